@@ -1,0 +1,17 @@
+# Runs one libFuzzer binary over each of its seed corpus folders (no
+# mutation). A folder that is absent is named and skipped.
+set(ran 0)
+foreach(dir IN LISTS CORPUS)
+  if(NOT IS_DIRECTORY "${dir}")
+    message(STATUS "corpus ${dir} is absent: skipped")
+    continue()
+  endif()
+  execute_process(COMMAND "${FUZZER}" -runs=0 "${dir}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${FUZZER} failed on corpus ${dir}")
+  endif()
+  math(EXPR ran "${ran} + 1")
+endforeach()
+if(ran EQUAL 0)
+  message(STATUS "no corpus present for ${FUZZER}")
+endif()

@@ -1,0 +1,42 @@
+// Locale-independent number texts.
+//
+// Every number that the suite writes into a file, a coordinate text or a
+// display goes through these functions, never through printf or streams, so
+// that a process locale with ',' as decimal separator cannot change a text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::text {
+
+// The general format: 15 significant digits, trailing zeros dropped, '.' as
+// decimal separator. Fixed notation for 1e-5 <= |x| < 1e15, otherwise
+// scientific with a bare exponent ("1E-6", "1.5E20"). Ties round away from
+// zero. Zero (also minus zero) is "0"; non-finite values are "NAN", "INF" and
+// "-INF".
+std::string formatGeneral(long double value);
+
+// Fixed notation with exactly `decimals` digits after the point (0 gives no
+// point), no thousands separator, '-' before negative values unless every
+// written digit is 0. Ties round away from zero. `decimals` is clamped to
+// 0..30.
+std::string formatFixed(long double value, int decimals);
+
+// An integer text as the profile and edit conversions read it: blanks
+// around it ignored, an optional sign, decimal digits, or hexadecimal after
+// "0x", "0X" or "$". Anything else, or a value outside 64 bits, is no number.
+std::optional<std::int64_t> parseInteger(std::string_view text);
+
+// A whole text that is one decimal number (blanks around it ignored):
+// [sign] digits [. digits] [e [sign] digits]. Anything else is no number.
+std::optional<long double> parseNumber(std::string_view text);
+
+// The longest decimal number at the start of `text` (no leading blanks
+// skipped); the number of characters it takes is stored in `length`.
+// Nothing read gives std::nullopt.
+std::optional<long double> readNumberPrefix(std::string_view text, std::size_t& length);
+
+} // namespace platform::text

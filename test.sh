@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every module with the sanitizers, runs every
+# test, then runs each fuzz target over its seed corpus. Exits non-zero on any
+# failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+tools/install-deps.sh test
+tools/ensure-locales.sh
+
+jobs=$(nproc)
+
+cmake -S . -B build/test -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DHS_SANITIZE=ON
+cmake --build build/test -j "$jobs"
+
+cmake -S . -B build/fuzz -G Ninja \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHS_TESTS=OFF -DHS_FUZZ=ON
+cmake --build build/fuzz -j "$jobs"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build/fuzz -j "$jobs" --output-on-failure --timeout 900
+ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 600

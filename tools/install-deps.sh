@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the suite needs that are not there yet.
+#   tools/install-deps.sh build   what building and running needs
+#   tools/install-deps.sh test    that, plus the compilers and reference tools of the tests
+set -euo pipefail
+
+build_packages=(
+  cmake ninja-build g++ ccache pkg-config
+  qt6-base-dev libgl-dev libpng-dev zlib1g-dev libcurl4-openssl-dev
+  fonts-liberation
+)
+test_packages=(
+  libgtest-dev libbenchmark-dev clang-14 libfuzzer-14-dev libclang-rt-14-dev locales
+  proj-bin geographiclib-tools gpsbabel pngcheck
+  python3 python3-ezdxf python3-pil python3-numpy python3-nmea2 python3-pyftpdlib
+)
+
+wanted=("${build_packages[@]}")
+if [ "${1:-build}" = test ]; then
+  wanted+=("${test_packages[@]}")
+fi
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$pkg")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

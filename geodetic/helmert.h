@@ -1,0 +1,34 @@
+// Seven-parameter transformation between a datum's Cartesian frame and
+// WGS-84 (coordinate-frame rotation convention), numeric core.
+#pragma once
+
+#include "geodetic/coordinates.h"
+
+namespace geodetic {
+
+struct SevenParameters {
+  long double scalePpm;   // scale difference (ppm)
+  long double rx, ry, rz; // rotations (arc-seconds)
+  long double dx, dy, dz; // shifts (m)
+};
+
+// The rotation matrix, its scaled inverse and the shifts of one datum,
+// computed once and applied to many points.
+class Helmert {
+public:
+  explicit Helmert(const SevenParameters &parameters);
+
+  // Datum frame to WGS-84: s R X + T.
+  EcefPoint toWgs84(const EcefPoint &point) const;
+  // WGS-84 to the datum frame: (s R)^-1 (X - T). Throws SingularMatrixError
+  // when s R has no inverse (a scale of -1e6 ppm).
+  EcefPoint fromWgs84(const EcefPoint &point) const;
+
+private:
+  long double scaledRotation_[3][3];
+  long double inverse_[3][3];
+  bool invertible_ = true;
+  long double shift_[3];
+};
+
+} // namespace geodetic

@@ -1,0 +1,12 @@
+// Ellipsoidal distance by Vincenty's inverse method.
+#pragma once
+
+namespace geodetic {
+
+// Distance in metres between two points (decimal degrees) on the ellipsoid of
+// semi-major axis a (m) and flattening f. Throws ConvergenceError when the
+// iteration has not settled within 200 rounds (nearly antipodal points).
+long double VincentyDistance(long double a, long double f, long double lat1, long double lon1,
+                             long double lat2, long double lon2);
+
+} // namespace geodetic

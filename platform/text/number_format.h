@@ -37,6 +37,6 @@ std::optional<long double> parseNumber(std::string_view text);
 // The longest decimal number at the start of `text` (no leading blanks
 // skipped); the number of characters it takes is stored in `length`.
 // Nothing read gives std::nullopt.
-std::optional<long double> readNumberPrefix(std::string_view text, std::size_t& length);
+std::optional<long double> readNumberPrefix(std::string_view text, std::size_t &length);
 
 } // namespace platform::text

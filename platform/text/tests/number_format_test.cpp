@@ -1,0 +1,172 @@
+#include "platform/text/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace platform::text {
+namespace {
+
+struct GeneralCase {
+  long double value;
+  const char *text;
+};
+
+// Values whose texts are fixed by the files and screens that show them.
+const GeneralCase kGeneralCases[] = {
+    {0.0L, "0"},
+    {-0.0L, "0"},
+    {1.0L, "1"},
+    {-1.5L, "-1.5"},
+    {0.1L, "0.1"},
+    {6378137.0L, "6378137"},
+    {0.0033528106647474L, "0.0033528106647474"},
+    {1.0L / 298.257223563L, "0.00335281066474748"},
+    {1e-5L, "0.00001"},
+    {9.99e-6L, "9.99E-6"},
+    {1e-6L, "1E-6"},
+    {2.5e-7L, "2.5E-7"},
+    {999999999999999.0L, "999999999999999"},
+    {1e15L, "1E15"},
+    {123456789012345678.0L, "1.23456789012346E17"},
+    {-1.5e20L, "-1.5E20"},
+    {46.425070833333333333L, "46.4250708333333"},
+    {0.99999999999999999L, "1"},
+    {9999999999999999.0L, "1E16"},
+    // Exact ties at the 15th digit round away from zero.
+    {1234567890123.125L, "1234567890123.13"},
+    {-1234567890123.125L, "-1234567890123.13"},
+    {std::numeric_limits<long double>::quiet_NaN(), "NAN"},
+    {std::numeric_limits<long double>::infinity(), "INF"},
+    {-std::numeric_limits<long double>::infinity(), "-INF"},
+};
+
+struct FixedCase {
+  long double value;
+  int decimals;
+  const char *text;
+};
+
+const FixedCase kFixedCases[] = {
+    {0.0L, 3, "0.000"},
+    {46.425070833333L, 8, "46.42507083"},
+    {-30.748854444444L, 8, "-30.74885444"},
+    {123.456L, 0, "123"},
+    {0.125L, 2, "0.13"}, // tie: away from zero, not to even
+    {-0.125L, 2, "-0.13"},
+    {2.5L, 0, "3"},
+    {-2.5L, 0, "-3"},
+    {0.5L, 0, "1"},
+    {static_cast<long double>(9.995), 2, "9.99"}, // the double lies below the tie
+    {99.5L, 0, "100"},
+    {-0.0001L, 3, "0.000"},                         // no minus on a text of zeros
+    {static_cast<long double>(1.0005), 3, "1.000"}, // the double lies below the tie
+    {1e20L, 2, "100000000000000000000.00"},
+    {59.99996L, 4, "60.0000"},
+    {1.5L, -3, "2"}, // decimals clamped to 0
+};
+
+void expectTables() {
+  for (const auto &c : kGeneralCases)
+    EXPECT_EQ(formatGeneral(c.value), c.text) << "general " << static_cast<double>(c.value);
+  for (const auto &c : kFixedCases)
+    EXPECT_EQ(formatFixed(c.value, c.decimals), c.text)
+        << "fixed " << static_cast<double>(c.value) << " with " << c.decimals;
+}
+
+TEST(NumberFormat, GeneralAndFixedTexts) {
+  expectTables();
+}
+
+// The texts must not change with a locale whose decimal separator is ','.
+TEST(NumberFormat, IndependentOfProcessLocale) {
+  const char *locales[] = {"tr_TR.UTF-8", "de_DE.UTF-8", "tr_TR.utf8", "de_DE.utf8"};
+  const char *chosen = nullptr;
+  for (const char *name : locales)
+    if (std::setlocale(LC_ALL, name)) {
+      chosen = name;
+      break;
+    }
+  if (!chosen)
+    GTEST_SKIP() << "no locale with ',' as decimal separator is installed "
+                    "(tools/ensure-locales.sh generates them)";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  expectTables();
+  EXPECT_EQ(parseNumber("12.5"), 12.5L);
+  EXPECT_FALSE(parseNumber("12,5"));
+  std::setlocale(LC_ALL, "C");
+}
+
+TEST(NumberFormat, GeneralTextReadsBackToTheSameFifteenDigits) {
+  const long double values[] = {0.1L, 1.0L / 3.0L, 6378137.123456789L, -4.2e-9L, 7.77e14L};
+  for (long double v : values) {
+    auto back = parseNumber(formatGeneral(v));
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(static_cast<double>(*back / v), 1.0, 1e-14) << formatGeneral(v);
+  }
+}
+
+TEST(ParseInteger, ProfileAndEditTexts) {
+  struct Case {
+    const char *text;
+    std::optional<std::int64_t> value;
+  };
+  const Case cases[] = {
+      {"3", 3},
+      {"  10 ", 10},
+      {"-7", -7},
+      {"+8", 8},
+      {"0x1F", 31},
+      {"0XfF", 255},
+      {"$10", 16},
+      {"-0x10", -16},
+      {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", std::nullopt},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      {"3.0", std::nullopt},
+      {"3a", std::nullopt},
+      {"0x", std::nullopt},
+      {"--3", std::nullopt},
+      {"1 2", std::nullopt},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(parseInteger(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(ParseNumber, WholeTextsOnly) {
+  struct Case {
+    const char *text;
+    std::optional<long double> value;
+  };
+  const Case cases[] = {
+      {"12.5", 12.5L},       {" -0.25 ", -0.25L},
+      {"+3", 3.0L},          {"1e3", 1000.0L},
+      {"1.5E-2", 0.015L},    {".5", 0.5L},
+      {"5.", 5.0L},          {"", std::nullopt},
+      {"-", std::nullopt},   {".", std::nullopt},
+      {"1e", std::nullopt},  {"inf", std::nullopt},
+      {"nan", std::nullopt}, {"0x10", std::nullopt},
+      {"1,5", std::nullopt}, {"1e999999", std::nullopt},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(parseNumber(c.text), c.value) << '"' << c.text << '"';
+  EXPECT_TRUE(std::signbit(*parseNumber("-0")));
+}
+
+TEST(ReadNumberPrefix, StopsAtTheFirstCharacterThatIsNotPartOfTheNumber) {
+  std::size_t length = 0;
+  EXPECT_EQ(readNumberPrefix("1e", length), 1.0L);
+  EXPECT_EQ(length, 1u);
+  EXPECT_EQ(readNumberPrefix("-2.5,3", length), -2.5L);
+  EXPECT_EQ(length, 4u);
+  EXPECT_FALSE(readNumberPrefix(" 1", length));
+  EXPECT_EQ(length, 0u);
+}
+
+} // namespace
+} // namespace platform::text

@@ -1,0 +1,59 @@
+// A profile (INI) file read and written key by key.
+//
+// Both programs keep their settings in such a file and rely on the classic
+// profile semantics: section and key names compare case-insensitively, blanks
+// around names and values are ignored, the first matching section and key
+// win, a write updates the key's line in place (or adds the key at the end of
+// its section, or the section at the end of the file), and the file is opened
+// anew for every access, so that two running programs see each other's
+// changes and nothing is cached.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform::profile {
+
+class ProfileFile {
+public:
+  explicit ProfileFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+  const std::filesystem::path &path() const { return path_; }
+
+  // The value with its surrounding blanks removed; `fallback` when the file,
+  // the section or the key is missing.
+  std::string readString(std::string_view section, std::string_view key,
+                         std::string_view fallback = {}) const;
+
+  // The value read as an integer (decimal, or hexadecimal after "0x"/"$");
+  // `fallback` when the key is missing or its value is not an integer.
+  std::int64_t readInteger(std::string_view section, std::string_view key,
+                           std::int64_t fallback) const;
+
+  // Whether the key is present in the section.
+  bool hasKey(std::string_view section, std::string_view key) const;
+
+  // Writes "key=value", creating the file, the section or the key when
+  // missing. The key is written as given (callers that pad keys with blanks
+  // keep their padding). Returns false when the file cannot be written or
+  // when a name or the value holds a line break, which would add lines of its
+  // own to the file.
+  bool writeString(std::string_view section, std::string_view key, std::string_view value);
+  bool writeInteger(std::string_view section, std::string_view key, std::int64_t value);
+
+private:
+  std::filesystem::path path_;
+};
+
+// The parsing underneath, exposed for tests and fuzzing: looks a key up in
+// the text of a profile file.
+bool findProfileValue(std::string_view content, std::string_view section, std::string_view key,
+                      std::string &value);
+
+// The text of a profile file after writing one key into it.
+std::string withProfileValue(std::string_view content, std::string_view section,
+                             std::string_view key, std::string_view value);
+
+} // namespace platform::profile

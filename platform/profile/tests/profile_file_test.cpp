@@ -1,0 +1,146 @@
+#include "platform/profile/profile_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+using platform::profile::findProfileValue;
+using platform::profile::ProfileFile;
+using platform::profile::withProfileValue;
+
+namespace {
+
+struct LookupCase {
+  const char *content;
+  const char *section;
+  const char *key;
+  bool found;
+  const char *value;
+};
+
+TEST(ProfileLookup, FollowsProfileSemantics) {
+  const LookupCase cases[] = {
+      {"[UTM]\r\nScaleFactor=0.9996\r\n", "UTM", "ScaleFactor", true, "0.9996"},
+      {"[utm]\nscalefactor=1\n", "UTM", "SCALEFACTOR", true, "1"}, // case-insensitive
+      {"  [ UTM ]  \n  Key   =   value with  blanks   \n", "UTM", "Key", true,
+       "value with  blanks"},
+      {"[A]\nk=1\nk=2\n[A]\nk=3\n", "A", "k", true, "1"}, // first key wins
+      {"[A]\nx=1\n[A]\nk=3\n", "A", "k", false, ""},      // only the first section counts
+      {"[A]\nk=1\n[B]\nk=2\n", "B", "k", true, "2"},
+      {"[A]\nk=\n", "A", "k", true, ""},
+      {"[A]\nk\n", "A", "k", false, ""}, // a line without '=' is no key
+      {"k=1\n[A]\n", "A", "k", false, ""},
+      {"[Port]\nBaud Rate      =9600\n", "Port", "Baud Rate", true, "9600"}, // padded key
+      {"[Port]\nBaud Rate=9600\n", "Port", "Baud Rate      ", true, "9600"},
+      {"[A]\nk=a=b\n", "A", "k", true, "a=b"},
+      {"[A]\r\nk=1", "A", "k", true, "1"}, // no final line break
+      {"", "A", "k", false, ""},
+  };
+  for (const auto &c : cases) {
+    std::string value;
+    SCOPED_TRACE(c.content);
+    EXPECT_EQ(findProfileValue(c.content, c.section, c.key, value), c.found);
+    if (c.found) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
+}
+
+struct WriteCase {
+  const char *before;
+  const char *section;
+  const char *key;
+  const char *value;
+  const char *after;
+};
+
+TEST(ProfileWrite, UpdatesInPlaceOrAppends) {
+  const WriteCase cases[] = {
+      {"", "UTM", "FE", "500000", "[UTM]\r\nFE=500000\r\n"},
+      {"[UTM]\r\nFE=1\r\nFN=2\r\n", "utm", "fe", "3", "[UTM]\r\nfe=3\r\nFN=2\r\n"},
+      {"[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "z", "9",
+       "[A]\r\nx=1\r\nz=9\r\n\r\n[B]\r\ny=2\r\n"},
+      {"[A]\nx=1\n", "B", "y", "2", "[A]\nx=1\n[B]\ny=2\n"}, // LF files stay LF
+      {"[A]\nx=1", "A", "y", "2", "[A]\nx=1\ny=2\n"},
+      {"[A]\r\nx=1", "B", "y", "2", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
+      {"; comment\r\n[A]\r\n  x = 1 \r\n", "A", "x", " 5 ", "; comment\r\n[A]\r\nx= 5 \r\n"},
+      {"[A]\r\nk=1\r\n[A]\r\nk=2\r\n", "A", "k", "7", "[A]\r\nk=7\r\n[A]\r\nk=2\r\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.before);
+    EXPECT_EQ(withProfileValue(c.before, c.section, c.key, c.value), c.after);
+  }
+}
+
+class ProfileFileTest : public ::testing::Test {
+protected:
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("profile_test_" + std::to_string(::getpid()));
+  std::filesystem::path file = dir / "Settings.INI";
+  void SetUp() override { std::filesystem::create_directories(dir); }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::string content() const {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(ProfileFileTest, MissingFileGivesDefaultsAndWriteCreatesIt) {
+  ProfileFile profile(file);
+  EXPECT_EQ(profile.readString("A", "k", "dflt"), "dflt");
+  EXPECT_EQ(profile.readInteger("A", "n", 7), 7);
+  EXPECT_FALSE(profile.hasKey("A", "k"));
+  ASSERT_TRUE(profile.writeString("A", "k", "v"));
+  ASSERT_TRUE(profile.writeInteger("A", "n", -12));
+  EXPECT_EQ(content(), "[A]\r\nk=v\r\nn=-12\r\n");
+  EXPECT_EQ(profile.readString("a", "K"), "v");
+  EXPECT_EQ(profile.readInteger("A", "n", 0), -12);
+}
+
+TEST_F(ProfileFileTest, IntegersAcceptHexAndFallBackOnText) {
+  ProfileFile profile(file);
+  profile.writeString("P", "hex", "0x1F");
+  profile.writeString("P", "dollar", "$10");
+  profile.writeString("P", "text", "abc");
+  profile.writeString("P", "padded", "  12  ");
+  profile.writeString("P", "fraction", "1.5");
+  EXPECT_EQ(profile.readInteger("P", "hex", 0), 31);
+  EXPECT_EQ(profile.readInteger("P", "dollar", 0), 16);
+  EXPECT_EQ(profile.readInteger("P", "text", -1), -1);
+  EXPECT_EQ(profile.readInteger("P", "padded", 0), 12);
+  EXPECT_EQ(profile.readInteger("P", "fraction", 3), 3);
+}
+
+TEST_F(ProfileFileTest, SeesChangesMadeByAnotherWriter) {
+  ProfileFile first(file), second(file);
+  first.writeString("S", "k", "1");
+  EXPECT_EQ(second.readString("S", "k"), "1");
+  second.writeString("S", "k", "2");
+  EXPECT_EQ(first.readString("S", "k"), "2");
+}
+
+TEST_F(ProfileFileTest, RefusesLineBreaksAndUnwritableFiles) {
+  ProfileFile profile(file);
+  EXPECT_FALSE(profile.writeString("S", "k", "one\r\n[Other]\r\nx=1"));
+  EXPECT_FALSE(profile.writeString("S]", "k", "v"));
+  EXPECT_FALSE(profile.writeString("S", "k=", "v"));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  if (::geteuid() != 0) { // root writes into read-only folders anyway
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_read |
+                                          std::filesystem::perms::owner_exec);
+    EXPECT_FALSE(profile.writeString("S", "k", "v"));
+  }
+  ProfileFile inFolderThatIsMissing(dir / "missing" / "x.INI");
+  EXPECT_FALSE(inFolderThatIsMissing.writeString("S", "k", "v"));
+}
+
+} // namespace

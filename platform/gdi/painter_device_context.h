@@ -1,0 +1,51 @@
+// The device context on a QPainter: draws into a QImage (screen bitmap,
+// image export) or any other paint device (a printer), without
+// antialiasing.
+#pragma once
+
+#include "platform/gdi/device_context.h"
+
+#include <QPainter>
+#include <memory>
+
+class QImage;
+class QPaintDevice;
+
+namespace platform::gdi {
+
+class PainterDeviceContext final : public DeviceContext {
+public:
+  // Draws on `device` until destroyed; the device must outlive the context.
+  explicit PainterDeviceContext(QPaintDevice &device);
+  ~PainterDeviceContext() override;
+
+  bool Polyline(std::span<const Point> points) override;
+  bool Polygon(std::span<const Point> points) override;
+  bool Rectangle(std::int32_t left, std::int32_t top, std::int32_t right,
+                 std::int32_t bottom) override;
+  bool Ellipse(std::int32_t left, std::int32_t top, std::int32_t right,
+               std::int32_t bottom) override;
+  bool RoundRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                 std::int32_t cornerWidth, std::int32_t cornerHeight) override;
+  bool Arc(const Rect &box, Point start, Point end) override;
+  bool Pie(const Rect &box, Point start, Point end) override;
+  bool Chord(const Rect &box, Point start, Point end) override;
+  bool FillRect(const Rect &box, const LogBrush &brush) override;
+  bool SetPixel(std::int32_t x, std::int32_t y, ColorRef color) override;
+  bool TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
+  Size GetTextExtent(std::string_view text) const override;
+  std::optional<AbcWidths> GetCharAbcWidths(char32_t ch) const override;
+  TextMetrics GetTextMetrics() const override;
+  DeviceCaps GetDeviceCaps() const override;
+
+  QPainter &Painter() { return painter_; }
+
+protected:
+  bool DrawSegment(Point from, Point to) override;
+
+private:
+  QPaintDevice &device_;
+  QPainter painter_;
+};
+
+} // namespace platform::gdi

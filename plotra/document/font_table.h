@@ -1,0 +1,101 @@
+// The drawing's fonts. Texts name their font by handle, the index into the
+// table; handle 0 is the default font ("Arial", 12) and cannot be closed.
+// A font's size is a text height in world units, so text follows the zoom.
+#pragma once
+
+#include "platform/gdi/font.h"
+#include "platform/gdi/types.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plotra {
+
+class ViewTransform;
+
+class CLogFont {
+public:
+  CLogFont();
+  virtual ~CLogFont() = default;
+
+  platform::gdi::Font font; // realised font, null until first drawn
+  platform::gdi::LogFont logfont;
+  std::uint8_t open = 1;
+  double size = 12.0;              // text height in world units
+  double averageCharWidth = 0;     // world units
+  std::int32_t averageWidth = 0;   // face average width, design units
+  std::int32_t cellHeight = 0;     // face cell height, design units
+
+  double GetPointSize() const { return size; }
+  void SetPointSize(double s) { size = s; }
+  bool IsBold() const { return logfont.weight == platform::gdi::FW_BOLD; }
+  void SetBold(bool on);
+  bool IsItalic() const { return logfont.italic != 0; }
+  void SetItalic(bool on) { logfont.italic = on ? 1 : 0; }
+  bool IsUnderline() const { return logfont.underline != 0; }
+  void SetUnderline(bool on) { logfont.underline = on ? 1 : 0; }
+  bool IsStrikeOut() const { return logfont.strikeOut != 0; }
+  void SetStrikeOut(bool on) { logfont.strikeOut = on ? 1 : 0; }
+  std::string_view GetFaceName() const { return logfont.FaceName(); }
+  // Cut to 31 bytes.
+  void SetFaceName(std::string_view name) { logfont.SetFaceName(name); }
+
+  // Reads the face's average width and cell height from the font database
+  // and derives the average character width in world units. A face without
+  // metrics leaves the average character width 0.
+  void UpdateFaceMetrics(const ViewTransform &view);
+};
+
+class FontTable {
+public:
+  FontTable() = default;
+  FontTable(const FontTable &) = delete;
+  FontTable &operator=(const FontTable &) = delete;
+
+  std::int32_t Count() const { return std::int32_t(fonts_.size()); }
+  // Null for a handle outside the table; closed fonts are returned too.
+  CLogFont *GetFont(std::int32_t handle) const;
+  // First open font with the same face (case-sensitive), weight, italic,
+  // underline, strike-out and size; -1 when none.
+  std::int32_t Find(const CLogFont &font) const;
+
+  // Opens the font of a spec "face,size,styles" (styles: letters B, I, U, S
+  // in any order; anything else means none). An open font that matches is
+  // reused (a request without bold also matches a bold font); otherwise the
+  // first closed slot is reused or a font appended. The empty spec answers
+  // the default font 0. A spec without size or style field, with a size
+  // that is no number, or with a size not above 0 opens nothing and answers
+  // kOpenFailed.
+  static constexpr std::int32_t kOpenFailed = -1;
+  std::int32_t OpenFont(const ViewTransform &view, std::string_view spec);
+
+  // A font like `handle` but of another size and average character width,
+  // for a text that was scaled: an open font with that face, style and size
+  // is reused, else a closed slot or a new one. Answers the handle, or -1
+  // for an unknown handle. The font at `handle` itself never changes.
+  std::int32_t OpenResized(const ViewTransform &view, std::int32_t handle, double size,
+                           double averageCharWidth);
+
+  // A valid handle of an open font becomes current; otherwise none is
+  // current (-1). Answers the current handle.
+  std::int32_t SetCurrent(std::int32_t handle);
+  std::int32_t Current() const { return current_; }
+  // False for handle 0 or below, unknown or closed fonts.
+  bool CloseFont(std::int32_t handle);
+  // Only when the table is empty: "Arial" 12 as handle 0, current.
+  void AddDefaultFont(const ViewTransform &view);
+  void DeleteAll();
+  // Appends a font as read from a file; answers its handle.
+  std::int32_t Append(std::unique_ptr<CLogFont> font);
+
+private:
+  std::int32_t PlaceFont(std::unique_ptr<CLogFont> font);
+
+  std::vector<std::unique_ptr<CLogFont>> fonts_;
+  std::int32_t current_ = -1;
+};
+
+} // namespace plotra

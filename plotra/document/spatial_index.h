@@ -1,0 +1,142 @@
+#pragma once
+// R-tree over the world extents of the shapes of one drawing (Guttman's tree
+// with the linear-cost split), plus a side list for entries whose extent is
+// empty. The index knows its entries only through SpatialItem, so it can be
+// used and tested without the shape classes.
+
+#include "plotra/document/geometry.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plotra {
+
+class SpatialIndex;
+
+// What the index needs of an entry. The in-index flag and the extent the
+// entry was filed under belong to the index: it removes an entry through its
+// own copy of the extent, so an entry whose geometry changed while it was
+// indexed is still found and taken out.
+class SpatialItem {
+public:
+  SpatialItem() = default;
+  // A copy is a different entry: it is never in an index.
+  SpatialItem(const SpatialItem &) {}
+  SpatialItem &operator=(const SpatialItem &) { return *this; }
+  virtual ~SpatialItem() = default;
+
+  // The world extent the entry is filed under when it is inserted.
+  virtual CadRect SpatialExtent() const = 0;
+  // Groups with an empty extent are not kept; the glue filter keeps groups.
+  virtual bool IsSpatialGroup() const = 0;
+  // The glue filter keeps entries that have connection points.
+  virtual bool HasGluePoints() const = 0;
+
+  bool IsIndexed() const { return indexed_; }
+  // The extent the entry was filed under (empty when not indexed).
+  const CadRect &IndexedExtent() const { return indexedExtent_; }
+
+private:
+  friend class SpatialIndex;
+  bool indexed_ = false;
+  CadRect indexedExtent_{};
+};
+
+class SpatialIndex {
+public:
+  static constexpr int kMaxBranches = 12;
+  static constexpr int kMinFill = 6;
+
+  SpatialIndex();
+  ~SpatialIndex();
+  SpatialIndex(const SpatialIndex &) = delete;
+  SpatialIndex &operator=(const SpatialIndex &) = delete;
+
+  // False for no entry, an entry already indexed, or a group with an empty
+  // extent; otherwise files the entry (empty extents in the side list).
+  bool Insert(SpatialItem *item);
+  // False for no entry or one that is not indexed; otherwise takes it out
+  // (through the extent it was filed under) and clears its flag.
+  bool Remove(SpatialItem *item);
+  // Appends the matching entries to the result list and answers how many:
+  // first the side list when the window touches (0, 0), then every filed
+  // entry whose extent meets the window (depth first, branch order). With the
+  // glue filter only groups and entries with glue points come from the tree.
+  int Search(const CadRect &window, bool glueFilter);
+  // Empties the tree, the side list and the result list; the entries still
+  // held get their flag cleared. The axis signs stay.
+  void Clear();
+  // As Clear, then takes new axis signs; the caller files every entry again.
+  void Rebuild(int16_t xSign, int16_t ySign);
+
+  const std::vector<SpatialItem *> &Results() const { return results_; }
+  void ClearResults() { results_.clear(); }
+  // Search into a fresh list, leaving the member result list untouched.
+  std::vector<SpatialItem *> Find(const CadRect &window, bool glueFilter = false);
+
+  int16_t XSign() const { return xSign_; }
+  int16_t YSign() const { return ySign_; }
+  std::size_t SideListSize() const { return sideList_.size(); }
+  std::size_t Size() const { return treeEntries_ + sideList_.size(); }
+
+  // Shape of the tree, for checks and diagnostics.
+  int RootLevel() const;
+  std::vector<int> RootChildCounts() const;
+  // Walks the whole tree; answers an empty text when every invariant holds
+  // (levels, fill, covers, counts, flags), else what is wrong.
+  std::string CheckInvariants() const;
+
+private:
+  // Extents are kept as min/max boxes: with rectangles ordered by the axis
+  // signs every decision of the tree comes out the same in either form.
+  struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  struct Node;
+  struct Branch {
+    Box box;
+    Node *child = nullptr;
+    SpatialItem *item = nullptr;
+    bool free = true;
+  };
+  struct Node {
+    int32_t count = 0;
+    int32_t level = 0;
+    std::array<Branch, kMaxBranches> branches;
+  };
+  struct SplitWork {
+    std::array<Branch, kMaxBranches + 1> entries;
+    std::array<int, kMaxBranches + 1> group{};
+    std::array<int, 2> count{};
+    std::array<Box, 2> cover{};
+    std::array<double, 2> measure{};
+  };
+
+  static Box ToBox(const CadRect &r);
+  static bool Overlaps(const Box &a, const Box &b);
+  static Box Union(const Box &a, const Box &b);
+  static double Measure(const Box &b);
+  static Box Cover(const Node &n);
+
+  bool InsertAt(const Branch &entry, int level);
+  bool InsertInto(Node *node, const Branch &entry, int level, Node **split);
+  bool AddBranch(Node *node, const Branch &entry, Node **split);
+  int ChooseBranch(const Node &node, const Box &box) const;
+  void SplitNode(Node *node, const Branch &entry, Node **split);
+  bool RemoveFrom(Node *node, SpatialItem *item, const Box &box, std::vector<Node *> &orphans);
+  void SearchNode(const Node &node, const Box &window, bool glueFilter);
+  void FreeTree(Node *node, bool clearFlags);
+  std::string CheckNode(const Node &node, bool isRoot, std::size_t &entries) const;
+
+  Node *root_;
+  std::vector<SpatialItem *> results_;
+  std::vector<SpatialItem *> sideList_;
+  SplitWork work_;
+  int16_t xSign_ = 1;
+  int16_t ySign_ = -1;
+  std::size_t treeEntries_ = 0;
+};
+
+} // namespace plotra

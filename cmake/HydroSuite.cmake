@@ -14,6 +14,8 @@ if(HS_FUZZ)
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The fuzz build compiles only what the fuzz targets need.
+  add_custom_target(fuzzers)
 endif()
 
 # hs_module_library(name [SHARED] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
@@ -61,6 +63,7 @@ function(hs_add_fuzzer name)
   add_executable(${name} ${ARG_SOURCE})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  add_dependencies(fuzzers ${name})
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}> "-DCORPUS=${ARG_CORPUS}"
             -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzzCorpus.cmake)

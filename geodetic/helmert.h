@@ -25,8 +25,9 @@ public:
   EcefPoint fromWgs84(const EcefPoint &point) const;
 
 private:
-  long double scaledRotation_[3][3];
-  long double inverse_[3][3];
+  long double rotation_[3][3];
+  long double scale_;
+  long double inverse_[3][3]; // of the scaled rotation
   bool invertible_ = true;
   long double shift_[3];
 };

@@ -1,0 +1,73 @@
+#include "geodetic/coordinates.h"
+
+#include "geodetic/angles.h"
+
+#include <cmath>
+
+namespace geodetic {
+
+namespace {
+
+// The latitude at which the conversion has no geodetic answer: pi/2 of the
+// library's (double-precision) pi.
+constexpr long double kHalfPi = 1.5707963267948966;
+constexpr long double kLatitudeTolerance = 1e-12L;
+// The iteration settles within a handful of rounds for any point outside the
+// Earth's core; the bound only guards against a pathological input.
+constexpr int kMaxRounds = 100;
+
+long double radians(long double degrees) {
+  return degrees * kPi / 180;
+}
+long double degrees(long double radians) {
+  return radians * 180 / kPi;
+}
+
+long double primeVerticalRadius(long double a, long double e2, long double phi) {
+  const long double s = std::sin(phi);
+  return a / std::sqrt(1 - e2 * s * s);
+}
+
+// The direction of (x, y) over the whole circle, in (-180, 180]; on the
+// y-axis (x = 0) it is +90 for y >= 0 and -90 otherwise.
+long double longitudeOf(long double x, long double y) {
+  if (x == 0) return y >= 0 ? 90 : -90;
+  return degrees(std::atan2(y == 0 ? 0.0L : y, x));
+}
+
+} // namespace
+
+EcefPoint geodeticToEcef(const GeodeticPoint &point, const Ellipsoid &ellipsoid) {
+  const long double phi = radians(point.latitude);
+  const long double lambda = radians(point.longitude);
+  const long double e2 = ellipsoid.e2();
+  const long double N = primeVerticalRadius(ellipsoid.a, e2, phi);
+  const long double h = point.height;
+  const long double cosPhi = std::cos(phi);
+  return {(N + h) * cosPhi * std::cos(lambda), (N + h) * cosPhi * std::sin(lambda),
+          ((1 - e2) * N + h) * std::sin(phi)};
+}
+
+std::optional<GeodeticPoint> ecefToGeodetic(const EcefPoint &point, const Ellipsoid &ellipsoid) {
+  const long double e2 = ellipsoid.e2();
+  const long double p = std::sqrt(point.x * point.x + point.y * point.y);
+  const long double longitude = longitudeOf(point.x, point.y);
+  if (p == 0) {
+    // On the polar axis the latitude step would divide by zero: the point is
+    // above or below a pole.
+    return GeodeticPoint{point.z < 0 ? -90.0L : 90.0L, longitude,
+                         std::fabs(point.z) - ellipsoid.b()};
+  }
+  long double phi = 0, phiPrev = 1e-9L, h = 0;
+  for (int round = 0; round < kMaxRounds && std::fabs(phi - phiPrev) > kLatitudeTolerance;
+       ++round) {
+    phiPrev = phi;
+    const long double N = primeVerticalRadius(ellipsoid.a, e2, phiPrev);
+    phi = std::atan((point.z / p) / (1 - e2 * N / (N + h)));
+    if (phi == kHalfPi) return std::nullopt;
+    h = p / std::cos(phi) - primeVerticalRadius(ellipsoid.a, e2, phi);
+  }
+  return GeodeticPoint{degrees(phi), longitude, h};
+}
+
+} // namespace geodetic

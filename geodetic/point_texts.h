@@ -1,0 +1,18 @@
+// Writing result points as the texts the library answers with.
+#pragma once
+
+#include "geodetic/coordinates.h"
+#include "geodetic/output_decimals.h"
+
+#include <string>
+
+namespace geodetic {
+
+// X, Y, Z in the general number format, tab-separated.
+std::string ecefText(const EcefPoint &point);
+// Latitude, longitude and height in fixed notation, tab-separated.
+std::string geodeticText(const GeodeticPoint &point, OutputDecimals decimals);
+// Two numbers in the general format separated by one blank.
+std::string pairText(long double first, long double second);
+
+} // namespace geodetic

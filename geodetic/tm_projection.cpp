@@ -1,0 +1,90 @@
+#include "geodetic/tm_projection.h"
+
+#include "geodetic/angles.h"
+
+#include <cmath>
+
+namespace geodetic {
+
+namespace {
+
+long double radians(long double degrees) {
+  return degrees * kPi / 180;
+}
+long double degrees(long double radians) {
+  return radians * 180 / kPi;
+}
+
+} // namespace
+
+TransverseMercator::TransverseMercator(const Ellipsoid &ellipsoid, const TMParameters &parameters)
+    : p_(parameters), a_(ellipsoid.a), e2_(ellipsoid.e2()) {
+  const long double e4 = e2_ * e2_, e6 = e4 * e2_;
+  ep2_ = e2_ / (1 - e2_);
+  arc0_ = 1 - e2_ / 4 - 3 * e4 / 64 - 5 * e6 / 256;
+  arc2_ = 3 * e2_ / 8 + 3 * e4 / 32 + 45 * e6 / 1024;
+  arc4_ = 15 * e4 / 256 + 45 * e6 / 1024;
+  arc6_ = 35 * e6 / 3072;
+  m0_ = meridianArc(radians(p_.referenceLatitude));
+  lambda0_ = radians(p_.centralMeridian);
+  const long double root = std::sqrt(1 - e2_);
+  const long double e1 = (1 - root) / (1 + root);
+  const long double e1_2 = e1 * e1, e1_3 = e1_2 * e1, e1_4 = e1_3 * e1;
+  foot2_ = 3 * e1 / 2 - 27 * e1_3 / 32;
+  foot4_ = 21 * e1_2 / 16 - 55 * e1_4 / 32;
+  foot6_ = 151 * e1_3 / 96;
+  foot8_ = 1097 * e1_4 / 512;
+}
+
+long double TransverseMercator::meridianArc(long double phi) const {
+  return a_ * (arc0_ * phi - arc2_ * std::sin(2 * phi) + arc4_ * std::sin(4 * phi) -
+               arc6_ * std::sin(6 * phi));
+}
+
+GridPoint TransverseMercator::forward(long double latitude, long double longitude) const {
+  const long double phi = radians(latitude);
+  const long double lambda = radians(longitude);
+  const long double sinPhi = std::sin(phi), cosPhi = std::cos(phi), tanPhi = std::tan(phi);
+  const long double T = tanPhi * tanPhi;
+  const long double C = ep2_ * cosPhi * cosPhi;
+  const long double A = (lambda - lambda0_) * cosPhi;
+  const long double N = a_ / std::sqrt(1 - e2_ * sinPhi * sinPhi);
+  const long double A2 = A * A, A3 = A2 * A, A4 = A3 * A, A5 = A4 * A, A6 = A5 * A;
+  const long double k0 = p_.scaleFactor;
+  const long double easting =
+      p_.falseEasting +
+      k0 * N * (A + (1 - T + C) * A3 / 6 + (5 - 18 * T + T * T + 72 * C - 58 * ep2_) * A5 / 120);
+  const long double northing =
+      p_.falseNorthing + k0 * (meridianArc(phi) - m0_ +
+                               N * tanPhi *
+                                   (A2 / 2 + (5 - T + 9 * C + 4 * C * C) * A4 / 24 +
+                                    (61 - 58 * T + T * T + 600 * C - 330 * ep2_) * A6 / 720));
+  return {easting, northing};
+}
+
+GeographicPoint TransverseMercator::inverse(long double easting, long double northing) const {
+  const long double k0 = p_.scaleFactor;
+  const long double M = m0_ + (northing - p_.falseNorthing) / k0;
+  const long double mu = M / (a_ * arc0_);
+  const long double phi1 = mu + foot2_ * std::sin(2 * mu) + foot4_ * std::sin(4 * mu) +
+                           foot6_ * std::sin(6 * mu) + foot8_ * std::sin(8 * mu);
+  const long double sinPhi1 = std::sin(phi1), cosPhi1 = std::cos(phi1), tanPhi1 = std::tan(phi1);
+  const long double C1 = ep2_ * cosPhi1 * cosPhi1;
+  const long double T1 = tanPhi1 * tanPhi1;
+  const long double w = 1 - e2_ * sinPhi1 * sinPhi1;
+  const long double N1 = a_ / std::sqrt(w);
+  const long double R1 = a_ * (1 - e2_) / std::pow(w, 1.5L);
+  const long double D = (easting - p_.falseEasting) / (N1 * k0);
+  const long double D2 = D * D, D3 = D2 * D, D4 = D3 * D, D5 = D4 * D, D6 = D5 * D;
+  const long double phi =
+      phi1 - (N1 * tanPhi1 / R1) *
+                 (D2 / 2 - (5 + 3 * T1 + 10 * C1 - 4 * C1 * C1 - 9 * ep2_) * D4 / 24 +
+                  (61 + 90 * T1 + 298 * C1 + 45 * T1 * T1 - 252 * ep2_ - 3 * C1 * C1) * D6 / 720);
+  const long double lambda =
+      lambda0_ + (D - (1 + 2 * T1 + C1) * D3 / 6 +
+                  (5 - 2 * C1 + 28 * T1 - 3 * C1 * C1 + 8 * ep2_ + 24 * T1 * T1) * D5 / 120) /
+                     cosPhi1;
+  return {degrees(phi), degrees(lambda)};
+}
+
+} // namespace geodetic

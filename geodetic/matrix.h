@@ -41,6 +41,8 @@ public:
   ~ScopedMatrix() { MatrixFree(m_, rows_); }
   ScopedMatrix(const ScopedMatrix &) = delete;
   ScopedMatrix &operator=(const ScopedMatrix &) = delete;
+  ScopedMatrix(ScopedMatrix &&other) noexcept : m_(other.release()), rows_(other.rows_) {}
+  ScopedMatrix &operator=(ScopedMatrix &&) = delete;
   Matrix get() const { return m_; }
   long double *operator[](int row) const { return m_[row]; }
   // Gives up ownership.

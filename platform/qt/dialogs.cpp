@@ -1,0 +1,144 @@
+#include "platform/qt/dialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+
+#include <exception>
+
+namespace platform::qt {
+
+MessageResult QtMessageBoxes::show(QWidget *parent, const QString &title, const QString &text,
+                                   MessageIcon icon, MessageButtons buttons) {
+  QMessageBox::Icon qtIcon = QMessageBox::Information;
+  switch (icon) {
+  case MessageIcon::Information:
+    qtIcon = QMessageBox::Information;
+    break;
+  case MessageIcon::Warning:
+    qtIcon = QMessageBox::Warning;
+    break;
+  case MessageIcon::Error:
+    qtIcon = QMessageBox::Critical;
+    break;
+  case MessageIcon::Question:
+    qtIcon = QMessageBox::Question;
+    break;
+  }
+  QMessageBox::StandardButtons qtButtons = QMessageBox::Ok;
+  switch (buttons) {
+  case MessageButtons::Ok:
+    qtButtons = QMessageBox::Ok;
+    break;
+  case MessageButtons::YesNo:
+    qtButtons = QMessageBox::Yes | QMessageBox::No;
+    break;
+  case MessageButtons::OkCancel:
+    qtButtons = QMessageBox::Ok | QMessageBox::Cancel;
+    break;
+  case MessageButtons::YesNoCancel:
+    qtButtons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    break;
+  }
+  QMessageBox box(qtIcon, title, text, qtButtons, parent);
+  switch (box.exec()) {
+  case QMessageBox::Yes:
+    return MessageResult::Yes;
+  case QMessageBox::No:
+    return MessageResult::No;
+  case QMessageBox::Ok:
+    return MessageResult::Ok;
+  default:
+    return MessageResult::Cancel;
+  }
+}
+
+QStringList nameFilters(const QString &filter) {
+  QStringList parts = filter.split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    filters << parts[i] + " (" + patterns + ")";
+  }
+  return filters;
+}
+
+QString withDefaultExtension(const QString &path, const QString &defaultExtension) {
+  QString extension = defaultExtension;
+  while (extension.startsWith('*') || extension.startsWith('.'))
+    extension.remove(0, 1);
+  if (extension.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+  return path + "." + extension;
+}
+
+namespace {
+void setUp(QFileDialog &dialog, const FileDialogOptions &options) {
+  dialog.setWindowTitle(options.title);
+  dialog.setNameFilters(nameFilters(options.filter));
+  if (!options.initialFolder.isEmpty()) dialog.setDirectory(options.initialFolder);
+  if (!options.fileName.isEmpty()) dialog.selectFile(options.fileName);
+  QString extension = options.defaultExtension;
+  while (extension.startsWith('*') || extension.startsWith('.'))
+    extension.remove(0, 1);
+  dialog.setDefaultSuffix(extension);
+}
+} // namespace
+
+std::optional<QString> QtFileDialogs::openFile(QWidget *parent, const FileDialogOptions &options) {
+  QFileDialog dialog(parent);
+  setUp(dialog, options);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front();
+}
+
+std::optional<QString> QtFileDialogs::saveFile(QWidget *parent, const FileDialogOptions &options) {
+  QFileDialog dialog(parent);
+  setUp(dialog, options);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return withDefaultExtension(dialog.selectedFiles().front(), options.defaultExtension);
+}
+
+bool QtTrayIcon::available() const {
+  return QSystemTrayIcon::isSystemTrayAvailable();
+}
+bool QtTrayIcon::isVisible() const {
+  return icon_.isVisible();
+}
+void QtTrayIcon::setVisible(bool visible) {
+  icon_.setVisible(visible);
+}
+void QtTrayIcon::showBalloon(const QString &title, const QString &text) {
+  icon_.showMessage(title, text, QSystemTrayIcon::Information);
+}
+
+int QtModalRunner::exec(QDialog &dialog) {
+  return dialog.exec();
+}
+
+void guarded(MessageBoxes &boxes, QWidget *parent, const QString &title,
+             const std::function<void()> &handler) noexcept {
+  QString message;
+  try {
+    handler();
+    return;
+  } catch (const std::exception &e) {
+    message = QString::fromUtf8(e.what());
+  } catch (...) {
+    message.clear();
+  }
+  try {
+    boxes.show(parent, title, message, MessageIcon::Error, MessageButtons::Ok);
+  } catch (...) {
+    // The error box itself failed: nothing more can be shown.
+  }
+}
+
+} // namespace platform::qt

@@ -1,0 +1,61 @@
+// The conversion commands of the four two-sided pages: a point command and a
+// grid command for each direction of each page.
+#pragma once
+
+#include "terravix/core/datum.h"
+#include "terravix/core/parameter_texts.h"
+#include "terravix/core/precision.h"
+#include "terravix/core/string_grid.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace terravix {
+
+enum class ConversionPage {
+  Ecef,               // geographic <-> ECEF
+  Datum,              // geographic <-> geographic
+  TransverseMercator, // geographic <-> grid
+  Cartesian,          // ECEF <-> ECEF
+};
+
+enum class Direction { LeftToRight, RightToLeft };
+
+// Everything a command reads at the moment it runs.
+struct ConversionSetup {
+  Datums datums;
+  std::string leftDatumName;  // the page's left datum-name box
+  std::string rightDatumName; // the page's right one
+  TMParameters tm;            // only the Transverse Mercator page reads it
+  Precision precision;
+};
+
+inline constexpr std::string_view kDatumNotChosenMessage =
+    "The datum of a side is not selected. Click the datum name box of each side to choose "
+    "datum A or datum B before converting.";
+
+// How many point edits (or grid columns after the identifier) a side of a
+// page reads: two on the geographic side of the Transverse Mercator page and
+// on its grid side, three elsewhere.
+int pointFieldCount(ConversionPage page);
+
+// Converts one point. `source` holds the source side's point edits in input
+// order. The target side's texts, or nullopt when the library's answer did
+// not hold the expected numbers (the target edits then stay as they are).
+// TerravixError when a side names neither datum; ConversionError for a bad
+// inverse flattening.
+std::optional<std::vector<std::string>> convertPoint(ConversionPage page, Direction direction,
+                                                     const ConversionSetup &setup,
+                                                     const std::vector<std::string> &source);
+
+// Converts every row of `source` into `target`, which is cleared first and
+// given the source's row count. `progress` (may be empty) receives the row
+// just converted. Rows that do not convert stay empty.
+void convertGrid(ConversionPage page, Direction direction, const ConversionSetup &setup,
+                 const StringGrid &source, StringGrid &target,
+                 const std::function<void(int)> &progress = {});
+
+} // namespace terravix

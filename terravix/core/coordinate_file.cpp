@@ -1,0 +1,244 @@
+#include "terravix/core/coordinate_file.h"
+
+#include "terravix/core/text_file.h"
+
+#include "platform/text/number_format.h"
+#include "platform/text/scan_pattern.h"
+
+#include <array>
+#include <optional>
+#include <span>
+
+namespace terravix {
+namespace {
+
+using platform::text::formatGeneral;
+using platform::text::ScanPattern;
+using platform::text::ScanValue;
+
+constexpr int kMaxNumbers = 7;
+
+// A line read as an identifier followed by numbers: the sscanf-style count
+// of fields (identifier included) and the values.
+struct Fields {
+  int count = 0;
+  std::string_view id;
+  std::array<long double, kMaxNumbers> p{};
+};
+
+const ScanPattern &idPattern(int numbers) {
+  static const std::array<ScanPattern, kMaxNumbers + 1> patterns = [] {
+    std::array<std::optional<ScanPattern>, kMaxNumbers + 1> built;
+    std::string text = "%s";
+    for (int n = 0; n <= kMaxNumbers; ++n) {
+      built[static_cast<std::size_t>(n)] = ScanPattern::compile(text);
+      text += "%Lf";
+    }
+    return std::array<ScanPattern, kMaxNumbers + 1>{*built[0], *built[1], *built[2], *built[3],
+                                                    *built[4], *built[5], *built[6], *built[7]};
+  }();
+  return patterns[static_cast<std::size_t>(numbers)];
+}
+
+Fields scanWithId(std::string_view line, int numbers) {
+  std::array<ScanValue, kMaxNumbers + 1> values{};
+  Fields f;
+  f.count = idPattern(numbers).scan(line, std::span(values.data(), 1 + numbers));
+  if (f.count >= 1) f.id = values[0].text;
+  for (int i = 1; i < f.count; ++i)
+    f.p[static_cast<std::size_t>(i - 1)] = values[static_cast<std::size_t>(i)].number;
+  return f;
+}
+
+// The line read as numbers only.
+Fields scanNumbers(std::string_view line, int numbers) {
+  Fields f;
+  f.count = static_cast<int>(platform::text::scanBlankSeparated(
+      line, std::span(f.p.data(), static_cast<std::size_t>(numbers))));
+  return f;
+}
+
+std::string general(long double v) {
+  return formatGeneral(v);
+}
+
+std::string dmsText(long double d, long double m, long double s) {
+  return general(d) + " " + general(m) + " " + general(s);
+}
+
+std::string dmText(long double d, long double m) {
+  return general(d) + " " + general(m);
+}
+
+bool readXYZLine(std::string_view line, StringGrid &g, int row) {
+  Fields f = scanWithId(line, 3);
+  if (f.count == 4) {
+    g.setCell(0, row, std::string(f.id));
+    for (int c = 1; c <= 3; ++c)
+      g.setCell(c, row, general(f.p[static_cast<std::size_t>(c - 1)]));
+    return true;
+  }
+  if (f.count == 3) {
+    // Three numbers without an identifier; a leading word that is no number
+    // leaves the line unread rather than filling the row with stale values.
+    Fields n = scanNumbers(line, 3);
+    if (n.count != 3) return false;
+    for (int c = 1; c <= 3; ++c)
+      g.setCell(c, row, general(n.p[static_cast<std::size_t>(c - 1)]));
+    return true;
+  }
+  return false;
+}
+
+bool readProjectedLine(std::string_view line, StringGrid &g, int row) {
+  Fields f = scanWithId(line, 3);
+  if (f.count == 4 || f.count == 3) {
+    g.setCell(0, row, std::string(f.id));
+    for (int c = 1; c < f.count; ++c)
+      g.setCell(c, row, general(f.p[static_cast<std::size_t>(c - 1)]));
+    return true;
+  }
+  if (f.count == 2) {
+    Fields n = scanNumbers(line, 2);
+    if (n.count != 2) return false;
+    g.setCell(1, row, general(n.p[0]));
+    g.setCell(2, row, general(n.p[1]));
+    return true;
+  }
+  return false;
+}
+
+// Columns 1 to 3 from seven (DMS), five (DM) or three (D) numbers.
+bool writeAngles(const Fields &f, int numbers, StringGrid &g, int row) {
+  const auto &p = f.p;
+  switch (numbers) {
+  case 7:
+    g.setCell(1, row, dmsText(p[0], p[1], p[2]));
+    g.setCell(2, row, dmsText(p[3], p[4], p[5]));
+    g.setCell(3, row, general(p[6]));
+    return true;
+  case 5:
+    g.setCell(1, row, dmText(p[0], p[1]));
+    g.setCell(2, row, dmText(p[2], p[3]));
+    g.setCell(3, row, general(p[4]));
+    return true;
+  case 3:
+    for (int c = 1; c <= 3; ++c)
+      g.setCell(c, row, general(p[static_cast<std::size_t>(c - 1)]));
+    return true;
+  default:
+    return false;
+  }
+}
+
+struct GeographicState {
+  bool sawSecondNumber = false;
+  long double lastSecond = 0;
+};
+
+bool readGeographicLine(std::string_view line, StringGrid &g, int row, GeographicState &state) {
+  Fields f = scanWithId(line, kMaxNumbers);
+  if (f.count >= 3) {
+    state.sawSecondNumber = true;
+    state.lastSecond = f.p[1];
+  }
+  if (f.count == 8 || f.count == 6 || f.count == 4) {
+    g.setCell(0, row, std::string(f.id));
+    return writeAngles(f, f.count - 1, g, row);
+  }
+  Fields n = scanNumbers(line, kMaxNumbers);
+  if (n.count >= 2) {
+    state.sawSecondNumber = true;
+    state.lastSecond = n.p[1];
+  }
+  if (n.count == 2) {
+    g.setCell(1, row, general(n.p[0]));
+    g.setCell(2, row, general(n.p[1]));
+    return true;
+  }
+  return writeAngles(n, n.count, g, row);
+}
+
+bool readCommonLine(std::string_view line, StringGrid &g, int row, int numbers) {
+  Fields f = scanWithId(line, numbers);
+  if (f.count != numbers + 1) return false;
+  g.setCell(0, row, std::string(f.id));
+  for (int c = 1; c <= numbers; ++c)
+    g.setCell(c, row, general(f.p[static_cast<std::size_t>(c - 1)]));
+  return true;
+}
+
+} // namespace
+
+int readerColumns(CoordinateReader reader) {
+  switch (reader) {
+  case CoordinateReader::CommonPoint:
+    return 5;
+  case CoordinateReader::CommonXYZ:
+    return 7;
+  default:
+    return 4;
+  }
+}
+
+ReadOutcome readCoordinateText(CoordinateReader reader, std::string_view content,
+                               StringGrid &grid) {
+  grid.setColCount(readerColumns(reader));
+  // The header stays; every earlier point goes, so no stale cell is taken
+  // for part of a new point.
+  grid.setRowCount(1);
+  grid.setRowCount(2);
+  ReadOutcome outcome;
+  GeographicState geographic;
+  int row = 1;
+  for (std::string_view line : splitLines(content)) {
+    bool accepted = false;
+    switch (reader) {
+    case CoordinateReader::XYZ:
+      accepted = readXYZLine(line, grid, row);
+      break;
+    case CoordinateReader::Projected:
+      accepted = readProjectedLine(line, grid, row);
+      break;
+    case CoordinateReader::Geographic:
+      accepted = readGeographicLine(line, grid, row, geographic);
+      break;
+    case CoordinateReader::CommonPoint:
+      accepted = readCommonLine(line, grid, row, 4);
+      break;
+    case CoordinateReader::CommonXYZ:
+      accepted = readCommonLine(line, grid, row, 6);
+      break;
+    }
+    if (accepted) {
+      ++row;
+      grid.setRowCount(row + 1);
+      ++outcome.points;
+    }
+  }
+  if (outcome.points > 0) grid.setRowCount(row);
+  outcome.notGeographic = geographic.sawSecondNumber && geographic.lastSecond > 60;
+  return outcome;
+}
+
+ReadOutcome readCoordinateFile(CoordinateReader reader, const std::filesystem::path &path,
+                               StringGrid &grid) {
+  std::string content = readTextFile(path);
+  return readCoordinateText(reader, content, grid);
+}
+
+std::string gridFileText(const StringGrid &grid) {
+  std::string text;
+  for (int row = 0; row < grid.rowCount(); ++row) {
+    for (int col = 0; col < grid.colCount(); ++col)
+      text.append(grid.cell(col, row)).push_back('\t');
+    text.append("\r\n");
+  }
+  return text;
+}
+
+void WriteGridFile(const StringGrid &grid, const std::filesystem::path &path) {
+  writeTextFile(path, gridFileText(grid));
+}
+
+} // namespace terravix

@@ -1,0 +1,51 @@
+// Coordinate text files: one point per line, fields separated by any run of
+// blanks or tabs, read into a grid by one of five line layouts, and grids
+// written back cell by cell.
+#pragma once
+
+#include "terravix/core/string_grid.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace terravix {
+
+enum class CoordinateReader {
+  XYZ,         // [id] X Y Z
+  Projected,   // id E N [h]; or E N
+  Geographic,  // [id] lat lon [h] in D, DM or DMS form
+  CommonPoint, // id x y X Y
+  CommonXYZ,   // id Xwgs Ywgs Zwgs Xloc Yloc Zloc
+};
+
+// How many columns a reader fills.
+int readerColumns(CoordinateReader reader);
+
+struct ReadOutcome {
+  int points = 0;
+  // The geographic reader saw a second number above 60 on the last line
+  // that had one: the file is probably not in geographic coordinates.
+  bool notGeographic = false;
+};
+
+inline constexpr std::string_view kNotGeographicMessage =
+    "The coordinates seems are not geographical. \nCheck the fields before processing it.";
+
+// Reads the lines of `content` into `grid`: the header row stays, every row
+// below it is replaced by the accepted lines (one row per point; one empty row
+// when no line is accepted). Lines that fit no layout are skipped.
+ReadOutcome readCoordinateText(CoordinateReader reader, std::string_view content, StringGrid &grid);
+
+// The same from a file; FileError when it cannot be read (the grid is then
+// unchanged).
+ReadOutcome readCoordinateFile(CoordinateReader reader, const std::filesystem::path &path,
+                               StringGrid &grid);
+
+// Every cell from row 0 on, each followed by a tab, each row ended by CR LF.
+std::string gridFileText(const StringGrid &grid);
+
+// Creates or replaces the file with gridFileText; FileError when it fails.
+void WriteGridFile(const StringGrid &grid, const std::filesystem::path &path);
+
+} // namespace terravix

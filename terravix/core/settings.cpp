@@ -1,0 +1,207 @@
+#include "terravix/core/settings.h"
+
+#include <system_error>
+#include <unistd.h>
+
+namespace terravix {
+
+using platform::profile::ProfileFile;
+
+namespace {
+
+bool writable(const std::filesystem::path &file) {
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) return ::access(file.c_str(), W_OK) == 0;
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  return ::access(folder.c_str(), W_OK) == 0;
+}
+
+} // namespace
+
+SettingsLocation locateSettingsFile(const std::filesystem::path &programPath,
+                                    const char *environmentPath,
+                                    const std::filesystem::path &fallbackFolder) {
+  if (environmentPath && *environmentPath) return {environmentPath, false};
+  std::filesystem::path beside = programPath;
+  beside.replace_extension(".INI");
+  if (writable(beside) || fallbackFolder.empty()) return {beside, false};
+  std::error_code ec;
+  std::filesystem::create_directories(fallbackFolder, ec);
+  return {fallbackFolder / beside.filename(), true};
+}
+
+#define TERRAVIX_FIELD(member) [](GeoSettings &s) -> std::string & { return s.member; }
+
+namespace {
+
+void addDatum(std::vector<TextKey> &keys, const char *section, DatumDefinition GeoSettings::*d) {
+  // The keys of one datum, in the order they are read and written. Their
+  // spelling ("InverseFlatening") is what existing files hold.
+  struct DatumKey {
+    const char *key;
+    std::string DatumDefinition::*field;
+  };
+  static const DatumKey datumKeys[] = {
+      {"DatumName", &DatumDefinition::name},
+      {"SemiMajorAxis", &DatumDefinition::semiMajorAxis},
+      {"InverseFlatening", &DatumDefinition::inverseFlattening},
+      {"ScaleDifference", &DatumDefinition::scaleDifference},
+      {"XRotation", &DatumDefinition::rotationX},
+      {"YRotation", &DatumDefinition::rotationY},
+      {"ZRotation", &DatumDefinition::rotationZ},
+      {"XShift", &DatumDefinition::shiftX},
+      {"YShift", &DatumDefinition::shiftY},
+      {"ZShift", &DatumDefinition::shiftZ},
+  };
+  const bool blue = d == &GeoSettings::blueDatum;
+  for (std::size_t i = 0; i < std::size(datumKeys); ++i) {
+    // A function pointer cannot capture which datum and field it serves, so
+    // each (datum, field) pair gets its own entry in a table built once.
+    static std::string &(*const blueFields[])(GeoSettings &) = {
+        TERRAVIX_FIELD(blueDatum.name),
+        TERRAVIX_FIELD(blueDatum.semiMajorAxis),
+        TERRAVIX_FIELD(blueDatum.inverseFlattening),
+        TERRAVIX_FIELD(blueDatum.scaleDifference),
+        TERRAVIX_FIELD(blueDatum.rotationX),
+        TERRAVIX_FIELD(blueDatum.rotationY),
+        TERRAVIX_FIELD(blueDatum.rotationZ),
+        TERRAVIX_FIELD(blueDatum.shiftX),
+        TERRAVIX_FIELD(blueDatum.shiftY),
+        TERRAVIX_FIELD(blueDatum.shiftZ)};
+    static std::string &(*const greenFields[])(GeoSettings &) = {
+        TERRAVIX_FIELD(greenDatum.name),
+        TERRAVIX_FIELD(greenDatum.semiMajorAxis),
+        TERRAVIX_FIELD(greenDatum.inverseFlattening),
+        TERRAVIX_FIELD(greenDatum.scaleDifference),
+        TERRAVIX_FIELD(greenDatum.rotationX),
+        TERRAVIX_FIELD(greenDatum.rotationY),
+        TERRAVIX_FIELD(greenDatum.rotationZ),
+        TERRAVIX_FIELD(greenDatum.shiftX),
+        TERRAVIX_FIELD(greenDatum.shiftY),
+        TERRAVIX_FIELD(greenDatum.shiftZ)};
+    keys.push_back({section, datumKeys[i].key, blue ? blueFields[i] : greenFields[i]});
+  }
+}
+
+std::vector<TextKey> buildKeys() {
+  std::vector<TextKey> k = {
+      {"Affine", "FileName", TERRAVIX_FIELD(affineFileName)},
+      {"Affine", "A0", TERRAVIX_FIELD(affine[0])},
+      {"Affine", "A1", TERRAVIX_FIELD(affine[1])},
+      {"Affine", "A2", TERRAVIX_FIELD(affine[2])},
+      {"Affine", "B0", TERRAVIX_FIELD(affine[3])},
+      {"Affine", "B1", TERRAVIX_FIELD(affine[4])},
+      {"Affine", "B2", TERRAVIX_FIELD(affine[5])},
+      {"Similarity", "FileName", TERRAVIX_FIELD(similarityFileName)},
+      {"Similarity", "Xso", TERRAVIX_FIELD(similarityXso)},
+      {"Similarity", "Yso", TERRAVIX_FIELD(similarityYso)},
+      // Existing files hold the rotation under "Scale" and the scale factor
+      // under "Rotation"; both directions keep that.
+      {"Similarity", "Scale", TERRAVIX_FIELD(similarityRotation)},
+      {"Similarity", "Rotation", TERRAVIX_FIELD(similarityScale)},
+  };
+  addDatum(k, "BlueDatum", &GeoSettings::blueDatum);
+  addDatum(k, "GreenDatum", &GeoSettings::greenDatum);
+  const std::vector<TextKey> rest = {
+      {"DatumNames", "ECEF_Left", TERRAVIX_FIELD(datumNames[0])},
+      {"DatumNames", "ECEF_Right", TERRAVIX_FIELD(datumNames[1])},
+      {"DatumNames", "DatumTr_Left", TERRAVIX_FIELD(datumNames[2])},
+      {"DatumNames", "DatumTr_Right", TERRAVIX_FIELD(datumNames[3])},
+      {"DatumNames", "UTMPr_Left", TERRAVIX_FIELD(datumNames[4])},
+      {"DatumNames", "UTMPr_Right", TERRAVIX_FIELD(datumNames[5])},
+      {"DatumNames", "XYZTr_Left", TERRAVIX_FIELD(datumNames[6])},
+      {"DatumNames", "XYZTr_Right", TERRAVIX_FIELD(datumNames[7])},
+      {"TransformedValues", "ECEFLat0", TERRAVIX_FIELD(ecefGeographic[0])},
+      {"TransformedValues", "ECEFLon0", TERRAVIX_FIELD(ecefGeographic[1])},
+      {"TransformedValues", "ECEFHei0", TERRAVIX_FIELD(ecefGeographic[2])},
+      {"TransformedValues", "ECEFX0", TERRAVIX_FIELD(ecefCartesian[0])},
+      {"TransformedValues", "ECEFY0", TERRAVIX_FIELD(ecefCartesian[1])},
+      {"TransformedValues", "ECEFZ0", TERRAVIX_FIELD(ecefCartesian[2])},
+      {"TransformedValues", "DatumTLat1", TERRAVIX_FIELD(datumLeft[0])},
+      {"TransformedValues", "DatumTLon1", TERRAVIX_FIELD(datumLeft[1])},
+      {"TransformedValues", "DatumTHei1", TERRAVIX_FIELD(datumLeft[2])},
+      {"TransformedValues", "DatumTLat2", TERRAVIX_FIELD(datumRight[0])},
+      {"TransformedValues", "DatumTLon2", TERRAVIX_FIELD(datumRight[1])},
+      {"TransformedValues", "DatumTHei2", TERRAVIX_FIELD(datumRight[2])},
+      {"TransformedValues", "UTMTLat0", TERRAVIX_FIELD(tmGeographic[0])},
+      {"TransformedValues", "UTMTLon0", TERRAVIX_FIELD(tmGeographic[1])},
+      {"TransformedValues", "UTMTHei0", TERRAVIX_FIELD(tmGeographic[2])},
+      {"TransformedValues", "UTMTEasting", TERRAVIX_FIELD(tmGrid[0])},
+      {"TransformedValues", "UTMTNorthing", TERRAVIX_FIELD(tmGrid[1])},
+      {"TransformedValues", "XYZTX1", TERRAVIX_FIELD(cartesianLeft[0])},
+      {"TransformedValues", "XYZTY1", TERRAVIX_FIELD(cartesianLeft[1])},
+      {"TransformedValues", "XYZTZ1", TERRAVIX_FIELD(cartesianLeft[2])},
+      {"TransformedValues", "XYZTX2", TERRAVIX_FIELD(cartesianRight[0])},
+      {"TransformedValues", "XYZTY2", TERRAVIX_FIELD(cartesianRight[1])},
+      {"TransformedValues", "XYZTZ2", TERRAVIX_FIELD(cartesianRight[2])},
+      {"Echovant", "SensorStringFormat", TERRAVIX_FIELD(sensorStringFormat)},
+      {"Echovant", "ZeroDepthClean", TERRAVIX_FIELD(zeroDepthClean)},
+  };
+  k.insert(k.end(), rest.begin(), rest.end());
+  return k;
+}
+
+constexpr const char *kTMSection = "UTM";
+// "ReferenceLatidute" is the spelling existing files hold.
+constexpr const char *kTMKeys[] = {"CentralMeridian", "ReferenceLatidute", "ScaleFactor",
+                                   "FalseEasting", "FalseNorthing"};
+
+std::array<std::string *, 5> tmFields(TMParameters &tm) {
+  return {&tm.centralMeridian, &tm.referenceLatitude, &tm.scaleFactor, &tm.falseEasting,
+          &tm.falseNorthing};
+}
+
+} // namespace
+
+#undef TERRAVIX_FIELD
+
+const std::vector<TextKey> &closeStepTextKeys() {
+  static const std::vector<TextKey> keys = buildKeys();
+  return keys;
+}
+
+GeoSettings readGeoSettings(const ProfileFile &file) {
+  GeoSettings s;
+  for (const TextKey &k : closeStepTextKeys())
+    k.value(s) = file.readString(k.section, k.key);
+  s.tm = ReadTMParameters(file);
+  s.activePageIndex = static_cast<int>(file.readInteger("PageControl", "ActivePageIndex", 0));
+  s.closeToTray = file.readInteger("CloseToTray", "CloseToTray", 0) != 0;
+  return s;
+}
+
+bool writeGeoSettings(ProfileFile &file, const GeoSettings &settings) {
+  GeoSettings copy = settings;
+  bool ok = true;
+  for (const TextKey &k : closeStepTextKeys()) {
+    // Written in the order of the close step; the page index comes after
+    // the "Echovant" texts, which are the table's last entries.
+    ok = file.writeString(k.section, k.key, k.value(copy)) && ok;
+  }
+  ok = file.writeInteger("PageControl", "ActivePageIndex", settings.activePageIndex) && ok;
+  return ok;
+}
+
+TMParameters ReadTMParameters(const ProfileFile &file) {
+  TMParameters tm;
+  auto fields = tmFields(tm);
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    *fields[i] = file.readString(kTMSection, kTMKeys[i]);
+  return tm;
+}
+
+bool WriteTMParameters(ProfileFile &file, const TMParameters &tm) {
+  TMParameters copy = tm;
+  auto fields = tmFields(copy);
+  bool ok = true;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    ok = file.writeString(kTMSection, kTMKeys[i], *fields[i]) && ok;
+  return ok;
+}
+
+bool writeCloseToTray(ProfileFile &file, bool checked) {
+  return file.writeString("CloseToTray", "CloseToTray", checked ? "1" : "0");
+}
+
+} // namespace terravix

@@ -1,0 +1,54 @@
+// The grids of the conversion and estimation pages as plain tables of texts.
+//
+// Row 0 is the header row; every row below holds one point, column 0 its
+// identifier. Cells are addressed (column, row) like the windows address them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace terravix {
+
+class StringGrid {
+public:
+  StringGrid(int colCount = 4, int rowCount = 10);
+
+  int colCount() const { return colCount_; }
+  int rowCount() const { return static_cast<int>(rows_.size()); }
+
+  // Growing adds empty cells; shrinking drops the cells beyond the new size.
+  void setColCount(int count);
+  void setRowCount(int count);
+
+  // Cells outside the grid read as empty; writing outside it is ignored.
+  const std::string &cell(int col, int row) const;
+  void setCell(int col, int row, std::string text);
+
+  // Moves a whole column (header cell included) or row to another index,
+  // shifting the ones between, as dragging it in a grid does.
+  void moveColumn(int from, int to);
+  void moveRow(int from, int to);
+
+  bool operator==(const StringGrid &) const = default;
+
+private:
+  int colCount_;
+  std::vector<std::vector<std::string>> rows_;
+};
+
+// Empties every cell below the header, then leaves the header and 8 empty
+// rows.
+void ClearGrid(StringGrid &grid);
+
+// Splits the title at blanks: word k becomes the header of column k - 1 (the
+// first 12 words at most); columns after the last word keep their header.
+void SetGridHeader(StringGrid &grid, std::string_view title);
+
+// Column 0 of every row below the header becomes the row's number.
+void RenumberPoints(StringGrid &grid);
+
+// The column width that fits `colCount` columns into a grid `gridWidth` wide.
+int FitColumnWidth(int gridWidth, int colCount);
+
+} // namespace terravix

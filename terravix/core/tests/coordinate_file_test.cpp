@@ -1,0 +1,158 @@
+#include "terravix/core/coordinate_file.h"
+
+#include "terravix/core/errors.h"
+#include "terravix/core/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+namespace terravix {
+namespace {
+
+using R = CoordinateReader;
+
+struct LineCase {
+  R reader;
+  const char *line;
+  std::vector<const char *> cells; // empty: the line is skipped
+};
+
+TEST(CoordinateText, EachReaderAcceptsItsLayouts) {
+  const LineCase cases[] = {
+      {R::XYZ, "P1 4201000.5 2168000.25 4339000", {"P1", "4201000.5", "2168000.25", "4339000"}},
+      {R::XYZ, "4201000.5\t2168000.25  4339000", {"", "4201000.5", "2168000.25", "4339000"}},
+      {R::XYZ, "P1 1 2", {}}, // an identifier and two numbers fits no layout
+      {R::XYZ, "1 2", {}},
+      {R::XYZ, "P1 1 2 3 extra 9", {"P1", "1", "2", "3"}},
+      {R::Projected, "A 500000 4000000 12.5", {"A", "500000", "4000000", "12.5"}},
+      {R::Projected, "A 500000 4000000", {"A", "500000", "4000000", ""}},
+      {R::Projected, "500000 4000000", {"", "500000", "4000000", ""}},
+      // Three numbers read as identifier, easting and northing.
+      {R::Projected, "7 500000 4000000", {"7", "500000", "4000000", ""}},
+      {R::Projected, "A 500000", {}},
+      {R::Projected, "No Easting Northing Elevation", {}},
+      {R::Geographic, "1 40 30 20.5 29 10 5.25 112.3", {"1", "40 30 20.5", "29 10 5.25", "112.3"}},
+      {R::Geographic, "1 40 30.5 29 10.25 112.3", {"1", "40 30.5", "29 10.25", "112.3"}},
+      {R::Geographic, "1 40.5 29.25 112.3", {"1", "40.5", "29.25", "112.3"}},
+      {R::Geographic, "40 30 20.5 29 10 5.25 112.3", {"", "40 30 20.5", "29 10 5.25", "112.3"}},
+      {R::Geographic, "40 30.5 29 10.25 112.3", {"", "40 30.5", "29 10.25", "112.3"}},
+      {R::Geographic, "40.5 29.25 112.3", {"", "40.5", "29.25", "112.3"}},
+      {R::Geographic, "40.5 29.25", {"", "40.5", "29.25", ""}},
+      {R::Geographic, "-40 -30", {"", "-40", "-30", ""}},
+      {R::Geographic, "40.5", {}},
+      {R::Geographic, "ID Latitude  Longitude Height", {}},
+      {R::CommonPoint, "K1 100 200 300.5 400", {"K1", "100", "200", "300.5", "400"}},
+      {R::CommonPoint, "K1 100 200 300.5", {}},
+      {R::CommonXYZ, "K1 1 2 3 4 5 6", {"K1", "1", "2", "3", "4", "5", "6"}},
+      {R::CommonXYZ, "K1 1 2 3 4 5", {}},
+      {R::XYZ, "P1 1e3 -2.5E-2 .5", {"P1", "1000", "-0.025", "0.5"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    StringGrid grid(4, 9);
+    grid.setCell(0, 0, "No");
+    ReadOutcome outcome = readCoordinateText(c.reader, c.line, grid);
+    EXPECT_EQ(grid.colCount(), readerColumns(c.reader));
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.cell(0, 0), "No");
+    EXPECT_EQ(outcome.points, c.cells.empty() ? 0 : 1);
+    for (int col = 0; col < grid.colCount(); ++col)
+      EXPECT_EQ(grid.cell(col, 1), c.cells.empty() ? "" : c.cells[static_cast<std::size_t>(col)]);
+  }
+}
+
+TEST(CoordinateText, LongLinesAreOneLineAndTheGridHoldsOnePointPerRow) {
+  // A 150-character line is one line: its tail is no point of its own.
+  std::string longId(120, 'x');
+  std::string text = longId + " 1 2 3\r\n" + "P2 4 5 6\n" + std::string(140, ' ') + "7 8 9\n" +
+                     "P4 1 2 3 " + std::string(200, '9') + "\n";
+  StringGrid grid(4, 30);
+  grid.setCell(1, 12, "stale");
+  ReadOutcome outcome = readCoordinateText(R::XYZ, text, grid);
+  ASSERT_EQ(outcome.points, 4);
+  ASSERT_EQ(grid.rowCount(), 5);
+  EXPECT_EQ(grid.cell(0, 1), longId);
+  EXPECT_EQ(grid.cell(0, 2), "P2");
+  EXPECT_EQ(grid.cell(1, 3), "7");
+  EXPECT_EQ(grid.cell(0, 4), "P4");
+}
+
+TEST(CoordinateText, ReadingAgainReplacesEveryEarlierPoint) {
+  StringGrid grid(4, 2);
+  readCoordinateText(R::Projected, "A 1 2 3\nB 4 5 6\nC 7 8 9\n", grid);
+  readCoordinateText(R::Projected, "D 10 20\n", grid);
+  ASSERT_EQ(grid.rowCount(), 2);
+  EXPECT_EQ(grid.cell(0, 1), "D");
+  EXPECT_EQ(grid.cell(3, 1), ""); // no elevation left over from point A
+  readCoordinateText(R::Projected, "nothing here\n\n", grid);
+  EXPECT_EQ(grid.rowCount(), 2);
+  EXPECT_EQ(grid.cell(0, 1), "");
+}
+
+TEST(CoordinateText, GeographicWarningFollowsTheLastSecondNumber) {
+  struct Case {
+    const char *text;
+    bool warns;
+  } cases[] = {
+      {"1 40 30 20 29 10 5 1\n2 40.1 77.2 3\n", true},         // last point in D: longitude 77.2
+      {"1 40 30 20 77 10 5 1\n2 40 12 20 77 10 5 1\n", false}, // DMS: minutes 12
+      {"40.1 77.2\n", true},
+      {"40.1 59.9\n", false},
+      {"", false},
+      {"1 40.1 77.2 3\n1 40 30 20 29 10 5 1\n", false}, // the last line decides
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    StringGrid grid(4, 2);
+    EXPECT_EQ(readCoordinateText(R::Geographic, c.text, grid).notGeographic, c.warns);
+  }
+}
+
+TEST(GridFile, WritesEveryCellWithATabAndEachRowWithCrLf) {
+  StringGrid grid(4, 3);
+  const char *header[] = {"No", "X", "Y", "Z"};
+  for (int c = 0; c < 4; ++c)
+    grid.setCell(c, 0, header[c]);
+  grid.setCell(0, 1, "P%d");
+  grid.setCell(1, 1, "1.5");
+  grid.setCell(3, 1, "-2");
+  EXPECT_EQ(gridFileText(grid), "No\tX\tY\tZ\t\r\nP%d\t1.5\t\t-2\t\r\n\t\t\t\t\r\n");
+}
+
+class GridFileOnDisk : public ::testing::Test {
+protected:
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tvx_grid_" + std::to_string(::getpid()));
+  void SetUp() override { std::filesystem::create_directories(dir); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(GridFileOnDisk, SavedGridReadsBackWithItsHeaderSkipped) {
+  StringGrid saved(4, 4);
+  const char *rows[4][4] = {{"No", "X", "Y", "Z"},
+                            {"1", "4201234.567", "2168123.456", "4339876.543"},
+                            {"2", "-1.5", "0", "1E-6"},
+                            {"3", "7", "8", "9"}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      saved.setCell(c, r, rows[r][c]);
+  WriteGridFile(saved, dir / "ecef.txt");
+  StringGrid read(4, 9);
+  SetGridHeader(read, "No X Y Z");
+  readCoordinateFile(R::XYZ, dir / "ecef.txt", read);
+  EXPECT_EQ(read, saved);
+}
+
+TEST_F(GridFileOnDisk, MissingFilesAndUnwritablePathsRaiseFileErrors) {
+  StringGrid grid(4, 3);
+  grid.setCell(0, 1, "kept");
+  EXPECT_THROW(readCoordinateFile(R::XYZ, dir / "missing.txt", grid), FileError);
+  EXPECT_EQ(grid.cell(0, 1), "kept");
+  EXPECT_THROW(WriteGridFile(grid, dir / "no" / "such" / "folder.txt"), FileError);
+}
+
+} // namespace
+} // namespace terravix

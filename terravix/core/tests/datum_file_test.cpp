@@ -1,0 +1,66 @@
+#include "terravix/core/datum.h"
+
+#include "terravix/core/errors.h"
+#include "terravix/core/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace terravix {
+namespace {
+
+DatumDefinition ed50() {
+  return {"ED50 TURKEY", "6378388", "297",     "-1.2",   "0.3",
+          "-0.25",       "1.1",     "-84.003", "-103.1", "-127.9"};
+}
+
+TEST(DatumFile, TenLinesNameFirstInverseFlatteningLast) {
+  EXPECT_EQ(datumFileText(ed50()),
+            "ED50 TURKEY\r\n-1.2\r\n0.3\r\n-0.25\r\n1.1\r\n-84.003\r\n-103.1\r\n-127.9\r\n"
+            "6378388\r\n297\r\n");
+}
+
+TEST(DatumFile, SavedDatumLoadsBackUnchanged) {
+  auto path = std::filesystem::temp_directory_path() /
+              ("tvx_datum_" + std::to_string(::getpid()) + ".datum");
+  writeDatumFile(ed50(), path);
+  EXPECT_EQ(readDatumFile(path), ed50());
+  std::filesystem::remove(path);
+  EXPECT_THROW(readDatumFile(path), FileError);
+}
+
+TEST(DatumFile, AcceptsLfLinesExtraLinesAndByteOrderMarks) {
+  const std::string lf = "N\n1\n2\n3\n4\n5\n6\n7\n6378137\n298.257223563\nignored\n";
+  DatumDefinition d = parseDatumFile(lf);
+  EXPECT_EQ(d.name, "N");
+  EXPECT_EQ(d.scaleDifference, "1");
+  EXPECT_EQ(d.semiMajorAxis, "6378137");
+  EXPECT_EQ(d.inverseFlattening, "298.257223563");
+
+  EXPECT_EQ(parseDatumFile("\xEF\xBB\xBF" + lf).name, "N");
+  // "Ğ" (U+011E) followed by the lines, in UTF-16 little endian.
+  std::string utf16 = "\xFF\xFE";
+  std::string text = "\x1E\x01";
+  for (char c : std::string("X\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n6378137\r\n300\r\n")) {
+    text.push_back(c);
+    text.push_back('\0');
+  }
+  EXPECT_EQ(parseDatumFile(utf16 + text).name, "\xC4\x9EX");
+}
+
+TEST(DatumFile, RefusesShortFilesAndNonNumbers) {
+  const char *bad[] = {
+      "",
+      "N\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n6378137\r\n", // nine lines
+      "N\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n6378137\r\nabc\r\n",
+      "N\r\nx\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n6378137\r\n298\r\n",
+  };
+  for (const char *text : bad) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(parseDatumFile(text), FormatError);
+  }
+}
+
+} // namespace
+} // namespace terravix

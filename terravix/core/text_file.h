@@ -1,0 +1,21 @@
+// Whole-file reading and writing for the program's text files.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace terravix {
+
+// The bytes of the file; FileError when it cannot be read.
+std::string readTextFile(const std::filesystem::path &path);
+
+// Creates or replaces the file; FileError when it cannot be written.
+void writeTextFile(const std::filesystem::path &path, std::string_view content);
+
+// The lines of a text, whatever their length, without their CR LF or LF ends;
+// a final line break adds no empty line.
+std::vector<std::string_view> splitLines(std::string_view text);
+
+} // namespace terravix

@@ -1,0 +1,260 @@
+// The decoding half of the GNSS receiver component.
+//
+// Blocks of received text go in through FeedGPSReceiver; they are cut into
+// sentences, filtered by talker, checksum and type, optionally written to the
+// NMEA log, decoded into the current position and the other records, and
+// every change is reported through the On... events, in a fixed order, in
+// the thread that feeds the block.
+//
+// The serial receiver derives from this class: its reader thread hands each
+// received block to FeedGPSReceiver, and when events must run on the main
+// thread it runs that whole call there through its invoker (decoding, log,
+// track and events of a block then all run on the main thread).
+#pragma once
+
+#include "gnss/date_time_format.h"
+#include "gnss/gps_lists.h"
+#include "gnss/gps_position.h"
+#include "gnss/gps_types.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gnss {
+
+class TVoskCustomGPSReceiver;
+
+using TNotifyEvent = std::function<void(TVoskCustomGPSReceiver &Sender)>;
+using TSendReceiveEvent =
+    std::function<void(TVoskCustomGPSReceiver &Sender, std::string_view Buffer)>;
+using TPositionChangeEvent =
+    std::function<void(TVoskCustomGPSReceiver &Sender, std::int32_t Degree, std::int32_t Minute,
+                       long double Second, TCardinalPoint Direction)>;
+using TParamChangeEvent = std::function<void(TVoskCustomGPSReceiver &Sender, long double Value)>;
+using TShortPositionChangeEvent = std::function<void(TVoskCustomGPSReceiver &Sender,
+                                                     long double Latitude, long double Longitude)>;
+using TShortPosition3DChangeEvent =
+    std::function<void(TVoskCustomGPSReceiver &Sender, long double Latitude, long double Longitude,
+                       long double Altitude)>;
+using TSatelliteReceiveEvent =
+    std::function<void(TVoskCustomGPSReceiver &Sender, const TSatellite &Satellite)>;
+using TArrivalEvent = std::function<void(TVoskCustomGPSReceiver &Sender, const TWayPoint *WayPoint,
+                                         bool IsCircleEntered, bool IsPerpendicularPassed)>;
+using TCommandEvent = std::function<void(TVoskCustomGPSReceiver &Sender, std::string_view Command)>;
+using TWayPointReceiveEvent =
+    std::function<void(TVoskCustomGPSReceiver &Sender, const TWayPoint &WayPoint)>;
+
+class TVoskCustomGPSReceiver : public TGPSConversions {
+public:
+  static constexpr double ComponentVersion = 3.81;
+  // The carried-over unfinished sentence never grows beyond this: a sentence
+  // is at most 82 characters, proprietary and sounder lines a few hundred,
+  // so only a port that sends a prefix and never a line end reaches it.
+  static constexpr std::size_t MaxDelayedData = 64 * 1024;
+  static constexpr const char *LogFailureMessage = "Invalid log file name or access denied.";
+
+  TVoskCustomGPSReceiver();
+  TVoskCustomGPSReceiver(const TVoskCustomGPSReceiver &) = delete;
+  TVoskCustomGPSReceiver &operator=(const TVoskCustomGPSReceiver &) = delete;
+  virtual ~TVoskCustomGPSReceiver();
+
+  // Events; each fires only when set.
+  TSendReceiveEvent OnReceive;
+  TSendReceiveEvent OnSend;
+  TPositionChangeEvent OnLatitudeChange;
+  TPositionChangeEvent OnLongitudeChange;
+  TParamChangeEvent OnAltitudeChange;
+  TParamChangeEvent OnSpeedChange;
+  TParamChangeEvent OnCourseChange;
+  TParamChangeEvent OnHeadingChange;
+  TShortPositionChangeEvent OnPosition2DChange;
+  TShortPosition3DChangeEvent OnPosition3DChange;
+  TSatelliteReceiveEvent OnSatelliteReceive;
+  TNotifyEvent OnSatellitesReceive;
+  TArrivalEvent OnArrival;
+  TCommandEvent OnUnknownCommand;
+  TCommandEvent OnNewCommand;
+  TWayPointReceiveEvent OnWayPointReceive;
+  TNotifyEvent OnActiveRouteReceive;
+
+  // The entry for received text: cuts, filters, logs and decodes every
+  // sentence of the block with its events, extends the track, then fires
+  // OnReceive. An empty text does nothing. Decoding and its events never
+  // raise out of here; an OnReceive handler may. When the NMEA log could
+  // not be written, the block is still decoded in full and the log's
+  // EVoskGPSReceiverException is raised once after it, then not again until
+  // the log has been written successfully or its settings change.
+  void FeedGPSReceiver(std::string_view text);
+
+  // Settings.
+  bool ForceCheckSum() const { return FForceCheckSum; }
+  void SetForceCheckSum(bool value) { FForceCheckSum = value; }
+  bool NMEALog() const { return FNMEALog; }
+  void SetNMEALog(bool value);
+  bool LogDateTime() const { return FLogDateTime; }
+  void SetLogDateTime(bool value) { FLogDateTime = value; }
+  const std::string &LogFile() const { return FLogFile; }
+  void SetLogFile(const std::string &value);
+  const TFormatSettings &LogDateTimeFormat() const { return FLogDateTimeFormat; }
+  void SetLogDateTimeFormat(const TFormatSettings &value) { FLogDateTimeFormat = value; }
+  TNMEACommands Commands() const { return FCommands; }
+  void SetCommands(TNMEACommands value) { FCommands = value; }
+  TSatelliteTypes SatelliteTypes() const { return FSatelliteTypes; }
+  void SetSatelliteTypes(TSatelliteTypes value) { FSatelliteTypes = value; }
+  const std::string &NMEAPrefix() const { return FNMEAPrefix; }
+  void SetNMEAPrefix(const std::string &value) { FNMEAPrefix = value; }
+  const std::string &NMEATerminator() const { return FNMEATerminator; }
+  void SetNMEATerminator(const std::string &value);
+  const std::string &NMEATerminator2() const { return FNMEATerminator2; }
+  void SetNMEATerminator2(const std::string &value);
+  double Version() const { return FVersion; }
+  TWayPoints &WayPoints() { return FWayPoints; }
+  TRoute &ActiveRoute() { return FActiveRoute; }
+  TTrack &Track() { return FTrack; }
+
+  // Framing and validation.
+  void ParseNMEA(std::string_view text);
+  std::vector<std::string> ExtractCommands(std::string_view text);
+  bool IsValidCommand(std::string_view sentence) const;
+  bool IsCheckSumOk(std::string_view sentence) const;
+  std::int32_t GetNMEACheckSum(std::string_view sentence) const;
+  std::string GetNMEACheckSumStr(std::string_view sentence) const;
+  std::string AddCheckSumToNMEA(std::string_view sentence) const;
+  std::string AddTerminatorToNMEA(std::string_view sentence) const;
+  // Decodes one accepted sentence and fires its events; never raises.
+  void ExtractPosition(std::string_view sentence);
+  // Appends one line to the NMEA log; raises the log's message on failure.
+  void WriteLog(std::string_view sentence);
+
+  // Resets.
+  void ResetPosition() { FPosition.Reset(); }
+  void ResetActiveRoute() { FActiveRoute.FWayPoints.clear(); }
+  void ClearWayPoints() { FWayPoints.Clear(); }
+  void ResetNavigationInfo() { FNavigationInfo.Reset(); }
+  void ResetReceiverStatus() { FReceiverStatus.Reset(); }
+  void ResetTrack() { FTrack.Clear(); }
+  void ResetDelayedData() { FDelayedData.clear(); }
+
+  // Accessors of the current records, answered as stored.
+  TGPSPosition &GetPosition() { return FPosition; }
+  TReceiverStatus &GetReceiverStatus() { return FReceiverStatus; }
+  TNavigationInfo &GetNavigationInfo() { return FNavigationInfo; }
+  const std::string &GetRawData() const { return FData; }
+  const std::string &GetDelayedData() const { return FDelayedData; }
+  std::int32_t GetLatitudeDegree() const { return FPosition.FLatitude_Degree; }
+  std::int32_t GetLatitudeMinute() const { return FPosition.FLatitude_Minute; }
+  long double GetLatitudeSecond() const { return FPosition.FLatitude_Second; }
+  TCardinalPoint GetLatitudeDirection() const { return FPosition.FLatitude_Direction; }
+  std::int32_t GetLongitudeDegree() const { return FPosition.FLongitude_Degree; }
+  std::int32_t GetLongitudeMinute() const { return FPosition.FLongitude_Minute; }
+  long double GetLongitudeSecond() const { return FPosition.FLongitude_Second; }
+  TCardinalPoint GetLongitudeDirection() const { return FPosition.FLongitude_Direction; }
+  void GetLatitudeParams(std::int32_t &Degree, std::int32_t &Minute, long double &Second,
+                         TCardinalPoint &Direction) const;
+  void GetLongitudeParams(std::int32_t &Degree, std::int32_t &Minute, long double &Second,
+                          TCardinalPoint &Direction) const;
+  std::int32_t GetSatelliteCount() const { return FPosition.FSatellite_Count; }
+  TSatellites &GetSatellites() { return FPosition.FSatellites; }
+  long double GetAltitude() const { return FPosition.FAltitude; }
+  long double GetSpeed_KMH() const { return FPosition.FSpeed_KMH; }
+  long double GetSpeed_Knots() const { return FPosition.FSpeed_Knots; }
+  long double GetHeading() const { return FPosition.FHeading; }
+  long double GetCourse() const { return FPosition.FCourse; }
+  long double GetMagnetic_Heading() const { return FPosition.FMagnetic_Heading; }
+  long double GetMagnetic_Course() const { return FPosition.FMagnetic_Course; }
+  long double GetPDOP() const { return FPosition.FPDOP; }
+  long double GetHDOP() const { return FPosition.FHDOP; }
+  long double GetVDOP() const { return FPosition.FVDOP; }
+  long double GetGeo_Height() const { return FPosition.FGeo_Height; }
+  // The fix quality as stored: a number, not a yes-or-no answer.
+  std::int32_t IsFix() const { return FPosition.FFix; }
+  std::int32_t GetMode1() const { return FPosition.FMode1; }
+  std::string GetMode2() const;
+  // Signed: west (and every direction but east) negative.
+  long double GetMagnetic_Variation() const;
+  long double GetMagnetic_Deviation() const;
+  TDateTime GetUTCDateTime() const { return FPosition.GetUTCDateTime(); }
+  TDateTime GetLocalDateTime() const { return FPosition.GetLocalDateTime(); }
+  long double GetLatitudeAsDecimalDegrees() const {
+    return FPosition.GetLatitudeAsDecimalDegrees();
+  }
+  long double GetLongitudeAsDecimalDegrees() const {
+    return FPosition.GetLongitudeAsDecimalDegrees();
+  }
+  long double GetLatitudeAsRadians() const { return FPosition.GetLatitudeAsRadians(); }
+  long double GetLongitudeAsRadians() const { return FPosition.GetLongitudeAsRadians(); }
+  long double GetLatitudeAsDM() const { return FPosition.GetLatitudeAsDM(); }
+  long double GetLongitudeAsDM() const { return FPosition.GetLongitudeAsDM(); }
+
+  void SetPositionInDecimalDegrees(long double latitude, long double longitude) {
+    FPosition.SetPositionInDecimalDegrees(latitude, longitude);
+  }
+  void SetPositionInDM(long double latitude, long double longitude) {
+    FPosition.SetPositionInDM(latitude, longitude);
+  }
+
+  using TGPSConversions::Bearing;
+  using TGPSConversions::Distance_KM;
+  using TGPSConversions::Distance_Miles;
+  long double DistanceTo_KM(long double Latitude, long double Longitude) const {
+    return FPosition.DistanceTo_KM(Latitude, Longitude);
+  }
+  long double DistanceTo_KM(std::int32_t LatDeg, std::int32_t LatMin, long double LatSec,
+                            TCardinalPoint LatDir, std::int32_t LonDeg, std::int32_t LonMin,
+                            long double LonSec, TCardinalPoint LonDir) const {
+    return FPosition.DistanceTo_KM(LatDeg, LatMin, LatSec, LatDir, LonDeg, LonMin, LonSec, LonDir);
+  }
+  long double DistanceTo_Miles(long double Latitude, long double Longitude) const {
+    return FPosition.DistanceTo_Miles(Latitude, Longitude);
+  }
+  long double DistanceTo_Miles(std::int32_t LatDeg, std::int32_t LatMin, long double LatSec,
+                               TCardinalPoint LatDir, std::int32_t LonDeg, std::int32_t LonMin,
+                               long double LonSec, TCardinalPoint LonDir) const {
+    return FPosition.DistanceTo_Miles(LatDeg, LatMin, LatSec, LatDir, LonDeg, LonMin, LonSec,
+                                      LonDir);
+  }
+  long double BearingTo(long double Latitude, long double Longitude) const {
+    return FPosition.BearingTo(Latitude, Longitude);
+  }
+  long double BearingTo(std::int32_t LatDeg, std::int32_t LatMin, long double LatSec,
+                        TCardinalPoint LatDir, std::int32_t LonDeg, std::int32_t LonMin,
+                        long double LonSec, TCardinalPoint LonDir) const {
+    return FPosition.BearingTo(LatDeg, LatMin, LatSec, LatDir, LonDeg, LonMin, LonSec, LonDir);
+  }
+
+protected:
+  // Cuts `buffer` into accepted sentences (views into `buffer`), carries an
+  // unfinished sentence over in FDelayedData and logs each accepted sentence.
+  void CutSentences(const std::string &buffer, std::vector<std::string_view> &sentences);
+  void LogAccepted(std::string_view sentence);
+  void KeepDelayedData(std::string_view unfinished);
+
+  TGPSPosition FPosition;
+  std::string FData;
+  std::string FDelayedData;
+  TReceiverStatus FReceiverStatus;
+  TNavigationInfo FNavigationInfo;
+  bool FForceCheckSum = true;
+  bool FNMEALog = false;
+  bool FLogDateTime = false;
+  std::string FLogFile;
+  TFormatSettings FLogDateTimeFormat;
+  TNMEACommands FCommands = AllNMEACommands;
+  TSatelliteTypes FSatelliteTypes{AllSatellites};
+  TWayPoints FWayPoints;
+  TRoute FActiveRoute;
+  TTrack FTrack;
+  std::string FNMEATerminator = "\r\n";
+  std::string FNMEATerminator2 = "\r";
+  std::string FNMEAPrefix = "$";
+  double FVersion = ComponentVersion;
+
+private:
+  // Log failure state: a failed write is reported once, after its block.
+  bool logFailurePending_ = false;
+  bool logFailureReported_ = false;
+};
+
+} // namespace gnss

@@ -1,0 +1,165 @@
+// Cutting received text into sentences and validating them.
+#include "gnss/gps_receiver.h"
+#include "gnss/nmea_text.h"
+
+namespace gnss {
+
+namespace {
+
+struct TypeFilter {
+  std::string_view type;
+  TNMEACommand member;
+};
+
+constexpr TypeFilter typeFilters[] = {
+    {"GLL", GPGLL}, {"GGA", GPGGA}, {"VTG", GPVTG}, {"RMC", GPRMC}, {"GSA", GPGSA}, {"GSV", GPGSV},
+    {"ZDA", GPZDA}, {"MSS", GPMSS}, {"AAM", GPAAM}, {"RMB", GPRMB}, {"BWC", GPBWC}, {"WPL", GPWPL},
+    {"RTE", GPRTE}, {"XTE", GPXTE}, {"HDT", GPHDT}, {"HDM", GPHDM}, {"HDG", GPHDG}, {"GNS", GPGNS},
+};
+
+bool talkerPasses(std::string_view talker, TSatelliteTypes types) {
+  auto has = [&](TSatelliteType t) { return types.Contains(t); };
+  bool passes = false;
+  if (talker == "GP")
+    passes = has(GpsSatellite);
+  else if (talker == "GL")
+    passes = has(GlonassSatellite);
+  else if (talker == "GA")
+    passes = has(GalileoSatellite);
+  else if (talker == "BD" || talker == "GB")
+    passes = has(BeidouSatellite);
+  else if (talker == "GN")
+    passes = has(GpsSatellite) &&
+             (has(GlonassSatellite) || has(GalileoSatellite) || has(BeidouSatellite));
+  else if (talker == "QZ" || talker == "GQ")
+    passes = has(QzssSatellite);
+  else if (talker == "IR" || talker == "GI")
+    passes = has(IrnssSatellite);
+  return passes || has(UnknownSatellite);
+}
+
+// The first occurrence of a needle at or after a moving start, remembered
+// so that a long buffer is searched once, not once per sentence.
+class ForwardSearch {
+public:
+  ForwardSearch(std::string_view text, std::string_view needle)
+      : text_(text), needle_(needle), found_(text.find(needle)) {}
+  std::size_t From(std::size_t start) {
+    if (found_ != std::string_view::npos && found_ < start) found_ = text_.find(needle_, start);
+    return found_;
+  }
+
+private:
+  std::string_view text_, needle_;
+  std::size_t found_;
+};
+
+} // namespace
+
+bool TVoskCustomGPSReceiver::IsCheckSumOk(std::string_view sentence) const {
+  return NmeaCheckSumMatches(sentence, FNMEAPrefix.size());
+}
+
+std::int32_t TVoskCustomGPSReceiver::GetNMEACheckSum(std::string_view sentence) const {
+  return NmeaCheckSum(sentence, FNMEAPrefix.size());
+}
+
+std::string TVoskCustomGPSReceiver::GetNMEACheckSumStr(std::string_view sentence) const {
+  return HexByte(GetNMEACheckSum(sentence));
+}
+
+std::string TVoskCustomGPSReceiver::AddCheckSumToNMEA(std::string_view sentence) const {
+  return std::string(sentence) + "*" + GetNMEACheckSumStr(sentence);
+}
+
+std::string TVoskCustomGPSReceiver::AddTerminatorToNMEA(std::string_view sentence) const {
+  return std::string(sentence) + FNMEATerminator;
+}
+
+bool TVoskCustomGPSReceiver::IsValidCommand(std::string_view sentence) const {
+  if (!FSatelliteTypes.Contains(AllSatellites) &&
+      !talkerPasses(SafeCopy(sentence, 2, 2, ""), FSatelliteTypes))
+    return false;
+  if (FForceCheckSum && !IsCheckSumOk(sentence)) return false;
+  if (!sentence.starts_with(FNMEAPrefix)) return false;
+  if (FCommands.Contains(AllNMEA)) return true;
+  std::string_view type = SafeCopy(sentence, std::int64_t(FNMEAPrefix.size()) + 3, 3, "");
+  for (const TypeFilter &filter : typeFilters)
+    if (filter.type == type) return FCommands.Contains(filter.member);
+  return false;
+}
+
+void TVoskCustomGPSReceiver::KeepDelayedData(std::string_view unfinished) {
+  if (unfinished.size() > MaxDelayedData) {
+    // Past the bound only the latest sentence start is worth keeping; when
+    // even that is too long, the port sends no line ends and all is dropped.
+    std::size_t last = FNMEAPrefix.empty() ? std::string_view::npos : unfinished.rfind(FNMEAPrefix);
+    if (last != std::string_view::npos && last > 0 && unfinished.size() - last <= MaxDelayedData)
+      unfinished = unfinished.substr(last);
+    else
+      unfinished = {};
+  }
+  FDelayedData.assign(unfinished);
+}
+
+void TVoskCustomGPSReceiver::CutSentences(const std::string &buffer,
+                                          std::vector<std::string_view> &sentences) {
+  const std::string_view text(buffer);
+  const bool noPrefix = FNMEAPrefix.empty();
+  ForwardSearch prefixes(text, FNMEAPrefix), ends(text, FNMEATerminator),
+      ends2(text, FNMEATerminator2);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t p = noPrefix ? pos : prefixes.From(pos);
+    // The first terminator is looked for in all of the text before the
+    // second one is considered at all.
+    std::size_t t = ends.From(pos);
+    std::size_t terminatorLength = FNMEATerminator.size();
+    if (t == std::string_view::npos) {
+      t = ends2.From(pos);
+      terminatorLength = FNMEATerminator2.size();
+    }
+    const bool hasPrefix = noPrefix || p != std::string_view::npos;
+    const bool hasTerminator = t != std::string_view::npos;
+    if (hasPrefix && hasTerminator && (noPrefix || p < t)) {
+      // Text in front of the prefix stays in the sentence (and fails it).
+      std::string_view sentence = TrimBlanksAndControls(text.substr(pos, t - pos));
+      if (IsValidCommand(sentence)) {
+        sentences.push_back(sentence);
+        LogAccepted(sentence);
+      }
+      pos = t + terminatorLength;
+    } else if (!noPrefix && hasPrefix && hasTerminator) {
+      // The terminator lies in front of the prefix: drop what precedes the
+      // prefix. A prefix that starts where a terminator does would not move
+      // on, so that terminator is dropped instead.
+      pos = p > pos ? p : t + terminatorLength;
+    } else if (!noPrefix && hasPrefix) {
+      KeepDelayedData(text.substr(p));
+      return;
+    } else {
+      return; // no sentence start anywhere, or no end with an empty prefix
+    }
+  }
+}
+
+std::vector<std::string> TVoskCustomGPSReceiver::ExtractCommands(std::string_view text) {
+  std::string buffer = std::move(FDelayedData);
+  FDelayedData.clear();
+  buffer.append(text);
+  std::vector<std::string_view> views;
+  CutSentences(buffer, views);
+  return std::vector<std::string>(views.begin(), views.end());
+}
+
+void TVoskCustomGPSReceiver::ParseNMEA(std::string_view text) {
+  std::string buffer = std::move(FDelayedData);
+  FDelayedData.clear();
+  buffer.append(text);
+  std::vector<std::string_view> sentences;
+  CutSentences(buffer, sentences);
+  for (std::string_view sentence : sentences)
+    ExtractPosition(sentence);
+}
+
+} // namespace gnss

@@ -1,0 +1,20 @@
+// The NMEA log: one line per accepted sentence, optionally stamped with the
+// computer's local date and time, appended to a text file that is opened and
+// closed for every line so that each line is on disk when the call returns.
+#pragma once
+
+#include "gnss/date_time_format.h"
+
+#include <string>
+#include <string_view>
+
+namespace gnss {
+
+// "<date> <time> <sentence>" with the stamp, "<sentence>" without, then CR LF.
+std::string NmeaLogLine(std::string_view sentence, bool withDateTime, const TFormatSettings &format,
+                        const TDateTimeParts &now);
+
+// Appends `line` to the file (created when missing); false on any failure.
+bool AppendToFile(const std::string &fileName, std::string_view line);
+
+} // namespace gnss

@@ -1,0 +1,255 @@
+// The serial-port form of the receiver component.
+//
+// Adds to the decoder a serial port with its settings, opening and closing
+// it, writing to it, the list of ports present on the machine, the reader
+// thread that feeds every received block to the decoder (watching for
+// silence, for a lost port and for dropped modem lines), the reconnection
+// thread that reopens a lost port, the search for a port and rate on which a
+// device talks, and the upload of waypoints and routes.
+//
+// Threads: the component owns its worker threads and joins every one of them
+// before it goes; a thread never joins itself. With NeedSynchronization on,
+// every event of the worker threads (and the whole decoding of each block)
+// runs on the main thread through the injected main-thread invoker while the
+// worker waits; Close and the destructor keep processing the main thread's
+// pending work while they wait for a worker, so both cannot block each other.
+#pragma once
+
+#include "gnss/gps_receiver.h"
+#include "gnss/serial/serial_types.h"
+#include "platform/mainthread/main_thread_invoker.h"
+#include "platform/serial/serial_port.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gnss {
+
+class TVoskGPSReceiver;
+class TComThread;
+class TReconnectThread;
+
+using TConnectEvent = std::function<void(TVoskGPSReceiver &Sender, TCommPort Port)>;
+using TDetectEvent = std::function<void(TVoskGPSReceiver &Sender, TCommPort Port,
+                                        TBaudRate BaudRate, bool &Cancel)>;
+
+// Pauses of the port search: the number of read attempts per port and rate,
+// the pause after an attempt that found too little, and the settling pause
+// around opening and closing a candidate port.
+struct TDetectTiming {
+  int Attempts = 14;
+  int AttemptPauseMs = 500;
+  int SettleMs = 50;
+};
+
+class TVoskGPSReceiver : public TVoskCustomGPSReceiver {
+public:
+  using PortLister = std::function<std::vector<std::string>()>;
+
+  // `invoker` runs the events on the main thread when NeedSynchronization is
+  // on; without one, the thread that constructs the component is taken as
+  // the main thread and its pending work runs while Close waits.
+  explicit TVoskGPSReceiver(
+      std::shared_ptr<platform::mainthread::MainThreadInvoker> invoker = nullptr);
+  ~TVoskGPSReceiver() override;
+
+  // Events of the port and its threads.
+  TConnectEvent OnConnect;
+  TConnectEvent OnDisconnect;
+  TConnectEvent OnFault;
+  TDetectEvent OnDetect;
+  TNotifyEvent OnTimeout;
+  TNotifyEvent OnIdle;
+  TNotifyEvent OnResume;
+
+  // Port names and rates.
+  std::string CommPortToString(TCommPort port) const;
+  std::int32_t BaudRateToInt(TBaudRate value) const;
+
+  // Settings. A setter called while the port is open applies the whole port
+  // state again; when the port refuses it, the previous value and state are
+  // kept and "Cannot connect to port <name>." is raised.
+  TCommPort GetCommPort() const;
+  void SetCommPort(TCommPort value);
+  std::string PortName() const; // the name Open uses
+  std::string CustomPortName() const;
+  void SetCustomPortName(const std::string &value);
+  TBaudRate GetBaudRate() const { return IntToBaudRate(FBaudRate); }
+  void SetBaudRate(TBaudRate value);
+  std::int32_t CustomBaudRate() const { return FCustomBaudRate; }
+  void SetCustomBaudRate(std::int32_t value);
+  TDataWidth GetDataWidth() const;
+  void SetDataWidth(TDataWidth value);
+  TStopBits GetStopBits() const { return FStopBits; }
+  void SetStopBits(TStopBits value);
+  TParityBits GetParity() const { return FParity; }
+  void SetParity(TParityBits value);
+  bool EnableDTROnOpen() const { return FEnableDTROnOpen; }
+  void SetEnableDTROnOpen(bool value);
+  bool EnableRTSOnOpen() const { return FEnableRTSOnOpen; }
+  void SetEnableRTSOnOpen(bool value);
+  THwFlowControl HwFlowControl() const { return FHwFlowControl; }
+  void SetHwFlowControl(THwFlowControl value);
+  TSwFlowControl SwFlowControl() const { return FSwFlowControl; }
+  void SetSwFlowControl(TSwFlowControl value);
+  TThreadPriority Priority() const { return FPriority; }
+  void SetPriority(TThreadPriority value);
+
+  // Reader loop settings, read by the threads while they run.
+  std::int32_t Delay() const { return FDelay; }
+  void SetDelay(std::int32_t ms) { FDelay = ms; }
+  std::int32_t Interval() const { return FDelay; }
+  void SetInterval(std::int32_t ms) { FDelay = ms; }
+  std::int32_t ConnectionTimeout() const { return FTimeout; }
+  void SetConnectionTimeout(std::int32_t seconds) { FTimeout = seconds; }
+  std::int32_t IdleInterval() const { return FIdleInterval; }
+  void SetIdleInterval(std::int32_t seconds) { FIdleInterval = seconds; }
+  bool SkipSetupFailed() const { return FSkipSetupFailed; }
+  void SetSkipSetupFailed(bool value) { FSkipSetupFailed = value; }
+  bool CloseWhenLineStatusIsZero() const { return FCloseWhenLineStatusIsZero; }
+  void SetCloseWhenLineStatusIsZero(bool value) { FCloseWhenLineStatusIsZero = value; }
+  bool AutoReconnect() const { return FAutoReconnect; }
+  void SetAutoReconnect(bool value);
+  std::uint32_t AutoReconnectCheckInterval() const { return FAutoReconnectCheckInterval; }
+  void SetAutoReconnectCheckInterval(std::uint32_t ms) { FAutoReconnectCheckInterval = ms; }
+  bool NeedSynchronization() const { return FNeedSynchronization; }
+  void SetNeedSynchronization(bool value) { FNeedSynchronization = value; }
+  std::int32_t MinCheckDisconnectedInterval() const { return FMinCheckDisconnectedInterval; }
+  void SetMinCheckDisconnectedInterval(std::int32_t ms) { FMinCheckDisconnectedInterval = ms; }
+  bool IsFaulted() const { return FIsFaulted; }
+  bool IsIdle() const { return FIdleWasFired; }
+  bool IsConnected() const { return ConnectedTo() != spNone; }
+  TCommPort ConnectedTo() const { return FConnectedTo; }
+  TLineStatusSet LineStatus() const { return TLineStatusSet::FromBits(FLineStatus); }
+  TLineStatusSet InitialLineStatus() const { return TLineStatusSet::FromBits(FInitialLineStatus); }
+
+  // Opening and closing. Open answers false when this port is already open
+  // or is not among the present ports; raises "Cannot connect to port
+  // <name>." when the port cannot be opened or set up (and then holds no
+  // port). Close stops the reader thread and waits for it (a bounded number
+  // of passes, processing the main thread's pending work meanwhile).
+  bool Open();
+  void Close();
+
+  // Writing; see the messages in the .cpp.
+  std::int32_t Send(std::string_view text);
+  std::int32_t SendData(const void *data, std::size_t size);
+  std::int32_t SendChar(char c);
+  std::int32_t SendChars(std::string_view text);
+
+  // Waypoint and route upload: Send of the WPL or RTE sentence.
+  std::int32_t UploadWaypoint(const TWayPoint &wayPoint);
+  std::int32_t UploadRoute(const TRoute &route);
+
+  // Present ports. The default lister reads the system's terminal class; a
+  // host or test may give its own.
+  void SetPortLister(PortLister lister);
+  void GetExistingCommPortNames(std::vector<std::string> &names) const;
+  TCommPortSet GetExistingCommPorts() const;
+  // True when the name, compared without letter case, is a present port, or
+  // is a path that leads to the device of a present port.
+  bool IsExistingCommPort(const std::string &name) const;
+
+  // Port state of an open port (nullptr answers false or the empty set).
+  bool SetDCBState(platform::serial::SerialPort *port);
+  bool SetDCBState(platform::serial::SerialPort *port, TBaudRate rate);
+  bool SetTimeOuts(platform::serial::SerialPort *port);
+  bool SetTimeOutsToDefault(platform::serial::SerialPort *port);
+  TLineStatusSet GetLineStatus(platform::serial::SerialPort *port) const;
+  bool ClearInputBuffer();
+
+  // Port and rate search; true with the port and rate found.
+  bool DetectGPS(TCommPort startPort, TBaudRate startBaudRate, TBaudRate endBaudRate,
+                 TCommPort &pPort, TBaudRate &pBaudRate);
+  bool DetectGPS(TBaudRate startBaudRate, TBaudRate endBaudRate, TCommPort &pPort,
+                 TBaudRate &pBaudRate);
+  bool DetectGPS(TCommPort &pPort, TBaudRate &pBaudRate);
+  bool DetectGPS(TCommPort startPort, TCommPort &pPort, TBaudRate &pBaudRate);
+  bool FastDetectGPS(TCommPort &pPort, TBaudRate &pBaudRate);
+  bool DetectGPS(TBaudRate startBaudRate, TBaudRate endBaudRate, std::string &pPort,
+                 TBaudRate &pBaudRate);
+  bool DetectGPS(std::string &pPort, TBaudRate &pBaudRate);
+  TDetectTiming DetectTiming;
+
+  platform::mainthread::MainThreadInvoker &Invoker() const { return *invoker_; }
+
+private:
+  friend class TComThread;
+  friend class TReconnectThread;
+
+  struct DetectCandidate {
+    TCommPort port;
+    std::string name;
+  };
+  bool detect(const std::vector<DetectCandidate> &candidates, TBaudRate startBaudRate,
+              TBaudRate endBaudRate, bool componentTimeouts, DetectCandidate &found,
+              TBaudRate &pBaudRate);
+
+  // Runs `work` in the calling thread, or on the main thread when
+  // NeedSynchronization is on.
+  void Deliver(const std::function<void()> &work);
+  platform::serial::PortSettings portSettings(std::int32_t baud) const;
+  // Applies the port state again to the open port after a setter changed a
+  // field; `undo` restores the field when the port refuses the state.
+  void reapply(const std::function<void()> &undo);
+  std::shared_ptr<platform::serial::SerialPort> openPort() const;
+  [[noreturn]] void raiseCannotConnect() const;
+
+  // Thread bookkeeping.
+  void retire(std::unique_ptr<TComThread> thread);
+  void retire(std::unique_ptr<TReconnectThread> thread);
+  void reapFinishedThreads();
+  void startReconnection();
+  bool isCurrentReader(const TComThread *thread) const;
+  void readerEnded(TComThread *thread);
+  void waitForThreads(const std::function<bool()> &allEnded);
+
+  std::shared_ptr<platform::mainthread::MainThreadInvoker> invoker_;
+  PortLister portLister_;
+
+  mutable std::mutex nameMutex_; // FPort and FCustomPortName
+  std::string FPort;
+  std::string FCustomPortName = "vcom1";
+  std::atomic<std::int32_t> FBaudRate{4800};
+  std::atomic<std::int32_t> FCustomBaudRate{0};
+  std::atomic<std::uint8_t> FDataWidth{8};
+  std::atomic<TParityBits> FParity{pbNone};
+  std::atomic<TStopBits> FStopBits{sb1Bit};
+  std::atomic<bool> FEnableDTROnOpen{true};
+  std::atomic<bool> FEnableRTSOnOpen{true};
+  std::atomic<TThreadPriority> FPriority{tpNormal};
+  std::string FBuffer; // written by the reader thread, read by DoReceive
+  std::atomic<std::int32_t> FDelay{1000};
+  std::atomic<std::int32_t> FTimeout{0};
+  std::atomic<std::int32_t> FIdleInterval{0};
+  std::atomic<bool> FNeedSynchronization{false};
+  std::atomic<bool> FIsFaulted{false};
+  std::atomic<bool> FAutoReconnect{false};
+  std::atomic<std::uint32_t> FAutoReconnectCheckInterval{4000};
+  std::atomic<bool> FCancelDetect{false};
+  std::atomic<TCommPort> FConnectedTo{spNone};
+  std::atomic<THwFlowControl> FHwFlowControl{hfNONE};
+  std::atomic<TSwFlowControl> FSwFlowControl{sfNONE};
+  std::atomic<std::uint8_t> FLineStatus{0};
+  std::atomic<std::uint8_t> FInitialLineStatus{0};
+  std::atomic<bool> FIdleWasFired{false};
+  std::atomic<std::int32_t> FMinCheckDisconnectedInterval{50};
+  std::atomic<bool> FCloseWhenLineStatusIsZero{true};
+  std::atomic<bool> FSkipSetupFailed{false};
+
+  mutable std::mutex threadMutex_; // the thread pointers below
+  std::unique_ptr<TComThread> ComThread;
+  std::unique_ptr<TReconnectThread> ReconnectThread;
+  std::vector<std::unique_ptr<TComThread>> retiredReaders_;
+  std::vector<std::unique_ptr<TReconnectThread>> retiredReconnects_;
+  std::atomic<bool> shuttingDown_{false};
+  std::condition_variable threadEnded_; // with threadMutex_
+};
+
+} // namespace gnss

@@ -6,12 +6,17 @@
 #include "platform/gdi/device_context.h"
 
 #include <QPainter>
+#include <QPoint>
 #include <memory>
+#include <vector>
 
-class QImage;
 class QPaintDevice;
+class QPainterPath;
 
 namespace platform::gdi {
+
+struct FontData;
+struct Figure;
 
 class PainterDeviceContext final : public DeviceContext {
 public:
@@ -44,6 +49,14 @@ protected:
   bool DrawSegment(Point from, Point to) override;
 
 private:
+  void ApplyState();
+  void UseWidePen();
+  void FillArea(const QPainterPath &path);
+  void DrawPixelChain(const std::vector<QPoint> &chain, bool closed, bool withLast);
+  bool DrawFigure(const Figure &figure);
+  bool StrokeOpen(std::span<const Point> points);
+  const FontData &CurrentFontData() const;
+
   QPaintDevice &device_;
   QPainter painter_;
 };

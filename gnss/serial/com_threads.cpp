@@ -1,0 +1,261 @@
+#include "gnss/serial/com_threads.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace gnss {
+
+// ---------------------------------------------------------------- worker --
+
+TWorkerThread::~TWorkerThread() {
+  if (thread_.joinable() && !IsCallingThread())
+    thread_.join();
+}
+
+void TWorkerThread::Start() { thread_ = std::thread([this] { Run(); }); }
+
+void TWorkerThread::Run() {
+  tid_ = static_cast<int>(::gettid());
+  SetPriority(priority_);
+  try {
+    Execute();
+  } catch (...) {
+    // A worker's body never ends the program.
+  }
+  finished_ = true;
+  if (onEnded_)
+    onEnded_();
+}
+
+void TWorkerThread::Terminate() {
+  {
+    std::lock_guard lock(pauseMutex_);
+    terminated_ = true;
+  }
+  wake_.notify_all();
+}
+
+void TWorkerThread::Join() {
+  if (thread_.joinable() && !IsCallingThread())
+    thread_.join();
+}
+
+bool TWorkerThread::Pause(std::int32_t ms) {
+  std::unique_lock lock(pauseMutex_);
+  if (ms > 0)
+    wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return terminated_.load(); });
+  return !terminated_;
+}
+
+void TWorkerThread::SetPriority(TThreadPriority priority) {
+  priority_ = priority;
+  const int tid = tid_;
+  if (tid == 0)
+    return; // applied when the thread starts
+  // Nice values for the priorities; raising above normal needs a privilege
+  // the programs usually lack, and is then silently left at normal.
+  static constexpr int kNice[] = {19, 10, 5, 0, -5, -10, -15};
+  const int p = static_cast<int>(priority);
+  if (p >= 0 && p < 7)
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), kNice[p]);
+}
+
+// ---------------------------------------------------------------- reader --
+
+TComThread::TComThread(TVoskGPSReceiver &owner,
+                       std::shared_ptr<platform::serial::SerialPort> port)
+    : TWorkerThread(owner.FPriority), Owner(owner), ComDevice(std::move(port)) {}
+
+std::shared_ptr<platform::serial::SerialPort> TComThread::GetPortHandle() const {
+  std::lock_guard lock(portMutex_);
+  return ComDevice;
+}
+
+void TComThread::DoConnect() {
+  Owner.Deliver([this] {
+    const TCommPort port = Owner.FConnectedTo;
+    if (Owner.OnConnect && port != spNone)
+      Owner.OnConnect(Owner, port);
+  });
+}
+
+void TComThread::DoDisconnect() {
+  Owner.Deliver([this] {
+    const TCommPort port = Owner.FConnectedTo;
+    if (Owner.OnDisconnect && port != spNone)
+      Owner.OnDisconnect(Owner, port);
+  });
+}
+
+void TComThread::DoIdle() {
+  // The position is cleared together with the event, in the event's thread.
+  Owner.Deliver([this] {
+    Owner.ResetPosition();
+    if (Owner.OnIdle && Owner.FConnectedTo != spNone)
+      Owner.OnIdle(Owner);
+  });
+}
+
+void TComThread::DoResume() {
+  Owner.Deliver([this] {
+    if (Owner.OnResume && Owner.FConnectedTo != spNone)
+      Owner.OnResume(Owner);
+  });
+}
+
+void TComThread::DoTimeout() {
+  Owner.Deliver([this] {
+    if (Owner.OnTimeout && Owner.FConnectedTo != spNone)
+      Owner.OnTimeout(Owner);
+  });
+}
+
+void TComThread::DoFault() {
+  Owner.Deliver([this] {
+    // The reconnection starts even when the host's handler raises.
+    struct StartReconnection {
+      TVoskGPSReceiver &owner;
+      ~StartReconnection() { owner.startReconnection(); }
+    } start{Owner};
+    if (Owner.OnFault)
+      Owner.OnFault(Owner, Owner.FConnectedTo);
+  });
+}
+
+void TComThread::DoReceive() {
+  Owner.Deliver([this] { Owner.FeedGPSReceiver(Owner.FBuffer); });
+}
+
+void TComThread::Execute() {
+  // The port was opened and set up by Open; the loop reads it.
+  long double silence = 0;
+  while (!Terminated() && Owner.isCurrentReader(this) && GetPortHandle()) {
+    try {
+      CheckLineStatus();
+    } catch (...) {
+    }
+    try {
+      ReadPass(silence);
+    } catch (...) {
+      try {
+        PresenceCheck(false);
+      } catch (...) {
+      }
+    }
+    if (Terminated())
+      continue;
+    const std::int32_t delay = Owner.FDelay;
+    Pause(delay);
+    silence += static_cast<long double>(delay) / 1000.0L;
+    try {
+      const std::int32_t idle = Owner.FIdleInterval;
+      if (!Owner.FIdleWasFired && idle > 0 && silence >= idle) {
+        Owner.FIdleWasFired = true;
+        DoIdle();
+      }
+      const std::int32_t timeout = Owner.FTimeout;
+      if (timeout > 0 && silence >= timeout) {
+        struct CloseAfter {
+          TVoskGPSReceiver &owner;
+          ~CloseAfter() { owner.Close(); }
+        } close{Owner};
+        DoTimeout();
+      }
+    } catch (...) {
+    }
+  }
+  Release();
+}
+
+void TComThread::CheckLineStatus() {
+  auto port = GetPortHandle();
+  const TLineStatusSet status = Owner.GetLineStatus(port.get());
+  if (status.ToBits() == Owner.FLineStatus)
+    return;
+  Owner.FLineStatus = status.ToBits();
+  if (Owner.FCloseWhenLineStatusIsZero && status.Empty() && Owner.FInitialLineStatus != 0 &&
+      Owner.IsConnected())
+    PortLost();
+}
+
+void TComThread::ReadPass(long double &silence) {
+  auto port = GetPortHandle();
+  const auto waiting = port ? port->bytesWaiting() : std::nullopt;
+  if (Terminated() || !waiting || *waiting == 0) {
+    PresenceCheck(!waiting.has_value());
+    return;
+  }
+  std::string block(*waiting, '\0');
+  const long got = port->read(block);
+  if (got <= 0) {
+    PresenceCheck(got < 0);
+    return;
+  }
+  block.resize(static_cast<std::size_t>(got));
+  if (Owner.FIdleWasFired) {
+    Owner.FIdleWasFired = false;
+    DoResume();
+  }
+  silence = 0;
+  if (!Terminated()) {
+    Owner.FBuffer = std::move(block);
+    DoReceive();
+  }
+}
+
+void TComThread::PresenceCheck(bool deviceFailed) {
+  // The port list is read only when the pause is long enough for it, or when
+  // the device itself has just failed (a lost USB adapter fails every read).
+  if (!deviceFailed && Owner.FDelay < Owner.FMinCheckDisconnectedInterval)
+    return;
+  if (Owner.IsExistingCommPort(Owner.CommPortToString(Owner.GetCommPort())))
+    return;
+  PortLost();
+}
+
+void TComThread::PortLost() {
+  Owner.FIsFaulted = true;
+  struct CloseAfter {
+    TVoskGPSReceiver &owner;
+    ~CloseAfter() { owner.Close(); }
+  } close{Owner};
+  DoFault();
+}
+
+void TComThread::Release() {
+  try {
+    DoDisconnect();
+  } catch (...) {
+  }
+  std::shared_ptr<platform::serial::SerialPort> port;
+  {
+    std::lock_guard lock(portMutex_);
+    port.swap(ComDevice);
+  }
+  // The port closes when the last holder lets go: a Send running in another
+  // thread finishes its write first.
+  if (port)
+    port->purge(platform::serial::PurgeInput | platform::serial::PurgeOutput);
+  port.reset();
+  Owner.readerEnded(this);
+}
+
+// ---------------------------------------------------------- reconnection --
+
+TReconnectThread::TReconnectThread(TVoskGPSReceiver &owner)
+    : TWorkerThread(owner.FPriority), Owner(owner) {}
+
+void TReconnectThread::Execute() {
+  while (!Terminated() && Owner.FAutoReconnect && Owner.FIsFaulted) {
+    try {
+      if (Owner.IsExistingCommPort(Owner.CommPortToString(Owner.GetCommPort())) && Owner.Open())
+        break;
+    } catch (...) {
+    }
+    Pause(static_cast<std::int32_t>(Owner.FAutoReconnectCheckInterval));
+  }
+}
+
+} // namespace gnss

@@ -1,0 +1,230 @@
+#include "receiver_test_support.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+using namespace gnss;
+using gnss::testing::ReceiverTest;
+using gnss::testing::Sentence;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kFixA = Sentence("GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,");
+const std::string kFixB = Sentence("GPGGA,092751.000,5321.7000,N,00630.3000,W,1,8,1.03,62.5,M,55.2,M,,");
+
+std::vector<std::string> From(const std::vector<std::string> &events, const std::string &first) {
+  auto it = std::find(events.begin(), events.end(), first);
+  return {it, events.end()};
+}
+
+} // namespace
+
+TEST_F(ReceiverTest, SentencesArriveDecodedWithEventsOnTheMainThreadInOrder) {
+  RecordEvents();
+  gps->SetNeedSynchronization(true);
+  ASSERT_TRUE(gps->Open());
+  pty.send(kFixA);
+  ASSERT_TRUE(PumpUntilEvent("Receive"));
+  EXPECT_EQ(Events(), (std::vector<std::string>{"Connect", "NewCommand", "Position2D",
+                                                "Position3D", "Latitude", "Longitude",
+                                                "Altitude", "Receive"}));
+  EXPECT_EQ(gps->GetLatitudeDegree(), 53);
+  EXPECT_EQ(gps->GetLongitudeDirection(), cpWest);
+  gps->Close();
+  EXPECT_EQ(Events().back(), "Disconnect");
+}
+
+TEST_F(ReceiverTest, WithoutSynchronizationTheReaderThreadFiresTheEvents) {
+  RecordEvents();
+  ASSERT_TRUE(gps->Open());
+  pty.send(kFixA);
+  ASSERT_TRUE(PumpUntilEvent("Receive@worker"));
+  gps->Close();
+  const auto events = Events();
+  EXPECT_EQ(events.front(), "Connect"); // in the thread that calls Open
+  EXPECT_EQ(events[1], "NewCommand@worker");
+  EXPECT_EQ(events.back(), "Disconnect@worker");
+}
+
+TEST_F(ReceiverTest, IdleAfterSilenceResumeBeforeTheNextDataThenTimeout) {
+  RecordEvents();
+  gps->SetNeedSynchronization(true);
+  gps->SetDelay(10);
+  gps->SetIdleInterval(1); // a second of pauses: 100 silent passes
+  ASSERT_TRUE(gps->Open());
+  pty.send(kFixA);
+  ASSERT_TRUE(PumpUntilEvent("Idle"));
+  EXPECT_TRUE(gps->IsIdle());
+  EXPECT_EQ(gps->GetLatitudeDegree(), 0) << "the position is reset when idle";
+  pty.send(kFixB);
+  ASSERT_TRUE(PumpUntilEvent("Receive"));
+  auto events = From(Events(), "Idle");
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[1], "Resume");
+  EXPECT_EQ(events[2], "NewCommand");
+  EXPECT_FALSE(gps->IsIdle());
+
+  gps->SetConnectionTimeout(2);
+  ASSERT_TRUE(PumpUntilEvent("Disconnect"));
+  events = From(Events(), "Timeout");
+  ASSERT_EQ(events.size(), 2u) << "a time-out closes the port; nothing else follows";
+  EXPECT_EQ(events[1], "Disconnect");
+  EXPECT_FALSE(gps->IsConnected());
+  EXPECT_FALSE(gps->IsFaulted());
+  std::this_thread::sleep_for(100ms);
+  invoker->processPendingEvents();
+  EXPECT_EQ(Events().back(), "Disconnect") << "a time-out never reconnects";
+}
+
+TEST_F(ReceiverTest, AVanishedPortFaultsAndReconnectsWhenItReturns) {
+  namespace fs = std::filesystem;
+  const fs::path link = fs::temp_directory_path() / ("gnss_serial_link_" + std::to_string(::getpid()));
+  fs::remove(link);
+  fs::create_symlink(pty.path(), link);
+  RecordEvents();
+  gps->SetNeedSynchronization(true);
+  gps->SetCustomPortName(link.string());
+  gps->SetDelay(10);
+  gps->SetMinCheckDisconnectedInterval(10);
+  gps->SetAutoReconnect(true);
+  gps->SetAutoReconnectCheckInterval(50);
+  ASSERT_TRUE(gps->Open());
+
+  fs::remove(link);
+  ASSERT_TRUE(PumpUntilEvent("Disconnect"));
+  EXPECT_TRUE(gps->IsFaulted());
+  EXPECT_FALSE(gps->IsConnected());
+  std::this_thread::sleep_for(150ms); // a few failed attempts
+  invoker->processPendingEvents();
+
+  fs::create_symlink(pty.path(), link);
+  ASSERT_TRUE(PumpUntil([&] { return gps->IsConnected(); }));
+  EXPECT_FALSE(gps->IsFaulted());
+  pty.send(kFixA);
+  ASSERT_TRUE(PumpUntilEvent("Receive"));
+  EXPECT_EQ(From(Events(), "Connect"),
+            (std::vector<std::string>{"Connect", "Fault", "Disconnect", "Connect", "NewCommand",
+                                      "Position2D", "Position3D", "Latitude", "Longitude",
+                                      "Altitude", "Receive"}));
+  gps->Close();
+  fs::remove(link);
+}
+
+TEST_F(ReceiverTest, AnExceptionOfAHostHandlerReachesTheReaderAndReadingGoesOn) {
+  gps->SetNeedSynchronization(true);
+  std::atomic<int> blocks{0};
+  std::vector<std::string> commands;
+  gps->OnReceive = [&](TVoskCustomGPSReceiver &, std::string_view) {
+    if (++blocks == 1)
+      throw std::runtime_error("host refuses the block");
+  };
+  gps->OnNewCommand = [&](TVoskCustomGPSReceiver &, std::string_view c) {
+    commands.emplace_back(c.substr(0, 6));
+  };
+  ASSERT_TRUE(gps->Open());
+  pty.send(kFixA);
+  ASSERT_TRUE(PumpUntil([&] { return blocks == 1; }));
+  pty.send(Sentence("GPZDA,092751.00,14,12,2026,00,00"));
+  ASSERT_TRUE(PumpUntil([&] { return blocks == 2; }));
+  EXPECT_EQ(commands, (std::vector<std::string>{"$GPGGA", "$GPZDA"}));
+  EXPECT_TRUE(gps->IsConnected());
+}
+
+TEST_F(ReceiverTest, CloseFromInsideASynchronizedHandlerReturnsWithinItsBound) {
+  RecordEvents();
+  gps->SetNeedSynchronization(true);
+  gps->SetDelay(10);
+  std::chrono::steady_clock::duration took{};
+  gps->OnNewCommand = [&](TVoskCustomGPSReceiver &, std::string_view) {
+    const auto start = std::chrono::steady_clock::now();
+    gps->Close(); // the reader waits for this very handler
+    took = std::chrono::steady_clock::now() - start;
+  };
+  ASSERT_TRUE(gps->Open());
+  pty.send(kFixA);
+  ASSERT_TRUE(PumpUntilEvent("Disconnect"));
+  // The bound: half the pause, then 199 passes of 5 ms.
+  EXPECT_LT(took, 3s);
+  EXPECT_FALSE(gps->IsConnected());
+}
+
+TEST_F(ReceiverTest, CloseDuringHeavyTrafficReturnsInTimeAndLeavesNoThread) {
+  const int threadsBefore = gnss::testing::ThreadCount();
+  gps->SetNeedSynchronization(true);
+  gps->SetDelay(10);
+  std::atomic<long> commands{0};
+  gps->OnNewCommand = [&](TVoskCustomGPSReceiver &, std::string_view) { ++commands; };
+  ASSERT_TRUE(gps->Open());
+  std::atomic<bool> stop{false};
+  std::thread device([&] {
+    std::string burst;
+    for (int i = 0; i < 50; ++i)
+      burst += i % 2 ? kFixA : kFixB;
+    while (!stop)
+      pty.send(burst);
+  });
+  ASSERT_TRUE(PumpUntil([&] { return commands > 1000; }));
+  const auto start = std::chrono::steady_clock::now();
+  gps->Close();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(gps->IsConnected());
+  stop = true;
+  char drain[65536];
+  while (::read(pty.masterFd(), drain, 0) > 0) {
+  }
+  // The device thread may wait on a full line: take its bytes by reopening.
+  {
+    platform::serial::SerialPort taker;
+    ASSERT_TRUE(taker.open(pty.path()));
+    while (device.joinable()) {
+      std::array<char, 65536> buffer;
+      taker.read(buffer);
+      if (stop) {
+        device.join();
+      }
+    }
+  }
+  EXPECT_LT(took, 3s);
+  EXPECT_EQ(gnss::testing::ThreadCount(), threadsBefore) << "no thread outlives the close";
+}
+
+TEST_F(ReceiverTest, EverySentenceArrivesExactlyOnceInOrder) {
+  constexpr int kSentences = 100000;
+  gps->SetDelay(1);
+  std::vector<std::string> received;
+  received.reserve(kSentences);
+  std::atomic<int> count{0};
+  gps->OnNewCommand = [&](TVoskCustomGPSReceiver &, std::string_view c) {
+    received.emplace_back(c);
+    ++count;
+  };
+  std::vector<std::string> sentences;
+  std::string stream;
+  for (int i = 0; i < kSentences; ++i) {
+    sentences.push_back(Sentence("GPTXT,01,01,02,seq " + std::to_string(i)));
+    stream += sentences.back();
+  }
+  ASSERT_TRUE(gps->Open());
+  std::thread device([&] {
+    // Blocks of random size: sentence boundaries fall anywhere.
+    std::mt19937 random(4);
+    std::size_t at = 0;
+    while (at < stream.size()) {
+      const std::size_t n = std::min<std::size_t>(1 + random() % 3000, stream.size() - at);
+      pty.send(std::string_view(stream).substr(at, n));
+      at += n;
+    }
+  });
+  device.join();
+  ASSERT_TRUE(PumpUntil([&] { return count == kSentences; }, 60s)) << count;
+  gps->Close();
+  ASSERT_EQ(received.size(), sentences.size());
+  for (int i = 0; i < kSentences; ++i) {
+    // The event passes the sentence without its line end.
+    ASSERT_EQ(received[i] + "\r\n", sentences[i]) << i;
+  }
+}

@@ -1,0 +1,85 @@
+#include "receiver_test_support.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace gnss::testing {
+
+std::string Sentence(const std::string &body) {
+  unsigned sum = 0;
+  for (unsigned char c : body)
+    sum ^= c;
+  char hex[3];
+  std::snprintf(hex, sizeof hex, "%02X", sum);
+  return "$" + body + "*" + hex + "\r\n";
+}
+
+int ThreadCount() {
+  int n = 0;
+  for ([[maybe_unused]] auto &entry : std::filesystem::directory_iterator("/proc/self/task"))
+    ++n;
+  return n;
+}
+
+ReceiverTest::ReceiverTest()
+    : invoker(std::make_shared<platform::mainthread::PlainMainThreadInvoker>()),
+      gps(std::make_unique<TVoskGPSReceiver>(invoker)), listed{pty.path()} {
+  gps->SetPortLister([this] { return listed; });
+  gps->SetCustomPortName(pty.path());
+  gps->SetDelay(5);
+}
+
+ReceiverTest::~ReceiverTest() {
+  // The component must stop and join its threads even while a worker waits
+  // for the main thread.
+  gps.reset();
+}
+
+void ReceiverTest::Record(const std::string &event) {
+  std::lock_guard lock(mutex_);
+  events_.push_back(invoker->isMainThread() ? event : event + "@worker");
+}
+
+std::vector<std::string> ReceiverTest::Events() {
+  std::lock_guard lock(mutex_);
+  return events_;
+}
+
+bool ReceiverTest::HasEvent(const std::string &event) {
+  std::lock_guard lock(mutex_);
+  return std::find(events_.begin(), events_.end(), event) != events_.end();
+}
+
+bool ReceiverTest::PumpUntil(const std::function<bool()> &done,
+                             std::chrono::milliseconds timeout) {
+  return invoker->processUntil(done, timeout);
+}
+
+bool ReceiverTest::PumpUntilEvent(const std::string &event, std::chrono::milliseconds timeout) {
+  return PumpUntil([&] { return HasEvent(event); }, timeout);
+}
+
+void ReceiverTest::RecordEvents() {
+  auto &g = *gps;
+  g.OnConnect = [this](TVoskGPSReceiver &, TCommPort) { Record("Connect"); };
+  g.OnDisconnect = [this](TVoskGPSReceiver &, TCommPort) { Record("Disconnect"); };
+  g.OnFault = [this](TVoskGPSReceiver &, TCommPort) { Record("Fault"); };
+  g.OnIdle = [this](TVoskCustomGPSReceiver &) { Record("Idle"); };
+  g.OnResume = [this](TVoskCustomGPSReceiver &) { Record("Resume"); };
+  g.OnTimeout = [this](TVoskCustomGPSReceiver &) { Record("Timeout"); };
+  g.OnReceive = [this](TVoskCustomGPSReceiver &, std::string_view) { Record("Receive"); };
+  g.OnNewCommand = [this](TVoskCustomGPSReceiver &, std::string_view) { Record("NewCommand"); };
+  g.OnPosition2DChange = [this](TVoskCustomGPSReceiver &, long double, long double) {
+    Record("Position2D");
+  };
+  g.OnPosition3DChange = [this](TVoskCustomGPSReceiver &, long double, long double,
+                                long double) { Record("Position3D"); };
+  g.OnLatitudeChange = [this](TVoskCustomGPSReceiver &, std::int32_t, std::int32_t, long double,
+                              TCardinalPoint) { Record("Latitude"); };
+  g.OnLongitudeChange = [this](TVoskCustomGPSReceiver &, std::int32_t, std::int32_t, long double,
+                               TCardinalPoint) { Record("Longitude"); };
+  g.OnAltitudeChange = [this](TVoskCustomGPSReceiver &, long double) { Record("Altitude"); };
+}
+
+} // namespace gnss::testing

@@ -1,0 +1,592 @@
+#include "gnss/serial/vosk_gps_receiver.h"
+
+#include "gnss/serial/com_threads.h"
+#include "gnss/serial/nmea_upload.h"
+#include "platform/mainthread/plain_main_thread_invoker.h"
+#include "platform/serial/present_ports.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+namespace gnss {
+
+namespace ps = platform::serial;
+
+namespace {
+
+std::string trimmed(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+    text.remove_suffix(1);
+  return std::string(text);
+}
+
+std::string upperCase(std::string text) {
+  for (char &c : text)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The device a name leads to, symbolic links followed; empty when none.
+std::string deviceBehind(const std::string &name) {
+  std::error_code ec;
+  auto path = std::filesystem::canonical(ps::devicePathForPortName(name), ec);
+  return ec ? std::string() : path.string();
+}
+
+} // namespace
+
+TVoskGPSReceiver::TVoskGPSReceiver(
+    std::shared_ptr<platform::mainthread::MainThreadInvoker> invoker)
+    : invoker_(invoker ? std::move(invoker)
+                       : std::make_shared<platform::mainthread::PlainMainThreadInvoker>()),
+      portLister_([] { return ps::presentPortNames(); }) {}
+
+TVoskGPSReceiver::~TVoskGPSReceiver() {
+  // No thread may touch the component once it goes: stop both, then wait for
+  // every thread while running the main thread's pending work (a reader may
+  // be waiting for its last event there), then join them.
+  std::vector<TWorkerThread *> threads;
+  {
+    std::lock_guard lock(threadMutex_);
+    shuttingDown_ = true;
+    if (ComThread)
+      ComThread->Terminate();
+    if (ReconnectThread)
+      ReconnectThread->Terminate();
+    for (auto &t : retiredReaders_)
+      t->Terminate();
+    for (auto &t : retiredReconnects_)
+      t->Terminate();
+  }
+  waitForThreads([this] {
+    auto ended = [](const auto &t) { return !t || t->Finished(); };
+    return ended(ComThread) && ended(ReconnectThread) &&
+           std::all_of(retiredReaders_.begin(), retiredReaders_.end(), ended) &&
+           std::all_of(retiredReconnects_.begin(), retiredReconnects_.end(), ended);
+  });
+  std::lock_guard lock(threadMutex_);
+  ComThread.reset(); // each joins as it goes
+  ReconnectThread.reset();
+  retiredReaders_.clear();
+  retiredReconnects_.clear();
+}
+
+void TVoskGPSReceiver::waitForThreads(const std::function<bool()> &allEnded) {
+  for (;;) {
+    invoker_->processPendingEvents();
+    std::unique_lock lock(threadMutex_);
+    if (allEnded())
+      return;
+    threadEnded_.wait_for(lock, std::chrono::milliseconds(2));
+  }
+}
+
+void TVoskGPSReceiver::Deliver(const std::function<void()> &work) {
+  if (FNeedSynchronization)
+    invoker_->runOnMainThread(work);
+  else
+    work();
+}
+
+// ------------------------------------------------------- names and rates --
+
+std::string TVoskGPSReceiver::CommPortToString(TCommPort port) const {
+  if (port >= spCOM1 && port <= spCOM254)
+    return "COM" + std::to_string(static_cast<int>(port));
+  if (port == spCustom) {
+    std::lock_guard lock(nameMutex_);
+    return trimmed(FCustomPortName).empty() ? std::string("vcom1") : FCustomPortName;
+  }
+  return {};
+}
+
+std::int32_t TVoskGPSReceiver::BaudRateToInt(TBaudRate value) const {
+  return value == brCustom ? FCustomBaudRate.load() : TableBaudRate(value);
+}
+
+TCommPort TVoskGPSReceiver::GetCommPort() const { return StringToCommPort(PortName()); }
+
+std::string TVoskGPSReceiver::PortName() const {
+  std::lock_guard lock(nameMutex_);
+  return FPort;
+}
+
+std::string TVoskGPSReceiver::CustomPortName() const {
+  std::lock_guard lock(nameMutex_);
+  return FCustomPortName;
+}
+
+void TVoskGPSReceiver::SetCommPort(TCommPort value) {
+  if (value == GetCommPort())
+    return;
+  const std::string name = CommPortToString(value);
+  std::lock_guard lock(nameMutex_);
+  FPort = name;
+}
+
+void TVoskGPSReceiver::SetCustomPortName(const std::string &value) {
+  const bool custom = GetCommPort() == spCustom;
+  std::lock_guard lock(nameMutex_);
+  FCustomPortName = trimmed(value);
+  if (custom)
+    FPort = FCustomPortName;
+}
+
+// -------------------------------------------------------------- settings --
+
+ps::PortSettings TVoskGPSReceiver::portSettings(std::int32_t baud) const {
+  ps::PortSettings s;
+  s.baudRate = baud;
+  s.dataBits = FDataWidth;
+  static constexpr ps::Parity kParity[] = {ps::Parity::None, ps::Parity::Odd, ps::Parity::Even,
+                                           ps::Parity::Mark, ps::Parity::Space};
+  s.parity = kParity[FParity.load()];
+  static constexpr ps::StopBits kStop[] = {ps::StopBits::One, ps::StopBits::OneAndHalf,
+                                           ps::StopBits::Two};
+  s.stopBits = kStop[FStopBits.load()];
+  const THwFlowControl hw = FHwFlowControl;
+  s.dtr = hw == hfDTRDSR          ? ps::LineControl::Handshake
+          : FEnableDTROnOpen.load() ? ps::LineControl::Enabled
+                                    : ps::LineControl::Disabled;
+  s.rts = hw == hfRTSCTS          ? ps::LineControl::Handshake
+          : FEnableRTSOnOpen.load() ? ps::LineControl::Enabled
+                                    : ps::LineControl::Disabled;
+  s.xonXoff = FSwFlowControl == sfXONXOFF;
+  return s;
+}
+
+bool TVoskGPSReceiver::SetDCBState(ps::SerialPort *port) {
+  return SetDCBState(port, GetBaudRate());
+}
+
+bool TVoskGPSReceiver::SetDCBState(ps::SerialPort *port, TBaudRate rate) {
+  if (port == nullptr || !port->isOpen())
+    return false;
+  try {
+    ClearInputBuffer();
+    return port->applySettings(portSettings(BaudRateToInt(rate)));
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TVoskGPSReceiver::SetTimeOuts(ps::SerialPort *port) {
+  // The component's time-outs are fixed: reads return at once with what is
+  // waiting, a write may take 100 ms per byte plus a second.
+  return SetTimeOutsToDefault(port);
+}
+
+bool TVoskGPSReceiver::SetTimeOutsToDefault(ps::SerialPort *port) {
+  if (port == nullptr)
+    return false;
+  try {
+    return port->setTimeouts(ps::Timeouts{0xFFFFFFFF, 0, 0, 100, 1000});
+  } catch (...) {
+    return false;
+  }
+}
+
+TLineStatusSet TVoskGPSReceiver::GetLineStatus(ps::SerialPort *port) const {
+  if (port == nullptr)
+    return {};
+  try {
+    const auto status = port->modemStatus();
+    if (!status)
+      return {};
+    TLineStatusSet set;
+    std::uint8_t bits = 0;
+    if (status->cts)
+      bits |= 1u << lsCTS;
+    if (status->dsr)
+      bits |= 1u << lsDSR;
+    if (status->ring)
+      bits |= 1u << lsRING;
+    if (status->dcd)
+      bits |= 1u << lsDCD;
+    return TLineStatusSet::FromBits(bits);
+  } catch (...) {
+    return {};
+  }
+}
+
+bool TVoskGPSReceiver::ClearInputBuffer() {
+  std::shared_ptr<ps::SerialPort> port;
+  {
+    std::lock_guard lock(threadMutex_);
+    if (ComThread)
+      port = ComThread->GetPortHandle();
+  }
+  return port && port->purge(ps::PurgeInput);
+}
+
+std::shared_ptr<ps::SerialPort> TVoskGPSReceiver::openPort() const {
+  std::lock_guard lock(threadMutex_);
+  return ComThread ? ComThread->GetPortHandle() : nullptr;
+}
+
+void TVoskGPSReceiver::raiseCannotConnect() const {
+  throw EVoskGPSReceiverException("Cannot connect to port " + PortName() + ".");
+}
+
+void TVoskGPSReceiver::reapply(const std::function<void()> &undo) {
+  auto port = openPort();
+  if (!port || SetDCBState(port.get()))
+    return;
+  // The port keeps its previous state (a refused state is never half
+  // applied); the setting goes back to match it.
+  undo();
+  SetDCBState(port.get());
+  raiseCannotConnect();
+}
+
+void TVoskGPSReceiver::SetBaudRate(TBaudRate value) {
+  const std::int32_t old = FBaudRate.exchange(BaudRateToInt(value));
+  reapply([&] { FBaudRate = old; });
+}
+
+void TVoskGPSReceiver::SetCustomBaudRate(std::int32_t value) {
+  FCustomBaudRate = value;
+  if (GetBaudRate() != brCustom)
+    return;
+  const std::int32_t old = FBaudRate.exchange(value);
+  reapply([&] { FBaudRate = old; });
+}
+
+TDataWidth TVoskGPSReceiver::GetDataWidth() const {
+  switch (FDataWidth.load()) {
+  case 5:
+    return dw5Bits;
+  case 6:
+    return dw6Bits;
+  case 7:
+    return dw7Bits;
+  default:
+    return dw8Bits;
+  }
+}
+
+void TVoskGPSReceiver::SetDataWidth(TDataWidth value) {
+  if ((value == dw5Bits && FStopBits == sb2Bits) || (value != dw5Bits && FStopBits == sb1_5Bits))
+    throw EVoskGPSReceiverException("Invalid data-width and stop-bits combination.");
+  if (value < dw5Bits || value > dw8Bits)
+    return;
+  const std::uint8_t old = FDataWidth.exchange(static_cast<std::uint8_t>(5 + value));
+  reapply([&] { FDataWidth = old; });
+}
+
+void TVoskGPSReceiver::SetStopBits(TStopBits value) {
+  if (value < sb1Bit || value > sb2Bits)
+    return;
+  const TStopBits old = FStopBits.exchange(value);
+  reapply([&] { FStopBits = old; });
+}
+
+void TVoskGPSReceiver::SetParity(TParityBits value) {
+  if (value < pbNone || value > pbSpace)
+    return;
+  const TParityBits old = FParity.exchange(value);
+  reapply([&] { FParity = old; });
+}
+
+void TVoskGPSReceiver::SetEnableDTROnOpen(bool value) {
+  if (FEnableDTROnOpen.exchange(value) != value)
+    reapply([&] { FEnableDTROnOpen = !value; });
+}
+
+void TVoskGPSReceiver::SetEnableRTSOnOpen(bool value) {
+  if (FEnableRTSOnOpen.exchange(value) != value)
+    reapply([&] { FEnableRTSOnOpen = !value; });
+}
+
+void TVoskGPSReceiver::SetHwFlowControl(THwFlowControl value) {
+  const THwFlowControl old = FHwFlowControl.exchange(value);
+  if (old != value)
+    reapply([&] { FHwFlowControl = old; });
+}
+
+void TVoskGPSReceiver::SetSwFlowControl(TSwFlowControl value) {
+  const TSwFlowControl old = FSwFlowControl.exchange(value);
+  if (old != value)
+    reapply([&] { FSwFlowControl = old; });
+}
+
+void TVoskGPSReceiver::SetPriority(TThreadPriority value) {
+  if (FPriority.exchange(value) == value)
+    return;
+  std::lock_guard lock(threadMutex_);
+  if (ComThread)
+    ComThread->SetPriority(value);
+}
+
+void TVoskGPSReceiver::SetAutoReconnect(bool value) { FAutoReconnect = value; }
+
+// -------------------------------------------------------- present ports --
+
+void TVoskGPSReceiver::SetPortLister(PortLister lister) { portLister_ = std::move(lister); }
+
+void TVoskGPSReceiver::GetExistingCommPortNames(std::vector<std::string> &names) const {
+  names.clear();
+  std::vector<std::string> listed;
+  try {
+    listed = portLister_ ? portLister_() : std::vector<std::string>{};
+  } catch (...) {
+  }
+  for (auto &name : listed) {
+    // Device paths keep their letter case: the file system tells them apart.
+    std::string clean = trimmed(name);
+    if (!clean.empty())
+      names.push_back(std::move(clean));
+  }
+}
+
+TCommPortSet TVoskGPSReceiver::GetExistingCommPorts() const {
+  std::vector<std::string> names;
+  GetExistingCommPortNames(names);
+  TCommPortSet set;
+  for (const auto &name : names)
+    set.set(static_cast<std::size_t>(StringToCommPort(name)));
+  return set;
+}
+
+bool TVoskGPSReceiver::IsExistingCommPort(const std::string &name) const {
+  std::vector<std::string> names;
+  GetExistingCommPortNames(names);
+  const std::string wanted = upperCase(name);
+  for (const auto &listed : names)
+    if (upperCase(listed) == wanted)
+      return true;
+  // A link such as /dev/serial/by-id/... names the device of a listed port.
+  const std::string device = deviceBehind(name);
+  if (device.empty())
+    return false;
+  for (const auto &listed : names)
+    if (deviceBehind(listed) == device)
+      return true;
+  return false;
+}
+
+// ------------------------------------------------------ open and close --
+
+bool TVoskGPSReceiver::Open() {
+  if (shuttingDown_)
+    return false;
+  if (GetCommPort() == FConnectedTo && StringToCommPort(PortName()) == FConnectedTo)
+    return false;
+  FIdleWasFired = false;
+  Deliver([this] {
+    ResetPosition();
+    ResetActiveRoute();
+    ClearWayPoints();
+    ResetNavigationInfo();
+    ResetReceiverStatus();
+    ResetTrack();
+    ResetDelayedData();
+  });
+  bool hasReader;
+  {
+    std::lock_guard lock(threadMutex_);
+    hasReader = ComThread != nullptr;
+  }
+  if (hasReader)
+    Close();
+  reapFinishedThreads();
+  if (!FSkipSetupFailed && !IsExistingCommPort(CommPortToString(GetCommPort())))
+    return false;
+  {
+    std::lock_guard lock(threadMutex_);
+    if (ReconnectThread) {
+      ReconnectThread->Terminate();
+      retiredReconnects_.push_back(std::move(ReconnectThread));
+    }
+  }
+
+  // The port is opened and set up completely before anyone hears of it: a
+  // port that cannot be opened or set up is closed again and reported.
+  const std::string name = PortName();
+  auto port = std::make_shared<ps::SerialPort>();
+  if (!port->open(ps::devicePathForPortName(name)))
+    raiseCannotConnect();
+  const bool setUp = port->applySettings(portSettings(FBaudRate)) && SetTimeOuts(port.get());
+  if (!setUp && !FSkipSetupFailed)
+    raiseCannotConnect(); // `port` closes as it goes
+
+  auto thread = std::make_unique<TComThread>(*this, port);
+  TComThread *reader = thread.get();
+  reader->SetOnEnded([this] {
+    std::lock_guard lock(threadMutex_);
+    threadEnded_.notify_all();
+  });
+  {
+    std::lock_guard lock(threadMutex_);
+    if (shuttingDown_)
+      return false;
+    if (ComThread) { // another thread opened meanwhile
+      ComThread->Terminate();
+      retiredReaders_.push_back(std::move(ComThread));
+    }
+    ComThread = std::move(thread);
+    FConnectedTo = StringToCommPort(name);
+    FInitialLineStatus = GetLineStatus(port.get()).ToBits();
+  }
+  port.reset(); // the reader thread holds it now
+  try {
+    reader->DoConnect();
+  } catch (...) {
+    // A host that refuses the connection gets it closed again.
+    reader->Start();
+    Close();
+    throw;
+  }
+  reader->Start();
+  FIsFaulted = false;
+  return true;
+}
+
+void TVoskGPSReceiver::Close() {
+  FIdleWasFired = false;
+  TComThread *reader = nullptr;
+  {
+    std::lock_guard lock(threadMutex_);
+    if (!ComThread) {
+      FConnectedTo = spNone;
+      return;
+    }
+    reader = ComThread.get();
+    reader->Terminate();
+    if (reader->IsCallingThread()) {
+      // Closing from inside the reader loop: the loop ends by itself and its
+      // owner joins it later; a thread never waits for itself.
+      retiredReaders_.push_back(std::move(ComThread));
+      FLineStatus = 0;
+      return;
+    }
+  }
+  // Wait for the reader to release the port, a bounded number of passes,
+  // running the main thread's pending work so that its last events can run.
+  const std::int32_t firstPause = std::max<std::int32_t>(FDelay / 2, 0);
+  for (int pass = 0; pass < 200; ++pass) {
+    invoker_->processPendingEvents();
+    std::unique_lock lock(threadMutex_);
+    if (reader->Finished())
+      break;
+    threadEnded_.wait_for(lock, std::chrono::milliseconds(pass == 0 ? firstPause : 5),
+                          [reader] { return reader->Finished(); });
+    if (reader->Finished())
+      break;
+  }
+  {
+    std::lock_guard lock(threadMutex_);
+    if (ComThread.get() == reader)
+      retiredReaders_.push_back(std::move(ComThread));
+    FLineStatus = 0;
+  }
+  reapFinishedThreads();
+}
+
+bool TVoskGPSReceiver::isCurrentReader(const TComThread *thread) const {
+  std::lock_guard lock(threadMutex_);
+  return ComThread.get() == thread;
+}
+
+void TVoskGPSReceiver::readerEnded(TComThread *thread) {
+  std::lock_guard lock(threadMutex_);
+  // A reader that was replaced by a newer one leaves the newer connection be.
+  if (!ComThread || ComThread.get() == thread)
+    FConnectedTo = spNone;
+}
+
+void TVoskGPSReceiver::startReconnection() {
+  std::lock_guard lock(threadMutex_);
+  if (shuttingDown_ || ReconnectThread || !FAutoReconnect || !FIsFaulted)
+    return;
+  ReconnectThread = std::make_unique<TReconnectThread>(*this);
+  ReconnectThread->SetOnEnded([this] {
+    std::lock_guard lock(threadMutex_);
+    threadEnded_.notify_all();
+  });
+  ReconnectThread->Start();
+}
+
+void TVoskGPSReceiver::reapFinishedThreads() {
+  std::vector<std::unique_ptr<TComThread>> readers;
+  std::vector<std::unique_ptr<TReconnectThread>> reconnects;
+  {
+    std::lock_guard lock(threadMutex_);
+    auto take = [](auto &from, auto &to) {
+      for (auto it = from.begin(); it != from.end();) {
+        if ((*it)->Finished() && !(*it)->IsCallingThread()) {
+          to.push_back(std::move(*it));
+          it = from.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    };
+    take(retiredReaders_, readers);
+    take(retiredReconnects_, reconnects);
+    if (ReconnectThread && ReconnectThread->Finished() && !ReconnectThread->IsCallingThread())
+      reconnects.push_back(std::move(ReconnectThread));
+  }
+  // Each joins as it is destroyed, outside the lock.
+}
+
+// --------------------------------------------------------------- writing --
+
+std::int32_t TVoskGPSReceiver::Send(std::string_view text) {
+  const std::string notOpen = "Port " + PortName() + " is not open.";
+  auto port = openPort();
+  if (!port || !port->isOpen())
+    throw EVoskGPSReceiverException(notOpen);
+  // The text goes out as a C string: up to its first NUL.
+  const std::string_view bytes = text.substr(0, std::min(text.find('\0'), text.size()));
+  try {
+    const long written = port->write(std::span<const char>(bytes.data(), bytes.size()));
+    if (written < 0)
+      throw EVoskGPSReceiverException(notOpen);
+    if (written > 0 && OnSend)
+      OnSend(*this, bytes.substr(0, static_cast<std::size_t>(written)));
+    return static_cast<std::int32_t>(written);
+  } catch (...) {
+    throw EVoskGPSReceiverException(notOpen);
+  }
+}
+
+std::int32_t TVoskGPSReceiver::SendData(const void *data, std::size_t size) {
+  const std::string notOpen = PortName() + " is not open. Serial port is not connected.";
+  auto port = openPort();
+  if (!port || !port->isOpen() || size == 0 || data == nullptr)
+    throw EVoskGPSReceiverException(notOpen);
+  try {
+    const char *bytes = static_cast<const char *>(data);
+    const long written = port->write(std::span<const char>(bytes, size));
+    if (written < 0)
+      throw EVoskGPSReceiverException(notOpen);
+    if (written > 0 && OnSend)
+      OnSend(*this, std::string_view(bytes, static_cast<std::size_t>(written)));
+    return static_cast<std::int32_t>(written);
+  } catch (...) {
+    throw EVoskGPSReceiverException(notOpen);
+  }
+}
+
+std::int32_t TVoskGPSReceiver::SendChar(char c) { return SendData(&c, 1); }
+
+std::int32_t TVoskGPSReceiver::SendChars(std::string_view text) {
+  return text.empty() ? 0 : SendData(text.data(), text.size());
+}
+
+std::int32_t TVoskGPSReceiver::UploadWaypoint(const TWayPoint &wayPoint) {
+  return Send(WayPointToNMEA(*this, wayPoint));
+}
+
+std::int32_t TVoskGPSReceiver::UploadRoute(const TRoute &route) {
+  return Send(RouteToNMEA(*this, route));
+}
+
+} // namespace gnss

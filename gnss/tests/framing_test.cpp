@@ -1,0 +1,241 @@
+// Cutting received blocks into sentences, the checksum and the filters.
+#include "gnss/gps_receiver.h"
+#include "gnss/nmea_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace gnss;
+using Sentences = std::vector<std::string>;
+
+namespace {
+
+// Sentences accepted from each block, fed in turn, checksums not enforced.
+std::vector<Sentences> cut(const std::vector<std::string> &blocks, TVoskCustomGPSReceiver &r) {
+  std::vector<Sentences> out;
+  for (const std::string &block : blocks)
+    out.push_back(r.ExtractCommands(block));
+  return out;
+}
+
+} // namespace
+
+TEST(Framing, BlocksAreCutAtTheTerminators) {
+  struct Case {
+    const char *name;
+    std::vector<std::string> blocks;
+    std::vector<Sentences> expected;
+    std::string delayedAfter;
+  };
+  const Case cases[] = {
+      {"one whole sentence", {"$GPGGA,1*47\r\n"}, {{"$GPGGA,1*47"}}, ""},
+      {"split over two blocks", {"$GPGG", "A,1*47\r\n"}, {{}, {"$GPGGA,1*47"}}, ""},
+      {"CR ends one block, LF starts the next",
+       {"$GPGGA,1\r", "\n$GPRMC,2\r\n"},
+       {{"$GPGGA,1"}, {"$GPRMC,2"}},
+       ""},
+      {"sentences ended by CR alone", {"$A,1\r$B,2\r$C,3\r"}, {{"$A,1", "$B,2", "$C,3"}}, ""},
+      {"CR LF is searched in the whole block before CR", {"$A,1\r$B,2\r\n"}, {{"$A,1\r$B,2"}}, ""},
+      {"a lost terminator joins two sentences",
+       {"$GPGGA,1234$GPRMC,5\r\n"},
+       {{"$GPGGA,1234$GPRMC,5"}},
+       ""},
+      {"noise before the prefix fails the sentence", {"xx$GPGGA,1\r\n"}, {{}}, ""},
+      {"a lost head is dropped up to the next prefix",
+       {"GGA,1,2*00\r\n$GPRMC,3\r\n"},
+       {{"$GPRMC,3"}},
+       ""},
+      {"no prefix and no terminator", {"abcdef"}, {{}}, ""},
+      {"blanks and controls around a sentence", {" \t$GPGGA,1 \x01\r\n"}, {{"$GPGGA,1"}}, ""},
+      {"an unfinished sentence waits from its prefix",
+       {"$GPGGA,1\r\nxx$GPRM"},
+       {{"$GPGGA,1"}},
+       "$GPRM"},
+  };
+  for (const Case &c : cases) {
+    TVoskCustomGPSReceiver r;
+    r.SetForceCheckSum(false);
+    EXPECT_EQ(cut(c.blocks, r), c.expected) << c.name;
+    EXPECT_EQ(r.GetDelayedData(), c.delayedAfter) << c.name;
+  }
+}
+
+TEST(Framing, EmptyPrefixCutsAtTerminatorsAndDropsTheRest) {
+  TVoskCustomGPSReceiver r;
+  r.SetForceCheckSum(false);
+  r.SetNMEAPrefix("");
+  EXPECT_EQ(r.ExtractCommands("abc\r\ndef\r\nghi"), (Sentences{"abc", "def"}));
+  EXPECT_EQ(r.GetDelayedData(), "");
+  // Empty terminators are ignored.
+  r.SetNMEATerminator("");
+  r.SetNMEATerminator2("");
+  EXPECT_EQ(r.NMEATerminator(), "\r\n");
+  EXPECT_EQ(r.NMEATerminator2(), "\r");
+}
+
+TEST(Framing, PrefixThatIsAlsoTheTerminatorDoesNotStall) {
+  TVoskCustomGPSReceiver r;
+  r.SetForceCheckSum(false);
+  r.SetNMEAPrefix("\r");
+  // Every prefix is also a terminator here; cutting must still come to an end.
+  Sentences got = r.ExtractCommands("\r\nabc\r\n\r\rdef\r\n");
+  EXPECT_TRUE(r.GetDelayedData().size() <= 16);
+  (void)got;
+}
+
+TEST(Framing, CarriedOverTextStaysBoundedAndDecodingGoesOn) {
+  TVoskCustomGPSReceiver r;
+  // A prefix and then never a line end, far beyond any sentence.
+  r.FeedGPSReceiver("$GPGGA,");
+  std::string noise(4096, 'x');
+  for (int i = 0; i < 40; ++i)
+    r.FeedGPSReceiver(noise);
+  EXPECT_LE(r.GetDelayedData().size(), TVoskCustomGPSReceiver::MaxDelayedData);
+  r.FeedGPSReceiver("\r\n$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n");
+  EXPECT_EQ(r.GetLatitudeDegree(), 48);
+  EXPECT_EQ(r.GetAltitude(), 545.4L);
+
+  // Lines ended by LF alone never end a sentence with the default
+  // terminators; the carried text keeps only the latest sentence start.
+  TVoskCustomGPSReceiver lf;
+  std::string lfLine = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\n";
+  for (int i = 0; i < 2000; ++i)
+    lf.FeedGPSReceiver(lfLine);
+  EXPECT_LE(lf.GetDelayedData().size(), TVoskCustomGPSReceiver::MaxDelayedData);
+  EXPECT_EQ(lf.GetDelayedData().front(), '$');
+  lf.ResetDelayedData();
+  EXPECT_EQ(lf.GetDelayedData(), "");
+}
+
+TEST(Checksum, RulesOfTheStarAndTheHexText) {
+  TVoskCustomGPSReceiver r;
+  const std::pair<const char *, bool> cases[] = {
+      {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47", true},
+      {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*48", false},
+      {"$O*4F", true},     // 'O' is 0x4F
+      {"$O*4f", true},     // digits in either case
+      {"$O*004F", true},   // leading zeros
+      {"$O*4E", false},    //
+      {"$O*4G", false},    // not hexadecimal
+      {"$O*0x4F", false},  //
+      {"$AA*", true},      // nothing after the star reads as 0
+      {"$*00", true},      // the checksum of no characters is 0
+      {"$GPGGA,1", false}, // no star
+      {"*00", false},      // a star at the very start
+      {"$O*4F*", false},   // the text after the first star is all of it
+  };
+  for (auto [sentence, ok] : cases)
+    EXPECT_EQ(r.IsCheckSumOk(sentence), ok) << sentence;
+  EXPECT_EQ(r.GetNMEACheckSumStr("$07"), "07");
+  EXPECT_EQ(r.GetNMEACheckSum("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"),
+            0x47);
+  EXPECT_EQ(r.AddCheckSumToNMEA("$O"), "$O*4F");
+  EXPECT_EQ(r.AddTerminatorToNMEA("$O*4F"), "$O*4F\r\n");
+  // The checksum starts after the prefix, whatever its length.
+  r.SetNMEAPrefix("!!");
+  EXPECT_EQ(r.GetNMEACheckSum("!!O"), 0x4F);
+}
+
+TEST(Checksum, EnforcedOnlyWhenAskedAndOverTheWholeSentence) {
+  const std::string good = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+  const std::string bad = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*46";
+  TVoskCustomGPSReceiver r;
+  EXPECT_TRUE(r.ForceCheckSum());
+  EXPECT_EQ(r.ExtractCommands(good + "\r\n" + bad + "\r\n$GPGGA,1\r\n"), Sentences{good});
+  r.SetForceCheckSum(false);
+  EXPECT_EQ(r.ExtractCommands(bad + "\r\n$GPGGA,1\r\n"), (Sentences{bad, "$GPGGA,1"}));
+
+  // Two sentences joined by a lost terminator: the checksum covers both and
+  // the sentence is decoded as the type after the first prefix.
+  TVoskCustomGPSReceiver joined;
+  std::string body = "$GPGGA,123519,4807.038,N$GPRMC,1";
+  joined.FeedGPSReceiver(joined.AddCheckSumToNMEA(body) + "\r\n");
+  EXPECT_EQ(joined.GetLatitudeDegree(), 48);
+  EXPECT_EQ(joined.GetPosition().FHour, 12);
+}
+
+TEST(Filters, TalkersBySatelliteSystem) {
+  struct Case {
+    TSatelliteTypes types;
+    const char *talker;
+    bool passes;
+  };
+  const Case cases[] = {
+      {{GpsSatellite}, "GP", true},
+      {{GpsSatellite}, "GN", false},
+      {{GpsSatellite, GlonassSatellite}, "GN", true},
+      {{GpsSatellite, GalileoSatellite}, "GN", true},
+      {{GpsSatellite, BeidouSatellite}, "GN", true},
+      {{GlonassSatellite, GalileoSatellite}, "GN", false},
+      {{GlonassSatellite}, "GL", true},
+      {{GlonassSatellite}, "GP", false},
+      {{GalileoSatellite}, "GA", true},
+      {{BeidouSatellite}, "BD", true},
+      {{BeidouSatellite}, "GB", true},
+      {{QzssSatellite}, "QZ", true},
+      {{QzssSatellite}, "GQ", true},
+      {{IrnssSatellite}, "IR", true},
+      {{IrnssSatellite}, "GI", true},
+      {{GpsSatellite}, "PG", false},
+      {{UnknownSatellite}, "PG", true},
+      {{UnknownSatellite}, "GP", true}, // any talker
+      {{AllSatellites}, "PG", true},
+      {{GpsSatellite}, "gp", false}, // compared exactly
+      {{}, "GP", false},
+  };
+  for (const Case &c : cases) {
+    TVoskCustomGPSReceiver r;
+    r.SetForceCheckSum(false);
+    r.SetSatelliteTypes(c.types);
+    std::string sentence = std::string("$") + c.talker + "GGA,1";
+    EXPECT_EQ(r.IsValidCommand(sentence), c.passes) << c.talker << " " << int(c.types.ToBits());
+  }
+}
+
+TEST(Filters, SentenceTypes) {
+  struct Case {
+    TNMEACommands commands;
+    const char *sentence;
+    bool passes;
+  };
+  const Case cases[] = {
+      {{GPGGA}, "$GPGGA,1", true},         {{GPGGA}, "$GNGGA,1", true},
+      {{GPGGA}, "$GLGGA,1", true},         {{GPGGA}, "$GPRMC,1", false},
+      {{GPGGA}, "$PGRMZ,1", false},        {{AllNMEA}, "$PGRMZ,1", true},
+      {{AllNMEA}, "$SDDBT,1", true},       {{AllNMEA}, "xx$GPGGA", false},
+      {{GPHDG, GPGNS}, "$HCHDG,1", true},  {{GPHDG, GPGNS}, "$GNGNS,1", true},
+      {{GPHDG, GPGNS}, "$HEHDT,1", false}, {{}, "$GPGGA,1", false},
+  };
+  for (const Case &c : cases) {
+    TVoskCustomGPSReceiver r;
+    r.SetForceCheckSum(false);
+    r.SetCommands(c.commands);
+    EXPECT_EQ(r.IsValidCommand(c.sentence), c.passes) << c.sentence;
+  }
+  TVoskCustomGPSReceiver r;
+  EXPECT_EQ(r.Commands(), AllNMEACommands);
+  EXPECT_TRUE(r.SatelliteTypes().Contains(AllSatellites));
+}
+
+TEST(TextHelpers, FieldCuttingAndNumberTexts) {
+  EXPECT_EQ(SafeCopy("abcdef", 2, 3, "-"), "bcd");
+  EXPECT_EQ(SafeCopy("abcdef", 6, 1, "-"), "f");
+  EXPECT_EQ(SafeCopy("abcdef", 5, 3, "-"), "-"); // never a shortened piece
+  EXPECT_EQ(SafeCopy("abcdef", 0, 1, "-"), "-");
+  EXPECT_EQ(SafeCopy("abcdef", 1, 0, "-"), "-");
+  EXPECT_EQ(CommasCount("a,b,,c"), 3);
+  EXPECT_EQ(MaxLenStr("7", 3, '0'), "007");
+  EXPECT_EQ(MaxLenStr("12345", 3, '0'), "123");
+  EXPECT_EQ(MaxLenStr("abc", 3, ' '), "abc");
+  EXPECT_EQ(ReplaceDecimalSeparator("-12.5", ','), "-12,5");
+  EXPECT_EQ(ReplaceDecimalSeparator("1e3", ','), "0");
+  EXPECT_EQ(ReplaceDecimalSeparator("", ','), "0");
+  EXPECT_EQ(ReplaceDecimalSeparatorEng("12,5", ','), "12.5");
+  EXPECT_EQ(ReplaceDecimalSeparatorEng("12.5", ','), "0");
+  EXPECT_TRUE(CompareFloats(1.5L, 1.5L));
+  EXPECT_FALSE(CompareFloats(NAN, NAN));
+  EXPECT_EQ(TGPSConversions::FloatMod(-1, 360), 359);
+}

@@ -59,13 +59,16 @@ std::optional<GeodeticPoint> ecefToGeodetic(const EcefPoint &point, const Ellips
                          std::fabs(point.z) - ellipsoid.b()};
   }
   long double phi = 0, phiPrev = 1e-9L, h = 0;
+  // N of the latitude of the last round, which is the next round's previous
+  // latitude.
+  long double N = primeVerticalRadius(ellipsoid.a, e2, phi);
   for (int round = 0; round < kMaxRounds && std::fabs(phi - phiPrev) > kLatitudeTolerance;
        ++round) {
     phiPrev = phi;
-    const long double N = primeVerticalRadius(ellipsoid.a, e2, phiPrev);
     phi = std::atan((point.z / p) / (1 - e2 * N / (N + h)));
     if (phi == kHalfPi) return std::nullopt;
-    h = p / std::cos(phi) - primeVerticalRadius(ellipsoid.a, e2, phi);
+    N = primeVerticalRadius(ellipsoid.a, e2, phi);
+    h = p / std::cos(phi) - N;
   }
   return GeodeticPoint{degrees(phi), longitude, h};
 }

@@ -3,6 +3,7 @@
 #include "geodetic/datum_pair.h"
 #include "geodetic/ecef.h"
 #include "geodetic/helmert.h"
+#include "geodetic/parameter_cache.h"
 #include "geodetic/parameter_texts.h"
 #include "geodetic/point_reading.h"
 #include "geodetic/point_texts.h"
@@ -43,14 +44,14 @@ std::string HelmertTransform(std::string_view mode, std::string_view parameters)
 std::string TransformDatum(std::string_view mode, std::string_view point,
                            std::string_view datumPair, OutputDecimals decimals) {
   const auto geographic = readGeographicPoint3(point);
-  const auto pair = readDatumPair(datumPair, PairPrecision::Double);
-  if (!geographic || !pair) return std::string(kNoNumbers);
+  const DatumTransformation *transformation =
+      cachedDatumTransformation(datumPair, PairPrecision::Double);
+  if (!geographic || !transformation) return std::string(kNoNumbers);
   // The point travels between the steps at full precision rather than
   // through intermediate texts.
-  const DatumTransformation transformation(*pair);
-  const EcefPoint ecef = transformation.firstToSecondEcef(*geographic);
+  const EcefPoint ecef = transformation->firstToSecondEcef(*geographic);
   if (mode == "XYZ") return ecefText(ecef);
-  const auto result = ecefToGeodetic(ecef, pair->second.ellipsoid);
+  const auto result = ecefToGeodetic(ecef, transformation->pair().second.ellipsoid);
   return result ? geodeticText(*result, decimals) : std::string();
 }
 

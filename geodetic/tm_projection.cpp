@@ -37,14 +37,23 @@ TransverseMercator::TransverseMercator(const Ellipsoid &ellipsoid, const TMParam
 }
 
 long double TransverseMercator::meridianArc(long double phi) const {
-  return a_ * (arc0_ * phi - arc2_ * std::sin(2 * phi) + arc4_ * std::sin(4 * phi) -
-               arc6_ * std::sin(6 * phi));
+  return meridianArc(phi, std::sin(phi), std::cos(phi));
+}
+
+long double TransverseMercator::meridianArc(long double phi, long double sinPhi,
+                                            long double cosPhi) const {
+  // sin 2phi, sin 4phi and sin 6phi by the double-angle identities: no
+  // further sine (and no argument reduction) per point.
+  const long double sin2 = 2 * sinPhi * cosPhi, cos2 = cosPhi * cosPhi - sinPhi * sinPhi;
+  const long double sin4 = 2 * sin2 * cos2, cos4 = cos2 * cos2 - sin2 * sin2;
+  const long double sin6 = sin4 * cos2 + cos4 * sin2;
+  return a_ * (arc0_ * phi - arc2_ * sin2 + arc4_ * sin4 - arc6_ * sin6);
 }
 
 GridPoint TransverseMercator::forward(long double latitude, long double longitude) const {
   const long double phi = radians(latitude);
   const long double lambda = radians(longitude);
-  const long double sinPhi = std::sin(phi), cosPhi = std::cos(phi), tanPhi = std::tan(phi);
+  const long double sinPhi = std::sin(phi), cosPhi = std::cos(phi), tanPhi = sinPhi / cosPhi;
   const long double T = tanPhi * tanPhi;
   const long double C = ep2_ * cosPhi * cosPhi;
   const long double A = (lambda - lambda0_) * cosPhi;
@@ -55,7 +64,7 @@ GridPoint TransverseMercator::forward(long double latitude, long double longitud
       p_.falseEasting +
       k0 * N * (A + (1 - T + C) * A3 / 6 + (5 - 18 * T + T * T + 72 * C - 58 * ep2_) * A5 / 120);
   const long double northing =
-      p_.falseNorthing + k0 * (meridianArc(phi) - m0_ +
+      p_.falseNorthing + k0 * (meridianArc(phi, sinPhi, cosPhi) - m0_ +
                                N * tanPhi *
                                    (A2 / 2 + (5 - T + 9 * C + 4 * C * C) * A4 / 24 +
                                     (61 - 58 * T + T * T + 600 * C - 330 * ep2_) * A6 / 720));

@@ -35,6 +35,9 @@ public:
   long double meridianArc(long double latitude) const;
 
 private:
+  long double meridianArc(long double latitude, long double sinLatitude,
+                          long double cosLatitude) const;
+
   TMParameters p_;
   long double a_, e2_, ep2_;
   long double arc0_, arc2_, arc4_, arc6_;     // meridian arc series coefficients

@@ -1,7 +1,7 @@
 #include "geodetic/transverse_mercator.h"
 
 #include "geodetic/datum_pair.h"
-#include "geodetic/parameter_texts.h"
+#include "geodetic/parameter_cache.h"
 #include "geodetic/point_reading.h"
 #include "geodetic/point_texts.h"
 #include "geodetic/tm_projection.h"
@@ -14,14 +14,6 @@ namespace {
 
 const std::string kNoNumbers = "0";
 
-std::optional<TransverseMercator>
-projectionFrom(std::string_view tmParameters, std::string_view ellipsoidPair, GridEllipsoid which) {
-  const auto parameters = readTMParameters(tmParameters);
-  const auto ellipsoid = readGridEllipsoid(ellipsoidPair, which);
-  if (!parameters || !ellipsoid) return std::nullopt;
-  return TransverseMercator(*ellipsoid, *parameters);
-}
-
 // The value as the fixed text with `decimals` decimals gives it back.
 long double roundedTo(long double value, int decimals) {
   return platform::text::parseNumber(platform::text::formatFixed(value, decimals)).value_or(value);
@@ -32,7 +24,7 @@ long double roundedTo(long double value, int decimals) {
 std::string GeographicToTM(std::string_view point, std::string_view tmParameters,
                            std::string_view ellipsoidPair, GridEllipsoid ellipsoid) {
   const auto geographic = readNumberPair(point);
-  const auto projection = projectionFrom(tmParameters, ellipsoidPair, ellipsoid);
+  const TransverseMercator *projection = cachedProjection(tmParameters, ellipsoidPair, ellipsoid);
   if (!geographic || !projection) return kNoNumbers;
   const GridPoint grid = projection->forward(geographic->first, geographic->second);
   return pairText(grid.easting, grid.northing);
@@ -41,7 +33,7 @@ std::string GeographicToTM(std::string_view point, std::string_view tmParameters
 std::string TMToGeographic(std::string_view point, std::string_view tmParameters,
                            std::string_view ellipsoidPair, GridEllipsoid ellipsoid) {
   const auto grid = readNumberPair(point);
-  const auto projection = projectionFrom(tmParameters, ellipsoidPair, ellipsoid);
+  const TransverseMercator *projection = cachedProjection(tmParameters, ellipsoidPair, ellipsoid);
   if (!grid || !projection) return kNoNumbers;
   const GeographicPoint geographic = projection->inverse(grid->first, grid->second);
   return pairText(geographic.latitude, geographic.longitude);
@@ -54,12 +46,13 @@ std::string GeographicToGrid(std::string_view point, std::string_view datumPair,
   std::string withHeight(point);
   withHeight += " 0";
   const auto geographic = readGeographicPoint3(withHeight);
-  const auto pair = readDatumPair(datumPair, PairPrecision::Double);
-  const auto projection = projectionFrom(tmParameters, ellipsoidPair, ellipsoid);
-  if (!geographic || !pair || !projection) return kNoNumbers;
+  const DatumTransformation *transformation =
+      cachedDatumTransformation(datumPair, PairPrecision::Double);
+  const TransverseMercator *projection = cachedProjection(tmParameters, ellipsoidPair, ellipsoid);
+  if (!geographic || !transformation || !projection) return kNoNumbers;
   // The transformed point goes into the projection at full precision: a
   // rounding to the display decimals would move the grid point.
-  const auto onSecond = DatumTransformation(*pair).firstToSecond(*geographic);
+  const auto onSecond = transformation->firstToSecond(*geographic);
   if (!onSecond) return kNoNumbers;
   const GridPoint grid = projection->forward(onSecond->latitude, onSecond->longitude);
   return pairText(grid.easting, grid.northing);
@@ -69,15 +62,16 @@ std::string GridToGeographic(std::string_view point, std::string_view datumPair,
                              std::string_view tmParameters, std::string_view ellipsoidPair,
                              GridEllipsoid ellipsoid, OutputDecimals decimals) {
   const auto grid = readNumberPair(point);
-  const auto pair = readDatumPair(datumPair, PairPrecision::Double);
-  const auto projection = projectionFrom(tmParameters, ellipsoidPair, ellipsoid);
-  if (!grid || !pair || !projection) return kNoNumbers;
+  const DatumTransformation *transformation =
+      cachedDatumTransformation(datumPair, PairPrecision::Double);
+  const TransverseMercator *projection = cachedProjection(tmParameters, ellipsoidPair, ellipsoid);
+  if (!grid || !transformation || !projection) return kNoNumbers;
   const GeographicPoint unprojected = projection->inverse(grid->first, grid->second);
   // The unprojected point enters the datum transformation at double
   // precision, as its point text is read.
   const GeodeticPoint onFirst{static_cast<double>(unprojected.latitude),
                               static_cast<double>(unprojected.longitude), 0};
-  const auto onSecond = DatumTransformation(*pair).firstToSecond(onFirst);
+  const auto onSecond = transformation->firstToSecond(onFirst);
   if (!onSecond) return kNoNumbers;
   // The answer is shown to the user: rounded to the angle decimals.
   return pairText(roundedTo(onSecond->latitude, decimals.angle),

@@ -1,0 +1,163 @@
+// Points per second of the projection and of the datum transformation,
+// numbers in and texts out, against PROJ's cct on the same points in the
+// same run.
+//
+// cct is timed as a whole process over a file of the points, minus the time
+// of the same process over one point, so its start-up does not count; its
+// figure includes reading and writing the texts, as ours does.
+#include "geodetic/datum_transform.h"
+#include "geodetic/transverse_mercator.h"
+
+#include "platform/text/number_format.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using platform::text::formatGeneral;
+
+constexpr int kPoints = 20000;
+const std::string kCct = "/usr/bin/cct";
+const std::string kTmParameters = "27 0 0.9996 500000 0";
+const std::string kEllipsoids = "6378137 0.00335281066474748 6378388 0.00336700336700337";
+const std::string kDatumPair = "6378388 0.00336700336700337 -1.2 0.81 -0.24 0.37 -87 -98 -121 "
+                               "6378137 0.00335281066474748 0.3 -0.1 0.2 0.05 1.5 -2.5 3.5";
+// The same operations as PROJ pipelines.
+const std::vector<std::string> kProjTmerc = {
+    "+proj=tmerc", "+approx", "+a=6378137", "+f=0.00335281066474748", "+lon_0=27", "+k=0.9996",
+    "+x_0=500000"};
+const std::vector<std::string> kProjDatum = {
+    "+proj=pipeline", "+step", "+proj=cart", "+a=6378388", "+f=0.00336700336700337", "+step",
+    "+proj=helmert", "+convention=coordinate_frame", "+exact", "+x=-87", "+y=-98", "+z=-121",
+    "+rx=0.81", "+ry=-0.24", "+rz=0.37", "+s=-1.2", "+step", "+inv", "+proj=helmert",
+    "+convention=coordinate_frame", "+exact", "+x=1.5", "+y=-2.5", "+z=3.5", "+rx=-0.1",
+    "+ry=0.2", "+rz=0.05", "+s=0.3", "+step", "+inv", "+proj=cart", "+a=6378137",
+    "+f=0.00335281066474748"};
+
+struct Point {
+  double lat, lon, h;
+};
+
+const std::vector<Point> &points() {
+  static const std::vector<Point> all = [] {
+    std::mt19937 random(42);
+    std::uniform_real_distribution<double> lat(35, 43), lon(24, 30), h(-50, 2500);
+    std::vector<Point> p;
+    for (int i = 0; i < kPoints; ++i)
+      p.push_back({lat(random), lon(random), h(random)});
+    return p;
+  }();
+  return all;
+}
+
+void BM_GeographicToTM(benchmark::State &state) {
+  std::size_t written = 0;
+  for (auto _ : state)
+    for (const auto &p : points()) {
+      const std::string text = formatGeneral(p.lat) + " " + formatGeneral(p.lon);
+      written += geodetic::GeographicToTM(text, kTmParameters, kEllipsoids,
+                                          geodetic::GridEllipsoid::FirstPair)
+                     .size();
+    }
+  benchmark::DoNotOptimize(written);
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_GeographicToTM)->Unit(benchmark::kMillisecond);
+
+void BM_TransformDatumBLH(benchmark::State &state) {
+  std::size_t written = 0;
+  for (auto _ : state)
+    for (const auto &p : points()) {
+      const std::string text =
+          formatGeneral(p.lat) + " " + formatGeneral(p.lon) + " " + formatGeneral(p.h);
+      written +=
+          geodetic::TransformDatum("BLH", text, kDatumPair, geodetic::kTerravixDefaultDecimals)
+              .size();
+    }
+  benchmark::DoNotOptimize(written);
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_TransformDatumBLH)->Unit(benchmark::kMillisecond);
+
+// A file of the first `count` points as cct reads them: longitude, latitude,
+// height, time.
+int pointFile(int count) {
+  char name[] = "/tmp/geodetic-bench-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return -1;
+  unlink(name);
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const auto &p = points()[i];
+    text += formatGeneral(p.lon) + " " + formatGeneral(p.lat) + " " + formatGeneral(p.h) + " 0\n";
+  }
+  if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Seconds that cct takes over the file, its output thrown away; negative
+// when cct cannot run.
+double timeCct(const std::vector<std::string> &operation, int fd) {
+  lseek(fd, 0, SEEK_SET);
+  std::vector<std::string> args = {kCct, "-d", "8"};
+  args.insert(args.end(), operation.begin(), operation.end());
+  std::vector<char *> argv;
+  for (auto &a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fd, STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, kCct.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const auto stop = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::chrono::duration<double>(stop - start).count();
+}
+
+void runCct(benchmark::State &state, const std::vector<std::string> &operation) {
+  const int all = pointFile(kPoints), one = pointFile(1);
+  if (all < 0 || one < 0 || access(kCct.c_str(), X_OK) != 0) {
+    state.SkipWithError("PROJ's cct is not available");
+    return;
+  }
+  for (auto _ : state) {
+    const double whole = timeCct(operation, all), startup = timeCct(operation, one);
+    if (whole < 0 || startup < 0) {
+      state.SkipWithError("cct failed");
+      break;
+    }
+    state.SetIterationTime(whole - startup);
+  }
+  close(all);
+  close(one);
+  state.SetItemsProcessed(state.iterations() * (kPoints - 1));
+}
+
+void BM_ProjTmerc(benchmark::State &state) { runCct(state, kProjTmerc); }
+BENCHMARK(BM_ProjTmerc)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ProjDatumPipeline(benchmark::State &state) { runCct(state, kProjDatum); }
+BENCHMARK(BM_ProjDatumPipeline)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

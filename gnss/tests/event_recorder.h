@@ -19,9 +19,11 @@ struct EventRecorder {
   explicit EventRecorder(TVoskCustomGPSReceiver &r, bool withValues = true) {
     auto add = [this](std::string e) { events.push_back(std::move(e)); };
     r.OnReceive = [add](auto &, std::string_view) { add("Receive"); };
-    r.OnNewCommand = [add](auto &, std::string_view s) { add("NewCommand " + std::string(s)); };
-    r.OnUnknownCommand = [add](auto &, std::string_view s) {
-      add("UnknownCommand " + std::string(s));
+    r.OnNewCommand = [add, withValues](auto &, std::string_view s) {
+      add(withValues ? "NewCommand " + std::string(s) : "NewCommand");
+    };
+    r.OnUnknownCommand = [add, withValues](auto &, std::string_view s) {
+      add(withValues ? "UnknownCommand " + std::string(s) : "UnknownCommand");
     };
     r.OnPosition2DChange = [add, withValues](auto &, long double lat, long double lon) {
       add(withValues ? "Position2D " + num(lat) + " " + num(lon) : "Position2D");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -61,7 +63,7 @@ TEST_F(ReceiverTest, IdleAfterSilenceResumeBeforeTheNextDataThenTimeout) {
   EXPECT_TRUE(gps->IsIdle());
   EXPECT_EQ(gps->GetLatitudeDegree(), 0) << "the position is reset when idle";
   pty.send(kFixB);
-  ASSERT_TRUE(PumpUntilEvent("Receive"));
+  ASSERT_TRUE(PumpUntil([&] { return CountEvent("Receive") == 2; }));
   auto events = From(Events(), "Idle");
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events[1], "Resume");
@@ -69,7 +71,7 @@ TEST_F(ReceiverTest, IdleAfterSilenceResumeBeforeTheNextDataThenTimeout) {
   EXPECT_FALSE(gps->IsIdle());
 
   gps->SetConnectionTimeout(2);
-  ASSERT_TRUE(PumpUntilEvent("Disconnect"));
+  ASSERT_TRUE(PumpUntil([&] { return HasEvent("Disconnect") && !gps->IsConnected(); }));
   events = From(Events(), "Timeout");
   ASSERT_EQ(events.size(), 2u) << "a time-out closes the port; nothing else follows";
   EXPECT_EQ(events[1], "Disconnect");
@@ -95,15 +97,13 @@ TEST_F(ReceiverTest, AVanishedPortFaultsAndReconnectsWhenItReturns) {
   ASSERT_TRUE(gps->Open());
 
   fs::remove(link);
-  ASSERT_TRUE(PumpUntilEvent("Disconnect"));
+  ASSERT_TRUE(PumpUntil([&] { return HasEvent("Disconnect") && !gps->IsConnected(); }));
   EXPECT_TRUE(gps->IsFaulted());
-  EXPECT_FALSE(gps->IsConnected());
   std::this_thread::sleep_for(150ms); // a few failed attempts
   invoker->processPendingEvents();
 
   fs::create_symlink(pty.path(), link);
-  ASSERT_TRUE(PumpUntil([&] { return gps->IsConnected(); }));
-  EXPECT_FALSE(gps->IsFaulted());
+  ASSERT_TRUE(PumpUntil([&] { return gps->IsConnected() && !gps->IsFaulted(); }));
   pty.send(kFixA);
   ASSERT_TRUE(PumpUntilEvent("Receive"));
   EXPECT_EQ(From(Events(), "Connect"),
@@ -164,8 +164,16 @@ TEST_F(ReceiverTest, CloseDuringHeavyTrafficReturnsInTimeAndLeavesNoThread) {
     std::string burst;
     for (int i = 0; i < 50; ++i)
       burst += i % 2 ? kFixA : kFixB;
-    while (!stop)
-      pty.send(burst);
+    // Non-blocking, so that the device stops when told even on a full line.
+    ::fcntl(pty.masterFd(), F_SETFL, ::fcntl(pty.masterFd(), F_GETFL) | O_NONBLOCK);
+    std::size_t at = 0;
+    while (!stop) {
+      const ssize_t n = ::write(pty.masterFd(), burst.data() + at, burst.size() - at);
+      if (n > 0)
+        at = (at + static_cast<std::size_t>(n)) % burst.size();
+      else
+        std::this_thread::sleep_for(1ms);
+    }
   });
   ASSERT_TRUE(PumpUntil([&] { return commands > 1000; }));
   const auto start = std::chrono::steady_clock::now();
@@ -173,21 +181,7 @@ TEST_F(ReceiverTest, CloseDuringHeavyTrafficReturnsInTimeAndLeavesNoThread) {
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_FALSE(gps->IsConnected());
   stop = true;
-  char drain[65536];
-  while (::read(pty.masterFd(), drain, 0) > 0) {
-  }
-  // The device thread may wait on a full line: take its bytes by reopening.
-  {
-    platform::serial::SerialPort taker;
-    ASSERT_TRUE(taker.open(pty.path()));
-    while (device.joinable()) {
-      std::array<char, 65536> buffer;
-      taker.read(buffer);
-      if (stop) {
-        device.join();
-      }
-    }
-  }
+  device.join();
   EXPECT_LT(took, 3s);
   EXPECT_EQ(gnss::testing::ThreadCount(), threadsBefore) << "no thread outlives the close";
 }

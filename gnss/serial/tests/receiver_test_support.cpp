@@ -46,9 +46,9 @@ std::vector<std::string> ReceiverTest::Events() {
   return events_;
 }
 
-bool ReceiverTest::HasEvent(const std::string &event) {
+int ReceiverTest::CountEvent(const std::string &event) {
   std::lock_guard lock(mutex_);
-  return std::find(events_.begin(), events_.end(), event) != events_.end();
+  return static_cast<int>(std::count(events_.begin(), events_.end(), event));
 }
 
 bool ReceiverTest::PumpUntil(const std::function<bool()> &done,

@@ -35,7 +35,8 @@ protected:
                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
   bool PumpUntilEvent(const std::string &event,
                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
-  bool HasEvent(const std::string &event);
+  bool HasEvent(const std::string &event) { return CountEvent(event) > 0; }
+  int CountEvent(const std::string &event);
 
   std::shared_ptr<platform::mainthread::PlainMainThreadInvoker> invoker;
   platform::serial::testing::PtyPair pty;

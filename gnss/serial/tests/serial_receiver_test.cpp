@@ -29,8 +29,9 @@ TEST(SerialReceiverNames, PortNamesAndRates) {
                {-1, brCustom}};
   for (const auto &r : rates) {
     EXPECT_EQ(IntToBaudRate(r.baud), r.rate) << r.baud;
-    if (r.rate != brCustom)
+    if (r.rate != brCustom) {
       EXPECT_EQ(TableBaudRate(r.rate), r.baud);
+    }
   }
 
   TVoskGPSReceiver gps;

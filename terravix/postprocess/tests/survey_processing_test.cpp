@@ -1,0 +1,222 @@
+// The processing run of a survey day's logs.
+#include "terravix/postprocess/survey_lists.h"
+#include "terravix/postprocess/survey_processing.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace terravix::postprocess {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string fixture(const char *name) {
+  std::ifstream file(std::string(HS_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+// A GGA log line at `time` (hhnnsszzz of 2024-03-05) at 40 N + `minutes`.
+std::string gga(const char *time, const char *latitudeMinutes = "4030.0000", int quality = 4) {
+  return std::string("2024-03-05 ") + time + " $GPGGA,000000.00," + latitudeMinutes +
+         ",N,02900.0000,E," + std::to_string(quality) + ",12,0.8,45.6,M,36.1,M,,*5A";
+}
+
+std::string dpt(const char *time, const char *depth) {
+  return std::string("2024-03-05 ") + time + " $SDDPT," + depth + ",0.00*4A";
+}
+
+// The record lines of a run (the header left out).
+Lines records(const ProcessingResult &result) {
+  Lines lines = splitFileLines(result.fileText);
+  return Lines(lines.begin() + std::min(lines.size(), kProcessedHeaderLines), lines.end());
+}
+
+std::string firstFields(const std::string &record, int count) {
+  std::size_t end = 0;
+  for (int i = 0; i < count && end != std::string::npos; ++i)
+    end = record.find(' ', end + (i ? 1 : 0));
+  return record.substr(0, end);
+}
+
+TEST(SurveyProcessing, FixtureDayGivesTheExpectedFile) {
+  const Lines gnss = splitFileLines(fixture("gnss.log"));
+  const Lines sounder = filterLines(splitFileLines(fixture("sounder.log")), "T,0,", Filter::Drop);
+  ProcessingInput input;
+  input.ggaLines = gnss;
+  input.soundingLines = sounder;
+  input.tide = "0.35";
+  input.draft = "0.50";
+  input.messageType = "DPT";
+  input.processedOn = "2024-03-06 081500123";
+  std::vector<std::size_t> progress;
+  const ProcessingResult result =
+      processSurveyLogs(input, [&](std::size_t i) { progress.push_back(i); });
+  ASSERT_EQ(result.status, ProcessingResult::Status::Written) << result.message;
+  EXPECT_EQ(result.fileText, fixture("expected_processed.csv"));
+  EXPECT_EQ(result.records, 4u);
+  EXPECT_EQ(result.unreadableDepths, 1u); // the sounding with an empty depth
+  EXPECT_EQ(result.unmatched, 1u);        // the sounding ten minutes from any fix
+  EXPECT_EQ(progress, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(processedFileName("/survey/2024-03-05 SVR_GNSS_V3.log"),
+            "/survey/2024-03-05 SVR_GNSS_V3.log+SENSOR.log.csv");
+}
+
+TEST(SurveyProcessing, MatchingAndInterpolationEdges) {
+  struct Case {
+    const char *name;
+    Lines gnss, sounder;
+    Lines positions; // the first four fields of each record
+  } cases[] = {
+      {"sounding at a fix time takes that fix",
+       {gga("103000000", "4030.0000"), gga("103001000", "4031.0000")},
+       {dpt("103001000", "5.0")},
+       {"40 31.000000 29 0.000000"}},
+      {"two fixes with one time give the matched one's position",
+       {gga("103000000", "4030.0000"), gga("103000000", "4031.0000"), gga("103001000")},
+       {dpt("103000300", "5.0")},
+       {"40 30.000000 29 0.000000"}},
+      {"sounding at or before the first fix has no previous record",
+       {gga("103000000"), gga("103001000")},
+       {dpt("102959800", "5.0"), dpt("103000000", "5.0")},
+       {}},
+      {"sounding after the last fix has no next record",
+       {gga("103000000"), gga("103001000")},
+       {dpt("103001200", "5.0")},
+       {}},
+      {"a sounding matched to another sentence is dropped",
+       {gga("103000000"), "2024-03-05 103001000 $GPRMC,103001.00,A,4030.0,N", gga("103002000"),
+        gga("103003000")},
+       {dpt("103000900", "5.0"), dpt("103002000", "5.0"), dpt("103002400", "5.0")},
+       {"40 30.000000 29 0.000000"}},
+      {"a log without fixes", {}, {dpt("103000000", "5.0")}, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcessingInput input;
+    input.ggaLines = c.gnss;
+    input.soundingLines = c.sounder;
+    input.messageType = "DPT";
+    const ProcessingResult result = processSurveyLogs(input);
+    ASSERT_EQ(result.status, ProcessingResult::Status::Written);
+    Lines positions;
+    for (const auto &record : records(result))
+      positions.push_back(firstFields(record, 4));
+    EXPECT_EQ(positions, c.positions);
+    EXPECT_EQ(splitFileLines(result.fileText).size(), kProcessedHeaderLines + c.positions.size());
+  }
+}
+
+TEST(SurveyProcessing, VelocityTableAndCorrections) {
+  const Lines gnss{gga("103000000"), gga("103001000")};
+  Lines table;
+  for (int depth = 0; depth <= 13; ++depth)
+    table.push_back(std::to_string(depth) + "\t" + std::to_string(1480 + depth) + ".5");
+  Lines gapped = table;
+  gapped[3] = "4\t1484.5"; // depth 3 missing: line 3 names depth 4
+  struct Case {
+    const char *name;
+    const char *depth;
+    const Lines *table;
+    const char *fields; // elevation, raw depth, velocity
+  } cases[] = {
+      // k = 12: (0.35 - 0.50) - 12.34 * 1492.5 / 1500
+      {"table line of the rounded depth", "12.34", &table, "-12.43 12.34 1492.50"},
+      {"a half rounds to the even line below", "2.5", &table, "-2.62 2.50 1482.50"},
+      {"a half rounds to the even line above", "3.5", &table, "-3.61 3.50 1484.50"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Lines sounder{dpt("103000500", c.depth)};
+    ProcessingInput input;
+    input.ggaLines = gnss;
+    input.soundingLines = sounder;
+    input.velocityTable = *c.table;
+    input.useVelocityTable = true;
+    input.tide = "0.35";
+    input.draft = "0.50";
+    input.messageType = "DPT";
+    const ProcessingResult result = processSurveyLogs(input);
+    ASSERT_EQ(result.status, ProcessingResult::Status::Written);
+    ASSERT_EQ(records(result).size(), 1u);
+    const std::string record = records(result)[0];
+    const auto start = firstFields(record, 4).size() + 1;
+    EXPECT_EQ(record.substr(start, firstFields(record, 7).size() - start), c.fields);
+    EXPECT_EQ(splitFileLines(result.fileText)[4], "Sound Velocity: SV Profile Used");
+  }
+
+  // Depths the table does not cover stop the run with no file at all.
+  for (const auto &[depth, velocityTable] :
+       {std::pair{"13.6", &table}, std::pair{"3.2", &gapped}, std::pair{"-0.6", &table}}) {
+    SCOPED_TRACE(depth);
+    const Lines sounder{dpt("103000200", "5.0"), dpt("103000500", depth)};
+    ProcessingInput input;
+    input.ggaLines = gnss;
+    input.soundingLines = sounder;
+    input.velocityTable = *velocityTable;
+    input.useVelocityTable = true;
+    input.messageType = "DPT";
+    const ProcessingResult result = processSurveyLogs(input);
+    EXPECT_EQ(result.status, ProcessingResult::Status::OutsideVelocityTable);
+    EXPECT_EQ(result.message, "There are depths outside of SVP range");
+    EXPECT_TRUE(result.fileText.empty());
+  }
+}
+
+TEST(SurveyProcessing, NumbersThatDoNotReadEndTheRun) {
+  struct Case {
+    const char *interval, *velocity, *draft, *tide, *message;
+  } cases[] = {
+      {"1s", "1500", "0", "0", "'1s' is not a valid integer value"},
+      {"1000", "", "0", "0", "'' is not a valid floating point value"},
+      {"1000", "1500", "0,5", "0", "'0,5' is not a valid floating point value"},
+      {"1000", "1500", "0", "high", "'high' is not a valid floating point value"},
+  };
+  for (const auto &c : cases) {
+    ProcessingInput input;
+    input.gpsInterval = c.interval;
+    input.soundVelocity = c.velocity;
+    input.draft = c.draft;
+    input.tide = c.tide;
+    const ProcessingResult result = processSurveyLogs(input);
+    EXPECT_EQ(result.status, ProcessingResult::Status::NotANumber);
+    EXPECT_EQ(result.message, c.message);
+  }
+}
+
+// The sounding lies 40 ms after the second fix: an interval of 80 ms (a
+// window of 40, its bound included) still matches, 79 (39) no longer does.
+TEST(SurveyProcessing, WindowIsHalfTheInterval) {
+  const Lines gnss{gga("103000000"), gga("103000100"), gga("103000200")};
+  const Lines sounder{dpt("103000140", "5.0")};
+  ProcessingInput input;
+  input.ggaLines = gnss;
+  input.soundingLines = sounder;
+  input.messageType = "DPT";
+  for (const auto &[interval, expectedRecords] :
+       {std::pair{"100", 1u}, std::pair{"79", 0u}, std::pair{"80", 1u}, std::pair{"81", 1u}}) {
+    input.gpsInterval = interval;
+    EXPECT_EQ(processSurveyLogs(input).records, expectedRecords) << interval;
+  }
+}
+
+TEST(DegreesMinutes, SignOnTheDegreesAndNoSixtyMinutes) {
+  struct Case {
+    long double degrees;
+    const char *text;
+  } cases[] = {
+      {41.0001333333333333L, "41 0.008000"},
+      {-33.8338333333333333L, "-33 50.030000"},
+      {-0.5L, "-0 30.000000"},
+      {29.99999999999L, "30 0.000000"},
+      {0, "0 0.000000"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(degreesMinutesText(c.degrees), c.text);
+}
+
+} // namespace
+} // namespace terravix::postprocess

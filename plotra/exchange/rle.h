@@ -1,0 +1,30 @@
+// Run-length encoding of indexed bitmap rows, in the two schemes a bitmap
+// header names: RLE8 (one byte per pixel) and RLE4 (one nibble per pixel).
+//
+// Both work on one index byte per pixel, bottom row first, `width` indices
+// per row. The streams use runs of one value (count, value), literal
+// stretches of three or more pixels (0, count, data padded to an even byte
+// count; RLE4 stretches have an even length, which every reader places
+// right), an end of line (0, 0) after each row and an end of bitmap (0, 1).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace plotra {
+
+std::vector<std::uint8_t> EncodeRle8(std::span<const std::uint8_t> indices, std::uint32_t width,
+                                     std::uint32_t height);
+// Indices must be below 16.
+std::vector<std::uint8_t> EncodeRle4(std::span<const std::uint8_t> indices, std::uint32_t width,
+                                     std::uint32_t height);
+
+// Decodes either scheme into width * height indices, bottom row first.
+// Pixels the stream skips (by a delta, an early end of line or an early
+// end) stay 0; runs reaching past the right edge are cut there. Never reads
+// or writes outside its buffers, whatever the stream says.
+std::vector<std::uint8_t> DecodeRle(std::span<const std::uint8_t> data, std::uint32_t width,
+                                    std::uint32_t height, bool rle4);
+
+} // namespace plotra

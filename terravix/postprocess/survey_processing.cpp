@@ -118,7 +118,12 @@ std::string degreesMinutesText(long double degrees) {
     whole += 1;
     minutes = "0.000000";
   }
-  return (negative ? "-" : "") + formatFixed(whole, 0) + " " + minutes;
+  std::string text;
+  if (negative) text += '-';
+  text += formatFixed(whole, 0);
+  text += ' ';
+  text += minutes;
+  return text;
 }
 
 std::string recordLine(long double latitude, long double longitude, long double elevation,

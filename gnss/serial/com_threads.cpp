@@ -10,11 +10,12 @@ namespace gnss {
 // ---------------------------------------------------------------- worker --
 
 TWorkerThread::~TWorkerThread() {
-  if (thread_.joinable() && !IsCallingThread())
-    thread_.join();
+  if (thread_.joinable() && !IsCallingThread()) thread_.join();
 }
 
-void TWorkerThread::Start() { thread_ = std::thread([this] { Run(); }); }
+void TWorkerThread::Start() {
+  thread_ = std::thread([this] { Run(); });
+}
 
 void TWorkerThread::Run() {
   tid_ = static_cast<int>(::gettid());
@@ -25,8 +26,7 @@ void TWorkerThread::Run() {
     // A worker's body never ends the program.
   }
   finished_ = true;
-  if (onEnded_)
-    onEnded_();
+  if (onEnded_) onEnded_();
 }
 
 void TWorkerThread::Terminate() {
@@ -38,8 +38,7 @@ void TWorkerThread::Terminate() {
 }
 
 void TWorkerThread::Join() {
-  if (thread_.joinable() && !IsCallingThread())
-    thread_.join();
+  if (thread_.joinable() && !IsCallingThread()) thread_.join();
 }
 
 bool TWorkerThread::Pause(std::int32_t ms) {
@@ -52,20 +51,17 @@ bool TWorkerThread::Pause(std::int32_t ms) {
 void TWorkerThread::SetPriority(TThreadPriority priority) {
   priority_ = priority;
   const int tid = tid_;
-  if (tid == 0)
-    return; // applied when the thread starts
+  if (tid == 0) return; // applied when the thread starts
   // Nice values for the priorities; raising above normal needs a privilege
   // the programs usually lack, and is then silently left at normal.
   static constexpr int kNice[] = {19, 10, 5, 0, -5, -10, -15};
   const int p = static_cast<int>(priority);
-  if (p >= 0 && p < 7)
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), kNice[p]);
+  if (p >= 0 && p < 7) ::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), kNice[p]);
 }
 
 // ---------------------------------------------------------------- reader --
 
-TComThread::TComThread(TVoskGPSReceiver &owner,
-                       std::shared_ptr<platform::serial::SerialPort> port)
+TComThread::TComThread(TVoskGPSReceiver &owner, std::shared_ptr<platform::serial::SerialPort> port)
     : TWorkerThread(owner.FPriority), Owner(owner), ComDevice(std::move(port)) {}
 
 std::shared_ptr<platform::serial::SerialPort> TComThread::GetPortHandle() const {
@@ -76,16 +72,14 @@ std::shared_ptr<platform::serial::SerialPort> TComThread::GetPortHandle() const 
 void TComThread::DoConnect() {
   Owner.Deliver([this] {
     const TCommPort port = Owner.FConnectedTo;
-    if (Owner.OnConnect && port != spNone)
-      Owner.OnConnect(Owner, port);
+    if (Owner.OnConnect && port != spNone) Owner.OnConnect(Owner, port);
   });
 }
 
 void TComThread::DoDisconnect() {
   Owner.Deliver([this] {
     const TCommPort port = Owner.FConnectedTo;
-    if (Owner.OnDisconnect && port != spNone)
-      Owner.OnDisconnect(Owner, port);
+    if (Owner.OnDisconnect && port != spNone) Owner.OnDisconnect(Owner, port);
   });
 }
 
@@ -93,22 +87,19 @@ void TComThread::DoIdle() {
   // The position is cleared together with the event, in the event's thread.
   Owner.Deliver([this] {
     Owner.ResetPosition();
-    if (Owner.OnIdle && Owner.FConnectedTo != spNone)
-      Owner.OnIdle(Owner);
+    if (Owner.OnIdle && Owner.FConnectedTo != spNone) Owner.OnIdle(Owner);
   });
 }
 
 void TComThread::DoResume() {
   Owner.Deliver([this] {
-    if (Owner.OnResume && Owner.FConnectedTo != spNone)
-      Owner.OnResume(Owner);
+    if (Owner.OnResume && Owner.FConnectedTo != spNone) Owner.OnResume(Owner);
   });
 }
 
 void TComThread::DoTimeout() {
   Owner.Deliver([this] {
-    if (Owner.OnTimeout && Owner.FConnectedTo != spNone)
-      Owner.OnTimeout(Owner);
+    if (Owner.OnTimeout && Owner.FConnectedTo != spNone) Owner.OnTimeout(Owner);
   });
 }
 
@@ -119,8 +110,7 @@ void TComThread::DoFault() {
       TVoskGPSReceiver &owner;
       ~StartReconnection() { owner.startReconnection(); }
     } start{Owner};
-    if (Owner.OnFault)
-      Owner.OnFault(Owner, Owner.FConnectedTo);
+    if (Owner.OnFault) Owner.OnFault(Owner, Owner.FConnectedTo);
   });
 }
 
@@ -144,8 +134,7 @@ void TComThread::Execute() {
       } catch (...) {
       }
     }
-    if (Terminated())
-      continue;
+    if (Terminated()) continue;
     const std::int32_t delay = Owner.FDelay;
     Pause(delay);
     silence += static_cast<long double>(delay) / 1000.0L;
@@ -172,8 +161,7 @@ void TComThread::Execute() {
 void TComThread::CheckLineStatus() {
   auto port = GetPortHandle();
   const TLineStatusSet status = Owner.GetLineStatus(port.get());
-  if (status.ToBits() == Owner.FLineStatus)
-    return;
+  if (status.ToBits() == Owner.FLineStatus) return;
   Owner.FLineStatus = status.ToBits();
   if (Owner.FCloseWhenLineStatusIsZero && status.Empty() && Owner.FInitialLineStatus != 0 &&
       Owner.IsConnected())
@@ -208,10 +196,8 @@ void TComThread::ReadPass(long double &silence) {
 void TComThread::PresenceCheck(bool deviceFailed) {
   // The port list is read only when the pause is long enough for it, or when
   // the device itself has just failed (a lost USB adapter fails every read).
-  if (!deviceFailed && Owner.FDelay < Owner.FMinCheckDisconnectedInterval)
-    return;
-  if (Owner.IsExistingCommPort(Owner.CommPortToString(Owner.GetCommPort())))
-    return;
+  if (!deviceFailed && Owner.FDelay < Owner.FMinCheckDisconnectedInterval) return;
+  if (Owner.IsExistingCommPort(Owner.CommPortToString(Owner.GetCommPort()))) return;
   PortLost();
 }
 
@@ -236,8 +222,7 @@ void TComThread::Release() {
   }
   // The port closes when the last holder lets go: a Send running in another
   // thread finishes its write first.
-  if (port)
-    port->purge(platform::serial::PurgeInput | platform::serial::PurgeOutput);
+  if (port) port->purge(platform::serial::PurgeInput | platform::serial::PurgeOutput);
   port.reset();
   Owner.readerEnded(this);
 }

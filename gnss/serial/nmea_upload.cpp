@@ -6,8 +6,7 @@ namespace gnss {
 
 std::string FixedWidthNumber(long long value, std::size_t width) {
   std::string text = std::to_string(value);
-  if (text.size() < width)
-    text.insert(0, width - text.size(), '0');
+  if (text.size() < width) text.insert(0, width - text.size(), '0');
   return text.substr(0, width);
 }
 
@@ -61,8 +60,8 @@ std::string WayPointToNMEA(const TVoskCustomGPSReceiver &receiver, const TWayPoi
 }
 
 std::string RouteToNMEA(const TVoskCustomGPSReceiver &receiver, const TRoute &route) {
-  const std::string body = receiver.NMEAPrefix() + "GPRTE,1,1,c," + route.Name() + "," +
-                           route.WayPointListToStr();
+  const std::string body =
+      receiver.NMEAPrefix() + "GPRTE,1,1,c," + route.Name() + "," + route.WayPointListToStr();
   return Finished(receiver, body);
 }
 

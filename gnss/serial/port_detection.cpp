@@ -15,14 +15,12 @@ bool NamesKnownSentence(std::string_view block) {
   static constexpr std::array<std::string_view, 7> kTypes = {"RMC", "GSV", "GSA", "GGA",
                                                              "GLL", "ZDA", "VTG"};
   for (auto type : kTypes)
-    if (block.find(type) != std::string_view::npos)
-      return true;
+    if (block.find(type) != std::string_view::npos) return true;
   return false;
 }
 
 void SleepMs(int ms) {
-  if (ms > 0)
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 } // namespace
@@ -36,8 +34,7 @@ bool TVoskGPSReceiver::detect(const std::vector<DetectCandidate> &candidates,
     // The search uses a handle of its own; a port held by anyone (the
     // component included) does not open and is skipped.
     ps::SerialPort port;
-    if (!port.open(ps::devicePathForPortName(candidate.name)))
-      continue;
+    if (!port.open(ps::devicePathForPortName(candidate.name))) continue;
     for (int r = startBaudRate; r <= endBaudRate; ++r) {
       const auto rate = static_cast<TBaudRate>(r);
       if (OnDetect) {
@@ -45,28 +42,23 @@ bool TVoskGPSReceiver::detect(const std::vector<DetectCandidate> &candidates,
         OnDetect(*this, candidate.port, rate, cancel);
         FCancelDetect = cancel;
       }
-      if (FCancelDetect)
-        return false; // `port` closes as it goes
+      if (FCancelDetect) return false; // `port` closes as it goes
       const bool timeouts = componentTimeouts ? SetTimeOuts(&port) : SetTimeOutsToDefault(&port);
       (void)timeouts;
-      if (!port.applySettings(portSettings(BaudRateToInt(rate))))
-        continue;
+      if (!port.applySettings(portSettings(BaudRateToInt(rate)))) continue;
       int sentenceHits = 0;
       int framingHits = 0;
       for (int attempt = 0; attempt < timing.Attempts; ++attempt) {
         // Line errors (typical of a wrong rate) end the attempt at once.
-        if (port.takeLineErrors().any())
-          continue;
+        if (port.takeLineErrors().any()) continue;
         const auto waiting = port.bytesWaiting();
-        if (!waiting)
-          continue;
+        if (!waiting) continue;
         if (*waiting > 0) {
           std::string block(*waiting, '\0');
           const long got = port.read(block);
           if (got > 0) {
             block.resize(static_cast<std::size_t>(got));
-            if (NamesKnownSentence(block))
-              ++sentenceHits;
+            if (NamesKnownSentence(block)) ++sentenceHits;
             if (block.find(NMEAPrefix()) != std::string::npos ||
                 block.find(NMEATerminator()) != std::string::npos)
               ++framingHits;
@@ -95,21 +87,19 @@ bool TVoskGPSReceiver::DetectGPS(TCommPort startPort, TBaudRate startBaudRate,
   FCancelDetect = false;
   pPort = spNone;
   const TCommPortSet listed = GetExistingCommPorts();
-  if (startPort == spCustom)
-    return false;
+  if (startPort == spCustom) return false;
   std::vector<DetectCandidate> candidates;
   for (int p = std::max<int>(startPort, spCOM1); p <= spCOM254; ++p)
     if (listed.test(static_cast<std::size_t>(p)))
       candidates.push_back({CommPortNumber(p), CommPortToString(CommPortNumber(p))});
   DetectCandidate found{};
-  if (!detect(candidates, startBaudRate, endBaudRate, false, found, pBaudRate))
-    return false;
+  if (!detect(candidates, startBaudRate, endBaudRate, false, found, pBaudRate)) return false;
   pPort = found.port;
   return true;
 }
 
-bool TVoskGPSReceiver::DetectGPS(TBaudRate startBaudRate, TBaudRate endBaudRate,
-                                 TCommPort &pPort, TBaudRate &pBaudRate) {
+bool TVoskGPSReceiver::DetectGPS(TBaudRate startBaudRate, TBaudRate endBaudRate, TCommPort &pPort,
+                                 TBaudRate &pBaudRate) {
   return DetectGPS(spCOM1, startBaudRate, endBaudRate, pPort, pBaudRate);
 }
 
@@ -125,8 +115,8 @@ bool TVoskGPSReceiver::FastDetectGPS(TCommPort &pPort, TBaudRate &pBaudRate) {
   return DetectGPS(spCOM1, br004800, br921600, pPort, pBaudRate);
 }
 
-bool TVoskGPSReceiver::DetectGPS(TBaudRate startBaudRate, TBaudRate endBaudRate,
-                                 std::string &pPort, TBaudRate &pBaudRate) {
+bool TVoskGPSReceiver::DetectGPS(TBaudRate startBaudRate, TBaudRate endBaudRate, std::string &pPort,
+                                 TBaudRate &pBaudRate) {
   FCancelDetect = false;
   pPort.clear();
   std::vector<std::string> names;
@@ -135,8 +125,7 @@ bool TVoskGPSReceiver::DetectGPS(TBaudRate startBaudRate, TBaudRate endBaudRate,
   for (const auto &name : names)
     candidates.push_back({StringToCommPort(name), name});
   DetectCandidate found{};
-  if (!detect(candidates, startBaudRate, endBaudRate, true, found, pBaudRate))
-    return false;
+  if (!detect(candidates, startBaudRate, endBaudRate, true, found, pBaudRate)) return false;
   pPort = found.name;
   return true;
 }

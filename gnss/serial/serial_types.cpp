@@ -6,8 +6,8 @@ namespace gnss {
 
 namespace {
 
-constexpr std::int32_t kRates[] = {75,    110,   134,   150,    300,    600,    1200,   1800,
-                                   2400,  4800,  7200,  9600,   14400,  19200,  38400,  57600,
+constexpr std::int32_t kRates[] = {75,     110,    134,    150,    300,    600,   1200,  1800,
+                                   2400,   4800,   7200,   9600,   14400,  19200, 38400, 57600,
                                    115200, 128000, 230400, 256000, 460800, 921600};
 
 std::string_view trimmed(std::string_view text) {
@@ -26,23 +26,20 @@ std::int32_t TableBaudRate(TBaudRate value) {
 
 TBaudRate IntToBaudRate(std::int32_t baud) {
   for (int i = 0; i < brCustom; ++i)
-    if (kRates[i] == baud)
-      return static_cast<TBaudRate>(i);
+    if (kRates[i] == baud) return static_cast<TBaudRate>(i);
   return brCustom;
 }
 
 TCommPort StringToCommPort(std::string_view text) {
   text = trimmed(text);
-  if (text.size() < 4 || text.size() > 6)
-    return spCustom;
+  if (text.size() < 4 || text.size() > 6) return spCustom;
   if (std::toupper(static_cast<unsigned char>(text[0])) != 'C' ||
       std::toupper(static_cast<unsigned char>(text[1])) != 'O' ||
       std::toupper(static_cast<unsigned char>(text[2])) != 'M' || text[3] == '0')
     return spCustom;
   int n = 0;
   for (char c : text.substr(3)) {
-    if (c < '0' || c > '9')
-      return spCustom;
+    if (c < '0' || c > '9') return spCustom;
     n = n * 10 + (c - '0');
   }
   return n >= 1 && n <= 254 ? CommPortNumber(n) : spCustom;

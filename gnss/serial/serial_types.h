@@ -12,7 +12,9 @@ namespace gnss {
 // spNone, then spCOM1 .. spCOM254 (value n is the port "COMn"), then the port
 // named by CustomPortName.
 enum TCommPort : std::int32_t { spNone = 0, spCOM1 = 1, spCOM254 = 254, spCustom = 255 };
-constexpr TCommPort CommPortNumber(int n) { return static_cast<TCommPort>(n); }
+constexpr TCommPort CommPortNumber(int n) {
+  return static_cast<TCommPort>(n);
+}
 using TCommPortSet = std::bitset<256>;
 
 enum TBaudRate : std::int32_t {

@@ -41,8 +41,7 @@ std::string deviceBehind(const std::string &name) {
 
 } // namespace
 
-TVoskGPSReceiver::TVoskGPSReceiver(
-    std::shared_ptr<platform::mainthread::MainThreadInvoker> invoker)
+TVoskGPSReceiver::TVoskGPSReceiver(std::shared_ptr<platform::mainthread::MainThreadInvoker> invoker)
     : invoker_(invoker ? std::move(invoker)
                        : std::make_shared<platform::mainthread::PlainMainThreadInvoker>()),
       portLister_([] { return ps::presentPortNames(); }) {}
@@ -55,10 +54,8 @@ TVoskGPSReceiver::~TVoskGPSReceiver() {
   {
     std::lock_guard lock(threadMutex_);
     shuttingDown_ = true;
-    if (ComThread)
-      ComThread->Terminate();
-    if (ReconnectThread)
-      ReconnectThread->Terminate();
+    if (ComThread) ComThread->Terminate();
+    if (ReconnectThread) ReconnectThread->Terminate();
     for (auto &t : retiredReaders_)
       t->Terminate();
     for (auto &t : retiredReconnects_)
@@ -81,8 +78,7 @@ void TVoskGPSReceiver::waitForThreads(const std::function<bool()> &allEnded) {
   for (;;) {
     invoker_->processPendingEvents();
     std::unique_lock lock(threadMutex_);
-    if (allEnded())
-      return;
+    if (allEnded()) return;
     threadEnded_.wait_for(lock, std::chrono::milliseconds(2));
   }
 }
@@ -97,8 +93,7 @@ void TVoskGPSReceiver::Deliver(const std::function<void()> &work) {
 // ------------------------------------------------------- names and rates --
 
 std::string TVoskGPSReceiver::CommPortToString(TCommPort port) const {
-  if (port >= spCOM1 && port <= spCOM254)
-    return "COM" + std::to_string(static_cast<int>(port));
+  if (port >= spCOM1 && port <= spCOM254) return "COM" + std::to_string(static_cast<int>(port));
   if (port == spCustom) {
     std::lock_guard lock(nameMutex_);
     return trimmed(FCustomPortName).empty() ? std::string("vcom1") : FCustomPortName;
@@ -110,7 +105,9 @@ std::int32_t TVoskGPSReceiver::BaudRateToInt(TBaudRate value) const {
   return value == brCustom ? FCustomBaudRate.load() : TableBaudRate(value);
 }
 
-TCommPort TVoskGPSReceiver::GetCommPort() const { return StringToCommPort(PortName()); }
+TCommPort TVoskGPSReceiver::GetCommPort() const {
+  return StringToCommPort(PortName());
+}
 
 std::string TVoskGPSReceiver::PortName() const {
   std::lock_guard lock(nameMutex_);
@@ -123,8 +120,7 @@ std::string TVoskGPSReceiver::CustomPortName() const {
 }
 
 void TVoskGPSReceiver::SetCommPort(TCommPort value) {
-  if (value == GetCommPort())
-    return;
+  if (value == GetCommPort()) return;
   const std::string name = CommPortToString(value);
   std::lock_guard lock(nameMutex_);
   FPort = name;
@@ -134,8 +130,7 @@ void TVoskGPSReceiver::SetCustomPortName(const std::string &value) {
   const bool custom = GetCommPort() == spCustom;
   std::lock_guard lock(nameMutex_);
   FCustomPortName = trimmed(value);
-  if (custom)
-    FPort = FCustomPortName;
+  if (custom) FPort = FCustomPortName;
 }
 
 // -------------------------------------------------------------- settings --
@@ -151,10 +146,10 @@ ps::PortSettings TVoskGPSReceiver::portSettings(std::int32_t baud) const {
                                            ps::StopBits::Two};
   s.stopBits = kStop[FStopBits.load()];
   const THwFlowControl hw = FHwFlowControl;
-  s.dtr = hw == hfDTRDSR          ? ps::LineControl::Handshake
+  s.dtr = hw == hfDTRDSR            ? ps::LineControl::Handshake
           : FEnableDTROnOpen.load() ? ps::LineControl::Enabled
                                     : ps::LineControl::Disabled;
-  s.rts = hw == hfRTSCTS          ? ps::LineControl::Handshake
+  s.rts = hw == hfRTSCTS            ? ps::LineControl::Handshake
           : FEnableRTSOnOpen.load() ? ps::LineControl::Enabled
                                     : ps::LineControl::Disabled;
   s.xonXoff = FSwFlowControl == sfXONXOFF;
@@ -166,8 +161,7 @@ bool TVoskGPSReceiver::SetDCBState(ps::SerialPort *port) {
 }
 
 bool TVoskGPSReceiver::SetDCBState(ps::SerialPort *port, TBaudRate rate) {
-  if (port == nullptr || !port->isOpen())
-    return false;
+  if (port == nullptr || !port->isOpen()) return false;
   try {
     ClearInputBuffer();
     return port->applySettings(portSettings(BaudRateToInt(rate)));
@@ -183,8 +177,7 @@ bool TVoskGPSReceiver::SetTimeOuts(ps::SerialPort *port) {
 }
 
 bool TVoskGPSReceiver::SetTimeOutsToDefault(ps::SerialPort *port) {
-  if (port == nullptr)
-    return false;
+  if (port == nullptr) return false;
   try {
     return port->setTimeouts(ps::Timeouts{0xFFFFFFFF, 0, 0, 100, 1000});
   } catch (...) {
@@ -193,22 +186,16 @@ bool TVoskGPSReceiver::SetTimeOutsToDefault(ps::SerialPort *port) {
 }
 
 TLineStatusSet TVoskGPSReceiver::GetLineStatus(ps::SerialPort *port) const {
-  if (port == nullptr)
-    return {};
+  if (port == nullptr) return {};
   try {
     const auto status = port->modemStatus();
-    if (!status)
-      return {};
+    if (!status) return {};
     TLineStatusSet set;
     std::uint8_t bits = 0;
-    if (status->cts)
-      bits |= 1u << lsCTS;
-    if (status->dsr)
-      bits |= 1u << lsDSR;
-    if (status->ring)
-      bits |= 1u << lsRING;
-    if (status->dcd)
-      bits |= 1u << lsDCD;
+    if (status->cts) bits |= 1u << lsCTS;
+    if (status->dsr) bits |= 1u << lsDSR;
+    if (status->ring) bits |= 1u << lsRING;
+    if (status->dcd) bits |= 1u << lsDCD;
     return TLineStatusSet::FromBits(bits);
   } catch (...) {
     return {};
@@ -219,8 +206,7 @@ bool TVoskGPSReceiver::ClearInputBuffer() {
   std::shared_ptr<ps::SerialPort> port;
   {
     std::lock_guard lock(threadMutex_);
-    if (ComThread)
-      port = ComThread->GetPortHandle();
+    if (ComThread) port = ComThread->GetPortHandle();
   }
   return port && port->purge(ps::PurgeInput);
 }
@@ -236,8 +222,7 @@ void TVoskGPSReceiver::raiseCannotConnect() const {
 
 void TVoskGPSReceiver::reapply(const std::function<void()> &undo) {
   auto port = openPort();
-  if (!port || SetDCBState(port.get()))
-    return;
+  if (!port || SetDCBState(port.get())) return;
   // The port keeps its previous state (a refused state is never half
   // applied); the setting goes back to match it.
   undo();
@@ -252,8 +237,7 @@ void TVoskGPSReceiver::SetBaudRate(TBaudRate value) {
 
 void TVoskGPSReceiver::SetCustomBaudRate(std::int32_t value) {
   FCustomBaudRate = value;
-  if (GetBaudRate() != brCustom)
-    return;
+  if (GetBaudRate() != brCustom) return;
   const std::int32_t old = FBaudRate.exchange(value);
   reapply([&] { FBaudRate = old; });
 }
@@ -274,61 +258,56 @@ TDataWidth TVoskGPSReceiver::GetDataWidth() const {
 void TVoskGPSReceiver::SetDataWidth(TDataWidth value) {
   if ((value == dw5Bits && FStopBits == sb2Bits) || (value != dw5Bits && FStopBits == sb1_5Bits))
     throw EVoskGPSReceiverException("Invalid data-width and stop-bits combination.");
-  if (value < dw5Bits || value > dw8Bits)
-    return;
+  if (value < dw5Bits || value > dw8Bits) return;
   const std::uint8_t old = FDataWidth.exchange(static_cast<std::uint8_t>(5 + value));
   reapply([&] { FDataWidth = old; });
 }
 
 void TVoskGPSReceiver::SetStopBits(TStopBits value) {
-  if (value < sb1Bit || value > sb2Bits)
-    return;
+  if (value < sb1Bit || value > sb2Bits) return;
   const TStopBits old = FStopBits.exchange(value);
   reapply([&] { FStopBits = old; });
 }
 
 void TVoskGPSReceiver::SetParity(TParityBits value) {
-  if (value < pbNone || value > pbSpace)
-    return;
+  if (value < pbNone || value > pbSpace) return;
   const TParityBits old = FParity.exchange(value);
   reapply([&] { FParity = old; });
 }
 
 void TVoskGPSReceiver::SetEnableDTROnOpen(bool value) {
-  if (FEnableDTROnOpen.exchange(value) != value)
-    reapply([&] { FEnableDTROnOpen = !value; });
+  if (FEnableDTROnOpen.exchange(value) != value) reapply([&] { FEnableDTROnOpen = !value; });
 }
 
 void TVoskGPSReceiver::SetEnableRTSOnOpen(bool value) {
-  if (FEnableRTSOnOpen.exchange(value) != value)
-    reapply([&] { FEnableRTSOnOpen = !value; });
+  if (FEnableRTSOnOpen.exchange(value) != value) reapply([&] { FEnableRTSOnOpen = !value; });
 }
 
 void TVoskGPSReceiver::SetHwFlowControl(THwFlowControl value) {
   const THwFlowControl old = FHwFlowControl.exchange(value);
-  if (old != value)
-    reapply([&] { FHwFlowControl = old; });
+  if (old != value) reapply([&] { FHwFlowControl = old; });
 }
 
 void TVoskGPSReceiver::SetSwFlowControl(TSwFlowControl value) {
   const TSwFlowControl old = FSwFlowControl.exchange(value);
-  if (old != value)
-    reapply([&] { FSwFlowControl = old; });
+  if (old != value) reapply([&] { FSwFlowControl = old; });
 }
 
 void TVoskGPSReceiver::SetPriority(TThreadPriority value) {
-  if (FPriority.exchange(value) == value)
-    return;
+  if (FPriority.exchange(value) == value) return;
   std::lock_guard lock(threadMutex_);
-  if (ComThread)
-    ComThread->SetPriority(value);
+  if (ComThread) ComThread->SetPriority(value);
 }
 
-void TVoskGPSReceiver::SetAutoReconnect(bool value) { FAutoReconnect = value; }
+void TVoskGPSReceiver::SetAutoReconnect(bool value) {
+  FAutoReconnect = value;
+}
 
 // -------------------------------------------------------- present ports --
 
-void TVoskGPSReceiver::SetPortLister(PortLister lister) { portLister_ = std::move(lister); }
+void TVoskGPSReceiver::SetPortLister(PortLister lister) {
+  portLister_ = std::move(lister);
+}
 
 void TVoskGPSReceiver::GetExistingCommPortNames(std::vector<std::string> &names) const {
   names.clear();
@@ -340,8 +319,7 @@ void TVoskGPSReceiver::GetExistingCommPortNames(std::vector<std::string> &names)
   for (auto &name : listed) {
     // Device paths keep their letter case: the file system tells them apart.
     std::string clean = trimmed(name);
-    if (!clean.empty())
-      names.push_back(std::move(clean));
+    if (!clean.empty()) names.push_back(std::move(clean));
   }
 }
 
@@ -359,25 +337,20 @@ bool TVoskGPSReceiver::IsExistingCommPort(const std::string &name) const {
   GetExistingCommPortNames(names);
   const std::string wanted = upperCase(name);
   for (const auto &listed : names)
-    if (upperCase(listed) == wanted)
-      return true;
+    if (upperCase(listed) == wanted) return true;
   // A link such as /dev/serial/by-id/... names the device of a listed port.
   const std::string device = deviceBehind(name);
-  if (device.empty())
-    return false;
+  if (device.empty()) return false;
   for (const auto &listed : names)
-    if (deviceBehind(listed) == device)
-      return true;
+    if (deviceBehind(listed) == device) return true;
   return false;
 }
 
 // ------------------------------------------------------ open and close --
 
 bool TVoskGPSReceiver::Open() {
-  if (shuttingDown_)
-    return false;
-  if (GetCommPort() == FConnectedTo && StringToCommPort(PortName()) == FConnectedTo)
-    return false;
+  if (shuttingDown_) return false;
+  if (GetCommPort() == FConnectedTo && StringToCommPort(PortName()) == FConnectedTo) return false;
   FIdleWasFired = false;
   Deliver([this] {
     ResetPosition();
@@ -393,11 +366,9 @@ bool TVoskGPSReceiver::Open() {
     std::lock_guard lock(threadMutex_);
     hasReader = ComThread != nullptr;
   }
-  if (hasReader)
-    Close();
+  if (hasReader) Close();
   reapFinishedThreads();
-  if (!FSkipSetupFailed && !IsExistingCommPort(CommPortToString(GetCommPort())))
-    return false;
+  if (!FSkipSetupFailed && !IsExistingCommPort(CommPortToString(GetCommPort()))) return false;
   {
     std::lock_guard lock(threadMutex_);
     if (ReconnectThread) {
@@ -410,11 +381,9 @@ bool TVoskGPSReceiver::Open() {
   // port that cannot be opened or set up is closed again and reported.
   const std::string name = PortName();
   auto port = std::make_shared<ps::SerialPort>();
-  if (!port->open(ps::devicePathForPortName(name)))
-    raiseCannotConnect();
+  if (!port->open(ps::devicePathForPortName(name))) raiseCannotConnect();
   const bool setUp = port->applySettings(portSettings(FBaudRate)) && SetTimeOuts(port.get());
-  if (!setUp && !FSkipSetupFailed)
-    raiseCannotConnect(); // `port` closes as it goes
+  if (!setUp && !FSkipSetupFailed) raiseCannotConnect(); // `port` closes as it goes
 
   auto thread = std::make_unique<TComThread>(*this, port);
   TComThread *reader = thread.get();
@@ -424,8 +393,7 @@ bool TVoskGPSReceiver::Open() {
   });
   {
     std::lock_guard lock(threadMutex_);
-    if (shuttingDown_)
-      return false;
+    if (shuttingDown_) return false;
     if (ComThread) { // another thread opened meanwhile
       ComThread->Terminate();
       retiredReaders_.push_back(std::move(ComThread));
@@ -473,17 +441,14 @@ void TVoskGPSReceiver::Close() {
   for (int pass = 0; pass < 200; ++pass) {
     invoker_->processPendingEvents();
     std::unique_lock lock(threadMutex_);
-    if (reader->Finished())
-      break;
+    if (reader->Finished()) break;
     threadEnded_.wait_for(lock, std::chrono::milliseconds(pass == 0 ? firstPause : 5),
                           [reader] { return reader->Finished(); });
-    if (reader->Finished())
-      break;
+    if (reader->Finished()) break;
   }
   {
     std::lock_guard lock(threadMutex_);
-    if (ComThread.get() == reader)
-      retiredReaders_.push_back(std::move(ComThread));
+    if (ComThread.get() == reader) retiredReaders_.push_back(std::move(ComThread));
     FLineStatus = 0;
   }
   reapFinishedThreads();
@@ -497,14 +462,12 @@ bool TVoskGPSReceiver::isCurrentReader(const TComThread *thread) const {
 void TVoskGPSReceiver::readerEnded(TComThread *thread) {
   std::lock_guard lock(threadMutex_);
   // A reader that was replaced by a newer one leaves the newer connection be.
-  if (!ComThread || ComThread.get() == thread)
-    FConnectedTo = spNone;
+  if (!ComThread || ComThread.get() == thread) FConnectedTo = spNone;
 }
 
 void TVoskGPSReceiver::startReconnection() {
   std::lock_guard lock(threadMutex_);
-  if (shuttingDown_ || ReconnectThread || !FAutoReconnect || !FIsFaulted)
-    return;
+  if (shuttingDown_ || ReconnectThread || !FAutoReconnect || !FIsFaulted) return;
   ReconnectThread = std::make_unique<TReconnectThread>(*this);
   ReconnectThread->SetOnEnded([this] {
     std::lock_guard lock(threadMutex_);
@@ -541,16 +504,13 @@ void TVoskGPSReceiver::reapFinishedThreads() {
 std::int32_t TVoskGPSReceiver::Send(std::string_view text) {
   const std::string notOpen = "Port " + PortName() + " is not open.";
   auto port = openPort();
-  if (!port || !port->isOpen())
-    throw EVoskGPSReceiverException(notOpen);
+  if (!port || !port->isOpen()) throw EVoskGPSReceiverException(notOpen);
   // The text goes out as a C string: up to its first NUL.
   const std::string_view bytes = text.substr(0, std::min(text.find('\0'), text.size()));
   try {
     const long written = port->write(std::span<const char>(bytes.data(), bytes.size()));
-    if (written < 0)
-      throw EVoskGPSReceiverException(notOpen);
-    if (written > 0 && OnSend)
-      OnSend(*this, bytes.substr(0, static_cast<std::size_t>(written)));
+    if (written < 0) throw EVoskGPSReceiverException(notOpen);
+    if (written > 0 && OnSend) OnSend(*this, bytes.substr(0, static_cast<std::size_t>(written)));
     return static_cast<std::int32_t>(written);
   } catch (...) {
     throw EVoskGPSReceiverException(notOpen);
@@ -565,8 +525,7 @@ std::int32_t TVoskGPSReceiver::SendData(const void *data, std::size_t size) {
   try {
     const char *bytes = static_cast<const char *>(data);
     const long written = port->write(std::span<const char>(bytes, size));
-    if (written < 0)
-      throw EVoskGPSReceiverException(notOpen);
+    if (written < 0) throw EVoskGPSReceiverException(notOpen);
     if (written > 0 && OnSend)
       OnSend(*this, std::string_view(bytes, static_cast<std::size_t>(written)));
     return static_cast<std::int32_t>(written);
@@ -575,7 +534,9 @@ std::int32_t TVoskGPSReceiver::SendData(const void *data, std::size_t size) {
   }
 }
 
-std::int32_t TVoskGPSReceiver::SendChar(char c) { return SendData(&c, 1); }
+std::int32_t TVoskGPSReceiver::SendChar(char c) {
+  return SendData(&c, 1);
+}
 
 std::int32_t TVoskGPSReceiver::SendChars(std::string_view text) {
   return text.empty() ? 0 : SendData(text.data(), text.size());

@@ -36,8 +36,8 @@ class TComThread;
 class TReconnectThread;
 
 using TConnectEvent = std::function<void(TVoskGPSReceiver &Sender, TCommPort Port)>;
-using TDetectEvent = std::function<void(TVoskGPSReceiver &Sender, TCommPort Port,
-                                        TBaudRate BaudRate, bool &Cancel)>;
+using TDetectEvent =
+    std::function<void(TVoskGPSReceiver &Sender, TCommPort Port, TBaudRate BaudRate, bool &Cancel)>;
 
 // Pauses of the port search: the number of read attempts per port and rate,
 // the pause after an attempt that found too little, and the settling pause

@@ -71,6 +71,6 @@ TEST_F(ReceiverTest, UploadSendsTheSentenceToTheDevice) {
   route.WayPoints() = {"HOME"};
   gps->UploadWaypoint(Point(41, 30, 30, cpNorth, 29, 5, 15, cpEast, "HOME"));
   gps->UploadRoute(route);
-  EXPECT_EQ(pty.receive(), Sentence("GPWPL,4130.5000,N,02905.2500,E,HOME") +
-                               Sentence("GPRTE,1,1,c,1,HOME"));
+  EXPECT_EQ(pty.receive(),
+            Sentence("GPWPL,4130.5000,N,02905.2500,E,HOME") + Sentence("GPRTE,1,1,c,1,HOME"));
 }

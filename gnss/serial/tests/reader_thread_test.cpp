@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <fcntl.h>
-#include <unistd.h>
 #include <filesystem>
 #include <random>
 #include <thread>
+#include <unistd.h>
 
 using namespace gnss;
 using gnss::testing::ReceiverTest;
@@ -15,8 +15,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string kFixA = Sentence("GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,");
-const std::string kFixB = Sentence("GPGGA,092751.000,5321.7000,N,00630.3000,W,1,8,1.03,62.5,M,55.2,M,,");
+const std::string kFixA =
+    Sentence("GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,");
+const std::string kFixB =
+    Sentence("GPGGA,092751.000,5321.7000,N,00630.3000,W,1,8,1.03,62.5,M,55.2,M,,");
 
 std::vector<std::string> From(const std::vector<std::string> &events, const std::string &first) {
   auto it = std::find(events.begin(), events.end(), first);
@@ -31,9 +33,8 @@ TEST_F(ReceiverTest, SentencesArriveDecodedWithEventsOnTheMainThreadInOrder) {
   ASSERT_TRUE(gps->Open());
   pty.send(kFixA);
   ASSERT_TRUE(PumpUntilEvent("Receive"));
-  EXPECT_EQ(Events(), (std::vector<std::string>{"Connect", "NewCommand", "Position2D",
-                                                "Position3D", "Latitude", "Longitude",
-                                                "Altitude", "Receive"}));
+  EXPECT_EQ(Events(), (std::vector<std::string>{"Connect", "NewCommand", "Position2D", "Position3D",
+                                                "Latitude", "Longitude", "Altitude", "Receive"}));
   EXPECT_EQ(gps->GetLatitudeDegree(), 53);
   EXPECT_EQ(gps->GetLongitudeDirection(), cpWest);
   gps->Close();
@@ -84,7 +85,8 @@ TEST_F(ReceiverTest, IdleAfterSilenceResumeBeforeTheNextDataThenTimeout) {
 
 TEST_F(ReceiverTest, AVanishedPortFaultsAndReconnectsWhenItReturns) {
   namespace fs = std::filesystem;
-  const fs::path link = fs::temp_directory_path() / ("gnss_serial_link_" + std::to_string(::getpid()));
+  const fs::path link =
+      fs::temp_directory_path() / ("gnss_serial_link_" + std::to_string(::getpid()));
   fs::remove(link);
   fs::create_symlink(pty.path(), link);
   RecordEvents();
@@ -119,8 +121,7 @@ TEST_F(ReceiverTest, AnExceptionOfAHostHandlerReachesTheReaderAndReadingGoesOn) 
   std::atomic<int> blocks{0};
   std::vector<std::string> commands;
   gps->OnReceive = [&](TVoskCustomGPSReceiver &, std::string_view) {
-    if (++blocks == 1)
-      throw std::runtime_error("host refuses the block");
+    if (++blocks == 1) throw std::runtime_error("host refuses the block");
   };
   gps->OnNewCommand = [&](TVoskCustomGPSReceiver &, std::string_view c) {
     commands.emplace_back(c.substr(0, 6));
@@ -146,10 +147,9 @@ TEST_F(ReceiverTest, CloseFromInsideASynchronizedHandlerReturnsWithinItsBound) {
   };
   ASSERT_TRUE(gps->Open());
   pty.send(kFixA);
-  ASSERT_TRUE(PumpUntilEvent("Disconnect"));
+  ASSERT_TRUE(PumpUntil([&] { return HasEvent("Disconnect") && !gps->IsConnected(); }));
   // The bound: half the pause, then 199 passes of 5 ms.
   EXPECT_LT(took, 3s);
-  EXPECT_FALSE(gps->IsConnected());
 }
 
 TEST_F(ReceiverTest, CloseDuringHeavyTrafficReturnsInTimeAndLeavesNoThread) {

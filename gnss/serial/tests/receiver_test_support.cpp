@@ -51,8 +51,7 @@ int ReceiverTest::CountEvent(const std::string &event) {
   return static_cast<int>(std::count(events_.begin(), events_.end(), event));
 }
 
-bool ReceiverTest::PumpUntil(const std::function<bool()> &done,
-                             std::chrono::milliseconds timeout) {
+bool ReceiverTest::PumpUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout) {
   return invoker->processUntil(done, timeout);
 }
 
@@ -73,8 +72,9 @@ void ReceiverTest::RecordEvents() {
   g.OnPosition2DChange = [this](TVoskCustomGPSReceiver &, long double, long double) {
     Record("Position2D");
   };
-  g.OnPosition3DChange = [this](TVoskCustomGPSReceiver &, long double, long double,
-                                long double) { Record("Position3D"); };
+  g.OnPosition3DChange = [this](TVoskCustomGPSReceiver &, long double, long double, long double) {
+    Record("Position3D");
+  };
   g.OnLatitudeChange = [this](TVoskCustomGPSReceiver &, std::int32_t, std::int32_t, long double,
                               TCardinalPoint) { Record("Latitude"); };
   g.OnLongitudeChange = [this](TVoskCustomGPSReceiver &, std::int32_t, std::int32_t, long double,

@@ -14,9 +14,15 @@ TEST(SerialReceiverNames, PortNamesAndRates) {
     const char *text;
     TCommPort port;
   } names[] = {
-      {"COM1", spCOM1},  {" com7 ", CommPortNumber(7)}, {"CoM254", spCOM254},
-      {"COM255", spCustom}, {"COM0", spCustom},         {"COM07", spCustom},
-      {"", spCustom},       {"vcom1", spCustom},        {"/dev/ttyUSB0", spCustom},
+      {"COM1", spCOM1},
+      {" com7 ", CommPortNumber(7)},
+      {"CoM254", spCOM254},
+      {"COM255", spCustom},
+      {"COM0", spCustom},
+      {"COM07", spCustom},
+      {"", spCustom},
+      {"vcom1", spCustom},
+      {"/dev/ttyUSB0", spCustom},
   };
   for (const auto &n : names)
     EXPECT_EQ(StringToCommPort(n.text), n.port) << n.text;
@@ -24,9 +30,9 @@ TEST(SerialReceiverNames, PortNamesAndRates) {
   const struct {
     std::int32_t baud;
     TBaudRate rate;
-  } rates[] = {{75, br000075},     {134, br000134},     {9600, br009600},  {7200, br007200},
-               {128000, br128000}, {921600, br921600},  {250000, brCustom}, {0, brCustom},
-               {-1, brCustom}};
+  } rates[] = {{75, br000075},     {134, br000134},    {9600, br009600},
+               {7200, br007200},   {128000, br128000}, {921600, br921600},
+               {250000, brCustom}, {0, brCustom},      {-1, brCustom}};
   for (const auto &r : rates) {
     EXPECT_EQ(IntToBaudRate(r.baud), r.rate) << r.baud;
     if (r.rate != brCustom) {
@@ -163,9 +169,7 @@ TEST_F(ReceiverTest, OpenFailuresHoldNoPort) {
 
 TEST_F(ReceiverTest, SendWritesTheTextAsACString) {
   std::vector<std::string> sent;
-  gps->OnSend = [&](TVoskCustomGPSReceiver &, std::string_view text) {
-    sent.emplace_back(text);
-  };
+  gps->OnSend = [&](TVoskCustomGPSReceiver &, std::string_view text) { sent.emplace_back(text); };
   using namespace std::string_literals;
   const std::string withNul = "$PABC,1\0tail"s;
 

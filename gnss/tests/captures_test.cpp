@@ -1,0 +1,312 @@
+// The real receiver captures: any cutting into blocks gives the same result,
+// the decoded values agree with pynmea2, and broken lines harm nothing.
+#include "capture_support.h"
+#include "event_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <sstream>
+
+using namespace gnss;
+using namespace gnss::testing;
+
+namespace {
+
+std::string dumpState(TVoskCustomGPSReceiver &r) {
+  std::ostringstream s;
+  const TGPSPosition &p = r.GetPosition();
+  s << p.FLatitude_Degree << ' ' << p.FLatitude_Minute << ' ' << num(p.FLatitude_Second) << ' '
+    << p.FLatitude_Direction << ' ' << p.FLongitude_Degree << ' ' << p.FLongitude_Minute << ' '
+    << num(p.FLongitude_Second) << ' ' << p.FLongitude_Direction << ' ' << num(p.FAltitude) << ' '
+    << num(p.FHeading) << ' ' << num(p.FMagnetic_Heading) << ' ' << num(p.FCourse) << ' '
+    << num(p.FMagnetic_Course) << ' ' << num(p.FSpeed_Knots) << ' ' << num(p.FSpeed_KMH) << ' '
+    << num(p.FMagnetic_Variation) << ' ' << p.FMagnetic_Variation_Direction << ' '
+    << num(p.FMagnetic_Deviation) << ' ' << p.FMagnetic_Deviation_Direction << ' ' << p.FDay << '.'
+    << p.FMonth << '.' << p.FYear << ' ' << p.FHour << ':' << p.FMinute << ':' << p.FSecond << '.'
+    << p.FMillisecond << ' ' << p.FSatellite_Count << ' ' << num(p.FPDOP) << ' ' << num(p.FHDOP)
+    << ' ' << num(p.FVDOP) << ' ' << num(p.FGeo_Height) << ' ' << p.FFix << ' ' << p.FMode1 << ' '
+    << p.FMode2 << '\n';
+  for (int i = 0; i < p.FSatellites.Count(); ++i) {
+    const TSatellite *sat = p.FSatellites.GetItem(i);
+    s << "sat " << sat->FSatelliteType << sat->FPseudoRandomCode << ' ' << sat->FElevation << ' '
+      << sat->FAzimuth << ' ' << sat->FSignalToNoiseRatio << '\n';
+  }
+  const TNavigationInfo &n = r.GetNavigationInfo();
+  s << n.FOrigin << '|' << n.FDestination << '|' << num(n.FRangeToDestination) << ' '
+    << num(n.FTrueBearingToDestination) << ' ' << num(n.FMagneticBearingToDestination) << ' '
+    << num(n.FVelocityTowardsDestination) << ' ' << num(n.FCrossTrackError) << ' '
+    << n.FDirectionToSteer << ' ' << num(n.FArrivalCircleRadius) << '\n';
+  const TReceiverStatus &st = r.GetReceiverStatus();
+  s << num(st.FSignalStrength) << ' ' << num(st.FSNR) << ' ' << num(st.FFrequency) << ' '
+    << num(st.FDataRate) << '\n';
+  for (int i = 0; i < r.WayPoints().Count(); ++i)
+    s << "wpt " << r.WayPoints().GetItem(i)->FName << '\n';
+  s << "route " << r.ActiveRoute().Name() << ':' << r.ActiveRoute().WayPointListToStr() << '\n';
+  s << "delayed " << r.GetDelayedData() << '\n';
+  return s.str();
+}
+
+// Sovrana's settings: every type, every talker, checksums not enforced;
+// lines ended by LF alone are cut as well.
+void soundingSettings(TVoskCustomGPSReceiver &r) {
+  r.SetForceCheckSum(false);
+  r.SetNMEATerminator2("\n");
+}
+
+struct Outcome {
+  std::vector<std::string> events;
+  std::string state;
+};
+
+Outcome feedInBlocks(const std::string &stream, const std::vector<std::size_t> &sizes,
+                     bool checksums) {
+  TVoskCustomGPSReceiver r;
+  soundingSettings(r);
+  r.SetForceCheckSum(checksums);
+  EventRecorder rec(r);
+  r.OnReceive = nullptr; // once per block, so not part of the comparison
+  std::size_t pos = 0;
+  for (std::size_t size : sizes) {
+    r.FeedGPSReceiver(std::string_view(stream).substr(pos, size));
+    pos += size;
+  }
+  return {rec.take(), dumpState(r)};
+}
+
+std::vector<std::size_t> randomBlocks(std::size_t total, unsigned seed) {
+  std::mt19937 random(seed);
+  // Sizes spread evenly over their orders of magnitude, from 1 byte to all.
+  std::uniform_real_distribution<double> exponent(0, std::log(double(total) + 1));
+  std::vector<std::size_t> sizes;
+  for (std::size_t pos = 0; pos < total;) {
+    std::size_t size =
+        std::clamp<std::size_t>(std::size_t(std::exp(exponent(random))), 1, total - pos);
+    sizes.push_back(size);
+    pos += size;
+  }
+  return sizes;
+}
+
+} // namespace
+
+TEST(Captures, AnyCuttingIntoBlocksGivesTheSameStateAndEvents) {
+  auto files = captureFiles();
+  if (files.empty()) GTEST_SKIP() << "no receiver captures in " << capturesDir();
+  for (const auto &file : files) {
+    Capture capture = loadCapture(file);
+    const std::string &stream = capture.stream;
+    for (bool checksums : {false, true}) {
+      Outcome whole = feedInBlocks(stream, {stream.size()}, checksums);
+      EXPECT_GT(whole.events.size(), capture.lines.size() / 2) << file.filename();
+      for (unsigned seed = 1; seed <= 4; ++seed) {
+        Outcome cut = feedInBlocks(stream, randomBlocks(stream.size(), seed), checksums);
+        EXPECT_EQ(cut.state, whole.state) << file.filename() << " seed " << seed;
+        EXPECT_TRUE(cut.events == whole.events) << file.filename() << " seed " << seed;
+      }
+      Outcome bytes = feedInBlocks(stream, std::vector<std::size_t>(stream.size(), 1), checksums);
+      EXPECT_EQ(bytes.state, whole.state) << file.filename() << " byte by byte";
+      EXPECT_TRUE(bytes.events == whole.events) << file.filename() << " byte by byte";
+    }
+  }
+}
+
+TEST(Captures, BrokenLinesChangeNothing) {
+  if (captureFiles().empty()) GTEST_SKIP() << "no receiver captures in " << capturesDir();
+  // The unterminated GGA that runs into a GLL, and a line whose head was
+  // lost: with checksums enforced both are dropped without a trace.
+  const std::pair<const char *, const char *> broken[] = {
+      {"triton400.log", "$GPGGA,030130$GPGLL"},
+      {"tcp-torture.log", ",1.7,-30.40,M,-13.9,M,,*7D"},
+  };
+  for (auto [name, start] : broken) {
+    auto path = capturesDir() / name;
+    if (!std::filesystem::exists(path)) continue;
+    Capture capture = loadCapture(path);
+    std::string without;
+    int removed = 0;
+    std::istringstream lines(capture.stream);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind(start, 0) == 0)
+        ++removed;
+      else
+        without += line + "\n";
+    }
+    ASSERT_EQ(removed, 1) << name;
+    Outcome full = feedInBlocks(capture.stream, {capture.stream.size()}, true);
+    Outcome clean = feedInBlocks(without, {without.size()}, true);
+    EXPECT_EQ(full.state, clean.state) << name;
+    EXPECT_EQ(full.events, clean.events) << name;
+  }
+}
+
+TEST(Captures, DecodedValuesAgreeWithPynmea2) {
+  auto files = captureFiles();
+  if (files.empty()) GTEST_SKIP() << "no receiver captures in " << capturesDir();
+  const char *python = "/usr/bin/python3";
+  std::string probe = std::string(python) + " -c 'import pynmea2' 2>/dev/null";
+  if (std::system(probe.c_str()) != 0)
+    GTEST_SKIP() << "pynmea2 (Debian python3-nmea2) is not installed";
+  std::string command = std::string(python) + " " + HS_SOURCE_DIR "/gnss/tests/pynmea_reference.py";
+  for (const auto &file : files)
+    command += " '" + file.string() + "'";
+  FILE *pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  // capture name -> line number -> (key, value)
+  std::map<std::string, std::map<int, std::vector<std::pair<std::string, std::string>>>> reference;
+  std::array<char, 4096> buffer;
+  std::string text;
+  while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+    text.append(buffer.data(), n);
+  ASSERT_EQ(pclose(pipe), 0);
+  std::istringstream rows(text);
+  std::size_t compared = 0;
+  for (std::string row; std::getline(rows, row);) {
+    std::istringstream cols(row);
+    std::string name, number, key, value;
+    std::getline(cols, name, '\t');
+    std::getline(cols, number, '\t');
+    std::getline(cols, key, '\t');
+    std::getline(cols, value);
+    reference[name][std::stoi(number)].emplace_back(key, value);
+  }
+  ASSERT_FALSE(reference.empty());
+
+  int failures = 0;
+  for (const auto &file : files) {
+    const std::string name = file.filename().string();
+    Capture capture = loadCapture(file);
+    TVoskCustomGPSReceiver r; // checksums enforced, as pynmea2 checks them
+    bool accepted = false;
+    r.OnNewCommand = [&](auto &, std::string_view) { accepted = true; };
+    const TGPSPosition &p = r.GetPosition();
+    const TNavigationInfo &nav = r.GetNavigationInfo();
+    for (int i = 0; i < int(capture.lines.size()); ++i) {
+      accepted = false;
+      r.FeedGPSReceiver(capture.lines[std::size_t(i)] + "\r\n");
+      auto found = reference[name].find(i);
+      if (found == reference[name].end()) continue;
+      const std::string &line = capture.lines[std::size_t(i)];
+      if (!accepted) {
+        ADD_FAILURE() << name << ":" << i << " rejected: " << line;
+        ++failures;
+        continue;
+      }
+      auto dir = [](TCardinalPoint d) {
+        return std::string(d == cpEast ? "E" : d == cpWest ? "W" : d == cpNorth ? "N" : "S");
+      };
+      for (const auto &[key, expected] : found->second) {
+        std::string got;
+        long double ours = NAN;
+        if (key == "time")
+          got = std::to_string(p.FHour) + ":" + std::to_string(p.FMinute) + ":" +
+                std::to_string(p.FSecond) + "." + std::to_string(p.FMillisecond);
+        else if (key == "lat")
+          ours = p.GetLatitudeAsDecimalDegrees();
+        else if (key == "lon")
+          ours = p.GetLongitudeAsDecimalDegrees();
+        else if (key == "fix")
+          got = std::to_string(p.FFix);
+        else if (key == "active")
+          got = p.FFix >= 1 ? "1" : "0";
+        else if (key == "sats")
+          got = std::to_string(p.FSatellite_Count);
+        else if (key == "hdop")
+          ours = p.FHDOP;
+        else if (key == "pdop")
+          ours = p.FPDOP;
+        else if (key == "vdop")
+          ours = p.FVDOP;
+        else if (key == "alt")
+          ours = p.FAltitude;
+        else if (key == "geo")
+          ours = p.FGeo_Height;
+        else if (key == "knots")
+          ours = p.FSpeed_Knots;
+        else if (key == "kmh")
+          ours = p.FSpeed_KMH;
+        else if (key == "course")
+          ours = p.FCourse;
+        else if (key == "magcourse")
+          ours = p.FMagnetic_Course;
+        else if (key == "date") // two-digit years: ours are of the 2000s
+          got = std::to_string(p.FDay) + "." + std::to_string(p.FMonth) + "." +
+                std::to_string(p.FYear % 100);
+        else if (key == "zda_date")
+          got = std::to_string(p.FDay) + "." + std::to_string(p.FMonth) + "." +
+                std::to_string(p.FYear);
+        else if (key == "magvar" || key == "variation")
+          ours = p.FMagnetic_Variation;
+        else if (key == "magvar_dir" || key == "var_dir")
+          got = dir(p.FMagnetic_Variation_Direction);
+        else if (key == "deviation")
+          ours = p.FMagnetic_Deviation;
+        else if (key == "dev_dir")
+          got = dir(p.FMagnetic_Deviation_Direction);
+        else if (key == "mode1")
+          got = std::to_string(p.FMode1);
+        else if (key == "mode2")
+          got = std::to_string(p.FMode2);
+        else if (key == "heading")
+          ours = p.FHeading;
+        else if (key == "magheading")
+          ours = p.FMagnetic_Heading;
+        else if (key == "xte")
+          ours = nav.FCrossTrackError;
+        else if (key == "steer")
+          got = nav.FDirectionToSteer == dirLeft    ? "L"
+                : nav.FDirectionToSteer == dirRight ? "R"
+                                                    : "?";
+        else if (key == "origin")
+          got = nav.FOrigin;
+        else if (key == "dest")
+          got = nav.FDestination;
+        else if (key == "range")
+          ours = nav.FRangeToDestination;
+        else if (key == "bearing")
+          ours = nav.FTrueBearingToDestination;
+        else if (key == "magbearing")
+          ours = nav.FMagneticBearingToDestination;
+        else if (key == "velocity")
+          ours = nav.FVelocityTowardsDestination;
+        else if (key == "radius")
+          ours = nav.FArrivalCircleRadius;
+        else if (key == "route_tail") {
+          got = r.ActiveRoute().WayPointListToStr();
+          if (got.size() >= expected.size() &&
+              got.compare(got.size() - expected.size(), expected.size(), expected) == 0)
+            got = expected;
+        } else if (key.rfind("sat:", 0) == 0) {
+          std::string talker = key.substr(4, 2);
+          int prn = std::stoi(key.substr(7));
+          const TSatellite *sat = p.FSatellites.GetById(prn, talker);
+          got = sat ? std::to_string(sat->FElevation) + " " + std::to_string(sat->FAzimuth) + " " +
+                          std::to_string(sat->FSignalToNoiseRatio)
+                    : "(not listed)";
+        } else {
+          ADD_FAILURE() << "unknown key " << key;
+          continue;
+        }
+        bool same;
+        if (got.empty() && !std::isnan(ours)) {
+          long double want = platform::text::parseNumber(expected).value_or(NAN);
+          same = std::fabs(double(ours - want)) <= 1e-9 * std::max(1.0, std::fabs(double(want)));
+          got = num(ours);
+        } else {
+          same = got == expected;
+        }
+        ++compared;
+        if (!same && ++failures <= 25)
+          ADD_FAILURE() << name << ":" << i << " " << key << ": ours " << got << ", pynmea2 "
+                        << expected << "\n  " << line;
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_GT(compared, 10000u);
+}

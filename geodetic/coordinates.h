@@ -2,6 +2,7 @@
 // geodetic <-> ECEF conversions in extended precision.
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 namespace geodetic {
@@ -22,6 +23,13 @@ struct GeodeticPoint {
 struct EcefPoint {
   long double x, y, z; // metres
 };
+
+inline bool isFinite(const GeodeticPoint &p) {
+  return std::isfinite(p.latitude) && std::isfinite(p.longitude) && std::isfinite(p.height);
+}
+inline bool isFinite(const EcefPoint &p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 EcefPoint geodeticToEcef(const GeodeticPoint &point, const Ellipsoid &ellipsoid);
 

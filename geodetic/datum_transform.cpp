@@ -50,6 +50,9 @@ std::string TransformDatum(std::string_view mode, std::string_view point,
   // The point travels between the steps at full precision rather than
   // through intermediate texts.
   const EcefPoint ecef = transformation->firstToSecondEcef(*geographic);
+  // An overflow on the way is no number either: the text chain would not
+  // read it back.
+  if (!isFinite(ecef)) return std::string(kNoNumbers);
   if (mode == "XYZ") return ecefText(ecef);
   const auto result = ecefToGeodetic(ecef, transformation->pair().second.ellipsoid);
   return result ? geodeticText(*result, decimals) : std::string();

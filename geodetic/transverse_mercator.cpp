@@ -53,7 +53,7 @@ std::string GeographicToGrid(std::string_view point, std::string_view datumPair,
   // The transformed point goes into the projection at full precision: a
   // rounding to the display decimals would move the grid point.
   const auto onSecond = transformation->firstToSecond(*geographic);
-  if (!onSecond) return kNoNumbers;
+  if (!onSecond || !isFinite(*onSecond)) return kNoNumbers;
   const GridPoint grid = projection->forward(onSecond->latitude, onSecond->longitude);
   return pairText(grid.easting, grid.northing);
 }
@@ -71,8 +71,9 @@ std::string GridToGeographic(std::string_view point, std::string_view datumPair,
   // precision, as its point text is read.
   const GeodeticPoint onFirst{static_cast<double>(unprojected.latitude),
                               static_cast<double>(unprojected.longitude), 0};
+  if (!isFinite(onFirst)) return kNoNumbers;
   const auto onSecond = transformation->firstToSecond(onFirst);
-  if (!onSecond) return kNoNumbers;
+  if (!onSecond || !isFinite(*onSecond)) return kNoNumbers;
   // The answer is shown to the user: rounded to the angle decimals.
   return pairText(roundedTo(onSecond->latitude, decimals.angle),
                   roundedTo(onSecond->longitude, decimals.angle));

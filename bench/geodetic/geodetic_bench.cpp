@@ -35,15 +35,41 @@ const std::string kDatumPair = "6378388 0.00336700336700337 -1.2 0.81 -0.24 0.37
                                "6378137 0.00335281066474748 0.3 -0.1 0.2 0.05 1.5 -2.5 3.5";
 // The same operations as PROJ pipelines.
 const std::vector<std::string> kProjTmerc = {
-    "+proj=tmerc", "+approx", "+a=6378137", "+f=0.00335281066474748", "+lon_0=27", "+k=0.9996",
-    "+x_0=500000"};
-const std::vector<std::string> kProjDatum = {
-    "+proj=pipeline", "+step", "+proj=cart", "+a=6378388", "+f=0.00336700336700337", "+step",
-    "+proj=helmert", "+convention=coordinate_frame", "+exact", "+x=-87", "+y=-98", "+z=-121",
-    "+rx=0.81", "+ry=-0.24", "+rz=0.37", "+s=-1.2", "+step", "+inv", "+proj=helmert",
-    "+convention=coordinate_frame", "+exact", "+x=1.5", "+y=-2.5", "+z=3.5", "+rx=-0.1",
-    "+ry=0.2", "+rz=0.05", "+s=0.3", "+step", "+inv", "+proj=cart", "+a=6378137",
-    "+f=0.00335281066474748"};
+    "+proj=tmerc", "+approx",   "+a=6378137", "+f=0.00335281066474748",
+    "+lon_0=27",   "+k=0.9996", "+x_0=500000"};
+const std::vector<std::string> kProjDatum = {"+proj=pipeline",
+                                             "+step",
+                                             "+proj=cart",
+                                             "+a=6378388",
+                                             "+f=0.00336700336700337",
+                                             "+step",
+                                             "+proj=helmert",
+                                             "+convention=coordinate_frame",
+                                             "+exact",
+                                             "+x=-87",
+                                             "+y=-98",
+                                             "+z=-121",
+                                             "+rx=0.81",
+                                             "+ry=-0.24",
+                                             "+rz=0.37",
+                                             "+s=-1.2",
+                                             "+step",
+                                             "+inv",
+                                             "+proj=helmert",
+                                             "+convention=coordinate_frame",
+                                             "+exact",
+                                             "+x=1.5",
+                                             "+y=-2.5",
+                                             "+z=3.5",
+                                             "+rx=-0.1",
+                                             "+ry=0.2",
+                                             "+rz=0.05",
+                                             "+s=0.3",
+                                             "+step",
+                                             "+inv",
+                                             "+proj=cart",
+                                             "+a=6378137",
+                                             "+f=0.00335281066474748"};
 
 struct Point {
   double lat, lon, h;
@@ -89,6 +115,19 @@ void BM_TransformDatumBLH(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_TransformDatumBLH)->Unit(benchmark::kMillisecond);
+
+// The share of the number texts alone: the four numbers that
+// BM_GeographicToTM formats per point (two in, two out).
+void BM_FormatGeneralFourPerPoint(benchmark::State &state) {
+  std::size_t written = 0;
+  for (auto _ : state)
+    for (const auto &p : points())
+      for (double v : {p.lat, p.lon, p.lat * 12345.678, p.lon * 98765.4321})
+        written += formatGeneral(v).size();
+  benchmark::DoNotOptimize(written);
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_FormatGeneralFourPerPoint)->Unit(benchmark::kMillisecond);
 
 // A file of the first `count` points as cct reads them: longitude, latitude,
 // height, time.
@@ -154,10 +193,14 @@ void runCct(benchmark::State &state, const std::vector<std::string> &operation) 
   state.SetItemsProcessed(state.iterations() * (kPoints - 1));
 }
 
-void BM_ProjTmerc(benchmark::State &state) { runCct(state, kProjTmerc); }
+void BM_ProjTmerc(benchmark::State &state) {
+  runCct(state, kProjTmerc);
+}
 BENCHMARK(BM_ProjTmerc)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_ProjDatumPipeline(benchmark::State &state) { runCct(state, kProjDatum); }
+void BM_ProjDatumPipeline(benchmark::State &state) {
+  runCct(state, kProjDatum);
+}
 BENCHMARK(BM_ProjDatumPipeline)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

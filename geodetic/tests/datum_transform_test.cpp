@@ -223,10 +223,11 @@ TEST(TransformDatum, IdenticalDatumsReturnThePoint) {
   EXPECT_EQ(TransformDatum("BLH", "90 0 0", zeroPair, kTerravixDefaultDecimals), "");
 }
 
-TEST(DatumTexts, MissingNumbersGiveZero) {
+TEST(DatumTexts, MissingOrUnusableNumbersGiveZero) {
   const std::string pair = kEd50Like.text() + kWgs84.text();
   const std::string shortPair = pair.substr(0, pair.rfind(' ', pair.size() - 2));
   ASSERT_EQ(numbersOf(shortPair).size(), 17u);
+  const std::string degeneratePair = "6378137 1 0 0 0 0 0 0 0 " + kWgs84.text();
   struct Case {
     const char *what;
     std::string result;
@@ -242,6 +243,9 @@ TEST(DatumTexts, MissingNumbersGiveZero) {
       {"ECEF point of two numbers", TransformDatumECEF("BLH", "4000000 2000000", pair, kFine)},
       {"ECEF point of two numbers, XYZ", TransformDatumECEF("XYZ", "4000000 2000000", pair, kFine)},
       {"ECEF pair of 17 numbers", TransformDatumECEF("XYZ", "4e6 2e6 4e6", shortPair, kFine)},
+      // A flattening of 1 puts the pole at infinity: no number comes out.
+      {"infinite ECEF", TransformDatum("XYZ", "90 0 0", degeneratePair, kFine)},
+      {"infinite ECEF, BLH", TransformDatum("BLH", "90 0 0", degeneratePair, kFine)},
   };
   for (const auto &c : cases)
     EXPECT_EQ(c.result, "0") << c.what;

@@ -24,10 +24,10 @@ public:
   platform::gdi::Font font; // realised font, null until first drawn
   platform::gdi::LogFont logfont;
   std::uint8_t open = 1;
-  double size = 12.0;              // text height in world units
-  double averageCharWidth = 0;     // world units
-  std::int32_t averageWidth = 0;   // face average width, design units
-  std::int32_t cellHeight = 0;     // face cell height, design units
+  double size = 12.0;            // text height in world units
+  double averageCharWidth = 0;   // world units
+  std::int32_t averageWidth = 0; // face average width, design units
+  std::int32_t cellHeight = 0;   // face cell height, design units
 
   double GetPointSize() const { return size; }
   void SetPointSize(double s) { size = s; }

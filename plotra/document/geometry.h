@@ -125,7 +125,9 @@ struct CadMatrix {
 
 // ---- device points ----
 
-inline bool DevicePointsEqual(DevicePoint a, DevicePoint b) { return a == b; }
+inline bool DevicePointsEqual(DevicePoint a, DevicePoint b) {
+  return a == b;
+}
 inline bool IsDeviceRectEmpty(const DeviceRect &r) {
   return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
 }
@@ -152,8 +154,7 @@ double EllipseSectorArea(double a, double b, double start, double end);
 double EllipseSegmentArea(double a, double b, double start, double end);
 // The point of the ellipse (centre, semi-axes a and b) in the direction of a
 // polar angle; none when a and b are both 0.
-std::optional<CadPoint> EllipsePointAtAngle(double x0, double y0, double a, double b,
-                                            double theta);
+std::optional<CadPoint> EllipsePointAtAngle(double x0, double y0, double a, double b, double theta);
 
 // ---- text and file utilities ----
 
@@ -191,7 +192,9 @@ private:
 bool ReadTextLine(std::FILE *file, std::string &line, std::size_t capacity);
 
 // Byte width of a stored real in a drawing file of the given version.
-constexpr int RealWidthForVersion(int version) { return version < 8 ? 4 : 8; }
+constexpr int RealWidthForVersion(int version) {
+  return version < 8 ? 4 : 8;
+}
 // True for the drawing-file versions of the UTF-16 variant.
 bool IsUnicodeFileVersion(int version);
 // False for the arc family, circles and ellipses (types 13-15, 19, 20).

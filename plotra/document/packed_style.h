@@ -14,8 +14,9 @@ class Palette;
 
 // What decides the pen width on the current render target.
 struct PenScaling {
-  int renderTarget = 0;         // 0 screen, 1 printer, 2 image, 3 metafile grid pass
-  std::int16_t printLineWidth = 0; // pixels per style width unit on printer and image, 0: by resolution
+  int renderTarget = 0; // 0 screen, 1 printer, 2 image, 3 metafile grid pass
+  std::int16_t printLineWidth =
+      0; // pixels per style width unit on printer and image, 0: by resolution
   std::int32_t targetPpiX = 96;
   std::int32_t targetPpiY = 96;
   std::int32_t screenPpiX = 96;

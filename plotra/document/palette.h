@@ -1,8 +1,8 @@
 // The drawing's colour table: styles name colours by index into it.
 #pragma once
 
-#include "plotra/document/packed_style.h"
 #include "platform/gdi/types.h"
+#include "plotra/document/packed_style.h"
 
 #include <cstdint>
 #include <map>

@@ -3,8 +3,8 @@
 // with it: isotropic mapping, precisions, angle mode and grid.
 #pragma once
 
-#include "plotra/document/geometry.h"
 #include "platform/gdi/types.h"
+#include "plotra/document/geometry.h"
 
 #include <cstdint>
 #include <functional>
@@ -107,9 +107,9 @@ public:
     kReflect = 8,
     kShear = 16,
   };
-  void BuildTransformMatrix(CadMatrix &m, int flags, double cx, double cy, double angle,
-                            double sx, double sy, double tx, double ty, int reflectAxis,
-                            int shearAxis, double shearFactor);
+  void BuildTransformMatrix(CadMatrix &m, int flags, double cx, double cy, double angle, double sx,
+                            double sy, double tx, double ty, int reflectAxis, int shearAxis,
+                            double shearFactor);
 };
 
 } // namespace plotra

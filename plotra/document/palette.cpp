@@ -1,0 +1,137 @@
+#include "plotra/document/palette.h"
+
+#include "platform/gdi/colors.h"
+
+#include <algorithm>
+#include <array>
+
+namespace plotra {
+
+namespace {
+
+using platform::gdi::ColorRef;
+
+constexpr std::array<ColorRef, 23> kDefaultColors = {
+    0x000000, 0x404040, 0x000040, 0x004000, 0x400000, 0x004040, 0x400040, 0x404000,
+    0x808080, 0x000080, 0x008000, 0x800000, 0x008080, 0x800080, 0x808000, 0xC0C0C0,
+    0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
+};
+
+bool Fits(std::int32_t index, int bits) {
+  return index >= 0 && index < (1 << bits);
+}
+
+} // namespace
+
+Palette::Palette() {
+  SetDefaultColors();
+}
+
+void Palette::SetDefaultColors() {
+  colors_.insert(colors_.end(), kDefaultColors.begin(), kDefaultColors.end());
+}
+
+void Palette::Clear() {
+  colors_.clear();
+}
+
+ColorRef Palette::GetColor(std::int32_t index) const {
+  if (colors_.empty()) return 0;
+  if (index < 0 || index >= Count()) index = 0;
+  const ColorRef stored = colors_[std::size_t(index)];
+  return platform::gdi::TranslateOleColor(stored).value_or(stored & 0x00FFFFFF);
+}
+
+ColorRef Palette::PenColor(const PackedStyle &style) const {
+  return style.PenColor() < Count() ? colors_[std::size_t(style.PenColor())] : 0;
+}
+
+ColorRef Palette::BrushColor(const PackedStyle &style) const {
+  return style.BrushColor() < Count() ? colors_[std::size_t(style.BrushColor())] : 0;
+}
+
+ColorRef Palette::BrushBackColor(const PackedStyle &style) const {
+  return style.BrushBack() < Count() ? colors_[std::size_t(style.BrushBack())] : 0;
+}
+
+std::int32_t Palette::SetAt(std::int32_t index, ColorRef color) {
+  if (index >= 0 && index < Count()) {
+    colors_[std::size_t(index)] = color;
+    return index;
+  }
+  colors_.push_back(color);
+  return Count() - 1;
+}
+
+std::int32_t Palette::Find(ColorRef color) const {
+  const auto it = std::find(colors_.begin(), colors_.end(), color);
+  return it == colors_.end() ? -1 : std::int32_t(it - colors_.begin());
+}
+
+std::int32_t Palette::FindOrAdd(ColorRef color) {
+  const std::int32_t found = Find(color);
+  if (found >= 0) return found;
+  colors_.push_back(color);
+  return Count() - 1;
+}
+
+bool Palette::StoreIndex(PackedStyle &style, ColorRef color, int fieldBits,
+                         void (PackedStyle::*setter)(int)) {
+  std::int32_t index = Find(color);
+  const bool found = index >= 0;
+  if (!found) index = Count();
+  // An index the field cannot hold would wrap to another colour.
+  if (!Fits(index, fieldBits)) return false;
+  if (!found) colors_.push_back(color);
+  (style.*setter)(index);
+  return true;
+}
+
+bool Palette::SetPenColor(PackedStyle &style, ColorRef color) {
+  return StoreIndex(style, color, PackedStyle::kPenColorBits, &PackedStyle::SetPenColor);
+}
+
+bool Palette::SetBrushColor(PackedStyle &style, ColorRef color) {
+  return StoreIndex(style, color, PackedStyle::kBrushColorBits, &PackedStyle::SetBrushColor);
+}
+
+bool Palette::SetBrushBackColor(PackedStyle &style, ColorRef color) {
+  return StoreIndex(style, color, PackedStyle::kBrushBackBits, &PackedStyle::SetBrushBack);
+}
+
+const platform::gdi::LogPen &Palette::SelectPen(const PackedStyle &style,
+                                                const PenScaling &scaling) {
+  currentPen_ = style.GetLogPen(*this, scaling);
+  return currentPen_;
+}
+
+const platform::gdi::LogBrush &Palette::SelectBrush(const PackedStyle &style) {
+  currentBrush_ = style.GetLogBrush(this);
+  return currentBrush_;
+}
+
+std::int32_t Palette::MergeColor(std::int32_t fileIndex, ColorRef color) {
+  const std::int32_t index = FindOrAdd(color);
+  if (index != fileIndex) remap_[std::int16_t(fileIndex)] = std::int16_t(index);
+  return index;
+}
+
+bool Palette::RemapStyle(PackedStyle *style) const {
+  if (style == nullptr || remap_.empty()) return true;
+  bool complete = true;
+  const auto remap = [&](int index, int bits, void (PackedStyle::*setter)(int)) {
+    const auto it = remap_.find(std::int16_t(index));
+    if (it == remap_.end()) return;
+    if (Fits(it->second, bits))
+      (style->*setter)(it->second);
+    else
+      complete = false;
+  };
+  remap(style->BrushBack(), PackedStyle::kBrushBackBits, &PackedStyle::SetBrushBack);
+  remap(style->BrushColor(), PackedStyle::kBrushColorBits, &PackedStyle::SetBrushColor);
+  remap(style->SecondColor(), PackedStyle::kSecondColorBits, &PackedStyle::SetSecondColor);
+  remap(style->PenColor(), PackedStyle::kPenColorBits, &PackedStyle::SetPenColor);
+  return complete;
+}
+
+} // namespace plotra

@@ -1,0 +1,200 @@
+#include "plotra/document/font_table.h"
+#include "plotra/document/text_format.h"
+#include "plotra/document/view_transform.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace plotra {
+namespace {
+
+TEST(TextFormats, SetKeepsOrientationsInOneTurn) {
+  TextFormat f;
+  f.pixelHeight = -17;
+  f.Set(1, 2, 3700, 0);
+  EXPECT_EQ(f, (TextFormat{1, 2, 100, 0, 0}));
+  f.Set(0, 0, -900, 1);
+  EXPECT_EQ(f.orientation, 2700);
+  f.Set(0, 0, 3600, 1);
+  EXPECT_EQ(f.orientation, 0);
+}
+
+TEST(TextFormats, OldFourByteFormat) {
+  const struct {
+    std::uint32_t packed;
+    TextFormat expected;
+  } cases[] = {
+      {0x00015384, {1, 1, 900, 1, 0}},
+      {0x0000B000 | 0x0FA0, {3, 2, 400, 0, 0}}, // 4000 tenths, one turn too many
+      {0xFFFE0000, {0, 0, 0, 0, 0}},
+  };
+  for (const auto &c : cases) {
+    TextFormat f;
+    f.SetFromOldFormat(c.packed);
+    EXPECT_EQ(f, c.expected) << std::hex << c.packed;
+  }
+}
+
+TEST(TextFormats, RotatedOrientation) {
+  const struct {
+    std::int16_t orientation;
+    double degrees;
+    std::int16_t expected;
+  } cases[] = {
+      {900, 45, 1350},    {900, 300, 300}, {905, 10, 1000},   {0, 360, 0},     {1800, -90, 900},
+      {3599, 0.05, 3590}, {0, -10, 3500},  {100, 725.5, 155}, {0, 1e15, 2800}, // 10^15 is 280 past
+                                                                               // a whole number of
+                                                                               // turns
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(TextFormat::RotatedOrientation(c.orientation, c.degrees), c.expected)
+        << c.orientation << " + " << c.degrees;
+  EXPECT_EQ(TextFormat::RotatedOrientation(450, std::nan("")), 450);
+}
+
+// A view whose y scale is 2 pixels per world unit.
+ViewTransform TwoPixelsPerUnit() {
+  ViewTransform v;
+  v.worldSquare = 0;
+  v.SetDeviceRect(201, 201);
+  v.SetWorldWindow(0, 100, 100, 0, 0);
+  return v;
+}
+
+TEST(Fonts, DefaultFontIsArial12) {
+  const ViewTransform view = TwoPixelsPerUnit();
+  FontTable table;
+  table.AddDefaultFont(view);
+  ASSERT_EQ(table.Count(), 1);
+  EXPECT_EQ(table.Current(), 0);
+  const CLogFont *f = table.GetFont(0);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->GetFaceName(), "Arial");
+  EXPECT_EQ(f->GetPointSize(), 12.0);
+  EXPECT_EQ(f->logfont.height, -24);
+  EXPECT_EQ(f->logfont.weight, 400);
+  EXPECT_EQ(f->logfont.charSet, 1);
+  EXPECT_EQ(f->logfont.outPrecision, 4);
+  EXPECT_TRUE(f->open);
+  // The face's design metrics (OS/2 average width of LiberationSans-Regular
+  // read with Python; ascent plus descent from Pillow at 2048 pixels per em).
+  EXPECT_EQ(f->averageWidth, 1208);
+  EXPECT_EQ(f->cellHeight, 2288);
+
+  table.AddDefaultFont(view); // only into an empty table
+  EXPECT_EQ(table.Count(), 1);
+  EXPECT_FALSE(table.CloseFont(0));
+  EXPECT_TRUE(table.GetFont(0)->open);
+  EXPECT_EQ(table.GetFont(1), nullptr);
+  EXPECT_EQ(table.GetFont(-1), nullptr);
+}
+
+TEST(Fonts, OpenFontFindsReusesAndRefusesBadSpecs) {
+  const ViewTransform view = TwoPixelsPerUnit();
+  FontTable table;
+  table.AddDefaultFont(view);
+
+  const std::int32_t bold = table.OpenFont(view, "Arial,12,B");
+  EXPECT_EQ(bold, 1);
+  EXPECT_EQ(table.OpenFont(view, "Arial,12,B"), 1);
+  EXPECT_EQ(table.OpenFont(view, "Arial,12,N"), 0); // the default font matches first
+  table.CloseFont(bold);
+  const std::int32_t boldAgain = table.OpenFont(view, "Arial,12,B");
+  EXPECT_EQ(boldAgain, 1); // the closed slot is reused
+
+  FontTable onlyBold;
+  onlyBold.Append(std::make_unique<CLogFont>(*table.GetFont(1)));
+  EXPECT_EQ(onlyBold.OpenFont(view, "Arial,12,N"), 0); // a request without bold takes bold
+
+  const std::int32_t styled = table.OpenFont(view, "Liberation Serif, 10.5,BIUS");
+  ASSERT_EQ(styled, 2);
+  const CLogFont &f = *table.GetFont(styled);
+  EXPECT_EQ(f.GetFaceName(), "Liberation Serif");
+  EXPECT_EQ(f.size, 10.5);
+  EXPECT_EQ(f.logfont.height, -21);
+  EXPECT_TRUE(f.IsBold() && f.IsItalic() && f.IsUnderline() && f.IsStrikeOut());
+  EXPECT_GT(f.cellHeight, 0);
+  // Average character width: |height| * average width / cell height pixels.
+  EXPECT_DOUBLE_EQ(f.averageCharWidth,
+                   view.PixelsToWorldX(std::round(21.0 * f.averageWidth / f.cellHeight)));
+
+  EXPECT_EQ(table.OpenFont(view, ""), 0);
+  const int before = table.Count();
+  for (const char *bad : {"Arial,12", "Arial", "Arial,abc,B", "Arial,-3,B", "Arial,0,N", ",,"})
+    EXPECT_EQ(table.OpenFont(view, bad), FontTable::kOpenFailed) << bad;
+  EXPECT_EQ(table.Count(), before);
+
+  // A face name of more than 31 bytes is cut.
+  const std::int32_t longFace = table.OpenFont(view, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij,8,N");
+  EXPECT_EQ(table.GetFont(longFace)->GetFaceName(), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde");
+}
+
+TEST(Fonts, ClosingKeepsHandlesAndReusesSlots) {
+  const ViewTransform view = TwoPixelsPerUnit();
+  FontTable table;
+  table.AddDefaultFont(view);
+  table.OpenFont(view, "Arial,10,N");
+  table.OpenFont(view, "Arial,11,N");
+  ASSERT_EQ(table.Count(), 3);
+  EXPECT_EQ(table.SetCurrent(2), 2);
+  EXPECT_TRUE(table.CloseFont(2));
+  EXPECT_EQ(table.Current(), 0); // the closed current font falls back to 0
+  EXPECT_FALSE(table.CloseFont(2));
+  EXPECT_FALSE(table.CloseFont(3));
+  EXPECT_EQ(table.SetCurrent(2), -1); // closed
+  EXPECT_EQ(table.SetCurrent(7), -1);
+  EXPECT_EQ(table.OpenFont(view, "Liberation Mono,9,N"), 2);
+  EXPECT_EQ(table.GetFont(1)->size, 10); // other handles never change
+  table.DeleteAll();
+  EXPECT_EQ(table.Count(), 0);
+}
+
+TEST(Fonts, FindComparesFaceStyleAndSize) {
+  const ViewTransform view = TwoPixelsPerUnit();
+  FontTable table;
+  table.AddDefaultFont(view);
+  CLogFont probe;
+  EXPECT_EQ(table.Find(probe), 0);
+  probe.SetFaceName("arial"); // case matters
+  EXPECT_EQ(table.Find(probe), -1);
+  probe.SetFaceName("Arial");
+  probe.SetBold(true);
+  EXPECT_EQ(table.Find(probe), -1);
+  probe.SetBold(false);
+  probe.size = 12.5;
+  EXPECT_EQ(table.Find(probe), -1);
+}
+
+TEST(Fonts, FaceWithoutMetricsHasNoAverageWidth) {
+  const ViewTransform view = TwoPixelsPerUnit();
+  CLogFont font;
+  font.SetFaceName("");
+  font.UpdateFaceMetrics(view);
+  EXPECT_EQ(font.cellHeight, 0);
+  EXPECT_EQ(font.averageCharWidth, 0);
+}
+
+TEST(Fonts, ResizedTextGetsAFontOfItsOwn) {
+  const ViewTransform view = TwoPixelsPerUnit();
+  FontTable table;
+  table.AddDefaultFont(view);
+  const std::int32_t resized = table.OpenResized(view, 0, 24, 3.5);
+  ASSERT_EQ(resized, 1);
+  EXPECT_EQ(table.GetFont(0)->size, 12); // the shared entry is untouched
+  const CLogFont &f = *table.GetFont(resized);
+  EXPECT_EQ(f.size, 24);
+  EXPECT_EQ(f.logfont.height, -48);
+  EXPECT_EQ(f.averageCharWidth, 3.5);
+  EXPECT_EQ(f.GetFaceName(), "Arial");
+  EXPECT_EQ(f.averageWidth, 1208);
+  // The same size again finds that font; back to 12 finds font 0.
+  EXPECT_EQ(table.OpenResized(view, 0, 24, 3.5), resized);
+  EXPECT_EQ(table.OpenResized(view, resized, 12, 1.75), 0);
+  EXPECT_EQ(table.OpenResized(view, 5, 24, 1), -1);
+  EXPECT_EQ(table.OpenResized(view, 0, 0, 1), -1);
+  EXPECT_EQ(table.OpenResized(view, 0, std::nan(""), 1), -1);
+  EXPECT_EQ(table.Count(), 2);
+}
+
+} // namespace
+} // namespace plotra

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 using namespace gnss;
@@ -159,10 +159,14 @@ TEST(NmeaLog, StampWithTheComputersDateAndTime) {
   r.SetNMEALog(true);
   r.FeedGPSReceiver(gga + "\r\n");
   std::string text = readFile(dir / "stamped.log");
-  EXPECT_TRUE(std::regex_match(
-      text, std::regex(R"(\d{4}-\d\d-\d\d \d{9} )" +
-                       std::regex_replace(gga, std::regex(R"([$*.])"), R"(\$&)") + "\r\n")))
-      << text;
+  // yyyy-mm-dd, a blank, nine digits of time, a blank, the sentence, CR LF.
+  const std::string shape = "dddd-dd-dd ddddddddd ";
+  ASSERT_EQ(text.size(), shape.size() + gga.size() + 2) << text;
+  for (std::size_t i = 0; i < shape.size(); ++i)
+    EXPECT_TRUE(shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(text[i])) != 0
+                                : text[i] == shape[i])
+        << text;
+  EXPECT_EQ(text.substr(shape.size()), gga + "\r\n");
 }
 
 TEST(NmeaLog, DateAndTimeFormats) {

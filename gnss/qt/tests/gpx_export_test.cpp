@@ -1,0 +1,186 @@
+#include "gnss/qt/decimal_text.h"
+#include "gnss/qt/gpx_export.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace gnss;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Fix {
+  int latDeg, latMin;
+  long double latSec;
+  TCardinalPoint latDir;
+  int lonDeg, lonMin;
+  long double lonSec;
+  TCardinalPoint lonDir;
+  long double altitude;
+  int year, month, day, hour, minute, second;
+};
+
+void AddToTrack(TVoskCustomGPSReceiver &receiver, const Fix &f) {
+  auto *p = new TGPSPosition();
+  p->FLatitude_Degree = f.latDeg;
+  p->FLatitude_Minute = f.latMin;
+  p->FLatitude_Second = f.latSec;
+  p->FLatitude_Direction = f.latDir;
+  p->FLongitude_Degree = f.lonDeg;
+  p->FLongitude_Minute = f.lonMin;
+  p->FLongitude_Second = f.lonSec;
+  p->FLongitude_Direction = f.lonDir;
+  p->FAltitude = f.altitude;
+  p->FYear = static_cast<std::uint16_t>(f.year);
+  p->FMonth = static_cast<std::uint16_t>(f.month);
+  p->FDay = static_cast<std::uint16_t>(f.day);
+  p->FHour = static_cast<std::uint16_t>(f.hour);
+  p->FMinute = static_cast<std::uint16_t>(f.minute);
+  p->FSecond = static_cast<std::uint16_t>(f.second);
+  p->FHDOP = 0.9L;
+  p->FVDOP = 1.25L;
+  p->FPDOP = 1.5L;
+  receiver.Track().Add(p);
+}
+
+class GpxExport : public ::testing::Test {
+protected:
+  GpxExport() {
+    dir = fs::temp_directory_path() / ("gpx_export_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    file = (dir / "track.gpx").string();
+  }
+  ~GpxExport() override { fs::remove_all(dir); }
+
+  std::string Content() {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  QDomDocument Parsed() {
+    QDomDocument doc;
+    QFile f(QString::fromStdString(file));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(doc.setContent(&f));
+    return doc;
+  }
+  int Count(const char *element) { return Parsed().elementsByTagName(element).count(); }
+
+  fs::path dir;
+  std::string file;
+  TVoskCustomGPSReceiver receiver;
+};
+
+} // namespace
+
+TEST(GpxNumbers, DecimalTextsNeverUseExponents) {
+  const struct {
+    long double value;
+    const char *text;
+  } cases[] = {
+      {-41.5L, "-41.5"},          {29.0L + 30.0L / 3600, "29.0083333333333"},
+      {0.00005L, "0.00005"},      {-2.5e-7L, "-0.00000025"},
+      {0, "0"},                   {-1, "-1"},
+      {1e-20L, "0"},              {123456.25L, "123456.25"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(DecimalText(c.value), c.text);
+}
+
+TEST_F(GpxExport, TrackPointsReadBackWithAnIndependentReader) {
+  auto *home = new TWayPoint();
+  home->SetName("HOME");
+  home->FLatDeg = 41;
+  home->FLatMin = 30;
+  home->FLatDir = cpNorth;
+  home->FLongDeg = 29;
+  home->FLongMin = 5;
+  home->FLongSec = 15;
+  receiver.WayPoints().Add(home);
+  AddToTrack(receiver, {41, 30, 0, cpSouth, 29, 0, 30, cpEast, 12.5L, 2020, 3, 5, 7, 8, 9});
+  receiver.Track().Add(new TGPSPosition()); // a reset position: not a point
+  AddToTrack(receiver, {0, 0, 1.5L, cpNorth, 0, 0, 0.18L, cpWest, -3.25L, 2026, 12, 14, 23, 59, 58});
+  ExportTrackToGpx(receiver, file);
+
+  const std::string text = Content();
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>", 0), 0u);
+  EXPECT_NE(text.find("<gpx version=\"1.1\" creator=\"Vosk Soft\" "
+                      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                      "xmlns=\"http://www.topografix.com/GPX/1/1\" "
+                      "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
+                      "http://www.topografix.com/GPX/1/1/gpx.xsd\">"),
+            std::string::npos);
+  EXPECT_NE(text.find("<trkpt lon=\"29.0083333333333\" lat=\"-41.5\">"), std::string::npos);
+  EXPECT_NE(text.find("<trkpt lon=\"-0.00005\" lat=\"0.000416666666667\">"), std::string::npos);
+  EXPECT_NE(text.find("<time>2020-03-05T07:08:09Z</time>"), std::string::npos);
+  EXPECT_EQ(text.find("1900"), std::string::npos);
+  EXPECT_EQ(text.find("E-"), std::string::npos);
+
+  QProcess babel;
+  babel.start("gpsbabel", {"-t", "-w", "-i", "gpx", "-f", QString::fromStdString(file), "-o",
+                           "unicsv,utc=0", "-F", "-"});
+  if (!babel.waitForStarted(5000))
+    GTEST_SKIP() << "gpsbabel is not installed";
+  ASSERT_TRUE(babel.waitForFinished(20000));
+  ASSERT_EQ(babel.exitCode(), 0) << babel.readAllStandardError().toStdString();
+  const QString csv = QString::fromLatin1(babel.readAllStandardOutput());
+  const QStringList lines = csv.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 4) << csv.toStdString(); // header, the waypoint, two track points
+  EXPECT_TRUE(lines[0].startsWith("No,Name,Latitude,Longitude,Altitude,HDOP,VDOP,PDOP,Date,Time"))
+      << lines[0].toStdString();
+  EXPECT_EQ(lines[1].toStdString(), "1,HOME,41.500000,29.087500,,,,,,");
+  EXPECT_EQ(lines[2].toStdString(), "2,,-41.500000,29.008333,12.5,0.90,1.25,1.50,2020/03/05,07:08:09");
+  EXPECT_EQ(lines[3].toStdString(), "3,,0.000417,-0.000050,-3.2,0.90,1.25,1.50,2026/12/14,23:59:58");
+}
+
+TEST_F(GpxExport, ASecondExportAddsOneSegment) {
+  auto *home = new TWayPoint();
+  home->SetName("HOME");
+  receiver.WayPoints().Add(home);
+  ExportTrackToGpx(receiver, file);
+  EXPECT_EQ(Count("metadata"), 1);
+  EXPECT_EQ(Count("trk"), 1);
+  EXPECT_EQ(Count("trkseg"), 1);
+  EXPECT_EQ(Count("trkpt"), 0);
+  AddToTrack(receiver, {41, 30, 0, cpSouth, 29, 0, 30, cpEast, 12.5L, 2020, 3, 5, 7, 8, 9});
+  ExportTrackToGpx(receiver, file);
+  EXPECT_EQ(Count("metadata"), 1);
+  EXPECT_EQ(Count("wpt"), 1);
+  EXPECT_EQ(Count("trk"), 1);
+  EXPECT_EQ(Count("trkseg"), 2);
+  const QDomElement segment = Parsed().elementsByTagName("trkseg").at(1).toElement();
+  EXPECT_EQ(segment.elementsByTagName("trkpt").count(), 1);
+  const QDomElement author = Parsed().elementsByTagName("email").at(0).toElement();
+  EXPECT_EQ(author.attribute("domain"), "example.com");
+}
+
+TEST_F(GpxExport, FilesThatAreNoGpxAreRefused) {
+  const struct {
+    const char *content;
+    const char *message;
+  } cases[] = {
+      {"not xml at all <", "Invalid GPX file or access denied."},
+      {"<?xml version=\"1.0\"?><kml><trk/></kml>", "Invalid GPX file name or access denied."},
+  };
+  for (const auto &c : cases) {
+    std::ofstream(file) << c.content;
+    try {
+      ExportTrackToGpx(receiver, file);
+      ADD_FAILURE() << c.content;
+    } catch (const EVoskGPSReceiverException &e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(Content(), c.content) << "a refused file is left as it was";
+  }
+  EXPECT_THROW(ExportTrackToGpx(receiver, (dir / "missing" / "t.gpx").string()),
+               EVoskGPSReceiverException);
+}

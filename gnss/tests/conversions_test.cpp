@@ -232,8 +232,12 @@ TEST(Conversions, DistanceAndBearingOnTheReceiversSphere) {
 
 TEST(Conversions, DistanceOfIdenticalOrNearlyIdenticalPointsIsNeverNaN) {
   using C = TGPSConversions;
-  const long double points[][2] = {
-      {48.1173L, 11.5166666666666667L}, {-33.8688L, 151.2093L}, {89.9999999L, 0}, {0, 0}};
+  // Near the south pole the unclamped cosine of these comes out above 1.
+  const long double points[][2] = {{-89.9949L, 10},
+                                   {-89.9082L, 0},
+                                   {48.1173L, 11.5166666666666667L},
+                                   {-33.8688L, 151.2093L},
+                                   {0, 0}};
   for (auto &pt : points) {
     long double d = C::Distance_KM(pt[0], pt[1], pt[0], pt[1]);
     EXPECT_FALSE(std::isnan(d)) << double(pt[0]);

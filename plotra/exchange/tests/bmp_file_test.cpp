@@ -131,9 +131,37 @@ TEST(BmpFile, GapBeforeThePixelsIsDropped) {
   EXPECT_EQ(back->Packed(), dib->Packed());
 }
 
-// Pillow writes BMP files of several kinds; we read them and compare the
-// pixels with Pillow's own.
-TEST(BmpFile, ReadsFilesPillowWrites) {
+// Our reading of a file decodes to the same pixels as Pillow's.
+void ExpectPixelsAsPillowSees(const std::string &path) {
+  SCOPED_TRACE(path);
+  std::ifstream in(path, std::ios::binary);
+  const DibPtr dib = ReadBmpFileToDib(in, false);
+  ASSERT_TRUE(dib);
+  const auto decoded = testing::RunProgram(
+      {testing::kPython, std::string(HS_TEST_DATA_DIR) + "/decode_bmp.py", path});
+  ASSERT_TRUE(decoded);
+  std::istringstream lines(*decoded);
+  int width = 0;
+  int height = 0;
+  lines >> width >> height;
+  std::string rest;
+  std::getline(lines, rest);
+  const QImage &image = dib->Image();
+  ASSERT_EQ(image.size(), QSize(width, height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::string hex;
+      lines >> hex;
+      EXPECT_EQ(image.pixel(x, y) & 0xFFFFFF, std::stoul(hex, nullptr, 16)) << x << "," << y;
+    }
+  }
+}
+
+// Files Pillow writes (1 bit, grey, palette, RGB), and the hand-made seeds
+// of the fuzz corpus (run-length data with literals and an early end of
+// line, a core header, top row first, 16 bits). Seeds with deltas or runs
+// past the edge are left out: readers differ on those.
+TEST(BmpFile, ReadsFilesAsPillowDoes) {
   if (!testing::PythonHasModule("PIL")) GTEST_SKIP() << "python3-pil is missing";
   const fs::path dir = fs::temp_directory_path() / ("plotra-pillow-" + std::to_string(getpid()));
   fs::create_directories(dir);
@@ -148,29 +176,12 @@ for mode in ("1", "L", "P", "RGB"):
     img.convert(mode).save(sys.argv[1] + "/" + mode + ".bmp")
 )";
   ASSERT_TRUE(testing::RunProgram({testing::kPython, "-c", script, dir.string()}));
-  for (const char *mode : {"1", "L", "P", "RGB"}) {
-    SCOPED_TRACE(mode);
-    const std::string path = (dir / (std::string(mode) + ".bmp")).string();
-    std::ifstream in(path, std::ios::binary);
-    const DibPtr dib = ReadBmpFileToDib(in, false);
-    ASSERT_TRUE(dib);
-    const auto decoded = testing::RunProgram(
-        {testing::kPython, std::string(HS_TEST_DATA_DIR) + "/decode_bmp.py", path});
-    ASSERT_TRUE(decoded);
-    std::istringstream lines(*decoded);
-    std::string header;
-    std::getline(lines, header);
-    const QImage &image = dib->Image();
-    ASSERT_EQ(image.size(), QSize(7, 5));
-    for (int y = 0; y < 5; ++y) {
-      for (int x = 0; x < 7; ++x) {
-        std::string hex;
-        lines >> hex;
-        EXPECT_EQ(image.pixel(x, y) & 0xFFFFFF, std::stoul(hex, nullptr, 16)) << x << "," << y;
-      }
-    }
-  }
+  for (const char *mode : {"1", "L", "P", "RGB"})
+    ExpectPixelsAsPillowSees((dir / (std::string(mode) + ".bmp")).string());
   fs::remove_all(dir);
+  const fs::path corpus = fs::path(HS_SOURCE_DIR) / "plotra/exchange/fuzz/bmp_corpus";
+  for (const auto &entry : fs::directory_iterator(corpus))
+    if (entry.path().extension() == ".bmp") ExpectPixelsAsPillowSees(entry.path().string());
 }
 
 } // namespace

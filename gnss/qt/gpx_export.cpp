@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace gnss {
@@ -23,9 +23,13 @@ constexpr const char *kSchemaInstance = "http://www.w3.org/2001/XMLSchema-instan
 constexpr const char *kSchemaLocation =
     "http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd";
 
-QString Text(const std::string &bytes) { return QString::fromLatin1(bytes); }
+QString Text(const std::string &bytes) {
+  return QString::fromLatin1(bytes);
+}
 
-QString TwoDigits(int n) { return QString::number(n).rightJustified(2, '0'); }
+QString TwoDigits(int n) {
+  return QString::number(n).rightJustified(2, '0');
+}
 
 QString TimeText(int year, int month, int day, int hour, int minute, int second) {
   return QString::number(year) + "-" + TwoDigits(month) + "-" + TwoDigits(day) + "T" +
@@ -35,8 +39,7 @@ QString TimeText(int year, int month, int day, int hour, int minute, int second)
 QDomElement AddElement(QDomDocument &doc, QDomNode parent, const QString &name,
                        const QString &text = {}) {
   QDomElement element = doc.createElement(name);
-  if (!text.isEmpty())
-    element.appendChild(doc.createTextNode(text));
+  if (!text.isEmpty()) element.appendChild(doc.createTextNode(text));
   parent.appendChild(element);
   return element;
 }
@@ -57,8 +60,8 @@ void AddMetadata(QDomDocument &doc, QDomElement &root) {
   AddElement(doc, link, "text", kCreator);
   const QDateTime now = QDateTime::currentDateTimeUtc();
   AddElement(doc, metadata, "time",
-             TimeText(now.date().year(), now.date().month(), now.date().day(),
-                      now.time().hour(), now.time().minute(), now.time().second()));
+             TimeText(now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
+                      now.time().minute(), now.time().second()));
 }
 
 // A position that was reset and never received anything lies at 0,0 on the
@@ -79,12 +82,9 @@ const std::vector<QString> &PreferredOrder(const QString &element) {
   static const std::vector<QString> point = {"lon", "lat"};
   static const std::vector<QString> email = {"id", "domain"};
   static const std::vector<QString> none;
-  if (element == "gpx")
-    return gpx;
-  if (element == "wpt" || element == "trkpt" || element == "rtept")
-    return point;
-  if (element == "email")
-    return email;
+  if (element == "gpx") return gpx;
+  if (element == "wpt" || element == "trkpt" || element == "rtept") return point;
+  if (element == "email") return email;
   return none;
 }
 
@@ -127,25 +127,21 @@ void WriteNode(const QDomNode &node, int depth, QString &out) {
   }
   if (node.isProcessingInstruction()) {
     const QDomProcessingInstruction pi = node.toProcessingInstruction();
-    if (pi.target() != "xml")
-      out += indent + "<?" + pi.target() + " " + pi.data() + "?>\n";
+    if (pi.target() != "xml") out += indent + "<?" + pi.target() + " " + pi.data() + "?>\n";
     return;
   }
-  if (!node.isElement())
-    return;
+  if (!node.isElement()) return;
   const QDomElement element = node.toElement();
   const QString name = element.tagName();
   out += indent + "<" + name;
   const QDomNamedNodeMap attributes = element.attributes();
   std::vector<QString> names;
   for (const QString &n : PreferredOrder(name))
-    if (element.hasAttribute(n))
-      names.push_back(n);
+    if (element.hasAttribute(n)) names.push_back(n);
   std::vector<QString> rest;
   for (int i = 0; i < attributes.count(); ++i) {
     const QString n = attributes.item(i).nodeName();
-    if (std::find(names.begin(), names.end(), n) == names.end())
-      rest.push_back(n);
+    if (std::find(names.begin(), names.end(), n) == names.end()) rest.push_back(n);
   }
   std::sort(rest.begin(), rest.end());
   names.insert(names.end(), rest.begin(), rest.end());
@@ -195,8 +191,7 @@ void ExportTrackToGpx(TVoskCustomGPSReceiver &receiver, const std::string &fileN
       doc.appendChild(gpx);
     }
     QDomElement root = doc.documentElement();
-    if (root.firstChildElement("metadata").isNull())
-      AddMetadata(doc, root);
+    if (root.firstChildElement("metadata").isNull()) AddMetadata(doc, root);
   }
   QDomElement root = doc.documentElement();
   if (root.isNull() || root.tagName() != "gpx")
@@ -214,10 +209,12 @@ void ExportTrackToGpx(TVoskCustomGPSReceiver &receiver, const std::string &fileN
     for (int i = 0; i < wayPoints.Count(); ++i) {
       const TWayPoint &w = *wayPoints.GetItem(i);
       QDomElement wpt = doc.createElement("wpt");
-      wpt.setAttribute("lon", QString::fromStdString(DecimalText(TGPSConversions::DMSToDecimalDegrees(
-                                  w.FLongDeg, w.FLongMin, w.FLongSec, w.FLongDir))));
-      wpt.setAttribute("lat", QString::fromStdString(DecimalText(TGPSConversions::DMSToDecimalDegrees(
-                                  w.FLatDeg, w.FLatMin, w.FLatSec, w.FLatDir))));
+      wpt.setAttribute("lon",
+                       QString::fromStdString(DecimalText(TGPSConversions::DMSToDecimalDegrees(
+                           w.FLongDeg, w.FLongMin, w.FLongSec, w.FLongDir))));
+      wpt.setAttribute("lat",
+                       QString::fromStdString(DecimalText(TGPSConversions::DMSToDecimalDegrees(
+                           w.FLatDeg, w.FLatMin, w.FLatSec, w.FLatDir))));
       AddElement(doc, wpt, "name", Text(w.Name()));
       if (before.isNull())
         root.appendChild(wpt);
@@ -227,19 +224,19 @@ void ExportTrackToGpx(TVoskCustomGPSReceiver &receiver, const std::string &fileN
   }
 
   QDomElement trk = root.firstChildElement("trk");
-  if (trk.isNull())
-    trk = AddElement(doc, root, "trk");
+  if (trk.isNull()) trk = AddElement(doc, root, "trk");
   QDomElement segment = AddElement(doc, trk, "trkseg");
   TTrack &track = receiver.Track();
   for (int i = 0; i < track.Count(); ++i) {
     const TGPSPosition &p = *track.GetItem(i);
-    if (IsResetPosition(p))
-      continue;
+    if (IsResetPosition(p)) continue;
     QDomElement point = AddElement(doc, segment, "trkpt");
-    point.setAttribute("lon", QString::fromStdString(DecimalText(p.GetLongitudeAsDecimalDegrees())));
+    point.setAttribute("lon",
+                       QString::fromStdString(DecimalText(p.GetLongitudeAsDecimalDegrees())));
     point.setAttribute("lat", QString::fromStdString(DecimalText(p.GetLatitudeAsDecimalDegrees())));
     AddElement(doc, point, "ele", QString::fromStdString(DecimalText(p.FAltitude)));
-    AddElement(doc, point, "time", TimeText(p.FYear, p.FMonth, p.FDay, p.FHour, p.FMinute, p.FSecond));
+    AddElement(doc, point, "time",
+               TimeText(p.FYear, p.FMonth, p.FDay, p.FHour, p.FMinute, p.FSecond));
     AddElement(doc, point, "hdop", QString::fromStdString(DecimalText(p.FHDOP)));
     AddElement(doc, point, "vdop", QString::fromStdString(DecimalText(p.FVDOP)));
     AddElement(doc, point, "pdop", QString::fromStdString(DecimalText(p.FPDOP)));

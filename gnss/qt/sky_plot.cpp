@@ -14,7 +14,9 @@ namespace {
 
 constexpr long double kPi = std::numbers::pi_v<long double>;
 
-int Nearest(long double v) { return static_cast<int>(std::lround(v)); }
+int Nearest(long double v) {
+  return static_cast<int>(std::lround(v));
+}
 
 // The class library's canvas, on a painter: an ellipse fills the bounding
 // box without its right and bottom edges, text stands with the top-left of
@@ -79,14 +81,10 @@ SkyPoint SatellitePosition(int radius, long double elevation, long double azimut
 }
 
 QColor SignalColor(int snr) {
-  if (snr > 40)
-    return QColor(0, 128, 0);
-  if (snr >= 26)
-    return QColor(0, 255, 0);
-  if (snr >= 11)
-    return QColor(255, 255, 0);
-  if (snr >= 1)
-    return QColor(255, 0, 0);
+  if (snr > 40) return QColor(0, 128, 0);
+  if (snr >= 26) return QColor(0, 255, 0);
+  if (snr >= 11) return QColor(255, 255, 0);
+  if (snr >= 1) return QColor(255, 0, 0);
   return QColor(128, 128, 128);
 }
 
@@ -153,8 +151,7 @@ void DrawCompass(TVoskCustomGPSReceiver &receiver, QPainter &painter, int radius
     // The rose turns so that the heading points up.
     for (int a = 0; a < 360; a += 30) {
       long double c = a * kPi / 180 + 2 * kPi - h * kPi / 180;
-      if (c >= 2 * kPi)
-        c -= 2 * kPi;
+      if (c >= 2 * kPi) c -= 2 * kPi;
       const int px = Nearest((std::sin(c) + 1) * r);
       const int py = Nearest((1 - std::cos(c)) * r);
       canvas.MoveTo(r, r);
@@ -163,7 +160,11 @@ void DrawCompass(TVoskCustomGPSReceiver &receiver, QPainter &painter, int radius
       else
         canvas.SetPen(penColor, 1);
       canvas.LineTo(px, py);
-      const char *cardinal = a == 0 ? "N" : a == 90 ? "E" : a == 180 ? "S" : a == 270 ? "W" : nullptr;
+      const char *cardinal = a == 0     ? "N"
+                             : a == 90  ? "E"
+                             : a == 180 ? "S"
+                             : a == 270 ? "W"
+                                        : nullptr;
       canvas.SetFont(cardinal ? 10 : 8, penColor);
       canvas.TextOut(px, py, cardinal ? QString(cardinal) : QString::number(a));
     }

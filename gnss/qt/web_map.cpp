@@ -20,7 +20,9 @@ constexpr int kNotOpened = 2;
 
 } // namespace
 
-std::shared_ptr<UrlOpener> DesktopUrlOpener() { return std::make_shared<DesktopOpener>(); }
+std::shared_ptr<UrlOpener> DesktopUrlOpener() {
+  return std::make_shared<DesktopOpener>();
+}
 
 QUrl GoogleMapsAddress(const std::string &latitude, const std::string &longitude, int zoom) {
   QUrl address("https://maps.google.com/maps");

@@ -1,0 +1,878 @@
+// Building the main window: menus, pages, panels, boxes and the tray icon.
+#include "terravix/windows/geo_form.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+namespace terravix {
+
+namespace {
+
+using Sides = std::array<TGeoForm::PageSides, 4>;
+
+struct PointBoxSpec {
+  const char *name;
+  const char *caption;
+  const char *hint;
+  std::array<QLineEdit * TGeoForm::*, 3> edits;
+  std::array<const char *, 3> editNames;
+  std::array<const char *, 3> labels;
+  std::array<const char *, 3> units;
+  const char *copy;
+  const char *paste;
+  const char *toggle; // null: no angle toggle
+};
+
+struct GridSpec {
+  GridView *TGeoForm::*grid;
+  const char *name;
+  const char *caption;
+  const char *header;
+  const char *headerAfterMove;
+  CoordinateReader reader;
+  const char *open;
+  const char *save;
+  const char *renumber;
+};
+
+struct SideSpec {
+  QWidget *TGeoForm::*panel;
+  const char *panelName;
+  QLineEdit *TGeoForm::*datum;
+  const char *datumName;
+  int pointBox;
+  int grid;
+  const char *pointCommand;
+  const char *gridCommand;
+};
+
+struct PageSpec {
+  QWidget *TGeoForm::*sheet;
+  const char *sheetName;
+  const char *caption;
+  SideSpec left, right;
+};
+
+constexpr const char *kEllipsoidal = "Ellipsoidal Coordinates";
+constexpr const char *kEllipsoidalHint = "Ellipsoidal Coordinates Transformation";
+constexpr const char *kEcef = "ECEF Coordinates";
+constexpr const char *kEcefHint = "ECEF Coordinates Transformation";
+constexpr std::array<const char *, 3> kGeoLabels{"Latitude:", "Longitude:", "Height:"};
+constexpr std::array<const char *, 3> kGeoUnits{"d/dm/dms", "d/dm/dms", "m"};
+constexpr std::array<const char *, 3> kXyzLabels{"X:", "Y:", "Z:"};
+constexpr std::array<const char *, 3> kMetres{"m", "m", "m"};
+
+const PointBoxSpec kPointBoxes[8] = {
+    {"GroupBox10",
+     kEllipsoidal,
+     kEllipsoidalHint,
+     {&TGeoForm::North, &TGeoForm::East, &TGeoForm::Height},
+     {"North", "East", "Height"},
+     kGeoLabels,
+     kGeoUnits,
+     "SpeedButton38",
+     "SpeedButton37",
+     "BitBtn1"},
+    {"GroupBox12",
+     kEcef,
+     kEcefHint,
+     {&TGeoForm::ECEFX, &TGeoForm::ECEFY, &TGeoForm::ECEFZ},
+     {"ECEFX", "ECEFY", "ECEFZ"},
+     kXyzLabels,
+     kMetres,
+     "SpeedButton40",
+     "SpeedButton39",
+     nullptr},
+    {"GroupBox23",
+     kEllipsoidal,
+     kEllipsoidalHint,
+     {&TGeoForm::North1, &TGeoForm::East1, &TGeoForm::Height1},
+     {"North1", "East1", "Height1"},
+     kGeoLabels,
+     kGeoUnits,
+     "SpeedButton42",
+     "SpeedButton41",
+     "BitBtn5"},
+    {"GroupBox14",
+     kEllipsoidal,
+     kEllipsoidalHint,
+     {&TGeoForm::North2, &TGeoForm::East2, &TGeoForm::Height2},
+     {"North2", "East2", "Height2"},
+     kGeoLabels,
+     kGeoUnits,
+     "SpeedButton44",
+     "SpeedButton43",
+     "BitBtn8"},
+    {"GroupBox18",
+     kEllipsoidal,
+     kEllipsoidalHint,
+     {&TGeoForm::North3, &TGeoForm::East3, &TGeoForm::Height3},
+     {"North3", "East3", "Height3"},
+     kGeoLabels,
+     kGeoUnits,
+     "SpeedButton24",
+     "SpeedButton25",
+     "BitBtn9"},
+    {"GroupBox20",
+     "Transverse Mercator Coordinates",
+     "UTM Coordinates Transformation",
+     {&TGeoForm::Easting, &TGeoForm::Northing, nullptr},
+     {"Easting", "Northing", nullptr},
+     {"Easting:", "Northing:", nullptr},
+     kMetres,
+     "SpeedButton36",
+     "SpeedButton35",
+     nullptr},
+    {"GroupBox33",
+     kEcef,
+     kEcefHint,
+     {&TGeoForm::ecefx2, &TGeoForm::ecefy2, &TGeoForm::ecefz2},
+     {"ecefx2", "ecefy2", "ecefz2"},
+     kXyzLabels,
+     kMetres,
+     "SpeedButton46",
+     "SpeedButton45",
+     nullptr},
+    {"GroupBox32",
+     kEcef,
+     kEcefHint,
+     {&TGeoForm::ecefx3, &TGeoForm::ecefy3, &TGeoForm::ecefz3},
+     {"ecefx3", "ecefy3", "ecefz3"},
+     kXyzLabels,
+     kMetres,
+     "SpeedButton48",
+     "SpeedButton47",
+     nullptr},
+};
+
+constexpr const char *kGeoHeader = "No Latitude  Longitude Height";
+constexpr const char *kXyzHeader = "No X Y Z";
+using R = CoordinateReader;
+
+const GridSpec kGrids[12] = {
+    {&TGeoForm::ecefDMSgrd, "ecefDMSgrd", "Geographic coordinates", "ID Latitude  Longitude Height",
+     "No N/S(+/-) E/W(+/-) H", R::Geographic, "SpeedButton27", "Save1", "SpeedButton67"},
+    {&TGeoForm::ecefECEFgrd, "ecefECEFgrd", "ECEF Coordinates", kXyzHeader, kXyzHeader, R::XYZ,
+     "SpeedButton26", "Save2", "SpeedButton68"},
+    {&TGeoForm::datumTrGrid1, "datumTrGrid1", "Geographic coordinates", kGeoHeader,
+     "No N/S(+/-)  E/W(+/-) H", R::Geographic, "SpeedButton28", "Save3", "SpeedButton69"},
+    {&TGeoForm::datumTrGrid2, "datumTrGrid2", "Geographic coordinates", kGeoHeader,
+     "NO N/S(+/-) E/W(+/-) H", R::Geographic, "SpeedButton29", "Save4", "SpeedButton70"},
+    {&TGeoForm::utmDMS, "utmDMS", "Geographic coordinates", kGeoHeader, "No N/S(+/-) E/W(+/-) H",
+     R::Geographic, "SpeedButton30", "Save5", "SpeedButton71"},
+    {&TGeoForm::utmEN, "utmEN", "Projected Coordinates", "No Easting Northing Elevation",
+     "No Easting Northing", R::Projected, "SpeedButton31", "Save6", "SpeedButton72"},
+    {&TGeoForm::grdEcef2, "grdEcef2", "ECEF Coordinates", kXyzHeader, kXyzHeader, R::XYZ,
+     "SpeedButton33", "Save7", "SpeedButton74"},
+    {&TGeoForm::grdEcef3, "grdEcef3", "ECEF Coordinates", kXyzHeader, kXyzHeader, R::XYZ,
+     "SpeedButton32", "Save8", "SpeedButton73"},
+    {&TGeoForm::affInput, "affInput", "SOURCE Coordinates", "No Eeasting Northing Elevation",
+     "No X(E) Y(N)", R::Projected, "SpeedButton34", "Save9", "SpeedButton75"},
+    {&TGeoForm::affOutput, "affOutput", "TARGET Coordinates", "No Easting Northing Elevation",
+     "No X(E) Y(N)", R::Projected, "SpeedButton49", "Save10", "SpeedButton77"},
+    {&TGeoForm::SimilSourGrd, "SimilSourGrd", "SOURCE Coordinates", "No Easting Northing Elevation",
+     "No X(E) Y(N)", R::Projected, "SpeedButton50", "Save11", "SpeedButton76"},
+    {&TGeoForm::SimilTargGrd, "SimilTargGrd", "TARGET Coordinates", "No Easting Northing Elevation",
+     "No X(E) Y(N)", R::Projected, "SpeedButton51", "Save12", "SpeedButton78"},
+};
+
+const PageSpec kPages[4] = {
+    {&TGeoForm::ECEF,
+     "ECEF",
+     "ECEF Trans",
+     {&TGeoForm::EcefPanel1, "EcefPanel1", &TGeoForm::Datum1, "Datum1", 0, 0, "SpeedButton1",
+      "SpeedButton3"},
+     {&TGeoForm::EcefPanel2, "EcefPanel2", &TGeoForm::Datum2, "Datum2", 1, 1, "SpeedButton2",
+      "SpeedButton4"}},
+    {&TGeoForm::TabDatumTr,
+     "TabDatumTr",
+     "Datum Trans",
+     {&TGeoForm::DatumPanel1, "DatumPanel1", &TGeoForm::Datum3, "Datum3", 2, 2, "SpeedButton5",
+      "SpeedButton7"},
+     {&TGeoForm::DatumPanel2, "DatumPanel2", &TGeoForm::Datum4, "Datum4", 3, 3, "SpeedButton6",
+      "SpeedButton8"}},
+    {&TGeoForm::TabUTM,
+     "TabUTM",
+     "TM/UTM/GK Trans",
+     {&TGeoForm::TMPanel1, "TMPanel1", &TGeoForm::Datum5, "Datum5", 4, 4, "SpeedButton9",
+      "SpeedButton11"},
+     {&TGeoForm::TMPanel2, "TMPanel2", &TGeoForm::Datum6, "Datum6", 5, 5, "SpeedButton10",
+      "SpeedButton12"}},
+    {&TGeoForm::TabXYZ,
+     "TabXYZ",
+     "3-D Coordinates Trans",
+     {&TGeoForm::XYZPanel1, "XYZPanel1", &TGeoForm::Datum7, "Datum7", 6, 6, "SpeedButton13",
+      "SpeedButton15"},
+     {&TGeoForm::XYZPanel2, "XYZPanel2", &TGeoForm::Datum8, "Datum8", 7, 7, "SpeedButton14",
+      "SpeedButton16"}},
+};
+
+QToolButton *glyphButton(const char *name, QStyle::StandardPixmap icon, const QString &hint,
+                         QSize size = {23, 22}) {
+  auto *b = new QToolButton;
+  b->setObjectName(name);
+  b->setAutoRaise(true);
+  b->setFixedSize(size);
+  b->setIcon(b->style()->standardIcon(icon));
+  b->setToolTip(hint);
+  b->setStatusTip(hint);
+  return b;
+}
+
+QToolButton *textButton(const char *name, const QString &text, const QString &hint,
+                        QSize size = {23, 22}) {
+  auto *b = new QToolButton;
+  b->setObjectName(name);
+  b->setAutoRaise(true);
+  b->setFixedSize(size);
+  b->setText(text);
+  b->setToolTip(hint);
+  b->setStatusTip(hint);
+  return b;
+}
+
+QLabel *namedLabel(const char *name, const QString &text = {}) {
+  auto *l = new QLabel(text);
+  l->setObjectName(name);
+  return l;
+}
+
+QLineEdit *namedEdit(const char *name, const QString &text = {}) {
+  auto *e = new QLineEdit(text);
+  e->setObjectName(name);
+  return e;
+}
+
+QGroupBox *namedBox(const char *name, const QString &caption) {
+  auto *b = new QGroupBox(caption);
+  if (name) b->setObjectName(name);
+  return b;
+}
+
+} // namespace
+
+const TGeoForm::PageSides &TGeoForm::sides(ConversionPage page) const {
+  static const Sides table = [] {
+    Sides s{};
+    for (std::size_t i = 0; i < 4; ++i) {
+      const PageSpec &p = kPages[i];
+      s[i] = {p.left.datum,
+              p.right.datum,
+              kPointBoxes[p.left.pointBox].edits,
+              kPointBoxes[p.right.pointBox].edits,
+              kGrids[p.left.grid].grid,
+              kGrids[p.right.grid].grid};
+    }
+    return s;
+  }();
+  return table[static_cast<std::size_t>(page)];
+}
+
+void TGeoForm::buildMenus() {
+  ToolBar1 = new QMenuBar;
+  ToolBar1->setObjectName("ToolBar1");
+  ToolBar1->setNativeMenuBar(false);
+  setMenuBar(ToolBar1);
+
+  auto action = [this](QMenu *menu, QAction *&slot, const char *name, const QString &caption,
+                       void (TGeoForm::*handler)()) {
+    slot = menu->addAction(caption);
+    slot->setObjectName(name);
+    if (handler)
+      connect(slot, &QAction::triggered, this,
+              [this, handler] { guard([=, this] { (this->*handler)(); }); });
+  };
+  auto menuButton = [this](const char *caption) { return ToolBar1->addMenu(caption); };
+
+  QMenu *file = menuButton("File");
+  action(file, PurgeTransformationCells1, "PurgeTransformationCells1", "Purge Transformation Cells",
+         &TGeoForm::PurgeAllConversionTables1Click);
+  file->addSeparator();
+  action(file, Exit2, "Exit2", "Exit", &TGeoForm::Exit1Click);
+
+  QMenu *tools = menuButton("Tools");
+  struct PageItem {
+    QAction *TGeoForm::*slot;
+    const char *name;
+    const char *caption;
+    int page;
+  };
+  const PageItem pageItems[] = {
+      {&TGeoForm::EarthCenteredEarthFixedCoordinateTransformation1,
+       "EarthCenteredEarthFixedCoordinateTransformation1", "Earth Centered Earth Fixed", 0},
+      {&TGeoForm::DatumTransformation2, "DatumTransformation2", "Ellipsoidal Datum", 1},
+      {&TGeoForm::UTMTransformation1, "UTMTransformation1", "Transverse Mercator", 2},
+      {&TGeoForm::XYZTransformation1, "XYZTransformation1", "3-D Coordinates Frame ", 3},
+      {&TGeoForm::N2DAffneTransformation1, "N2DAffneTransformation1", "2-D Affine", 4},
+      {&TGeoForm::HelmertTransformation2D1, "HelmertTransformation2D1", "2-D Similarity ", 5},
+      {&TGeoForm::InverseCoordinateFrameCalculation1, "InverseCoordinateFrameCalculation1",
+       "3-D Transformation Parameters Estimation", 6},
+      {&TGeoForm::GeoreferencigImage1, "GeoreferencigImage1", "Image Map Referencing ", 7},
+  };
+  for (const PageItem &item : pageItems) {
+    if (item.page == 4 || item.page == 7) tools->addSeparator();
+    action(tools, this->*item.slot, item.name, item.caption, nullptr);
+    connect(this->*item.slot, &QAction::triggered, this,
+            [this, page = item.page] { TabDatum->setCurrentIndex(page); });
+  }
+  tools->addSeparator();
+  action(tools, Clipboard1, "Clipboard1", "Clipboard...", &TGeoForm::Clipboard1Click);
+
+  QMenu *settings = menuButton("Settings");
+  action(settings, DatumTransformation1, "DatumTransformation1", "Datum...",
+         &TGeoForm::DatumTransformation1Click);
+  settings->addSeparator();
+  action(settings, OpenSourceDatum1, "OpenSourceDatum1", "Open Source Datum...",
+         &TGeoForm::OpenSourceDatum1Click);
+  action(settings, OpenTargetDatum1, "OpenTargetDatum1", "Open Target Datum...",
+         &TGeoForm::OpenTargetDatum1Click);
+  settings->addSeparator();
+  action(settings, Presicion1, "Presicion1", "Output Presicion...", &TGeoForm::Presicion1Click);
+  settings->addSeparator();
+  action(settings, CloseToTray1, "CloseToTray1", "Close To Tray", &TGeoForm::CloseToTray1Click);
+  CloseToTray1->setCheckable(true);
+
+  QMenu *help = menuButton("Help");
+  action(help, Contents1, "Contents1", "Terravix Help", &TGeoForm::Contents1Click);
+  help->addSeparator();
+  action(help, About1, "About1", "About Terravix...", &TGeoForm::About1Click);
+
+  MenuAllCellTransform = new QMenu(this);
+  MenuAllCellTransform->setObjectName("MenuAllCellTransform");
+  action(MenuAllCellTransform, PurgeAllConversionTables1, "PurgeAllConversionTables1",
+         "Purge All Conversion Tables", &TGeoForm::PurgeAllConversionTables1Click);
+  action(MenuAllCellTransform, RegenerateCells1, "RegenerateCells1", "Regenerate Cells",
+         &TGeoForm::RegenerateCells1Click);
+  RegenerateCells1->setVisible(false);
+}
+
+void TGeoForm::buildTray() {
+  menuTray = new QMenu(this);
+  menuTray->setObjectName("menuTray");
+  Show1 = menuTray->addAction("Show Terravix");
+  Show1->setObjectName("Show1");
+  menuTray->addSeparator();
+  Help1 = menuTray->addAction("Show Help");
+  Help1->setObjectName("Help1");
+  Help1->setCheckable(true);
+  menuTray->addSeparator();
+  Exit1 = menuTray->addAction("Exit");
+  Exit1->setObjectName("Exit1");
+  connect(Show1, &QAction::triggered, this, [this] { guard([this] { Show1Click(); }); });
+  connect(Help1, &QAction::triggered, this, [this] { guard([this] { Help1Click(); }); });
+  connect(Exit1, &QAction::triggered, this, [this] { guard([this] { Exit1Click(); }); });
+  TrayIcon1 = new QSystemTrayIcon(this);
+  TrayIcon1->setObjectName("TrayIcon1");
+  TrayIcon1->setToolTip("Terravix");
+  TrayIcon1->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+  TrayIcon1->setContextMenu(menuTray);
+}
+
+void TGeoForm::buildPages() {
+  TabDatum = new QTabWidget;
+  TabDatum->setObjectName("TabDatum");
+  TabDatum->setDocumentMode(true);
+  TabDatum->setUsesScrollButtons(false);
+  setCentralWidget(TabDatum);
+  for (int page = 0; page < 4; ++page)
+    buildConversionPage(page);
+  buildEstimationPages();
+  connect(TabDatum, &QTabWidget::tabBarClicked, this,
+          [this](int index) { guard([this, index] { TabDatumChange(index); }); });
+  ECEF->installEventFilter(this);
+}
+
+void TGeoForm::buildConversionPage(int pageIndex) {
+  const PageSpec &page = kPages[pageIndex];
+  auto *sheet = new QWidget;
+  sheet->setObjectName(page.sheetName);
+  this->*page.sheet = sheet;
+  TabDatum->addTab(sheet, page.caption);
+  auto *row = new QHBoxLayout(sheet);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+
+  for (const SideSpec *side : {&page.left, &page.right}) {
+    const bool left = side == &page.left;
+    auto *panel = new QWidget;
+    panel->setObjectName(side->panelName);
+    this->*side->panel = panel;
+    row->addWidget(panel, left ? 0 : 1);
+    auto *grid = new QGridLayout(panel);
+    const int content = left ? 0 : 1;
+    const int buttons = left ? 1 : 0;
+    grid->setColumnStretch(content, 1);
+
+    auto *datumBox = namedBox(nullptr, "Datum Name");
+    datumBox->setToolTip("Toggle datum name");
+    auto *datumEdit = namedEdit(
+        side->datumName, QString::fromUtf8(kClickToSelectDatum.data(), kClickToSelectDatum.size()));
+    datumEdit->setReadOnly(true);
+    datumEdit->setCursor(Qt::PointingHandCursor);
+    datumEdit->installEventFilter(this);
+    this->*side->datum = datumEdit;
+    (new QHBoxLayout(datumBox))->addWidget(datumEdit);
+    grid->addWidget(datumBox, 0, content);
+
+    const PointBoxSpec &box = kPointBoxes[side->pointBox];
+    auto *pointBox = namedBox(box.name, box.caption);
+    pointBox->setToolTip(box.hint);
+    auto *form = new QGridLayout(pointBox);
+    for (int i = 0; i < 3 && box.edits[i]; ++i) {
+      auto *e = namedEdit(box.editNames[i]);
+      this->*box.edits[i] = e;
+      form->addWidget(new QLabel(box.labels[i]), i, 0);
+      form->addWidget(e, i, 1);
+      form->addWidget(new QLabel(box.units[i]), i, 2);
+    }
+    auto *boxButtons = new QVBoxLayout;
+    if (box.toggle) {
+      auto *toggle = textButton(box.toggle, "D°", "Toggle between DMS DM D", {25, 25});
+      boxButtons->addWidget(toggle);
+    }
+    boxButtons->addWidget(glyphButton(box.copy, QStyle::SP_FileDialogNewFolder, "Copy"));
+    boxButtons->addWidget(glyphButton(box.paste, QStyle::SP_DialogOpenButton, "Paste"));
+    boxButtons->addStretch();
+    form->addLayout(boxButtons, 0, 3, 3, 1);
+    grid->addWidget(pointBox, 1, content);
+
+    const QStyle::StandardPixmap arrow = left ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft;
+    grid->addWidget(glyphButton(side->pointCommand, arrow, "Convert the point"), 1, buttons,
+                    Qt::AlignCenter);
+
+    int gridRow = 2;
+    if (pageIndex == 2 && !left) {
+      GrPar = namedBox("GrPar", "(U)TM Parameters, Double Click to Show/Hide");
+      GrPar->setFixedHeight(18);
+      GrPar->installEventFilter(this);
+      auto *tmForm = new QGridLayout(GrPar);
+      struct TmEdit {
+        QLineEdit *TGeoForm::*edit;
+        const char *name, *label, *unit, *text;
+      } tmEdits[] = {{&TGeoForm::CM, "CM", "Central Meridian:", "d/dm/dms", "51"},
+                     {&TGeoForm::RL, "RL", "Reference Latidute:", "d/dm/dms", "0"},
+                     {&TGeoForm::SF, "SF", "Scale Factor:", "", "1"},
+                     {&TGeoForm::FE, "FE", "False Easting:", "m", "9500000"},
+                     {&TGeoForm::FN, "FN", "False Northing:", "m", "0"}};
+      int r = 0;
+      for (const TmEdit &t : tmEdits) {
+        auto *e = namedEdit(t.name, t.text);
+        e->setFixedWidth(73);
+        this->*t.edit = e;
+        tmForm->addWidget(new QLabel(t.label), r, 0);
+        tmForm->addWidget(e, r, 1);
+        tmForm->addWidget(new QLabel(t.unit), r++, 2);
+      }
+      setGrParTitleColour("black");
+      grid->addWidget(GrPar, gridRow++, content);
+      auto *spacing = new QHBoxLayout;
+      cSpacing = new QCheckBox("Save with spacing");
+      cSpacing->setObjectName("cSpacing");
+      eSpacing = namedEdit("eSpacing", "0");
+      eSpacing->setFixedWidth(60);
+      spacing->addWidget(cSpacing);
+      spacing->addWidget(eSpacing);
+      spacing->addWidget(new QLabel("m"));
+      spacing->addStretch();
+      grid->addLayout(spacing, gridRow++, content);
+    }
+    if (pageIndex == 2 && left) Height3->setStyleSheet("QLineEdit { background: #c0c0c0; }");
+
+    const GridSpec &g = kGrids[side->grid];
+    auto *gridBox = namedBox(nullptr, g.caption);
+    gridBox->setToolTip("Transformation via file (right click to access menu)");
+    gridBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gridBox, &QWidget::customContextMenuRequested, this, [this, gridBox](const QPoint &at) {
+      MenuAllCellTransform->popup(gridBox->mapToGlobal(at));
+    });
+    auto *gridLayout = new QVBoxLayout(gridBox);
+    auto *fileButtons = new QHBoxLayout;
+    fileButtons->addWidget(glyphButton(g.open, QStyle::SP_DialogOpenButton, "Open"));
+    fileButtons->addWidget(glyphButton(g.save, QStyle::SP_DialogSaveButton, "Save"));
+    fileButtons->addWidget(glyphButton(g.renumber, QStyle::SP_BrowserReload, "Renumber"));
+    fileButtons->addStretch();
+    gridLayout->addLayout(fileButtons);
+    grid->addWidget(gridBox, gridRow, content);
+    grid->setRowStretch(gridRow, 1);
+    grid->addWidget(glyphButton(side->gridCommand, arrow, "Convert the grid"), gridRow, buttons,
+                    Qt::AlignCenter);
+    // The grid itself is created with the others (RegenerateCells1Click).
+    gridLayout->setObjectName(QString(g.name) + "Layout");
+  }
+}
+
+void TGeoForm::buildEstimationPages() {
+  auto addSheet = [this](QWidget *TGeoForm::*slot, const char *name, const char *caption) {
+    auto *sheet = new QWidget;
+    sheet->setObjectName(name);
+    this->*slot = sheet;
+    TabDatum->addTab(sheet, caption);
+    return sheet;
+  };
+  auto commonGrid = [](const char *name, int columns) {
+    auto *g = new GridView;
+    g->setObjectName(name);
+    g->edit([columns](StringGrid &s) {
+      s.setColCount(columns);
+      s.setRowCount(4);
+    });
+    g->verticalHeader()->setDefaultSectionSize(20);
+    g->horizontalHeader()->setDefaultSectionSize(50);
+    return g;
+  };
+  auto parameterLabels = [](QGridLayout *layout,
+                            std::initializer_list<std::pair<QLabel **, const char *>> captions,
+                            std::initializer_list<std::pair<QLabel **, const char *>> values) {
+    int r = 0;
+    auto v = values.begin();
+    for (auto [slot, name] : captions) {
+      *slot = namedLabel(name);
+      *v->first = namedLabel(v->second);
+      (*v->first)->setStyleSheet("background: white;");
+      (*v->first)->setMinimumWidth(120);
+      layout->addWidget(*slot, r, 0);
+      layout->addWidget(*v->first, r++, 1);
+      ++v;
+    }
+  };
+  auto listPanel = [this](QWidget *TGeoForm::*slot, const char *name, int gridIndex,
+                          const char *apply, bool left) {
+    auto *panel = new QWidget;
+    panel->setObjectName(name);
+    this->*slot = panel;
+    auto *row = new QHBoxLayout(panel);
+    const GridSpec &g = kGrids[gridIndex];
+    auto *box = namedBox(nullptr, g.caption);
+    box->setToolTip("Transformation via file (right click to access menu)");
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(box, &QWidget::customContextMenuRequested, this,
+            [this, box](const QPoint &at) { MenuAllCellTransform->popup(box->mapToGlobal(at)); });
+    auto *layout = new QVBoxLayout(box);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(glyphButton(g.open, QStyle::SP_DialogOpenButton, "Open"));
+    buttons->addWidget(glyphButton(g.save, QStyle::SP_DialogSaveButton, "Save"));
+    buttons->addWidget(glyphButton(g.renumber, QStyle::SP_BrowserReload, "Renumber"));
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    layout->setObjectName(QString(g.name) + "Layout");
+    auto *applyButton = glyphButton(apply, left ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft,
+                                    "Apply the parameters");
+    if (left) {
+      row->addWidget(box, 1);
+      row->addWidget(applyButton);
+    } else {
+      row->addWidget(applyButton);
+      row->addWidget(box, 1);
+    }
+    return panel;
+  };
+  auto estimationPage = [&](QWidget *TGeoForm::*sheetSlot, const char *sheetName,
+                            const char *caption, QWidget *TGeoForm::*topSlot, const char *topName,
+                            GridView *TGeoForm::*gridSlot, const char *gridName,
+                            const char *openName, const char *solveName, const char *reportName,
+                            const char *fileEdit, QLineEdit *TGeoForm::*fileSlot) {
+    QWidget *sheet = addSheet(sheetSlot, sheetName, caption);
+    auto *splitter = new QSplitter(Qt::Vertical);
+    (new QVBoxLayout(sheet))->addWidget(splitter);
+    auto *top = new QWidget;
+    top->setObjectName(topName);
+    this->*topSlot = top;
+    auto *topRow = new QHBoxLayout(top);
+    auto *box = namedBox(nullptr, "Coordinates of Common Points in SOURCE and TARGET system");
+    auto *boxLayout = new QVBoxLayout(box);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(glyphButton(openName, QStyle::SP_DialogOpenButton, "Open"));
+    buttons->addWidget(glyphButton(solveName, QStyle::SP_MediaPlay, "Estimate"));
+    auto *report = new QCheckBox("Report");
+    report->setObjectName(reportName);
+    report->setChecked(true);
+    report->setEnabled(false);
+    buttons->addWidget(report);
+    buttons->addStretch();
+    boxLayout->addLayout(buttons);
+    this->*gridSlot = commonGrid(gridName, 5);
+    boxLayout->addWidget(this->*gridSlot);
+    topRow->addWidget(box, 2);
+    auto *parameters = new QGroupBox("Transformation parameters");
+    auto *parameterLayout = new QGridLayout(parameters);
+    topRow->addWidget(parameters, 1);
+    auto *fileName = namedEdit(fileEdit);
+    fileName->setReadOnly(true);
+    this->*fileSlot = fileName;
+    boxLayout->addWidget(fileName);
+    splitter->addWidget(top);
+    auto *bottom = new QWidget;
+    auto *bottomRow = new QHBoxLayout(bottom);
+    bottomRow->setContentsMargins(0, 0, 0, 0);
+    splitter->addWidget(bottom);
+    return std::tuple{parameterLayout, bottomRow};
+  };
+
+  auto [affineParameters, affineLists] =
+      estimationPage(&TGeoForm::Tab2DAffineParTr, "Tab2DAffineParTr", "2-D Affine Trans",
+                     &TGeoForm::Panel7, "Panel7", &TGeoForm::AffineGr, "AffineGr", "SpeedButton54",
+                     "SpeedButton17", "ChkBoxAfn", "AffFileName", &TGeoForm::AffFileName);
+  parameterLabels(
+      affineParameters,
+      {{&La0, "La0"}, {&La1, "La1"}, {&La2, "La2"}, {&Lb0, "Lb0"}, {&Lb1, "Lb1"}, {&Lb2, "Lb2"}},
+      {{&A0, "A0"}, {&A1, "A1"}, {&A2, "A2"}, {&B0, "B0"}, {&B1, "B1"}, {&B2, "B2"}});
+  affineLists->addWidget(
+      listPanel(&TGeoForm::AffinPanel1, "AffinPanel1", 8, "SpeedButton18", true));
+  affineLists->addWidget(
+      listPanel(&TGeoForm::AffinPanel2, "AffinPanel2", 9, "SpeedButton19", false), 1);
+
+  auto [similarityParameters, similarityLists] = estimationPage(
+      &TGeoForm::TabSimilarity, "TabSimilarity", "2-D Similarity Trans", &TGeoForm::Panel14,
+      "Panel14", &TGeoForm::SimilarityGrd, "SimilarityGrd", "SpeedButton53", "SpeedButton20",
+      "ChkBoxSml", "SimilFileName", &TGeoForm::SimilFileName);
+  parameterLabels(similarityParameters,
+                  {{&Laa0, "Laa0"}, {&Laa1, "Laa1"}, {&Lbb0, "Lbb0"}, {&Lbb1, "Lbb1"}},
+                  {{&aa0, "aa0"}, {&aa1, "aa1"}, {&bb0, "bb0"}, {&bb1, "bb1"}});
+  similarityLists->addWidget(
+      listPanel(&TGeoForm::SimilarityPanel1, "SimilarityPanel1", 10, "SpeedButton21", true));
+  similarityLists->addWidget(
+      listPanel(&TGeoForm::SimilarityPanel2, "SimilarityPanel2", 11, "SpeedButton22", false), 1);
+
+  // "Datum Param Estimation".
+  QWidget *helmert =
+      addSheet(&TGeoForm::Tab3DRevHelmTr, "Tab3DRevHelmTr", "Datum Param Estimation");
+  auto *helmertLayout = new QVBoxLayout(helmert);
+  Panel19 = new QWidget;
+  Panel19->setObjectName("Panel19");
+  auto *upper = new QVBoxLayout(Panel19);
+  auto *helmertButtons = new QHBoxLayout;
+  helmertButtons->addWidget(glyphButton("SpeedButton52", QStyle::SP_DialogOpenButton, "Open"));
+  helmertButtons->addWidget(glyphButton("SpeedButton23", QStyle::SP_MediaPlay, "Estimate"));
+  auto *helmertReport = new QCheckBox("Report");
+  helmertReport->setObjectName("ChkBoxHlm");
+  helmertButtons->addWidget(helmertReport);
+  helmertButtons->addStretch();
+  upper->addLayout(helmertButtons);
+  auto *helmertBox =
+      namedBox(nullptr, "WGS-84 && LOCAL Earth Centered Eearth Fixed (ECEF) coordinates");
+  helmertBox->setToolTip("Transformation via file (right click to access menu)");
+  helmStrGrd = commonGrid("helmStrGrd", 7);
+  helmStrGrd->setToolTip("Right click to open the control  point file");
+  (new QVBoxLayout(helmertBox))->addWidget(helmStrGrd);
+  upper->addWidget(helmertBox);
+  helmertLayout->addWidget(Panel19, 1);
+  auto *lower = new QHBoxLayout;
+  auto *wgs = namedBox(nullptr, "WGS-84 definition");
+  wgs->setToolTip("Refer to WGS-84 Implementation Manual");
+  auto *wgsLayout = new QGridLayout(wgs);
+  wgsLayout->addWidget(new QLabel("Semi Mj. Ax:"), 0, 0);
+  wgsLayout->addWidget(namedLabel("SemiM", "6378137"), 0, 1);
+  wgsLayout->addWidget(new QLabel("m"), 0, 2);
+  wgsLayout->addWidget(new QLabel("Inv Flt. (1/f):"), 1, 0);
+  wgsLayout->addWidget(namedLabel("IFlat", "298.257223563"), 1, 1);
+  lower->addWidget(wgs);
+  auto *estimated = namedBox(nullptr, "Estimated parameters");
+  auto *estimatedLayout = new QHBoxLayout(estimated);
+  auto *setAsDatum = new QPushButton("Set As New Datum");
+  setAsDatum->setObjectName("BitBtnHelmert");
+  setAsDatum->setEnabled(false);
+  estimatedLayout->addStretch();
+  estimatedLayout->addWidget(setAsDatum);
+  lower->addWidget(estimated, 1);
+  helmertLayout->addLayout(lower);
+
+  // "Echovant": survey-log post-processing.
+  QWidget *echovant = addSheet(&TGeoForm::SMTab, "SMTab", "Echovant");
+  auto *echoLayout = new QGridLayout(echovant);
+  auto combo = [](const char *name, QStringList items, const QString &text) {
+    auto *c = new QComboBox;
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->addItems(items);
+    c->setCurrentText(text);
+    return c;
+  };
+  auto memo = [](const char *name, const QString &hint) {
+    auto *m = new QPlainTextEdit;
+    m->setObjectName(name);
+    m->setToolTip(hint);
+    m->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return m;
+  };
+  QStringList fixKinds{",,,,,"};
+  QStringList goodFixKinds;
+  QStringList zeroDepths{"T,0,"};
+  for (int i = 0; i <= 9; ++i) {
+    if (i > 0) fixKinds << QString(",E,%1,").arg(i);
+    goodFixKinds << QString(",E,%1,").arg(i);
+    if (i > 0) zeroDepths << QString("T,%1,0,").arg(i);
+  }
+  zeroDepths << "";
+  auto *gps = new QVBoxLayout;
+  auto *gpsRow = new QHBoxLayout;
+  gpsRow->addWidget(textButton("SpeedButton55", "NMEA GGA", "NMEA GGA", {90, 22}));
+  gpsRow->addWidget(new QLabel("Search String"));
+  gpsRow->addWidget(namedEdit("GGAFormat", "$GPGGA"));
+  gpsRow->addWidget(new QLabel("Interval (ms)"));
+  gpsRow->addWidget(namedEdit("GPSIntervalEdit", "1000"));
+  gps->addLayout(gpsRow);
+  auto *fixRow = new QHBoxLayout;
+  fixRow->addWidget(textButton("SpeedButton58", "Clean Fix :", "Clean Fix :", {90, 22}));
+  fixRow->addWidget(combo("FixKind", fixKinds, ",,,,,"));
+  fixRow->addWidget(textButton("SpeedButton59", "Keep Fix :", "Keep Fix :", {90, 22}));
+  fixRow->addWidget(combo("GoodFixKind", goodFixKinds, ",E,4,"));
+  gps->addLayout(fixRow);
+  auto *gpsBox = namedBox(nullptr, "Date and Time Stamped NMEA GGA Log");
+  GPSMemo = memo("GPSMemo", "Only NMEA GGA Data (file to contain GGA message only)");
+  (new QVBoxLayout(gpsBox))->addWidget(GPSMemo);
+  gps->addWidget(gpsBox, 1);
+  gps->addWidget(namedLabel("GPSCount", "GPS Data Count: "));
+  echoLayout->addLayout(gps, 0, 0);
+
+  auto *sensor = new QVBoxLayout;
+  auto *sensorRow = new QHBoxLayout;
+  sensorRow->addWidget(textButton("SpeedButton56", "NMEA SENSOR", "NMEA SENSOR", {90, 22}));
+  sensorRow->addWidget(new QLabel("Search String"));
+  SensorFormatString = combo(
+      "SensorFormatString", {" 1 ", " 2 ", " 3 ", "DBT", "DPT", "DBK", "DBS", "HDT", "SMT"}, " 3 ");
+  sensorRow->addWidget(SensorFormatString);
+  sensorRow->addWidget(
+      textButton("SpeedButton60", "Clean '0' depth", "Clean '0' depth", {100, 22}));
+  ZeroDepth = combo("ZeroDepth", zeroDepths, "T,0,");
+  sensorRow->addWidget(ZeroDepth);
+  sensor->addLayout(sensorRow);
+  auto *corrections = new QHBoxLayout;
+  for (auto [name, label, text] :
+       {std::tuple{"Draft", "Transducer draft", "0.00"}, std::tuple{"Tide", "Tide Ht.", "0.00"},
+        std::tuple{"SV", "SV (m/s)", "1500.00"}}) {
+    corrections->addWidget(new QLabel(label));
+    corrections->addWidget(namedEdit(name, text));
+  }
+  auto *useSvp = new QCheckBox("Use SVP");
+  useSvp->setObjectName("cSVP");
+  corrections->addWidget(useSvp);
+  sensor->addLayout(corrections);
+  auto *sonarBox = namedBox(nullptr, "Date and Time Stamped Sensor Data");
+  SonarMemo = memo("SonarMemo", "Sensor Data (any)");
+  (new QVBoxLayout(sonarBox))->addWidget(SonarMemo);
+  sensor->addWidget(sonarBox, 1);
+  auto *sensorFoot = new QHBoxLayout;
+  sensorFoot->addWidget(namedLabel("SonarCount", "Sensor Data Count: "));
+  sensorFoot->addStretch();
+  sensorFoot->addWidget(
+      textButton("bConvertUTM", "Convert to (U)TM", "Convert to (U)TM", {120, 22}));
+  sensor->addLayout(sensorFoot);
+  echoLayout->addLayout(sensor, 0, 1);
+
+  // "Depth": depth strings of a HydroBox sounder.
+  QWidget *depth = addSheet(&TGeoForm::HydroBox, "HydroBox", "Depth");
+  auto *depthLayout = new QVBoxLayout(depth);
+  auto *depthRow = new QHBoxLayout;
+  depthRow->addWidget(textButton("SpeedButton61", "Message", "Message", {90, 22}));
+  depthRow->addWidget(new QLabel("Search String"));
+  depthRow->addWidget(namedEdit("ODCFormat", "M,A"));
+  depthRow->addWidget(new QLabel("Tide Ht."));
+  depthRow->addWidget(namedEdit("ODCTide", "0.00"));
+  depthRow->addStretch();
+  depthLayout->addLayout(depthRow);
+  auto *odcBox = namedBox(nullptr, "Date and Time Stamped NMEA GGA Log");
+  (new QVBoxLayout(odcBox))->addWidget(memo("ODCMemo", "Valid ODC strings"));
+  depthLayout->addWidget(odcBox, 1);
+  auto *depthFoot = new QHBoxLayout;
+  depthFoot->addWidget(namedLabel("ODCCount", "Valid Data Count: "));
+  depthFoot->addStretch();
+  depthFoot->addWidget(
+      textButton("SpeedButtonHB", "Convert To (U)TM", "Convert To (U)TM", {120, 22}));
+  depthLayout->addLayout(depthFoot);
+}
+
+void TGeoForm::createConversionGrids() {
+  for (const GridSpec &spec : kGrids) {
+    auto *grid = new GridView;
+    grid->setObjectName(spec.name);
+    grid->headerAfterMove = spec.headerAfterMove;
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &at) {
+      MenuAllCellTransform->popup(grid->viewport()->mapToGlobal(at));
+    });
+    this->*spec.grid = grid;
+    auto *layout = findChild<QVBoxLayout *>(QString(spec.name) + "Layout");
+    layout->addWidget(grid);
+    if (spec.reader == CoordinateReader::Geographic)
+      connect(grid, &GridView::gridDoubleClicked, this,
+              [this, grid] { guard([this, grid] { toggleGridAngles(grid); }); });
+    auto bind = [this](const char *button, std::function<void()> handler) {
+      connect(findChild<QToolButton *>(button), &QToolButton::clicked, this,
+              [this, handler] { guard(handler); });
+    };
+    bind(spec.open, [this, grid] { openGrid(grid); });
+    bind(spec.save, [this, grid] { saveGrid(grid); });
+    bind(spec.renumber, [this, grid] { renumberGrid(grid); });
+  }
+}
+
+CoordinateReader TGeoForm::readerOf(const GridView *grid) const {
+  for (const GridSpec &spec : kGrids)
+    if (this->*spec.grid == grid) return spec.reader;
+  return CoordinateReader::Projected;
+}
+
+QString TGeoForm::creationHeaderOf(const GridView *grid) const {
+  for (const GridSpec &spec : kGrids)
+    if (this->*spec.grid == grid) return spec.header;
+  return {};
+}
+
+std::array<QLineEdit *, 3> TGeoForm::pointBoxEdits(int box) const {
+  const PointBoxSpec &spec = kPointBoxes[box];
+  std::array<QLineEdit *, 3> edits{};
+  for (std::size_t i = 0; i < 3; ++i)
+    edits[i] = spec.edits[i] ? this->*spec.edits[i] : nullptr;
+  return edits;
+}
+
+void TGeoForm::connectCommands() {
+  auto bind = [this](const char *button, std::function<void()> handler) {
+    connect(findChild<QToolButton *>(button), &QToolButton::clicked, this,
+            [this, handler] { guard(handler); });
+  };
+  for (int page = 0; page < 4; ++page) {
+    const auto p = static_cast<ConversionPage>(page);
+    const PageSpec &spec = kPages[page];
+    bind(spec.left.pointCommand, [this, p] { convertPoint(p, Direction::LeftToRight); });
+    bind(spec.left.gridCommand, [this, p] { convertGrid(p, Direction::LeftToRight); });
+    bind(spec.right.pointCommand, [this, p] { convertPoint(p, Direction::RightToLeft); });
+    bind(spec.right.gridCommand, [this, p] { convertGrid(p, Direction::RightToLeft); });
+  }
+  for (int box = 0; box < 8; ++box) {
+    const PointBoxSpec &spec = kPointBoxes[box];
+    bind(spec.copy, [this, box] { copyPoint(box); });
+    bind(spec.paste, [this, box] { pastePoint(box); });
+    if (spec.toggle)
+      bind(spec.toggle, [this, box] {
+        auto edits = pointBoxEdits(box);
+        toggleAngles(edits[0], edits[1]);
+      });
+  }
+}
+
+} // namespace terravix

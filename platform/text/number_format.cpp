@@ -65,29 +65,124 @@ Decimal toSignificantDigits(long double magnitude) {
     out.exponent = exponent;
   };
 
+  // One conversion to 16 digits decides the rounding at the 15th, except
+  // when the 16th reads 5: it may have been rounded up from below the half,
+  // or be an exact tie (which to_chars would round to even, where ties go
+  // away from zero here). 40 digits then show which side the value is on.
   Decimal decimal;
-  // A tie at the 15th digit needs an exact 16-digit expansion ending in 5;
-  // to_chars rounds ties to even, so those are rounded here instead.
-  std::string_view longer = write(kSignificantDigits);
-  if (longer[longer.find('e') - 1] == '5') {
+  std::string_view sixteen = write(kSignificantDigits);
+  char next = sixteen[sixteen.find('e') - 1];
+  if (next == '5') {
     std::string_view exact = write(40);
-    auto ePos = exact.find('e');
-    // Digit k (1-based) of "d.ddd...e+XX" stands at index k for k >= 2.
-    bool tie = exact[kSignificantDigits + 1] == '5' &&
-               std::all_of(exact.begin() + kSignificantDigits + 2, exact.begin() + ePos,
-                           [](char c) { return c == '0'; });
-    if (tie) {
-      split(exact, decimal, kSignificantDigits);
-      incrementMagnitude(decimal.digits);
-      if (decimal.digits.size() > kSignificantDigits) {
-        decimal.digits.pop_back();
-        ++decimal.exponent;
-      }
-      return decimal;
+    split(exact, decimal, kSignificantDigits);
+    next = exact[kSignificantDigits + 1]; // digit k (1-based) stands at index k for k >= 2
+  } else {
+    split(sixteen, decimal, kSignificantDigits);
+  }
+  if (next >= '5') {
+    incrementMagnitude(decimal.digits);
+    if (decimal.digits.size() > kSignificantDigits) {
+      decimal.digits.pop_back();
+      ++decimal.exponent;
     }
   }
-  split(write(kSignificantDigits - 1), decimal, kSignificantDigits);
   return decimal;
+}
+
+// Powers of ten up to 10^27 are exact in extended precision.
+constexpr std::array<long double, 28> kPowersOfTen = [] {
+  std::array<long double, 28> powers{};
+  long double p = 1;
+  for (auto &power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
+
+// Rounds a scaled magnitude (at most 2^62) to an integer, ties away from
+// zero, when one extended multiplication was exact enough to decide it:
+// the product carries a relative error of at most 2^-64, so a fraction
+// closer than that to one half is left to the exact conversion.
+std::optional<std::uint64_t> roundScaled(long double scaled) {
+  if (!(scaled < 4.6e18L)) return std::nullopt;
+  const long double whole = std::floor(scaled);
+  const long double fraction = scaled - whole;
+  const long double margin = scaled * 0x1p-62L + 0x1p-62L;
+  if (std::fabs(fraction - 0.5L) <= margin) return std::nullopt;
+  return static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
+}
+
+// The common case of formatGeneral without a long decimal conversion:
+// magnitudes in the fixed-notation range, scaled to a 15-digit integer.
+bool fastSignificantDigits(long double magnitude, Decimal &decimal) {
+  if (!(magnitude >= 1e-5L && magnitude < 1e15L)) return false;
+  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int shift = kSignificantDigits - 1 - exponent;
+    if (shift < 0 || shift >= static_cast<int>(kPowersOfTen.size())) return false;
+    const long double scaled = magnitude * kPowersOfTen[shift];
+    if (scaled >= 1e15L) {
+      ++exponent;
+      continue;
+    }
+    if (scaled < 1e14L) {
+      --exponent;
+      continue;
+    }
+    auto rounded = roundScaled(scaled);
+    if (!rounded) return false;
+    if (*rounded == 1000000000000000ULL) {
+      *rounded = 100000000000000ULL;
+      ++exponent;
+    }
+    std::array<char, 24> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *rounded);
+    decimal.digits.assign(buffer.data(), result.ptr);
+    decimal.exponent = exponent;
+    return true;
+  }
+  return false;
+}
+
+// The common case of formatFixed: the magnitude scaled by 10^decimals fits
+// an integer and was decided by roundScaled.
+bool fastFixed(long double magnitude, int decimals, std::string &digits) {
+  if (decimals >= static_cast<int>(kPowersOfTen.size())) return false;
+  auto rounded = roundScaled(magnitude * kPowersOfTen[decimals]);
+  if (!rounded) return false;
+  std::array<char, 24> buffer{};
+  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *rounded);
+  std::string_view integer(buffer.data(), result.ptr - buffer.data());
+  const auto width = static_cast<std::size_t>(decimals) + 1;
+  if (integer.size() < width)
+    digits.assign(width - integer.size(), '0');
+  else
+    digits.clear();
+  digits.append(integer);
+  if (decimals > 0) digits.insert(digits.end() - decimals, '.');
+  return true;
+}
+
+// Fixed digits of a magnitude from its exact decimal expansion.
+std::string exactFixed(long double magnitude, int decimals) {
+  // The value lies exactly half-way between two results at `decimals` digits
+  // only when its lowest set bit is 2^-(decimals + 1).
+  const long double scaled = std::ldexp(magnitude, decimals + 1);
+  const bool tie = magnitude != 0 && std::isfinite(scaled) && std::floor(scaled) == scaled &&
+                   std::fmod(scaled, 2.0L) == 1.0L;
+  std::array<char, 5200> buffer{};
+  auto write = [&](int precision) {
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                std::chars_format::fixed, precision);
+    return std::string(buffer.data(), result.ptr - buffer.data());
+  };
+  if (!tie) return write(decimals);
+  std::string digits = write(decimals + 1); // exact: the expansion ends in that 5
+  digits.pop_back();
+  if (!digits.empty() && digits.back() == '.') digits.pop_back();
+  incrementMagnitude(digits);
+  return digits;
 }
 
 } // namespace
@@ -97,7 +192,9 @@ std::string formatGeneral(long double value) {
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";
 
-  Decimal decimal = toSignificantDigits(std::fabs(value));
+  Decimal decimal;
+  if (!fastSignificantDigits(std::fabs(value), decimal))
+    decimal = toSignificantDigits(std::fabs(value));
   std::string &digits = decimal.digits;
   while (digits.size() > 1 && digits.back() == '0')
     digits.pop_back();
@@ -138,29 +235,10 @@ std::string formatFixed(long double value, int decimals) {
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
 
   const long double magnitude = std::fabs(value);
-  // The value lies exactly half-way between two results at `decimals` digits
-  // only when its lowest set bit is 2^-(decimals + 1).
-  const long double scaled = std::ldexp(magnitude, decimals + 1);
-  const bool tie = magnitude != 0 && std::isfinite(scaled) && std::floor(scaled) == scaled &&
-                   std::fmod(scaled, 2.0L) == 1.0L;
-
-  std::string text;
-  text.reserve(48);
-  std::array<char, 5200> buffer{};
-  auto write = [&](int precision) {
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                std::chars_format::fixed, precision);
-    return std::string(buffer.data(), result.ptr - buffer.data());
-  };
   std::string digits;
-  if (tie) {
-    digits = write(decimals + 1); // exact: the expansion ends in that 5
-    digits.pop_back();
-    if (!digits.empty() && digits.back() == '.') digits.pop_back();
-    incrementMagnitude(digits);
-  } else {
-    digits = write(decimals);
-  }
+  if (!fastFixed(magnitude, decimals, digits)) digits = exactFixed(magnitude, decimals);
+  std::string text;
+  text.reserve(digits.size() + 1);
   const bool allZero =
       std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0' || c == '.'; });
   if (value < 0 && !allZero) text.push_back('-');

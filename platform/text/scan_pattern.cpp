@@ -3,6 +3,7 @@
 #include "platform/text/number_format.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace platform::text {
 namespace {
@@ -163,10 +164,19 @@ int ScanPattern::scan(std::string_view input, std::span<ScanValue> out) const {
         std::string_view digits = field.substr(0, length);
         if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
         double narrow = 0;
-        std::from_chars(digits.data(), digits.data() + digits.size(), narrow);
-        value = directive.precision == Precision::Double
-                    ? static_cast<long double>(narrow)
-                    : static_cast<long double>(static_cast<float>(narrow));
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), narrow);
+        (void)end;
+        if (error == std::errc::result_out_of_range) {
+          // Below the double range it reads as zero; beyond it, as no number,
+          // as for the extended fields.
+          if (std::fabs(*value) > 1) return assigned;
+          narrow = std::signbit(*value) ? -0.0 : 0.0;
+        }
+        const float single = static_cast<float>(narrow);
+        if (directive.precision == Precision::Float && std::isinf(single) && !std::isinf(narrow))
+          return assigned;
+        value = directive.precision == Precision::Double ? static_cast<long double>(narrow)
+                                                         : static_cast<long double>(single);
       }
       if (directive.assign && static_cast<std::size_t>(assigned) < out.size())
         out[assigned] = {ScanValue::Kind::Number, *value, {}};

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace platform::text {
@@ -106,6 +108,36 @@ TEST(NumberFormat, GeneralTextReadsBackToTheSameFifteenDigits) {
     auto back = parseNumber(formatGeneral(v));
     ASSERT_TRUE(back);
     EXPECT_NEAR(static_cast<double>(*back / v), 1.0, 1e-14) << formatGeneral(v);
+  }
+}
+
+// Away from exact ties the texts must hold the correctly rounded digits;
+// the standard library's exact conversion is the reference.
+TEST(NumberFormat, AgreesWithTheExactConversionOnRandomValues) {
+  std::mt19937_64 rng(2026);
+  std::uniform_real_distribution<double> exponent(-7.0, 17.0);
+  std::uniform_int_distribution<int> decimals(0, 10);
+  auto reference = [](long double v, std::chars_format format, int precision) {
+    char buffer[128];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, v, format, precision).ptr;
+    long double back = 0;
+    std::from_chars(buffer, end, back);
+    return back;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    long double v = std::pow(10.0L, static_cast<long double>(exponent(rng)));
+    if (i % 2) v = -v;
+    EXPECT_EQ(parseNumber(formatGeneral(v)), reference(v, std::chars_format::scientific, 14))
+        << formatGeneral(v);
+    // Exact ties (common among large values with few fraction bits) round
+    // away from zero here and to even in the reference; the table has them.
+    const int d = decimals(rng);
+    const long double halves = std::ldexp(std::fabs(v), d + 1);
+    const bool tie = std::floor(halves) == halves && std::fmod(halves, 2.0L) == 1.0L;
+    if (!tie && std::fabs(v) < 1e17L) {
+      EXPECT_EQ(parseNumber(formatFixed(v, d)), reference(v, std::chars_format::fixed, d))
+          << formatFixed(v, d);
+    }
   }
 }
 

@@ -38,6 +38,11 @@ TEST(ScanPattern, NumberFieldsAsScanfCountsThem) {
       {"%*23s %lf,%lf", "2026-12-14T10:00:00.000 1.5,1480.25", 2, {1.5, 1480.25}},
       {"%3lf%lf", "12345", 2, {123, 45}},
       {"%Lf %Lf", "1e", 1, {1}},
+      {"%lf %lf", "1e400 2", 0, {}}, // beyond double: no number, as beyond extended
+      {"%lf", "-1e-400", 1, {0}},
+      {"%f", "1e39", 0, {}},
+      {"%Lf", "1e400", 1, {1e400L}},
+      {"%Lf", "1e5000", 0, {}},
       {"%Lf %Lf", "inf 2", 0, {}},
       {"%Lf%Lf", "0x10", 1, {0}},
       {"%d %Lf", "7 2.5", 2, {7, 2.5L}},

@@ -86,18 +86,35 @@ QBrush ToQBrush(const LogBrush &brush) {
   }
 }
 
-// The pixels of a one-pixel pen, split into dashes and gaps.
-class PixelStroke {
+// The pixels of a one-pixel pen, handed to a sink as dash (true) or gap
+// (false) pixels. Segments are rasterised with Bresenham's algorithm; the
+// part of a segment far outside the visible area is skipped (its dash
+// pattern still counts), so a line from a deep zoom does not walk
+// billions of pixels.
+template <class Sink> class PixelStroke {
 public:
-  explicit PixelStroke(std::uint32_t style) : pattern_(DashPattern(style)) {}
+  PixelStroke(std::uint32_t style, const QRect &visible, Sink &sink)
+      : pattern_(DashPattern(style)), visible_(visible), sink_(sink) {}
 
   void Add(QPoint p) {
     if (pattern_.empty()) {
-      on_ << p;
+      sink_(p.x(), p.y(), true);
       return;
     }
-    (phase_ % 2 == 0 ? on_ : gaps_) << p;
-    if (++count_ == pattern_[phase_]) {
+    sink_(p.x(), p.y(), phase_ % 2 == 0);
+    Skip(1);
+  }
+
+  // Advances the dash pattern by n pixels without drawing them.
+  void Skip(std::int64_t n) {
+    if (pattern_.empty() || n <= 0) return;
+    while (n > 0) {
+      const std::int64_t left = pattern_[phase_] - count_;
+      if (n < left) {
+        count_ += int(n);
+        return;
+      }
+      n -= left;
       count_ = 0;
       phase_ = (phase_ + 1) % pattern_.size();
     }
@@ -105,6 +122,70 @@ public:
 
   // The pixels from a towards b, without b.
   void Segment(QPoint a, QPoint b) {
+    const std::int64_t dx = std::int64_t(b.x()) - a.x(), dy = std::int64_t(b.y()) - a.y();
+    const std::int64_t n = std::max(std::abs(dx), std::abs(dy));
+    if (n == 0) return;
+    const QRect box(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                    QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    if (!box.intersects(visible_)) {
+      Skip(n);
+      return;
+    }
+    const std::int64_t reach = 4 * (std::int64_t(visible_.width()) + visible_.height()) + 64;
+    if (n <= reach) {
+      Walk(a, b);
+      return;
+    }
+    // Only the stretch of steps that can reach the visible area (widened
+    // by two pixels) is walked.
+    double t0 = 0, t1 = 1;
+    const QRectF area = QRectF(visible_).adjusted(-2, -2, 2, 2);
+    const double p[4] = {-double(dx), double(dx), -double(dy), double(dy)};
+    const double q[4] = {a.x() - area.left(), area.right() - a.x(), a.y() - area.top(),
+                         area.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+      if (p[i] == 0) {
+        if (q[i] < 0) {
+          Skip(n);
+          return;
+        }
+        continue;
+      }
+      const double r = q[i] / p[i];
+      if (p[i] < 0)
+        t0 = std::max(t0, r);
+      else
+        t1 = std::min(t1, r);
+    }
+    if (t0 > t1) {
+      Skip(n);
+      return;
+    }
+    const std::int64_t k0 = std::clamp<std::int64_t>(std::int64_t(std::floor(t0 * n)), 0, n);
+    const std::int64_t k1 = std::clamp<std::int64_t>(std::int64_t(std::ceil(t1 * n)), k0, n);
+    const auto at = [&](std::int64_t k) {
+      return QPoint(int(a.x() + std::llround(double(dx) * k / n)),
+                    int(a.y() + std::llround(double(dy) * k / n)));
+    };
+    Skip(k0);
+    Walk(at(k0), at(k1));
+    Skip(n - k1);
+  }
+
+  // Every segment of a chain; a closed chain returns to its start, an open
+  // one leaves out its last point unless `withLast` is set.
+  void Chain(const std::vector<QPoint> &points, bool closed, bool withLast) {
+    if (points.empty()) return;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+      Segment(points[i], points[i + 1]);
+    if (closed && points.size() > 1)
+      Segment(points.back(), points.front());
+    else if (withLast || points.size() == 1)
+      Add(points.back());
+  }
+
+private:
+  void Walk(QPoint a, QPoint b) {
     const int dx = std::abs(b.x() - a.x()), sx = a.x() < b.x() ? 1 : -1;
     const int dy = -std::abs(b.y() - a.y()), sy = a.y() < b.y() ? 1 : -1;
     int err = dx + dy;
@@ -123,27 +204,11 @@ public:
     }
   }
 
-  // Every segment of a chain; a closed chain returns to its start, an open
-  // one leaves out its last point unless `withLast` is set.
-  void Chain(const std::vector<QPoint> &points, bool closed, bool withLast) {
-    if (points.empty()) return;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i)
-      Segment(points[i], points[i + 1]);
-    if (closed && points.size() > 1)
-      Segment(points.back(), points.front());
-    else if (withLast || points.size() == 1)
-      Add(points.back());
-  }
-
-  const QPolygon &On() const { return on_; }
-  const QPolygon &Gaps() const { return gaps_; }
-
-private:
   std::vector<int> pattern_;
   std::size_t phase_ = 0;
   int count_ = 0;
-  QPolygon on_;
-  QPolygon gaps_;
+  QRect visible_;
+  Sink &sink_;
 };
 
 // The one-pixel outline of the ellipse inscribed in a box (pixels
@@ -357,6 +422,21 @@ PainterDeviceContext::PainterDeviceContext(QPaintDevice &device) : device_(devic
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, false);
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  // One-pixel pens write a 32-bit image's pixels directly: the painter
+  // draws into the same memory, so both stay in order.
+  if (device_.devType() == QInternal::Image && painter_.isActive()) {
+    QImage &image = static_cast<QImage &>(device_);
+    const QImage::Format format = image.format();
+    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+        format == QImage::Format_ARGB32_Premultiplied) {
+      const uchar *painted = image.constBits();
+      uchar *bits = image.bits(); // already detached by the painter
+      if (bits == painted) {
+        pixels_ = bits;
+        bytesPerLine_ = image.bytesPerLine();
+      }
+    }
+  }
 }
 
 PainterDeviceContext::~PainterDeviceContext() {
@@ -391,22 +471,54 @@ void PainterDeviceContext::FillArea(const QPainterPath &path) {
   painter_.drawPath(path);
 }
 
+QRect PainterDeviceContext::VisibleArea() const {
+  QRect area(0, 0, device_.width(), device_.height());
+  if (const std::optional<Rect> &clip = GetClipRect()) {
+    const Rect c = Ordered(clip->left, clip->top, clip->right, clip->bottom);
+    area &= QRect(c.left, c.top, c.Width(), c.Height());
+  }
+  return area;
+}
+
 void PainterDeviceContext::DrawPixelChain(const std::vector<QPoint> &chain, bool closed,
                                           bool withLast) {
   const LogPen &pen = GetPen();
-  PixelStroke stroke(pen.style);
+  const QRect visible = VisibleArea();
+  if (visible.isEmpty()) return;
+  const bool opaque = GetBkMode() == OPAQUE;
+  if (pixels_ != nullptr) {
+    // Straight into the image's memory: one store per pixel.
+    const QRgb on = 0xFF000000u | ToQColor(pen.color).rgb();
+    const QRgb gap = 0xFF000000u | ToQColor(GetBkColor()).rgb();
+    uchar *const bits = pixels_;
+    const qsizetype stride = bytesPerLine_;
+    auto sink = [&](int x, int y, bool dash) {
+      if ((dash || opaque) && visible.contains(x, y))
+        reinterpret_cast<QRgb *>(bits + y * stride)[x] = dash ? on : gap;
+    };
+    PixelStroke<decltype(sink)> stroke(pen.style, visible, sink);
+    stroke.Chain(chain, closed, withLast);
+    return;
+  }
+  QPolygon dashes, gaps;
+  auto sink = [&](int x, int y, bool dash) {
+    if (dash)
+      dashes << QPoint(x, y);
+    else if (opaque)
+      gaps << QPoint(x, y);
+  };
+  PixelStroke<decltype(sink)> stroke(pen.style, visible, sink);
   stroke.Chain(chain, closed, withLast);
   painter_.setBrush(Qt::NoBrush);
-  QPen qpen(ToQColor(pen.color));
+  QPen qpen(ToQColor(GetBkColor()));
   qpen.setWidth(0);
-  if (GetBkMode() == OPAQUE && !stroke.Gaps().isEmpty()) {
-    qpen.setColor(ToQColor(GetBkColor()));
+  if (!gaps.isEmpty()) {
     painter_.setPen(qpen);
-    painter_.drawPoints(stroke.Gaps());
-    qpen.setColor(ToQColor(pen.color));
+    painter_.drawPoints(gaps);
   }
+  qpen.setColor(ToQColor(pen.color));
   painter_.setPen(qpen);
-  painter_.drawPoints(stroke.On());
+  painter_.drawPoints(dashes);
 }
 
 bool PainterDeviceContext::DrawFigure(const Figure &figure) {

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QPoint>
+#include <QRect>
 #include <memory>
 #include <vector>
 
@@ -56,9 +57,12 @@ private:
   bool DrawFigure(const Figure &figure);
   bool StrokeOpen(std::span<const Point> points);
   const FontData &CurrentFontData() const;
+  QRect VisibleArea() const;
 
   QPaintDevice &device_;
   QPainter painter_;
+  uchar *pixels_ = nullptr; // a 32-bit image's memory, else null
+  qsizetype bytesPerLine_ = 0;
 };
 
 } // namespace platform::gdi

@@ -438,3 +438,76 @@ TEST(Clipping, NothingIsDrawnOutsideTheClipRectangle) {
 
 } // namespace
 } // namespace platform::gdi
+
+namespace platform::gdi {
+namespace {
+
+using namespace testing;
+
+TEST(LongLines, FarOutsideStretchesAreSkippedButKeepTheDashPhase) {
+  // A line from two billion pixels away still ends where it should; the
+  // skipped part counts towards the dash pattern.
+  const Canvas solid = Render(40, 3, [](DeviceContext &dc) {
+    dc.SelectPen(Pen(PS_SOLID, 1));
+    dc.MoveTo(-2000000000, 1);
+    dc.LineTo(2000000000, 1);
+  });
+  EXPECT_EQ(solid.Count(kBlack), 40);
+
+  const int start = -1000003;
+  const Canvas dashed = Render(40, 3, [&](DeviceContext &dc) {
+    dc.SelectPen(Pen(PS_DASH, 1));
+    dc.MoveTo(start, 1);
+    dc.LineTo(39, 1);
+  });
+  for (int x = 0; x < 39; ++x) {
+    const bool dash = (x - start) % 24 < 18;
+    EXPECT_EQ(dashed.At(x, 1), dash ? kBlack : kWhite) << x;
+  }
+  EXPECT_EQ(dashed.At(39, 1), kWhite); // the end pixel
+
+  // A steep line far outside on one side only.
+  const Canvas steep = Render(20, 20, [](DeviceContext &dc) {
+    dc.MoveTo(10, -500000000);
+    dc.LineTo(10, 500000000);
+    dc.MoveTo(-300000000, -300000000);
+    dc.LineTo(300000000, 300000000);
+  });
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(steep.At(10, i), kBlack) << i;
+    EXPECT_EQ(steep.At(i, i), kBlack) << i;
+  }
+}
+
+TEST(Backends, PainterPathAndDirectPixelsDrawTheSame) {
+  // A 24-bit image goes through QPainter for one-pixel pens, a 32-bit one
+  // is written directly; both must give the same picture.
+  const auto scene = [](DeviceContext &dc) {
+    dc.SetBkMode(OPAQUE);
+    dc.SetBkColor(kRed);
+    dc.SetClipRect(Rect{2, 2, 58, 38});
+    dc.SelectPen(Pen(PS_DASHDOT, 1, kBlue));
+    dc.SelectBrush(Hatch(HS_CROSS, kGreen));
+    dc.Ellipse(0, 0, 50, 30);
+    dc.SelectPen(Pen(PS_DOT, 0));
+    const Point zigzag[] = {{1, 35}, {20, 5}, {40, 35}, {59, 5}};
+    dc.Polyline(zigzag);
+    dc.SetBkMode(TRANSPARENT);
+    dc.Arc(Rect{10, 10, 60, 40}, Point{60, 25}, Point{10, 25});
+  };
+  Canvas direct(60, 40);
+  QImage viaPainter(60, 40, QImage::Format_RGB888);
+  viaPainter.fill(Qt::white);
+  {
+    PainterDeviceContext a(direct.image);
+    scene(a);
+    PainterDeviceContext b(viaPainter);
+    scene(b);
+  }
+  EXPECT_EQ(direct.image, viaPainter.convertToFormat(QImage::Format_RGB32));
+  EXPECT_GT(direct.Count(kBlue), 20);
+  EXPECT_GT(direct.Count(kRed), 20);
+}
+
+} // namespace
+} // namespace platform::gdi

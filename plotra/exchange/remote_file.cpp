@@ -160,9 +160,11 @@ bool Perform(CURL *curl, const RemoteAddress &address, const FetchLimits &limits
              Transfer &transfer) {
   const std::string url = AddressUrl(address);
   const long stallSeconds = std::max<long>(1, long((limits.stallTimeout.count() + 999) / 1000));
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,ftp");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http");
+  // Without the protocol limits in force nothing is fetched.
+  if (curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) != CURLE_OK ||
+      curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,ftp") != CURLE_OK ||
+      curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http") != CURLE_OK)
+    return false;
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, std::max(0L, limits.maxRedirects));
   curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);

@@ -1,0 +1,477 @@
+#include "plotra/document/cad_buf.h"
+
+#include "platform/gdi/device_context.h"
+#include "plotra/document/shape.h"
+#include "plotra/document/shape_group.h"
+#include "plotra/document/shape_text.h"
+#include "plotra/document/shape_view.h"
+
+#include <algorithm>
+
+namespace plotra {
+
+namespace {
+
+// Every shape of a list and, depth first, the members of its groups.
+template <typename F> void ForEachDeep(const std::vector<CObjShape *> &shapes, F f) {
+  for (CObjShape *s : shapes) {
+    f(s);
+    if (s->GetType() == kTypeGroup) ForEachDeep(static_cast<CGroupShape *>(s)->Members(), f);
+  }
+}
+
+} // namespace
+
+CadBuf::CadBuf() {
+  Reset();
+}
+
+CadBuf::~CadBuf() {
+  selection_.clear();
+  numberMap_.clear();
+  index_.Clear();
+  layers_.clear();
+}
+
+// ---- layers ----
+
+void CadBuf::AddBufferLayer() {
+  auto layer = std::make_unique<CadLayer>("Buffer Layer");
+  layer->action = 0;
+  layer->style = std::make_unique<PackedStyle>();
+  layers_.push_back(std::move(layer));
+}
+
+std::int16_t CadBuf::AddLayer(const std::string &name) {
+  layers_.push_back(std::make_unique<CadLayer>(name));
+  const auto index = std::int16_t(layers_.size() - 1);
+  SetCurrentLayer(index);
+  return index;
+}
+
+void CadBuf::Reset() {
+  AddBufferLayer();
+  AddLayer("Layer 1");
+}
+
+bool CadBuf::IsLayerIndexValid(std::int32_t index) const {
+  return index >= 0 && index <= LayerCount() - 1;
+}
+
+CadLayer *CadBuf::GetLayer(std::int32_t index) const {
+  return IsLayerIndexValid(index) ? layers_[std::size_t(index)].get() : nullptr;
+}
+
+bool CadBuf::SetCurrentLayer(std::int32_t index) {
+  if (!IsLayerIndexValid(index)) return false;
+  currentLayer_ = layers_[std::size_t(index)].get();
+  currentLayerIndex_ = std::int16_t(index);
+  return true;
+}
+
+std::int32_t CadBuf::FindLayerIndex(const CadLayer *layer) const {
+  for (std::size_t i = 0; i < layers_.size(); ++i)
+    if (layers_[i].get() == layer) return std::int32_t(i);
+  return -1;
+}
+
+std::int32_t CadBuf::FindLayerByName(const std::string &name) {
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    if (layers_[i]->name == name) {
+      SetCurrentLayer(std::int32_t(i));
+      return std::int32_t(i);
+    }
+  }
+  return -1;
+}
+
+bool CadBuf::DeleteLayer(std::int32_t index, ShapeView &) {
+  if (index <= 0 || !IsLayerIndexValid(index)) return false;
+  CadLayer *layer = layers_[std::size_t(index)].get();
+  const bool wasCurrent = layer == currentLayer_;
+  UnregisterLayerShapes(*layer);
+  layer->DeleteAll();
+  layers_.erase(layers_.begin() + index);
+  if (layers_.size() == 1) {
+    AddLayer("Layer 1"); // the buffer layer is never current
+  } else if (wasCurrent) {
+    SetCurrentLayer(LayerCount() - 1);
+  } else {
+    SetCurrentLayer(FindLayerIndex(currentLayer_));
+  }
+  return true;
+}
+
+void CadBuf::DeleteLayerShapes(std::int32_t index) {
+  if (index < 0) {
+    Deselect(nullptr);
+    numberMap_.clear();
+    index_.Clear();
+    for (auto &layer : layers_)
+      layer->DeleteAll();
+    highestNumber_ = 0;
+    return;
+  }
+  CadLayer *layer = GetLayer(index);
+  if (layer == nullptr) return;
+  UnregisterLayerShapes(*layer);
+  layer->DeleteAll();
+}
+
+void CadBuf::DeleteAllLayers() {
+  Deselect(nullptr);
+  numberMap_.clear();
+  index_.Clear();
+  while (!layers_.empty())
+    layers_.pop_back();
+  currentLayer_ = nullptr;
+  currentLayerIndex_ = -1;
+  highestNumber_ = 0;
+}
+
+void CadBuf::CopyLayer(const CadLayer &source, CadLayer &dest, ShapeView &view) {
+  if (&dest != GetLayer(0)) {
+    dest.style = source.style ? std::make_unique<PackedStyle>(*source.style) : nullptr;
+    dest.name = source.name;
+    dest.searchMethods.CopyFrom(source.searchMethods);
+    dest.lineHeadStart = source.lineHeadStart;
+    dest.lineHeadEnd = source.lineHeadEnd;
+    dest.memberList = source.memberList;
+    dest.action = source.action;
+    if (source.textFormat) dest.textFormat = std::make_unique<TextFormat>(*source.textFormat);
+    if ((dest.action & kActionShow) == 0) dest.UnglueAllShapes();
+  }
+  const std::int32_t destIndex = FindLayerIndex(&dest);
+  for (const CObjShape *shape : std::vector<CObjShape *>(source.Shapes())) {
+    CObjShape *clone = shape->Clone(true, false).release();
+    AddShape(clone, destIndex, -1, true);
+    if (clone->GetType() == kTypeGroup)
+      NumberGroupMembers(static_cast<CGroupShape *>(clone), nullptr);
+    IndexShape(clone, view);
+  }
+}
+
+// ---- shapes ----
+
+std::int32_t CadBuf::NextShapeNumber() {
+  if (settings.shapeNumberingMode == 0) return ++highestNumber_;
+  std::int32_t i = 1;
+  while (i <= std::int32_t(numberMap_.size()) && numberMap_.count(i) != 0)
+    ++i;
+  return i;
+}
+
+CObjShape *CadBuf::AddShape(CObjShape *shape, std::int32_t layerIndex, std::int32_t number,
+                            bool fire) {
+  CadLayer *layer = layerIndex == -1 ? currentLayer_ : GetLayer(layerIndex);
+  if (shape == nullptr || layer == nullptr) {
+    delete shape;
+    return nullptr;
+  }
+  if (number == -1) number = NextShapeNumber();
+  shape->SetNumber(number);
+  layer->Append(shape);
+  numberMap_.emplace(number, shape);
+  if (fire && onShapeNumberAdded) onShapeNumberAdded(shape->GetType(), number);
+  return shape;
+}
+
+CObjShape *CadBuf::FindShape(std::int32_t number) const {
+  const auto it = numberMap_.find(number);
+  return it == numberMap_.end() ? nullptr : it->second;
+}
+
+CObjShape *CadBuf::FindShapeByFirstNumber(std::int32_t first) const {
+  for (const auto &[a, b] : numberPairs)
+    if (a == first) return FindShape(b);
+  return nullptr;
+}
+
+void CadBuf::RemoveFromNumberMap(const CObjShape *shape) {
+  if (shape == nullptr) return;
+  ForEachDeep(std::vector<CObjShape *>{const_cast<CObjShape *>(shape)}, [&](CObjShape *s) {
+    const auto it = numberMap_.find(s->Number());
+    if (it != numberMap_.end() && it->second == s) numberMap_.erase(it);
+  });
+}
+
+void CadBuf::RemoveFromSelection(CObjShape *shape) {
+  if (shape == activeShape_) {
+    activeShape_ = nullptr;
+    activeHandle_ = -1;
+  }
+  const auto it = std::find(selection_.begin(), selection_.end(), shape);
+  if (it != selection_.end()) selection_.erase(it);
+  shape->SetSelected(false);
+}
+
+void CadBuf::UnregisterShape(CObjShape *shape) {
+  index_.Remove(shape);
+  ForEachDeep(std::vector<CObjShape *>{shape}, [&](CObjShape *s) {
+    RemoveFromSelection(s);
+    index_.Remove(s);
+  });
+  RemoveFromNumberMap(shape);
+}
+
+void CadBuf::UnregisterLayerShapes(CadLayer &layer) {
+  for (CObjShape *s : layer.Shapes())
+    UnregisterShape(s);
+}
+
+void CadBuf::DeleteShape(CObjShape *shape) {
+  if (shape == nullptr) return;
+  UnregisterShape(shape);
+  if (CadLayer *layer = shape->Layer(); layer != nullptr) {
+    layer->Detach(shape);
+    if (layer->memberList != 0) shape->SetParentGroup(-1);
+  }
+  delete shape;
+}
+
+bool CadBuf::RenumberShape(std::int32_t oldNumber, std::int32_t newNumber) {
+  CObjShape *shape = FindShape(oldNumber);
+  if (shape == nullptr || FindShape(newNumber) != nullptr) return false;
+  numberMap_.erase(oldNumber);
+  numberMap_.emplace(newNumber, shape);
+  shape->SetNumber(newNumber);
+  if (settings.shapeNumberingMode == 0 && newNumber > highestNumber_)
+    highestNumber_ = newNumber + 1;
+  if (shape->GetType() == kTypeGroup)
+    static_cast<CGroupShape *>(shape)->SetMembersParent(newNumber);
+  return true;
+}
+
+CObjShape *CadBuf::FindShapeByName(const std::string &name) const {
+  CObjShape *found = nullptr;
+  for (const auto &layer : layers_) {
+    ForEachDeep(layer->Shapes(), [&](CObjShape *s) {
+      if (found == nullptr && s->Name() == name) found = s;
+    });
+    if (found != nullptr) return found;
+  }
+  return nullptr;
+}
+
+void CadBuf::BringToFront(CObjShape *shape) {
+  if (shape != nullptr && shape->Layer() != nullptr) shape->Layer()->BringToFront(shape);
+}
+
+void CadBuf::SendToBack(CObjShape *shape) {
+  if (shape != nullptr && shape->Layer() != nullptr) shape->Layer()->SendToBack(shape);
+}
+
+void CadBuf::UnindexShape(CObjShape *shape) {
+  index_.Remove(shape);
+}
+
+void CadBuf::IndexShape(CObjShape *shape, ShapeView &view) {
+  if (shape == nullptr) return;
+  index_.Remove(shape);
+  CadRect extent;
+  shape->GetExtent(extent, view, true, true, true);
+  shape->SetExtent(extent);
+  if (shape->Layer() != nullptr && shape->Layer()->memberList == 0) index_.Insert(shape);
+}
+
+// ---- selection ----
+
+void CadBuf::Select(CObjShape *shape) {
+  if (shape == nullptr) return;
+  if (shape->GetType() == kTypeGroup) DeselectGroupMembers(static_cast<CGroupShape *>(shape));
+  if (!shape->IsSelected()) {
+    shape->SetSelected(true);
+    selection_.push_back(shape);
+  }
+  activeShape_ = shape;
+}
+
+bool CadBuf::Deselect(CObjShape *shape) {
+  if (shape == nullptr) {
+    for (CObjShape *s : selection_)
+      s->SetSelected(false);
+    selection_.clear();
+    activeShape_ = nullptr;
+    activeHandle_ = -1;
+    return true;
+  }
+  if (shape == activeShape_) {
+    activeShape_ = nullptr;
+    activeHandle_ = -1;
+  }
+  const auto it = std::find(selection_.begin(), selection_.end(), shape);
+  if (it == selection_.end()) return false;
+  shape->SetSelected(false);
+  selection_.erase(it);
+  return true;
+}
+
+void CadBuf::DeselectGroupMembers(CGroupShape *group) {
+  if (group == nullptr) return;
+  for (CObjShape *m : group->Members()) {
+    Deselect(m);
+    if (m->GetType() == kTypeGroup) DeselectGroupMembers(static_cast<CGroupShape *>(m));
+  }
+}
+
+void CadBuf::SelectInRect(const CadRect &rect, bool keep, ShapeView &view) {
+  if (!keep) Deselect(nullptr);
+  if ((view.cadAction & kActionFind) == 0) return;
+  const AxisSigns signs = view.transform.Signs();
+  for (SpatialItem *item : index_.Find(rect)) {
+    auto *shape = static_cast<CObjShape *>(item);
+    if (!view.IsShapeFindable(*shape)) continue;
+    CadRect extent;
+    shape->GetExtent(extent, view, false, false, false);
+    if (!CadRect::Intersects(extent, rect, signs)) continue;
+    Select(shape);
+    if (onShapeNumberSelected) onShapeNumberSelected(shape->GetType(), shape->Number());
+  }
+}
+
+void CadBuf::DuplicateSelection(ShapeView &view) {
+  numberPairs.clear();
+  const std::vector<CObjShape *> sources = selection_;
+  std::vector<CObjShape *> copies;
+  for (auto it = sources.rbegin(); it != sources.rend(); ++it) {
+    CObjShape *source = *it;
+    Deselect(source);
+    CObjShape *clone = source->Clone(settings.viewCopyMode != 0, false).release();
+    if (AddShape(clone, -1, -1, true) == nullptr) continue;
+    if (clone->GetType() == kTypeGroup)
+      NumberGroupMembers(static_cast<CGroupShape *>(clone), &numberPairs);
+    numberPairs.emplace_back(source->Number(), clone->Number());
+    IndexShape(clone, view);
+    copies.push_back(clone);
+  }
+  for (CObjShape *c : copies) {
+    Select(c);
+    if (onShapeNumberSelected) onShapeNumberSelected(c->GetType(), c->Number());
+  }
+}
+
+// ---- groups ----
+
+bool CadBuf::Contains(const CObjShape *outer, const CObjShape *inner) const {
+  return outer->GetType() == kTypeGroup &&
+         static_cast<const CGroupShape *>(outer)->ContainsMember(inner);
+}
+
+bool CadBuf::MoveShapeIntoGroup(CGroupShape *group, CObjShape *shape) {
+  if (group == nullptr || shape == nullptr || shape == group || Contains(shape, group))
+    return false;
+  index_.Remove(shape);
+  shape->DetachFromLayer();
+  Deselect(shape);
+  group->AddMember(shape);
+  return true;
+}
+
+bool CadBuf::RemoveShapeFromGroup(CGroupShape *group, CObjShape *shape) {
+  if (group == nullptr || shape == nullptr || currentLayer_ == nullptr) return false;
+  if (!group->RemoveMember(shape)) return false;
+  currentLayer_->Append(shape);
+  return true;
+}
+
+void CadBuf::Ungroup(CGroupShape *group, ShapeView &view) {
+  if (group == nullptr || currentLayer_ == nullptr) return;
+  const std::vector<CObjShape *> members = group->Members();
+  group->ClearMembers();
+  for (CObjShape *m : members) {
+    m->SetParentGroup(-1);
+    currentLayer_->Append(m);
+    IndexShape(m, view);
+  }
+}
+
+bool CadBuf::GroupSelection(CGroupShape *group, ShapeView &view) {
+  if (group == nullptr) return false;
+  std::vector<CObjShape *> shapes = selection_;
+  Deselect(nullptr);
+  auto key = [&](const CObjShape *s) {
+    std::int64_t k = s->Position();
+    const std::int32_t layer = FindLayerIndex(s->Layer());
+    for (std::int32_t i = 1; i < layer; ++i)
+      k += layers_[std::size_t(i)]->Count();
+    return k;
+  };
+  std::stable_sort(shapes.begin(), shapes.end(),
+                   [&](const CObjShape *a, const CObjShape *b) { return key(a) < key(b); });
+  for (CObjShape *s : shapes) {
+    if (s->ParentGroup() != -1 || (s->Layer() != nullptr && s->Layer()->memberList != 0)) continue;
+    MoveShapeIntoGroup(group, s); // refuses the group itself and its holders
+  }
+  (void)view;
+  return true;
+}
+
+void CadBuf::NumberGroupMembers(CGroupShape *group,
+                                std::vector<std::pair<std::int32_t, std::int32_t>> *pairs) {
+  if (group == nullptr) return;
+  for (CObjShape *m : group->Members()) {
+    const std::int32_t old = m->Number();
+    const std::int32_t n = NextShapeNumber();
+    m->SetNumber(n);
+    m->SetParentGroup(group->Number());
+    numberMap_.emplace(n, m);
+    if (pairs != nullptr) pairs->emplace_back(old, n);
+    if (m->GetType() == kTypeGroup) NumberGroupMembers(static_cast<CGroupShape *>(m), pairs);
+  }
+}
+
+CGroupShape *CadBuf::GetTopGroup(const CObjShape *shape) const {
+  CGroupShape *top = nullptr;
+  const CObjShape *s = shape;
+  for (int depth = 0; s != nullptr && depth < 1024; ++depth) {
+    const CadLayer *layer = s->Layer();
+    if (layer == nullptr || layer->memberList == 0 || layer->owner == nullptr) break;
+    top = static_cast<CGroupShape *>(layer->owner);
+    s = top;
+  }
+  return top;
+}
+
+// ---- drawing ----
+
+void CadBuf::Draw(platform::gdi::DeviceContext &dc, const DeviceRect &clip, ShapeView &view) {
+  if ((view.cadAction & kActionShow) != 0) {
+    for (std::size_t i = 1; i < layers_.size(); ++i)
+      layers_[i]->Draw(dc, clip, view, false);
+    if (!suppressSelectionDrawing) DrawSelection(dc, clip, view);
+  }
+  view.transform.scaleChanged = 0;
+}
+
+void CadBuf::DrawSelection(platform::gdi::DeviceContext &dc, const DeviceRect &clip,
+                           ShapeView &view) {
+  const CadLayer *bufferLayer = GetLayer(0);
+  for (CObjShape *s : selection_) {
+    if (s->GetType() == kTypeGroup) {
+      s->Draw(dc, clip, view, true);
+    } else {
+      const PackedStyle style =
+          settings.viewSelectMode == 1
+              ? view.ShapeStyle(*s)
+              : (bufferLayer != nullptr && bufferLayer->style ? *bufferLayer->style
+                                                              : view.defaultStyle);
+      view.ApplyStyle(dc, style);
+      s->Draw(dc, clip, view, true);
+    }
+    if (!suppressSelectionDrawing) s->DrawHandles(dc, s == activeShape_ ? 66 : 0, view);
+  }
+}
+
+void CadBuf::DrawMarker(platform::gdi::DeviceContext &dc, ShapeView &view) {
+  if (settings.viewSnapMarkerOn == 0 || settings.snapMarkerShown == 0) return;
+  const DevicePoint p = view.transform.WorldToDevice(settings.snapMarkerPoint);
+  const platform::gdi::LogPen old =
+      dc.SelectPen(view.palette.SelectPen(settings.snapMarkerStyle, view.penScaling));
+  dc.MoveTo(p.x - 8, p.y - 8);
+  dc.LineTo(p.x + 8, p.y + 8);
+  dc.MoveTo(p.x + 8, p.y - 8);
+  dc.LineTo(p.x - 8, p.y + 8);
+  dc.SelectPen(old);
+}
+
+} // namespace plotra

@@ -1,0 +1,149 @@
+#pragma once
+// The drawing of one control: layers with a current layer, every shape by
+// its number, the selection with its active shape, the spatial index, the
+// cursors, the named pictures and the document settings. Layer 0 is the
+// buffer layer: never drawn as a layer, its style is the style of the
+// selection.
+
+#include "plotra/document/cad_layer.h"
+#include "plotra/document/cursors.h"
+#include "plotra/document/document_settings.h"
+#include "plotra/document/picture_list.h"
+#include "plotra/document/spatial_index.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform::gdi {
+class DeviceContext;
+}
+
+namespace plotra {
+
+class CGroupShape;
+class CObjShape;
+class ShapeView;
+
+class CadBuf {
+public:
+  CadBuf();
+  ~CadBuf();
+  CadBuf(const CadBuf &) = delete;
+  CadBuf &operator=(const CadBuf &) = delete;
+
+  // ---- layers ----
+  void AddBufferLayer();
+  // Appends a layer and makes it current; answers its index.
+  std::int16_t AddLayer(const std::string &name);
+  void Reset();
+  std::int32_t LayerCount() const { return std::int32_t(layers_.size()); }
+  bool IsLayerIndexValid(std::int32_t index) const;
+  CadLayer *GetLayer(std::int32_t index) const;
+  bool SetCurrentLayer(std::int32_t index);
+  CadLayer *CurrentLayer() const { return currentLayer_; }
+  std::int16_t CurrentLayerIndex() const { return currentLayerIndex_; }
+  std::int32_t FindLayerIndex(const CadLayer *layer) const;
+  // The first layer of that exact name, which also becomes current; -1.
+  std::int32_t FindLayerByName(const std::string &name);
+  // Deletes a user layer with its shapes. The buffer layer is not deleted;
+  // when the last user layer goes, a new empty "Layer 1" takes its place so
+  // that the buffer layer never becomes current.
+  bool DeleteLayer(std::int32_t index, ShapeView &view);
+  // Deletes the shapes of one layer; a negative index clears every layer,
+  // the selection, the number map and the index, and restarts numbering.
+  void DeleteLayerShapes(std::int32_t index);
+  void DeleteAllLayers();
+  void CopyLayer(const CadLayer &source, CadLayer &dest, ShapeView &view);
+
+  // ---- shapes ----
+  std::int32_t NextShapeNumber();
+  // Takes ownership. layerIndex -1: the current layer; number -1: the next
+  // number. An already registered number keeps its entry in the map.
+  CObjShape *AddShape(CObjShape *shape, std::int32_t layerIndex = -1, std::int32_t number = -1,
+                      bool fire = true);
+  CObjShape *FindShape(std::int32_t number) const;
+  CObjShape *FindShapeByFirstNumber(std::int32_t first) const;
+  // Takes a shape (and, for a group, all its members) out of the map.
+  void RemoveFromNumberMap(const CObjShape *shape);
+  // Selection, number map and spatial index, for every shape of a layer and
+  // every member of its groups.
+  void UnregisterLayerShapes(CadLayer &layer);
+  // Selection, number map and index for one shape with its members.
+  void UnregisterShape(CObjShape *shape);
+  // Unregisters and deletes one shape (with its members).
+  void DeleteShape(CObjShape *shape);
+  bool RenumberShape(std::int32_t oldNumber, std::int32_t newNumber);
+  CObjShape *FindShapeByName(const std::string &name) const;
+  void BringToFront(CObjShape *shape);
+  void SendToBack(CObjShape *shape);
+  std::size_t RegisteredCount() const { return numberMap_.size(); }
+  std::int32_t HighestNumber() const { return highestNumber_; }
+
+  // The shape's extent recomputed (pen, heads and markers included) and the
+  // shape entered into the index; only shapes on a layer are indexed.
+  void IndexShape(CObjShape *shape, ShapeView &view);
+  void UnindexShape(CObjShape *shape);
+  SpatialIndex &Index() { return index_; }
+
+  // ---- selection ----
+  void Select(CObjShape *shape);
+  // With none: clears the whole selection (true).
+  bool Deselect(CObjShape *shape);
+  void DeselectGroupMembers(CGroupShape *group);
+  void SelectInRect(const CadRect &rect, bool keep, ShapeView &view);
+  void DuplicateSelection(ShapeView &view);
+  const std::vector<CObjShape *> &Selection() const { return selection_; }
+  CObjShape *ActiveShape() const { return activeShape_; }
+  std::int16_t ActiveHandle() const { return activeHandle_; }
+  void SetActiveHandle(std::int16_t h) { activeHandle_ = h; }
+
+  // ---- groups ----
+  // Refused (false) for a missing group or shape, the group itself, or a
+  // shape that holds the group among its members.
+  bool MoveShapeIntoGroup(CGroupShape *group, CObjShape *shape);
+  bool RemoveShapeFromGroup(CGroupShape *group, CObjShape *shape);
+  void Ungroup(CGroupShape *group, ShapeView &view);
+  bool GroupSelection(CGroupShape *group, ShapeView &view);
+  void NumberGroupMembers(CGroupShape *group,
+                          std::vector<std::pair<std::int32_t, std::int32_t>> *pairs);
+  CGroupShape *GetTopGroup(const CObjShape *shape) const;
+
+  // ---- drawing ----
+  void Draw(platform::gdi::DeviceContext &dc, const DeviceRect &clip, ShapeView &view);
+  void DrawSelection(platform::gdi::DeviceContext &dc, const DeviceRect &clip, ShapeView &view);
+  void DrawMarker(platform::gdi::DeviceContext &dc, ShapeView &view);
+  bool suppressSelectionDrawing = false;
+
+  // ---- settings, cursors, pictures ----
+  DocumentSettings settings;
+  CursorTable cursors;
+  PictureList pictures;
+  std::vector<std::pair<std::int32_t, std::int32_t>> numberPairs;
+  std::map<std::int16_t, std::int16_t> fontRemap;
+
+  // Events: ShapeNumberAdded and ShapeNumberSelected (type, number).
+  std::function<void(int type, std::int32_t number)> onShapeNumberAdded;
+  std::function<void(int type, std::int32_t number)> onShapeNumberSelected;
+
+private:
+  void RemoveFromSelection(CObjShape *shape);
+  void RegisterMembers(CObjShape *shape);
+  bool Contains(const CObjShape *outer, const CObjShape *inner) const;
+
+  std::vector<CObjShape *> selection_;
+  std::map<std::int32_t, CObjShape *> numberMap_;
+  CadLayer *currentLayer_ = nullptr;
+  std::vector<std::unique_ptr<CadLayer>> layers_;
+  CObjShape *activeShape_ = nullptr;
+  std::int16_t activeHandle_ = -1;
+  SpatialIndex index_;
+  std::int32_t highestNumber_ = 0;
+  std::int16_t currentLayerIndex_ = -1;
+};
+
+} // namespace plotra

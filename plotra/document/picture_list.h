@@ -1,0 +1,41 @@
+#pragma once
+// The drawing's named pictures. Picture shapes refer to an entry by name and
+// share its data.
+
+#include <QImage>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plotra {
+
+class PictureList {
+public:
+  struct Entry {
+    std::string name;
+    QImage image;
+  };
+
+  // Reads a picture file (any format the image readers know) and appends it
+  // under the file's last path component; with makeUnique the name gets the
+  // first decimal suffix 0, 1, ... that no entry has. False, with nothing
+  // registered, when the file cannot be opened or decoded.
+  bool LoadFile(const std::string &path, bool makeUnique, Entry *out = nullptr);
+  // The first entry whose name equals the last path component of `name`.
+  const Entry *Find(const std::string &name) const;
+  // Replaces the entry named by the path's last component with a fresh
+  // reading of the file.
+  bool Reload(const std::string &path);
+  bool Remove(const std::string &name);
+  // Removes the entry only when `inUse` says no shape uses the name.
+  bool RemoveIfNotInUse(const std::string &name,
+                        const std::function<bool(const std::string &)> &inUse);
+  void Clear() { entries_.clear(); }
+  const std::vector<Entry> &Entries() const { return entries_; }
+
+private:
+  std::vector<Entry> entries_;
+};
+
+} // namespace plotra

@@ -1,0 +1,74 @@
+#pragma once
+// Shapes defined by two opposite corners (rectangle, rounded rectangle,
+// line, two-point ellipse) and the point symbol.
+
+#include "plotra/document/shape.h"
+
+namespace plotra {
+
+class CRectShape : public CObjShape {
+public:
+  CRectShape() = default; // type left to the caller
+  explicit CRectShape(const CadPoint &p);
+
+  CadPoint p0; // first corner (a line's first end)
+  CadPoint p1; // opposite corner (a line's second end)
+  CadPoint p2; // corner ellipse size of the rounded rectangle (world units)
+
+  std::int32_t GetHandleCount() const override;
+  bool GetHandlePoint(int handle, const ShapeView &view, CadPoint &out) const override;
+  std::int16_t GetHandleCursor(const ToolCursorIds &table, int handle) const override;
+  CadPoint GetPoint(int n, const ShapeView *view) const override;
+  std::int32_t GetPointCount() const override;
+  std::int16_t PointIndexFromHandle(int handle) const override;
+  bool SetPoint(int n, double x, double y, ShapeView *view) override;
+  void Transform(const CadMatrix &m, ShapeView &view) override;
+  double GetArea() const override;
+  double GetLength() const override;
+  bool Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view, bool selectedDraw) override;
+  void MoveBy(const CadPoint &v) override;
+  bool HitTest(const CadPoint &p, bool filled, ShapeView &view) override;
+  void MoveHandle(int handle, const CadPoint &p, ShapeView &view) override;
+  std::unique_ptr<CObjShape> Clone(bool copyStyle, bool keepNumber) const override;
+  std::int16_t HandleAtDevicePoint(DevicePoint p, ShapeView &view, std::int32_t *member) override;
+  std::int16_t PointNear(DevicePoint p, ShapeView &view) override;
+  void GetExtent(CadRect &out, ShapeView &view, bool withSticky, bool withPen,
+                 bool withHeads) override;
+
+private:
+  // The device box of the ordered world box with right and bottom + 1.
+  DeviceRect DeviceBoxPlusOne(const ShapeView &view) const;
+};
+
+class CPointShape : public CObjShape {
+public:
+  CPointShape() = default;
+  explicit CPointShape(const CadPoint &p);
+
+  CadPoint point;
+
+  std::int32_t GetHandleCount() const override { return 1; }
+  bool GetHandlePoint(int handle, const ShapeView &view, CadPoint &out) const override;
+  CadPoint GetPoint(int n, const ShapeView *view) const override;
+  std::int32_t GetPointCount() const override { return 1; }
+  std::int16_t PointIndexFromHandle(int) const override { return 0; }
+  bool SetPoint(int n, double x, double y, ShapeView *view) override;
+  void Transform(const CadMatrix &m, ShapeView &view) override;
+  bool Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view, bool selectedDraw) override;
+  void MoveBy(const CadPoint &v) override;
+  bool HitTest(const CadPoint &p, bool filled, ShapeView &view) override;
+  void MoveHandle(int handle, const CadPoint &p, ShapeView &view) override;
+  std::unique_ptr<CObjShape> Clone(bool copyStyle, bool keepNumber) const override;
+  std::int16_t HandleAtDevicePoint(DevicePoint, ShapeView &, std::int32_t *) override { return 1; }
+  std::int16_t PointNear(DevicePoint, ShapeView &) override { return 0; }
+  void GetExtent(CadRect &out, ShapeView &view, bool withSticky, bool withPen,
+                 bool withHeads) override;
+};
+
+// Aligns `p` with `fixed` along the axis it is closer to (orthogonal drawing).
+void AlignOrthogonal(CadPoint &p, const CadPoint &fixed);
+// The segment angle shape editing reports: radians, or degrees when the
+// view's angle mode is 1 (floored to a whole degree on axes and diagonals).
+double ReportedAngle(const ShapeView &view, const CadPoint &from, const CadPoint &to);
+
+} // namespace plotra

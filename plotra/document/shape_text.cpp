@@ -1,0 +1,469 @@
+#include "plotra/document/shape_text.h"
+
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/font.h"
+#include "plotra/document/font_table.h"
+#include "plotra/document/shape_device.h"
+#include "plotra/document/shape_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace plotra {
+
+namespace gdi = platform::gdi;
+
+namespace {
+
+// The lines of a text split at CR LF; a final line break adds no line here
+// (the measurement counts it).
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t br = text.find("\r\n", start);
+    if (br == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, br - start));
+    start = br + 2;
+  }
+  return lines;
+}
+
+bool EndsWithBreak(std::string_view text) {
+  return !text.empty() && (text.back() == '\r' || text.back() == '\n');
+}
+
+// First and last code points of a UTF-8 text.
+char32_t DecodeAt(std::string_view s, std::size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+  char32_t c = extra == 0 ? b : (b & (0x3F >> extra));
+  for (int k = 1; k <= extra && i + std::size_t(k) < s.size(); ++k)
+    c = (c << 6) | (static_cast<unsigned char>(s[i + std::size_t(k)]) & 0x3F);
+  return c;
+}
+std::size_t LastCodePointStart(std::string_view s) {
+  std::size_t i = s.size() - 1;
+  while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+    --i;
+  return i;
+}
+
+void AppendUtf8(std::string &out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+} // namespace
+
+CTextShape::CTextShape(std::int16_t font, std::string t) : text(std::move(t)), fontHandle(font) {
+  SetType(kTypeText, true);
+}
+
+CTextShape::CTextShape(std::int16_t font, const CadPoint &a, std::string t)
+    : anchor(a), text(std::move(t)), fontHandle(font) {
+  SetType(kTypeText, true);
+}
+
+CTextShape::~CTextShape() = default;
+
+bool CTextShape::GetHandlePoint(int, const ShapeView &, CadPoint &out) const {
+  out = anchor;
+  return true;
+}
+
+CadPoint CTextShape::GetPoint(int n, const ShapeView *) const {
+  return n == 0 ? anchor : CadPoint{};
+}
+
+bool CTextShape::SetPoint(int n, double x, double y, ShapeView *) {
+  if (n != 0) return false;
+  anchor = {x, y};
+  return true;
+}
+
+void CTextShape::MoveBy(const CadPoint &v) {
+  if (v.x != 0 || v.y != 0) anchor.Add(v);
+}
+
+void CTextShape::MoveHandle(int, const CadPoint &p, ShapeView &) {
+  if (!(p == anchor)) anchor = p;
+}
+
+std::unique_ptr<CObjShape> CTextShape::Clone(bool copyStyle, bool keepNumber) const {
+  auto clone = std::make_unique<CTextShape>();
+  CopyAttributesTo(*clone, keepNumber);
+  if (copyStyle && OwnStyle() != nullptr)
+    clone->SetOwnStyle(std::make_unique<PackedStyle>(*OwnStyle()));
+  clone->anchor = anchor;
+  clone->second = second;
+  clone->text = text;
+  clone->lineCount = lineCount;
+  if (ownFormat) clone->ownFormat = std::make_unique<TextFormat>(*ownFormat);
+  clone->fontHandle = fontHandle;
+  return clone;
+}
+
+void CTextShape::Transform(const CadMatrix &m, ShapeView &view) {
+  if (!ownFormat) ownFormat = std::make_unique<TextFormat>(view.ShapeTextFormat(*this));
+  anchor = m.Apply(anchor);
+  const double rotation = view.transform.lastRotationAngle;
+  if (rotation == 0) {
+    // The text gets a font of its own new size; the shared font stays as
+    // it is for every other text that uses it.
+    const std::int32_t handle = view.ShapeFont(*this);
+    const CLogFont *font = view.fonts.GetFont(handle);
+    if (font == nullptr) return;
+    const double size = font->size * std::fabs(m.m[1][1]);
+    const double width = font->averageCharWidth * m.m[0][0];
+    const std::int32_t resized = view.fonts.OpenResized(view.transform, handle, size, width);
+    if (resized >= 0) fontHandle = std::int16_t(resized);
+    return;
+  }
+  ownFormat->orientation = TextFormat::RotatedOrientation(ownFormat->orientation, rotation);
+}
+
+// ---- editing ----
+
+void CTextShape::InsertChar(char32_t ch) {
+  AppendUtf8(text, ch);
+}
+
+void CTextShape::InsertLineBreak() {
+  text += "\r\n";
+}
+
+void CTextShape::DeleteLastChar() {
+  if (text.empty()) return;
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) {
+    text.resize(text.size() - 2);
+    return;
+  }
+  text.resize(LastCodePointStart(text));
+}
+
+// ---- fonts and measuring ----
+
+std::int32_t CTextShape::RealizeFont(ShapeView &view) {
+  std::int32_t handle = view.ShapeFont(*this);
+  CLogFont *font = view.fonts.GetFont(handle);
+  if (font == nullptr || font->open == 0) {
+    handle = 0;
+    fontHandle = 0;
+    font = view.fonts.GetFont(0);
+  }
+  if (font == nullptr) return 0;
+  const TextFormat format = view.ShapeTextFormat(*this);
+  std::int32_t height, width;
+  if (format.scale != 0) {
+    height = view.transform.WorldHeightToPixels(font->size);
+    width = std::max(0, font->cellHeight > 0 ? MulDiv(height, font->averageWidth, font->cellHeight)
+                                             : 0);
+  } else {
+    height = std::abs(format.pixelHeight);
+    width = 0;
+    if (view.renderTarget == 1) height = std::int32_t(height * view.lineWidthFactor);
+  }
+  const std::int32_t escapement = format.orientation;
+  if (font->font) {
+    const gdi::LogFont &lf = font->font.GetLogFont();
+    if (lf.height == -height && lf.width == width && lf.escapement == escapement &&
+        format.scale == 0)
+      return height;
+  }
+  gdi::LogFont lf = font->logfont;
+  lf.height = -height;
+  lf.width = width;
+  lf.outPrecision = gdi::OUT_TT_ONLY_PRECIS;
+  lf.escapement = lf.orientation = escapement;
+  font->font = height > 0 ? gdi::Font::Create(lf) : gdi::Font{};
+  if (font->font) font->open = 1;
+  return height;
+}
+
+CTextShape::Measure CTextShape::MeasureText(DeviceContext &dc) const {
+  Measure m;
+  if (text.empty()) return m;
+  const std::vector<std::string_view> lines = SplitLines(text);
+  const std::int32_t cell = dc.GetTextMetrics().height;
+  std::int32_t lastHeight = cell;
+  for (std::string_view line : lines) {
+    if (line.empty()) {
+      m.height += cell;
+      lastHeight = cell;
+      continue;
+    }
+    const gdi::Size size = dc.GetTextExtent(line);
+    m.width = std::max(m.width, size.cx);
+    m.height += size.cy;
+    lastHeight = size.cy;
+    if (const auto abc = dc.GetCharAbcWidths(DecodeAt(line, 0));
+        abc && std::abs(abc->a) > std::abs(m.firstA))
+      m.firstA = abc->a;
+    if (const auto abc = dc.GetCharAbcWidths(DecodeAt(line, LastCodePointStart(line)));
+        abc && std::abs(abc->c) > std::abs(m.lastC))
+      m.lastC = abc->c;
+  }
+  m.lines = std::int32_t(lines.size());
+  if (EndsWithBreak(text)) {
+    ++m.lines;
+    m.height += lastHeight;
+  }
+  return m;
+}
+
+int CTextShape::EffectiveOrientation(ShapeView &view, const TextFormat &format) const {
+  if (format.orientation == 0) return 0;
+  const CLogFont *font = view.fonts.GetFont(view.ShapeFont(*this));
+  if (font == nullptr) font = view.fonts.GetFont(0);
+  if (font == nullptr) return 0;
+  const auto metrics = gdi::QueryFaceMetrics(font->logfont);
+  return metrics && metrics->trueType ? format.orientation : 0;
+}
+
+namespace {
+
+struct BlockOffsets {
+  std::int32_t w = 0, h = 0, dx = 0, dy = 0, lines = 1;
+};
+
+BlockOffsets Offsets(const CTextShape::Measure &m, std::int32_t w, std::int32_t h,
+                     const TextFormat &f, std::int32_t ascent) {
+  BlockOffsets b;
+  b.w = w;
+  b.h = h;
+  b.lines = std::max(1, m.lines);
+  switch (f.alignment) {
+  case 1:
+    b.dy = h / 2;
+    break;
+  case 2:
+    b.dy = ascent + h - h / b.lines;
+    break;
+  case 3:
+    b.dy = h;
+    break;
+  default:
+    break;
+  }
+  if (f.justification == 1) b.dx = w / 2;
+  if (f.justification == 2) b.dx = w;
+  return b;
+}
+
+} // namespace
+
+void CTextShape::GetTextBoxDevice(ShapeView &view, DeviceContext &dc, DeviceRect &box,
+                                  DevicePoint &a, std::array<DevicePoint, 5> &corners) {
+  const TextFormat format = view.ShapeTextFormat(*this);
+  const Measure m = MeasureText(dc);
+  lineCount = std::max(1, m.lines);
+  std::int32_t w = m.width, h = m.height;
+  if (text.empty()) {
+    w = 1;
+    h = std::abs(dc.GetFont() ? dc.GetFont().GetLogFont().height : 0);
+  } else if (const auto abc = dc.GetCharAbcWidths(DecodeAt(text, LastCodePointStart(text)))) {
+    w -= abc->c;
+  }
+  const BlockOffsets b = Offsets(m, w, h, format, dc.GetTextMetrics().ascent);
+  box = DeviceRect{a.x - b.dx, a.y - b.dy, a.x - b.dx + w + 1, a.y - b.dy + h + 1};
+  corners = {DevicePoint{box.left, box.top}, DevicePoint{box.right, box.top},
+             DevicePoint{box.right, box.bottom}, DevicePoint{box.left, box.bottom},
+             DevicePoint{box.left, box.top}};
+  DevicePoint offset{b.dx, b.dy};
+  const int orientation = EffectiveOrientation(view, format);
+  if (orientation != 0) {
+    DevicePoint lo, hi;
+    RotateDevicePoints(orientation, std::span<DevicePoint>(&offset, 1), DevicePoint{0, 0}, lo, hi);
+    RotateDevicePoints(orientation, corners, a, lo, hi);
+    box = DeviceRect{lo.x, lo.y, hi.x, hi.y};
+  }
+  a = DevicePoint{a.x - offset.x, a.y - offset.y};
+}
+
+void CTextShape::GetTextCorners(ShapeView &view, DeviceContext &dc, CadRect &box,
+                                std::array<CadPoint, 5> *points) {
+  const TextFormat format = view.ShapeTextFormat(*this);
+  const ViewTransform &t = view.transform;
+  const Measure m = MeasureText(dc);
+  std::int32_t w = m.width + std::abs(m.firstA) + std::abs(m.lastC), h = m.height;
+  if (text.empty()) {
+    w = 1;
+    h = std::abs(dc.GetFont() ? dc.GetFont().GetLogFont().height : 0);
+  }
+  const BlockOffsets b = Offsets(m, w, h, format, dc.GetTextMetrics().ascent);
+  double top, bottom, left, right;
+  if (t.signY == 1) {
+    top = anchor.y - t.PixelsToWorldY(b.dy);
+    bottom = top + t.PixelsToWorldY(h + 1);
+  } else {
+    top = anchor.y + t.PixelsToWorldY(b.dy);
+    bottom = top - t.PixelsToWorldY(h + 1);
+  }
+  if (t.signX == 1) {
+    left = anchor.x - t.PixelsToWorldX(std::abs(m.firstA) + b.dx);
+    right = left + t.PixelsToWorldX(w + 1);
+  } else {
+    left = anchor.x + t.PixelsToWorldX(std::abs(m.firstA) + b.dx);
+    right = left - t.PixelsToWorldX(w + 1);
+  }
+  box.Set(left, top, right, bottom);
+  const int orientation = EffectiveOrientation(view, format);
+  if (orientation == 0) return;
+  std::array<CadPoint, 5> p = {anchor, CadPoint{right, top}, CadPoint{right, bottom},
+                               CadPoint{left, bottom}, CadPoint{left, top}};
+  double degrees = orientation / 10;
+  if (t.signX == t.signY) degrees = -degrees;
+  CadMatrix rot;
+  rot.Rotate(degrees, anchor.x, anchor.y);
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  for (std::size_t i = 1; i < p.size(); ++i) {
+    p[i] = rot.Apply(p[i]);
+    if (i == 1) {
+      x0 = x1 = p[i].x;
+      y0 = y1 = p[i].y;
+    }
+    x0 = std::min(x0, p[i].x);
+    x1 = std::max(x1, p[i].x);
+    y0 = std::min(y0, p[i].y);
+    y1 = std::max(y1, p[i].y);
+  }
+  box.Set(x0, y0, x1, y1);
+  box.Normalize(t.Signs());
+  if (points != nullptr) *points = p;
+}
+
+// ---- drawing, extent and hit test ----
+
+void CTextShape::DrawText(ShapeView &view, DeviceContext &dc, const DeviceRect &clip, bool draw) {
+  const TextFormat format = view.ShapeTextFormat(*this);
+  const ViewTransform &t = view.transform;
+  const DevicePoint a = t.WorldToDevice(anchor);
+  const std::int32_t height = RealizeFont(view);
+  if (format.scale != 0 && height <= 0) return;
+  const CLogFont *font = view.fonts.GetFont(view.ShapeFont(*this));
+  const gdi::Font old = dc.SelectFont(font != nullptr ? font->font : gdi::Font{});
+  CadRect worldBox;
+  GetTextCorners(view, dc, worldBox, nullptr);
+  DeviceRect box;
+  t.WorldRectToDevice(worldBox, box);
+  view.caret = {a.x - 3, a.y - 3};
+  if (draw && DeviceRectsMeet(Inflated(box, 1), clip)) {
+    const Measure m = MeasureText(dc);
+    const gdi::TextMetrics tm = dc.GetTextMetrics();
+    const std::int32_t lines = std::max(1, m.lines);
+    std::int32_t y;
+    switch (format.alignment) {
+    case 1:
+      y = a.y - m.height / 2;
+      break;
+    case 2:
+      y = m.height / lines + a.y - tm.ascent - m.height;
+      break;
+    case 3:
+      y = a.y - m.height;
+      break;
+    default:
+      y = a.y;
+      break;
+    }
+    const int orientation = EffectiveOrientation(view, format);
+    DevicePoint caret = view.caret;
+    for (std::string_view line : SplitLines(text)) {
+      const std::int32_t lineHeight =
+          line.empty() ? dc.GetTextExtent("fake").cy : dc.GetTextExtent(line).cy;
+      if (line.empty()) {
+        caret = {a.x - 3, y + lineHeight - 3};
+        y += lineHeight;
+        continue;
+      }
+      const std::int32_t cx = dc.GetTextExtent(line).cx;
+      std::int32_t x = a.x;
+      const std::int32_t away = t.signX == 1 ? -1 : 1;
+      if (format.justification == 1) x += away * cx / 2;
+      if (format.justification == 2) x += away * cx;
+      DevicePoint start{x, y};
+      if (orientation != 0) {
+        DevicePoint lo, hi;
+        RotateDevicePoints(orientation, std::span<DevicePoint>(&start, 1), a, lo, hi);
+      }
+      dc.TextOut(start.x, start.y, line);
+      caret = {x + cx - 3, y - 3};
+      y += lineHeight;
+    }
+    if (EndsWithBreak(text)) caret = {a.x - 3, y - 3};
+    if (orientation != 0) {
+      DevicePoint lo, hi;
+      RotateDevicePoints(orientation, std::span<DevicePoint>(&caret, 1), a, lo, hi);
+    }
+    view.caret = caret;
+  }
+  dc.SelectFont(old);
+}
+
+bool CTextShape::Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view, bool) {
+  CadRect extent;
+  GetExtent(extent, view, false, false, false);
+  DeviceRect box;
+  view.transform.WorldRectToDevice(extent, box);
+  box.right += 1;
+  box.bottom += 1;
+  if (!DeviceRectsMeet(box, clip)) return false;
+  DrawText(view, dc, clip, true);
+  return true;
+}
+
+void CTextShape::GetExtent(CadRect &out, ShapeView &view, bool withSticky, bool withPen, bool) {
+  DeviceContext &dc = view.MeasureContext();
+  RealizeFont(view);
+  const CLogFont *font = view.fonts.GetFont(view.ShapeFont(*this));
+  const gdi::Font old = dc.SelectFont(font != nullptr ? font->font : gdi::Font{});
+  GetTextCorners(view, dc, out, nullptr);
+  dc.SelectFont(old);
+  out.Normalize(view.transform.Signs());
+  if (withPen) ExtentPenMargin(out, view);
+  if (withSticky) ExtentStickyMargin(out, view);
+}
+
+bool CTextShape::HitTest(const CadPoint &p, bool filled, ShapeView &view) {
+  CadRect extent;
+  GetExtent(extent, view, false, false, false);
+  if (!HitTestAperture(p, extent, filled, view)) return false;
+  const TextFormat format = view.ShapeTextFormat(*this);
+  if (format.orientation == 0) return true;
+  DeviceContext &dc = view.MeasureContext();
+  RealizeFont(view);
+  const CLogFont *font = view.fonts.GetFont(view.ShapeFont(*this));
+  const gdi::Font old = dc.SelectFont(font != nullptr ? font->font : gdi::Font{});
+  DevicePoint a = view.transform.WorldToDevice(anchor);
+  DeviceRect box;
+  std::array<DevicePoint, 5> corners;
+  GetTextBoxDevice(view, dc, box, a, corners);
+  dc.SelectFont(old);
+  const DevicePoint dp = view.transform.WorldToDevice(p);
+  int crossings = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    if (HitTestSegment(corners[i], corners[i + 1], dp, true)) ++crossings;
+  return crossings % 2 == 1;
+}
+
+} // namespace plotra

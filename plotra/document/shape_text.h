@@ -1,0 +1,81 @@
+#pragma once
+// A block of text lines anchored at a world point, drawn with one of the
+// drawing's fonts and a text format of its own or an inherited one.
+
+#include "plotra/document/shape.h"
+#include "plotra/document/text_format.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace platform::gdi {
+class Font;
+}
+
+namespace plotra {
+
+class CTextShape : public CObjShape {
+public:
+  CTextShape() = default; // type left to the caller
+  CTextShape(std::int16_t font, std::string text);
+  CTextShape(std::int16_t font, const CadPoint &anchor, std::string text);
+  ~CTextShape() override;
+
+  CadPoint anchor;
+  CadPoint second;  // kept zero
+  std::string text; // lines separated by CR LF
+  std::int32_t lineCount = 1;
+  std::unique_ptr<TextFormat> ownFormat; // null: inherit
+  std::int16_t fontHandle = -1;          // -1: inherit
+
+  std::int32_t GetHandleCount() const override { return 1; }
+  bool GetHandlePoint(int handle, const ShapeView &view, CadPoint &out) const override;
+  CadPoint GetPoint(int n, const ShapeView *view) const override;
+  std::int32_t GetPointCount() const override { return 1; }
+  std::int16_t PointIndexFromHandle(int) const override { return 0; }
+  bool SetPoint(int n, double x, double y, ShapeView *view) override;
+  void Transform(const CadMatrix &m, ShapeView &view) override;
+  bool Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view, bool selectedDraw) override;
+  void MoveBy(const CadPoint &v) override;
+  bool HitTest(const CadPoint &p, bool filled, ShapeView &view) override;
+  void MoveHandle(int handle, const CadPoint &p, ShapeView &view) override;
+  std::unique_ptr<CObjShape> Clone(bool copyStyle, bool keepNumber) const override;
+  std::int16_t HandleAtDevicePoint(DevicePoint, ShapeView &, std::int32_t *) override { return 1; }
+  std::int16_t PointNear(DevicePoint, ShapeView &) override { return 0; }
+  void GetExtent(CadRect &out, ShapeView &view, bool withSticky, bool withPen,
+                 bool withHeads) override;
+
+  // ---- operations of this class ----
+  void DrawText(ShapeView &view, DeviceContext &dc, const DeviceRect &clip, bool draw);
+  // The device box and the five corners (closed outline) of the text; the
+  // anchor comes in as the device anchor and leaves moved to the box origin.
+  void GetTextBoxDevice(ShapeView &view, DeviceContext &dc, DeviceRect &box, DevicePoint &anchor,
+                        std::array<DevicePoint, 5> &corners);
+  // The world box; with an orientation also the anchor and four corners.
+  void GetTextCorners(ShapeView &view, DeviceContext &dc, CadRect &box,
+                      std::array<CadPoint, 5> *points);
+  void InsertChar(char32_t ch);
+  void InsertLineBreak();
+  void DeleteLastChar();
+
+  // Chooses the font (an unknown or closed font falls back to font 0, kept
+  // as the text's own) and makes its realised font match the format; the
+  // pixel height, 0 or less when a scaling text is too small to draw.
+  std::int32_t RealizeFont(ShapeView &view);
+
+  struct Measure {
+    std::int32_t width = 0;  // widest line
+    std::int32_t height = 0; // all lines
+    std::int32_t lines = 0;
+    std::int32_t firstA = 0; // A width of a first character (largest magnitude)
+    std::int32_t lastC = 0;  // C width of a last character (largest magnitude)
+  };
+  Measure MeasureText(DeviceContext &dc) const;
+
+private:
+  // Whether the text is drawn turned: an orientation and a TrueType face.
+  int EffectiveOrientation(ShapeView &view, const TextFormat &format) const;
+};
+
+} // namespace plotra

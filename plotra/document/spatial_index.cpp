@@ -1,0 +1,406 @@
+#include "plotra/document/spatial_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace plotra {
+
+namespace {
+constexpr double kMeasurePi = 3.141593;
+} // namespace
+
+SpatialIndex::SpatialIndex() : root_(new Node) {}
+
+SpatialIndex::~SpatialIndex() {
+  FreeTree(root_, false);
+}
+
+SpatialIndex::Box SpatialIndex::ToBox(const CadRect &r) {
+  return Box{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+             std::max(r.top, r.bottom)};
+}
+
+bool SpatialIndex::Overlaps(const Box &a, const Box &b) {
+  return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+SpatialIndex::Box SpatialIndex::Union(const Box &a, const Box &b) {
+  return Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+             std::max(a.y1, b.y1)};
+}
+
+// The tree's own area measure: the area of the circle whose diameter is the
+// longer side. Only differences of it are compared.
+double SpatialIndex::Measure(const Box &b) {
+  const double w = std::max(0.0, b.x1 - b.x0);
+  const double h = b.y1 - b.y0;
+  const double r = std::max(w, h) / 2;
+  return kMeasurePi * r * r;
+}
+
+SpatialIndex::Box SpatialIndex::Cover(const Node &n) {
+  Box cover;
+  bool first = true;
+  for (const Branch &b : n.branches) {
+    if (b.free) continue;
+    cover = first ? b.box : Union(cover, b.box);
+    first = false;
+  }
+  return cover;
+}
+
+bool SpatialIndex::Insert(SpatialItem *item) {
+  if (item == nullptr || item->indexed_) return false;
+  const CadRect extent = item->SpatialExtent();
+  if (extent.IsEmpty()) {
+    if (item->IsSpatialGroup()) return false;
+    sideList_.push_back(item);
+  } else {
+    Branch entry;
+    entry.box = ToBox(extent);
+    entry.item = item;
+    entry.free = false;
+    InsertAt(entry, 0);
+    ++treeEntries_;
+  }
+  item->indexedExtent_ = extent;
+  item->indexed_ = true;
+  return true;
+}
+
+// Files an entry at a level, growing a new root when the old one splits.
+bool SpatialIndex::InsertAt(const Branch &entry, int level) {
+  Node *split = nullptr;
+  if (!InsertInto(root_, entry, level, &split)) return false;
+  Node *newRoot = new Node;
+  newRoot->level = root_->level + 1;
+  Branch a;
+  a.box = Cover(*root_);
+  a.child = root_;
+  a.free = false;
+  Branch b;
+  b.box = Cover(*split);
+  b.child = split;
+  b.free = false;
+  newRoot->branches[0] = a;
+  newRoot->branches[1] = b;
+  newRoot->count = 2;
+  root_ = newRoot;
+  return true;
+}
+
+// Answers true when `node` split; the new sibling is then in *split.
+bool SpatialIndex::InsertInto(Node *node, const Branch &entry, int level, Node **split) {
+  if (node->level > level) {
+    const int i = ChooseBranch(*node, entry.box);
+    Branch &chosen = node->branches[i];
+    Node *childSplit = nullptr;
+    if (!InsertInto(chosen.child, entry, level, &childSplit)) {
+      chosen.box = Union(chosen.box, entry.box);
+      return false;
+    }
+    chosen.box = Cover(*chosen.child);
+    Branch sibling;
+    sibling.box = Cover(*childSplit);
+    sibling.child = childSplit;
+    sibling.free = false;
+    return AddBranch(node, sibling, split);
+  }
+  return AddBranch(node, entry, split);
+}
+
+bool SpatialIndex::AddBranch(Node *node, const Branch &entry, Node **split) {
+  if (node->count < kMaxBranches) {
+    for (Branch &slot : node->branches) {
+      if (slot.free) {
+        slot = entry;
+        slot.free = false;
+        ++node->count;
+        return false;
+      }
+    }
+  }
+  SplitNode(node, entry, split);
+  return true;
+}
+
+// Least growth of the measure; then the smaller measure; then the earlier branch.
+int SpatialIndex::ChooseBranch(const Node &node, const Box &box) const {
+  int best = -1;
+  double bestGrowth = 0;
+  double bestMeasure = 0;
+  for (int i = 0; i < kMaxBranches; ++i) {
+    const Branch &b = node.branches[i];
+    if (b.free) continue;
+    const double m = Measure(b.box);
+    const double growth = Measure(Union(b.box, box)) - m;
+    if (best < 0 || growth < bestGrowth || (growth == bestGrowth && m < bestMeasure)) {
+      best = i;
+      bestGrowth = growth;
+      bestMeasure = m;
+    }
+  }
+  return best;
+}
+
+// Linear-cost split of a full node and one more entry into two groups.
+void SpatialIndex::SplitNode(Node *node, const Branch &entry, Node **split) {
+  constexpr int n = kMaxBranches + 1;
+  SplitWork &w = work_;
+  for (int i = 0; i < kMaxBranches; ++i)
+    w.entries[i] = node->branches[i];
+  w.entries[kMaxBranches] = entry;
+  Box all = w.entries[0].box;
+  for (int i = 1; i < n; ++i)
+    all = Union(all, w.entries[i].box);
+  const int level = node->level;
+  node->count = 0;
+  node->level = -1;
+  for (Branch &b : node->branches)
+    b = Branch{};
+
+  // Seeds: per axis the entry with the highest low edge and the one with the
+  // lowest high edge; the axis with the wider normalised gap wins (x on a tie).
+  auto seeds = [&](auto low, auto high, double span, int &far, int &near) {
+    far = 0;
+    near = 0;
+    for (int i = 1; i < n; ++i) {
+      if (low(w.entries[i].box) > low(w.entries[far].box)) far = i;
+      if (high(w.entries[i].box) < high(w.entries[near].box)) near = i;
+    }
+    const double gap = std::fabs(low(w.entries[far].box) - high(w.entries[near].box));
+    return gap / (span == 0 ? 1.0 : span);
+  };
+  int farX, nearX, farY, nearY;
+  const double sepX = seeds([](const Box &b) { return b.x0; }, [](const Box &b) { return b.x1; },
+                            all.x1 - all.x0, farX, nearX);
+  const double sepY = seeds([](const Box &b) { return b.y0; }, [](const Box &b) { return b.y1; },
+                            all.y1 - all.y0, farY, nearY);
+  const bool useY = sepY > sepX;
+  const int seedFar = useY ? farY : farX;
+  const int seedNear = useY ? nearY : nearX;
+
+  w.group.fill(-1);
+  w.count = {0, 0};
+  w.cover = {Box{}, Box{}};
+  w.measure = {0, 0};
+  auto assign = [&](int i, int g) {
+    w.group[i] = g;
+    w.cover[g] = w.count[g] == 0 ? w.entries[i].box : Union(w.cover[g], w.entries[i].box);
+    w.measure[g] = Measure(w.cover[g]);
+    ++w.count[g];
+  };
+  if (seedFar != seedNear) {
+    assign(seedNear, 0);
+    assign(seedFar, 1);
+  }
+  const int full = n - kMinFill; // a group this large leaves the minimum to the other
+  for (int i = 0; i < n; ++i) {
+    if (w.group[i] >= 0) continue;
+    int g;
+    if (w.count[0] >= full) {
+      g = 1;
+    } else if (w.count[1] >= full) {
+      g = 0;
+    } else {
+      const Box &b = w.entries[i].box;
+      double growth[2];
+      for (int k = 0; k < 2; ++k)
+        growth[k] = w.count[k] == 0 ? Measure(b) : Measure(Union(w.cover[k], b)) - w.measure[k];
+      if (growth[0] != growth[1]) {
+        g = growth[0] < growth[1] ? 0 : 1;
+      } else if (w.measure[0] != w.measure[1]) {
+        g = w.measure[0] < w.measure[1] ? 0 : 1;
+      } else if (w.count[0] != w.count[1]) {
+        g = w.count[0] < w.count[1] ? 0 : 1;
+      } else {
+        g = 1;
+      }
+    }
+    assign(i, g);
+  }
+
+  Node *other = new Node;
+  node->level = level;
+  other->level = level;
+  for (int i = 0; i < n; ++i) {
+    Node *target = w.group[i] == 0 ? node : other;
+    Branch &slot = target->branches[target->count++];
+    slot = w.entries[i];
+    slot.free = false;
+  }
+  *split = other;
+}
+
+bool SpatialIndex::Remove(SpatialItem *item) {
+  if (item == nullptr || !item->indexed_) return false;
+  if (item->indexedExtent_.IsEmpty()) {
+    const auto it = std::find(sideList_.begin(), sideList_.end(), item);
+    if (it == sideList_.end()) return false;
+    sideList_.erase(it);
+  } else {
+    std::vector<Node *> orphans;
+    if (!RemoveFrom(root_, item, ToBox(item->indexedExtent_), orphans)) return false;
+    --treeEntries_;
+    // Branches of under-filled nodes go back in at their own level, the last
+    // node taken out first.
+    while (!orphans.empty()) {
+      Node *node = orphans.back();
+      orphans.pop_back();
+      for (const Branch &b : node->branches)
+        if (!b.free) InsertAt(b, node->level);
+      delete node;
+    }
+    if (root_->count == 1 && root_->level > 0) {
+      for (Branch &b : root_->branches) {
+        if (b.free) continue;
+        Node *child = b.child;
+        delete root_;
+        root_ = child;
+        break;
+      }
+    }
+  }
+  item->indexed_ = false;
+  item->indexedExtent_ = CadRect{};
+  return true;
+}
+
+bool SpatialIndex::RemoveFrom(Node *node, SpatialItem *item, const Box &box,
+                              std::vector<Node *> &orphans) {
+  if (node->level > 0) {
+    for (Branch &b : node->branches) {
+      if (b.free || !Overlaps(b.box, box)) continue;
+      if (!RemoveFrom(b.child, item, box, orphans)) continue;
+      if (b.child->count >= kMinFill) {
+        b.box = Cover(*b.child);
+      } else {
+        orphans.push_back(b.child);
+        b = Branch{};
+        --node->count;
+      }
+      return true;
+    }
+    return false;
+  }
+  for (Branch &b : node->branches) {
+    if (!b.free && b.item == item) {
+      b = Branch{};
+      --node->count;
+      return true;
+    }
+  }
+  return false;
+}
+
+int SpatialIndex::Search(const CadRect &window, bool glueFilter) {
+  const std::size_t before = results_.size();
+  const Box w = ToBox(window);
+  if (w.x0 <= 0 && 0 <= w.x1 && w.y0 <= 0 && 0 <= w.y1)
+    results_.insert(results_.end(), sideList_.begin(), sideList_.end());
+  if (!window.IsEmpty()) SearchNode(*root_, w, glueFilter);
+  return static_cast<int>(results_.size() - before);
+}
+
+std::vector<SpatialItem *> SpatialIndex::Find(const CadRect &window, bool glueFilter) {
+  std::vector<SpatialItem *> found;
+  std::swap(found, results_);
+  Search(window, glueFilter);
+  std::swap(found, results_);
+  return found;
+}
+
+void SpatialIndex::SearchNode(const Node &node, const Box &window, bool glueFilter) {
+  for (const Branch &b : node.branches) {
+    if (b.free || !Overlaps(b.box, window)) continue;
+    if (node.level > 0) {
+      SearchNode(*b.child, window, glueFilter);
+    } else if (!glueFilter || b.item->IsSpatialGroup() || b.item->HasGluePoints()) {
+      results_.push_back(b.item);
+    }
+  }
+}
+
+void SpatialIndex::FreeTree(Node *node, bool clearFlags) {
+  for (Branch &b : node->branches) {
+    if (b.free) continue;
+    if (node->level > 0) {
+      FreeTree(b.child, clearFlags);
+    } else if (clearFlags) {
+      b.item->indexed_ = false;
+      b.item->indexedExtent_ = CadRect{};
+    }
+  }
+  delete node;
+}
+
+void SpatialIndex::Clear() {
+  FreeTree(root_, true);
+  root_ = new Node;
+  treeEntries_ = 0;
+  for (SpatialItem *item : sideList_) {
+    item->indexed_ = false;
+    item->indexedExtent_ = CadRect{};
+  }
+  sideList_.clear();
+  results_.clear();
+}
+
+void SpatialIndex::Rebuild(int16_t xSign, int16_t ySign) {
+  Clear();
+  xSign_ = xSign;
+  ySign_ = ySign;
+}
+
+int SpatialIndex::RootLevel() const {
+  return root_->level;
+}
+
+std::vector<int> SpatialIndex::RootChildCounts() const {
+  std::vector<int> counts;
+  if (root_->level == 0) return counts;
+  for (const Branch &b : root_->branches)
+    if (!b.free) counts.push_back(b.child->count);
+  return counts;
+}
+
+std::string SpatialIndex::CheckInvariants() const {
+  std::size_t entries = 0;
+  std::string fault = CheckNode(*root_, true, entries);
+  if (fault.empty() && entries != treeEntries_)
+    fault = "tree holds " + std::to_string(entries) + " entries, expected " +
+            std::to_string(treeEntries_);
+  for (const SpatialItem *item : sideList_)
+    if (fault.empty() && (!item->indexed_ || !item->indexedExtent_.IsEmpty()))
+      fault = "side-list entry without flag or with an extent";
+  return fault;
+}
+
+std::string SpatialIndex::CheckNode(const Node &node, bool isRoot, std::size_t &entries) const {
+  int used = 0;
+  for (const Branch &b : node.branches) {
+    if (b.free) continue;
+    ++used;
+    if (node.level > 0) {
+      if (b.child == nullptr || b.child->level != node.level - 1) return "child level mismatch";
+      const Box c = Cover(*b.child);
+      if (c.x0 != b.box.x0 || c.y0 != b.box.y0 || c.x1 != b.box.x1 || c.y1 != b.box.y1)
+        return "branch box is not the cover of its child";
+      std::string fault = CheckNode(*b.child, false, entries);
+      if (!fault.empty()) return fault;
+    } else {
+      ++entries;
+      if (b.item == nullptr || !b.item->indexed_) return "leaf entry without flag";
+      const Box own = ToBox(b.item->indexedExtent_);
+      if (own.x0 != b.box.x0 || own.y0 != b.box.y0 || own.x1 != b.box.x1 || own.y1 != b.box.y1)
+        return "leaf box differs from the filed extent";
+    }
+  }
+  if (used != node.count) return "entry count mismatch";
+  if (!isRoot && used < kMinFill) return "node below minimum fill";
+  if (isRoot && node.level > 0 && used < 2) return "inner root with fewer than two branches";
+  return {};
+}
+
+} // namespace plotra

@@ -1,0 +1,334 @@
+#include "plotra/document/cad_buf.h"
+#include "plotra/document/shape_group.h"
+#include "plotra/document/shape_rect.h"
+
+#include "shape_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace plotra {
+namespace {
+
+using testing::SetUpView;
+
+CRectShape *NewRect(double x, double y, double w = 10, double h = 10) {
+  auto *r = new CRectShape(CadPoint{x, y});
+  r->p1 = {x + w, y + h};
+  return r;
+}
+
+struct Drawing {
+  CadBuf buf;
+  ShapeView view;
+  Drawing() {
+    view.buffer = &buf;
+    SetUpView(view, 400, 300);
+  }
+  CObjShape *Add(CObjShape *s, int layer = -1) {
+    buf.AddShape(s, layer);
+    buf.IndexShape(s, view);
+    return s;
+  }
+};
+
+TEST(CadBuf, NewDrawingHasTheBufferLayerAndLayerOne) {
+  CadBuf buf;
+  ASSERT_EQ(buf.LayerCount(), 2);
+  EXPECT_EQ(buf.GetLayer(0)->name, "Buffer Layer");
+  EXPECT_EQ(buf.GetLayer(0)->action, 0);
+  ASSERT_NE(buf.GetLayer(0)->style, nullptr);
+  EXPECT_EQ(*buf.GetLayer(0)->style, PackedStyle{});
+  EXPECT_EQ(buf.GetLayer(1)->name, "Layer 1");
+  EXPECT_EQ(buf.GetLayer(1)->action, 15);
+  EXPECT_EQ(buf.CurrentLayerIndex(), 1);
+  EXPECT_EQ(buf.CurrentLayer(), buf.GetLayer(1));
+  EXPECT_EQ(buf.FindLayerByName("Buffer Layer"), 0);
+  EXPECT_EQ(buf.CurrentLayerIndex(), 0);
+  EXPECT_EQ(buf.FindLayerByName("layer 1"), -1); // case-sensitive
+  EXPECT_EQ(buf.GetLayer(2), nullptr);
+  EXPECT_FALSE(buf.SetCurrentLayer(-1));
+}
+
+TEST(CadBuf, NumberingRunsOnOrReusesTheLowestFreeNumber) {
+  for (int mode : {0, 1}) {
+    Drawing d;
+    d.buf.settings.shapeNumberingMode = std::int16_t(mode);
+    std::vector<CObjShape *> shapes;
+    for (int i = 0; i < 3; ++i)
+      shapes.push_back(d.Add(NewRect(i * 20, 0)));
+    EXPECT_EQ(shapes[2]->Number(), 3);
+    d.buf.DeleteShape(shapes[1]);
+    EXPECT_EQ(d.buf.FindShape(2), nullptr);
+    EXPECT_EQ(d.buf.NextShapeNumber(), mode == 0 ? 4 : 2) << "mode " << mode;
+  }
+  Drawing d;
+  CObjShape *a = d.Add(NewRect(0, 0));
+  CObjShape *b = d.Add(NewRect(20, 0));
+  EXPECT_FALSE(d.buf.RenumberShape(a->Number(), b->Number()));
+  EXPECT_FALSE(d.buf.RenumberShape(99, 100));
+  EXPECT_TRUE(d.buf.RenumberShape(a->Number(), 10));
+  EXPECT_EQ(d.buf.FindShape(10), a);
+  EXPECT_EQ(d.buf.NextShapeNumber(), 12);
+  // A number already taken keeps its entry.
+  CObjShape *c = NewRect(40, 0);
+  d.buf.AddShape(c, -1, 10);
+  EXPECT_EQ(d.buf.FindShape(10), a);
+  EXPECT_EQ(c->Number(), 10);
+}
+
+TEST(CadBuf, AddShapeRecordsLayerPositionAndFiresTheEvent) {
+  Drawing d;
+  std::vector<std::pair<int, int>> added;
+  d.buf.onShapeNumberAdded = [&](int type, std::int32_t n) { added.emplace_back(type, n); };
+  const int layer = d.buf.AddLayer("soundings");
+  CObjShape *s = d.Add(NewRect(0, 0), layer);
+  EXPECT_EQ(s->Layer(), d.buf.GetLayer(layer));
+  EXPECT_EQ(s->Position(), 0);
+  EXPECT_EQ(added, (std::vector<std::pair<int, int>>{{kTypeRectangle, 1}}));
+  s->SetName("wreck");
+  EXPECT_EQ(d.buf.FindShapeByName("wreck"), s);
+  EXPECT_EQ(d.buf.FindShapeByName("Wreck"), nullptr);
+}
+
+TEST(CadBuf, DeletingALayerKeepsAUserLayerCurrent) {
+  Drawing d;
+  CObjShape *s = d.Add(NewRect(0, 0));
+  EXPECT_TRUE(s->IsIndexed());
+  d.buf.AddLayer("second");
+  d.buf.SetCurrentLayer(1);
+  EXPECT_TRUE(d.buf.DeleteLayer(1, d.view));
+  EXPECT_EQ(d.buf.LayerCount(), 2);
+  EXPECT_EQ(d.buf.CurrentLayerIndex(), 1); // the last remaining layer
+  EXPECT_EQ(d.buf.CurrentLayer()->name, "second");
+  EXPECT_EQ(d.buf.FindShape(1), nullptr);
+  EXPECT_EQ(d.buf.Index().Size(), 0u);
+  // Deleting the last user layer leaves a fresh "Layer 1", never the
+  // buffer layer, current; the buffer layer itself is not deleted.
+  EXPECT_TRUE(d.buf.DeleteLayer(1, d.view));
+  EXPECT_EQ(d.buf.LayerCount(), 2);
+  EXPECT_EQ(d.buf.CurrentLayerIndex(), 1);
+  EXPECT_EQ(d.buf.CurrentLayer()->name, "Layer 1");
+  EXPECT_FALSE(d.buf.DeleteLayer(0, d.view));
+  EXPECT_FALSE(d.buf.DeleteLayer(5, d.view));
+}
+
+TEST(CadBuf, DeletingShapesTakesGroupMembersOutOfTheNumberMap) {
+  Drawing d;
+  auto *group = new CGroupShape;
+  d.buf.AddShape(group);
+  CObjShape *a = d.Add(NewRect(0, 0));
+  CObjShape *b = d.Add(NewRect(20, 0));
+  d.buf.Select(a);
+  d.buf.Select(b);
+  ASSERT_TRUE(d.buf.GroupSelection(group, d.view));
+  d.buf.IndexShape(group, d.view);
+  EXPECT_EQ(group->GetMemberCount(), 2);
+  EXPECT_EQ(d.buf.RegisteredCount(), 3u);
+  EXPECT_EQ(d.buf.FindShape(a->Number()), a);
+  d.buf.DeleteLayerShapes(1);
+  EXPECT_EQ(d.buf.RegisteredCount(), 0u);
+  EXPECT_EQ(d.buf.FindShape(2), nullptr);
+  EXPECT_EQ(d.buf.Index().Size(), 0u);
+  // Clearing every layer restarts the numbering.
+  d.Add(NewRect(0, 0));
+  d.buf.DeleteLayerShapes(-1);
+  EXPECT_EQ(d.buf.HighestNumber(), 0);
+  EXPECT_EQ(d.buf.GetLayer(1)->Count(), 0);
+}
+
+TEST(CadBuf, AGroupNeverJoinsItselfOrOneOfItsMembers) {
+  Drawing d;
+  auto *outer = new CGroupShape;
+  auto *inner = new CGroupShape;
+  d.buf.AddShape(outer);
+  d.buf.AddShape(inner);
+  CObjShape *r = d.Add(NewRect(0, 0));
+  EXPECT_TRUE(d.buf.MoveShapeIntoGroup(inner, r));
+  EXPECT_TRUE(d.buf.MoveShapeIntoGroup(outer, inner));
+  EXPECT_FALSE(d.buf.MoveShapeIntoGroup(outer, outer));
+  EXPECT_FALSE(d.buf.MoveShapeIntoGroup(inner, outer)); // outer holds inner
+  EXPECT_EQ(r->ParentGroup(), inner->Number());
+  EXPECT_EQ(inner->ParentGroup(), outer->Number());
+  EXPECT_EQ(d.buf.GetTopGroup(r), outer);
+  EXPECT_EQ(d.buf.GetTopGroup(outer), nullptr);
+  // Grouping a selection that holds the group itself leaves the group out.
+  auto *g = new CGroupShape;
+  d.buf.AddShape(g);
+  CObjShape *s = d.Add(NewRect(50, 50));
+  d.buf.Select(g);
+  d.buf.Select(s);
+  EXPECT_TRUE(d.buf.GroupSelection(g, d.view));
+  EXPECT_EQ(g->Members(), (std::vector<CObjShape *>{s}));
+  EXPECT_EQ(g->Layer(), d.buf.GetLayer(1));
+}
+
+TEST(CadBuf, SelectionAndActiveShape) {
+  Drawing d;
+  auto *group = new CGroupShape;
+  d.buf.AddShape(group);
+  CObjShape *m = NewRect(0, 0);
+  d.buf.AddShape(m);
+  d.buf.MoveShapeIntoGroup(group, m);
+  d.buf.Select(m);
+  EXPECT_TRUE(m->IsSelected());
+  d.buf.Select(group); // takes its members out of the selection
+  EXPECT_FALSE(m->IsSelected());
+  EXPECT_EQ(d.buf.Selection(), (std::vector<CObjShape *>{group}));
+  CObjShape *r = d.Add(NewRect(30, 30));
+  d.buf.Select(r);
+  d.buf.Select(group); // already selected: only becomes active
+  EXPECT_EQ(d.buf.Selection().size(), 2u);
+  EXPECT_EQ(d.buf.ActiveShape(), group);
+  d.buf.SetActiveHandle(3);
+  EXPECT_TRUE(d.buf.Deselect(group));
+  EXPECT_EQ(d.buf.ActiveShape(), nullptr);
+  EXPECT_EQ(d.buf.ActiveHandle(), -1);
+  EXPECT_FALSE(d.buf.Deselect(group));
+  EXPECT_TRUE(d.buf.Deselect(nullptr));
+  EXPECT_FALSE(r->IsSelected());
+  EXPECT_TRUE(d.buf.Selection().empty());
+}
+
+TEST(CadBuf, SelectInRectTakesFindableShapesThatMeetTheWindow) {
+  Drawing d;
+  CObjShape *a = d.Add(NewRect(0, 0));
+  CObjShape *b = d.Add(NewRect(100, 100));
+  CObjShape *hidden = d.Add(NewRect(5, 5));
+  hidden->SetAction(kActionShow); // not findable
+  std::vector<int> fired;
+  d.buf.onShapeNumberSelected = [&](int, std::int32_t n) { fired.push_back(n); };
+  d.buf.SelectInRect(CadRect{-5, 20, 10, -5}, false, d.view);
+  EXPECT_EQ(d.buf.Selection(), (std::vector<CObjShape *>{a}));
+  EXPECT_EQ(fired, (std::vector<int>{a->Number()}));
+  d.buf.SelectInRect(CadRect{95, 120, 120, 95}, true, d.view);
+  EXPECT_EQ(d.buf.Selection().size(), 2u);
+  d.buf.SelectInRect(CadRect{95, 120, 120, 95}, false, d.view);
+  EXPECT_EQ(d.buf.Selection(), (std::vector<CObjShape *>{b}));
+  d.view.cadAction = kActionShow;
+  d.buf.SelectInRect(CadRect{-5, 200, 200, -5}, false, d.view);
+  EXPECT_TRUE(d.buf.Selection().empty());
+}
+
+TEST(CadBuf, DrawingOrderMovesAndRenumbersPositions) {
+  Drawing d;
+  std::vector<CObjShape *> s;
+  for (int i = 0; i < 4; ++i)
+    s.push_back(d.Add(NewRect(i, 0)));
+  CadLayer &layer = *d.buf.GetLayer(1);
+  auto order = [&] {
+    std::vector<int> n;
+    for (CObjShape *x : layer.Shapes()) {
+      EXPECT_EQ(layer.Shapes()[std::size_t(x->Position())], x);
+      n.push_back(x->Number());
+    }
+    return n;
+  };
+  d.buf.BringToFront(s[0]);
+  EXPECT_EQ(order(), (std::vector<int>{2, 3, 4, 1}));
+  d.buf.SendToBack(s[3]);
+  EXPECT_EQ(order(), (std::vector<int>{4, 2, 3, 1}));
+  layer.MoveShapeBy(s[1], 10);
+  EXPECT_EQ(order(), (std::vector<int>{4, 3, 1, 2}));
+  EXPECT_FALSE(layer.SetShapePosition(s[1], 4));
+  EXPECT_FALSE(layer.SetShapePosition(s[1], -1));
+  EXPECT_EQ(order(), (std::vector<int>{4, 3, 1, 2}));
+  EXPECT_TRUE(layer.SetShapePosition(s[1], 0));
+  EXPECT_EQ(order(), (std::vector<int>{2, 4, 3, 1}));
+}
+
+TEST(CadBuf, DuplicateSelectionCopiesWithNewNumbers) {
+  Drawing d;
+  auto *group = new CGroupShape;
+  d.buf.AddShape(group);
+  CObjShape *m = d.Add(NewRect(0, 0));
+  d.buf.MoveShapeIntoGroup(group, m);
+  CObjShape *r = d.Add(NewRect(50, 50));
+  d.buf.Select(group);
+  d.buf.Select(r);
+  d.buf.DuplicateSelection(d.view);
+  ASSERT_EQ(d.buf.Selection().size(), 2u);
+  for (CObjShape *c : d.buf.Selection()) {
+    EXPECT_NE(c, group);
+    EXPECT_NE(c, r);
+    EXPECT_EQ(d.buf.FindShape(c->Number()), c);
+  }
+  EXPECT_FALSE(group->IsSelected());
+  // The group copy's member got a number of its own and the copy as parent.
+  auto *copy = static_cast<CGroupShape *>(d.buf.Selection()[1]);
+  ASSERT_EQ(copy->GetType(), kTypeGroup);
+  ASSERT_EQ(copy->GetMemberCount(), 1);
+  CObjShape *cm = copy->Members()[0];
+  EXPECT_EQ(cm->ParentGroup(), copy->Number());
+  EXPECT_EQ(d.buf.FindShape(cm->Number()), cm);
+  EXPECT_EQ(d.buf.FindShapeByFirstNumber(r->Number())->GetType(), kTypeRectangle);
+  EXPECT_EQ(d.buf.RegisteredCount(), 6u);
+}
+
+TEST(CadBuf, UngroupAndRemoveFromGroup) {
+  Drawing d;
+  auto *group = new CGroupShape;
+  d.buf.AddShape(group);
+  CObjShape *a = d.Add(NewRect(0, 0));
+  CObjShape *b = d.Add(NewRect(20, 0));
+  d.buf.MoveShapeIntoGroup(group, a);
+  d.buf.MoveShapeIntoGroup(group, b);
+  EXPECT_EQ(d.buf.GetLayer(1)->Count(), 1);
+  EXPECT_TRUE(d.buf.RemoveShapeFromGroup(group, a));
+  EXPECT_EQ(a->ParentGroup(), -1);
+  EXPECT_EQ(a->Layer(), d.buf.CurrentLayer());
+  EXPECT_FALSE(d.buf.RemoveShapeFromGroup(group, a));
+  d.buf.Ungroup(group, d.view);
+  EXPECT_EQ(group->GetMemberCount(), 0);
+  EXPECT_EQ(b->ParentGroup(), -1);
+  EXPECT_EQ(d.buf.GetLayer(1)->Count(), 3);
+  EXPECT_TRUE(b->IsIndexed());
+}
+
+TEST(LayerSearchMethods, FieldsByTypeCode) {
+  CadLayer layer;
+  // A new layer finds text, pictures, groups (and code 16) by their interior.
+  std::map<int, int> expected{{11, 1}, {12, 1}, {16, 1}, {18, 1}};
+  for (int code = 0; code <= 22; ++code)
+    EXPECT_EQ(layer.searchMethods.GetField(code), expected.count(code) ? expected[code] : 0)
+        << code;
+  LayerSearchMethods m = layer.searchMethods;
+  for (int code : {3, 5, 7, 8, 17, 21}) {
+    m.SetField(code, 1);
+    EXPECT_EQ(m.GetField(code), 0) << code;
+  }
+  m.SetField(14, 7);
+  EXPECT_EQ(m.GetField(14), 3);
+  EXPECT_EQ(m.word[1] >> 8 & 3u, 3u);
+  m.SetField(15, 1);
+  EXPECT_EQ(m.word[1] >> 6 & 3u, 1u);
+  LayerSearchMethods copy;
+  copy.word[0] = 0xC00000C0u; // bits that hold nothing are kept
+  copy.CopyFrom(m);
+  EXPECT_EQ(copy.word[0] & 0xC00000C0u, 0xC00000C0u);
+  EXPECT_EQ(copy.GetField(14), 3);
+  EXPECT_EQ(copy.GetField(11), 1);
+}
+
+TEST(DocumentSettings, SettersCheckTheirRanges) {
+  DocumentSettings s;
+  s.SetViewSelectMode(5);
+  EXPECT_EQ(s.viewSelectMode, 0);
+  s.SetViewSelectMode(1);
+  EXPECT_EQ(s.viewSelectMode, 1);
+  s.SetViewCopyMode(-1);
+  EXPECT_EQ(s.viewCopyMode, 0);
+  EXPECT_FALSE(s.SetViewShapeMoveMode(3));
+  EXPECT_EQ(s.viewShapeMoveMode, 0);
+  EXPECT_TRUE(s.SetViewShapeMoveMode(2));
+  EXPECT_EQ(s.viewShapeMoveMode, 2);
+  EXPECT_FALSE(s.SetViewMouseBounds(2));
+  EXPECT_TRUE(s.SetViewMouseBounds(1));
+  EXPECT_EQ(s.flowAperture, 7);
+  EXPECT_EQ(s.handleSecondaryFillColor, 0xFFFFFFu);
+  EXPECT_DOUBLE_EQ(s.zoomRealtimePercentage, 0.02);
+}
+
+} // namespace
+} // namespace plotra

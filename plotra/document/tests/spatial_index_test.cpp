@@ -1,0 +1,304 @@
+#include "plotra/document/spatial_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace plotra {
+namespace {
+
+struct Item : SpatialItem {
+  CadRect extent;
+  bool group = false;
+  bool glue = false;
+
+  explicit Item(CadRect r = {}, bool isGroup = false, bool hasGlue = false)
+      : extent(r), group(isGroup), glue(hasGlue) {}
+  CadRect SpatialExtent() const override { return extent; }
+  bool IsSpatialGroup() const override { return group; }
+  bool HasGluePoints() const override { return glue; }
+};
+
+// Rectangles in the default sign order: left < right, top > bottom.
+CadRect Box(double l, double b, double r, double t) {
+  return CadRect{l, t, r, b};
+}
+
+std::multiset<const SpatialItem *> AsSet(const std::vector<SpatialItem *> &v) {
+  return {v.begin(), v.end()};
+}
+
+TEST(SpatialIndex, ThirteenDisjointShapesSplitTheRootIntoTwoFilledChildren) {
+  SpatialIndex index;
+  std::vector<std::unique_ptr<Item>> items;
+  for (int i = 0; i < 13; ++i) {
+    items.push_back(std::make_unique<Item>(Box(i * 10, 0, i * 10 + 5, 5)));
+    ASSERT_TRUE(index.Insert(items.back().get()));
+    EXPECT_TRUE(items.back()->IsIndexed());
+  }
+  EXPECT_EQ(index.RootLevel(), 1);
+  const std::vector<int> children = index.RootChildCounts();
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_GE(children[0], 6);
+  EXPECT_GE(children[1], 6);
+  EXPECT_EQ(children[0] + children[1], 13);
+  EXPECT_EQ(index.Search(Box(-1, -1, 200, 10), false), 13);
+  EXPECT_EQ(index.Results().size(), 13u);
+  EXPECT_EQ(index.CheckInvariants(), "");
+}
+
+TEST(SpatialIndex, EmptyExtentsLiveInTheSideListAndAnswerWindowsAroundTheOrigin) {
+  SpatialIndex index;
+  Item origin;     // a point shape at (0, 0): all-zero extent
+  Item emptyGroup; // a group without members
+  emptyGroup.group = true;
+  Item other(Box(5, 5, 6, 6));
+  ASSERT_TRUE(index.Insert(&origin));
+  EXPECT_FALSE(index.Insert(&emptyGroup));
+  EXPECT_FALSE(emptyGroup.IsIndexed());
+  ASSERT_TRUE(index.Insert(&other));
+  EXPECT_EQ(index.SideListSize(), 1u);
+
+  struct Case {
+    CadRect window;
+    std::vector<const SpatialItem *> expected; // in answer order
+  };
+  const Case cases[] = {
+      {Box(-1, -1, 1, 1), {&origin}},
+      {Box(0, 0, 0.5, 0.5), {&origin}}, // touches the origin with a corner
+      {CadRect{}, {&origin}},           // the empty window still meets the side list
+      {Box(-1, -1, 10, 10), {&origin, &other}},
+      {Box(0.1, 0.1, 10, 10), {&other}},
+      {Box(-5, -5, -1, -1), {}},
+  };
+  for (const Case &c : cases) {
+    const auto found = index.Find(c.window);
+    EXPECT_EQ(std::vector<const SpatialItem *>(found.begin(), found.end()), c.expected)
+        << c.window.left << "," << c.window.bottom << " " << c.window.right << "," << c.window.top;
+  }
+}
+
+TEST(SpatialIndex, InsertAndRemoveAnswerFalseWhenRepeated) {
+  SpatialIndex index;
+  Item a(Box(0, 0, 1, 1));
+  Item z; // side list
+  for (Item *item : {&a, &z}) {
+    EXPECT_TRUE(index.Insert(item));
+    EXPECT_FALSE(index.Insert(item));
+    EXPECT_TRUE(index.Remove(item));
+    EXPECT_FALSE(item->IsIndexed());
+    EXPECT_FALSE(index.Remove(item));
+  }
+  EXPECT_FALSE(index.Insert(nullptr));
+  EXPECT_FALSE(index.Remove(nullptr));
+  EXPECT_EQ(index.Size(), 0u);
+}
+
+// The index files an entry under its own copy of the extent, so an entry whose
+// geometry changed before Remove is still taken out, and nothing stays behind.
+TEST(SpatialIndex, RemovesAnEntryWhoseExtentChangedSinceItWasFiled) {
+  SpatialIndex index;
+  std::vector<std::unique_ptr<Item>> items;
+  for (int i = 0; i < 40; ++i) {
+    items.push_back(std::make_unique<Item>(Box(i * 3, 0, i * 3 + 2, 2)));
+    index.Insert(items.back().get());
+  }
+  Item *moved = items[7].get();
+  moved->extent = Box(1000, 1000, 1001, 1001);
+  EXPECT_TRUE(index.Remove(moved));
+  EXPECT_FALSE(moved->IsIndexed());
+  for (const auto *found : index.Find(Box(-10, -10, 2000, 2000)))
+    EXPECT_NE(found, moved);
+  EXPECT_EQ(index.Size(), 39u);
+  EXPECT_EQ(index.CheckInvariants(), "");
+
+  // An entry that went from an empty extent to a real one leaves the side list.
+  Item grown;
+  index.Insert(&grown);
+  grown.extent = Box(3, 3, 4, 4);
+  EXPECT_TRUE(index.Remove(&grown));
+  EXPECT_EQ(index.SideListSize(), 0u);
+}
+
+TEST(SpatialIndex, UnderfilledNodesAreReinsertedAndTheTreeLosesALevel) {
+  SpatialIndex index;
+  std::vector<std::unique_ptr<Item>> items;
+  for (int i = 0; i < 13; ++i) {
+    items.push_back(std::make_unique<Item>(Box(i * 10, 0, i * 10 + 5, 5)));
+    index.Insert(items.back().get());
+  }
+  ASSERT_EQ(index.RootLevel(), 1);
+  // The split puts the first seven entries (nearest to the left) together and
+  // the last six in the new node. Taking one of those six leaves it below the
+  // minimum: its entries go back in, the root keeps one child and gives way.
+  const auto children = index.RootChildCounts();
+  ASSERT_EQ(std::vector<int>(children), (std::vector<int>{7, 6}));
+  ASSERT_TRUE(index.Remove(items[12].get()));
+  EXPECT_EQ(index.RootLevel(), 0);
+  EXPECT_EQ(index.CheckInvariants(), "");
+  const int removed = 1;
+  EXPECT_EQ(index.Search(Box(-1, -1, 200, 10), false), 13 - removed);
+}
+
+TEST(SpatialIndex, RebuildWithNewSignsAnswersTheSameShapesOnce) {
+  SpatialIndex index;
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> pos(-500, 500), size(0, 20);
+  std::vector<std::unique_ptr<Item>> items;
+  for (int i = 0; i < 500; ++i) {
+    const double x = pos(rng), y = pos(rng);
+    items.push_back(std::make_unique<Item>(Box(x, y, x + size(rng), y + size(rng))));
+    index.Insert(items.back().get());
+  }
+  const CadRect window = Box(-100, -50, 120, 80);
+  const auto before = AsSet(index.Find(window));
+  ASSERT_FALSE(before.empty());
+
+  index.Rebuild(-1, 1);
+  EXPECT_EQ(index.XSign(), -1);
+  EXPECT_EQ(index.YSign(), 1);
+  EXPECT_EQ(index.Size(), 0u);
+  // The rectangles are now ordered the other way round on both axes.
+  for (auto &item : items) {
+    EXPECT_FALSE(item->IsIndexed());
+    std::swap(item->extent.left, item->extent.right);
+    std::swap(item->extent.top, item->extent.bottom);
+    ASSERT_TRUE(index.Insert(item.get()));
+  }
+  const CadRect flipped{window.right, window.bottom, window.left, window.top};
+  const auto after = AsSet(index.Find(flipped));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(std::set<const SpatialItem *>(after.begin(), after.end()).size(), after.size());
+}
+
+TEST(SpatialIndex, GlueFilterKeepsGroupsAndShapesWithGluePointsButWholeSideList) {
+  SpatialIndex index;
+  Item plain(Box(0, 0, 1, 1));
+  Item glued(Box(0, 0, 1, 1), false, true);
+  Item group(Box(0, 0, 1, 1), true, false);
+  Item originPoint;
+  for (Item *item : {&plain, &glued, &group, &originPoint})
+    index.Insert(item);
+  EXPECT_EQ(AsSet(index.Find(Box(-1, -1, 2, 2), true)),
+            (std::multiset<const SpatialItem *>{&glued, &group, &originPoint}));
+  EXPECT_EQ(index.Find(Box(-1, -1, 2, 2), false).size(), 4u);
+}
+
+TEST(SpatialIndex, SearchAppendsToTheResultListAndClearResetsFlags) {
+  SpatialIndex index;
+  Item a(Box(0, 0, 1, 1)), b(Box(5, 5, 6, 6)), z;
+  for (Item *item : {&a, &b, &z})
+    index.Insert(item);
+  EXPECT_EQ(index.Search(Box(4, 4, 7, 7), false), 1);
+  EXPECT_EQ(index.Search(Box(-1, -1, 2, 2), false), 2);
+  EXPECT_EQ(index.Results().size(), 3u);
+  index.Clear();
+  EXPECT_TRUE(index.Results().empty());
+  EXPECT_EQ(index.Size(), 0u);
+  for (Item *item : {&a, &b, &z})
+    EXPECT_FALSE(item->IsIndexed());
+  EXPECT_TRUE(index.Find(Box(-10, -10, 10, 10)).empty());
+  EXPECT_TRUE(index.Insert(&a));
+}
+
+// Point and window queries must answer exactly what a scan of every entry
+// answers, through inserts, moves (some of them changing the extent before
+// the removal) and removals.
+TEST(SpatialIndex, AnswersLikeABruteForceScanOnLargeRandomSets) {
+  constexpr int kEntries = 100000;
+  std::mt19937 rng(20261214);
+  std::uniform_real_distribution<double> pos(-10000, 10000), size(0, 60), unit(0, 1);
+  auto randomExtent = [&]() {
+    if (unit(rng) < 0.01) return CadRect{}; // a point shape at the origin
+    const double x = pos(rng), y = pos(rng);
+    const double w = unit(rng) < 0.05 ? 0 : size(rng), h = unit(rng) < 0.05 ? 0 : size(rng);
+    return Box(x, y, x + w, y + h);
+  };
+  std::vector<std::unique_ptr<Item>> items;
+  items.reserve(kEntries + kEntries / 4);
+  SpatialIndex index;
+  for (int i = 0; i < kEntries; ++i) {
+    items.push_back(std::make_unique<Item>(randomExtent(), unit(rng) < 0.01, unit(rng) < 0.3));
+    index.Insert(items.back().get());
+  }
+
+  auto bruteForce = [&](const CadRect &w, bool glue) {
+    std::multiset<const SpatialItem *> hits;
+    const double wx0 = std::min(w.left, w.right), wx1 = std::max(w.left, w.right);
+    const double wy0 = std::min(w.top, w.bottom), wy1 = std::max(w.top, w.bottom);
+    for (const auto &item : items) {
+      if (!item->IsIndexed()) continue;
+      const CadRect &r = item->extent;
+      if (r.IsEmpty()) {
+        if (wx0 <= 0 && 0 <= wx1 && wy0 <= 0 && 0 <= wy1) hits.insert(item.get());
+        continue;
+      }
+      if (w.IsEmpty() || (glue && !item->group && !item->glue)) continue;
+      const double x0 = std::min(r.left, r.right), x1 = std::max(r.left, r.right);
+      const double y0 = std::min(r.top, r.bottom), y1 = std::max(r.top, r.bottom);
+      if (x0 <= wx1 && wx0 <= x1 && y0 <= wy1 && wy0 <= y1) hits.insert(item.get());
+    }
+    return hits;
+  };
+  auto compareQueries = [&](int count) {
+    for (int q = 0; q < count; ++q) {
+      const double x = pos(rng), y = pos(rng);
+      const bool glue = q % 5 == 0;
+      const CadRect window = q % 2 == 0 ? Box(x, y, x, y) // a pick at a point
+                                        : Box(x, y, x + 40 * size(rng), y + 40 * size(rng));
+      ASSERT_EQ(AsSet(index.Find(window, glue)), bruteForce(window, glue)) << "query " << q;
+    }
+    ASSERT_EQ(AsSet(index.Find(Box(-1, -1, 1, 1))), bruteForce(Box(-1, -1, 1, 1), false));
+  };
+
+  compareQueries(60);
+  ASSERT_EQ(index.CheckInvariants(), "");
+
+  // Moves: half change the geometry first and rely on the filed extent.
+  for (int i = 0; i < kEntries / 2; ++i) {
+    Item *item = items[rng() % items.size()].get();
+    const bool wasIndexed = item->IsIndexed();
+    if (i % 2 == 0) {
+      item->extent = randomExtent();
+      EXPECT_EQ(index.Remove(item), wasIndexed);
+    } else {
+      EXPECT_EQ(index.Remove(item), wasIndexed);
+      item->extent = randomExtent();
+    }
+    index.Insert(item);
+  }
+  // Removals and fresh inserts.
+  for (int i = 0; i < kEntries / 2; ++i) {
+    Item *item = items[rng() % items.size()].get();
+    const bool wasIndexed = item->IsIndexed();
+    EXPECT_EQ(index.Remove(item), wasIndexed);
+    EXPECT_FALSE(item->IsIndexed());
+  }
+  for (int i = 0; i < kEntries / 4; ++i) {
+    items.push_back(std::make_unique<Item>(randomExtent(), false, unit(rng) < 0.3));
+    index.Insert(items.back().get());
+  }
+  ASSERT_EQ(index.CheckInvariants(), "");
+  std::size_t indexed = 0;
+  for (const auto &item : items)
+    indexed += item->IsIndexed() ? 1 : 0;
+  EXPECT_EQ(index.Size(), indexed);
+  compareQueries(60);
+
+  // Emptying the index entry by entry leaves a bare leaf root.
+  for (const auto &item : items) {
+    if (item->IsIndexed()) {
+      ASSERT_TRUE(index.Remove(item.get()));
+    }
+  }
+  EXPECT_EQ(index.Size(), 0u);
+  EXPECT_EQ(index.RootLevel(), 0);
+  EXPECT_EQ(index.CheckInvariants(), "");
+}
+
+} // namespace
+} // namespace plotra

@@ -39,9 +39,9 @@ public:
 
 class RecordingFileDialogs : public FileDialogs {
 public:
-  // Paths handed out in order; an empty optional cancels the dialog. When
-  // none is left the dialog is cancelled.
-  std::deque<std::optional<QString>> answers;
+  // Paths handed out in order; a null QString cancels the dialog, as does
+  // an empty queue.
+  std::deque<QString> answers;
   std::vector<FileDialogOptions> opened;
   std::vector<FileDialogOptions> saved;
 

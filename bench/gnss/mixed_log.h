@@ -14,8 +14,7 @@ inline std::vector<std::string> mixedLogLines() {
   std::error_code ec;
   auto dir = std::filesystem::path(HS_SHARED_DIR) / "testdata" / "nmea";
   for (const auto &entry : std::filesystem::directory_iterator(dir, ec))
-    if (entry.path().extension() == ".log")
-      files.push_back(entry.path());
+    if (entry.path().extension() == ".log") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   std::vector<std::string> lines;
   for (const auto &file : files) {
@@ -23,8 +22,7 @@ inline std::vector<std::string> mixedLogLines() {
     for (std::string line; std::getline(in, line);) {
       while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
         line.pop_back();
-      if (!line.empty() && line[0] != '#')
-        lines.push_back(line);
+      if (!line.empty() && line[0] != '#') lines.push_back(line);
     }
   }
   return lines;

@@ -1,7 +1,6 @@
 #include "platform/mainthread/plain_main_thread_invoker.h"
 
 #include <exception>
-#include <stdexcept>
 
 namespace platform::mainthread {
 
@@ -14,18 +13,6 @@ struct PlainMainThreadInvoker::Job {
 
 PlainMainThreadInvoker::PlainMainThreadInvoker() : mainThread_(std::this_thread::get_id()) {}
 
-PlainMainThreadInvoker::~PlainMainThreadInvoker() {
-  // Workers still waiting would otherwise wait for ever: they get an error.
-  std::lock_guard lock(mutex_);
-  closed_ = true;
-  for (auto &job : pending_) {
-    job->error = std::make_exception_ptr(std::runtime_error("main thread has ended"));
-    job->finished = true;
-    job->finishedSignal.notify_all();
-  }
-  pending_.clear();
-}
-
 void PlainMainThreadInvoker::runOnMainThread(const std::function<void()> &work) {
   if (isMainThread()) {
     work();
@@ -34,7 +21,6 @@ void PlainMainThreadInvoker::runOnMainThread(const std::function<void()> &work) 
   auto job = std::make_shared<Job>();
   job->work = work;
   std::unique_lock lock(mutex_);
-  if (closed_) throw std::runtime_error("main thread has ended");
   pending_.push_back(job);
   jobArrived_.notify_all();
   job->finishedSignal.wait(lock, [&] { return job->finished; });

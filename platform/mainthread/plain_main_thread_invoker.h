@@ -1,6 +1,7 @@
 // A main-thread invoker without an event loop: the thread that creates it is
 // the main thread, and queued work runs whenever that thread calls
 // processPendingEvents (tests and console programs pump it themselves).
+// Every worker that calls it must have ended before it goes.
 #pragma once
 
 #include "platform/mainthread/main_thread_invoker.h"
@@ -17,7 +18,6 @@ namespace platform::mainthread {
 class PlainMainThreadInvoker : public MainThreadInvoker {
 public:
   PlainMainThreadInvoker();
-  ~PlainMainThreadInvoker() override;
 
   void runOnMainThread(const std::function<void()> &work) override;
   void processPendingEvents() override;
@@ -34,7 +34,6 @@ private:
   std::mutex mutex_;
   std::condition_variable jobArrived_;
   std::deque<std::shared_ptr<Job>> pending_;
-  bool closed_ = false;
 };
 
 } // namespace platform::mainthread

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <exception>
+#include <future>
 #include <stdexcept>
 
 namespace platform::mainthread {
@@ -27,19 +28,23 @@ void QtMainThreadInvoker::runOnMainThread(const std::function<void()> &work) {
   auto *app = QCoreApplication::instance();
   if (app == nullptr) throw std::runtime_error("main thread has ended");
   // The exception must not cross the event loop: it is carried back here.
-  std::exception_ptr error;
+  // The promise also orders the work's effects before the return, for
+  // checkers that cannot see inside Qt's own blocking.
+  std::promise<void> done;
+  std::future<void> result = done.get_future();
   const bool queued = QMetaObject::invokeMethod(
       app,
-      [&] {
+      [&work, &done] {
         try {
           work();
+          done.set_value();
         } catch (...) {
-          error = std::current_exception();
+          done.set_exception(std::current_exception());
         }
       },
       Qt::BlockingQueuedConnection);
   if (!queued) throw std::runtime_error("main thread did not accept the call");
-  if (error) std::rethrow_exception(error);
+  result.get();
 }
 
 void QtMainThreadInvoker::processPendingEvents() {

@@ -63,22 +63,6 @@ TEST(PlainMainThreadInvoker, CallsDirectlyOnTheMainThreadAndPassesErrorsOn) {
   std::thread([&] { EXPECT_FALSE(invoker.isMainThread()); }).join();
 }
 
-TEST(PlainMainThreadInvoker, EndingReleasesAWaitingWorker) {
-  auto invoker = std::make_unique<PlainMainThreadInvoker>();
-  std::atomic<bool> released{false};
-  std::thread worker([&] {
-    try {
-      invoker->runOnMainThread([] {});
-    } catch (const std::runtime_error &) {
-    }
-    released = true;
-  });
-  std::this_thread::sleep_for(20ms);
-  invoker.reset();
-  worker.join();
-  EXPECT_TRUE(released);
-}
-
 TEST(QtMainThreadInvoker, RunsQueuedWorkOnTheApplicationThread) {
   int argc = 1;
   char name[] = "test";

@@ -3,6 +3,7 @@
 #include "gnss/nmea_text.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace gnss::detail {
 
@@ -51,7 +52,7 @@ bool DecodeZDA(SentenceDecoding &d) {
   auto integer = [](std::string_view text) {
     auto value = ReadInteger(text);
     if (!value)
-      throw EVoskGPSReceiverException("'" + std::string(text) + "' is not a valid integer value");
+      throw std::invalid_argument("'" + std::string(text) + "' is not a valid integer value");
     return static_cast<std::uint16_t>(static_cast<std::uint32_t>(*value));
   };
   p.FDay = integer(f.Field("1"));

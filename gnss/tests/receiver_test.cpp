@@ -140,8 +140,14 @@ TEST(NmeaLog, AcceptedSentencesOnePerLine) {
   r.SetSatelliteTypes(TSatelliteTypes{GpsSatellite, UnknownSatellite});
   r.SetLogFile((dir / "gnss.log").string());
   r.SetNMEALog(true);
+  // The whole block is logged before its first sentence is decoded.
+  std::string seenByFirstSentence;
+  r.OnNewCommand = [&](auto &, std::string_view) {
+    if (seenByFirstSentence.empty()) seenByFirstSentence = readFile(dir / "gnss.log");
+  };
   r.FeedGPSReceiver(gga + "\r\n xx$GPGGA,1\r\n$SDDBT,12.3,f,3.7,M,2.0,F\r\n");
   EXPECT_EQ(readFile(dir / "gnss.log"), gga + "\r\n$SDDBT,12.3,f,3.7,M,2.0,F\r\n");
+  EXPECT_EQ(seenByFirstSentence, readFile(dir / "gnss.log"));
   // Appends to what is there.
   r.FeedGPSReceiver(rmc + "\r\n");
   EXPECT_EQ(readFile(dir / "gnss.log"), gga + "\r\n$SDDBT,12.3,f,3.7,M,2.0,F\r\n" + rmc + "\r\n");

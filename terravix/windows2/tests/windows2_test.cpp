@@ -93,7 +93,7 @@ TEST_F(ReportWindowTest, ClosingAFreshReportAsksFirst) {
   struct Case {
     const char *name;
     std::vector<MessageResult> answers;
-    std::vector<std::optional<QString>> savePaths;
+    std::vector<QString> savePaths; // none left: the dialog is cancelled
     bool closes;
     QString textAfter;
     bool saved;
@@ -101,7 +101,7 @@ TEST_F(ReportWindowTest, ClosingAFreshReportAsksFirst) {
       {"No clears the text and closes", {MessageResult::No}, {}, true, "", false},
       {"Yes with a cancelled save closes unsaved",
        {MessageResult::Yes},
-       {std::nullopt},
+       {},
        true,
        "REPORT\n\nA0:\t100",
        false},
@@ -359,7 +359,7 @@ TEST_F(WindowTest, SoundVelocityTableLoadsAndChecks) {
   window.Button1Click();
   EXPECT_EQ(messages.shown.back().text, "All looking good.");
 
-  files.answers = {std::nullopt}; // a cancelled dialog keeps the table
+  files.answers.clear(); // a cancelled dialog keeps the table
   window.SpeedButton55Click();
   EXPECT_EQ(window.tableLines(), (std::vector<std::string>{"0 1500", "1 1500.5"}));
   window.show();

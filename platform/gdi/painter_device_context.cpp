@@ -31,6 +31,12 @@ QColor ToQColor(ColorRef c) {
   return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
+// The pixels of a box as a QRect; empty when the box is.
+QRect ToQRect(const Rect &r) {
+  if (r.Width() <= 0 || r.Height() <= 0) return QRect();
+  return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
 // A box ordered so that left <= right and top <= bottom.
 Rect Ordered(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
   return Rect{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
@@ -319,8 +325,8 @@ struct Figure {
   // The figure in area coordinates on the box shrunk by `inset` on every
   // side.
   QPainterPath AreaPath(double inset) const {
-    const QRectF r(box.left + inset, box.top + inset, box.Width() - 2 * inset,
-                   box.Height() - 2 * inset);
+    const QRectF r(box.left + inset, box.top + inset, double(box.Width()) - 2 * inset,
+                   double(box.Height()) - 2 * inset);
     QPainterPath path;
     switch (kind) {
     case FigureKind::Rectangle:
@@ -352,8 +358,14 @@ struct Figure {
     return path;
   }
 
+  // Curves larger than this are flattened by Qt instead of traced pixel by
+  // pixel: only a small part of them can be visible anyway.
+  static constexpr std::int64_t kTraceLimit = 1 << 15;
+
   // The one-pixel outline as a chain of pixels.
   std::vector<QPoint> Chain() const {
+    if (kind != FigureKind::Rectangle && (box.Width() > kTraceLimit || box.Height() > kTraceLimit))
+      return FlattenedChain();
     switch (kind) {
     case FigureKind::Rectangle:
       return {QPoint(box.left, box.top), QPoint(box.right - 1, box.top),
@@ -367,9 +379,24 @@ struct Figure {
     }
   }
 
+  std::vector<QPoint> FlattenedChain() const {
+    std::vector<QPoint> chain;
+    const QPainterPath path = AreaPath(0.5);
+    for (const QPolygonF &polygon : path.toSubpathPolygons()) {
+      for (const QPointF &p : polygon) {
+        // Back from area to pixel coordinates.
+        const QPoint q(int(std::clamp(std::round(p.x() - 0.5), -2147483648.0, 2147483647.0)),
+                       int(std::clamp(std::round(p.y() - 0.5), -2147483648.0, 2147483647.0)));
+        if (chain.empty() || chain.back() != q) chain.push_back(q);
+      }
+    }
+    if (Closed() && chain.size() > 1 && chain.front() == chain.back()) chain.pop_back();
+    return chain;
+  }
+
   std::vector<QPoint> RoundRectChain() const {
-    const int cw = std::min(cornerWidth, box.Width());
-    const int ch = std::min(cornerHeight, box.Height());
+    const int cw = int(std::min<std::int64_t>(cornerWidth, box.Width()));
+    const int ch = int(std::min<std::int64_t>(cornerHeight, box.Height()));
     if (cw < 2 || ch < 2) {
       Figure plain = *this;
       plain.kind = FigureKind::Rectangle;
@@ -377,7 +404,7 @@ struct Figure {
     }
     // The quarters of the corner ellipse, moved out to the four corners.
     const auto q = EllipseQuarters(Rect{box.left, box.top, box.left + cw, box.top + ch});
-    const int sx = box.Width() - cw, sy = box.Height() - ch;
+    const int sx = int(box.Width() - cw), sy = int(box.Height() - ch);
     std::vector<QPoint> chain;
     AppendDistinct(chain, q[0], QPoint(sx, 0));
     AppendDistinct(chain, q[1]);
@@ -447,7 +474,7 @@ void PainterDeviceContext::ApplyState() {
   const std::optional<Rect> &clip = GetClipRect();
   if (clip) {
     const Rect c = Ordered(clip->left, clip->top, clip->right, clip->bottom);
-    painter_.setClipRect(QRect(c.left, c.top, c.Width(), c.Height()));
+    painter_.setClipRect(ToQRect(c));
   } else {
     painter_.setClipping(false);
   }
@@ -475,7 +502,7 @@ QRect PainterDeviceContext::VisibleArea() const {
   QRect area(0, 0, device_.width(), device_.height());
   if (const std::optional<Rect> &clip = GetClipRect()) {
     const Rect c = Ordered(clip->left, clip->top, clip->right, clip->bottom);
-    area &= QRect(c.left, c.top, c.Width(), c.Height());
+    area &= ToQRect(c);
   }
   return area;
 }
@@ -658,7 +685,7 @@ bool PainterDeviceContext::FillRect(const Rect &box, const LogBrush &brush) {
   ApplyState();
   painter_.setPen(Qt::NoPen);
   painter_.setBrush(ToQBrush(brush));
-  painter_.drawRect(QRectF(r.left, r.top, r.Width(), r.Height()));
+  painter_.drawRect(QRectF(r.left, r.top, double(r.Width()), double(r.Height())));
   return true;
 }
 

@@ -48,8 +48,9 @@ struct Rect {
   std::int32_t top = 0;
   std::int32_t right = 0;
   std::int32_t bottom = 0;
-  constexpr std::int32_t Width() const { return right - left; }
-  constexpr std::int32_t Height() const { return bottom - top; }
+  // 64-bit: a box may span the whole 32-bit range.
+  constexpr std::int64_t Width() const { return std::int64_t(right) - left; }
+  constexpr std::int64_t Height() const { return std::int64_t(bottom) - top; }
   friend constexpr bool operator==(const Rect &, const Rect &) = default;
 };
 

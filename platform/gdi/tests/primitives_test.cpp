@@ -479,6 +479,47 @@ TEST(LongLines, FarOutsideStretchesAreSkippedButKeepTheDashPhase) {
   }
 }
 
+TEST(LongLines, FiguresSpanningTheWholeCoordinateRange) {
+  // Boxes from -2e9 to 2e9 whose top edge runs along row 20 of a 40 x 40
+  // image: the visible part is a straight top edge over a fill.
+  constexpr int B = 2000000000;
+  const struct {
+    const char *name;
+    void (*draw)(DeviceContext &);
+    int outline, fill;
+  } cases[] = {
+      {"rectangle", [](DeviceContext &dc) { dc.Rectangle(-B, 20, B, B); }, 40, 19 * 40},
+      {"ellipse", [](DeviceContext &dc) { dc.Ellipse(-B, 20, B, B); }, 40, 19 * 40},
+      {"round rectangle", [](DeviceContext &dc) { dc.RoundRect(-B, 20, B, B, 99, 99); }, 40,
+       19 * 40},
+      {"arc",
+       [](DeviceContext &dc) {
+         dc.Arc(Rect{-B, 20, B, B}, Point{B, 0}, Point{-B, 0});
+       },
+       40, 0},
+      {"wide ellipse",
+       [](DeviceContext &dc) {
+         dc.SelectPen(Pen(PS_SOLID, 5));
+         dc.Ellipse(-B, 20, B, B);
+       },
+       5 * 40, 17 * 40},
+      {"filled whole range",
+       [](DeviceContext &dc) {
+         dc.SelectPen(Pen(PS_NULL, 1));
+         dc.Rectangle(-B, -B, B, B);
+       },
+       0, 40 * 40},
+  };
+  for (const auto &c : cases) {
+    const Canvas canvas = Render(40, 40, [&](DeviceContext &dc) {
+      dc.SelectBrush(Solid(kRed));
+      c.draw(dc);
+    });
+    EXPECT_EQ(canvas.Count(kBlack), c.outline) << c.name;
+    EXPECT_EQ(canvas.Count(kRed), c.fill) << c.name;
+  }
+}
+
 TEST(Backends, PainterPathAndDirectPixelsDrawTheSame) {
   // A 24-bit image goes through QPainter for one-pixel pens, a 32-bit one
   // is written directly; both must give the same picture.

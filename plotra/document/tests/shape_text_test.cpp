@@ -1,0 +1,152 @@
+#include "plotra/document/shape_text.h"
+
+#include "shape_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace plotra {
+namespace {
+
+using testing::Canvas;
+using testing::SetUpView;
+
+struct TextView {
+  ShapeView view;
+  explicit TextView(int w = 200, int h = 100) {
+    SetUpView(view, w, h);
+    view.fonts.AddDefaultFont(view.transform); // "Arial" 12: 12 pixels here
+  }
+};
+
+TEST(TextShape, NewTextIsFilledAndHasOneHandleAtItsAnchor) {
+  TextView t;
+  CTextShape text(0, CadPoint{10, 50}, "Depth");
+  EXPECT_EQ(text.GetType(), kTypeText);
+  EXPECT_TRUE(text.IsFilledOrClosed());
+  EXPECT_EQ(text.GetHandleCount(), 1);
+  CadPoint h;
+  ASSERT_TRUE(text.GetHandlePoint(7, t.view, h));
+  EXPECT_EQ(h, (CadPoint{10, 50}));
+  text.MoveHandle(1, {12, 40}, t.view);
+  EXPECT_EQ(text.anchor, (CadPoint{12, 40}));
+  const auto clone = text.Clone(false, false);
+  EXPECT_EQ(static_cast<CTextShape &>(*clone).text, "Depth");
+}
+
+TEST(TextShape, LineBreaksCountAsLines) {
+  TextView t;
+  struct Case {
+    const char *text;
+    int lines;
+  };
+  const Case cases[] = {{"ab", 1}, {"ab\r\nc", 2}, {"ab\r\n", 2}, {"ab\r\n\r\nc", 3}, {"", 0}};
+  platform::gdi::DeviceContext &dc = t.view.MeasureContext();
+  CTextShape text(0, CadPoint{10, 50}, "");
+  text.RealizeFont(t.view);
+  dc.SelectFont(t.view.fonts.GetFont(0)->font);
+  const int cell = dc.GetTextMetrics().height;
+  for (const Case &c : cases) {
+    text.text = c.text;
+    const CTextShape::Measure m = text.MeasureText(dc);
+    EXPECT_EQ(m.lines, c.lines) << c.text;
+    EXPECT_EQ(m.height, c.lines * cell) << c.text;
+  }
+}
+
+TEST(TextShape, BackspaceRemovesALineBreakWhole) {
+  CTextShape text(0, "ab");
+  text.InsertLineBreak();
+  EXPECT_EQ(text.text, "ab\r\n");
+  text.DeleteLastChar();
+  EXPECT_EQ(text.text, "ab");
+  text.InsertChar(U'ş');
+  EXPECT_EQ(text.text, "abş");
+  text.DeleteLastChar();
+  EXPECT_EQ(text.text, "ab");
+  text.DeleteLastChar();
+  text.DeleteLastChar();
+  text.DeleteLastChar();
+  EXPECT_EQ(text.text, "");
+}
+
+TEST(TextShape, RotationTurnsTheOrientationWithinOneTurn) {
+  TextView t;
+  struct Case {
+    std::int16_t orientation;
+    double degrees;
+    std::int16_t expected;
+  };
+  const Case cases[] = {{900, 45, 1350}, {900, 300, 300}, {905, 10, 1000}, {0, 360, 0}};
+  for (const Case &c : cases) {
+    CTextShape text(0, CadPoint{10, 10}, "N");
+    text.ownFormat = std::make_unique<TextFormat>();
+    text.ownFormat->orientation = c.orientation;
+    CadMatrix m;
+    t.view.transform.BuildTransformMatrix(m, ViewTransform::kRotate, 0, 0, c.degrees, 1, 1, 0, 0, 0,
+                                          0, 0);
+    text.Transform(m, t.view);
+    EXPECT_EQ(text.ownFormat->orientation, c.expected) << c.orientation << " + " << c.degrees;
+  }
+}
+
+TEST(TextShape, ScalingGivesTheTextAFontOfItsOwn) {
+  TextView t;
+  CTextShape a(0, CadPoint{10, 10}, "A"), b(0, CadPoint{50, 10}, "B");
+  CadMatrix m;
+  t.view.transform.BuildTransformMatrix(m, ViewTransform::kScale, 0, 0, 0, 2, 2, 0, 0, 0, 0, 0);
+  a.Transform(m, t.view);
+  EXPECT_NE(a.fontHandle, 0);
+  ASSERT_NE(t.view.fonts.GetFont(a.fontHandle), nullptr);
+  EXPECT_DOUBLE_EQ(t.view.fonts.GetFont(a.fontHandle)->size, 24);
+  EXPECT_DOUBLE_EQ(t.view.fonts.GetFont(0)->size, 12); // the shared font is untouched
+  EXPECT_EQ(b.fontHandle, 0);
+  EXPECT_EQ(a.anchor, (CadPoint{20, 20}));
+  ASSERT_NE(a.ownFormat, nullptr); // the inherited format was copied
+  // The same scaling of the other text finds the font just made.
+  b.Transform(m, t.view);
+  EXPECT_EQ(b.fontHandle, a.fontHandle);
+}
+
+TEST(TextShape, UnknownFontFallsBackToFontZero) {
+  TextView t;
+  CTextShape text(7, CadPoint{10, 50}, "Pier");
+  Canvas canvas(200, 100);
+  EXPECT_TRUE(text.Draw(*canvas.dc, canvas.All(), t.view, false));
+  EXPECT_EQ(text.fontHandle, 0);
+  EXPECT_GT(canvas.InkCount(), 20);
+}
+
+TEST(TextShape, ScalingTextVanishesWhenZoomedFarOut) {
+  TextView t;
+  t.view.transform.SetWorldWindow(0, 100000, 200000, 0, 0); // 12 units are 0 pixels
+  CTextShape text(0, CadPoint{10, 50}, "Pier");
+  Canvas canvas(200, 100);
+  text.Draw(*canvas.dc, canvas.All(), t.view, false);
+  EXPECT_EQ(canvas.InkCount(), 0);
+}
+
+TEST(TextShape, ExtentAndHitTestFollowTheTextBox) {
+  TextView t;
+  CTextShape text(0, CadPoint{20, 80}, "Survey");
+  CadRect e;
+  text.GetExtent(e, t.view, false, false, false);
+  // Hangs from its anchor: left at the anchor, top at the anchor, about a
+  // cell high and six letters wide.
+  EXPECT_NEAR(e.left, 20, 2);
+  EXPECT_NEAR(e.top, 80, 0.01);
+  EXPECT_NEAR(e.top - e.bottom, 15, 4);
+  EXPECT_GT(e.right - e.left, 30);
+  EXPECT_TRUE(text.HitTest({30, 75}, true, t.view));
+  EXPECT_FALSE(text.HitTest({30, 85}, true, t.view));
+  // Turned a quarter, the text runs upwards from its anchor.
+  text.ownFormat = std::make_unique<TextFormat>();
+  text.ownFormat->orientation = 900;
+  text.GetExtent(e, t.view, false, false, false);
+  EXPECT_GT(e.top - e.bottom, 30);
+  EXPECT_LT(e.right - e.left, 20);
+  EXPECT_TRUE(text.HitTest({25, 95}, true, t.view));
+  EXPECT_FALSE(text.HitTest({40, 75}, true, t.view));
+}
+
+} // namespace
+} // namespace plotra

@@ -89,11 +89,17 @@ TEST(SerialReceiverNames, DataWidthAndStopBitsCombinations) {
 }
 
 TEST_F(ReceiverTest, OpenAppliesTheSettingsAndSettersReachTheOpenPort) {
-  RecordEvents();
   gps->SetBaudRate(br038400);
   gps->SetStopBits(sb2Bits);
   gps->SetHwFlowControl(hfRTSCTS);
+  gps->FeedGPSReceiver(gnss::testing::Sentence(
+      "GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,"));
+  ASSERT_EQ(gps->GetLatitudeDegree(), 53);
+  ASSERT_GT(gps->Track().Count(), 0);
+  RecordEvents();
   ASSERT_TRUE(gps->Open());
+  EXPECT_EQ(gps->GetLatitudeDegree(), 0) << "opening starts from a reset position";
+  EXPECT_EQ(gps->Track().Count(), 0);
   EXPECT_EQ(gps->ConnectedTo(), spCustom);
   auto line = kernelLineView(pty.masterFd());
   EXPECT_EQ(line.baud, 38400u);

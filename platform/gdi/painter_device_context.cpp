@@ -563,15 +563,28 @@ bool PainterDeviceContext::DrawFigure(const Figure &figure) {
   double inset = 0.5;
   if (wide) inset = pen.style == PS_INSIDEFRAME ? width / 2.0 : (width % 2 ? 0.5 : 0.0);
 
-  if (figure.kind != FigureKind::Arc && GetBrush().style != BS_NULL)
-    FillArea(figure.AreaPath(noPen ? 0.0 : inset));
-  if (noPen) return true;
-  if (wide) {
+  const bool fill = figure.kind != FigureKind::Arc && GetBrush().style != BS_NULL;
+  if (noPen || wide) {
+    if (fill) FillArea(figure.AreaPath(noPen ? 0.0 : inset));
+    if (noPen) return true;
     UseWidePen();
     painter_.drawPath(figure.AreaPath(inset));
     return true;
   }
-  DrawPixelChain(figure.Chain(), closed, true);
+  // A one-pixel outline is filled through the centres of its own pixels, so
+  // no fill pixel lies beyond the outline where it rounds inwards.
+  const std::vector<QPoint> chain = figure.Chain();
+  if (fill && chain.size() > 2) {
+    QPolygonF area;
+    for (const QPoint &p : chain)
+      area << QPointF(p.x() + 0.5, p.y() + 0.5);
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addPolygon(area);
+    path.closeSubpath();
+    FillArea(path);
+  }
+  DrawPixelChain(chain, closed, true);
   return true;
 }
 

@@ -552,3 +552,147 @@ TEST(Backends, PainterPathAndDirectPixelsDrawTheSame) {
 
 } // namespace
 } // namespace platform::gdi
+
+namespace platform::gdi {
+namespace {
+
+using namespace testing;
+
+TEST(Goldens, CurvesAndPolygonsPixelForPixel) {
+  // Small exact pictures of each figure (black pen, red fill), checked by
+  // eye once: arcs run counter-clockwise from the start ray, pies close
+  // through the centre, chords across their ends, fills never pass the
+  // outline.
+  const struct {
+    const char *name;
+    void (*draw)(DeviceContext &);
+    Art art;
+  } cases[] = {
+      {"arc",
+       [](DeviceContext &dc) {
+         dc.SelectBrush(Hollow());
+         dc.Arc(Rect{1, 1, 16, 12}, Point{16, 2}, Point{1, 11});
+       },
+       {
+           ".................",
+           "......#####......",
+           "....##.....##....",
+           "..##.........##..",
+           "..#..............",
+           ".#...............",
+           ".#...............",
+           ".#...............",
+           "..#..............",
+           "..##.............",
+           ".................",
+           ".................",
+           ".................",
+       }},
+      {"pie",
+       [](DeviceContext &dc) {
+         dc.Pie(Rect{1, 1, 16, 12}, Point{16, 6}, Point{8, 0});
+       },
+       {
+           ".................",
+           "........###......",
+           "........#rr##....",
+           "........#rrrr##..",
+           "........#rrrrr#..",
+           "........#rrrrrr#.",
+           "........########.",
+           ".................",
+           ".................",
+           ".................",
+           ".................",
+           ".................",
+           ".................",
+       }},
+      {"chord",
+       [](DeviceContext &dc) {
+         dc.Chord(Rect{1, 1, 16, 12}, Point{0, 0}, Point{16, 12});
+       },
+       {
+           ".................",
+           ".................",
+           ".................",
+           "..##.............",
+           "..#r#............",
+           ".#rrr##..........",
+           ".#rrrrr#.........",
+           ".#rrrrrr#........",
+           "..#rrrrrr##......",
+           "..##rrrrrrr#.....",
+           "....##rrrrr##....",
+           "......#####......",
+           ".................",
+       }},
+      {"round rectangle",
+       [](DeviceContext &dc) { dc.RoundRect(1, 1, 16, 12, 6, 4); },
+       {
+           ".................",
+           "..#############..",
+           ".#rrrrrrrrrrrrr#.",
+           ".#rrrrrrrrrrrrr#.",
+           ".#rrrrrrrrrrrrr#.",
+           ".#rrrrrrrrrrrrr#.",
+           ".#rrrrrrrrrrrrr#.",
+           ".#rrrrrrrrrrrrr#.",
+           ".#rrrrrrrrrrrrr#.",
+           ".#rrrrrrrrrrrrr#.",
+           ".#rrrrrrrrrrrrr#.",
+           "..#############..",
+           ".................",
+       }},
+      {"polygon",
+       [](DeviceContext &dc) {
+         const Point p[] = {{1, 1}, {15, 6}, {3, 11}, {8, 6}};
+         dc.Polygon(p);
+       },
+       {
+           ".................",
+           ".##..............",
+           "..####...........",
+           "....#r##.........",
+           ".....#rr###......",
+           "......##rrr###...",
+           "........#rrrrr##.",
+           ".......#rrrr##...",
+           "......#rrr##.....",
+           ".....#r###.......",
+           "....###..........",
+           "...##............",
+           ".................",
+       }},
+      {"wide ellipse",
+       [](DeviceContext &dc) {
+         dc.SelectPen(Pen(PS_SOLID, 3));
+         dc.Ellipse(2, 2, 15, 11);
+       },
+       {
+           ".................",
+           "......#####......",
+           "....#########....",
+           "..#############..",
+           "..####rrrrr####..",
+           ".###rrrrrrrrr###.",
+           ".###rrrrrrrrr###.",
+           ".###rrrrrrrrr###.",
+           "..####rrrrr####..",
+           "..#############..",
+           "....#########....",
+           "......#####......",
+           ".................",
+       }},
+  };
+  for (const auto &c : cases) {
+    const Canvas canvas = Render(17, 13, [&](DeviceContext &dc) {
+      dc.SelectPen(Pen(PS_SOLID, 1));
+      dc.SelectBrush(Solid(kRed));
+      c.draw(dc);
+    });
+    EXPECT_EQ(Show(canvas.Art()), Show(c.art)) << c.name;
+  }
+}
+
+} // namespace
+} // namespace platform::gdi

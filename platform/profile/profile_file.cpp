@@ -124,6 +124,16 @@ bool writeWholeFile(const std::filesystem::path &path, std::string_view content)
   return ok;
 }
 
+// Ends the text's last line when it has no line break; a bare CR at the end
+// becomes CR LF rather than a CR inside the line.
+void endLastLine(std::string &text, std::string_view eol) {
+  if (text.empty() || text.back() == '\n') return;
+  if (text.back() == '\r')
+    text.push_back('\n');
+  else
+    text.append(eol);
+}
+
 bool holdsLineBreak(std::string_view s) {
   return s.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -163,8 +173,7 @@ std::string withProfileValue(std::string_view content, std::string_view section,
   if (where.section >= 0) {
     const Line &after = lines[static_cast<std::size_t>(where.lastContent)];
     out.append(content.substr(0, after.next));
-    if (after.next == content.size() && content.back() != '\n') // no final line break
-      out.append(eol);
+    if (after.next == content.size()) endLastLine(out, eol);
     out.append(keyText).append(eol);
     out.append(content.substr(after.next));
     return out;

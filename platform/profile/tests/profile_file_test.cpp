@@ -70,6 +70,7 @@ TEST(ProfileWrite, UpdatesInPlaceOrAppends) {
       {"[A]\r\nx=1", "B", "y", "2", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
       {"; comment\r\n[A]\r\n  x = 1 \r\n", "A", "x", " 5 ", "; comment\r\n[A]\r\nx= 5 \r\n"},
       {"[A]\r\nk=1\r\n[A]\r\nk=2\r\n", "A", "k", "7", "[A]\r\nk=7\r\n[A]\r\nk=2\r\n"},
+      {"[A]\r", "A", "k", "1", "[A]\r\nk=1\r\n"}, // a bare CR ends the last line
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.before);

@@ -412,6 +412,12 @@ TEST_F(Terravix, DatumWindowFilesResetTheSidesAndRefuseShortFiles) {
   ASSERT_FALSE(messages.shown.empty());
   EXPECT_TRUE(messages.shown.back().text.contains("not a datum file"));
 
+  form->Datum1->setText("WGS84");
+  QTest::keyClicks(w->fd->SourceDatumName, "x"); // typing turns letters to upper case
+  EXPECT_EQ(w->fd->SourceDatumName->text(), "WGS84X");
+  EXPECT_EQ(form->Datum1->text(), "[CLICK TO SELECT DATUM]");
+  QTest::keyClick(w->fd->SourceDatumName, Qt::Key_Backspace);
+
   messages.shown.clear();
   form->DatumTransformation1->trigger();
   EXPECT_EQ(modal.ran.back(), w->fd);

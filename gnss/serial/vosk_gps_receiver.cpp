@@ -50,7 +50,6 @@ TVoskGPSReceiver::~TVoskGPSReceiver() {
   // No thread may touch the component once it goes: stop both, then wait for
   // every thread while running the main thread's pending work (a reader may
   // be waiting for its last event there), then join them.
-  std::vector<TWorkerThread *> threads;
   {
     std::lock_guard lock(threadMutex_);
     shuttingDown_ = true;

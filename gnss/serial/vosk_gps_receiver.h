@@ -148,7 +148,7 @@ public:
   std::int32_t UploadRoute(const TRoute &route);
 
   // Present ports. The default lister reads the system's terminal class; a
-  // host or test may give its own.
+  // host or test may give its own (before opening: the threads call it).
   void SetPortLister(PortLister lister);
   void GetExistingCommPortNames(std::vector<std::string> &names) const;
   TCommPortSet GetExistingCommPorts() const;

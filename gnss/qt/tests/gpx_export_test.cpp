@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>

@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -113,7 +114,9 @@ TEST(SkyPlot, SkyAndSatellitesRenderToAPng) {
     QPainter painter(&image);
     DrawSatellites(receiver, painter, R, QColor(0, 0, 64), QColor(200, 200, 255));
   }
-  const auto png = (std::filesystem::temp_directory_path() / "sky_plot_test.png").string();
+  const auto png = (std::filesystem::temp_directory_path() /
+                    ("sky_plot_test_" + std::to_string(::getpid()) + ".png"))
+                       .string();
   ASSERT_TRUE(image.save(QString::fromStdString(png), "PNG"));
   // Inside each circle, clear of its number; the sky's own background far
   // from any satellite; outside the plot, nothing.
@@ -150,7 +153,9 @@ TEST(SkyPlot, CompassTurnsWithTheHeading) {
       EXPECT_EQ(image.pixelColor(north[i]) == red, i == k)
           << "heading " << heading << " probe " << i;
     if (heading == 90) {
-      const auto png = (std::filesystem::temp_directory_path() / "compass_test.png").string();
+      const auto png = (std::filesystem::temp_directory_path() /
+                        ("compass_test_" + std::to_string(::getpid()) + ".png"))
+                           .string();
       ASSERT_TRUE(image.save(QString::fromStdString(png), "PNG"));
       const auto pixels = PixelsOf(png, {north[1]});
       if (!pixels.empty()) {

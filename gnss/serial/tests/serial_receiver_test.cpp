@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 using namespace gnss;
 using gnss::testing::ReceiverTest;
@@ -138,7 +139,8 @@ TEST_F(ReceiverTest, OpenAppliesTheSettingsAndSettersReachTheOpenPort) {
 
 TEST_F(ReceiverTest, OpenFailuresHoldNoPort) {
   RecordEvents();
-  const auto dir = std::filesystem::temp_directory_path() / "gnss_serial_open_test";
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("gnss_serial_open_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string plainFile = (dir / "not-a-port").string();
   std::ofstream(plainFile) << "$GPGGA\r\n";

@@ -1,6 +1,7 @@
 #include "platform/serial/present_ports.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,8 @@ using platform::serial::presentPortNames;
 
 TEST(PresentPorts, ListsTerminalsWithHardwareUnderTheirPortNames) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / "present_ports_test";
+  const fs::path root =
+      fs::temp_directory_path() / ("present_ports_test_" + std::to_string(::getpid()));
   fs::remove_all(root);
   const fs::path devices = root / "devices";
   fs::create_directories(devices);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -31,7 +32,8 @@ TEST(SerialPortName, StandardNamesMapToTheStandardDevices) {
 }
 
 TEST(SerialPortOpen, RefusesWhatIsNotATerminal) {
-  const auto dir = std::filesystem::temp_directory_path() / "serial_port_test";
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("serial_port_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto file = dir / "plain.txt";
   std::ofstream(file) << "$GPGGA\r\n";

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QPolygonF>
@@ -449,6 +450,8 @@ PainterDeviceContext::PainterDeviceContext(QPaintDevice &device) : device_(devic
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, false);
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  raster_ = painter_.isActive() && painter_.paintEngine() != nullptr &&
+            painter_.paintEngine()->type() == QPaintEngine::Raster;
   // One-pixel pens write a 32-bit image's pixels directly: the painter
   // draws into the same memory, so both stay in order.
   if (device_.devType() == QInternal::Image && painter_.isActive()) {
@@ -482,12 +485,23 @@ void PainterDeviceContext::ApplyState() {
   painter_.setBackground(QBrush(ToQColor(GetBkColor())));
 }
 
-void PainterDeviceContext::UseWidePen() {
+// The QPainter pen of the selected pen: wide pens (solid, round caps and
+// joins) on every device, one-pixel pens only on devices that keep vectors
+// (printers, metafiles), where the pixel rules do not apply.
+void PainterDeviceContext::UseStrokePen() {
   const LogPen &pen = GetPen();
   QPen qpen(ToQColor(pen.color));
-  qpen.setWidthF(EffectiveWidth(pen));
-  qpen.setCapStyle(Qt::RoundCap);
-  qpen.setJoinStyle(Qt::RoundJoin);
+  if (EffectiveWidth(pen) > 1) {
+    qpen.setWidthF(EffectiveWidth(pen));
+    qpen.setCapStyle(Qt::RoundCap);
+    qpen.setJoinStyle(Qt::RoundJoin);
+  } else {
+    qpen.setWidth(0);
+    qpen.setCapStyle(Qt::FlatCap);
+    qpen.setJoinStyle(Qt::MiterJoin);
+    const std::vector<int> dashes = DashPattern(pen.style);
+    if (!dashes.empty()) qpen.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
+  }
   painter_.setPen(qpen);
   painter_.setBrush(Qt::NoBrush);
 }
@@ -564,10 +578,10 @@ bool PainterDeviceContext::DrawFigure(const Figure &figure) {
   if (wide) inset = pen.style == PS_INSIDEFRAME ? width / 2.0 : (width % 2 ? 0.5 : 0.0);
 
   const bool fill = figure.kind != FigureKind::Arc && GetBrush().style != BS_NULL;
-  if (noPen || wide) {
+  if (noPen || wide || !raster_) {
     if (fill) FillArea(figure.AreaPath(noPen ? 0.0 : inset));
     if (noPen) return true;
-    UseWidePen();
+    UseStrokePen();
     painter_.drawPath(figure.AreaPath(inset));
     return true;
   }
@@ -594,12 +608,12 @@ bool PainterDeviceContext::StrokeOpen(std::span<const Point> points) {
   const LogPen &pen = GetPen();
   if (pen.style == PS_NULL || points.size() < 2) return true;
   const std::int32_t width = EffectiveWidth(pen);
-  if (width > 1) {
+  if (width > 1 || !raster_) {
     const double shift = width % 2 ? 0.5 : 0.0;
     QPolygonF poly;
     for (const Point &p : points)
       poly << QPointF(p.x + shift, p.y + shift);
-    UseWidePen();
+    UseStrokePen();
     painter_.drawPolyline(poly);
     return true;
   }
@@ -640,12 +654,12 @@ bool PainterDeviceContext::Polygon(std::span<const Point> points) {
     FillArea(path);
   }
   if (noPen) return true;
-  if (width > 1) {
+  if (width > 1 || !raster_) {
     const double shift = width % 2 ? 0.5 : 0.0;
     QPolygonF poly;
     for (const Point &p : points)
       poly << QPointF(p.x + shift, p.y + shift);
-    UseWidePen();
+    UseStrokePen();
     painter_.drawPolygon(poly);
     return true;
   }

@@ -51,7 +51,7 @@ protected:
 
 private:
   void ApplyState();
-  void UseWidePen();
+  void UseStrokePen();
   void FillArea(const QPainterPath &path);
   void DrawPixelChain(const std::vector<QPoint> &chain, bool closed, bool withLast);
   bool DrawFigure(const Figure &figure);
@@ -61,6 +61,7 @@ private:
 
   QPaintDevice &device_;
   QPainter painter_;
+  bool raster_ = true;      // pixels (an image), not vectors (a printer)
   uchar *pixels_ = nullptr; // a 32-bit image's memory, else null
   qsizetype bytesPerLine_ = 0;
 };

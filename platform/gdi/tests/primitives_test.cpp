@@ -1,5 +1,7 @@
 #include "canvas.h"
 
+#include <QPicture>
+
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -692,6 +694,47 @@ TEST(Goldens, CurvesAndPolygonsPixelForPixel) {
     });
     EXPECT_EQ(Show(canvas.Art()), Show(c.art)) << c.name;
   }
+}
+
+} // namespace
+} // namespace platform::gdi
+
+namespace platform::gdi {
+namespace {
+
+using namespace testing;
+
+TEST(Backends, VectorDevicesRecordCurvesNotPixels) {
+  // A picture (like a printer or a metafile) keeps the figures as shapes:
+  // a large ellipse costs about a kilobyte, and played back it covers
+  // its box.
+  QPicture picture;
+  {
+    PainterDeviceContext dc(picture);
+    dc.SelectPen(Pen(PS_DOT, 1));
+    dc.SelectBrush(Hollow());
+    dc.Ellipse(0, 0, 400, 300);
+    dc.MoveTo(0, 310);
+    dc.LineTo(400, 310);
+  }
+  EXPECT_LT(picture.size(), 3000u); // pixel by pixel it would take over 10 kB
+  Canvas canvas(420, 320);
+  {
+    QPainter painter(&canvas.image);
+    painter.drawPicture(0, 0, picture);
+  }
+  const std::optional<Rect> ink = canvas.InkBox();
+  ASSERT_TRUE(ink);
+  EXPECT_NEAR(ink->left, 0, 1);
+  EXPECT_NEAR(ink->top, 0, 1);
+  EXPECT_NEAR(ink->right, 400, 1);
+  EXPECT_NEAR(ink->bottom, 311, 1);
+  // Dotted: the line has gaps.
+  int dots = 0;
+  for (int x = 0; x < 399; ++x)
+    dots += canvas.At(x, 310) == kBlack;
+  EXPECT_GT(dots, 150);
+  EXPECT_LT(dots, 250);
 }
 
 } // namespace

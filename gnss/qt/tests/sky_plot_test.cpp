@@ -1,4 +1,5 @@
 #include "gnss/qt/sky_plot.h"
+#include "test_app.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -13,14 +14,6 @@
 using namespace gnss;
 
 namespace {
-
-QGuiApplication &App() {
-  static int argc = 1;
-  static char name[] = "sky_plot_test";
-  static char *argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
-}
 
 QImage Blank(int size) {
   QImage image(size, size, QImage::Format_RGB32);
@@ -102,7 +95,7 @@ TEST(SkyPlot, ColoursBySignalAndConstellation) {
 }
 
 TEST(SkyPlot, SkyAndSatellitesRenderToAPng) {
-  App();
+  TestApp();
   constexpr int R = 100;
   TVoskCustomGPSReceiver receiver;
   AddSatellite(receiver, 7, 90, 0, 40, "GP");    // zenith, lime
@@ -135,7 +128,7 @@ TEST(SkyPlot, SkyAndSatellitesRenderToAPng) {
 }
 
 TEST(SkyPlot, CompassTurnsWithTheHeading) {
-  App();
+  TestApp();
   constexpr int radius = 100, r = radius - 7;
   const QColor red(255, 0, 0);
   TVoskCustomGPSReceiver receiver;

@@ -44,7 +44,8 @@ std::string deviceBehind(const std::string &name) {
 TVoskGPSReceiver::TVoskGPSReceiver(std::shared_ptr<platform::mainthread::MainThreadInvoker> invoker)
     : invoker_(invoker ? std::move(invoker)
                        : std::make_shared<platform::mainthread::PlainMainThreadInvoker>()),
-      portLister_([] { return ps::presentPortNames(); }) {}
+      portLister_([] { return ps::presentPortNames(); }),
+      portFactory_([] { return std::make_shared<ps::SerialPort>(); }) {}
 
 TVoskGPSReceiver::~TVoskGPSReceiver() {
   // No thread may touch the component once it goes: stop both, then wait for
@@ -379,8 +380,8 @@ bool TVoskGPSReceiver::Open() {
   // The port is opened and set up completely before anyone hears of it: a
   // port that cannot be opened or set up is closed again and reported.
   const std::string name = PortName();
-  auto port = std::make_shared<ps::SerialPort>();
-  if (!port->open(ps::devicePathForPortName(name))) raiseCannotConnect();
+  auto port = portFactory_();
+  if (!port || !port->open(ps::devicePathForPortName(name))) raiseCannotConnect();
   const bool setUp = port->applySettings(portSettings(FBaudRate)) && SetTimeOuts(port.get());
   if (!setUp && !FSkipSetupFailed) raiseCannotConnect(); // `port` closes as it goes
 

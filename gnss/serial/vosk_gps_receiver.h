@@ -51,6 +51,7 @@ struct TDetectTiming {
 class TVoskGPSReceiver : public TVoskCustomGPSReceiver {
 public:
   using PortLister = std::function<std::vector<std::string>()>;
+  using PortFactory = std::function<std::shared_ptr<platform::serial::SerialPort>()>;
 
   // `invoker` runs the events on the main thread when NeedSynchronization is
   // on; without one, the thread that constructs the component is taken as
@@ -150,6 +151,8 @@ public:
   // Present ports. The default lister reads the system's terminal class; a
   // host or test may give its own (before opening: the threads call it).
   void SetPortLister(PortLister lister);
+  // Makes the port object Open uses (tests give one that plays modem lines).
+  void SetPortFactory(PortFactory factory);
   void GetExistingCommPortNames(std::vector<std::string> &names) const;
   TCommPortSet GetExistingCommPorts() const;
   // True when the name, compared without letter case, is a present port, or
@@ -212,6 +215,7 @@ private:
 
   std::shared_ptr<platform::mainthread::MainThreadInvoker> invoker_;
   PortLister portLister_;
+  PortFactory portFactory_;
 
   mutable std::mutex nameMutex_; // FPort and FCustomPortName
   std::string FPort;

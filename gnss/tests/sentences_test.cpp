@@ -528,3 +528,12 @@ TEST(Sentences, ArrivalNamesTheLastWaypointOfThatName) {
   r.FeedGPSReceiver(sent(r, "$GPRMB,A,0.66,L,003,WPTNME,4917.24,N,12309.57,W,001.3,052.5,000.5,A"));
   EXPECT_EQ(rec.take().front(), "Arrival WPTNME 11");
 }
+
+TEST(Sentences, SpeedEventReportsKilometresPerHourByTheKnotsFactor) {
+  TVoskCustomGPSReceiver r;
+  long double reported = -1;
+  r.OnSpeedChange = [&](auto &, long double kmh) { reported = kmh; };
+  r.FeedGPSReceiver(sent(r, "$GPRMC,225446,A,4916.45,N,12311.12,W,010.0,054.7,191194,,"));
+  EXPECT_EQ(reported, 10 / 0.5397L);
+  EXPECT_NEAR(double(reported), 18.5288, 1e-4);
+}

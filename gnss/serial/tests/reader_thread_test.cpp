@@ -4,6 +4,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <thread>
 #include <unistd.h>
@@ -220,5 +221,60 @@ TEST_F(ReceiverTest, EverySentenceArrivesExactlyOnceInOrder) {
   for (int i = 0; i < kSentences; ++i) {
     // The event passes the sentence without its line end.
     ASSERT_EQ(received[i] + "\r\n", sentences[i]) << i;
+  }
+}
+
+namespace {
+
+// A port whose modem lines the test sets: bit 0 CTS, 1 DSR, 2 RING, 3 DCD.
+class PortWithLines : public platform::serial::SerialPort {
+public:
+  explicit PortWithLines(std::atomic<int> &lines) : lines_(lines) {}
+  std::optional<platform::serial::ModemStatus> modemStatus() const override {
+    const int l = lines_;
+    return platform::serial::ModemStatus{(l & 1) != 0, (l & 2) != 0, (l & 4) != 0, (l & 8) != 0};
+  }
+
+private:
+  std::atomic<int> &lines_;
+};
+
+} // namespace
+
+TEST_F(ReceiverTest, ModemLinesDroppingToNoneAreALostPort) {
+  const struct {
+    int atOpen, later;
+    bool closeWhenZero, fault;
+  } cases[] = {
+      {1 | 2, 0, true, true},   // all lines dropped
+      {1 | 2, 0, false, false}, // not asked to treat that as a fault
+      {1 | 2, 8, true, false},  // lines changed, some still up
+      {0, 0, true, false},      // none at opening: never a fault by line status
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.atOpen) + "->" + std::to_string(c.later));
+    std::atomic<int> lines{c.atOpen};
+    gps = std::make_unique<TVoskGPSReceiver>(invoker);
+    gps->SetPortLister([this] { return listed; });
+    gps->SetCustomPortName(pty.path());
+    gps->SetDelay(5);
+    gps->SetPortFactory([&] { return std::make_shared<PortWithLines>(lines); });
+    gps->SetCloseWhenLineStatusIsZero(c.closeWhenZero);
+    RecordEvents();
+    ASSERT_TRUE(gps->Open());
+    EXPECT_EQ(gps->InitialLineStatus().ToBits(), c.atOpen);
+    lines = c.later;
+    ASSERT_TRUE(
+        PumpUntil([&] { return gps->LineStatus().ToBits() == c.later || !gps->IsConnected(); }));
+    if (c.fault) {
+      ASSERT_TRUE(PumpUntil([&] { return !gps->IsConnected(); }));
+      EXPECT_TRUE(gps->IsFaulted());
+      EXPECT_TRUE(HasEvent("Fault@worker"));
+    } else {
+      std::this_thread::sleep_for(50ms);
+      EXPECT_TRUE(gps->IsConnected());
+      EXPECT_FALSE(gps->IsFaulted());
+    }
+    gps.reset();
   }
 }

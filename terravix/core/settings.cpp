@@ -35,53 +35,39 @@ SettingsLocation locateSettingsFile(const std::filesystem::path &programPath,
 
 namespace {
 
-void addDatum(std::vector<TextKey> &keys, const char *section, DatumDefinition GeoSettings::*d) {
-  // The keys of one datum, in the order they are read and written. Their
-  // spelling ("InverseFlatening") is what existing files hold.
-  struct DatumKey {
-    const char *key;
-    std::string DatumDefinition::*field;
-  };
-  static const DatumKey datumKeys[] = {
-      {"DatumName", &DatumDefinition::name},
-      {"SemiMajorAxis", &DatumDefinition::semiMajorAxis},
-      {"InverseFlatening", &DatumDefinition::inverseFlattening},
-      {"ScaleDifference", &DatumDefinition::scaleDifference},
-      {"XRotation", &DatumDefinition::rotationX},
-      {"YRotation", &DatumDefinition::rotationY},
-      {"ZRotation", &DatumDefinition::rotationZ},
-      {"XShift", &DatumDefinition::shiftX},
-      {"YShift", &DatumDefinition::shiftY},
-      {"ZShift", &DatumDefinition::shiftZ},
-  };
-  const bool blue = d == &GeoSettings::blueDatum;
-  for (std::size_t i = 0; i < std::size(datumKeys); ++i) {
-    // A function pointer cannot capture which datum and field it serves, so
-    // each (datum, field) pair gets its own entry in a table built once.
-    static std::string &(*const blueFields[])(GeoSettings &) = {
-        TERRAVIX_FIELD(blueDatum.name),
-        TERRAVIX_FIELD(blueDatum.semiMajorAxis),
-        TERRAVIX_FIELD(blueDatum.inverseFlattening),
-        TERRAVIX_FIELD(blueDatum.scaleDifference),
-        TERRAVIX_FIELD(blueDatum.rotationX),
-        TERRAVIX_FIELD(blueDatum.rotationY),
-        TERRAVIX_FIELD(blueDatum.rotationZ),
-        TERRAVIX_FIELD(blueDatum.shiftX),
-        TERRAVIX_FIELD(blueDatum.shiftY),
-        TERRAVIX_FIELD(blueDatum.shiftZ)};
-    static std::string &(*const greenFields[])(GeoSettings &) = {
-        TERRAVIX_FIELD(greenDatum.name),
-        TERRAVIX_FIELD(greenDatum.semiMajorAxis),
-        TERRAVIX_FIELD(greenDatum.inverseFlattening),
-        TERRAVIX_FIELD(greenDatum.scaleDifference),
-        TERRAVIX_FIELD(greenDatum.rotationX),
-        TERRAVIX_FIELD(greenDatum.rotationY),
-        TERRAVIX_FIELD(greenDatum.rotationZ),
-        TERRAVIX_FIELD(greenDatum.shiftX),
-        TERRAVIX_FIELD(greenDatum.shiftY),
-        TERRAVIX_FIELD(greenDatum.shiftZ)};
-    keys.push_back({section, datumKeys[i].key, blue ? blueFields[i] : greenFields[i]});
-  }
+// The keys of one datum, in the order they are read and written. Their
+// spelling ("InverseFlatening") is what existing files hold.
+constexpr const char *kDatumKeys[10] = {
+    "DatumName", "SemiMajorAxis", "InverseFlatening", "ScaleDifference", "XRotation",
+    "YRotation", "ZRotation",     "XShift",           "YShift",          "ZShift"};
+
+using Field = std::string &(*)(GeoSettings &);
+
+const Field kBlueFields[10] = {TERRAVIX_FIELD(blueDatum.name),
+                               TERRAVIX_FIELD(blueDatum.semiMajorAxis),
+                               TERRAVIX_FIELD(blueDatum.inverseFlattening),
+                               TERRAVIX_FIELD(blueDatum.scaleDifference),
+                               TERRAVIX_FIELD(blueDatum.rotationX),
+                               TERRAVIX_FIELD(blueDatum.rotationY),
+                               TERRAVIX_FIELD(blueDatum.rotationZ),
+                               TERRAVIX_FIELD(blueDatum.shiftX),
+                               TERRAVIX_FIELD(blueDatum.shiftY),
+                               TERRAVIX_FIELD(blueDatum.shiftZ)};
+
+const Field kGreenFields[10] = {TERRAVIX_FIELD(greenDatum.name),
+                                TERRAVIX_FIELD(greenDatum.semiMajorAxis),
+                                TERRAVIX_FIELD(greenDatum.inverseFlattening),
+                                TERRAVIX_FIELD(greenDatum.scaleDifference),
+                                TERRAVIX_FIELD(greenDatum.rotationX),
+                                TERRAVIX_FIELD(greenDatum.rotationY),
+                                TERRAVIX_FIELD(greenDatum.rotationZ),
+                                TERRAVIX_FIELD(greenDatum.shiftX),
+                                TERRAVIX_FIELD(greenDatum.shiftY),
+                                TERRAVIX_FIELD(greenDatum.shiftZ)};
+
+void addDatum(std::vector<TextKey> &keys, const char *section, const Field (&fields)[10]) {
+  for (std::size_t i = 0; i < 10; ++i)
+    keys.push_back({section, kDatumKeys[i], fields[i]});
 }
 
 std::vector<TextKey> buildKeys() {
@@ -101,8 +87,8 @@ std::vector<TextKey> buildKeys() {
       {"Similarity", "Scale", TERRAVIX_FIELD(similarityRotation)},
       {"Similarity", "Rotation", TERRAVIX_FIELD(similarityScale)},
   };
-  addDatum(k, "BlueDatum", &GeoSettings::blueDatum);
-  addDatum(k, "GreenDatum", &GeoSettings::greenDatum);
+  addDatum(k, "BlueDatum", kBlueFields);
+  addDatum(k, "GreenDatum", kGreenFields);
   const std::vector<TextKey> rest = {
       {"DatumNames", "ECEF_Left", TERRAVIX_FIELD(datumNames[0])},
       {"DatumNames", "ECEF_Right", TERRAVIX_FIELD(datumNames[1])},

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -372,7 +373,9 @@ TEST_F(Terravix, GridFilesOpenSaveRenumberPurgeAndColumnMoves) {
   EXPECT_EQ(messages.shown.back().text, "Do you really want to renumarate the point numbers?");
 
   setGrid(form->utmEN, {{"1", "500", "4000", "7"}});
-  form->utmEN->moveColumn(1, 2);
+  // Dragging the easting column one place to the right in the header.
+  form->utmEN->horizontalHeader()->moveSection(1, 2);
+  EXPECT_EQ(form->utmEN->horizontalHeader()->visualIndex(1), 1); // the view keeps its order
   EXPECT_EQ(form->utmEN->grid().cell(1, 0), "Easting");
   EXPECT_EQ(form->utmEN->grid().cell(1, 1), "4000");
   EXPECT_EQ(form->utmEN->grid().cell(2, 1), "500");

@@ -7,6 +7,8 @@
 
 #include "platform/qt/recording_dialogs.h"
 
+#include "qt_application.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -34,18 +36,8 @@ using platform::qt::MessageResult;
 using platform::qt::RecordingFileDialogs;
 using platform::qt::RecordingMessageBoxes;
 
-QApplication &application() {
-  static int argc = 1;
-  static char name[] = "terravix_windows2_tests";
-  static char *argv[] = {name, nullptr};
-  // Never destroyed: tearing Qt down in the exit handlers crashes.
-  static QApplication *app = new QApplication(argc, argv);
-  return *app;
-}
-
-class WindowTest : public ::testing::Test {
+class WindowTest : public terravix::testing::WithApplication, public ::testing::Test {
 protected:
-  WindowTest() { application(); }
   void SetUp() override { ASSERT_TRUE(folder.isValid()); }
   QString path(const char *name) const { return folder.filePath(name); }
   static QByteArray read(const QString &name) {

@@ -309,6 +309,10 @@ void TVoskGPSReceiver::SetPortLister(PortLister lister) {
   portLister_ = std::move(lister);
 }
 
+void TVoskGPSReceiver::SetPortFactory(PortFactory factory) {
+  portFactory_ = std::move(factory);
+}
+
 void TVoskGPSReceiver::GetExistingCommPortNames(std::vector<std::string> &names) const {
   names.clear();
   std::vector<std::string> listed;
@@ -401,6 +405,9 @@ bool TVoskGPSReceiver::Open() {
     ComThread = std::move(thread);
     FConnectedTo = StringToCommPort(name);
     FInitialLineStatus = GetLineStatus(port.get()).ToBits();
+    // The loop compares with the lines it saw last: starting from the lines
+    // at opening, a drop before its first pass is a change too.
+    FLineStatus = FInitialLineStatus.load();
   }
   port.reset(); // the reader thread holds it now
   try {

@@ -86,7 +86,7 @@ std::string devicePathForPortName(std::string_view name);
 class SerialPort {
 public:
   SerialPort() = default;
-  ~SerialPort();
+  virtual ~SerialPort();
   SerialPort(const SerialPort &) = delete;
   SerialPort &operator=(const SerialPort &) = delete;
 
@@ -120,8 +120,8 @@ public:
   bool purge(unsigned flags);
 
   // Modem lines; nullopt when the device has none (a pseudo-terminal) or
-  // cannot be asked.
-  std::optional<ModemStatus> modemStatus() const;
+  // cannot be asked. Virtual so that tests can play the lines of a modem.
+  virtual std::optional<ModemStatus> modemStatus() const;
   // Errors seen on the line since the previous call; none when the device
   // does not count them.
   LineErrors takeLineErrors();

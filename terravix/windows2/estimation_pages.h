@@ -45,8 +45,8 @@ struct EstimationServices {
   platform::qt::MessageBoxes &messages;
   platform::qt::FileDialogs &files;
   platform::qt::ModalRunner &modal;
-  std::vector<QCheckBox *> reportBoxes;
-  std::function<void(const QString &)> setStatusPanel2;
+  std::vector<QCheckBox *> reportBoxes{};
+  std::function<void(const QString &)> setStatusPanel2{};
   // The current report window while one lives (FormOutput).
   TFormOutput *currentReport = nullptr;
 };
@@ -73,7 +73,7 @@ void applyPlanePage(PlanePage &page, estimation::ApplyDirection direction, int d
                     platform::qt::MessageBoxes &messages);
 
 struct HelmertPage {
-  GridAccess controlPoints; // helmStrGrd
+  GridAccess controlPoints{}; // helmStrGrd
   QLabel *scale = nullptr, *rx = nullptr, *ry = nullptr, *rz = nullptr, *dx = nullptr,
          *dy = nullptr, *dz = nullptr;
   QLabel *SemiM = nullptr, *IFlat = nullptr;
@@ -81,7 +81,7 @@ struct HelmertPage {
   QCheckBox *ChkBoxHlm = nullptr;
   // The datum-window texts of the last successful estimate, for Set As New
   // Datum.
-  std::optional<estimation::HelmertLabels> datumTexts;
+  std::optional<estimation::HelmertLabels> datumTexts{};
 };
 
 // SpeedButton52Click.

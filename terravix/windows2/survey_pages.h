@@ -32,7 +32,7 @@ struct SurveyPage {
   QWidget *owner = nullptr;
   platform::qt::MessageBoxes &messages;
   platform::qt::FileDialogs &files;
-  std::function<void(const QString &)> setStatusPanel2;
+  std::function<void(const QString &)> setStatusPanel2{};
 
   // "Echovant"
   QPlainTextEdit *GPSMemo = nullptr, *SonarMemo = nullptr, *TempMemo = nullptr;
@@ -51,13 +51,13 @@ struct SurveyPage {
   QLabel *ODCCount = nullptr;
   // The geographic grid of the projection page, and bringing that page
   // forward.
-  GridAccess utmDMS;
-  std::function<void()> showProjectionPage;
+  GridAccess utmDMS{};
+  std::function<void()> showProjectionPage{};
   // The date and time of the run as the process formats write them.
-  std::function<QString()> now;
+  std::function<QString()> now{};
 
   // The full name last chosen in the GPS-log dialog.
-  QString gpsLogPath;
+  QString gpsLogPath{};
 };
 
 // The lines of a memo, and a memo set from lines.

@@ -222,14 +222,26 @@ protected:
   QProgressBar progbar;
   TestGrid utmDMS{4, 9};
   bool projectionShown = false;
-  SurveyPage page{nullptr,     messages,     files,
-                  {},          &GPSMemo,     &SonarMemo,
-                  &TempMemo,   &GGAFormat,   &GPSIntervalEdit,
-                  &Draft,      &Tide,        &SV,
-                  &FixKind,    &GoodFixKind, &SensorFormatString,
-                  &ZeroDepth,  &cSVP,        &GPSCount,
-                  &SonarCount, &bConvertUTM, &progbar,
-                  nullptr};
+  SurveyPage page{.owner = nullptr,
+                  .messages = messages,
+                  .files = files,
+                  .GPSMemo = &GPSMemo,
+                  .SonarMemo = &SonarMemo,
+                  .TempMemo = &TempMemo,
+                  .GGAFormat = &GGAFormat,
+                  .GPSIntervalEdit = &GPSIntervalEdit,
+                  .Draft = &Draft,
+                  .Tide = &Tide,
+                  .SV = &SV,
+                  .FixKind = &FixKind,
+                  .GoodFixKind = &GoodFixKind,
+                  .SensorFormatString = &SensorFormatString,
+                  .ZeroDepth = &ZeroDepth,
+                  .cSVP = &cSVP,
+                  .GPSCount = &GPSCount,
+                  .SonarCount = &SonarCount,
+                  .bConvertUTM = &bConvertUTM,
+                  .progbar = &progbar};
 };
 
 TEST_F(SurveyPageTest, LoadFilterProcessAndFillTheGrid) {

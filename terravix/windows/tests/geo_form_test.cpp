@@ -171,6 +171,62 @@ TEST_F(Terravix, EcefPageRoundTripWithDatumALeftAndDatumBRight) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_F(Terravix, DatumAndCartesianPointCommandsGoToTheOtherSidesDatum) {
+  defineDatums();
+  struct Case {
+    QLineEdit *left, *right;
+    const char *command;
+    std::array<QLineEdit *, 3> from, to;
+    std::array<const char *, 3> input;
+    std::array<double, 3> expected;
+    double tolerance;
+  } cases[] = {
+      {form->Datum3,
+       form->Datum4,
+       "SpeedButton5",
+       {form->North1, form->East1, form->Height1},
+       {form->North2, form->East2, form->Height2},
+       {"46  25  30.255", "-30  44  55.876", "10.123"},
+       {46.426568950, -30.746950439, -79.877},
+       2e-8},
+      {form->Datum3,
+       form->Datum4,
+       "SpeedButton6",
+       {form->North2, form->East2, form->Height2},
+       {form->North1, form->East1, form->Height1},
+       {"46.426568950", "-30.746950439", "-79.877483"},
+       {46.42507083, -30.74885444, 10.123},
+       2e-8},
+      {form->Datum7,
+       form->Datum8,
+       "SpeedButton13",
+       {form->ecefx2, form->ecefy2, form->ecefz2},
+       {form->ecefx3, form->ecefy3, form->ecefz3},
+       {"3785057.8603", "-2251770.3287", "4597950.3733"},
+       {3785152.8375, -2251656.5324, 4598084.2038},
+       0.0015},
+      {form->Datum7,
+       form->Datum8,
+       "SpeedButton14",
+       {form->ecefx3, form->ecefy3, form->ecefz3},
+       {form->ecefx2, form->ecefy2, form->ecefz2},
+       {"3785152.8375", "-2251656.5324", "4598084.2038"},
+       {3785057.8603, -2251770.3287, 4597950.3733},
+       0.0015},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.command);
+    c.left->setText("WGS84");
+    c.right->setText("ED50");
+    for (std::size_t i = 0; i < 3; ++i)
+      c.from[i]->setText(c.input[i]);
+    click(c.command);
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_NEAR(c.to[i]->text().toDouble(), c.expected[i], i == 2 ? 0.0015 : c.tolerance);
+  }
+  EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(Terravix, EveryGridCommandConvertsItsRowsAndShowsProgress) {
   defineDatums();
   std::vector<int> progress;

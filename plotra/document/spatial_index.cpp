@@ -10,6 +10,22 @@ namespace {
 constexpr double kMeasurePi = 3.141593;
 } // namespace
 
+SpatialIndex::Branch SpatialIndex::Node::Get(int i) const {
+  Branch b;
+  b.box = BoxAt(i);
+  b.free = IsFree(i);
+  if (level > 0)
+    b.child = Child(i);
+  else
+    b.item = Item(i);
+  return b;
+}
+
+void SpatialIndex::Node::Set(int i, const Branch &b) {
+  SetBox(i, b.box);
+  ptr[i] = b.child != nullptr ? static_cast<void *>(b.child) : static_cast<void *>(b.item);
+}
+
 SpatialIndex::SpatialIndex() : root_(new Node) {}
 
 SpatialIndex::~SpatialIndex() {
@@ -42,9 +58,9 @@ double SpatialIndex::Measure(const Box &b) {
 SpatialIndex::Box SpatialIndex::Cover(const Node &n) {
   Box cover;
   bool first = true;
-  for (const Branch &b : n.branches) {
-    if (b.free) continue;
-    cover = first ? b.box : Union(cover, b.box);
+  for (int i = 0; i < kMaxBranches; ++i) {
+    if (n.IsFree(i)) continue;
+    cover = first ? n.BoxAt(i) : Union(cover, n.BoxAt(i));
     first = false;
   }
   return cover;
@@ -83,8 +99,8 @@ bool SpatialIndex::InsertAt(const Branch &entry, int level) {
   b.box = Cover(*split);
   b.child = split;
   b.free = false;
-  newRoot->branches[0] = a;
-  newRoot->branches[1] = b;
+  newRoot->Set(0, a);
+  newRoot->Set(1, b);
   newRoot->count = 2;
   root_ = newRoot;
   return true;
@@ -94,13 +110,13 @@ bool SpatialIndex::InsertAt(const Branch &entry, int level) {
 bool SpatialIndex::InsertInto(Node *node, const Branch &entry, int level, Node **split) {
   if (node->level > level) {
     const int i = ChooseBranch(*node, entry.box);
-    Branch &chosen = node->branches[i];
+    Node *child = node->Child(i);
     Node *childSplit = nullptr;
-    if (!InsertInto(chosen.child, entry, level, &childSplit)) {
-      chosen.box = Union(chosen.box, entry.box);
+    if (!InsertInto(child, entry, level, &childSplit)) {
+      node->SetBox(i, Union(node->BoxAt(i), entry.box));
       return false;
     }
-    chosen.box = Cover(*chosen.child);
+    node->SetBox(i, Cover(*child));
     Branch sibling;
     sibling.box = Cover(*childSplit);
     sibling.child = childSplit;
@@ -112,10 +128,9 @@ bool SpatialIndex::InsertInto(Node *node, const Branch &entry, int level, Node *
 
 bool SpatialIndex::AddBranch(Node *node, const Branch &entry, Node **split) {
   if (node->count < kMaxBranches) {
-    for (Branch &slot : node->branches) {
-      if (slot.free) {
-        slot = entry;
-        slot.free = false;
+    for (int i = 0; i < kMaxBranches; ++i) {
+      if (node->IsFree(i)) {
+        node->Set(i, entry);
         ++node->count;
         return false;
       }
@@ -131,10 +146,10 @@ int SpatialIndex::ChooseBranch(const Node &node, const Box &box) const {
   double bestGrowth = 0;
   double bestMeasure = 0;
   for (int i = 0; i < kMaxBranches; ++i) {
-    const Branch &b = node.branches[i];
-    if (b.free) continue;
-    const double m = Measure(b.box);
-    const double growth = Measure(Union(b.box, box)) - m;
+    if (node.IsFree(i)) continue;
+    const Box b = node.BoxAt(i);
+    const double m = Measure(b);
+    const double growth = Measure(Union(b, box)) - m;
     if (best < 0 || growth < bestGrowth || (growth == bestGrowth && m < bestMeasure)) {
       best = i;
       bestGrowth = growth;
@@ -149,16 +164,14 @@ void SpatialIndex::SplitNode(Node *node, const Branch &entry, Node **split) {
   constexpr int n = kMaxBranches + 1;
   SplitWork &w = work_;
   for (int i = 0; i < kMaxBranches; ++i)
-    w.entries[i] = node->branches[i];
+    w.entries[i] = node->Get(i);
   w.entries[kMaxBranches] = entry;
   Box all = w.entries[0].box;
   for (int i = 1; i < n; ++i)
     all = Union(all, w.entries[i].box);
   const int level = node->level;
-  node->count = 0;
+  *node = Node{};
   node->level = -1;
-  for (Branch &b : node->branches)
-    b = Branch{};
 
   // Seeds: per axis the entry with the highest low edge and the one with the
   // lowest high edge; the axis with the wider normalised gap wins (x on a tie).
@@ -226,9 +239,7 @@ void SpatialIndex::SplitNode(Node *node, const Branch &entry, Node **split) {
   other->level = level;
   for (int i = 0; i < n; ++i) {
     Node *target = w.group[i] == 0 ? node : other;
-    Branch &slot = target->branches[target->count++];
-    slot = w.entries[i];
-    slot.free = false;
+    target->Set(target->count++, w.entries[i]);
   }
   *split = other;
 }
@@ -248,14 +259,14 @@ bool SpatialIndex::Remove(SpatialItem *item) {
     while (!orphans.empty()) {
       Node *node = orphans.back();
       orphans.pop_back();
-      for (const Branch &b : node->branches)
-        if (!b.free) InsertAt(b, node->level);
+      for (int i = 0; i < kMaxBranches; ++i)
+        if (!node->IsFree(i)) InsertAt(node->Get(i), node->level);
       delete node;
     }
     if (root_->count == 1 && root_->level > 0) {
-      for (Branch &b : root_->branches) {
-        if (b.free) continue;
-        Node *child = b.child;
+      for (int i = 0; i < kMaxBranches; ++i) {
+        if (root_->IsFree(i)) continue;
+        Node *child = root_->Child(i);
         delete root_;
         root_ = child;
         break;
@@ -270,23 +281,24 @@ bool SpatialIndex::Remove(SpatialItem *item) {
 bool SpatialIndex::RemoveFrom(Node *node, SpatialItem *item, const Box &box,
                               std::vector<Node *> &orphans) {
   if (node->level > 0) {
-    for (Branch &b : node->branches) {
-      if (b.free || !Overlaps(b.box, box)) continue;
-      if (!RemoveFrom(b.child, item, box, orphans)) continue;
-      if (b.child->count >= kMinFill) {
-        b.box = Cover(*b.child);
+    for (int i = 0; i < kMaxBranches; ++i) {
+      if (node->IsFree(i) || !Overlaps(node->BoxAt(i), box)) continue;
+      Node *child = node->Child(i);
+      if (!RemoveFrom(child, item, box, orphans)) continue;
+      if (child->count >= kMinFill) {
+        node->SetBox(i, Cover(*child));
       } else {
-        orphans.push_back(b.child);
-        b = Branch{};
+        orphans.push_back(child);
+        node->Free(i);
         --node->count;
       }
       return true;
     }
     return false;
   }
-  for (Branch &b : node->branches) {
-    if (!b.free && b.item == item) {
-      b = Branch{};
+  for (int i = 0; i < kMaxBranches; ++i) {
+    if (node->ptr[i] == item) {
+      node->Free(i);
       --node->count;
       return true;
     }
@@ -311,25 +323,40 @@ std::vector<SpatialItem *> SpatialIndex::Find(const CadRect &window, bool glueFi
   return found;
 }
 
-void SpatialIndex::SearchNode(const Node &node, const Box &window, bool glueFilter) {
-  for (const Branch &b : node.branches) {
-    if (b.free || !Overlaps(b.box, window)) continue;
-    if (node.level > 0) {
-      SearchNode(*b.child, window, glueFilter);
-    } else if (!glueFilter || b.item->IsSpatialGroup() || b.item->HasGluePoints()) {
-      results_.push_back(b.item);
+void SpatialIndex::SearchNode(const Node &node, const Box &w, bool glueFilter) {
+  std::array<int, kMaxBranches> hits;
+  int n = 0;
+  for (int i = 0; i < kMaxBranches; ++i) {
+    if (node.ptr[i] != nullptr && node.x0[i] <= w.x1 && w.x0 <= node.x1[i] && node.y0[i] <= w.y1 &&
+        w.y0 <= node.y1[i])
+      hits[n++] = i;
+  }
+  if (node.level > 0) {
+    // Ask for every child before walking the first, so that their memory
+    // is fetched while the walk goes on.
+    for (int k = 0; k < n; ++k) {
+      const char *p = static_cast<const char *>(node.ptr[hits[k]]);
+      for (std::size_t line = 0; line < sizeof(Node); line += 64)
+        __builtin_prefetch(p + line);
     }
+    for (int k = 0; k < n; ++k)
+      SearchNode(*node.Child(hits[k]), w, glueFilter);
+    return;
+  }
+  for (int k = 0; k < n; ++k) {
+    SpatialItem *item = node.Item(hits[k]);
+    if (!glueFilter || item->IsSpatialGroup() || item->HasGluePoints()) results_.push_back(item);
   }
 }
 
 void SpatialIndex::FreeTree(Node *node, bool clearFlags) {
-  for (Branch &b : node->branches) {
-    if (b.free) continue;
+  for (int i = 0; i < kMaxBranches; ++i) {
+    if (node->IsFree(i)) continue;
     if (node->level > 0) {
-      FreeTree(b.child, clearFlags);
+      FreeTree(node->Child(i), clearFlags);
     } else if (clearFlags) {
-      b.item->indexed_ = false;
-      b.item->indexedExtent_ = CadRect{};
+      node->Item(i)->indexed_ = false;
+      node->Item(i)->indexedExtent_ = CadRect{};
     }
   }
   delete node;
@@ -360,8 +387,8 @@ int SpatialIndex::RootLevel() const {
 std::vector<int> SpatialIndex::RootChildCounts() const {
   std::vector<int> counts;
   if (root_->level == 0) return counts;
-  for (const Branch &b : root_->branches)
-    if (!b.free) counts.push_back(b.child->count);
+  for (int i = 0; i < kMaxBranches; ++i)
+    if (!root_->IsFree(i)) counts.push_back(root_->Child(i)->count);
   return counts;
 }
 
@@ -379,8 +406,9 @@ std::string SpatialIndex::CheckInvariants() const {
 
 std::string SpatialIndex::CheckNode(const Node &node, bool isRoot, std::size_t &entries) const {
   int used = 0;
-  for (const Branch &b : node.branches) {
-    if (b.free) continue;
+  for (int i = 0; i < kMaxBranches; ++i) {
+    if (node.IsFree(i)) continue;
+    const Branch b = node.Get(i);
     ++used;
     if (node.level > 0) {
       if (b.child == nullptr || b.child->level != node.level - 1) return "child level mismatch";

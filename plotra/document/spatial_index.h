@@ -95,6 +95,8 @@ private:
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   };
   struct Node;
+  // One branch as it is passed around; inside a node the branches are kept
+  // as parallel arrays.
   struct Branch {
     Box box;
     Node *child = nullptr;
@@ -102,9 +104,22 @@ private:
     bool free = true;
   };
   struct Node {
-    int32_t count = 0;
-    int32_t level = 0;
-    std::array<Branch, kMaxBranches> branches;
+    std::int32_t count = 0;
+    std::int32_t level = 0;
+    // The extents of the branch slots as parallel arrays, so that a search
+    // reads a node's extents from a few cache lines. A slot is free when its
+    // pointer (child node or entry) is null.
+    std::array<double, kMaxBranches> x0{}, y0{}, x1{}, y1{};
+    std::array<void *, kMaxBranches> ptr{};
+
+    bool IsFree(int i) const { return ptr[i] == nullptr; }
+    Box BoxAt(int i) const { return Box{x0[i], y0[i], x1[i], y1[i]}; }
+    void SetBox(int i, const Box &b) { x0[i] = b.x0, y0[i] = b.y0, x1[i] = b.x1, y1[i] = b.y1; }
+    Node *Child(int i) const { return static_cast<Node *>(ptr[i]); }
+    SpatialItem *Item(int i) const { return static_cast<SpatialItem *>(ptr[i]); }
+    Branch Get(int i) const;
+    void Set(int i, const Branch &b);
+    void Free(int i) { ptr[i] = nullptr; }
   };
   struct SplitWork {
     std::array<Branch, kMaxBranches + 1> entries;

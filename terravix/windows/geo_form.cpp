@@ -501,7 +501,7 @@ void TGeoForm::convertGrid(ConversionPage page, Direction direction) {
     progbar->setValue(row);
     progbar->repaint();
   };
-  const StringGrid input = source->grid();
+  const StringGrid &input = source->grid(); // a different view than the target
   target->edit([&](StringGrid &output) {
     terravix::convertGrid(page, direction, setup, input, output, progress);
   });

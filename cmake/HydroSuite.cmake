@@ -40,16 +40,19 @@ function(hs_add_test name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/test_environment.cpp)
   target_compile_options(${name} PRIVATE ${HS_WARNINGS})
+  # The variables are set by the program itself (test_environment.cpp), so a
+  # test run by hand sees the same environment as under ctest.
+  set(environment QT_QPA_PLATFORM=offscreen ${ARG_ENVIRONMENT})
+  list(JOIN environment "|" environment)
   target_compile_definitions(${name} PRIVATE
     HS_SHARED_DIR="${HS_SHARED_DIR}"
     HS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    HS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    HS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    HS_TEST_ENVIRONMENT="${environment}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # hs_add_fuzzer(name SOURCE file LIBS ... CORPUS dir...)

@@ -1,0 +1,28 @@
+// Linked into every test program: sets the environment variables the program
+// was declared with before anything reads them, so it behaves the same under
+// ctest and when run by hand. A variable already set from outside is kept.
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct TestEnvironment {
+  TestEnvironment() {
+    std::string_view rest = HS_TEST_ENVIRONMENT; // "NAME=value|NAME=value"
+    while (!rest.empty()) {
+      const auto bar = rest.find('|');
+      const std::string_view entry = rest.substr(0, bar);
+      rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+      const auto equals = entry.find('=');
+      if (equals == std::string_view::npos) continue;
+      const std::string name(entry.substr(0, equals));
+      const std::string value(entry.substr(equals + 1));
+      setenv(name.c_str(), value.c_str(), 0);
+    }
+  }
+};
+
+const TestEnvironment environment;
+
+} // namespace

@@ -88,10 +88,16 @@ const std::vector<QString> &PreferredOrder(const QString &element) {
   return none;
 }
 
+// Characters XML 1.0 cannot carry at all, not even as references.
+bool NotXml(char32_t c) {
+  return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF ||
+         (c >= 0xD800 && c <= 0xDFFF);
+}
+
 QString Escaped(const QString &text, bool attribute) {
   QString out;
-  for (QChar c : text) {
-    switch (c.unicode()) {
+  for (char32_t c : text.toUcs4()) {
+    switch (c) {
     case '&':
       out += "&amp;";
       break;
@@ -102,17 +108,29 @@ QString Escaped(const QString &text, bool attribute) {
       out += "&gt;";
       break;
     case '"':
-      out += attribute ? QString("&quot;") : QString(c);
+      out += attribute ? QString("&quot;") : QString("\"");
       break;
     default:
-      // Characters outside the declared encoding go as references.
-      if (c.unicode() > 0xFF || (attribute && c.unicode() < 0x20))
-        out += QString("&#%1;").arg(c.unicode());
+      if (NotXml(c)) break; // a control character of a received name: dropped
+      // Characters outside the declared encoding, and line ends inside an
+      // attribute, go as references.
+      if (c > 0xFF || (attribute && c < 0x20))
+        out += QString("&#%1;").arg(static_cast<unsigned>(c));
       else
-        out += c;
+        out += QChar(static_cast<char16_t>(c));
     }
   }
   return out;
+}
+
+// Names, comments and processing instructions travel as they are (no
+// character reference can stand in them), so one that the declared encoding
+// cannot carry makes the document one this export cannot extend.
+const QString &CheckedRaw(const QString &text) {
+  for (QChar c : text)
+    if (c.unicode() > 0xFF || NotXml(c.unicode()))
+      throw EVoskGPSReceiverException("Invalid GPX file or access denied.");
+  return text;
 }
 
 void WriteNode(const QDomNode &node, int depth, QString &out) {
@@ -122,17 +140,18 @@ void WriteNode(const QDomNode &node, int depth, QString &out) {
     return;
   }
   if (node.isComment()) {
-    out += indent + "<!--" + node.nodeValue() + "-->\n";
+    out += indent + "<!--" + CheckedRaw(node.nodeValue()) + "-->\n";
     return;
   }
   if (node.isProcessingInstruction()) {
     const QDomProcessingInstruction pi = node.toProcessingInstruction();
-    if (pi.target() != "xml") out += indent + "<?" + pi.target() + " " + pi.data() + "?>\n";
+    if (pi.target() != "xml")
+      out += indent + "<?" + CheckedRaw(pi.target()) + " " + CheckedRaw(pi.data()) + "?>\n";
     return;
   }
   if (!node.isElement()) return;
   const QDomElement element = node.toElement();
-  const QString name = element.tagName();
+  const QString name = CheckedRaw(element.tagName());
   out += indent + "<" + name;
   const QDomNamedNodeMap attributes = element.attributes();
   std::vector<QString> names;
@@ -146,7 +165,7 @@ void WriteNode(const QDomNode &node, int depth, QString &out) {
   std::sort(rest.begin(), rest.end());
   names.insert(names.end(), rest.begin(), rest.end());
   for (const QString &n : names)
-    out += " " + n + "=\"" + Escaped(element.attribute(n), true) + "\"";
+    out += " " + CheckedRaw(n) + "=\"" + Escaped(element.attribute(n), true) + "\"";
   const QDomNodeList children = element.childNodes();
   if (children.isEmpty()) {
     out += "/>\n";

@@ -194,3 +194,25 @@ TEST_F(GpxExport, FilesThatAreNoGpxAreRefused) {
   EXPECT_THROW(ExportTrackToGpx(receiver, (dir / "missing" / "t.gpx").string()),
                EVoskGPSReceiverException);
 }
+
+TEST_F(GpxExport, AnExistingDocumentKeepsItsTextsInTheDeclaredEncoding) {
+  std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<gpx version=\"1.1\" creator=\"other\"><!-- kept -->"
+                         "<rte><name>\xc4\xb1\xc5\x9f\xc4\xb1k &amp; \xf0\x9f\x9a\xa2</name></rte>"
+                         "<trk><name>old</name><trkseg/></trk></gpx>";
+  auto *w = new TWayPoint();
+  w->SetName("A\x01<B>"); // a control character cannot be written in XML
+  receiver.WayPoints().Add(w);
+  ExportTrackToGpx(receiver, file);
+  const std::string text = Content();
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"", 0), 0u);
+  EXPECT_NE(text.find("&#305;&#351;&#305;k &amp; &#128674;"), std::string::npos);
+  const QDomDocument doc = Parsed();
+  EXPECT_EQ(doc.elementsByTagName("rte").at(0).firstChildElement("name").text(),
+            QString::fromUtf8("\xc4\xb1\xc5\x9f\xc4\xb1k & \xf0\x9f\x9a\xa2"));
+  EXPECT_EQ(doc.elementsByTagName("wpt").at(0).firstChildElement("name").text(), "A<B>");
+  // The waypoint stands before the route, as the format orders them.
+  EXPECT_EQ(doc.documentElement().firstChildElement().tagName(), "wpt");
+  EXPECT_EQ(doc.elementsByTagName("trkseg").count(), 2);
+  EXPECT_NE(text.find("<!-- kept -->"), std::string::npos);
+}

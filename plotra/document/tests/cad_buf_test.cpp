@@ -332,3 +332,115 @@ TEST(DocumentSettings, SettersCheckTheirRanges) {
 
 } // namespace
 } // namespace plotra
+
+namespace plotra {
+namespace {
+
+TEST(CadBuf, ClearingEverythingAndResetGiveAFreshDrawing) {
+  Drawing d;
+  d.Add(NewRect(0, 0));
+  d.buf.AddLayer("extra");
+  d.buf.DeleteAllLayers();
+  EXPECT_EQ(d.buf.LayerCount(), 0);
+  EXPECT_EQ(d.buf.CurrentLayer(), nullptr);
+  EXPECT_EQ(d.buf.RegisteredCount(), 0u);
+  EXPECT_EQ(d.buf.Index().Size(), 0u);
+  EXPECT_EQ(d.buf.AddShape(NewRect(0, 0)), nullptr); // no layer to take it
+  d.buf.Reset();
+  ASSERT_EQ(d.buf.LayerCount(), 2);
+  EXPECT_EQ(d.buf.CurrentLayer()->name, "Layer 1");
+  EXPECT_EQ(d.Add(NewRect(0, 0))->Number(), 1);
+}
+
+TEST(CadBuf, CopyLayerTakesAttributesAndClonesShapes) {
+  Drawing d;
+  CadLayer &source = *d.buf.GetLayer(1);
+  source.name = "depths";
+  source.EnsureStyle(PackedStyle{}).SetPenWidth(4);
+  source.lineHeadEnd = 2;
+  source.textFormat = std::make_unique<TextFormat>();
+  source.textFormat->alignment = 3;
+  CObjShape *a = d.Add(NewRect(0, 0));
+  auto *group = new CGroupShape;
+  d.buf.AddShape(group);
+  d.buf.MoveShapeIntoGroup(group, d.Add(NewRect(30, 30)));
+  d.buf.IndexShape(group, d.view);
+  const int destIndex = d.buf.AddLayer("copy");
+  CadLayer &dest = *d.buf.GetLayer(destIndex);
+  int added = 0;
+  d.buf.onShapeNumberAdded = [&](int, std::int32_t) { ++added; };
+  d.buf.CopyLayer(source, dest, d.view);
+  EXPECT_EQ(dest.name, "depths");
+  ASSERT_NE(dest.style, nullptr);
+  EXPECT_EQ(dest.style->PenWidth(), 4);
+  EXPECT_NE(dest.style.get(), source.style.get());
+  EXPECT_EQ(dest.lineHeadEnd, 2);
+  ASSERT_NE(dest.textFormat, nullptr);
+  EXPECT_EQ(dest.textFormat->alignment, 3);
+  ASSERT_EQ(dest.Count(), 2);
+  EXPECT_EQ(added, 2);
+  CObjShape *copy = dest.Shapes()[0];
+  EXPECT_NE(copy, a);
+  EXPECT_EQ(d.buf.FindShape(copy->Number()), copy);
+  EXPECT_TRUE(copy->IsIndexed());
+  auto *groupCopy = static_cast<CGroupShape *>(dest.Shapes()[1]);
+  ASSERT_EQ(groupCopy->GetMemberCount(), 1);
+  EXPECT_EQ(groupCopy->Members()[0]->ParentGroup(), groupCopy->Number());
+  EXPECT_EQ(d.buf.FindShape(groupCopy->Members()[0]->Number()), groupCopy->Members()[0]);
+  // Copying into the buffer layer brings the shapes but not the attributes.
+  d.buf.CopyLayer(source, *d.buf.GetLayer(0), d.view);
+  EXPECT_EQ(d.buf.GetLayer(0)->name, "Buffer Layer");
+  EXPECT_EQ(d.buf.GetLayer(0)->action, 0);
+}
+
+TEST(CadBuf, DrawingShowsUserLayersAndTheSelectionInItsStyle) {
+  Drawing d;
+  SetUpView(d.view, 60, 40);
+  auto pixelAt = [&](const CObjShape *) {
+    testing::Canvas canvas(60, 40);
+    d.buf.Draw(*canvas.dc, canvas.All(), d.view);
+    canvas.dc.reset();
+    return canvas.image.pixel(10, 29); // on the rectangle's left edge
+  };
+  CObjShape *r = d.Add(NewRect(10, 10, 20, 20));
+  r->SetOwnStyle(std::make_unique<PackedStyle>());
+  r->OwnStyle()->SetPenColor(16); // red
+  EXPECT_EQ(pixelAt(r), qRgb(255, 0, 0));
+  // Selected: drawn in the buffer layer's style (black) unless the select
+  // mode keeps the shape's own.
+  d.buf.settings.viewShowTracker = 0;
+  d.buf.Select(r);
+  EXPECT_EQ(pixelAt(r), qRgb(0, 0, 0));
+  d.buf.settings.viewSelectMode = 1;
+  EXPECT_EQ(pixelAt(r), qRgb(255, 0, 0));
+  d.buf.Deselect(nullptr);
+  // A hidden layer, a hidden shape or a drawing without show draw nothing.
+  d.buf.GetLayer(1)->action = 14;
+  EXPECT_EQ(pixelAt(r), qRgb(255, 255, 255));
+  d.buf.GetLayer(1)->action = 15;
+  r->SetAction(14);
+  EXPECT_EQ(pixelAt(r), qRgb(255, 255, 255));
+  r->SetAction(15);
+  d.view.cadAction = 14;
+  EXPECT_EQ(pixelAt(r), qRgb(255, 255, 255));
+  d.view.cadAction = 15;
+  // Shapes on the buffer layer are never drawn as a layer.
+  d.buf.DeleteShape(r);
+  CObjShape *onBuffer = d.Add(NewRect(10, 10, 20, 20), 0);
+  EXPECT_EQ(pixelAt(onBuffer), qRgb(255, 255, 255));
+}
+
+TEST(CadBuf, SnapMarkerIsACrossOfSixteenPixels) {
+  Drawing d;
+  SetUpView(d.view, 40, 40);
+  d.buf.settings.snapMarkerPoint = {20, 20};
+  testing::Canvas off(40, 40), on(40, 40);
+  d.buf.DrawMarker(*off.dc, d.view);
+  EXPECT_EQ(off.InkCount(), 0);
+  d.buf.settings.snapMarkerShown = 1;
+  d.buf.DrawMarker(*on.dc, d.view);
+  EXPECT_EQ(on.InkCount(), 31); // two diagonals of 16 pixels sharing the centre
+}
+
+} // namespace
+} // namespace plotra

@@ -148,5 +148,38 @@ TEST(TextShape, ExtentAndHitTestFollowTheTextBox) {
   EXPECT_FALSE(text.HitTest({40, 75}, true, t.view));
 }
 
+TEST(TextShape, AlignmentAndJustificationPlaceTheBoxAroundTheAnchor) {
+  TextView t(200, 100);
+  CTextShape text(0, CadPoint{100, 50}, "Sounding");
+  CadRect plain;
+  text.GetExtent(plain, t.view, false, false, false);
+  const double w = plain.right - plain.left, h = plain.top - plain.bottom;
+  ASSERT_GT(w, 20);
+  ASSERT_GT(h, 8);
+  struct Case {
+    int alignment, justification;
+    double top, left; // expected box edges relative to the anchor, in box sizes
+  };
+  // Alignment 0 hangs the text from the anchor, 1 centres it, 3 stands it
+  // on the anchor; justification 1 centres it, 2 ends it at the anchor.
+  const Case cases[] = {{0, 0, 0, 0},    {1, 0, 0.5, 0}, {3, 0, 1, 0},
+                        {0, 1, 0, -0.5}, {0, 2, 0, -1},  {1, 1, 0.5, -0.5}};
+  for (const Case &c : cases) {
+    text.ownFormat = std::make_unique<TextFormat>();
+    text.ownFormat->Set(c.alignment, c.justification, 0, 1);
+    CadRect e;
+    text.GetExtent(e, t.view, false, false, false);
+    EXPECT_NEAR(e.top - 50, c.top * h, 2) << c.alignment << "/" << c.justification;
+    EXPECT_NEAR(e.left - 100, c.left * w, 2) << c.alignment << "/" << c.justification;
+    EXPECT_NEAR(e.right - e.left, w, 0.01);
+  }
+  // Baseline alignment puts the anchor between the top and the bottom.
+  text.ownFormat->Set(2, 0, 0, 1);
+  CadRect e;
+  text.GetExtent(e, t.view, false, false, false);
+  EXPECT_GT(e.top, 52);
+  EXPECT_LT(e.bottom, 50);
+}
+
 } // namespace
 } // namespace plotra

@@ -26,10 +26,24 @@ void SpatialIndex::Node::Set(int i, const Branch &b) {
   ptr[i] = b.child != nullptr ? static_cast<void *>(b.child) : static_cast<void *>(b.item);
 }
 
+SpatialItem::~SpatialItem() {
+  if (indexed_ && index_ != nullptr) index_->Remove(this);
+}
+
 SpatialIndex::SpatialIndex() : root_(new Node) {}
 
+// Entries still held are alive (a freed entry takes itself out first), so
+// they can be told that they are no longer indexed.
 SpatialIndex::~SpatialIndex() {
-  FreeTree(root_, false);
+  FreeTree(root_, true);
+  for (SpatialItem *item : sideList_)
+    Forget(item);
+}
+
+void SpatialIndex::Forget(SpatialItem *item) {
+  item->indexed_ = false;
+  item->indexedExtent_ = CadRect{};
+  item->index_ = nullptr;
 }
 
 SpatialIndex::Box SpatialIndex::ToBox(const CadRect &r) {
@@ -82,6 +96,7 @@ bool SpatialIndex::Insert(SpatialItem *item) {
   }
   item->indexedExtent_ = extent;
   item->indexed_ = true;
+  item->index_ = this;
   return true;
 }
 
@@ -245,7 +260,7 @@ void SpatialIndex::SplitNode(Node *node, const Branch &entry, Node **split) {
 }
 
 bool SpatialIndex::Remove(SpatialItem *item) {
-  if (item == nullptr || !item->indexed_) return false;
+  if (item == nullptr || !item->indexed_ || item->index_ != this) return false;
   if (item->indexedExtent_.IsEmpty()) {
     const auto it = std::find(sideList_.begin(), sideList_.end(), item);
     if (it == sideList_.end()) return false;
@@ -273,8 +288,7 @@ bool SpatialIndex::Remove(SpatialItem *item) {
       }
     }
   }
-  item->indexed_ = false;
-  item->indexedExtent_ = CadRect{};
+  Forget(item);
   return true;
 }
 
@@ -355,8 +369,7 @@ void SpatialIndex::FreeTree(Node *node, bool clearFlags) {
     if (node->level > 0) {
       FreeTree(node->Child(i), clearFlags);
     } else if (clearFlags) {
-      node->Item(i)->indexed_ = false;
-      node->Item(i)->indexedExtent_ = CadRect{};
+      Forget(node->Item(i));
     }
   }
   delete node;
@@ -366,10 +379,8 @@ void SpatialIndex::Clear() {
   FreeTree(root_, true);
   root_ = new Node;
   treeEntries_ = 0;
-  for (SpatialItem *item : sideList_) {
-    item->indexed_ = false;
-    item->indexedExtent_ = CadRect{};
-  }
+  for (SpatialItem *item : sideList_)
+    Forget(item);
   sideList_.clear();
   results_.clear();
 }
@@ -399,7 +410,8 @@ std::string SpatialIndex::CheckInvariants() const {
     fault = "tree holds " + std::to_string(entries) + " entries, expected " +
             std::to_string(treeEntries_);
   for (const SpatialItem *item : sideList_)
-    if (fault.empty() && (!item->indexed_ || !item->indexedExtent_.IsEmpty()))
+    if (fault.empty() &&
+        (!item->indexed_ || item->index_ != this || !item->indexedExtent_.IsEmpty()))
       fault = "side-list entry without flag or with an extent";
   return fault;
 }
@@ -419,7 +431,8 @@ std::string SpatialIndex::CheckNode(const Node &node, bool isRoot, std::size_t &
       if (!fault.empty()) return fault;
     } else {
       ++entries;
-      if (b.item == nullptr || !b.item->indexed_) return "leaf entry without flag";
+      if (b.item == nullptr || !b.item->indexed_ || b.item->index_ != this)
+        return "leaf entry without flag";
       const Box own = ToBox(b.item->indexedExtent_);
       if (own.x0 != b.box.x0 || own.y0 != b.box.y0 || own.x1 != b.box.x1 || own.y1 != b.box.y1)
         return "leaf box differs from the filed extent";

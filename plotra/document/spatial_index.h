@@ -25,7 +25,9 @@ public:
   // A copy is a different entry: it is never in an index.
   SpatialItem(const SpatialItem &) {}
   SpatialItem &operator=(const SpatialItem &) { return *this; }
-  virtual ~SpatialItem() = default;
+  // An entry that is freed while indexed leaves its index first, so the
+  // index never holds a freed entry.
+  virtual ~SpatialItem();
 
   // The world extent the entry is filed under when it is inserted.
   virtual CadRect SpatialExtent() const = 0;
@@ -42,6 +44,7 @@ private:
   friend class SpatialIndex;
   bool indexed_ = false;
   CadRect indexedExtent_{};
+  SpatialIndex *index_ = nullptr; // the index holding the entry
 };
 
 class SpatialIndex {
@@ -143,6 +146,7 @@ private:
   bool RemoveFrom(Node *node, SpatialItem *item, const Box &box, std::vector<Node *> &orphans);
   void SearchNode(const Node &node, const Box &window, bool glueFilter);
   void FreeTree(Node *node, bool clearFlags);
+  static void Forget(SpatialItem *item);
   std::string CheckNode(const Node &node, bool isRoot, std::size_t &entries) const;
 
   Node *root_;

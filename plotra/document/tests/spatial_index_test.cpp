@@ -300,5 +300,36 @@ TEST(SpatialIndex, AnswersLikeABruteForceScanOnLargeRandomSets) {
   EXPECT_EQ(index.CheckInvariants(), "");
 }
 
+// Nothing freed stays in the index: an entry freed while indexed takes
+// itself out, and an index freed before its entries lets go of them.
+TEST(SpatialIndex, FreedEntriesLeaveAndAFreedIndexLetsGo) {
+  SpatialIndex index;
+  std::vector<std::unique_ptr<Item>> items;
+  for (int i = 0; i < 60; ++i) {
+    items.push_back(std::make_unique<Item>(i % 10 == 0 ? CadRect{} : Box(i, 0, i + 1, 1)));
+    index.Insert(items.back().get());
+  }
+  for (std::size_t i = 0; i < items.size(); i += 2)
+    items[i].reset();
+  EXPECT_EQ(index.Size(), 30u);
+  EXPECT_EQ(index.CheckInvariants(), "");
+  EXPECT_EQ(index.Find(Box(-1, -1, 100, 2)).size(), 30u);
+
+  SpatialIndex other;
+  EXPECT_FALSE(other.Remove(items[1].get())); // held by another index
+  EXPECT_FALSE(other.Insert(items[1].get()));
+  {
+    auto shortLived = std::make_unique<SpatialIndex>();
+    Item a(Box(0, 0, 1, 1)), z;
+    shortLived->Insert(&a);
+    shortLived->Insert(&z);
+    shortLived.reset();
+    EXPECT_FALSE(a.IsIndexed());
+    EXPECT_FALSE(z.IsIndexed());
+    EXPECT_TRUE(other.Insert(&a));
+    EXPECT_TRUE(other.Remove(&a));
+  }
+}
+
 } // namespace
 } // namespace plotra

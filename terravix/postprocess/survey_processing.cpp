@@ -95,7 +95,41 @@ struct GnssLog {
     }
     return std::nullopt;
   }
+
+  // The two records around a sounding matched to line j: the line before j
+  // when j is not earlier than the sounding, the line after it otherwise.
+  // Nothing when that line is missing or either line is no GGA record.
+  std::optional<std::pair<const GgaRecord *, const GgaRecord *>> bracket(std::size_t j,
+                                                                         std::int64_t tS) const {
+    const bool before = tS - *times[j] <= 0;
+    if ((before && j == 0) || (!before && j + 1 >= times.size())) return std::nullopt;
+    const auto &a = records[before ? j - 1 : j];
+    const auto &b = records[before ? j : j + 1];
+    if (!a || !b) return std::nullopt;
+    return std::pair{&*a, &*b};
+  }
 };
+
+// The position at time tS between two records. Two records of one time give
+// no rate to interpolate with: the sounding takes the matched record's
+// position instead of a fraction over a vanishing time span.
+std::pair<long double, long double> interpolate(const GgaRecord &a, const GgaRecord &b,
+                                                const GgaRecord &matched, std::int64_t tS) {
+  const auto span = static_cast<long double>(b.time - a.time);
+  if (span == 0) return {matched.latitude, matched.longitude};
+  const long double r = static_cast<long double>(tS - a.time) / span;
+  return {a.latitude + r * (b.latitude - a.latitude),
+          a.longitude + r * (b.longitude - a.longitude)};
+}
+
+// The sound velocity of a sounding: the single value, or the table line of
+// the depth rounded to whole metres (halves to even); nothing when the table
+// has no line for that depth.
+std::optional<float> velocityFor(const ProcessingInput &input, const Settings &settings,
+                                 double rawDepth) {
+  if (!input.useVelocityTable) return settings.soundVelocity;
+  return soundVelocityAtDepth(input.velocityTable, roundHalfEven(rawDepth));
+}
 
 void appendHeader(const ProcessingInput &input, std::string &text) {
   appendLine(text, "Marvesta Echovant Automated Processing");
@@ -179,54 +213,31 @@ ProcessingResult processSurveyLogs(const ProcessingInput &input,
       ++result.unmatched;
       continue;
     }
-    // The neighbour on the far side of the sounding: before it when the
-    // matched record is not earlier than the sounding, after it otherwise.
-    const bool before = tS - *gnss.times[*j] <= 0;
-    if ((before && *j == 0) || (!before && *j + 1 >= gnss.times.size())) {
+    searchFrom = *j;
+    const auto pair = gnss.bracket(*j, tS);
+    if (!pair) {
       ++result.unmatched;
-      searchFrom = *j;
-      continue;
-    }
-    const auto &a = gnss.records[before ? *j - 1 : *j];
-    const auto &b = gnss.records[before ? *j : *j + 1];
-    if (!a || !b) {
-      ++result.unmatched;
-      searchFrom = *j;
       continue;
     }
     const auto raw = readSoundingDepth(sounding, message);
     if (!raw) {
       ++result.unreadableDepths;
-      searchFrom = *j;
       continue;
     }
-    float velocity = settings->soundVelocity;
-    if (input.useVelocityTable) {
-      const auto tableVelocity = soundVelocityAtDepth(input.velocityTable, roundHalfEven(*raw));
-      if (!tableVelocity) {
-        ProcessingResult stopped;
-        stopped.status = ProcessingResult::Status::OutsideVelocityTable;
-        stopped.message = "There are depths outside of SVP range";
-        return stopped;
-      }
-      velocity = *tableVelocity;
+    const auto velocity = velocityFor(input, *settings, *raw);
+    if (!velocity) {
+      ProcessingResult stopped;
+      stopped.status = ProcessingResult::Status::OutsideVelocityTable;
+      stopped.message = "There are depths outside of SVP range";
+      return stopped;
     }
-    // Two records of one time give no rate to interpolate with: the
-    // sounding takes the matched record's position instead of a fraction
-    // over a vanishing time span.
-    const long double span = static_cast<long double>(b->time - a->time);
     const GgaRecord &matched = *gnss.records[*j];
-    const long double r = span == 0 ? 0 : static_cast<long double>(tS - a->time) / span;
-    const long double latitude =
-        span == 0 ? matched.latitude : a->latitude + r * (b->latitude - a->latitude);
-    const long double longitude =
-        span == 0 ? matched.longitude : a->longitude + r * (b->longitude - a->longitude);
+    const auto [latitude, longitude] = interpolate(*pair->first, *pair->second, matched, tS);
     const long double elevation =
-        (settings->tide - settings->draft) - *raw * static_cast<long double>(velocity) / 1500;
-    appendLine(text, recordLine(latitude, longitude, elevation, *raw, velocity, matched.fixQuality,
+        (settings->tide - settings->draft) - *raw * static_cast<long double>(*velocity) / 1500;
+    appendLine(text, recordLine(latitude, longitude, elevation, *raw, *velocity, matched.fixQuality,
                                 sounding, input.ggaLines[*j]));
     ++result.records;
-    searchFrom = *j;
   }
   return result;
 }

@@ -176,6 +176,14 @@ TEST_F(ReceiverTest, CloseDuringHeavyTrafficReturnsInTimeAndLeavesNoThread) {
         std::this_thread::sleep_for(1ms);
     }
   });
+  struct StopDevice {
+    std::atomic<bool> &stop;
+    std::thread &device;
+    ~StopDevice() {
+      stop = true;
+      if (device.joinable()) device.join();
+    }
+  } stopDevice{stop, device};
   ASSERT_TRUE(PumpUntil([&] { return commands > 1000; }));
   const auto start = std::chrono::steady_clock::now();
   gps->Close();

@@ -98,15 +98,15 @@ TEST(HelmertEstimation, RecoversParametersOfPointsMovedByCct) {
         estimateHelmert(helmertTable(*wgs, kLocalPoints), "6378137", "298.257223563", {});
     ASSERT_TRUE(estimate.solved) << estimate.warning;
     const auto &d = estimate.datumParameters;
+    // The linearised model (zero approximate rotations) leaves second-order
+    // terms of a few tenths of a millimetre at these rotations.
     EXPECT_NEAR(d.scalePpm, c.ppm, 1e-3);
-    EXPECT_NEAR(d.rx, c.rx, 1e-3);
-    EXPECT_NEAR(d.ry, c.ry, 1e-3);
-    EXPECT_NEAR(d.rz, c.rz, 1e-3);
-    // A thousandth of an arc-second swings the shifts by centimetres at six
-    // thousand kilometres from the geocentre; the points are what must hold.
-    EXPECT_NEAR(d.dx, c.dx, 0.1);
-    EXPECT_NEAR(d.dy, c.dy, 0.1);
-    EXPECT_NEAR(d.dz, c.dz, 0.1);
+    EXPECT_NEAR(d.rx, c.rx, 1e-4);
+    EXPECT_NEAR(d.ry, c.ry, 1e-4);
+    EXPECT_NEAR(d.rz, c.rz, 1e-4);
+    EXPECT_NEAR(d.dx, c.dx, 1e-3);
+    EXPECT_NEAR(d.dy, c.dy, 1e-3);
+    EXPECT_NEAR(d.dz, c.dz, 1e-3);
 
     // A datum defined by the texts written into the datum window brings the
     // local points onto their WGS-84 coordinates within a millimetre.

@@ -212,17 +212,22 @@ TEST_F(ReceiverTest, EverySentenceArrivesExactlyOnceInOrder) {
     stream += sentences.back();
   }
   ASSERT_TRUE(gps->Open());
-  std::thread device([&] {
-    // Blocks of random size: sentence boundaries fall anywhere.
-    std::mt19937 random(4);
-    std::size_t at = 0;
-    while (at < stream.size()) {
-      const std::size_t n = std::min<std::size_t>(1 + random() % 3000, stream.size() - at);
-      pty.send(std::string_view(stream).substr(at, n));
-      at += n;
-    }
-  });
-  device.join();
+  // Written as fast as the line takes it, in blocks of random size, so that
+  // sentence boundaries fall anywhere; a reader that stops taking bytes
+  // fails the test instead of blocking it.
+  ::fcntl(pty.masterFd(), F_SETFL, ::fcntl(pty.masterFd(), F_GETFL) | O_NONBLOCK);
+  std::mt19937 random(4);
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  std::size_t at = 0;
+  while (at < stream.size() && std::chrono::steady_clock::now() < deadline) {
+    const std::size_t n = std::min<std::size_t>(1 + random() % 3000, stream.size() - at);
+    const ssize_t written = ::write(pty.masterFd(), stream.data() + at, n);
+    if (written > 0)
+      at += static_cast<std::size_t>(written);
+    else
+      std::this_thread::sleep_for(100us);
+  }
+  ASSERT_EQ(at, stream.size()) << "the reader stopped taking bytes";
   ASSERT_TRUE(PumpUntil([&] { return count == kSentences; }, 60s)) << count;
   gps->Close();
   ASSERT_EQ(received.size(), sentences.size());

@@ -99,7 +99,7 @@ bool estimatePlanePage(PlanePage &page, EstimationServices &services) {
        ++i)
     page.parameterLabels[i]->setText(QString::fromStdString(estimate.parameterTexts[i]));
   presentReport(services.currentReport, services.owner, services.messages, services.files,
-                services.modal, services.reportBoxes, *page.reportBox, estimate.report);
+                services.modal, services.reportBoxes, page.reportBox, estimate.report);
   return true;
 }
 
@@ -172,7 +172,7 @@ bool estimateHelmertPage(HelmertPage &page, EstimationServices &services,
     label->setText(QString::fromStdString(*text));
   page.datumTexts = estimation::datumDefinitionTexts(estimate.datumParameters);
   presentReport(services.currentReport, services.owner, services.messages, services.files,
-                services.modal, services.reportBoxes, *page.ChkBoxHlm, estimate.report);
+                services.modal, services.reportBoxes, page.ChkBoxHlm, estimate.report);
   page.BitBtnHelmert->setEnabled(true);
   return true;
 }

@@ -195,13 +195,13 @@ void TFormOutput::FormClose() {
 
 void presentReport(TFormOutput *&current, QWidget *owner, platform::qt::MessageBoxes &messages,
                    platform::qt::FileDialogs &files, platform::qt::ModalRunner &modal,
-                   const std::vector<QCheckBox *> &reportBoxes, const QCheckBox &pageBox,
+                   const std::vector<QCheckBox *> &reportBoxes, const QCheckBox *pageBox,
                    const std::vector<std::string> &lines) {
   auto *window = new TFormOutput(messages, files, owner);
   current = window;
   window->reportBoxes = reportBoxes;
   window->setReportLines(lines);
-  if (pageBox.isChecked()) modal.exec(*window);
+  if (pageBox && pageBox->isChecked()) modal.exec(*window);
   delete window;
   current = nullptr; // never left pointing at a destroyed window
 }

@@ -64,11 +64,12 @@ private:
 };
 
 // The sequence of every estimation's report: a new window owned by `owner`,
-// held in `current` while it lives (null again afterwards), filled with the lines, shown modally
-// when the page's "Report" box is ticked, and destroyed again.
+// held in `current` while it lives (null again afterwards), filled with the
+// lines, shown modally when the page's "Report" box is ticked (a page
+// without one shows none), and destroyed again.
 void presentReport(TFormOutput *&current, QWidget *owner, platform::qt::MessageBoxes &messages,
                    platform::qt::FileDialogs &files, platform::qt::ModalRunner &modal,
-                   const std::vector<QCheckBox *> &reportBoxes, const QCheckBox &pageBox,
+                   const std::vector<QCheckBox *> &reportBoxes, const QCheckBox *pageBox,
                    const std::vector<std::string> &lines);
 
 } // namespace terravix

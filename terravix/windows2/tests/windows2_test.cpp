@@ -196,13 +196,13 @@ TEST_F(ReportWindowTest, PresentReportShowsOnlyWhenThePageBoxIsTicked) {
   TFormOutput *current = nullptr;
   QWidget owner;
   messages.answers = {MessageResult::No};
-  presentReport(current, &owner, messages, files, modal, {&similarity, &affine, &helmert}, affine,
+  presentReport(current, &owner, messages, files, modal, {&similarity, &affine, &helmert}, &affine,
                 {"REPORT"});
   EXPECT_EQ(modal.runs, 1);
   EXPECT_EQ(current, nullptr);
   EXPECT_FALSE(affine.isChecked()); // the first report's close unticked every box
   EXPECT_TRUE(helmert.isEnabled());
-  presentReport(current, &owner, messages, files, modal, {&similarity, &affine, &helmert}, affine,
+  presentReport(current, &owner, messages, files, modal, {&similarity, &affine, &helmert}, &affine,
                 {"REPORT"});
   EXPECT_EQ(modal.runs, 1);
   EXPECT_TRUE(owner.findChildren<TFormOutput *>().isEmpty());

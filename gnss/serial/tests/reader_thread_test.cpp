@@ -4,8 +4,10 @@
 #include <atomic>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -88,32 +90,43 @@ TEST_F(ReceiverTest, AVanishedPortFaultsAndReconnectsWhenItReturns) {
   namespace fs = std::filesystem;
   const fs::path link =
       fs::temp_directory_path() / ("gnss_serial_link_" + std::to_string(::getpid()));
-  fs::remove(link);
-  fs::create_symlink(pty.path(), link);
-  RecordEvents();
-  gps->SetNeedSynchronization(true);
-  gps->SetCustomPortName(link.string());
-  gps->SetDelay(10);
-  gps->SetMinCheckDisconnectedInterval(10);
-  gps->SetAutoReconnect(true);
-  gps->SetAutoReconnectCheckInterval(50);
-  ASSERT_TRUE(gps->Open());
+  // Synchronised, every event runs on the main thread; otherwise the reader
+  // fires its events and the reconnection thread the new OnConnect.
+  for (bool synchronized : {true, false}) {
+    SCOPED_TRACE(synchronized ? "synchronized" : "in the worker threads");
+    const std::string in = synchronized ? "" : "@worker";
+    fs::remove(link);
+    fs::create_symlink(pty.path(), link);
+    gps = std::make_unique<TVoskGPSReceiver>(invoker);
+    gps->SetPortLister([this] { return listed; });
+    ClearEvents();
+    RecordEvents();
+    gps->SetNeedSynchronization(synchronized);
+    gps->SetCustomPortName(link.string());
+    gps->SetDelay(10);
+    gps->SetMinCheckDisconnectedInterval(10);
+    gps->SetAutoReconnect(true);
+    gps->SetAutoReconnectCheckInterval(50);
+    ASSERT_TRUE(gps->Open());
 
-  fs::remove(link);
-  ASSERT_TRUE(PumpUntil([&] { return HasEvent("Disconnect") && !gps->IsConnected(); }));
-  EXPECT_TRUE(gps->IsFaulted());
-  std::this_thread::sleep_for(150ms); // a few failed attempts
-  invoker->processPendingEvents();
+    fs::remove(link);
+    ASSERT_TRUE(PumpUntil([&] { return HasEvent("Disconnect" + in) && !gps->IsConnected(); }));
+    EXPECT_TRUE(gps->IsFaulted());
+    std::this_thread::sleep_for(150ms); // a few failed attempts
+    invoker->processPendingEvents();
 
-  fs::create_symlink(pty.path(), link);
-  ASSERT_TRUE(PumpUntil([&] { return gps->IsConnected() && !gps->IsFaulted(); }));
-  pty.send(kFixA);
-  ASSERT_TRUE(PumpUntilEvent("Receive"));
-  EXPECT_EQ(From(Events(), "Connect"),
-            (std::vector<std::string>{"Connect", "Fault", "Disconnect", "Connect", "NewCommand",
-                                      "Position2D", "Position3D", "Latitude", "Longitude",
-                                      "Altitude", "Receive"}));
-  gps->Close();
+    fs::create_symlink(pty.path(), link);
+    ASSERT_TRUE(PumpUntil([&] { return gps->IsConnected() && !gps->IsFaulted(); }));
+    pty.send(kFixA);
+    ASSERT_TRUE(PumpUntilEvent("Receive" + in));
+    std::vector<std::string> expected = {"Connect",    "Fault",      "Disconnect", "Connect",
+                                         "NewCommand", "Position2D", "Position3D", "Latitude",
+                                         "Longitude",  "Altitude",   "Receive"};
+    for (std::size_t i = 1; i < expected.size(); ++i)
+      expected[i] += in; // all but the first OnConnect, which Open fires in its caller
+    EXPECT_EQ(From(Events(), "Connect"), expected);
+    gps->Close();
+  }
   fs::remove(link);
 }
 
@@ -290,4 +303,37 @@ TEST_F(ReceiverTest, ModemLinesDroppingToNoneAreALostPort) {
     }
     gps.reset();
   }
+}
+
+namespace {
+
+// Number of this process's threads running at the given nice value.
+int ThreadsWithNice(int nice) {
+  int n = 0;
+  for (auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto paren = line.rfind(')');
+    if (paren == std::string::npos) continue;
+    std::istringstream fields(line.substr(paren + 2));
+    std::string field;
+    for (int i = 0; i < 17 && fields >> field; ++i) {
+    }
+    if (field == std::to_string(nice)) ++n;
+  }
+  return n;
+}
+
+} // namespace
+
+TEST_F(ReceiverTest, ThePriorityReachesTheReaderThread) {
+  gps->SetPriority(tpLowest);
+  ASSERT_TRUE(gps->Open());
+  EXPECT_TRUE(PumpUntil([] { return ThreadsWithNice(10) == 1; }, 2s));
+  gps->SetPriority(tpIdle);
+  EXPECT_TRUE(PumpUntil([] { return ThreadsWithNice(19) == 1; }, 2s));
+  EXPECT_EQ(ThreadsWithNice(10), 0);
+  gps->Close();
+  EXPECT_EQ(ThreadsWithNice(19), 0);
 }

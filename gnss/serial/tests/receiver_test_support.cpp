@@ -41,6 +41,11 @@ void ReceiverTest::Record(const std::string &event) {
   events_.push_back(invoker->isMainThread() ? event : event + "@worker");
 }
 
+void ReceiverTest::ClearEvents() {
+  std::lock_guard lock(mutex_);
+  events_.clear();
+}
+
 std::vector<std::string> ReceiverTest::Events() {
   std::lock_guard lock(mutex_);
   return events_;

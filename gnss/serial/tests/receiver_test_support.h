@@ -30,6 +30,7 @@ protected:
   // when it ran outside the main thread.
   void RecordEvents();
   void Record(const std::string &event);
+  void ClearEvents();
   std::vector<std::string> Events();
   bool PumpUntil(const std::function<bool()> &done,
                  std::chrono::milliseconds timeout = std::chrono::seconds(10));

@@ -151,14 +151,17 @@ void openHelmertFile(HelmertPage &page, EstimationServices &services) {
 
 bool estimateHelmertPage(HelmertPage &page, EstimationServices &services,
                          estimation::ReportDecimals decimals) {
+  // The WGS-84 captions; their designed texts when a page has none.
+  const std::string semiMajorAxis = page.SemiM ? page.SemiM->text().toStdString() : "6378137";
+  const std::string inverseFlattening =
+      page.IFlat ? page.IFlat->text().toStdString() : "298.257223563";
   const auto estimate = estimation::estimateHelmert(gridRows(page.controlPoints.read()),
-                                                    page.SemiM->text().toStdString(),
-                                                    page.IFlat->text().toStdString(), decimals);
+                                                    semiMajorAxis, inverseFlattening, decimals);
   if (!estimate.solved) {
     // Too few points changes nothing; a solve that went wrong takes the
     // datum button away.
     if (estimate.warning != estimation::noSolutionMessage(estimation::kHelmertMinimumPoints)) {
-      page.BitBtnHelmert->setEnabled(false);
+      if (page.BitBtnHelmert) page.BitBtnHelmert->setEnabled(false);
       page.datumTexts.reset();
     }
     warn(services.messages, services.owner, estimate.warning);
@@ -169,11 +172,11 @@ bool estimateHelmertPage(HelmertPage &page, EstimationServices &services,
       {page.scale, &l.scale}, {page.rx, &l.rx}, {page.ry, &l.ry}, {page.rz, &l.rz},
       {page.dx, &l.dx},       {page.dy, &l.dy}, {page.dz, &l.dz}};
   for (const auto &[label, text] : labels)
-    label->setText(QString::fromStdString(*text));
+    if (label) label->setText(QString::fromStdString(*text));
   page.datumTexts = estimation::datumDefinitionTexts(estimate.datumParameters);
   presentReport(services.currentReport, services.owner, services.messages, services.files,
                 services.modal, services.reportBoxes, page.ChkBoxHlm, estimate.report);
-  page.BitBtnHelmert->setEnabled(true);
+  if (page.BitBtnHelmert) page.BitBtnHelmert->setEnabled(true);
   return true;
 }
 

@@ -28,6 +28,9 @@ namespace terravix {
 
 class TfSV;
 
+// The controls of the two pages. The "Echovant" commands need every
+// "Echovant" control (fSV only with "Use SVP"); the "Depth" commands need the
+// "Depth" controls and TempMemo.
 struct SurveyPage {
   QWidget *owner = nullptr;
   platform::qt::MessageBoxes &messages;

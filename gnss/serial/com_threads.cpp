@@ -19,7 +19,8 @@ void TWorkerThread::Start() {
 
 void TWorkerThread::Run() {
   tid_ = static_cast<int>(::gettid());
-  SetPriority(priority_);
+  // Normal priority is the process's own: left as the thread inherits it.
+  if (priority_ != tpNormal) SetPriority(priority_);
   try {
     Execute();
   } catch (...) {

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
 #include <sstream>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -328,6 +330,9 @@ int ThreadsWithNice(int nice) {
 } // namespace
 
 TEST_F(ReceiverTest, ThePriorityReachesTheReaderThread) {
+  errno = 0;
+  if (::getpriority(PRIO_PROCESS, 0) != 0 || errno != 0)
+    GTEST_SKIP() << "the tests run at a nice value of their own";
   gps->SetPriority(tpLowest);
   ASSERT_TRUE(gps->Open());
   EXPECT_TRUE(PumpUntil([] { return ThreadsWithNice(10) == 1; }, 2s));

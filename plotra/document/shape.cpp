@@ -6,6 +6,7 @@
 #include "plotra/document/cursors.h"
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_view.h"
+#include "plotra/document/sticky_point.h"
 
 #include <algorithm>
 #include <array>
@@ -43,17 +44,8 @@ std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
 
 CObjShape::~CObjShape() = default;
 
-// ---- connection points: nothing to do while a shape has none ----
+// The connection-point operations are in shape_sticky.cpp.
 
-void CObjShape::UnglueStickyPoints(int, bool, bool, bool, ShapeView *) {}
-void CObjShape::PlaceStickyPoint(StickyPoint *, int, ShapeView *) {}
-void CObjShape::FollowStickyPoint(StickyPoint *, ShapeView *) {}
-StickyPoint *CObjShape::StickyPointAtHandle(int, bool *male) {
-  if (male != nullptr) *male = false;
-  return nullptr;
-}
-void CObjShape::CreateStickyPoints(ShapeView *) {}
-void CObjShape::DeleteStickyPoints() {}
 bool CObjShape::Serialize(DrawingArchive &, int, bool) {
   return false;
 }
@@ -342,10 +334,7 @@ void CObjShape::SetFilled(bool filled) {
 void CObjShape::GetExtent(CadRect &out, ShapeView &, bool, bool, bool) {
   out.Clear();
 }
-void CObjShape::IntersectPoints(const CObjShape &, std::vector<CadPoint> &) const {}
-bool CObjShape::ConvertTo(int, CObjShape *, int, double, ShapeView &) {
-  return false;
-}
+// IntersectPoints is in shape_intersection.cpp, ConvertTo in shape_conversion.cpp.
 
 // ---- helpers ----
 
@@ -462,6 +451,7 @@ void CObjShape::CopyAttributesTo(CObjShape &target, bool keepNumber) const {
   target.layer_ = layer_;
   target.headStart_ = headStart_;
   target.headEnd_ = headEnd_;
+  target.stickyPoints_ = stickyPoints_ ? stickyPoints_->Clone(&target) : nullptr;
 }
 
 void CObjShape::DetachFromLayer() {

@@ -8,6 +8,7 @@
 #include "plotra/document/geometry.h"
 #include "plotra/document/packed_style.h"
 #include "plotra/document/spatial_index.h"
+#include "plotra/document/sticky_point.h"
 
 #include <array>
 #include <cstdint>
@@ -89,8 +90,7 @@ public:
   // ---- the virtual operations, in their fixed order ----
   // 1
   ~CObjShape() override;
-  // 2-7: connection points. The shapes of this drawing have no connection
-  // points yet, so the base versions are all there is.
+  // 2-7: connection points (sticky points and glue).
   virtual void UnglueStickyPoints(int sexes, bool outsideOnly, bool keepCoincident, bool report,
                                   ShapeView *view);
   virtual void PlaceStickyPoint(StickyPoint *point, int male, ShapeView *view);
@@ -184,6 +184,12 @@ public:
   std::int32_t Position() const { return position_; }
   void SetPosition(std::int32_t p) { position_ = p; }
   bool HasStickyPoints() const { return stickyPoints_ != nullptr; }
+  // The connection points; null while the shape has none.
+  StickyPointTable *StickyPoints() const { return stickyPoints_.get(); }
+  // The table, created empty when the shape has none yet.
+  StickyPointTable &EnsureStickyPoints();
+  // Replaces the table (the old one's points are unglued first).
+  void SetStickyPoints(std::unique_ptr<StickyPointTable> table);
   bool IsSelected() const { return selected_ != 0; }
   void SetSelected(bool on) { selected_ = on ? 1 : 0; }
   std::int32_t ParentGroup() const { return parentGroup_; }
@@ -216,7 +222,7 @@ private:
   std::unique_ptr<PackedStyle> style_;
   std::uint8_t flags_ = 0;
   std::int32_t position_ = -1;
-  StickyPointTable *stickyPoints_ = nullptr; // owned once connection points exist
+  std::unique_ptr<StickyPointTable> stickyPoints_; // null until the shape has connection points
   std::uint8_t selected_ = 0;
   std::int32_t parentGroup_ = -1;
   std::uint8_t action_ = 15;

@@ -15,6 +15,8 @@ public:
   double start = 0; // radians, counter-clockwise from the x axis
   double end = 0;
 
+  // Connection points (shape_sticky.cpp).
+  void PlaceStickyPoint(StickyPoint *point, int male, ShapeView *view) override;
   std::int32_t GetHandleCount() const override { return 3; }
   bool GetHandlePoint(int handle, const ShapeView &view, CadPoint &out) const override;
   std::int16_t GetHandleCursor(const ToolCursorIds &table, int handle) const override;
@@ -49,6 +51,8 @@ public:
   CadPoint centre;
   CadPoint radii; // a circle keeps ry equal to rx
 
+  // Connection points (shape_sticky.cpp).
+  void PlaceStickyPoint(StickyPoint *point, int male, ShapeView *view) override;
   std::int32_t GetHandleCount() const override { return 5; }
   bool GetHandlePoint(int handle, const ShapeView &view, CadPoint &out) const override;
   std::int16_t GetHandleCursor(const ToolCursorIds &table, int handle) const override;

@@ -130,6 +130,7 @@ bool CPolyShape::InsertPoint(std::int32_t index, double x, double y) {
 bool CPolyShape::DeletePoint(std::int32_t index) {
   if (index < 0 || index >= std::int32_t(vertices_.size())) return false;
   vertices_.erase(vertices_.begin() + index);
+  DropVertexStickyPoint(index);
   return true;
 }
 

@@ -23,6 +23,11 @@ public:
   const std::vector<CadPoint> &Vertices() const { return vertices_; }
 
   ~CPolyShape() override;
+  // Connection points (shape_sticky.cpp).
+  void PlaceStickyPoint(StickyPoint *point, int male, ShapeView *view) override;
+  void FollowStickyPoint(StickyPoint *point, ShapeView *view) override;
+  StickyPoint *StickyPointAtHandle(int handle, bool *male) override;
+  void CreateStickyPoints(ShapeView *view) override;
   std::int32_t GetHandleCount() const override;
   bool GetHandlePoint(int handle, const ShapeView &view, CadPoint &out) const override;
   std::int16_t GetHandleCursor(const ToolCursorIds &table, int handle) const override;
@@ -61,12 +66,18 @@ public:
   bool AppendPoint(const CadPoint &p);
   bool InsertPoint(std::int32_t index, double x, double y);
   bool DeletePoint(std::int32_t index);
+  // Keeps vertex-bound connection points on their vertices after a vertex
+  // was inserted (mode 1) or deleted (any other mode) at index k.
+  void ShiftStickyPoints(std::int32_t k, int mode);
 
   // The three vertices lie (nearly) on one line, in world units or pixels.
   bool NearlyCollinearWorld() const;
   bool NearlyCollinearDevice(const ShapeView &view) const;
 
 private:
+  // Unglues and removes the connection point bound to a deleted vertex (and
+  // a polyline's length point when fewer than two vertices remain).
+  void DropVertexStickyPoint(std::int32_t index);
   // A three-point arc whose first and third vertex coincide gets its third
   // one moved a little, so that a circle can still be found.
   void FixDegenerateArc();

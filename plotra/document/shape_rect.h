@@ -15,6 +15,10 @@ public:
   CadPoint p1; // opposite corner (a line's second end)
   CadPoint p2; // corner ellipse size of the rounded rectangle (world units)
 
+  // Connection points (shape_sticky.cpp).
+  void PlaceStickyPoint(StickyPoint *point, int male, ShapeView *view) override;
+  void FollowStickyPoint(StickyPoint *point, ShapeView *view) override;
+  StickyPoint *StickyPointAtHandle(int handle, bool *male) override;
   std::int32_t GetHandleCount() const override;
   bool GetHandlePoint(int handle, const ShapeView &view, CadPoint &out) const override;
   std::int16_t GetHandleCursor(const ToolCursorIds &table, int handle) const override;
@@ -47,6 +51,10 @@ public:
 
   CadPoint point;
 
+  // Connection points (shape_sticky.cpp).
+  void PlaceStickyPoint(StickyPoint *point, int male, ShapeView *view) override;
+  void FollowStickyPoint(StickyPoint *point, ShapeView *view) override;
+  StickyPoint *StickyPointAtHandle(int handle, bool *male) override;
   std::int32_t GetHandleCount() const override { return 1; }
   bool GetHandlePoint(int handle, const ShapeView &view, CadPoint &out) const override;
   CadPoint GetPoint(int n, const ShapeView *view) const override;

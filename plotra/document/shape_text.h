@@ -29,6 +29,10 @@ public:
   std::unique_ptr<TextFormat> ownFormat; // null: inherit
   std::int16_t fontHandle = -1;          // -1: inherit
 
+  // Connection points (shape_sticky.cpp).
+  void PlaceStickyPoint(StickyPoint *point, int male, ShapeView *view) override;
+  void FollowStickyPoint(StickyPoint *point, ShapeView *view) override;
+  StickyPoint *StickyPointAtHandle(int handle, bool *male) override;
   std::int32_t GetHandleCount() const override { return 1; }
   bool GetHandlePoint(int handle, const ShapeView &view, CadPoint &out) const override;
   CadPoint GetPoint(int n, const ShapeView *view) const override;

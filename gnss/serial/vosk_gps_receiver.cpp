@@ -354,7 +354,7 @@ bool TVoskGPSReceiver::IsExistingCommPort(const std::string &name) const {
 
 bool TVoskGPSReceiver::Open() {
   if (shuttingDown_) return false;
-  if (GetCommPort() == FConnectedTo && StringToCommPort(PortName()) == FConnectedTo) return false;
+  if (StringToCommPort(PortName()) == FConnectedTo) return false; // open already
   FIdleWasFired = false;
   Deliver([this] {
     ResetPosition();
@@ -389,8 +389,8 @@ bool TVoskGPSReceiver::Open() {
   const bool setUp = port->applySettings(portSettings(FBaudRate)) && SetTimeOuts(port.get());
   if (!setUp && !FSkipSetupFailed) raiseCannotConnect(); // `port` closes as it goes
 
-  auto thread = std::make_unique<TComThread>(*this, port);
-  TComThread *reader = thread.get();
+  auto thread = std::make_shared<TComThread>(*this, port);
+  std::shared_ptr<TComThread> reader = thread;
   reader->SetOnEnded([this] {
     std::lock_guard lock(threadMutex_);
     threadEnded_.notify_all();
@@ -425,14 +425,14 @@ bool TVoskGPSReceiver::Open() {
 
 void TVoskGPSReceiver::Close() {
   FIdleWasFired = false;
-  TComThread *reader = nullptr;
+  std::shared_ptr<TComThread> reader;
   {
     std::lock_guard lock(threadMutex_);
     if (!ComThread) {
       FConnectedTo = spNone;
       return;
     }
-    reader = ComThread.get();
+    reader = ComThread;
     reader->Terminate();
     if (reader->IsCallingThread()) {
       // Closing from inside the reader loop: the loop ends by itself and its
@@ -450,12 +450,12 @@ void TVoskGPSReceiver::Close() {
     std::unique_lock lock(threadMutex_);
     if (reader->Finished()) break;
     threadEnded_.wait_for(lock, std::chrono::milliseconds(pass == 0 ? firstPause : 5),
-                          [reader] { return reader->Finished(); });
+                          [&reader] { return reader->Finished(); });
     if (reader->Finished()) break;
   }
   {
     std::lock_guard lock(threadMutex_);
-    if (ComThread.get() == reader) retiredReaders_.push_back(std::move(ComThread));
+    if (ComThread == reader) retiredReaders_.push_back(std::move(ComThread));
     FLineStatus = 0;
   }
   reapFinishedThreads();
@@ -484,7 +484,7 @@ void TVoskGPSReceiver::startReconnection() {
 }
 
 void TVoskGPSReceiver::reapFinishedThreads() {
-  std::vector<std::unique_ptr<TComThread>> readers;
+  std::vector<std::shared_ptr<TComThread>> readers;
   std::vector<std::unique_ptr<TReconnectThread>> reconnects;
   {
     std::lock_guard lock(threadMutex_);

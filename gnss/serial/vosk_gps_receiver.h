@@ -205,8 +205,6 @@ private:
   [[noreturn]] void raiseCannotConnect() const;
 
   // Thread bookkeeping.
-  void retire(std::unique_ptr<TComThread> thread);
-  void retire(std::unique_ptr<TReconnectThread> thread);
   void reapFinishedThreads();
   void startReconnection();
   bool isCurrentReader(const TComThread *thread) const;
@@ -248,9 +246,11 @@ private:
   std::atomic<bool> FSkipSetupFailed{false};
 
   mutable std::mutex threadMutex_; // the thread pointers below
-  std::unique_ptr<TComThread> ComThread;
+  // Shared: Close keeps the reader it waits for alive whatever else retires
+  // and reaps it meanwhile.
+  std::shared_ptr<TComThread> ComThread;
   std::unique_ptr<TReconnectThread> ReconnectThread;
-  std::vector<std::unique_ptr<TComThread>> retiredReaders_;
+  std::vector<std::shared_ptr<TComThread>> retiredReaders_;
   std::vector<std::unique_ptr<TReconnectThread>> retiredReconnects_;
   std::atomic<bool> shuttingDown_{false};
   std::condition_variable threadEnded_; // with threadMutex_

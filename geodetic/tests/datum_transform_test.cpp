@@ -1,8 +1,8 @@
 #include "geodetic/datum_transform.h"
 #include "geodetic/ecef.h"
 
-#include "reference_tool.h"
 #include "test_texts.h"
+#include "testing/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 namespace {
 
 using namespace geodetic;
-using geodetic::testing::numberLines;
 using geodetic::testing::numbersOf;
-using geodetic::testing::runReferenceTool;
 using platform::text::formatGeneral;
+using testsupport::numberLines;
+using testsupport::runTool;
 
 const std::string kCct = "/usr/bin/cct";
 constexpr OutputDecimals kFine{13, 7};
@@ -94,10 +94,10 @@ TEST(HelmertTransform, AgreesWithProjInBothDirections) {
   for (const Datum *datum : {&kEd50Like, &kBessel, &kLarge}) {
     // cct -d 9 +proj=helmert +convention=coordinate_frame +exact +x.. +s.. [-I]
     const auto forward =
-        runReferenceTool(kCct, std::vector<std::string>{"-d", "9"} + datum->projHelmert(), input);
+        runTool(kCct, std::vector<std::string>{"-d", "9"} + datum->projHelmert(), input);
     if (!forward) GTEST_SKIP() << "PROJ's cct is not installed";
-    const auto inverse = runReferenceTool(
-        kCct, std::vector<std::string>{"-d", "9", "-I"} + datum->projHelmert(), input);
+    const auto inverse =
+        runTool(kCct, std::vector<std::string>{"-d", "9", "-I"} + datum->projHelmert(), input);
     ASSERT_TRUE(inverse);
     const auto forwardRows = numberLines(*forward), inverseRows = numberLines(*inverse);
     ASSERT_EQ(forwardRows.size(), points.size());
@@ -165,9 +165,9 @@ TEST(TransformDatum, AgreesWithAProjPipeline) {
     const auto toGeographic = std::vector<std::string>{"-d", "13"} + pipeline +
                               std::vector<std::string>{"+step", "+inv", "+proj=cart"} +
                               pair.second->projEllipsoid();
-    const auto xyzText = runReferenceTool(kCct, toEcef, input);
+    const auto xyzText = runTool(kCct, toEcef, input);
     if (!xyzText) GTEST_SKIP() << "PROJ's cct is not installed";
-    const auto blhText = runReferenceTool(kCct, toGeographic, input);
+    const auto blhText = runTool(kCct, toGeographic, input);
     ASSERT_TRUE(blhText);
     const auto xyzRows = numberLines(*xyzText), blhRows = numberLines(*blhText);
     ASSERT_EQ(xyzRows.size(), points.size());

@@ -1,7 +1,7 @@
 #include "geodetic/ecef.h"
 
-#include "reference_tool.h"
 #include "test_texts.h"
+#include "testing/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +42,10 @@ TEST(GeodeticToECEF, AgreesWithCartConvert) {
   std::string input;
   for (const auto &p : points)
     input += textOf({p.lat, p.lon, p.h}) + "\n";
-  const auto output = geodetic::testing::runReferenceTool(
-      "/usr/bin/CartConvert", {"-p", "9", "-e", "6378137", "1/298.257223563"}, input);
+  const auto output = testsupport::runTool("/usr/bin/CartConvert",
+                                           {"-p", "9", "-e", "6378137", "1/298.257223563"}, input);
   if (!output) GTEST_SKIP() << "GeographicLib's CartConvert is not installed";
-  const auto rows = geodetic::testing::numberLines(*output);
+  const auto rows = testsupport::numberLines(*output);
   ASSERT_EQ(rows.size(), points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
     const auto &p = points[i];
@@ -62,14 +62,14 @@ TEST(ECEFToGeodetic, AgreesWithCartConvert) {
   std::string input;
   for (const auto &p : points)
     input += textOf({p.lat, p.lon, p.h}) + "\n";
-  const auto xyzText = geodetic::testing::runReferenceTool(
-      "/usr/bin/CartConvert", {"-p", "9", "-e", "6378137", "1/298.257223563"}, input);
+  const auto xyzText = testsupport::runTool("/usr/bin/CartConvert",
+                                            {"-p", "9", "-e", "6378137", "1/298.257223563"}, input);
   if (!xyzText) GTEST_SKIP() << "GeographicLib's CartConvert is not installed";
-  const auto geoText = geodetic::testing::runReferenceTool(
+  const auto geoText = testsupport::runTool(
       "/usr/bin/CartConvert", {"-r", "-p", "9", "-e", "6378137", "1/298.257223563"}, *xyzText);
   ASSERT_TRUE(geoText);
-  const auto xyzRows = geodetic::testing::numberLines(*xyzText);
-  const auto geoRows = geodetic::testing::numberLines(*geoText);
+  const auto xyzRows = testsupport::numberLines(*xyzText);
+  const auto geoRows = testsupport::numberLines(*geoText);
   ASSERT_EQ(xyzRows.size(), points.size());
   ASSERT_EQ(geoRows.size(), points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {

@@ -1,8 +1,8 @@
 #include "geodetic/datum_transform.h"
 #include "geodetic/transverse_mercator.h"
 
-#include "reference_tool.h"
 #include "test_texts.h"
+#include "testing/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@
 namespace {
 
 using namespace geodetic;
-using geodetic::testing::numberLines;
 using geodetic::testing::numbersOf;
-using geodetic::testing::runReferenceTool;
 using geodetic::testing::textOf;
 using platform::text::formatGeneral;
+using testsupport::numberLines;
+using testsupport::runTool;
 
 constexpr long double kMetresPerDegree = 111320;
 const std::string kWgs84Pair = "6378137 0.00335281066474748 6378388 0.00336700336700337";
@@ -85,15 +85,15 @@ TEST(GeographicToTM, AgreesWithProjWithinAMillimetre) {
       input += textOf({pt.lon, pt.lat}) + " 0 0\n";
     // cct -d 6 +proj=tmerc +approx +a.. +f.. +lon_0.. +lat_0.. +k.. +x_0.. +y_0.. [-I]
     const auto forward =
-        runReferenceTool("/usr/bin/cct", std::vector<std::string>{"-d", "6"} + p.proj(), input);
+        runTool("/usr/bin/cct", std::vector<std::string>{"-d", "6"} + p.proj(), input);
     if (!forward) GTEST_SKIP() << "PROJ's cct is not installed";
     const auto rows = numberLines(*forward);
     ASSERT_EQ(rows.size(), points.size());
     std::string gridInput;
     for (const auto &r : rows)
       gridInput += textOf({r[0], r[1]}) + " 0 0\n";
-    const auto inverse = runReferenceTool(
-        "/usr/bin/cct", std::vector<std::string>{"-d", "13", "-I"} + p.proj(), gridInput);
+    const auto inverse =
+        runTool("/usr/bin/cct", std::vector<std::string>{"-d", "13", "-I"} + p.proj(), gridInput);
     ASSERT_TRUE(inverse);
     const auto inverseRows = numberLines(*inverse);
     ASSERT_EQ(inverseRows.size(), points.size());
@@ -129,7 +129,7 @@ TEST(GeographicToTM, AgreesWithTheExactProjectionWithinAMillimetre) {
   // TransverseMercatorProj -p 6 -e 6378137 0.00335281066474748 -l 27 -k 0.9996 [-r]
   const std::vector<std::string> args = {"-p", "6",  "-e", "6378137", "0.00335281066474748",
                                          "-l", "27", "-k", "0.9996"};
-  const auto forward = runReferenceTool("/usr/bin/TransverseMercatorProj", args, input);
+  const auto forward = runTool("/usr/bin/TransverseMercatorProj", args, input);
   if (!forward) GTEST_SKIP() << "GeographicLib's TransverseMercatorProj is not installed";
   const auto rows = numberLines(*forward);
   ASSERT_EQ(rows.size(), points.size());
@@ -293,39 +293,39 @@ TEST(GeographicToGrid, AgreesWithAProjPipeline) {
   //   +step +proj=helmert +convention=coordinate_frame +exact +x=-87 +y=-98
   //   +z=-121 +rx=0.81 +ry=-0.24 +rz=0.37 +s=-1.2 +step +inv +proj=cart
   //   +a=6378137 +f=0.00335281066474748 +step +proj=tmerc +approx ...
-  const auto output = runReferenceTool("/usr/bin/cct",
-                                       {"-d",
-                                        "6",
-                                        "+proj=pipeline",
-                                        "+step",
-                                        "+proj=cart",
-                                        "+a=6378388",
-                                        "+f=0.00336700336700337",
-                                        "+step",
-                                        "+proj=helmert",
-                                        "+convention=coordinate_frame",
-                                        "+exact",
-                                        "+x=-87",
-                                        "+y=-98",
-                                        "+z=-121",
-                                        "+rx=0.81",
-                                        "+ry=-0.24",
-                                        "+rz=0.37",
-                                        "+s=-1.2",
-                                        "+step",
-                                        "+inv",
-                                        "+proj=cart",
-                                        "+a=6378137",
-                                        "+f=0.00335281066474748",
-                                        "+step",
-                                        "+proj=tmerc",
-                                        "+approx",
-                                        "+a=6378137",
-                                        "+f=0.00335281066474748",
-                                        "+lon_0=27",
-                                        "+k=0.9996",
-                                        "+x_0=500000"},
-                                       input);
+  const auto output = runTool("/usr/bin/cct",
+                              {"-d",
+                               "6",
+                               "+proj=pipeline",
+                               "+step",
+                               "+proj=cart",
+                               "+a=6378388",
+                               "+f=0.00336700336700337",
+                               "+step",
+                               "+proj=helmert",
+                               "+convention=coordinate_frame",
+                               "+exact",
+                               "+x=-87",
+                               "+y=-98",
+                               "+z=-121",
+                               "+rx=0.81",
+                               "+ry=-0.24",
+                               "+rz=0.37",
+                               "+s=-1.2",
+                               "+step",
+                               "+inv",
+                               "+proj=cart",
+                               "+a=6378137",
+                               "+f=0.00335281066474748",
+                               "+step",
+                               "+proj=tmerc",
+                               "+approx",
+                               "+a=6378137",
+                               "+f=0.00335281066474748",
+                               "+lon_0=27",
+                               "+k=0.9996",
+                               "+x_0=500000"},
+                              input);
   if (!output) GTEST_SKIP() << "PROJ's cct is not installed";
   const auto rows = numberLines(*output);
   ASSERT_EQ(rows.size(), points.size());

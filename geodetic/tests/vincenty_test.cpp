@@ -1,7 +1,7 @@
 #include "geodetic/errors.h"
 #include "geodetic/vincenty.h"
 
-#include "reference_tool.h"
+#include "testing/child_process.h"
 
 #include "platform/text/number_format.h"
 
@@ -40,10 +40,10 @@ TEST(VincentyDistance, AgreesWithGeodSolveOnRandomLines) {
       input += platform::text::formatGeneral(v) + " ";
     input += "\n";
   }
-  const auto output = geodetic::testing::runReferenceTool(
+  const auto output = testsupport::runTool(
       "/usr/bin/GeodSolve", {"-i", "-p", "9", "-e", "6378137", "1/298.257223563"}, input);
   if (!output) GTEST_SKIP() << "GeographicLib's GeodSolve is not installed";
-  const auto rows = geodetic::testing::numberLines(*output);
+  const auto rows = testsupport::numberLines(*output);
   ASSERT_EQ(rows.size(), lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Line &l = lines[i];

@@ -2,6 +2,7 @@
 // the decoded values agree with pynmea2, and broken lines harm nothing.
 #include "capture_support.h"
 #include "event_recorder.h"
+#include "testing/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -148,22 +149,16 @@ TEST(Captures, BrokenLinesChangeNothing) {
 TEST(Captures, DecodedValuesAgreeWithPynmea2) {
   auto files = captureFiles();
   if (files.empty()) GTEST_SKIP() << "no receiver captures in " << capturesDir();
-  const char *python = "/usr/bin/python3";
-  std::string probe = std::string(python) + " -c 'import pynmea2' 2>/dev/null";
-  if (std::system(probe.c_str()) != 0)
+  if (!testsupport::pythonHasModule("pynmea2"))
     GTEST_SKIP() << "pynmea2 (Debian python3-nmea2) is not installed";
-  std::string command = std::string(python) + " " + HS_SOURCE_DIR "/gnss/tests/pynmea_reference.py";
+  std::vector<std::string> arguments{HS_SOURCE_DIR "/gnss/tests/pynmea_reference.py"};
   for (const auto &file : files)
-    command += " '" + file.string() + "'";
-  FILE *pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+    arguments.push_back(file.string());
+  const auto output = testsupport::runTool(testsupport::kDebianPython, arguments);
+  ASSERT_TRUE(output) << "the pynmea2 reference script failed";
+  const std::string &text = *output;
   // capture name -> line number -> (key, value)
   std::map<std::string, std::map<int, std::vector<std::pair<std::string, std::string>>>> reference;
-  std::array<char, 4096> buffer;
-  std::string text;
-  while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-    text.append(buffer.data(), n);
-  ASSERT_EQ(pclose(pipe), 0);
   std::istringstream rows(text);
   std::size_t compared = 0;
   for (std::string row; std::getline(rows, row);) {

@@ -6,17 +6,14 @@
 
 #include "platform/text/number_format.h"
 #include "platform/text/scan_pattern.h"
+#include "testing/child_process.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <random>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace terravix {
 namespace {
@@ -27,17 +24,8 @@ constexpr int kPoints = 1000;
 constexpr const char *kCct = "/usr/bin/cct";
 
 // Runs cct with a fixed argument list; false when it cannot run.
-bool runCct(std::vector<std::string> args) {
-  args.insert(args.begin(), kCct);
-  std::vector<char *> argv;
-  for (auto &a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (::posix_spawn(&pid, kCct, nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+bool runCct(const std::vector<std::string> &args) {
+  return testsupport::runTool(kCct, args).has_value();
 }
 
 std::vector<std::array<long double, 3>> readTriples(const std::filesystem::path &path) {

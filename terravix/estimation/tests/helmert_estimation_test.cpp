@@ -1,7 +1,7 @@
 // The seven-parameter estimation against points that PROJ's cct moved with
 // known parameters, its statistics against numpy, its report and refusals.
 #include "estimation_fixtures.h"
-#include "reference_tool.h"
+#include "testing/child_process.h"
 
 #include "terravix/estimation/helmert_estimation.h"
 #include "terravix/estimation/messages.h"
@@ -57,15 +57,15 @@ std::optional<std::vector<Vector3>> movedByCct(const KnownParameters &p,
   auto arg = [](const char *key, long double value) {
     return std::string("+") + key + "=" + platform::text::formatGeneral(value);
   };
-  auto output = terravix::testing::runReferenceTool(
-      kCct,
-      {"-d", "6", "+proj=helmert", "+convention=coordinate_frame", "+exact", arg("x", p.dx),
-       arg("y", p.dy), arg("z", p.dz), arg("rx", p.rx), arg("ry", p.ry), arg("rz", p.rz),
-       arg("s", p.ppm)},
-      input);
+  auto output =
+      testsupport::runTool(kCct,
+                           {"-d", "6", "+proj=helmert", "+convention=coordinate_frame", "+exact",
+                            arg("x", p.dx), arg("y", p.dy), arg("z", p.dz), arg("rx", p.rx),
+                            arg("ry", p.ry), arg("rz", p.rz), arg("s", p.ppm)},
+                           input);
   if (!output) return std::nullopt;
   std::vector<Vector3> moved;
-  for (const auto &line : terravix::testing::numberLines(*output))
+  for (const auto &line : testsupport::numberLines(*output))
     moved.push_back({line.at(0), line.at(1), line.at(2)});
   if (moved.size() != local.size()) return std::nullopt;
   return moved;
@@ -134,10 +134,9 @@ TEST(HelmertEstimation, StatisticsAgreeWithNumpy) {
     for (std::size_t r = 1; r < rows.size(); ++r)
       input += rows[r][4] + " " + rows[r][5] + " " + rows[r][6] + " " + rows[r][1] + " " +
                rows[r][2] + " " + rows[r][3] + "\n";
-    auto output =
-        terravix::testing::runReferenceTool(kPython, {kReferenceScript, "helmert"}, input);
+    auto output = testsupport::runTool(kPython, {kReferenceScript, "helmert"}, input);
     if (!output) GTEST_SKIP() << "numpy (python3-numpy) is not installed";
-    const auto reference = terravix::testing::numberLines(*output);
+    const auto reference = testsupport::numberLines(*output);
     ASSERT_EQ(reference.size(), 2 + kLocalPoints.size());
 
     const HelmertEstimate estimate = estimateHelmert(rows, "6378137", "298.257223563", {});

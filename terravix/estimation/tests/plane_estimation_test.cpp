@@ -1,7 +1,7 @@
 // The plane estimations against numpy's least squares, their reports and
 // their refusals.
 #include "estimation_fixtures.h"
-#include "reference_tool.h"
+#include "testing/child_process.h"
 
 #include "terravix/estimation/messages.h"
 #include "terravix/estimation/plane_estimation.h"
@@ -21,10 +21,10 @@ const std::string kReferenceScript =
 
 std::optional<std::vector<std::vector<long double>>> numpyReference(const char *mode,
                                                                     const TextRows &rows) {
-  auto output = terravix::testing::runReferenceTool(kPython, {kReferenceScript, mode},
-                                                    terravix::testing::pointLines(rows));
+  auto output =
+      testsupport::runTool(kPython, {kReferenceScript, mode}, terravix::testing::pointLines(rows));
   if (!output) return std::nullopt;
-  return terravix::testing::numberLines(*output);
+  return testsupport::numberLines(*output);
 }
 
 void expectRelative(long double actual, long double expected, long double tolerance,

@@ -1,6 +1,6 @@
 // GGA, DPT and DBT sentences of real receiver captures, stamped as the
 // survey program logs them, read as pynmea2 reads them.
-#include "../../estimation/tests/reference_tool.h"
+#include "testing/child_process.h"
 
 #include "terravix/postprocess/log_line.h"
 #include "terravix/postprocess/survey_lists.h"
@@ -41,7 +41,7 @@ TEST(NmeaCaptures, StampedSentencesReadAsPynmea2ReadsThem) {
     SCOPED_TRACE(name);
     const std::string path = std::string(HS_SHARED_DIR) + "/testdata/nmea/" + name;
     if (!std::filesystem::exists(path)) continue;
-    const auto reference = terravix::testing::runReferenceTool(kPython, {kScript, path}, "");
+    const auto reference = testsupport::runTool(kPython, {kScript, path}, "");
     if (!reference) GTEST_SKIP() << "pynmea2 (python3-nmea2) is not installed";
     std::ifstream file(path, std::ios::binary);
     std::ostringstream bytes;

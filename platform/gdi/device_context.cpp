@@ -42,4 +42,12 @@ bool DeviceContext::LineTo(std::int32_t x, std::int32_t y) {
   return DrawSegment(from, position_);
 }
 
+bool DeviceContext::StretchDib(const Rect &, const QImage &, const Rect &) {
+  return false;
+}
+
+bool DeviceContext::DrawFocusRect(const Rect &) {
+  return false;
+}
+
 } // namespace platform::gdi

@@ -36,6 +36,8 @@
 #include <span>
 #include <string_view>
 
+class QImage;
+
 namespace platform::gdi {
 
 class DeviceContext {
@@ -103,6 +105,17 @@ public:
   virtual TextMetrics GetTextMetrics() const = 0;
 
   virtual DeviceCaps GetDeviceCaps() const = 0;
+
+  // Bitmaps. StretchDib draws the part `source` of an image (pixels, top row
+  // 0) into `destination`: copied when both have the same size, otherwise
+  // stretched by repeating or dropping pixels (no smoothing); a destination
+  // with a negative width or height mirrors the picture. The clip rectangle
+  // applies. Devices that cannot take bitmaps answer false.
+  virtual bool StretchDib(const Rect &destination, const QImage &image, const Rect &source);
+  // The focus rectangle: every other pixel of the box's outline inverted,
+  // so that drawing it twice restores the picture. False where the device
+  // cannot invert.
+  virtual bool DrawFocusRect(const Rect &box);
 
 protected:
   DeviceContext() = default;

@@ -770,4 +770,54 @@ DeviceCaps PainterDeviceContext::GetDeviceCaps() const {
   return caps;
 }
 
+bool PainterDeviceContext::StretchDib(const Rect &destination, const QImage &image,
+                                      const Rect &source) {
+  if (image.isNull() || destination.Width() == 0 || destination.Height() == 0) return true;
+  const QRect part = ToQRect(source) & image.rect();
+  if (part.isEmpty()) return true;
+  const bool mirrorX = destination.Width() < 0, mirrorY = destination.Height() < 0;
+  QImage pixels = image.copy(part);
+  if (mirrorX || mirrorY) pixels = pixels.mirrored(mirrorX, mirrorY);
+  const Rect d = Ordered(destination.left, destination.top, destination.right, destination.bottom);
+  const QRect target = ToQRect(d);
+  ApplyState();
+  painter_.save();
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter_.setCompositionMode(QPainter::CompositionMode_Source);
+  if (target.size() == pixels.size())
+    painter_.drawImage(target.topLeft(), pixels);
+  else
+    painter_.drawImage(target, pixels);
+  painter_.restore();
+  return true;
+}
+
+bool PainterDeviceContext::DrawFocusRect(const Rect &box) {
+  const Rect r = Ordered(box.left, box.top, box.right, box.bottom);
+  if (r.Width() <= 0 || r.Height() <= 0) return true;
+  if (!raster_) return false;
+  ApplyState();
+  // Every other pixel along the outline, counted from the top-left corner,
+  // each visited once.
+  std::vector<QPoint> outline;
+  const std::int32_t right = r.right - 1, bottom = r.bottom - 1;
+  for (std::int32_t x = r.left; x <= right; ++x)
+    outline.emplace_back(x, r.top);
+  for (std::int32_t y = r.top + 1; y <= bottom; ++y)
+    outline.emplace_back(right, y);
+  if (bottom > r.top)
+    for (std::int32_t x = right - 1; x >= r.left; --x)
+      outline.emplace_back(x, bottom);
+  if (right > r.left)
+    for (std::int32_t y = bottom - 1; y > r.top; --y)
+      outline.emplace_back(r.left, y);
+  const QRect visible = VisibleArea();
+  painter_.save();
+  painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  for (std::size_t i = 0; i < outline.size(); i += 2)
+    if (visible.contains(outline[i])) painter_.fillRect(QRect(outline[i], QSize(1, 1)), Qt::white);
+  painter_.restore();
+  return true;
+}
+
 } // namespace platform::gdi

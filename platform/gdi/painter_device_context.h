@@ -43,6 +43,8 @@ public:
   std::optional<AbcWidths> GetCharAbcWidths(char32_t ch) const override;
   TextMetrics GetTextMetrics() const override;
   DeviceCaps GetDeviceCaps() const override;
+  bool StretchDib(const Rect &destination, const QImage &image, const Rect &source) override;
+  bool DrawFocusRect(const Rect &box) override;
 
   QPainter &Painter() { return painter_; }
 

@@ -3,6 +3,7 @@
 #include "platform/gdi/device_context.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_group.h"
+#include "plotra/document/shape_picture.h"
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
 

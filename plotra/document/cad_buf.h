@@ -27,6 +27,7 @@ namespace plotra {
 
 class CGroupShape;
 class CObjShape;
+class CPictShape;
 class ShapeView;
 
 class CadBuf {
@@ -120,6 +121,8 @@ public:
   bool suppressSelectionDrawing = false;
 
   // ---- settings, cursors, pictures ----
+  // The picture under the whole drawing; null when there is none.
+  std::unique_ptr<CPictShape> backgroundPicture;
   DocumentSettings settings;
   CursorTable cursors;
   PictureList pictures;

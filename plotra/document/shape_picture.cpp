@@ -1,0 +1,274 @@
+#include "plotra/document/shape_picture.h"
+
+#include "platform/gdi/device_context.h"
+#include "plotra/document/shape_device.h"
+#include "plotra/document/shape_view.h"
+#include "plotra/exchange/bmp_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+namespace plotra {
+
+namespace {
+
+// x mod m for any sign of x, so that tiles sit on a grid through 0.
+std::int64_t FloorMod(std::int64_t x, std::int64_t m) {
+  const std::int64_t r = x % m;
+  return r < 0 ? r + m : r;
+}
+
+DeviceRect OrderedBox(const DeviceRect &r) {
+  return DeviceRect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                    std::max(r.top, r.bottom)};
+}
+
+} // namespace
+
+CPictShape::CPictShape() {
+  SetType(kTypePicture, false);
+}
+
+CPictShape::CPictShape(const CadPoint &p) : CRectShape(p) {
+  SetType(kTypePicture, false);
+}
+
+CPictShape::~CPictShape() {
+  ReleasePicture();
+}
+
+CadPoint CPictShape::GetPoint(int n, const ShapeView *) const {
+  return n == 0 ? p0 : (n == 1 ? p1 : CadPoint{});
+}
+
+std::int16_t CPictShape::PointIndexFromHandle(int handle) const {
+  return handle == 1 ? 0 : (handle == 5 ? 1 : -1);
+}
+
+bool CPictShape::SetPoint(int n, double x, double y, ShapeView *) {
+  if (n == 0) {
+    p0 = {x, y};
+    return true;
+  }
+  if (n == 1) {
+    p1 = {x, y};
+    return true;
+  }
+  return false;
+}
+
+double CPictShape::GetArea() const {
+  return std::fabs((p1.x - p0.x) * (p1.y - p0.y));
+}
+
+DeviceRect CPictShape::DeviceBox(const ShapeView &view) const {
+  CadRect r{p0.x, p0.y, p1.x, p1.y};
+  r.Normalize(view.transform.Signs());
+  DeviceRect d;
+  view.transform.WorldRectToDevice(r, d);
+  d = OrderedBox(d);
+  d.right += 1;
+  d.bottom += 1;
+  return d;
+}
+
+bool CPictShape::Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view, bool) {
+  const DeviceRect box = DeviceBox(view);
+  if (!DeviceRectsMeet(box, clip)) return false;
+  if (view.toolAction == 1 && IsSelected())
+    dc.DrawFocusRect(box);
+  else if (HasPicture())
+    DrawPictureInRect(dc, box);
+  return true;
+}
+
+bool CPictShape::HitTest(const CadPoint &p, bool filled, ShapeView &view) {
+  CadRect extent;
+  GetExtent(extent, view, false, false, false);
+  return HitTestAperture(p, extent, filled, view);
+}
+
+void CPictShape::MoveHandle(int handle, const CadPoint &p, ShapeView &) {
+  switch (handle) {
+  case 1:
+    p0 = p;
+    break;
+  case 2:
+    p0.y = p.y;
+    break;
+  case 3:
+    p1.x = p.x;
+    p0.y = p.y;
+    break;
+  case 4:
+    p1.x = p.x;
+    break;
+  case 5:
+    p1 = p;
+    break;
+  case 6:
+    p1.y = p.y;
+    break;
+  case 7:
+    p0.x = p.x;
+    p1.y = p.y;
+    break;
+  case 8:
+    p0.x = p.x;
+    break;
+  default:
+    break;
+  }
+}
+
+std::unique_ptr<CObjShape> CPictShape::Clone(bool, bool keepNumber) const {
+  auto clone = std::make_unique<CPictShape>();
+  CopyAttributesTo(*clone, keepNumber);
+  clone->p0 = p0;
+  clone->p1 = p1;
+  clone->reserved_ = reserved_;
+  clone->SetPicture(mode_, pictureName_, data_, palette_);
+  return clone;
+}
+
+void CPictShape::GetExtent(CadRect &out, ShapeView &view, bool withSticky, bool, bool) {
+  out.Set(p0.x, p0.y, p1.x, p1.y);
+  out.Normalize(view.transform.Signs());
+  if (withSticky) ExtentStickyMargin(out, view);
+}
+
+// ---- drawing the picture ----
+
+void CPictShape::DrawTile(DeviceContext &dc, const DeviceRect &tile, const DeviceRect &source) {
+  if (tile.right <= tile.left || tile.bottom <= tile.top) return;
+  dc.StretchDib(tile, data_->Image(), source);
+}
+
+void CPictShape::DrawNatural(DeviceContext &dc, const DeviceRect &rect) {
+  const std::int32_t w = std::int32_t(std::min<std::int64_t>(width_, rect.Width()));
+  const std::int32_t h = std::int32_t(std::min<std::int64_t>(height_, rect.Height()));
+  DrawTile(dc, DeviceRect{rect.left, rect.top, rect.left + w, rect.top + h},
+           DeviceRect{0, 0, w, h});
+}
+
+void CPictShape::DrawPictureInRect(DeviceContext &dc, const DeviceRect &rect) {
+  if (!HasPicture()) return;
+  const DeviceRect r = OrderedBox(rect);
+  switch (mode_) {
+  case kPictureStretch:
+    dc.StretchDib(r, data_->Image(), DeviceRect{0, 0, width_, height_});
+    return;
+  case kPictureTile: {
+    // A picture without pixels has no tile size.
+    if (width_ <= 0 || height_ <= 0) return;
+    const std::int64_t columns = r.Width() / width_ + 1, rows = r.Height() / height_ + 1;
+    for (std::int64_t row = 0; row < rows; ++row) {
+      for (std::int64_t column = 0; column < columns; ++column) {
+        const std::int64_t left = r.left + column * width_, top = r.top + row * height_;
+        const std::int64_t right = std::min<std::int64_t>(left + width_, r.right);
+        const std::int64_t bottom = std::min<std::int64_t>(top + height_, r.bottom);
+        DrawTile(dc,
+                 DeviceRect{std::int32_t(left), std::int32_t(top), std::int32_t(right),
+                            std::int32_t(bottom)},
+                 DeviceRect{0, 0, std::int32_t(right - left), std::int32_t(bottom - top)});
+      }
+    }
+    return;
+  }
+  case kPictureNatural:
+    DrawNatural(dc, r);
+    return;
+  default:
+    if (IsTransparent()) DrawNatural(dc, r);
+    return;
+  }
+}
+
+void CPictShape::DrawPicture(DeviceContext &dc, const DeviceRect &rect, std::int32_t width,
+                             std::int32_t height) {
+  if (mode_ != kPictureTile) {
+    DrawPictureInRect(dc, rect);
+    return;
+  }
+  if (!HasPicture() || width_ <= 0 || height_ <= 0) return;
+  const DeviceRect r = OrderedBox(rect);
+  const bool small = width < width_ && height < height_;
+  // Either the tiles start at the rectangle's corner, or on the grid of
+  // tiles through the device origin (the first row and column then reach
+  // above and left of the rectangle).
+  const std::int64_t offsetX = small ? 0 : FloorMod(r.left, width_);
+  const std::int64_t offsetY = small ? 0 : FloorMod(r.top, height_);
+  const std::int64_t startX = r.left - offsetX, startY = r.top - offsetY;
+  const std::int64_t columns = (r.Width() + offsetX) / width_ + 1;
+  const std::int64_t rows = (r.Height() + offsetY) / height_ + 1;
+  for (std::int64_t row = 0; row < rows; ++row) {
+    for (std::int64_t column = 0; column < columns; ++column) {
+      const std::int64_t left = startX + column * width_, top = startY + row * height_;
+      const DeviceRect tile{std::int32_t(left), std::int32_t(top),
+                            std::int32_t(std::min<std::int64_t>(left + width_, r.right)),
+                            std::int32_t(std::min<std::int64_t>(top + height_, r.bottom))};
+      const DeviceRect source =
+          small ? tile : DeviceRect{0, 0, tile.right - tile.left, tile.bottom - tile.top};
+      DrawTile(dc, tile, source);
+    }
+  }
+}
+
+// ---- the picture data ----
+
+bool CPictShape::ReadPictureSize() {
+  if (!data_) {
+    width_ = height_ = 0;
+    return false;
+  }
+  // A checked DIB never has a negative width; a negative height only says
+  // that its rows are stored top row first, and the picture is as tall.
+  const std::int32_t w = DibWidth(*data_), h = DibHeight(*data_);
+  if (w < 0) {
+    data_.reset();
+    palette_.reset();
+    width_ = height_ = 0;
+    return false;
+  }
+  width_ = w;
+  height_ = h < 0 ? -h : h;
+  return true;
+}
+
+bool CPictShape::LoadPictureFile(const std::string &fileName, std::uint16_t mode) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) return false;
+  DibPtr dib = ReadBmpFileToDib(in, false);
+  data_ = std::move(dib);
+  palette_ = data_ ? CreateDibPalette(*data_) : nullptr;
+  if (!ReadPictureSize()) return false;
+  mode_ = mode;
+  return true;
+}
+
+void CPictShape::ReleasePicture() {
+  reserved_ = 0;
+  pictureName_.clear();
+  data_.reset();
+  palette_.reset();
+  width_ = height_ = 0;
+}
+
+void CPictShape::SetPicture(std::uint16_t mode, std::string name, DibPtr data, PalettePtr palette) {
+  mode_ = mode;
+  pictureName_ = std::move(name);
+  // The DIB is immutable, so holding the caller's block is as good as a
+  // copy, and it is freed once, by its last holder.
+  data_ = std::move(data);
+  palette_ = std::move(palette);
+  ReadPictureSize();
+}
+
+void CPictShape::SetTransparent(bool on) {
+  mode_ =
+      on ? std::uint16_t(mode_ | kPictureTransparent) : std::uint16_t(mode_ & ~kPictureTransparent);
+}
+
+} // namespace plotra

@@ -111,8 +111,12 @@ void CCadView::RenderViewToDc(gdi::DeviceContext &dc, std::int32_t left, std::in
     return;
   }
   if (redrawPending != 0 || !sameSize) {
-    gdi::PainterDeviceContext memory(*offscreen_);
-    PaintRegion(memory, IsEmpty(pendingRect) ? view : pendingRect);
+    // Boxes of the caret or the snap marker may reach out of the view.
+    const DeviceRect region = IsEmpty(pendingRect) ? view : Intersection(pendingRect, view);
+    if (!IsEmpty(region)) {
+      gdi::PainterDeviceContext memory(*offscreen_);
+      PaintRegion(memory, region);
+    }
     redrawPending = 0;
     pendingRect = DeviceRect{};
   }

@@ -407,6 +407,12 @@ TEST(Rendering, CaretAndSnapMarkerInvalidateTheirBoxes) {
   ASSERT_EQ(window.invalidated.size(), 2u);
   EXPECT_TRUE(Same(*window.invalidated[1], DeviceRect{41, 41, 59, 59}));
   EXPECT_TRUE(Same(view.pendingRect, DeviceRect{24, 34, 59, 59}));
+  // A box reaching out of the view is painted only where the view is.
+  Paint(view, 100, 100);
+  view.caret = DevicePoint{2, 97};
+  view.InvalidateCaret();
+  Paint(view, 100, 100);
+  EXPECT_TRUE(Same(view.LastRepaintedRect(), DeviceRect{0, 91, 8, 100}));
 }
 
 TEST(Rendering, TheCaretShowsOnlyWithTheTrackerAfterAClick) {

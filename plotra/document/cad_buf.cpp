@@ -1,6 +1,7 @@
 #include "plotra/document/cad_buf.h"
 
 #include "platform/gdi/device_context.h"
+#include "plotra/document/glue.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_picture.h"
@@ -334,6 +335,7 @@ void CadBuf::DuplicateSelection(ShapeView &view) {
   numberPairs.clear();
   const std::vector<CObjShape *> sources = selection_;
   std::vector<CObjShape *> copies;
+  std::vector<GlueLink> links;
   for (auto it = sources.rbegin(); it != sources.rend(); ++it) {
     CObjShape *source = *it;
     Deselect(source);
@@ -342,9 +344,14 @@ void CadBuf::DuplicateSelection(ShapeView &view) {
     if (clone->GetType() == kTypeGroup)
       NumberGroupMembers(static_cast<CGroupShape *>(clone), &numberPairs);
     numberPairs.emplace_back(source->Number(), clone->Number());
+    CollectGlueLinks(*source, links);
     IndexShape(clone, view);
     copies.push_back(clone);
   }
+  // Glue between two copied shapes is copied too; a link to a shape that
+  // was not copied finds no copy and is skipped.
+  for (const GlueLink &link : links)
+    RestoreGlueLink(*this, link, true, false, view);
   for (CObjShape *c : copies) {
     Select(c);
     if (onShapeNumberSelected) onShapeNumberSelected(c->GetType(), c->Number());
@@ -457,7 +464,8 @@ void CadBuf::DrawSelection(platform::gdi::DeviceContext &dc, const DeviceRect &c
               : (bufferLayer != nullptr && bufferLayer->style ? *bufferLayer->style
                                                               : view.defaultStyle);
       view.ApplyStyle(dc, style);
-      s->Draw(dc, clip, view, true);
+      if (s->Draw(dc, clip, view, true))
+        DrawStickyMarkers(*s, dc, view, settings.viewSelectMode == 1 ? nullptr : &style);
     }
     if (!suppressSelectionDrawing) s->DrawHandles(dc, s == activeShape_ ? 66 : 0, view);
   }

@@ -1,6 +1,7 @@
 #include "plotra/document/cad_layer.h"
 
 #include "platform/gdi/device_context.h"
+#include "plotra/document/glue.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_view.h"
@@ -171,7 +172,8 @@ void CadLayer::Draw(platform::gdi::DeviceContext &dc, const DeviceRect &clip, Sh
     const bool memberStyle =
         memberList != 0 && selectionPass && view.Settings().viewSelectMode != 1 && style != nullptr;
     view.ApplyStyle(dc, memberStyle ? *style : view.ShapeStyle(*shape));
-    shape->Draw(dc, area, view, selectionPass);
+    if (shape->Draw(dc, area, view, selectionPass))
+      DrawStickyMarkers(*shape, dc, view, memberStyle ? style.get() : nullptr);
   }
 }
 

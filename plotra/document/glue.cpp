@@ -327,6 +327,20 @@ void DrawStickyPoints(const CObjShape &shape, platform::gdi::DeviceContext &dc,
   }
 }
 
+void DrawStickyMarkers(const CObjShape &shape, platform::gdi::DeviceContext &dc, ShapeView &view,
+                       const PackedStyle *style) {
+  if (shape.StickyPoints() == nullptr) return;
+  const DocumentSettings &s = view.Settings();
+  if (s.flowShowFemaleStickyPoints != 0) {
+    view.ApplyStyle(dc, style != nullptr ? *style : s.femaleStickyMarkerStyle);
+    DrawStickyPoints(shape, dc, view, 2);
+  }
+  if (s.flowShowMaleStickyPoints != 0) {
+    view.ApplyStyle(dc, style != nullptr ? *style : s.maleStickyMarkerStyle);
+    DrawStickyPoints(shape, dc, view, 1);
+  }
+}
+
 void ForEachStickyPoint(CObjShape &shape, int sex, const std::function<void(StickyPoint &)> &fn) {
   ForEachMember(shape, [&](CObjShape &m) { ForEachStickyPoint(m, sex, fn); });
   if (const StickyPointTable *t = shape.StickyPoints())

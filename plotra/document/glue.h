@@ -20,6 +20,7 @@ class CadBuf;
 class CGroupShape;
 class CObjShape;
 class ShapeView;
+struct PackedStyle;
 
 // Modes of UpdateStickyPoints / MoveGluedShapes.
 inline constexpr int kGlueMoveNone = 0;       // nothing moves along
@@ -71,6 +72,12 @@ void GlueWithinAperture(CObjShape &shape, ShapeView &view, bool force);
 // (plus signs), which & 2 female points (circles).
 void DrawStickyPoints(const CObjShape &shape, platform::gdi::DeviceContext &dc,
                       const ShapeView &view, int which);
+// The markers of a drawn shape: female points with the drawing's female
+// marker style, then male points with the male one, each while shown. With
+// `style` both take that style instead (a group's member list or the
+// selection's style).
+void DrawStickyMarkers(const CObjShape &shape, platform::gdi::DeviceContext &dc, ShapeView &view,
+                       const PackedStyle *style);
 // Applies `fn` to the points of one sex of the shape and, depth first, of a
 // group's members.
 void ForEachStickyPoint(CObjShape &shape, int sex, const std::function<void(StickyPoint &)> &fn);

@@ -439,9 +439,7 @@ void CObjShape::ExtentLineHeadMargin(CadRect &extent, const ShapeView &view) con
   extent.Inflate(std::fabs(d.x), std::fabs(d.y), view.transform.Signs());
 }
 
-void CObjShape::ExtentStickyMargin(CadRect &, const ShapeView &) const {
-  // Only shapes with connection points carry markers.
-}
+// ExtentStickyMargin is in shape_sticky.cpp.
 
 void CObjShape::CopyAttributesTo(CObjShape &target, bool keepNumber) const {
   target.flags_ = flags_;

@@ -104,6 +104,23 @@ void CObjShape::CreateStickyPoints(ShapeView *view) {
       PlaceStickyPoint(p.get(), sex == kSexMale ? 1 : 0, view);
 }
 
+void CObjShape::ExtentStickyMargin(CadRect &extent, const ShapeView &view) const {
+  if (!stickyPoints_) return;
+  const DocumentSettings &s = view.Settings();
+  const AxisSigns signs = view.transform.Signs();
+  auto add = [&](const StickyPointTable::List &points, int markerSize) {
+    const auto half = std::int32_t(std::ceil(markerSize / 2.0));
+    const CadPoint d = view.transform.DeviceSizeToWorldXY(half, half);
+    for (const auto &p : points) {
+      CadRect box{p->position.x, p->position.y, p->position.x, p->position.y};
+      box.Inflate(std::fabs(d.x), std::fabs(d.y), signs);
+      CadRect::Union(extent, box, extent, signs);
+    }
+  };
+  if (s.flowShowMaleStickyPoints != 0) add(stickyPoints_->Male(), s.flowMaleStickyMarkerSize);
+  if (s.flowShowFemaleStickyPoints != 0) add(stickyPoints_->Female(), s.flowFemaleStickyMarkerSize);
+}
+
 void CObjShape::DeleteStickyPoints() {
   stickyPoints_.reset(); // the table unglues its points as it goes
 }

@@ -1,4 +1,5 @@
 #include "plotra/document/cad_buf.h"
+#include "plotra/document/cad_layer.h"
 #include "plotra/document/glue.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_rect.h"
@@ -285,6 +286,62 @@ TEST(Glue, MarkersArePlusSignsAndCircles) {
   EXPECT_EQ(female.image.pixel(mid.x, mid.y), qRgb(255, 255, 255)); // hollow circle
   EXPECT_NE(female.image.pixel(mid.x, mid.y - 2), qRgb(255, 255, 255));
   EXPECT_EQ(female.image.pixel(end.x, end.y), qRgb(255, 255, 255)); // male points not drawn
+}
+
+TEST(Glue, LayersDrawMarkersOfDrawnShapesInTheMarkerStyles) {
+  Drawing d;
+  d.Add(kTypeLine, {100, 150}, {200, 150});
+  DocumentSettings &s = d.view.Settings();
+  s.femaleStickyMarkerStyle.SetPenColor(2); // red in the default palette
+  Canvas canvas(400, 300);
+  d.buf.CurrentLayer()->Draw(*canvas.dc, canvas.All(), d.view, false);
+  canvas.dc.reset();
+  const DevicePoint mid = d.view.transform.WorldToDevice({150, 150});
+  const DevicePoint end = d.view.transform.WorldToDevice({100, 150});
+  // The circle's top pixel is the female marker's colour; the male plus
+  // sign stands out of the line at its end.
+  const platform::gdi::ColorRef red = d.view.palette.GetColor(2);
+  EXPECT_EQ(canvas.image.pixel(mid.x, mid.y - 2),
+            qRgb(int(red & 0xFF), int((red >> 8) & 0xFF), int((red >> 16) & 0xFF)));
+  EXPECT_NE(red, platform::gdi::ColorRef(0));
+  EXPECT_NE(canvas.image.pixel(end.x, end.y - 2), qRgb(255, 255, 255));
+
+  Canvas hidden(400, 300);
+  s.flowShowFemaleStickyPoints = 0;
+  s.flowShowMaleStickyPoints = 0;
+  d.buf.CurrentLayer()->Draw(*hidden.dc, hidden.All(), d.view, false);
+  hidden.dc.reset();
+  EXPECT_EQ(hidden.image.pixel(mid.x, mid.y - 2), qRgb(255, 255, 255));
+  EXPECT_EQ(hidden.image.pixel(end.x, end.y - 2), qRgb(255, 255, 255));
+}
+
+TEST(Glue, ExtentsHoldTheMarkers) {
+  Drawing d;
+  CRectShape *line = d.Add(kTypeLine, {100, 150}, {200, 150});
+  CadRect e;
+  line->GetExtent(e, d.view, true, false, false);
+  EXPECT_EQ(e, (CadRect{98, 152, 202, 148})); // half of the 4-pixel markers around each point
+  d.view.Settings().flowMaleStickyMarkerSize = 9;
+  line->GetExtent(e, d.view, true, false, false);
+  EXPECT_EQ(e, (CadRect{95, 155, 205, 145}));
+  line->GetExtent(e, d.view, false, false, false);
+  EXPECT_EQ(e, (CadRect{100, 150, 200, 150}));
+}
+
+TEST(Glue, DuplicatingKeepsTheGlueBetweenCopiesOnly) {
+  Connector d;
+  d.buf.Select(d.a);
+  d.buf.Select(d.line);
+  d.buf.DuplicateSelection(d.view);
+  ASSERT_EQ(d.buf.Selection().size(), 2u);
+  CObjShape *copyA = d.buf.FindShapeByFirstNumber(d.a->Number());
+  CObjShape *copyLine = d.buf.FindShapeByFirstNumber(d.line->Number());
+  ASSERT_NE(copyA, nullptr);
+  ASSERT_NE(copyLine, nullptr);
+  EXPECT_EQ(Male(*copyLine, 0).Glued(), std::vector<StickyPoint *>{&Female(*copyA, kRightMiddle)});
+  EXPECT_FALSE(Male(*copyLine, 1).IsGlued()); // its box was not copied
+  EXPECT_EQ(Female(*d.b, kLeftMiddle).Glued().size(), 1u);
+  EXPECT_EQ(Female(*d.a, kRightMiddle).Glued().size(), 1u);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "terravix/core/text_file.h"
 #include "terravix/windows/datum_window.h"
 #include "terravix/windows/small_windows.h"
+#include "terravix/windows2/sound_velocity_window.h"
 
 #include "platform/text/number_format.h"
 
@@ -102,6 +103,7 @@ TGeoForm::TGeoForm(WindowServices services, QWidget *parent)
   TempMemo = new QPlainTextEdit(this);
   TempMemo->setObjectName("TempMemo");
   TempMemo->hide();
+  bindPageCommands();
 
   if (!services_.tray) {
     ownTray_ = std::make_unique<platform::qt::QtTrayIcon>(*TrayIcon1);
@@ -119,11 +121,13 @@ TGeoForm::TGeoForm(WindowServices services, QWidget *parent)
 
 TGeoForm::~TGeoForm() = default;
 
-void TGeoForm::attach(Tfd *fd, TFormUnits *units, Tfc *fc, TformAbout *about) {
+void TGeoForm::attach(Tfd *fd, TFormUnits *units, Tfc *fc, TformAbout *about, TfSV *sv) {
   fd_ = fd;
   units_ = units;
   fc_ = fc;
   about_ = about;
+  fSV = sv;
+  survey_->fSV = sv;
   fd_->TempMemo = TempMemo;
   fd_->TargetDatumNameChange = [this] { ResetDatumNames(); };
   // The datum window's create step: one toggle of every datum-name box.
@@ -175,6 +179,7 @@ void TGeoForm::closeEvent(QCloseEvent *event) {
     units_->hide();
     fc_->hide();
     about_->hide();
+    if (fSV) fSV->hide();
     emit closed();
   } else {
     event->ignore();

@@ -8,6 +8,8 @@
 #include "terravix/core/settings.h"
 #include "terravix/windows/grid_view.h"
 #include "terravix/windows/window_services.h"
+#include "terravix/windows2/estimation_pages.h"
+#include "terravix/windows2/survey_pages.h"
 
 #include <QMainWindow>
 
@@ -24,6 +26,8 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
+class QToolButton;
 class QStatusBar;
 class QSystemTrayIcon;
 class QTabWidget;
@@ -36,6 +40,7 @@ class Tfd;
 class TFormUnits;
 class Tfc;
 class TformAbout;
+class TfSV;
 
 class TGeoForm : public QMainWindow {
   Q_OBJECT
@@ -44,7 +49,7 @@ public:
   ~TGeoForm() override;
 
   // The other windows, created after this one.
-  void attach(Tfd *fd, TFormUnits *units, Tfc *fc, TformAbout *about);
+  void attach(Tfd *fd, TFormUnits *units, Tfc *fc, TformAbout *about, TfSV *sv);
 
   // Menus.
   // The main menu as a row of captions above the pages.
@@ -95,11 +100,23 @@ public:
   QLineEdit *AffFileName, *SimilFileName;
   QLabel *La0, *La1, *La2, *Lb0, *Lb1, *Lb2, *A0, *A1, *A2, *B0, *B1, *B2;
   QLabel *Laa0, *Laa1, *Lbb0, *Lbb1, *aa0, *aa1, *bb0, *bb1;
-  QPlainTextEdit *GPSMemo, *SonarMemo;
-  QComboBox *SensorFormatString, *ZeroDepth;
+  QCheckBox *ChkBoxAfn, *ChkBoxSml;
+  // The seven-parameter page: the WGS-84 definition, the estimated values,
+  // the report box and Set As New Datum.
+  QLabel *SemiM, *IFlat, *scale, *rx, *ry, *rz, *dx, *dy, *dz;
+  QCheckBox *ChkBoxHlm;
+  QPushButton *BitBtnHelmert;
+  // Survey-log pages: "Echovant" and "Depth".
+  QPlainTextEdit *GPSMemo, *SonarMemo, *ODCMemo;
+  QComboBox *SensorFormatString, *ZeroDepth, *FixKind, *GoodFixKind;
+  QLineEdit *GGAFormat, *GPSIntervalEdit, *Draft, *Tide, *SV, *ODCFormat, *ODCTide;
+  QCheckBox *cSVP;
+  QLabel *GPSCount, *SonarCount, *ODCCount;
+  QToolButton *bConvertUTM;
+  // The sound-velocity table window, created with the others.
+  TfSV *fSV = nullptr;
 
-  // The spaced copy of the projected grid ("Save with spacing"), written by
-  // the survey-log tools once they are present.
+  // The spaced copy of the projected grid ("Save with spacing").
   std::function<void(const StringGrid &, const QString &path, long double spacing)> writeSpacedCopy;
 
   int HelpContext = 0;
@@ -149,6 +166,17 @@ public:
   std::array<QLineEdit *, 8> datumNameEdits() const;
   std::array<GridView *, 12> conversionGrids() const;
 
+  // The commands of the estimation and survey-log pages.
+  PlanePage &affinePage() { return affinePage_; }
+  PlanePage &similarityPage() { return similarityPage_; }
+  HelmertPage &helmertPage() { return helmertPage_; }
+  SurveyPage &surveyPage() { return *survey_; }
+  EstimationServices &estimationServices() { return *estimation_; }
+  void BitBtnHelmertClick();
+  // The file-name edits of the estimation pages show their whole text
+  // selected after each change.
+  void AffFileNameChange(QLineEdit *edit);
+
   // Runs a handler with the application's error box for what escapes it.
   void guard(const std::function<void()> &handler);
 
@@ -181,6 +209,7 @@ private:
   void buildTray();
   void createConversionGrids();
   void connectCommands();
+  void bindPageCommands();
   CoordinateReader readerOf(const GridView *grid) const;
   QString creationHeaderOf(const GridView *grid) const;
   ConversionSetup conversionSetup(ConversionPage page) const;
@@ -198,6 +227,10 @@ private:
   TFormUnits *units_ = nullptr;
   Tfc *fc_ = nullptr;
   TformAbout *about_ = nullptr;
+  std::unique_ptr<EstimationServices> estimation_;
+  PlanePage affinePage_{}, similarityPage_{};
+  HelmertPage helmertPage_{};
+  std::unique_ptr<SurveyPage> survey_;
   int blinkTicks_ = 0;
   bool grParOpen_ = false;
   const char *grParTitleColour_ = "black";

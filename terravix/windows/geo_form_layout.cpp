@@ -590,52 +590,54 @@ void TGeoForm::buildEstimationPages() {
     }
     return panel;
   };
-  auto estimationPage = [&](QWidget *TGeoForm::*sheetSlot, const char *sheetName,
-                            const char *caption, QWidget *TGeoForm::*topSlot, const char *topName,
-                            GridView *TGeoForm::*gridSlot, const char *gridName,
-                            const char *openName, const char *solveName, const char *reportName,
-                            const char *fileEdit, QLineEdit *TGeoForm::*fileSlot) {
-    QWidget *sheet = addSheet(sheetSlot, sheetName, caption);
-    auto *splitter = new QSplitter(Qt::Vertical);
-    (new QVBoxLayout(sheet))->addWidget(splitter);
-    auto *top = new QWidget;
-    top->setObjectName(topName);
-    this->*topSlot = top;
-    auto *topRow = new QHBoxLayout(top);
-    auto *box = namedBox(nullptr, "Coordinates of Common Points in SOURCE and TARGET system");
-    auto *boxLayout = new QVBoxLayout(box);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(glyphButton(openName, QStyle::SP_DialogOpenButton, "Open"));
-    buttons->addWidget(glyphButton(solveName, QStyle::SP_MediaPlay, "Estimate"));
-    auto *report = new QCheckBox("Report");
-    report->setObjectName(reportName);
-    report->setChecked(true);
-    report->setEnabled(false);
-    buttons->addWidget(report);
-    buttons->addStretch();
-    boxLayout->addLayout(buttons);
-    this->*gridSlot = commonGrid(gridName, 5);
-    boxLayout->addWidget(this->*gridSlot);
-    topRow->addWidget(box, 2);
-    auto *parameters = new QGroupBox("Transformation parameters");
-    auto *parameterLayout = new QGridLayout(parameters);
-    topRow->addWidget(parameters, 1);
-    auto *fileName = namedEdit(fileEdit);
-    fileName->setReadOnly(true);
-    this->*fileSlot = fileName;
-    boxLayout->addWidget(fileName);
-    splitter->addWidget(top);
-    auto *bottom = new QWidget;
-    auto *bottomRow = new QHBoxLayout(bottom);
-    bottomRow->setContentsMargins(0, 0, 0, 0);
-    splitter->addWidget(bottom);
-    return std::tuple{parameterLayout, bottomRow};
-  };
+  auto estimationPage =
+      [&](QWidget *TGeoForm::*sheetSlot, const char *sheetName, const char *caption,
+          QWidget *TGeoForm::*topSlot, const char *topName, GridView *TGeoForm::*gridSlot,
+          const char *gridName, const char *boxName, const char *parametersName,
+          const char *openName, const char *solveName, QCheckBox *TGeoForm::*reportSlot,
+          const char *reportName, const char *fileEdit, QLineEdit *TGeoForm::*fileSlot) {
+        QWidget *sheet = addSheet(sheetSlot, sheetName, caption);
+        auto *splitter = new QSplitter(Qt::Vertical);
+        (new QVBoxLayout(sheet))->addWidget(splitter);
+        auto *top = new QWidget;
+        top->setObjectName(topName);
+        this->*topSlot = top;
+        auto *topRow = new QHBoxLayout(top);
+        auto *box = namedBox(boxName, "Coordinates of Common Points in SOURCE and TARGET system");
+        auto *boxLayout = new QVBoxLayout(box);
+        auto *buttons = new QHBoxLayout;
+        buttons->addWidget(glyphButton(openName, QStyle::SP_DialogOpenButton, "Open"));
+        buttons->addWidget(glyphButton(solveName, QStyle::SP_MediaPlay, "Estimate"));
+        auto *report = new QCheckBox("Report");
+        report->setObjectName(reportName);
+        report->setChecked(true);
+        report->setEnabled(false);
+        this->*reportSlot = report;
+        buttons->addWidget(report);
+        buttons->addStretch();
+        boxLayout->addLayout(buttons);
+        this->*gridSlot = commonGrid(gridName, 5);
+        boxLayout->addWidget(this->*gridSlot);
+        topRow->addWidget(box, 2);
+        auto *parameters = namedBox(parametersName, "Transformation parameters");
+        auto *parameterLayout = new QGridLayout(parameters);
+        topRow->addWidget(parameters, 1);
+        auto *fileName = namedEdit(fileEdit);
+        fileName->setReadOnly(true);
+        this->*fileSlot = fileName;
+        boxLayout->addWidget(fileName);
+        splitter->addWidget(top);
+        auto *bottom = new QWidget;
+        auto *bottomRow = new QHBoxLayout(bottom);
+        bottomRow->setContentsMargins(0, 0, 0, 0);
+        splitter->addWidget(bottom);
+        return std::tuple{parameterLayout, bottomRow};
+      };
 
-  auto [affineParameters, affineLists] =
-      estimationPage(&TGeoForm::Tab2DAffineParTr, "Tab2DAffineParTr", "2-D Affine Trans",
-                     &TGeoForm::Panel7, "Panel7", &TGeoForm::AffineGr, "AffineGr", "SpeedButton54",
-                     "SpeedButton17", "ChkBoxAfn", "AffFileName", &TGeoForm::AffFileName);
+  auto [affineParameters, affineLists] = estimationPage(
+      &TGeoForm::Tab2DAffineParTr, "Tab2DAffineParTr", "2-D Affine Trans", &TGeoForm::Panel7,
+      "Panel7", &TGeoForm::AffineGr, "AffineGr", "GBaffine", "affTransPar", "SpeedButton54",
+      "SpeedButton17", &TGeoForm::ChkBoxAfn, "ChkBoxAfn", "AffFileName", &TGeoForm::AffFileName);
   parameterLabels(
       affineParameters,
       {{&La0, "La0"}, {&La1, "La1"}, {&La2, "La2"}, {&Lb0, "Lb0"}, {&Lb1, "Lb1"}, {&Lb2, "Lb2"}},
@@ -645,10 +647,11 @@ void TGeoForm::buildEstimationPages() {
   affineLists->addWidget(
       listPanel(&TGeoForm::AffinPanel2, "AffinPanel2", 9, "SpeedButton19", false), 1);
 
-  auto [similarityParameters, similarityLists] = estimationPage(
-      &TGeoForm::TabSimilarity, "TabSimilarity", "2-D Similarity Trans", &TGeoForm::Panel14,
-      "Panel14", &TGeoForm::SimilarityGrd, "SimilarityGrd", "SpeedButton53", "SpeedButton20",
-      "ChkBoxSml", "SimilFileName", &TGeoForm::SimilFileName);
+  auto [similarityParameters, similarityLists] =
+      estimationPage(&TGeoForm::TabSimilarity, "TabSimilarity", "2-D Similarity Trans",
+                     &TGeoForm::Panel14, "Panel14", &TGeoForm::SimilarityGrd, "SimilarityGrd",
+                     "GBSimil", "SimilTransParam", "SpeedButton53", "SpeedButton20",
+                     &TGeoForm::ChkBoxSml, "ChkBoxSml", "SimilFileName", &TGeoForm::SimilFileName);
   parameterLabels(similarityParameters,
                   {{&Laa0, "Laa0"}, {&Laa1, "Laa1"}, {&Lbb0, "Lbb0"}, {&Lbb1, "Lbb1"}},
                   {{&aa0, "aa0"}, {&aa1, "aa1"}, {&bb0, "bb0"}, {&bb1, "bb1"}});
@@ -664,12 +667,10 @@ void TGeoForm::buildEstimationPages() {
   Panel19 = new QWidget;
   Panel19->setObjectName("Panel19");
   auto *upper = new QVBoxLayout(Panel19);
+  upper->setContentsMargins(0, 0, 0, 0);
   auto *helmertButtons = new QHBoxLayout;
   helmertButtons->addWidget(glyphButton("SpeedButton52", QStyle::SP_DialogOpenButton, "Open"));
   helmertButtons->addWidget(glyphButton("SpeedButton23", QStyle::SP_MediaPlay, "Estimate"));
-  auto *helmertReport = new QCheckBox("Report");
-  helmertReport->setObjectName("ChkBoxHlm");
-  helmertButtons->addWidget(helmertReport);
   helmertButtons->addStretch();
   upper->addLayout(helmertButtons);
   auto *helmertBox =
@@ -680,28 +681,71 @@ void TGeoForm::buildEstimationPages() {
   (new QVBoxLayout(helmertBox))->addWidget(helmStrGrd);
   upper->addWidget(helmertBox);
   helmertLayout->addWidget(Panel19, 1);
-  auto *lower = new QHBoxLayout;
+
+  auto *lowerPanel = new QWidget;
+  lowerPanel->setFixedHeight(114);
+  auto *lower = new QHBoxLayout(lowerPanel);
+  lower->setContentsMargins(0, 0, 0, 0);
   auto *wgs = namedBox(nullptr, "WGS-84 definition");
   wgs->setToolTip("Refer to WGS-84 Implementation Manual");
   auto *wgsLayout = new QGridLayout(wgs);
+  SemiM = namedLabel("SemiM", "6378137");
+  IFlat = namedLabel("IFlat", "298.257223563");
   wgsLayout->addWidget(new QLabel("Semi Mj. Ax:"), 0, 0);
-  wgsLayout->addWidget(namedLabel("SemiM", "6378137"), 0, 1);
+  wgsLayout->addWidget(SemiM, 0, 1);
   wgsLayout->addWidget(new QLabel("m"), 0, 2);
   wgsLayout->addWidget(new QLabel("Inv Flt. (1/f):"), 1, 0);
-  wgsLayout->addWidget(namedLabel("IFlat", "298.257223563"), 1, 1);
+  wgsLayout->addWidget(IFlat, 1, 1);
+  wgsLayout->setRowStretch(2, 1);
   lower->addWidget(wgs);
+
   auto *estimated = namedBox(nullptr, "Estimated parameters");
-  auto *estimatedLayout = new QHBoxLayout(estimated);
-  auto *setAsDatum = new QPushButton("Set As New Datum");
-  setAsDatum->setObjectName("BitBtnHelmert");
-  setAsDatum->setEnabled(false);
-  estimatedLayout->addStretch();
-  estimatedLayout->addWidget(setAsDatum);
+  estimated->setToolTip("Calculated Transformation Parameters");
+  auto *estimatedLayout = new QGridLayout(estimated);
+  estimatedLayout->setVerticalSpacing(2);
+  // Rotations in the first pair of columns, shifts in the second, the scale
+  // difference beside the datum button.
+  struct ValueLabel {
+    QLabel *TGeoForm::*slot;
+    const char *name, *caption;
+    int row, column;
+  };
+  const ValueLabel values[] = {
+      {&TGeoForm::rx, "rx", "X Rotation", 0, 0},       {&TGeoForm::ry, "ry", "Y Rotation", 1, 0},
+      {&TGeoForm::rz, "rz", "Z Rotation", 2, 0},       {&TGeoForm::dx, "dx", "X Shifting", 0, 2},
+      {&TGeoForm::dy, "dy", "Y Shifting", 1, 2},       {&TGeoForm::dz, "dz", "Z Shifting", 2, 2},
+      {&TGeoForm::scale, "scale", "Scale Diff.", 0, 4}};
+  for (const ValueLabel &v : values) {
+    auto *value = namedLabel(v.name);
+    value->setStyleSheet("background: white;");
+    value->setMinimumWidth(110);
+    this->*v.slot = value;
+    estimatedLayout->addWidget(new QLabel(v.caption), v.row, v.column);
+    estimatedLayout->addWidget(value, v.row, v.column + 1);
+  }
+  BitBtnHelmert = new QPushButton;
+  BitBtnHelmert->setObjectName("BitBtnHelmert");
+  BitBtnHelmert->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  BitBtnHelmert->setToolTip("Set As New Datum");
+  BitBtnHelmert->setEnabled(false);
+  estimatedLayout->addWidget(BitBtnHelmert, 1, 5, Qt::AlignLeft);
+  ChkBoxHlm = new QCheckBox("Report calculation details");
+  ChkBoxHlm->setObjectName("ChkBoxHlm");
+  ChkBoxHlm->setChecked(true);
+  ChkBoxHlm->setEnabled(false);
+  estimatedLayout->addWidget(ChkBoxHlm, 2, 4, 1, 2);
   lower->addWidget(estimated, 1);
-  helmertLayout->addLayout(lower);
+  helmertLayout->addWidget(lowerPanel);
 
   // "Echovant": survey-log post-processing.
   QWidget *echovant = addSheet(&TGeoForm::SMTab, "SMTab", "Echovant");
+  // Captioned buttons keep their frame: without a glyph a raised-on-hover
+  // button cannot be told from a label.
+  auto commandButton = [](const char *name, const QString &text, const QString &hint, QSize size) {
+    QToolButton *b = textButton(name, text, hint, size);
+    b->setAutoRaise(false);
+    return b;
+  };
   auto *echoLayout = new QGridLayout(echovant);
   auto combo = [](const char *name, QStringList items, const QString &text) {
     auto *c = new QComboBox;
@@ -709,6 +753,7 @@ void TGeoForm::buildEstimationPages() {
     c->setEditable(true);
     c->addItems(items);
     c->setCurrentText(text);
+    c->setMinimumWidth(80);
     return c;
   };
   auto memo = [](const char *name, const QString &hint) {
@@ -717,6 +762,11 @@ void TGeoForm::buildEstimationPages() {
     m->setToolTip(hint);
     m->setLineWrapMode(QPlainTextEdit::NoWrap);
     return m;
+  };
+  auto shortEdit = [](const char *name, const QString &text, int width) {
+    auto *e = namedEdit(name, text);
+    e->setFixedWidth(width);
+    return e;
   };
   QStringList fixKinds{",,,,,"};
   QStringList goodFixKinds;
@@ -729,57 +779,70 @@ void TGeoForm::buildEstimationPages() {
   zeroDepths << "";
   auto *gps = new QVBoxLayout;
   auto *gpsRow = new QHBoxLayout;
-  gpsRow->addWidget(textButton("SpeedButton55", "NMEA GGA", "NMEA GGA", {90, 22}));
+  gpsRow->addWidget(commandButton("SpeedButton55", "NMEA GGA", "NMEA GGA", {90, 22}));
   gpsRow->addWidget(new QLabel("Search String"));
-  gpsRow->addWidget(namedEdit("GGAFormat", "$GPGGA"));
+  GGAFormat = shortEdit("GGAFormat", "$GPGGA", 80);
+  gpsRow->addWidget(GGAFormat);
   gpsRow->addWidget(new QLabel("Interval (ms)"));
-  gpsRow->addWidget(namedEdit("GPSIntervalEdit", "1000"));
+  GPSIntervalEdit = shortEdit("GPSIntervalEdit", "1000", 60);
+  gpsRow->addWidget(GPSIntervalEdit);
+  gpsRow->addStretch();
   gps->addLayout(gpsRow);
   auto *fixRow = new QHBoxLayout;
-  fixRow->addWidget(textButton("SpeedButton58", "Clean Fix :", "Clean Fix :", {90, 22}));
-  fixRow->addWidget(combo("FixKind", fixKinds, ",,,,,"));
-  fixRow->addWidget(textButton("SpeedButton59", "Keep Fix :", "Keep Fix :", {90, 22}));
-  fixRow->addWidget(combo("GoodFixKind", goodFixKinds, ",E,4,"));
+  fixRow->addWidget(commandButton("SpeedButton58", "Clean Fix :", "Clean Fix :", {90, 22}));
+  FixKind = combo("FixKind", fixKinds, ",,,,,");
+  fixRow->addWidget(FixKind);
+  fixRow->addWidget(commandButton("SpeedButton59", "Keep Fix :", "Keep Fix :", {90, 22}));
+  GoodFixKind = combo("GoodFixKind", goodFixKinds, ",E,4,");
+  fixRow->addWidget(GoodFixKind);
+  fixRow->addStretch();
   gps->addLayout(fixRow);
   auto *gpsBox = namedBox(nullptr, "Date and Time Stamped NMEA GGA Log");
   GPSMemo = memo("GPSMemo", "Only NMEA GGA Data (file to contain GGA message only)");
   (new QVBoxLayout(gpsBox))->addWidget(GPSMemo);
   gps->addWidget(gpsBox, 1);
-  gps->addWidget(namedLabel("GPSCount", "GPS Data Count: "));
+  GPSCount = namedLabel("GPSCount", "GPS Data Count: ");
+  gps->addWidget(GPSCount);
   echoLayout->addLayout(gps, 0, 0);
 
   auto *sensor = new QVBoxLayout;
   auto *sensorRow = new QHBoxLayout;
-  sensorRow->addWidget(textButton("SpeedButton56", "NMEA SENSOR", "NMEA SENSOR", {90, 22}));
+  sensorRow->addWidget(commandButton("SpeedButton56", "NMEA SENSOR", "NMEA SENSOR", {100, 22}));
   sensorRow->addWidget(new QLabel("Search String"));
   SensorFormatString = combo(
       "SensorFormatString", {" 1 ", " 2 ", " 3 ", "DBT", "DPT", "DBK", "DBS", "HDT", "SMT"}, " 3 ");
   sensorRow->addWidget(SensorFormatString);
   sensorRow->addWidget(
-      textButton("SpeedButton60", "Clean '0' depth", "Clean '0' depth", {100, 22}));
+      commandButton("SpeedButton60", "Clean '0' depth", "Clean '0' depth", {100, 22}));
   ZeroDepth = combo("ZeroDepth", zeroDepths, "T,0,");
   sensorRow->addWidget(ZeroDepth);
+  sensorRow->addStretch();
   sensor->addLayout(sensorRow);
-  auto *corrections = new QHBoxLayout;
-  for (auto [name, label, text] :
-       {std::tuple{"Draft", "Transducer draft", "0.00"}, std::tuple{"Tide", "Tide Ht.", "0.00"},
-        std::tuple{"SV", "SV (m/s)", "1500.00"}}) {
-    corrections->addWidget(new QLabel(label));
-    corrections->addWidget(namedEdit(name, text));
+  auto *corrections = namedBox(nullptr, "Applies to SMT, DBT and DPT Strings");
+  auto *correctionRow = new QHBoxLayout(corrections);
+  for (auto [slot, name, label, text] :
+       {std::tuple{&TGeoForm::Draft, "Draft", "Transducer draft", "0.00"},
+        std::tuple{&TGeoForm::Tide, "Tide", "Tide Ht.", "0.00"},
+        std::tuple{&TGeoForm::SV, "SV", "SV (m/s)", "1500.00"}}) {
+    correctionRow->addWidget(new QLabel(label));
+    this->*slot = shortEdit(name, text, 70);
+    correctionRow->addWidget(this->*slot);
   }
-  auto *useSvp = new QCheckBox("Use SVP");
-  useSvp->setObjectName("cSVP");
-  corrections->addWidget(useSvp);
-  sensor->addLayout(corrections);
+  cSVP = new QCheckBox("Use SVP");
+  cSVP->setObjectName("cSVP");
+  correctionRow->addWidget(cSVP);
+  correctionRow->addStretch();
+  sensor->addWidget(corrections);
   auto *sonarBox = namedBox(nullptr, "Date and Time Stamped Sensor Data");
   SonarMemo = memo("SonarMemo", "Sensor Data (any)");
   (new QVBoxLayout(sonarBox))->addWidget(SonarMemo);
   sensor->addWidget(sonarBox, 1);
   auto *sensorFoot = new QHBoxLayout;
-  sensorFoot->addWidget(namedLabel("SonarCount", "Sensor Data Count: "));
+  SonarCount = namedLabel("SonarCount", "Sensor Data Count: ");
+  sensorFoot->addWidget(SonarCount);
   sensorFoot->addStretch();
-  sensorFoot->addWidget(
-      textButton("bConvertUTM", "Convert to (U)TM", "Convert to (U)TM", {120, 22}));
+  bConvertUTM = commandButton("bConvertUTM", "Convert to (U)TM", "Convert to (U)TM", {120, 22});
+  sensorFoot->addWidget(bConvertUTM);
   sensor->addLayout(sensorFoot);
   echoLayout->addLayout(sensor, 0, 1);
 
@@ -787,21 +850,25 @@ void TGeoForm::buildEstimationPages() {
   QWidget *depth = addSheet(&TGeoForm::HydroBox, "HydroBox", "Depth");
   auto *depthLayout = new QVBoxLayout(depth);
   auto *depthRow = new QHBoxLayout;
-  depthRow->addWidget(textButton("SpeedButton61", "Message", "Message", {90, 22}));
+  depthRow->addWidget(commandButton("SpeedButton61", "Message", "Message", {90, 22}));
   depthRow->addWidget(new QLabel("Search String"));
-  depthRow->addWidget(namedEdit("ODCFormat", "M,A"));
+  ODCFormat = shortEdit("ODCFormat", "M,A", 80);
+  depthRow->addWidget(ODCFormat);
   depthRow->addWidget(new QLabel("Tide Ht."));
-  depthRow->addWidget(namedEdit("ODCTide", "0.00"));
+  ODCTide = shortEdit("ODCTide", "0.00", 70);
+  depthRow->addWidget(ODCTide);
   depthRow->addStretch();
   depthLayout->addLayout(depthRow);
   auto *odcBox = namedBox(nullptr, "Date and Time Stamped NMEA GGA Log");
-  (new QVBoxLayout(odcBox))->addWidget(memo("ODCMemo", "Valid ODC strings"));
+  ODCMemo = memo("ODCMemo", "Valid ODC strings");
+  (new QVBoxLayout(odcBox))->addWidget(ODCMemo);
   depthLayout->addWidget(odcBox, 1);
   auto *depthFoot = new QHBoxLayout;
-  depthFoot->addWidget(namedLabel("ODCCount", "Valid Data Count: "));
+  ODCCount = namedLabel("ODCCount", "Valid Data Count: ");
+  depthFoot->addWidget(ODCCount);
   depthFoot->addStretch();
   depthFoot->addWidget(
-      textButton("SpeedButtonHB", "Convert To (U)TM", "Convert To (U)TM", {120, 22}));
+      commandButton("SpeedButtonHB", "Convert To (U)TM", "Convert To (U)TM", {120, 22}));
   depthLayout->addLayout(depthFoot);
 }
 

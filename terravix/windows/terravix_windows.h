@@ -1,12 +1,14 @@
 // The program's windows, created in the order the program relies on: the main
 // window first (so it becomes the main form), then the datum window (whose
 // create step updates the main window's datum names), the precision window,
-// the clipboard window and the About window (which names the main window).
+// the clipboard window, the About window (which names the main window) and
+// the sound-velocity table window.
 #pragma once
 
 #include "terravix/windows/datum_window.h"
 #include "terravix/windows/geo_form.h"
 #include "terravix/windows/small_windows.h"
+#include "terravix/windows2/sound_velocity_window.h"
 
 #include <memory>
 
@@ -21,6 +23,7 @@ struct TerravixWindows {
   TFormUnits *FormUnits;
   Tfc *fc;
   TformAbout *formAbout;
+  TfSV *fSV;
 };
 
 } // namespace terravix

@@ -146,7 +146,7 @@ public:
   // The window was resized.
   int OnSize(bool &handled);
   // Shows (creates, moves) or hides (destroys) the text caret.
-  void UpdateCaret(bool show);
+  void UpdateCaret(bool show) override;
 
   // The cached picture of the view (null before the first render).
   const QImage *OffscreenBitmap() const { return offscreen_.get(); }

@@ -133,6 +133,10 @@ public:
   void FireGlueQueue();
   void FireUnglueQueue();
 
+  // The text caret of the view's window: shown while the selection is one
+  // text shape, hidden while the drawing repaints. Nothing without a window.
+  virtual void UpdateCaret(bool show) { (void)show; }
+
   // Selects the pen, brush, background mode and colours of a style.
   void ApplyStyle(platform::gdi::DeviceContext &dc, const PackedStyle &style);
 

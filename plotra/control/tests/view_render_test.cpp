@@ -6,6 +6,7 @@
 #include "plotra/document/shape_picture.h"
 #include "plotra/document/shape_poly.h"
 #include "plotra/document/shape_rect.h"
+#include "plotra/document/shape_text.h"
 #include "plotra/exchange/dib_image.h"
 #include "view_test_support.h"
 
@@ -442,6 +443,33 @@ TEST(Rendering, TheCaretShowsOnlyWithTheTrackerAfterAClick) {
     EXPECT_EQ(window.caretCalls, hidden);
     EXPECT_EQ(view.caretShown, 0);
   }
+}
+
+TEST(Rendering, PaintingShowsTheCaretWhileOneTextShapeIsSelected) {
+  CCadView view;
+  ShowWorld(view, 100, 100);
+  RecordingWindow window;
+  view.window = &window;
+  view.controlClicked = 1;
+  view.fonts.AddDefaultFont(view.transform);
+  auto *text = new CTextShape(0, CadPoint{10, 80}, "abc");
+  text->SetType(kTypeText, false);
+  view.drawing.AddShape(text);
+  Paint(view, 100, 100);
+  EXPECT_TRUE(window.caretCalls.empty());
+  view.drawing.Select(text);
+  view.RequestRedraw();
+  Paint(view, 100, 100);
+  ASSERT_EQ(window.caretCalls.size(), 3u);
+  EXPECT_EQ(window.caretCalls[0], "create 6x6");
+  EXPECT_EQ(view.caretShown, 1);
+  // Each repaint hides it first; a second selected shape keeps it hidden.
+  view.drawing.Select(view.drawing.AddShape(NewRect(kTypeRectangle, 50, 50, 60, 60)));
+  window.caretCalls.clear();
+  view.RequestRedraw();
+  Paint(view, 100, 100);
+  EXPECT_EQ(window.caretCalls, (std::vector<std::string>{"hide", "destroy"}));
+  EXPECT_EQ(view.caretShown, 0);
 }
 
 TEST(Rendering, ColourTableOfARenderedBitmap) {

@@ -1,6 +1,7 @@
 #include "plotra/document/glue.h"
 #include "plotra/document/shape_arc.h"
 #include "plotra/document/shape_group.h"
+#include "plotra/document/shape_picture.h"
 #include "plotra/document/shape_poly.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
@@ -236,6 +237,13 @@ TEST(StickyPointTemplates, PointsArePlacedOnTheirShapes) {
                                                                 {40, 100},
                                                                 {40, 80},
                                                                 {40, 60}}));
+  CPictShape picture(CadPoint{0, 0});
+  picture.p1 = {40, 20};
+  picture.CreateStickyPoints(&view);
+  EXPECT_EQ(
+      positions(picture, kSexFemale),
+      (std::vector<CadPoint>{
+          {0, 0}, {0, 10}, {0, 20}, {20, 0}, {20, 10}, {20, 20}, {40, 0}, {40, 10}, {40, 20}}));
   auto rounded = Box(kTypeRoundRectangle, {0, 0}, {40, 20});
   rounded->CreateStickyPoints(&view);
   EXPECT_EQ(positions(*rounded, kSexFemale),

@@ -443,6 +443,7 @@ CGroupShape *CadBuf::GetTopGroup(const CObjShape *shape) const {
 // ---- drawing ----
 
 void CadBuf::Draw(platform::gdi::DeviceContext &dc, const DeviceRect &clip, ShapeView &view) {
+  view.UpdateCaret(false);
   if ((view.cadAction & kActionShow) != 0) {
     for (std::size_t i = 1; i < layers_.size(); ++i)
       layers_[i]->Draw(dc, clip, view, false);
@@ -469,6 +470,8 @@ void CadBuf::DrawSelection(platform::gdi::DeviceContext &dc, const DeviceRect &c
     }
     if (!suppressSelectionDrawing) s->DrawHandles(dc, s == activeShape_ ? 66 : 0, view);
   }
+  if (selection_.size() == 1 && selection_.front()->GetType() == kTypeText)
+    view.UpdateCaret(!suppressSelectionDrawing);
 }
 
 void CadBuf::DrawMarker(platform::gdi::DeviceContext &dc, ShapeView &view) {

@@ -137,32 +137,6 @@ public:
   // text shape, hidden while the drawing repaints. Nothing without a window.
   virtual void UpdateCaret(bool show) { (void)show; }
 
-  // ---- the change bracket and connection points (glue.cpp) ----
-  // Before a change of a shape's drawn area: the top-level shape leaves the
-  // spatial index. The drawing view also records the old area to repaint.
-  virtual void ShapeBeforeChange(CObjShape &shape);
-  // After the change, walking up through the enclosing groups: extents of
-  // shapes out of the index are recomputed; at the top-level shape the
-  // connection points are updated with `stickyMask` as the mode (when not
-  // 0) and the shape is indexed again when `reindex` is set. The drawing
-  // view also repaints when `invalidate` is set.
-  virtual void ShapeGeometryChanged(CObjShape &shape, bool reindex, bool invalidate,
-                                    int stickyMask);
-  // The effective flow flags: own AND parent group's AND layer's AND the
-  // drawing's.
-  virtual std::uint8_t ShapeActionFlow(const CObjShape &shape) const;
-
-  // Glue made and released, waiting to be reported to the host.
-  std::vector<GlueRecord> glueQueue;
-  std::vector<GlueRecord> unglueQueue;
-  // FlowGlue / FlowUnglue: male shape and point, then female shape and point.
-  std::function<void(std::int32_t maleShape, std::int16_t malePoint, std::int32_t femaleShape,
-                     std::int16_t femalePoint)>
-      onFlowGlue, onFlowUnglue;
-  // Fires the queued records in order and empties the queue.
-  void FireGlueQueue();
-  void FireUnglueQueue();
-
   // Selects the pen, brush, background mode and colours of a style.
   void ApplyStyle(platform::gdi::DeviceContext &dc, const PackedStyle &style);
 

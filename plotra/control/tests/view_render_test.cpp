@@ -93,6 +93,7 @@ struct Scene {
   RecordingWindow window;
   CObjShape *moved = nullptr;   // selected, in the middle of the others
   CObjShape *faraway = nullptr; // in a corner
+  CObjShape *label = nullptr;   // two lines of text over the others
   Scene() {
     ShowWorld(view, kWidth, kHeight);
     view.window = &window;
@@ -120,6 +121,10 @@ struct Scene {
     moved->SetOwnStyle(std::make_unique<PackedStyle>(solid));
     faraway = Add(NewRect(kTypeRectangle, 130, 95, 150, 110, true));
     faraway->SetOwnStyle(std::make_unique<PackedStyle>(solid));
+    view.fonts.AddDefaultFont(view.transform);
+    label = new CTextShape(0, CadPoint{36, 60}, "Wg\r\nfj");
+    label->SetType(kTypeText, false);
+    Add(label);
     view.drawing.Select(moved);
   }
   CObjShape *Add(CObjShape *s) {
@@ -159,6 +164,24 @@ TEST(Rendering, AChangedShapeRepaintsOnlyItsAreaAndEqualsAFullRepaint) {
 
   const QImage full = s.FullPaint();
   EXPECT_EQ(Compare(partial, full).count, 0) << "the partial repaint differs from a full one";
+}
+
+TEST(Rendering, MovedTextRepaintsExactly) {
+  for (const std::int16_t orientation : {0, 450, 2700}) {
+    Scene s;
+    auto format = std::make_unique<TextFormat>();
+    format->orientation = orientation;
+    static_cast<CTextShape *>(s.label)->ownFormat = std::move(format);
+    s.view.ShapeGeometryChanged(*s.label, false, false, 0);
+    s.view.drawing.IndexShape(s.label, s.view);
+    Paint(s.view);
+    for (const CadPoint step : {CadPoint{7, -5}, CadPoint{-13, 2}, CadPoint{30, 30}}) {
+      s.Move(s.label, step.x, step.y);
+      const QImage partial = Paint(s.view);
+      EXPECT_EQ(Compare(partial, s.FullPaint()).count, 0)
+          << orientation << ": " << step.x << "," << step.y;
+    }
+  }
 }
 
 TEST(Rendering, PixelsOutsideThePendingAreaAreNotRepainted) {

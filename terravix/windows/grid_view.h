@@ -39,6 +39,8 @@ public:
   GridModel &model() { return model_; }
   const StringGrid &grid() const { return model_.grid(); }
   void edit(const std::function<void(StringGrid &)> &change) { model_.edit(change); }
+  // The view's own cell editing stays reachable beside the grid edit.
+  using QTableView::edit;
 
   // The header text written after a column move (empty: none).
   QString headerAfterMove;

@@ -259,7 +259,7 @@ TEST_F(PagesTest, HelmertEstimateReportsAndSetsTheDatumWindowsDatum) {
 
   // Set As New Datum: datum B takes a new name, keeps its ellipsoid after
   // the question, and receives the model (local to WGS-84: +100 m in X).
-  modal.whileShown = [this](QDialog &dialog) {
+  modal.whileShown = [](QDialog &dialog) {
     auto *window = qobject_cast<TFormEnterData *>(&dialog);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), "Set As New Datum");

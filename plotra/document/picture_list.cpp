@@ -33,7 +33,7 @@ bool PictureList::LoadFile(const std::string &path, bool makeUnique, Entry *out)
       }
     }
   }
-  entries_.push_back(Entry{name, *image});
+  entries_.push_back(Entry{name, *image, nullptr});
   if (out != nullptr) *out = entries_.back();
   return true;
 }

@@ -2,6 +2,8 @@
 // The drawing's named pictures. Picture shapes refer to an entry by name and
 // share its data.
 
+#include "plotra/exchange/dib.h"
+
 #include <QImage>
 
 #include <functional>
@@ -15,6 +17,9 @@ public:
   struct Entry {
     std::string name;
     QImage image;
+    // The packed DIB as a drawing file held it, kept so that the picture is
+    // written back byte for byte; null for a picture read from an image file.
+    DibPtr dib;
   };
 
   // Reads a picture file (any format the image readers know) and appends it
@@ -31,6 +36,11 @@ public:
   // Removes the entry only when `inUse` says no shape uses the name.
   bool RemoveIfNotInUse(const std::string &name,
                         const std::function<bool(const std::string &)> &inUse);
+  // Appends a picture read from a drawing file.
+  void Append(std::string name, DibPtr dib) {
+    QImage image = dib ? dib->Image() : QImage();
+    entries_.push_back(Entry{std::move(name), std::move(image), std::move(dib)});
+  }
   void Clear() { entries_.clear(); }
   const std::vector<Entry> &Entries() const { return entries_; }
 

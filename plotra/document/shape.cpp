@@ -46,9 +46,7 @@ CObjShape::~CObjShape() = default;
 
 // The connection-point operations are in shape_sticky.cpp.
 
-bool CObjShape::Serialize(DrawingArchive &, int, bool) {
-  return false;
-}
+// Serialize, the shape head of the drawing file: shape_records.cpp.
 
 // ---- handles and points ----
 

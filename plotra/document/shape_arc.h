@@ -17,6 +17,8 @@ public:
 
   // Connection points (shape_sticky.cpp).
   void PlaceStickyPoint(StickyPoint *point, int male, ShapeView *view) override;
+  // The file record (shape_records.cpp).
+  bool Serialize(DrawingArchive &file, int version, bool writing) override;
   std::int32_t GetHandleCount() const override { return 3; }
   bool GetHandlePoint(int handle, const ShapeView &view, CadPoint &out) const override;
   std::int16_t GetHandleCursor(const ToolCursorIds &table, int handle) const override;
@@ -53,6 +55,8 @@ public:
 
   // Connection points (shape_sticky.cpp).
   void PlaceStickyPoint(StickyPoint *point, int male, ShapeView *view) override;
+  // The file record (shape_records.cpp).
+  bool Serialize(DrawingArchive &file, int version, bool writing) override;
   std::int32_t GetHandleCount() const override { return 5; }
   bool GetHandlePoint(int handle, const ShapeView &view, CadPoint &out) const override;
   std::int16_t GetHandleCursor(const ToolCursorIds &table, int handle) const override;

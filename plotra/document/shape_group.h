@@ -35,6 +35,8 @@ public:
   // Whether `shape` is a member at any depth.
   bool ContainsMember(const CObjShape *shape) const;
 
+  // The file record (shape_records.cpp).
+  bool Serialize(DrawingArchive &file, int version, bool writing) override;
   CadPoint GetPoint(int n, const ShapeView *view) const override;
   std::int32_t GetPointCount() const override { return 2; }
   bool SetPoint(int n, double x, double y, ShapeView *view) override;

@@ -29,6 +29,8 @@ public:
   explicit CPictShape(const CadPoint &p);
   ~CPictShape() override;
 
+  // The file record (shape_records.cpp).
+  bool Serialize(DrawingArchive &file, int version, bool writing) override;
   CadPoint GetPoint(int n, const ShapeView *view) const override;
   std::int32_t GetPointCount() const override { return 2; }
   std::int16_t PointIndexFromHandle(int handle) const override;

@@ -28,6 +28,8 @@ public:
   void FollowStickyPoint(StickyPoint *point, ShapeView *view) override;
   StickyPoint *StickyPointAtHandle(int handle, bool *male) override;
   void CreateStickyPoints(ShapeView *view) override;
+  // The file record (shape_records.cpp).
+  bool Serialize(DrawingArchive &file, int version, bool writing) override;
   std::int32_t GetHandleCount() const override;
   bool GetHandlePoint(int handle, const ShapeView &view, CadPoint &out) const override;
   std::int16_t GetHandleCursor(const ToolCursorIds &table, int handle) const override;

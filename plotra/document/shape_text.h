@@ -33,6 +33,8 @@ public:
   void PlaceStickyPoint(StickyPoint *point, int male, ShapeView *view) override;
   void FollowStickyPoint(StickyPoint *point, ShapeView *view) override;
   StickyPoint *StickyPointAtHandle(int handle, bool *male) override;
+  // The file record (shape_records.cpp).
+  bool Serialize(DrawingArchive &file, int version, bool writing) override;
   std::int32_t GetHandleCount() const override { return 1; }
   bool GetHandlePoint(int handle, const ShapeView &view, CadPoint &out) const override;
   CadPoint GetPoint(int n, const ShapeView *view) const override;

@@ -1,0 +1,60 @@
+// Drawing files come from disks and servers: the reader must refuse anything
+// malformed without reading outside the bytes, allocating by absurd counts
+// or leaving a half-loaded drawing; a drawing it accepted must save and
+// load again.
+#include "plotra/document/cad_buf.h"
+#include "plotra/document/drawing_file.h"
+#include "plotra/document/shape_view.h"
+
+#include <QGuiApplication>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+QGuiApplication &App() {
+  static int argc = 1;
+  static char name[] = "plotra_drawing_file_fuzzer";
+  static char *argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
+  return app;
+}
+
+struct Drawing {
+  plotra::CadBuf buf;
+  plotra::ShapeView view;
+  plotra::DrawingViewState state;
+  Drawing() {
+    view.buffer = &buf;
+    view.transform.SetDeviceRect(200, 100);
+    view.transform.SetWorldWindow(0, 100, 200, 0, 0);
+  }
+  plotra::DrawingTarget Target() { return {buf, view, state}; }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  App();
+  const std::span<const std::uint8_t> bytes(data, size);
+  // The first byte past the signature picks a load mode as well.
+  const int mode = size > 14 ? data[14] % 3 : 0;
+  Drawing d;
+  const bool read = mode == 0   ? plotra::ReadDrawingBytes(bytes, d.Target(), -1, -1, 0)
+                    : mode == 1 ? plotra::ReadDrawingBytes(bytes, d.Target(), 1, -1, 3)
+                                : plotra::ReadDrawingBytes(bytes, d.Target(), 0, 0, 0);
+  if (!read) {
+    // A refused file leaves the new drawing as it was.
+    if (d.buf.LayerCount() != 2 || d.buf.RegisteredCount() != 0) __builtin_trap();
+    return 0;
+  }
+  if (d.buf.CurrentLayer() == nullptr || d.view.fonts.GetFont(0) == nullptr) __builtin_trap();
+  const auto saved = plotra::EncodeDrawingFile(d.Target(), -1);
+  if (saved) {
+    Drawing again;
+    if (!plotra::ReadDrawingBytes(*saved, again.Target(), -1, -1, 0)) __builtin_trap();
+  }
+  return 0;
+}

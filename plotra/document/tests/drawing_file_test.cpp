@@ -1,0 +1,614 @@
+// The native drawing file: layouts pinned by hand-made bytes, older layouts,
+// round trips, load modes, and files that must be refused.
+#include "plotra/document/cad_buf.h"
+#include "plotra/document/drawing_archive.h"
+#include "plotra/document/drawing_file.h"
+#include "plotra/document/glue.h"
+#include "plotra/document/shape_arc.h"
+#include "plotra/document/shape_group.h"
+#include "plotra/document/shape_picture.h"
+#include "plotra/document/shape_poly.h"
+#include "plotra/document/shape_rect.h"
+#include "plotra/document/shape_text.h"
+#include "plotra/document/sticky_point.h"
+#include "plotra/exchange/dib.h"
+#include "plotra/exchange/dib_palette.h"
+
+#include "drawing_file_fixtures.h"
+#include "shape_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace plotra {
+namespace {
+
+using fixtures::Bytes;
+
+struct Drawing {
+  CadBuf buf;
+  ShapeView view;
+  DrawingViewState state;
+  Drawing() {
+    view.buffer = &buf;
+    testing::SetUpView(view, 400, 300);
+    // A font with fixed metrics, so that files do not depend on the fonts
+    // installed.
+    auto font = std::make_unique<CLogFont>();
+    font->logfont.height = -12;
+    font->averageWidth = 904;
+    font->cellHeight = 2355;
+    view.fonts.Append(std::move(font));
+    view.fonts.SetCurrent(0);
+  }
+  DrawingTarget Target() { return DrawingTarget{buf, view, state}; }
+  std::vector<std::uint8_t> Save(int layer = -1) {
+    auto bytes = EncodeDrawingFile(Target(), layer);
+    EXPECT_TRUE(bytes.has_value());
+    return bytes.value_or(std::vector<std::uint8_t>{});
+  }
+  bool Load(const std::vector<std::uint8_t> &bytes, int layer = -1, int dest = -1, int type = 0) {
+    return ReadDrawingBytes(bytes, Target(), layer, dest, type);
+  }
+  CObjShape *Add(CObjShape *s, int layer = -1) {
+    buf.AddShape(s, layer);
+    buf.IndexShape(s, view);
+    return s;
+  }
+};
+
+template <typename T> T *Add(Drawing &d, std::unique_ptr<T> s, int layer = -1) {
+  return static_cast<T *>(d.Add(s.release(), layer));
+}
+
+// One shape of every type, a nested group, own styles, a second font, a
+// text format, a picture and an extra colour.
+void FillDrawing(Drawing &d) {
+  d.state.cadNotes = "Notlar: Işık ve Çay"; // letters of the file's code page
+  d.state.backColor = 0x00C0FFEE;
+  d.buf.settings.viewSnapMode = 2;
+  d.buf.settings.zoomRealtimePercentage = 0.05;
+  d.view.cadLineHeadEndType = 2;
+  // Text formats as drawing leaves them, with their pixel heights (a
+  // reader computes a missing one).
+  d.view.defaultTextFormat.Set(1, 2, 450, 1);
+  d.view.defaultTextFormat.pixelHeight = -12;
+  d.view.transform.SetGrid(true, 5, 7, 0x00112233);
+  d.view.palette.FindOrAdd(0x00123456);
+  auto bold = std::make_unique<CLogFont>(*d.view.fonts.GetFont(0));
+  bold->SetFaceName("Liberation Serif");
+  bold->SetBold(true);
+  bold->size = 3.5;
+  d.view.fonts.Append(std::move(bold));
+  auto closed = std::make_unique<CLogFont>();
+  closed->open = 0;
+  d.view.fonts.Append(std::move(closed));
+
+  const std::array<std::uint8_t, 16> pixels = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0};
+  BitmapInfoHeader header{};
+  header.width = 1;
+  header.height = 4;
+  header.planes = 1;
+  header.bitCount = 24;
+  header.sizeImage = 16;
+  d.buf.pictures.Append("logo.bmp", Dib::Make(header, {}, pixels));
+
+  d.buf.AddLayer("Soundings");
+  d.buf.GetLayer(2)->style = std::make_unique<PackedStyle>();
+  d.buf.GetLayer(2)->style->SetPenWidth(3);
+  d.buf.GetLayer(2)->secondText = "second";
+  d.buf.GetLayer(2)->textFormat = std::make_unique<TextFormat>();
+  d.buf.GetLayer(2)->textFormat->pixelHeight = -9;
+  d.buf.GetLayer(2)->fontHandle = 1;
+  d.buf.SetCurrentLayer(1);
+
+  for (int type = kTypeRectangle; type <= kTypeTwoPointEllipse; ++type) {
+    auto r = std::make_unique<CRectShape>(CadPoint{10.0 * type, 5});
+    r->SetType(type, type == 1);
+    r->p1 = {10.0 * type + 8, 9.25};
+    r->p2 = {1.5, 2.5};
+    r->SetLineHeadStart(std::int16_t(type % 3));
+    Add(d, std::move(r));
+  }
+  auto text = std::make_unique<CTextShape>(std::int16_t(1), CadPoint{50, 60}, "Şamandıra\r\n7");
+  text->ownFormat = std::make_unique<TextFormat>();
+  text->ownFormat->Set(3, 1, 900, 0);
+  text->ownFormat->pixelHeight = -30;
+  text->EnsureOwnStyle(PackedStyle{}).SetPenColor(23);
+  Add(d, std::move(text));
+  for (int type = kTypeArc; type <= kTypeChord; ++type) {
+    auto a = std::make_unique<CArcShape>(CadPoint{100, 100});
+    a->SetType(type, type != kTypeArc);
+    a->radii = {20, 10};
+    a->start = 0.25;
+    a->end = 4.5;
+    Add(d, std::move(a));
+  }
+  Add(d, std::make_unique<CPointShape>(CadPoint{-3, 4}));
+  for (int type : {kTypeCircle, kTypeEllipse}) {
+    auto e = std::make_unique<CEllipseShape>(CadPoint{200, 50});
+    e->SetType(type, true);
+    e->radii = {7, type == kTypeCircle ? 7.0 : 3.0};
+    Add(d, std::move(e));
+  }
+  auto group = Add(d, std::make_unique<CGroupShape>());
+  auto inner = std::make_unique<CGroupShape>();
+  inner->AddMember(new CPointShape(CadPoint{1, 2}));
+  group->AddMember(new CRectShape(CadPoint{0, 0}));
+  group->AddMember(inner.release());
+  group->SetFontHandle(1);
+  d.buf.NumberGroupMembers(group, nullptr);
+  d.buf.IndexShape(group, d.view);
+  // A picture shape and the background show the registered picture.
+  const PictureList::Entry &logo = d.buf.pictures.Entries()[0];
+  auto pict = std::make_unique<CPictShape>(CadPoint{300, 300});
+  pict->p1 = {340, 380};
+  pict->SetPicture(kPictureTile, logo.name, logo.dib, CreateDibPalette(*logo.dib));
+  Add(d, std::move(pict));
+  d.buf.backgroundPicture = std::make_unique<CPictShape>(CadPoint{0, 0});
+  d.buf.backgroundPicture->p1 = {400, 300};
+  d.buf.backgroundPicture->SetPicture(kPictureStretch, logo.name, logo.dib, nullptr);
+
+  // A connector line glued to a box: the line's first end on the box's
+  // first female point.
+  auto *box = Add(d, std::make_unique<CRectShape>(CadPoint{500, 500}));
+  box->p1 = {520, 540};
+  box->CreateStickyPoints(&d.view);
+  auto line = std::make_unique<CRectShape>(CadPoint{500, 500});
+  line->SetType(kTypeLine, false);
+  line->p1 = {600, 600};
+  auto *connector = Add(d, std::move(line));
+  connector->CreateStickyPoints(&d.view);
+  StickyPoint &male = *connector->StickyPoints()->Male()[0];
+  StickyPoint &female = *box->StickyPoints()->Female()[0];
+  male.AddGlued(&female);
+  female.AddGlued(&male);
+
+  // Numbered after layer 1's shapes, as a load numbers them.
+  for (int type = kTypePolyline; type <= kTypeThreePointArc; ++type) {
+    auto p = std::make_unique<CPolyShape>();
+    p->SetType(type, false);
+    for (int i = 0; i < 3; ++i)
+      p->AppendPoint({type * 3.0 + i, i * i * 0.125});
+    p->SetName("poly" + std::to_string(type));
+    Add(d, std::move(p), 2);
+  }
+}
+
+void ExpectSameBytes(const std::vector<std::uint8_t> &a, const std::vector<std::uint8_t> &b) {
+  EXPECT_EQ(a.size(), b.size());
+  const auto diff = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  if (diff.first != a.end() || diff.second != b.end()) {
+    const auto at = std::size_t(diff.first - a.begin());
+    ADD_FAILURE() << "first difference at byte " << at << ": " << testing::Hex(a, at) << " vs "
+                  << testing::Hex(b, at);
+  }
+}
+
+std::size_t ShapeCount(const CadBuf &buf) {
+  return buf.RegisteredCount();
+}
+
+// ---- the newest layout, pinned byte for byte ----
+
+TEST(DrawingFile, NewestLayoutMatchesTheHandMadeBytes) {
+  Drawing d;
+  d.view.transform.SetDeviceRect(401, 301); // one unit per pixel both ways
+  d.view.transform.SetWorldWindow(0, 300, 400, 0, 0);
+  d.view.defaultTextFormat.pixelHeight = -12; // as a drawn drawing has it
+  fixtures::OneOfEachDrawing(d.buf, d.view);
+  const std::vector<std::uint8_t> expected = fixtures::OneOfEachFileBytes();
+  const std::vector<std::uint8_t> written = d.Save();
+  ASSERT_EQ(written.size(), expected.size());
+  for (std::size_t i = 0; i < written.size(); ++i)
+    ASSERT_EQ(written[i], expected[i])
+        << "first difference at byte " << i << ": written " << testing::Hex(written, i)
+        << ", expected " << testing::Hex(expected, i);
+
+  // And the bytes read back into a fresh drawing give the same file.
+  Drawing loaded;
+  loaded.view.transform.SetDeviceRect(401, 301); // a square view keeps the window as it is
+  ASSERT_TRUE(loaded.Load(expected));
+  ExpectSameBytes(loaded.Save(), expected);
+  EXPECT_EQ(ShapeCount(loaded.buf), 19u);
+}
+
+TEST(DrawingFile, LayerFileMatchesTheHandMadeBytes) {
+  Drawing d;
+  fixtures::OneOfEachDrawing(d.buf, d.view);
+  EXPECT_EQ(d.Save(1), fixtures::OneOfEachLayerFileBytes());
+}
+
+// ---- round trips ----
+
+TEST(DrawingFile, WholeDrawingRoundTripGivesTheSameDrawing) {
+  Drawing d;
+  FillDrawing(d);
+  const auto first = d.Save();
+  Drawing loaded;
+  ASSERT_TRUE(loaded.Load(first));
+  ExpectSameBytes(loaded.Save(), first); // every stored field came back
+
+  ASSERT_EQ(loaded.buf.LayerCount(), 3);
+  EXPECT_EQ(loaded.buf.GetLayer(0)->name, "Buffer Layer");
+  EXPECT_EQ(loaded.buf.GetLayer(2)->name, "Soundings");
+  EXPECT_EQ(loaded.buf.CurrentLayerIndex(), 1);
+  EXPECT_EQ(loaded.state.cadNotes, d.state.cadNotes);
+  EXPECT_EQ(loaded.state.backColor, 0x00C0FFEEu);
+  EXPECT_EQ(loaded.view.palette.Colors(), d.view.palette.Colors());
+  EXPECT_EQ(loaded.view.fonts.Count(), 3);
+  EXPECT_EQ(loaded.view.fonts.GetFont(1)->GetFaceName(), "Liberation Serif");
+  EXPECT_EQ(loaded.view.fonts.GetFont(2)->open, 0);
+  ASSERT_EQ(loaded.buf.pictures.Entries().size(), 1u);
+  EXPECT_EQ(loaded.buf.pictures.Entries()[0].dib->Packed(),
+            d.buf.pictures.Entries()[0].dib->Packed());
+  EXPECT_EQ(loaded.buf.pictures.Entries()[0].image.pixel(0, 0), qRgb(12, 11, 10));
+  EXPECT_EQ(loaded.view.transform.gridSpacingY, 7);
+
+  // Shapes get new numbers 1, 2, ... in file order, members after their
+  // group; texts keep their letters.
+  const auto &shapes = loaded.buf.GetLayer(1)->Shapes();
+  ASSERT_EQ(shapes.size(), 15u);
+  for (std::size_t i = 0; i < 10; ++i)
+    EXPECT_EQ(shapes[i]->Number(), std::int32_t(i + 1));
+  const auto *text = static_cast<const CTextShape *>(shapes[4]);
+  EXPECT_EQ(text->text, "Şamandıra\r\n7");
+  EXPECT_EQ(text->ownFormat->orientation, 900);
+  const auto *group = static_cast<const CGroupShape *>(shapes[11]);
+  ASSERT_EQ(group->GetMemberCount(), 2);
+  EXPECT_EQ(group->Members()[0]->ParentGroup(), group->Number());
+  // The inner group's point.
+  EXPECT_EQ(loaded.buf.FindShape(group->Number() + 3)->ParentGroup(), group->Number() + 2);
+  EXPECT_EQ(group->GetFontHandle(), 1);
+  EXPECT_EQ(ShapeCount(loaded.buf), ShapeCount(d.buf));
+
+  // Pictures and glue.
+  const auto *pict = static_cast<const CPictShape *>(shapes[12]);
+  ASSERT_TRUE(pict->HasPicture());
+  EXPECT_EQ(pict->Data(), loaded.buf.pictures.Entries()[0].dib); // shared, not copied
+  EXPECT_EQ(pict->Mode(), kPictureTile);
+  ASSERT_NE(loaded.buf.backgroundPicture, nullptr);
+  EXPECT_TRUE(loaded.buf.backgroundPicture->HasPicture());
+  const StickyPoint &male = *shapes[14]->StickyPoints()->Male()[0];
+  ASSERT_EQ(male.Glued().size(), 1u);
+  EXPECT_EQ(male.Glued()[0]->owner, shapes[13]);
+}
+
+TEST(DrawingFile, LayerFileRoundTripAppendsTheLayer) {
+  Drawing d;
+  FillDrawing(d);
+  const auto layerFile = d.Save(2);
+  ASSERT_EQ(std::string(layerFile.begin(), layerFile.begin() + 14),
+            std::string("Plotra.3100_B\0", 14));
+
+  Drawing other;
+  other.view.palette.Clear();
+  other.view.palette.FindOrAdd(0x00123456); // the drawing's own colour comes first here
+  ASSERT_TRUE(other.Load(layerFile));
+  ASSERT_EQ(other.buf.LayerCount(), 3);
+  EXPECT_EQ(other.buf.CurrentLayerIndex(), 1);
+  const CadLayer &layer = *other.buf.GetLayer(2);
+  EXPECT_EQ(layer.name, "Soundings");
+  EXPECT_EQ(layer.Count(), 6);
+  EXPECT_EQ(layer.style->PenWidth(), 3);
+  EXPECT_EQ(static_cast<const CPolyShape *>(layer.Shapes()[2])->Vertices()[2].y, 0.5);
+  // Saved again from its new drawing, the layer reads the same.
+  const auto again = other.Save(2);
+  Drawing third;
+  third.view.palette.Clear();
+  third.view.palette.FindOrAdd(0x00123456);
+  ASSERT_TRUE(third.Load(again));
+  ExpectSameBytes(third.Save(2), again);
+}
+
+// ---- load modes ----
+
+TEST(DrawingFile, LoadingOneLayerOfADrawingKeepsEverythingElse) {
+  Drawing source;
+  FillDrawing(source);
+  const auto file = source.Save();
+
+  Drawing d;
+  d.state.cadNotes = "mine";
+  d.buf.AddLayer("A");
+  d.buf.AddLayer("B");
+  d.buf.SetCurrentLayer(1);
+  d.Add(new CPointShape(CadPoint{1, 1}), 2);
+  d.buf.GetLayer(2)->searchMethods.SetField(kTypeRectangle, 1);
+  ASSERT_TRUE(d.Load(file, 2));
+  const CadLayer &layer = *d.buf.GetLayer(2);
+  EXPECT_EQ(layer.name, "Soundings");
+  EXPECT_EQ(layer.Count(), 7); // its own point and the file's six shapes
+  EXPECT_EQ(layer.searchMethods.GetField(kTypeRectangle), 1); // kept
+  EXPECT_EQ(d.state.cadNotes, "mine");
+  EXPECT_EQ(d.buf.CurrentLayerIndex(), 1);
+  EXPECT_EQ(d.buf.LayerCount(), 4);
+}
+
+TEST(DrawingFile, LoadTypesKeepStyleAndFont) {
+  Drawing source;
+  FillDrawing(source);
+  const auto file = source.Save(2);
+  struct Case {
+    int loadType;
+    int penWidth;
+    int font;
+  };
+  for (Case c : {Case{0, 3, 1}, Case{1, 1, 1}, Case{2, 3, -1}, Case{3, 1, -1}}) {
+    Drawing d;
+    d.buf.AddLayer("Mine");
+    d.buf.GetLayer(2)->style = std::make_unique<PackedStyle>();
+    ASSERT_TRUE(d.Load(file, 0, 2, c.loadType));
+    EXPECT_EQ(d.buf.GetLayer(2)->style->PenWidth(), c.penWidth) << c.loadType;
+    // The file's font 1 is new to this drawing and appended as handle 1.
+    EXPECT_EQ(d.buf.GetLayer(2)->fontHandle, c.font) << c.loadType;
+  }
+}
+
+TEST(DrawingFile, LayerFileIntoAMissingLayerAppendsOneAndIntoTheBufferLayerStripsItsFlags) {
+  Drawing source;
+  FillDrawing(source);
+  const auto file = source.Save(2);
+  Drawing d;
+  d.buf.AddLayer("B");
+  ASSERT_TRUE(d.Load(file, 0, 9));
+  EXPECT_EQ(d.buf.LayerCount(), 4);
+  EXPECT_EQ(d.buf.CurrentLayerIndex(), 1);
+  ASSERT_TRUE(d.Load(file, 0, 0));
+  EXPECT_EQ(d.buf.GetLayer(0)->action, 0);
+  EXPECT_EQ(d.buf.GetLayer(0)->Count(), 6);
+}
+
+TEST(DrawingFile, MergedPaletteRemapsShapeStylesOnly) {
+  Bytes file = fixtures::LayerFileWithPalette({0x000000, 0x123456}, /*penColor=*/1);
+  Drawing d;
+  ASSERT_TRUE(d.Load(file.b));
+  EXPECT_EQ(d.view.palette.Count(), 24);
+  EXPECT_EQ(d.view.palette.Colors()[23], 0x123456u);
+  const CadLayer &layer = *d.buf.GetLayer(2);
+  EXPECT_EQ(layer.Shapes()[0]->OwnStyle()->PenColor(), 23); // remapped
+  EXPECT_EQ(layer.Shapes()[1]->OwnStyle()->PenColor(), 0);
+  EXPECT_EQ(layer.style->PenColor(), 1); // layer styles are taken as stored
+}
+
+// ---- older layouts ----
+
+TEST(DrawingFile, FirstLayoutLoads) {
+  Drawing d;
+  d.Add(new CPointShape(CadPoint{1, 1}));
+  ASSERT_TRUE(d.Load(fixtures::Version1File().b));
+  ASSERT_EQ(d.buf.LayerCount(), 2);
+  EXPECT_EQ(d.buf.GetLayer(1)->name, "Depths");
+  const auto &shapes = d.buf.GetLayer(1)->Shapes();
+  ASSERT_EQ(shapes.size(), 2u);
+  const auto *rect = static_cast<const CRectShape *>(shapes[0]);
+  EXPECT_EQ(rect->p1.x, 12.5f);
+  EXPECT_FLOAT_EQ(float(rect->p1.y), 0.1f); // a 4-byte real
+  EXPECT_EQ(rect->OwnStyle()->PenWidth(), 2);
+  const auto *text = static_cast<const CTextShape *>(shapes[1]);
+  EXPECT_EQ(text->text, "İskele");
+  ASSERT_NE(text->ownFormat, nullptr);
+  EXPECT_EQ(text->ownFormat->orientation, 900);
+  EXPECT_EQ(text->ownFormat->justification, 2);
+  EXPECT_EQ(d.view.fonts.Count(), 4); // filled up to the stored handle 2, and the resized one
+  EXPECT_EQ(d.view.fonts.GetFont(2)->GetFaceName(), "Courier New");
+  // Its stored size 20 differs from the font's 10: a font of size 20.
+  const CLogFont *font = d.view.fonts.GetFont(text->fontHandle);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->size, 20);
+  EXPECT_EQ(font->GetFaceName(), "Courier New");
+  EXPECT_EQ(d.view.transform.windowRight, 500);
+  EXPECT_EQ(d.view.transform.gridOn, 1);
+}
+
+TEST(DrawingFile, OlderLayoutsLoadAsTheyWereWritten) {
+  struct Case {
+    int version;
+    const char *stem;
+  };
+  for (Case c : {Case{7, "Plotra.2.02_"}, Case{6, "Plotra.2.01_"}, Case{12, "Plotra.2.50_"},
+                 Case{15, "Plotra.3.B1_"}, Case{20, "Plotra.3C01_"}, Case{20, "Plotra.3.01_"},
+                 Case{32, "Plotra.3100_"}}) {
+    SCOPED_TRACE(c.stem);
+    const bool oldFormat = c.version < 20 || std::string(c.stem) == "Plotra.3C01_";
+    Drawing d;
+    ASSERT_TRUE(d.Load(fixtures::VersionedFile(c.version, c.stem, oldFormat).b));
+    ASSERT_EQ(d.buf.LayerCount(), 2);
+    const CadLayer &layer = *d.buf.GetLayer(1);
+    EXPECT_EQ(layer.name, "Survey");
+    EXPECT_EQ(layer.action, c.version > 6 ? 15 : 15); // 7 reads as 15 below version 11
+    ASSERT_EQ(layer.Count(), 4);
+    const auto *rect = static_cast<const CRectShape *>(layer.Shapes()[0]);
+    EXPECT_FLOAT_EQ(float(rect->p1.x), 0.1f);
+    if (c.version < 8)
+      EXPECT_NE(rect->p1.x, 0.1); // a float, not a double
+    else
+      EXPECT_EQ(rect->p1.x, 0.1);
+    if (c.version <= 15) {
+      EXPECT_EQ(rect->LineHeadEnd(), 2); // old code 2
+    }
+    const auto *arc = static_cast<const CArcShape *>(layer.Shapes()[1]);
+    const bool swapped = c.version >= 5 && c.version <= 8;
+    EXPECT_EQ(arc->start, swapped ? 2.0 : 1.0);
+    EXPECT_EQ(arc->end, swapped ? 1.0 : 2.0);
+    const auto *text = static_cast<const CTextShape *>(layer.Shapes()[2]);
+    EXPECT_EQ(text->text, "Hat");
+    ASSERT_NE(text->ownFormat, nullptr);
+    EXPECT_EQ(text->ownFormat->orientation, 450);
+    EXPECT_EQ(text->ownFormat->alignment, 2);
+    EXPECT_EQ(text->ownFormat->justification, 1);
+    EXPECT_LT(text->ownFormat->pixelHeight, 0); // computed from the font
+    if (c.version >= 15) {
+      ASSERT_NE(layer.textFormat, nullptr);
+      EXPECT_EQ(layer.textFormat->orientation, 300);
+    }
+    EXPECT_EQ(layer.lineHeadEnd, c.version < 16 ? 2 : 0);
+
+    // Pictures: inside the shapes before version 8, registered under a name
+    // made of the shape's new number; by name after.
+    const auto *picture = static_cast<const CPictShape *>(layer.Shapes()[3]);
+    ASSERT_EQ(picture->GetType(), kTypePicture);
+    const std::string name = c.version < 8 ? "QX_OLD_PICT_" + std::to_string(picture->Number())
+                                           : std::string("chart.bmp");
+    EXPECT_EQ(picture->PictureName(), name);
+    ASSERT_TRUE(picture->HasPicture());
+    EXPECT_EQ(picture->Data()->Image().pixel(0, 0), qRgb(0x30, 0x20, 0x10));
+    EXPECT_EQ(picture->Mode(), 2);
+    EXPECT_NE(d.buf.pictures.Find(name), nullptr);
+    ASSERT_NE(d.buf.backgroundPicture, nullptr);
+    EXPECT_EQ(d.buf.backgroundPicture->PictureName(),
+              c.version < 8 ? std::string("QX_OLD_PICT_0") : name);
+    EXPECT_TRUE(d.buf.backgroundPicture->HasPicture());
+
+    // Connection points from version 15; the third placement values from 16.
+    if (c.version >= 15) {
+      ASSERT_NE(rect->StickyPoints(), nullptr);
+      ASSERT_EQ(rect->StickyPoints()->Female().size(), 1u);
+      const StickyPoint &p = *rect->StickyPoints()->Female()[0];
+      EXPECT_EQ(p.place.a2, 50);
+      EXPECT_EQ(p.place.a0, c.version >= 16 ? 7 : 0);
+      EXPECT_EQ(p.place.b0, c.version >= 16 ? 7 : 0);
+      EXPECT_EQ(p.position.y, 2.5);
+    } else {
+      EXPECT_EQ(rect->StickyPoints(), nullptr);
+    }
+  }
+}
+
+// ---- refused files ----
+
+TEST(DrawingFile, RefusedFilesLeaveTheDrawingUntouched) {
+  Drawing source;
+  FillDrawing(source);
+  const auto good = source.Save();
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> cases;
+  auto unicode = good;
+  unicode[11] = 'U';
+  cases.emplace_back("UTF-16 variant", unicode);
+  auto unknown = good;
+  unknown[3] = 'x';
+  cases.emplace_back("unknown signature", unknown);
+  auto kind = good;
+  kind[12] = 'C';
+  cases.emplace_back("unknown kind", kind);
+  cases.emplace_back("empty", std::vector<std::uint8_t>{});
+  cases.emplace_back("unknown shape type", fixtures::LayerFileWithShapeCode(16).b);
+  cases.emplace_back("type byte of another class", fixtures::LayerFileWithShapeCode(1, 19).b);
+  cases.emplace_back("shape count beyond the bytes", fixtures::LayerFileWithShapeCount(100000).b);
+  cases.emplace_back("text count beyond the bytes", fixtures::LayerFileWithNameCount(0x7FFFFFFF).b);
+  cases.emplace_back("picture that lies", fixtures::LayerFileWithBadPicture().b);
+  cases.emplace_back("groups nested too deep", fixtures::LayerFileWithNestedGroups(200).b);
+
+  for (const auto &[what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    Drawing d;
+    FillDrawing(d);
+    const auto before = d.Save();
+    EXPECT_FALSE(d.Load(bytes));
+    EXPECT_EQ(d.Save(), before);
+  }
+  // Deep nesting below the limit is fine.
+  Drawing d;
+  EXPECT_TRUE(d.Load(fixtures::LayerFileWithNestedGroups(20).b));
+}
+
+TEST(DrawingFile, EveryTruncationIsRefused) {
+  Drawing source;
+  FillDrawing(source);
+  const auto good = source.Save();
+  Drawing d;
+  FillDrawing(d);
+  const auto before = d.Save();
+  for (std::size_t n = 0; n < good.size(); ++n) {
+    const std::vector<std::uint8_t> cut(good.begin(), good.begin() + std::ptrdiff_t(n));
+    ASSERT_FALSE(d.Load(cut)) << n;
+  }
+  EXPECT_EQ(d.Save(), before);
+  ASSERT_TRUE(d.Load(good));
+}
+
+TEST(DrawingFile, AHandlerThatDeletesShapesWhileLoadingIsHarmless) {
+  Drawing source;
+  FillDrawing(source);
+  const auto file = source.Save();
+  Drawing d;
+  int calls = 0;
+  d.buf.onShapeNumberAdded = [&](int, std::int32_t number) {
+    ++calls;
+    if (CObjShape *s = d.buf.FindShape(number); s != nullptr && s->ParentGroup() == -1)
+      d.buf.DeleteShape(s);
+  };
+  ASSERT_TRUE(d.Load(file));
+  EXPECT_EQ(calls, std::int32_t(ShapeCount(source.buf)));
+  EXPECT_EQ(d.buf.GetLayer(1)->Count(), 0);
+  EXPECT_EQ(d.buf.RegisteredCount(), 0u);
+}
+
+TEST(DrawingFile, AfterALoadFontZeroTheBufferLayerAndACurrentLayerExist) {
+  Drawing d;
+  // A whole drawing with no fonts, only the buffer layer and a current
+  // layer index that does not exist.
+  ASSERT_TRUE(d.Load(fixtures::BareDrawingFile(/*layers=*/1, /*current=*/7).b));
+  EXPECT_GE(d.view.fonts.Count(), 1);
+  EXPECT_EQ(d.view.fonts.GetFont(0)->open, 1);
+  EXPECT_EQ(d.buf.GetLayer(0)->name, "Buffer Layer");
+  ASSERT_NE(d.buf.CurrentLayer(), nullptr);
+  EXPECT_EQ(d.buf.CurrentLayer(), d.buf.GetLayer(d.buf.CurrentLayerIndex()));
+  EXPECT_EQ(d.buf.CurrentLayerIndex(), 1);
+  EXPECT_GT(d.view.palette.Count(), 0);
+}
+
+// ---- files on disk ----
+
+class DrawingFileOnDisk : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ =
+        std::filesystem::temp_directory_path() / ("plotra_file_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(dir_);
+  }
+  std::size_t FileCount() const {
+    return std::size_t(std::distance(std::filesystem::directory_iterator(dir_),
+                                     std::filesystem::directory_iterator()));
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(DrawingFileOnDisk, SaveReplacesTheOldFileOnlyWhenComplete) {
+  Drawing d;
+  FillDrawing(d);
+  const std::string path = (dir_ / "survey.plt").string();
+  ASSERT_TRUE(WriteDrawingFile(path, d.Target(), -1));
+  Drawing loaded;
+  ASSERT_TRUE(ReadDrawingFile(path, loaded.Target(), -1, -1, 0));
+  ExpectSameBytes(loaded.Save(), d.Save());
+
+  // An invalid layer fails before anything is written.
+  EXPECT_FALSE(WriteDrawingFile(path, d.Target(), 9));
+  // A folder that takes no new files: the save fails, the old file stays.
+  if (::geteuid() != 0) {
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_exec);
+    d.Add(new CPointShape(CadPoint{9, 9}));
+    EXPECT_FALSE(WriteDrawingFile(path, d.Target(), -1));
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
+  }
+  Drawing again;
+  ASSERT_TRUE(ReadDrawingFile(path, again.Target(), -1, -1, 0));
+  EXPECT_EQ(again.Save(), loaded.Save());
+  EXPECT_EQ(FileCount(), 1u); // no temporary file left behind
+  EXPECT_FALSE(ReadDrawingFile((dir_ / "missing.plt").string(), again.Target(), -1, -1, 0));
+}
+
+} // namespace
+} // namespace plotra

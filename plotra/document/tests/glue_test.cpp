@@ -92,6 +92,28 @@ TEST(Glue, AConnectorFollowsItsBoxesButDoesNotDragThem) {
   EXPECT_TRUE(Male(*d.line, 0).IsGlued()); // only the tools break glue by dragging
 }
 
+TEST(Glue, TheModeDecidesWhoFollows) {
+  struct Case {
+    int mode;
+    bool lineSelected;
+    bool follows;
+  };
+  const Case cases[] = {{kGlueMoveNone, false, false},
+                        {kGlueMoveAll, false, true},
+                        {kGlueMoveAll, true, true},
+                        {kGlueMoveUnselected, false, true},
+                        {kGlueMoveUnselected, true, false}}; // it moves with the selection
+  for (const Case &c : cases) {
+    Connector d;
+    if (c.lineSelected) d.buf.Select(d.line);
+    d.view.ShapeBeforeChange(*d.a);
+    d.a->MoveBy({0, 30});
+    d.view.ShapeGeometryChanged(*d.a, true, true, c.mode);
+    const CadPoint expected = c.follows ? CadPoint{140, 150} : CadPoint{140, 120};
+    EXPECT_EQ(d.line->p0, expected) << "mode " << c.mode << " selected " << c.lineSelected;
+  }
+}
+
 TEST(Glue, AMoveBelowOnePixelDragsNothing) {
   Connector d;
   d.Move(*d.a, {0.4, -0.4});

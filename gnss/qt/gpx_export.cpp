@@ -125,12 +125,41 @@ QString Escaped(const QString &text, bool attribute) {
 
 // Names, comments and processing instructions travel as they are (no
 // character reference can stand in them), so one that the declared encoding
-// cannot carry makes the document one this export cannot extend.
+// or XML itself cannot carry makes the document one this export cannot
+// extend. (The reader is more lenient than the format.)
+[[noreturn]] void RefuseDocument() {
+  throw EVoskGPSReceiverException("Invalid GPX file or access denied.");
+}
+
 const QString &CheckedRaw(const QString &text) {
   for (QChar c : text)
-    if (c.unicode() > 0xFF || NotXml(c.unicode()))
-      throw EVoskGPSReceiverException("Invalid GPX file or access denied.");
+    if (c.unicode() > 0xFF || NotXml(c.unicode())) RefuseDocument();
   return text;
+}
+
+bool NameStart(char16_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' ||
+         (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
+}
+
+const QString &CheckedName(const QString &name) {
+  if (name.isEmpty() || !NameStart(name[0].unicode())) RefuseDocument();
+  for (QChar c : name) {
+    const char16_t u = c.unicode();
+    if (!NameStart(u) && !(u >= '0' && u <= '9') && u != '-' && u != '.' && u != 0xB7)
+      RefuseDocument();
+  }
+  return name;
+}
+
+const QString &CheckedComment(const QString &text) {
+  if (text.contains("--") || text.endsWith('-')) RefuseDocument();
+  return CheckedRaw(text);
+}
+
+const QString &CheckedInstruction(const QString &data) {
+  if (data.contains("?>")) RefuseDocument();
+  return CheckedRaw(data);
 }
 
 void WriteNode(const QDomNode &node, int depth, QString &out) {
@@ -140,18 +169,19 @@ void WriteNode(const QDomNode &node, int depth, QString &out) {
     return;
   }
   if (node.isComment()) {
-    out += indent + "<!--" + CheckedRaw(node.nodeValue()) + "-->\n";
+    out += indent + "<!--" + CheckedComment(node.nodeValue()) + "-->\n";
     return;
   }
   if (node.isProcessingInstruction()) {
     const QDomProcessingInstruction pi = node.toProcessingInstruction();
     if (pi.target() != "xml")
-      out += indent + "<?" + CheckedRaw(pi.target()) + " " + CheckedRaw(pi.data()) + "?>\n";
+      out +=
+          indent + "<?" + CheckedName(pi.target()) + " " + CheckedInstruction(pi.data()) + "?>\n";
     return;
   }
   if (!node.isElement()) return;
   const QDomElement element = node.toElement();
-  const QString name = CheckedRaw(element.tagName());
+  const QString name = CheckedName(element.tagName());
   out += indent + "<" + name;
   const QDomNamedNodeMap attributes = element.attributes();
   std::vector<QString> names;
@@ -165,7 +195,7 @@ void WriteNode(const QDomNode &node, int depth, QString &out) {
   std::sort(rest.begin(), rest.end());
   names.insert(names.end(), rest.begin(), rest.end());
   for (const QString &n : names)
-    out += " " + CheckedRaw(n) + "=\"" + Escaped(element.attribute(n), true) + "\"";
+    out += " " + CheckedName(n) + "=\"" + Escaped(element.attribute(n), true) + "\"";
   const QDomNodeList children = element.childNodes();
   if (children.isEmpty()) {
     out += "/>\n";

@@ -180,6 +180,10 @@ TEST_F(GpxExport, FilesThatAreNoGpxAreRefused) {
   } cases[] = {
       {"not xml at all <", "Invalid GPX file or access denied."},
       {"<?xml version=\"1.0\"?><kml><trk/></kml>", "Invalid GPX file name or access denied."},
+      // Read by a lenient reader, but names that no XML writer may write.
+      {"<?xml version=\"1.0\"?>\n<?x}m?>\n<gpx version=\"1.1\"/>",
+       "Invalid GPX file or access denied."},
+      {"<?xml version=\"1.0\"?>\n<gpx v`ersion=\"1.1\"/>", "Invalid GPX file or access denied."},
   };
   for (const auto &c : cases) {
     std::ofstream(file) << c.content;

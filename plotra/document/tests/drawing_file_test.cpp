@@ -481,6 +481,34 @@ TEST(DrawingFile, OlderLayoutsLoadAsTheyWereWritten) {
   }
 }
 
+TEST(DrawingFile, TheOldTextFormatHoldsForOneReadOnly) {
+  Drawing d;
+  ASSERT_TRUE(d.Load(fixtures::VersionedFile(20, "Plotra.3C01_", true).b));
+  ASSERT_TRUE(d.Load(fixtures::VersionedFile(32, "Plotra.3100_", false).b));
+  const auto *text = static_cast<const CTextShape *>(d.buf.GetLayer(1)->Shapes()[2]);
+  EXPECT_EQ(text->ownFormat->orientation, 450);
+  EXPECT_EQ(text->ownFormat->alignment, 2);
+}
+
+TEST(DrawingFile, ALayerFileCarriesOnlyThePicturesItsShapesShow) {
+  Drawing d;
+  FillDrawing(d);
+  const std::array<std::uint8_t, 4> pixel = {1, 2, 3, 0};
+  BitmapInfoHeader header{};
+  header.width = header.height = 1;
+  header.bitCount = 24;
+  header.sizeImage = 4;
+  d.buf.pictures.Append("unused.bmp", Dib::Make(header, {}, pixel));
+  Drawing layerOne, layerTwo;
+  ASSERT_TRUE(layerOne.Load(d.Save(1)));
+  ASSERT_TRUE(layerTwo.Load(d.Save(2)));
+  ASSERT_EQ(layerOne.buf.pictures.Entries().size(), 1u);
+  EXPECT_EQ(layerOne.buf.pictures.Entries()[0].name, "logo.bmp");
+  EXPECT_TRUE(
+      static_cast<const CPictShape *>(layerOne.buf.GetLayer(2)->Shapes()[12])->HasPicture());
+  EXPECT_TRUE(layerTwo.buf.pictures.Entries().empty());
+}
+
 // ---- refused files ----
 
 TEST(DrawingFile, RefusedFilesLeaveTheDrawingUntouched) {

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <unordered_map>
 
 namespace plotra {
 
@@ -511,6 +512,7 @@ private:
   void PrepareShape(CObjShape *shape);
   void AttachPicture(CPictShape &shape, std::int32_t number);
   void ApplyBackground();
+  void RestoreGlue();
   std::int32_t RemapFont(std::int32_t handle) const;
   void FixPixelHeight(TextFormat &format, std::int32_t fontHandle) const;
   void EnsureLoadInvariants();
@@ -553,6 +555,26 @@ void Loader::AttachPicture(CPictShape &shape, std::int32_t number) {
   if (entry == nullptr) return; // no picture; the name stays
   DibPtr dib = EntryDib(*entry);
   if (dib) shape.SetPicture(shape.Mode(), entry->name, dib, CreateDibPalette(*dib));
+}
+
+// The links name shapes by their numbers in the file. They are translated
+// through one table of the number pairs (the first pair of a number wins,
+// as a lookup of the pairs finds it) instead of a search of the pairs per
+// link, which would take a drawing of many links and shapes very long.
+void Loader::RestoreGlue() {
+  if (parsed_.glue.empty()) return;
+  std::unordered_map<std::int32_t, std::int32_t> byFirst;
+  byFirst.reserve(d_.buffer.numberPairs.size());
+  for (const auto &[first, second] : d_.buffer.numberPairs)
+    byFirst.emplace(first, second);
+  for (GlueLink link : parsed_.glue) {
+    const auto shape = byFirst.find(link.shape);
+    const auto partner = byFirst.find(link.partnerShape);
+    if (shape == byFirst.end() || partner == byFirst.end()) continue;
+    link.shape = shape->second;
+    link.partnerShape = partner->second;
+    RestoreGlueLink(d_.buffer, link, false, false, d_.view);
+  }
 }
 
 void Loader::ApplyBackground() {
@@ -837,8 +859,7 @@ void Loader::Apply(std::int32_t layerNumber, std::int32_t destLayerNumber, std::
     buf.SetCurrentLayer(loadedInto);
   else if (fileA || !buf.SetCurrentLayer(1))
     buf.SetCurrentLayer(previousCurrent);
-  for (const GlueLink &link : parsed_.glue)
-    RestoreGlueLink(buf, link, true, false, d_.view);
+  RestoreGlue();
   buf.numberPairs.clear();
   EnsureLoadInvariants();
 

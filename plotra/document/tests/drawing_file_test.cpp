@@ -16,6 +16,7 @@
 
 #include "drawing_file_fixtures.h"
 #include "shape_test_support.h"
+#include "testing/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -636,6 +637,47 @@ TEST_F(DrawingFileOnDisk, SaveReplacesTheOldFileOnlyWhenComplete) {
   EXPECT_EQ(again.Save(), loaded.Save());
   EXPECT_EQ(FileCount(), 1u); // no temporary file left behind
   EXPECT_FALSE(ReadDrawingFile((dir_ / "missing.plt").string(), again.Target(), -1, -1, 0));
+}
+
+TEST_F(DrawingFileOnDisk, LoadsFromHttpAndFtpAndRefusesWhatIsNotThere) {
+  if (!testsupport::pythonHasModule("http.server")) GTEST_SKIP() << "/usr/bin/python3 is missing";
+  Drawing source;
+  FillDrawing(source);
+  std::filesystem::create_directories(dir_ / "served");
+  std::filesystem::create_directories(dir_ / "tmp");
+  ASSERT_TRUE(WriteDrawingFile((dir_ / "served" / "survey.plt").string(), source.Target(), -1));
+  // Fetched files go to a folder of our own, so we can see none stays.
+  const char *oldTmp = std::getenv("TMPDIR");
+  const std::string keptTmp = oldTmp != nullptr ? oldTmp : "";
+  ::setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+  ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+  const std::string scripts = std::string(HS_SOURCE_DIR) + "/plotra/exchange/tests/data/";
+  const std::string served = (dir_ / "served").string();
+  {
+    testsupport::ServerProcess http(
+        {testsupport::kDebianPython, scripts + "http_server.py", served});
+    ASSERT_NE(http.port(), 0);
+    const std::string base = "http://127.0.0.1:" + std::to_string(http.port()) + "/";
+    Drawing d;
+    ASSERT_TRUE(ReadDrawingFile(base + "survey.plt", d.Target(), -1, -1, 0));
+    ExpectSameBytes(d.Save(), source.Save());
+    const auto before = d.Save();
+    EXPECT_FALSE(ReadDrawingFile(base + "missing.plt", d.Target(), -1, -1, 0)); // a 404
+    ExpectSameBytes(d.Save(), before);
+  }
+  if (testsupport::pythonHasModule("pyftpdlib")) {
+    testsupport::ServerProcess ftp({testsupport::kDebianPython, scripts + "ftp_server.py", served});
+    ASSERT_NE(ftp.port(), 0);
+    Drawing d;
+    EXPECT_TRUE(ReadDrawingFile("ftp://127.0.0.1:" + std::to_string(ftp.port()) + "/survey.plt",
+                                d.Target(), -1, -1, 0));
+    EXPECT_EQ(d.buf.RegisteredCount(), source.buf.RegisteredCount());
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "tmp"));
+  if (oldTmp != nullptr)
+    ::setenv("TMPDIR", keptTmp.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 }
 
 } // namespace

@@ -196,6 +196,50 @@ std::size_t ShapeCount(const CadBuf &buf) {
   return buf.RegisteredCount();
 }
 
+// ---- signatures ----
+
+TEST(DrawingFile, SignaturesNameTheirVersions) {
+  struct Case {
+    const char *stem;
+    int version;
+  };
+  const Case cases[] = {
+      {"Dravlin.1.00", 1},  {"Plotra.2.00_", 5},  {"Plotra.2.01_", 6},  {"Plotra.2.02_", 7},
+      {"Plotra.2.03_", 8},  {"Plotra.2.04_", 9},  {"Plotra.2.05_", 10}, {"Plotra.2.06_", 11},
+      {"Plotra.2.50_", 12}, {"Plotra.2.51_", 13}, {"Plotra.2.52_", 14}, {"Plotra.3.B1_", 15},
+      {"Plotra.3.B2_", 16}, {"Plotra.3.B2U", 17}, {"Plotra.3.00_", 18}, {"Plotra.3.00U", 19},
+      {"Plotra.3.01_", 20}, {"Plotra.3.01U", 21}, {"Plotra.3.02_", 22}, {"Plotra.3.02U", 23},
+      {"Plotra.3C01_", 20}, {"Plotra.3021_", 24}, {"Plotra.3021U", 25}, {"Plotra.3.03_", 26},
+      {"Plotra.3.03U", 27}, {"Plotra.3.04_", 28}, {"Plotra.3.04U", 29}, {"Plotra.3041_", 30},
+      {"Plotra.3041U", 31}, {"Plotra.3100_", 32}, {"Plotra.3100U", 33},
+  };
+  for (const Case &c : cases) {
+    for (char kind : {'A', 'B'}) {
+      Bytes sig;
+      sig.signature(c.stem, kind);
+      const auto found = LookUpSignature(sig.b);
+      ASSERT_TRUE(found.has_value()) << c.stem << kind;
+      EXPECT_EQ(found->version, c.version) << c.stem;
+      EXPECT_EQ(found->layerFile, kind == 'B');
+      EXPECT_EQ(found->oldTextFormat, std::string(c.stem) == "Plotra.3C01_");
+      const bool unicode = c.stem[11] == 'U';
+      EXPECT_EQ(IsUnicodeFileVersion(found->version), unicode) << c.stem;
+      if (unicode) {
+        // Whatever follows, a UTF-16 file is not read.
+        Bytes file = fixtures::VersionedFile(32, "Plotra.3100_", false);
+        std::copy(sig.b.begin(), sig.b.end(), file.b.begin());
+        Drawing d;
+        EXPECT_FALSE(d.Load(file.b)) << c.stem;
+      }
+    }
+  }
+  for (const char *bad : {"Plotra.3100_C", "Plotra.9999_A", "plotra.3100_A", "Dravlin.1.00U"}) {
+    Bytes sig;
+    sig.raw(bad).u8(0);
+    EXPECT_FALSE(LookUpSignature(sig.b).has_value()) << bad;
+  }
+}
+
 // ---- the newest layout, pinned byte for byte ----
 
 TEST(DrawingFile, NewestLayoutMatchesTheHandMadeBytes) {

@@ -512,6 +512,8 @@ private:
   void PrepareShape(CObjShape *shape);
   void AttachPicture(CPictShape &shape, std::int32_t number);
   void ApplyBackground();
+  std::int64_t FindPicture(const std::string &name);
+  void AppendPicture(const std::string &name, const DibPtr &dib);
   void RestoreGlue();
   std::int32_t RemapFont(std::int32_t handle) const;
   void FixPixelHeight(TextFormat &format, std::int32_t fontHandle) const;
@@ -521,6 +523,9 @@ private:
   ParsedFile &parsed_;
   std::map<const CObjShape *, std::uint32_t> oldSizes_;
   std::map<const CObjShape *, DibPtr> inlinePictures_;
+  std::unordered_map<std::string, std::size_t> pictureIndex_; // name -> first entry
+  std::size_t indexed_ = 0;                                   // entries in the table
+  std::map<std::size_t, std::pair<DibPtr, PalettePtr>> attached_;
   std::vector<std::pair<int, std::int32_t>> added_; // (type, number) to announce
 };
 
@@ -546,15 +551,34 @@ void Loader::AttachPicture(CPictShape &shape, std::int32_t number) {
   PictureList &list = d_.buffer.pictures;
   if (const auto it = inlinePictures_.find(&shape); it != inlinePictures_.end()) {
     const std::string name = "QX_OLD_PICT_" + std::to_string(number);
-    if (list.Find(name) == nullptr) list.Append(name, it->second);
+    if (FindPicture(name) < 0) AppendPicture(name, it->second);
     shape.SetPicture(shape.Mode(), name, it->second, CreateDibPalette(*it->second));
     return;
   }
   if (shape.PictureName().empty()) return;
-  const PictureList::Entry *entry = list.Find(shape.PictureName());
-  if (entry == nullptr) return; // no picture; the name stays
-  DibPtr dib = EntryDib(*entry);
-  if (dib) shape.SetPicture(shape.Mode(), entry->name, dib, CreateDibPalette(*dib));
+  const std::int64_t index = FindPicture(shape.PictureName());
+  if (index < 0) return; // no picture; the name stays
+  // Every shape of one picture shares one DIB and one palette.
+  auto &[dib, palette] = attached_[std::size_t(index)];
+  if (!dib) {
+    dib = EntryDib(list.Entries()[std::size_t(index)]);
+    if (dib) palette = CreateDibPalette(*dib);
+  }
+  if (dib) shape.SetPicture(shape.Mode(), list.Entries()[std::size_t(index)].name, dib, palette);
+}
+
+// The picture list's lookup by the last path component, through a table
+// (a file may hold many pictures and many shapes showing them).
+std::int64_t Loader::FindPicture(const std::string &name) {
+  const auto &entries = d_.buffer.pictures.Entries();
+  for (; indexed_ < entries.size(); ++indexed_)
+    pictureIndex_.emplace(entries[indexed_].name, indexed_);
+  const auto it = pictureIndex_.find(std::string(FileNameFromPath(name)));
+  return it == pictureIndex_.end() ? -1 : std::int64_t(it->second);
+}
+
+void Loader::AppendPicture(const std::string &name, const DibPtr &dib) {
+  d_.buffer.pictures.Append(name, dib);
 }
 
 // The links name shapes by their numbers in the file. They are translated
@@ -689,10 +713,9 @@ void Loader::ApplyFonts(bool whole) {
 }
 
 void Loader::ApplyPictures() {
-  PictureList &list = d_.buffer.pictures;
   for (NamedPicture &p : parsed_.pictures) {
-    if (list.Find(p.name) != nullptr) continue; // the registered one stays
-    list.Append(p.name, p.dib);
+    if (FindPicture(p.name) >= 0) continue; // the registered one stays
+    AppendPicture(p.name, p.dib);
   }
 }
 

@@ -148,6 +148,15 @@ public:
   // Shows (creates, moves) or hides (destroys) the text caret.
   void UpdateCaret(bool show) override;
 
+  // ---- raster exports (cad_view_export.cpp) ----
+  // Writes the view, rendered at width x height pixels, as a BMP file of the
+  // depth `bits` asks for (BitmapFormatForBits). `dpi` above 0 is the
+  // rendering resolution meanwhile, 0 the screen's. The view's mapping and
+  // settings are the same afterwards, also after a failure. False when the
+  // image cannot be converted or the file cannot be written.
+  bool ImageToBitmap(const std::string &fileName, std::int16_t width, std::int16_t height,
+                     std::int16_t bits, std::int16_t dpi);
+
   // The cached picture of the view (null before the first render).
   const QImage *OffscreenBitmap() const { return offscreen_.get(); }
   // The area the last render repainted in the bitmap (empty when it only

@@ -1,9 +1,7 @@
 #include "plotra/exchange/dib_image.h"
 
-#include "platform/gdi/painter_device_context.h"
+#include "platform/gdi/device_context.h"
 #include "plotra/exchange/rle.h"
-
-#include <QPainter>
 
 #include <unordered_map>
 
@@ -147,12 +145,6 @@ std::vector<std::uint8_t> TrueColorBits(const QImage &image) {
   return bits;
 }
 
-// The pixels a device rectangle covers, whichever way round it is given.
-QRect Box(const gdi::Rect &r) {
-  return QRect(std::min(r.left, r.right), std::min(r.top, r.bottom), std::abs(r.Width()),
-               std::abs(r.Height()));
-}
-
 } // namespace
 
 std::vector<RgbQuad> DefaultColorTable(std::uint16_t bitCount) {
@@ -209,31 +201,11 @@ DibPtr BitmapToDib(const QImage &bitmap, std::uint16_t bitCount, std::uint32_t c
 
 bool DrawDib(gdi::DeviceContext &dc, const gdi::Rect &destination, const Dib &dib,
              const gdi::Rect &source, const LogPalette * /*palette*/) {
-  auto *painterDc = dynamic_cast<gdi::PainterDeviceContext *>(&dc);
-  if (painterDc == nullptr) return false;
   const QImage &image = dib.Image();
   if (image.isNull() || destination.Width() == 0 || destination.Height() == 0 ||
       source.Width() <= 0 || source.Height() <= 0)
     return true; // nothing to draw
-  const bool mirrorX = destination.Width() < 0;
-  const bool mirrorY = destination.Height() < 0;
-  QImage part = image.copy(source.left, source.top, source.Width(), source.Height());
-  if (mirrorX || mirrorY) part = part.mirrored(mirrorX, mirrorY);
-  const QRect target = Box(destination);
-  QPainter &painter = painterDc->Painter();
-  painter.save();
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  if (const auto &clip = dc.GetClipRect()) {
-    painter.setClipRect(Box(*clip));
-  } else {
-    painter.setClipping(false);
-  }
-  if (target.size() == part.size())
-    painter.drawImage(target.topLeft(), part);
-  else
-    painter.drawImage(target, part);
-  painter.restore();
-  return true;
+  return dc.StretchDib(destination, image, source);
 }
 
 } // namespace plotra

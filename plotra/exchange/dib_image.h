@@ -33,9 +33,10 @@ DibPtr BitmapToDib(const QImage &bitmap, std::uint16_t bitCount, std::uint32_t c
 // Draws the part `source` of the DIB (pixels, top row 0) into `destination`:
 // copied when both have the same size, otherwise stretched by repeating or
 // dropping pixels (no smoothing); a destination with a negative width or
-// height mirrors the picture. Honours the context's clip rectangle. The
-// palette only matters on palette devices, which the control does not draw
-// on. False when the context cannot take bitmaps.
+// height mirrors the picture. Honours the context's clip rectangle. Drawn
+// through the context's StretchDib, so every back end that takes bitmaps
+// shows pictures. The palette only matters on palette devices, which the
+// control does not draw on. False when the context cannot take bitmaps.
 bool DrawDib(platform::gdi::DeviceContext &dc, const platform::gdi::Rect &destination,
              const Dib &dib, const platform::gdi::Rect &source,
              const LogPalette *palette = nullptr);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -23,6 +24,7 @@ using namespace plotra;
 constexpr int kLines = 1000000;
 
 QGuiApplication &App() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
   static char name[] = "plotra_drawing_file_bench";
   static char *argv[] = {name, nullptr};

@@ -10,17 +10,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
-namespace {
-
-QGuiApplication &App() {
-  static int argc = 1;
-  static char name[] = "plotra_drawing_file_fuzzer";
-  static char *argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+  // Fonts come from the font database, which needs an application.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(*argc, *argv);
+  return 0;
 }
+
+namespace {
 
 struct Drawing {
   plotra::CadBuf buf;
@@ -37,7 +37,6 @@ struct Drawing {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  App();
   const std::span<const std::uint8_t> bytes(data, size);
   // The first byte past the signature picks a load mode as well.
   const int mode = size > 14 ? data[14] % 3 : 0;

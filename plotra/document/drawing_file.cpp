@@ -16,8 +16,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -734,7 +736,10 @@ std::int32_t Loader::RemapFont(std::int32_t handle) const {
 void Loader::FixPixelHeight(TextFormat &format, std::int32_t fontHandle) const {
   if (format.pixelHeight != 0) return;
   const CLogFont *font = d_.view.fonts.GetFont(fontHandle);
-  if (font != nullptr) format.pixelHeight = -d_.view.transform.WorldHeightToPixels(font->size);
+  if (font == nullptr) return;
+  // A size read from a file may be anything; the height saturates.
+  const std::int64_t pixels = d_.view.transform.WorldHeightToPixels(font->size);
+  format.pixelHeight = std::int32_t(std::clamp<std::int64_t>(-pixels, INT32_MIN, INT32_MAX));
 }
 
 // Styles, fonts and formats of one shape (and of a group's members).

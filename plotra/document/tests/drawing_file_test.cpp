@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -635,6 +636,17 @@ TEST(DrawingFile, AfterALoadFontZeroTheBufferLayerAndACurrentLayerExist) {
   EXPECT_EQ(d.buf.CurrentLayer(), d.buf.GetLayer(d.buf.CurrentLayerIndex()));
   EXPECT_EQ(d.buf.CurrentLayerIndex(), 1);
   EXPECT_GT(d.view.palette.Count(), 0);
+}
+
+TEST(DrawingFile, AbsurdFontSizesSaturateTheComputedTextHeight) {
+  // Found by fuzzing: the height of a format without one is computed from
+  // the font's size, which a file may set to anything.
+  Drawing d;
+  d.view.fonts.GetFont(0)->size = -1e300;
+  d.view.defaultTextFormat.pixelHeight = 0;
+  Drawing loaded;
+  ASSERT_TRUE(loaded.Load(d.Save()));
+  EXPECT_EQ(loaded.view.defaultTextFormat.pixelHeight, INT32_MAX);
 }
 
 // ---- files on disk ----

@@ -312,11 +312,11 @@ ViewSettingsRecord ViewSettingsFromView(const ViewTransform &t) {
   return v;
 }
 
-void WriteSignature(std::vector<std::uint8_t> &out, char kind) {
-  std::array<std::uint8_t, kSignatureSize> sig{};
+std::vector<std::uint8_t> SignatureBytes(char kind) {
+  std::vector<std::uint8_t> sig(kSignatureSize, 0);
   std::memcpy(sig.data(), kNewestStem, 12);
   sig[12] = std::uint8_t(kind);
-  out.insert(out.end(), sig.begin(), sig.end());
+  return sig;
 }
 
 // ---- reading ----
@@ -957,8 +957,7 @@ std::optional<std::vector<std::uint8_t>> EncodeDrawingFile(DrawingTarget d,
   CadBuf &buf = d.buffer;
   const bool whole = layerNumber == -1;
   if (!whole && !buf.IsLayerIndexValid(layerNumber)) return std::nullopt;
-  std::vector<std::uint8_t> out;
-  WriteSignature(out, whole ? 'A' : 'B');
+  std::vector<std::uint8_t> out = SignatureBytes(whole ? 'A' : 'B');
   DrawingArchive file(out);
   if (whole) {
     HeaderRecord h = HeaderFromDrawing(d);

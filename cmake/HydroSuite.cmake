@@ -70,7 +70,8 @@ function(hs_add_fuzzer name)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}> "-DCORPUS=${ARG_CORPUS}"
             -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzzCorpus.cmake)
-  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 900)
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 900
+    ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 # hs_add_benchmark(name SOURCES ... LIBS ...)

@@ -325,7 +325,7 @@ int SpatialIndex::Search(const CadRect &window, bool glueFilter) {
   const Box w = ToBox(window);
   if (w.x0 <= 0 && 0 <= w.x1 && w.y0 <= 0 && 0 <= w.y1)
     results_.insert(results_.end(), sideList_.begin(), sideList_.end());
-  if (!window.IsEmpty()) SearchNode(*root_, w, glueFilter);
+  if (!window.IsEmpty()) SearchTree(w, glueFilter);
   return static_cast<int>(results_.size() - before);
 }
 
@@ -337,29 +337,37 @@ std::vector<SpatialItem *> SpatialIndex::Find(const CadRect &window, bool glueFi
   return found;
 }
 
-void SpatialIndex::SearchNode(const Node &node, const Box &w, bool glueFilter) {
-  std::array<int, kMaxBranches> hits;
-  int n = 0;
-  for (int i = 0; i < kMaxBranches; ++i) {
-    if (node.ptr[i] != nullptr && node.x0[i] <= w.x1 && w.x0 <= node.x1[i] && node.y0[i] <= w.y1 &&
-        w.y0 <= node.y1[i])
-      hits[n++] = i;
-  }
-  if (node.level > 0) {
-    // Ask for every child before walking the first, so that their memory
-    // is fetched while the walk goes on.
-    for (int k = 0; k < n; ++k) {
-      const char *p = static_cast<const char *>(node.ptr[hits[k]]);
-      for (std::size_t line = 0; line < sizeof(Node); line += 64)
-        __builtin_prefetch(p + line);
+// The tree is searched one level at a time, each level's nodes in the order
+// of their parents' branches. Every leaf sits at level 0, so the leaves are
+// reached in the same order as a depth-first walk would reach them, while
+// all the nodes of a level are asked for from memory at once instead of one
+// after another.
+void SpatialIndex::SearchTree(const Box &w, bool glueFilter) {
+  auto overlaps = [&w](const Node &node, int i) {
+    return node.ptr[i] != nullptr && node.x0[i] <= w.x1 && w.x0 <= node.x1[i] &&
+           node.y0[i] <= w.y1 && w.y0 <= node.y1[i];
+  };
+  frontier_.assign(1, root_);
+  while (frontier_.front()->level > 0) {
+    nextFrontier_.clear();
+    for (const Node *node : frontier_) {
+      for (int i = 0; i < kMaxBranches; ++i) {
+        if (!overlaps(*node, i)) continue;
+        const Node *child = node->Child(i);
+        for (std::size_t line = 0; line < sizeof(Node); line += 64)
+          __builtin_prefetch(reinterpret_cast<const char *>(child) + line);
+        nextFrontier_.push_back(child);
+      }
     }
-    for (int k = 0; k < n; ++k)
-      SearchNode(*node.Child(hits[k]), w, glueFilter);
-    return;
+    if (nextFrontier_.empty()) return;
+    std::swap(frontier_, nextFrontier_);
   }
-  for (int k = 0; k < n; ++k) {
-    SpatialItem *item = node.Item(hits[k]);
-    if (!glueFilter || item->IsSpatialGroup() || item->HasGluePoints()) results_.push_back(item);
+  for (const Node *leaf : frontier_) {
+    for (int i = 0; i < kMaxBranches; ++i) {
+      if (!overlaps(*leaf, i)) continue;
+      SpatialItem *item = leaf->Item(i);
+      if (!glueFilter || item->IsSpatialGroup() || item->HasGluePoints()) results_.push_back(item);
+    }
   }
 }
 
@@ -401,6 +409,22 @@ std::vector<int> SpatialIndex::RootChildCounts() const {
   for (int i = 0; i < kMaxBranches; ++i)
     if (!root_->IsFree(i)) counts.push_back(root_->Child(i)->count);
   return counts;
+}
+
+std::vector<SpatialItem *> SpatialIndex::EntriesDepthFirst() const {
+  std::vector<SpatialItem *> out;
+  CollectDepthFirst(*root_, out);
+  return out;
+}
+
+void SpatialIndex::CollectDepthFirst(const Node &node, std::vector<SpatialItem *> &out) {
+  for (int i = 0; i < kMaxBranches; ++i) {
+    if (node.IsFree(i)) continue;
+    if (node.level > 0)
+      CollectDepthFirst(*node.Child(i), out);
+    else
+      out.push_back(node.Item(i));
+  }
 }
 
 std::string SpatialIndex::CheckInvariants() const {

@@ -90,6 +90,8 @@ public:
   // Walks the whole tree; answers an empty text when every invariant holds
   // (levels, fill, covers, counts, flags), else what is wrong.
   std::string CheckInvariants() const;
+  // The entries filed in the tree, in depth-first branch order (for checks).
+  std::vector<SpatialItem *> EntriesDepthFirst() const;
 
 private:
   // Extents are kept as min/max boxes: with rectangles ordered by the axis
@@ -144,13 +146,16 @@ private:
   int ChooseBranch(const Node &node, const Box &box) const;
   void SplitNode(Node *node, const Branch &entry, Node **split);
   bool RemoveFrom(Node *node, SpatialItem *item, const Box &box, std::vector<Node *> &orphans);
-  void SearchNode(const Node &node, const Box &window, bool glueFilter);
+  void SearchTree(const Box &window, bool glueFilter);
   void FreeTree(Node *node, bool clearFlags);
   static void Forget(SpatialItem *item);
   std::string CheckNode(const Node &node, bool isRoot, std::size_t &entries) const;
+  static void CollectDepthFirst(const Node &node, std::vector<SpatialItem *> &out);
 
   Node *root_;
   std::vector<SpatialItem *> results_;
+  // The nodes of one level that a search still has to look into (scratch).
+  std::vector<const Node *> frontier_, nextFrontier_;
   std::vector<SpatialItem *> sideList_;
   SplitWork work_;
   int16_t xSign_ = 1;

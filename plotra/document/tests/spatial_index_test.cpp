@@ -250,7 +250,23 @@ TEST(SpatialIndex, AnswersLikeABruteForceScanOnLargeRandomSets) {
       const bool glue = q % 5 == 0;
       const CadRect window = q % 2 == 0 ? Box(x, y, x, y) // a pick at a point
                                         : Box(x, y, x + 40 * size(rng), y + 40 * size(rng));
-      ASSERT_EQ(AsSet(index.Find(window, glue)), bruteForce(window, glue)) << "query " << q;
+      const auto found = index.Find(window, glue);
+      ASSERT_EQ(AsSet(found), bruteForce(window, glue)) << "query " << q;
+      // The filed entries come in depth-first branch order, after the side list.
+      std::vector<SpatialItem *> inOrder;
+      for (SpatialItem *item : index.EntriesDepthFirst()) {
+        const auto *entry = static_cast<const Item *>(item);
+        const CadRect &r = item->IndexedExtent();
+        if (glue && !entry->group && !entry->glue) continue;
+        if (std::min(r.left, r.right) <= std::max(window.left, window.right) &&
+            std::min(window.left, window.right) <= std::max(r.left, r.right) &&
+            std::min(r.top, r.bottom) <= std::max(window.top, window.bottom) &&
+            std::min(window.top, window.bottom) <= std::max(r.top, r.bottom))
+          inOrder.push_back(item);
+      }
+      ASSERT_GE(found.size(), inOrder.size()) << "query " << q;
+      ASSERT_EQ(std::vector<SpatialItem *>(found.end() - inOrder.size(), found.end()), inOrder)
+          << "query " << q;
     }
     ASSERT_EQ(AsSet(index.Find(Box(-1, -1, 1, 1))), bruteForce(Box(-1, -1, 1, 1), false));
   };

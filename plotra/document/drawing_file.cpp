@@ -511,6 +511,7 @@ private:
   void ApplyPalette();
   void LoadLayerRecord(LayerRecord &record, CadLayer &layer, bool newLayer, int flags);
   void RegisterShape(CObjShape *shape, std::int32_t layerIndex);
+  void Announce(const CObjShape *shape);
   void PrepareShape(CObjShape *shape);
   void AttachPicture(CPictShape &shape, std::int32_t number);
   void ApplyBackground();
@@ -777,6 +778,13 @@ void Loader::PrepareShape(CObjShape *shape) {
   }
 }
 
+void Loader::Announce(const CObjShape *shape) {
+  added_.emplace_back(shape->GetType(), shape->Number());
+  if (shape->GetType() == kTypeGroup)
+    for (const CObjShape *m : static_cast<const CGroupShape *>(shape)->Members())
+      Announce(m);
+}
+
 void Loader::RegisterShape(CObjShape *shape, std::int32_t layerIndex) {
   CadBuf &buf = d_.buffer;
   const std::int32_t stored = shape->Number();
@@ -788,15 +796,17 @@ void Loader::RegisterShape(CObjShape *shape, std::int32_t layerIndex) {
   buf.numberPairs.insert(buf.numberPairs.end(), memberPairs.begin(), memberPairs.end());
   // Announced once the whole file is in: a handler that deletes shapes
   // then cannot pull one from under the reader.
-  std::function<void(CObjShape *)> announce = [&](CObjShape *s) {
-    added_.emplace_back(s->GetType(), s->Number());
-    if (s->GetType() == kTypeGroup)
-      for (CObjShape *m : static_cast<CGroupShape *>(s)->Members())
-        announce(m);
-  };
-  announce(shape);
+  Announce(shape);
   PrepareShape(shape);
-  buf.IndexShape(shape, d_.view);
+  // The extent as IndexShape makes it; one that is not finite (geometry
+  // from a hostile file can give one) would spoil the index's boxes and is
+  // kept out of it.
+  CadRect extent;
+  shape->GetExtent(extent, d_.view, true, true, true);
+  shape->SetExtent(extent);
+  if (std::isfinite(extent.left) && std::isfinite(extent.top) && std::isfinite(extent.right) &&
+      std::isfinite(extent.bottom))
+    buf.Index().Insert(shape);
 }
 
 void Loader::LoadLayerRecord(LayerRecord &record, CadLayer &layer, bool newLayer, int flags) {
@@ -903,19 +913,24 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string &path) 
   if (fd < 0) return std::nullopt;
   std::vector<std::uint8_t> bytes;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(std::size_t(st.st_size));
-  std::array<std::uint8_t, 1 << 16> chunk{};
+  // Read straight into a buffer of the file's size; it grows only if the
+  // file grows meanwhile (or is no regular file).
+  std::size_t size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? std::size_t(st.st_size) : 0;
+  bytes.resize(std::max<std::size_t>(size + 1, 1 << 16)); // + 1: the end shows without growing
+  std::size_t used = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
       return std::nullopt;
     }
     if (n == 0) break;
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
+    used += std::size_t(n);
   }
   ::close(fd);
+  bytes.resize(used);
   return bytes;
 }
 

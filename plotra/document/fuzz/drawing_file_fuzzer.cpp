@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   // Fonts come from the font database, which needs an application.
@@ -55,5 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Drawing again;
     if (!plotra::ReadDrawingBytes(*saved, again.Target(), -1, -1, 0)) __builtin_trap();
   }
+  // Whatever geometry the file held, the spatial index must let go of every
+  // deleted shape (a search afterwards would touch freed shapes).
+  for (std::int32_t i = 0; i < d.buf.LayerCount(); ++i) {
+    const std::vector<plotra::CObjShape *> shapes = d.buf.GetLayer(i)->Shapes();
+    for (std::size_t k = 0; k < shapes.size(); k += 2)
+      d.buf.DeleteShape(shapes[k]);
+  }
+  d.buf.SelectInRect(plotra::CadRect{-1e300, 1e300, 1e300, -1e300}, false, d.view);
   return 0;
 }

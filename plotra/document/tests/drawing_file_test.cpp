@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -647,6 +648,30 @@ TEST(DrawingFile, AbsurdFontSizesSaturateTheComputedTextHeight) {
   Drawing loaded;
   ASSERT_TRUE(loaded.Load(d.Save()));
   EXPECT_EQ(loaded.view.defaultTextFormat.pixelHeight, INT32_MAX);
+}
+
+TEST(DrawingFile, ShapesWithoutAFiniteExtentStayOutOfTheIndex) {
+  // Found by fuzzing: an arc through points far out has no finite circle,
+  // and such an extent spoiled the spatial index, which then kept a
+  // deleted shape.
+  Bytes file = fixtures::LayerFile(2, [](Bytes &f) {
+    fixtures::Head(f, kTypeThreePointArc, kTypeThreePointArc, 1);
+    f.u16(3).f64(0).f64(0).f64(1e300).f64(1).f64(2e300).f64(0);
+    fixtures::Head(f, kTypePoint, kTypePoint, 2);
+    f.f64(7).f64(8);
+  });
+  Drawing d;
+  ASSERT_TRUE(d.Load(file.b));
+  const auto shapes = d.buf.GetLayer(2)->Shapes();
+  ASSERT_EQ(shapes.size(), 2u);
+  CadRect extent = shapes[0]->Extent();
+  ASSERT_FALSE(std::isfinite(extent.left + extent.top + extent.right + extent.bottom));
+  EXPECT_FALSE(shapes[0]->IsIndexed());
+  EXPECT_TRUE(shapes[1]->IsIndexed());
+  EXPECT_EQ(d.buf.Index().CheckInvariants(), "");
+  d.buf.DeleteShape(shapes[1]);
+  d.buf.SelectInRect(CadRect{-100, 100, 100, -100}, false, d.view);
+  EXPECT_TRUE(d.buf.Selection().empty());
 }
 
 // ---- files on disk ----

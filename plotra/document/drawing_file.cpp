@@ -18,11 +18,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <unordered_map>
 

@@ -6,10 +6,12 @@
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/shape_arc.h"
 #include "plotra/document/shape_group.h"
+#include "plotra/document/shape_picture.h"
 #include "plotra/document/shape_poly.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
+#include "plotra/exchange/bmp_file.h"
 
 #include <cstdint>
 #include <cstring>
@@ -54,10 +56,19 @@ struct Bytes {
   Bytes &style(std::uint32_t w0 = 0x00011600, std::uint32_t w1 = 0x16) { return u32(w0).u32(w1); }
 };
 
+// A 1 x 1 24-bit BMP file of the colour (r, g, b).
+inline Bytes TinyBmp(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  Bytes f;
+  f.raw("BM").u32(58).u32(0).u32(54);
+  f.u32(40).i32(1).i32(1).u16(1).u16(24).u32(0).u32(4).u32(0).u32(0).u32(0).u32(0);
+  f.u8(b).u8(g).u8(r).u8(0);
+  return f;
+}
+
 // ---- the drawing of the byte-exact test ----
 
 // Layer 1 gets one shape of each type, in type order, the group holding a
-// point.
+// point; the picture shows the registered "chart.bmp".
 inline void OneOfEachDrawing(CadBuf &buf, ShapeView &view) {
   auto add = [&](CObjShape *s) {
     buf.AddShape(s, 1);
@@ -79,6 +90,12 @@ inline void OneOfEachDrawing(CadBuf &buf, ShapeView &view) {
     add(p);
   }
   add(new CTextShape(0, CadPoint{3, 4}, "Km"));
+  const DibPtr dib = ReadBmpFileImage(TinyBmp(0x30, 0x20, 0x10).b);
+  buf.pictures.Append("chart.bmp", dib);
+  auto *picture = new CPictShape(CadPoint{1, 2});
+  picture->p1 = {3, 5};
+  picture->SetPicture(kPictureNatural, "chart.bmp", dib, nullptr);
+  add(picture);
   for (int type = kTypeArc; type <= kTypeChord; ++type) {
     auto *a = new CArcShape(CadPoint{10, 20});
     a->SetType(type, false);
@@ -131,11 +148,18 @@ inline void DefaultPalette(Bytes &f) {
     f.u32(c);
 }
 
+// The picture section of the drawing of one of each.
+inline void ChartPictureSection(Bytes &f) {
+  const Bytes bmp = TinyBmp(0x30, 0x20, 0x10);
+  f.u32(1).text("chart.bmp").u32(std::uint32_t(bmp.b.size()));
+  f.b.insert(f.b.end(), bmp.b.begin(), bmp.b.end());
+}
+
 inline void OneOfEachLayer1(Bytes &f) {
   f.text("Layer 1").text("").u16(15).u8(1).u16(0xFFFF).u16(0xFFFF);
   NewLayerSearchMethods(f);
   f.u16(0);                     // no style of its own
-  f.u32(18).u16(0xFFFF).u16(0); // shapes, font (inherit), no text format
+  f.u32(19).u16(0xFFFF).u16(0); // shapes, font (inherit), no text format
   int number = 1;
   for (int type = 1; type <= 4; ++type) {
     Head(f, type, std::uint8_t(type), number++);
@@ -147,6 +171,8 @@ inline void OneOfEachLayer1(Bytes &f) {
   }
   Head(f, 11, 0x8B, number++); // a text is found by its interior
   f.f64(3).f64(4).f64(0).f64(0).u8(3).raw("Km").u8(0).u16(0).u16(0);
+  Head(f, 12, 12, number++); // corners, mode 2, the picture's size, its name
+  f.f64(1).f64(2).f64(3).f64(5).u16(2).i32(1).i32(1).text("chart.bmp");
   for (int type = 13; type <= 15; ++type) {
     Head(f, type, std::uint8_t(type), number++);
     f.f64(10).f64(20).f64(4).f64(2).f64(0.5).f64(2);
@@ -184,7 +210,7 @@ inline std::vector<std::uint8_t> OneOfEachFileBytes() {
   f.u16(1).u16(0).u16(0).u16(0).u16(1).i32(-12);      // the drawing's text format
   f.u16(4).style().u16(4).style().u8(1).u8(1);        // sticky markers
   f.u32(0).u32(0).u16(2).u32(0).u32(0xFFFFFF).u16(2); // handle colours
-  f.u32(0);                                           // pictures
+  ChartPictureSection(f);
   DefaultPalette(f);
   f.text("Buffer Layer").text("").u16(0).u8(1).u16(0xFFFF).u16(0xFFFF);
   NewLayerSearchMethods(f);
@@ -199,7 +225,7 @@ inline std::vector<std::uint8_t> OneOfEachLayerFileBytes() {
   f.signature("Plotra.3100_", 'B');
   f.u16(1).u16(1);
   DefaultFontEntry(f);
-  f.u32(0);
+  ChartPictureSection(f);
   DefaultPalette(f);
   OneOfEachLayer1(f);
   return f.b;
@@ -354,15 +380,6 @@ inline Bytes Version1File() {
   f.f32(3).f32(4).f32(0).f32(0).u8(7).raw("\xDDskele").u8(0);
   // font 2, orientation 900, justification 2; size 20
   f.u32(2 | (900u << 8) | (2u << 22)).u32(20).u32(0);
-  return f;
-}
-
-// A 1 x 1 24-bit BMP file of the colour (r, g, b).
-inline Bytes TinyBmp(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  Bytes f;
-  f.raw("BM").u32(58).u32(0).u32(54);
-  f.u32(40).i32(1).i32(1).u16(1).u16(24).u32(0).u32(4).u32(0).u32(0).u32(0).u32(0);
-  f.u8(b).u8(g).u8(r).u8(0);
   return f;
 }
 

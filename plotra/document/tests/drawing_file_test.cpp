@@ -263,13 +263,13 @@ TEST(DrawingFile, NewestLayoutMatchesTheHandMadeBytes) {
   loaded.view.transform.SetDeviceRect(401, 301); // a square view keeps the window as it is
   ASSERT_TRUE(loaded.Load(expected));
   ExpectSameBytes(loaded.Save(), expected);
-  EXPECT_EQ(ShapeCount(loaded.buf), 19u);
+  EXPECT_EQ(ShapeCount(loaded.buf), 20u);
 }
 
 TEST(DrawingFile, LayerFileMatchesTheHandMadeBytes) {
   Drawing d;
   fixtures::OneOfEachDrawing(d.buf, d.view);
-  EXPECT_EQ(d.Save(1), fixtures::OneOfEachLayerFileBytes());
+  ExpectSameBytes(d.Save(1), fixtures::OneOfEachLayerFileBytes());
 }
 
 // ---- round trips ----

@@ -354,6 +354,29 @@ TEST(DrawingFile, LayerFileRoundTripAppendsTheLayer) {
   ExpectSameBytes(third.Save(2), again);
 }
 
+TEST(DrawingFile, WhatTheCountsCannotHoldIsCutOrRefused) {
+  Drawing d;
+  // A text's count is one byte: 254 characters of the code page and the NUL.
+  auto *text = new CTextShape(0, CadPoint{1, 1}, std::string(300, 'a') + "\xC5\x9E");
+  d.Add(text);
+  // Face names hold 31 bytes.
+  auto font = std::make_unique<CLogFont>();
+  font->SetFaceName(std::string(40, 'F'));
+  d.view.fonts.Append(std::move(font));
+  Drawing loaded;
+  ASSERT_TRUE(loaded.Load(d.Save()));
+  const auto *read = static_cast<const CTextShape *>(loaded.buf.GetLayer(1)->Shapes()[0]);
+  EXPECT_EQ(read->text, std::string(254, 'a'));
+  EXPECT_EQ(loaded.view.fonts.GetFont(1)->GetFaceName(), std::string(31, 'F'));
+  // A polyline of more vertices than the 16-bit count holds is not saved.
+  auto *poly = new CPolyShape();
+  poly->SetType(kTypePolyline, false);
+  for (int i = 0; i < 65536; ++i)
+    poly->AppendPoint({double(i), 0});
+  d.Add(poly);
+  EXPECT_FALSE(EncodeDrawingFile(d.Target(), -1).has_value());
+}
+
 // ---- load modes ----
 
 TEST(DrawingFile, LoadingOneLayerOfADrawingKeepsEverythingElse) {

@@ -383,6 +383,23 @@ inline Bytes Version1File() {
   return f;
 }
 
+// A layer file of the first layout: palette and one layer "Piles" with a
+// point-sized rectangle.
+inline Bytes Version1LayerFile() {
+  Bytes f;
+  f.version = 1;
+  f.signature("Dravlin.1.00", 'B');
+  f.u32(1);
+  f.u32(1).u32(0x00123456);
+  f.u32(0).u8(5).raw("Piles");
+  for (int i = 0; i < 16; ++i)
+    f.u32(0);
+  f.style().u32(1);
+  f.i32(1).u16(1).u8(1).i32(9).u16(1).style(0x00011600);
+  f.f32(1).f32(2).f32(3).f32(4).f32(0).f32(0);
+  return f;
+}
+
 // A whole drawing of `version` with one layer "Survey" holding a rectangle
 // with the old end-head code, an arc stored with swapped angles where the
 // layout has the flag, and a text with its format.

@@ -477,6 +477,23 @@ TEST(DrawingFile, FirstLayoutLoads) {
   EXPECT_EQ(d.view.transform.gridOn, 1);
 }
 
+TEST(DrawingFile, FirstLayoutLayerFilesGoIntoTheNamedLayerOrANewOne) {
+  const auto file = fixtures::Version1LayerFile().b;
+  Drawing d;
+  d.buf.AddLayer("Two");
+  d.buf.SetCurrentLayer(1);
+  ASSERT_TRUE(d.Load(file, 2));
+  EXPECT_EQ(d.buf.LayerCount(), 3);
+  EXPECT_EQ(d.buf.CurrentLayerIndex(), 2);
+  EXPECT_EQ(d.buf.GetLayer(2)->name, "Piles");
+  ASSERT_EQ(d.buf.GetLayer(2)->Count(), 1);
+  // The file's colour 0 is new here: the shape's pen follows it.
+  EXPECT_EQ(d.view.palette.PenColor(*d.buf.GetLayer(2)->Shapes()[0]->OwnStyle()), 0x123456u);
+  ASSERT_TRUE(d.Load(file, -1));
+  EXPECT_EQ(d.buf.LayerCount(), 4);
+  EXPECT_EQ(d.buf.GetLayer(3)->name, "Piles");
+}
+
 TEST(DrawingFile, OlderLayoutsLoadAsTheyWereWritten) {
   struct Case {
     int version;

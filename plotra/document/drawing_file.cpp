@@ -798,15 +798,12 @@ void Loader::RegisterShape(CObjShape *shape, std::int32_t layerIndex) {
   // then cannot pull one from under the reader.
   Announce(shape);
   PrepareShape(shape);
-  // The extent as IndexShape makes it; one that is not finite (geometry
-  // from a hostile file can give one) would spoil the index's boxes and is
-  // kept out of it.
+  // The extent as IndexShape makes it; the index keeps out one that is not
+  // finite (geometry from a hostile file can give one).
   CadRect extent;
   shape->GetExtent(extent, d_.view, true, true, true);
   shape->SetExtent(extent);
-  if (std::isfinite(extent.left) && std::isfinite(extent.top) && std::isfinite(extent.right) &&
-      std::isfinite(extent.bottom))
-    buf.Index().Insert(shape);
+  buf.Index().Insert(shape);
 }
 
 void Loader::LoadLayerRecord(LayerRecord &record, CadLayer &layer, bool newLayer, int flags) {

@@ -51,18 +51,18 @@ SpatialIndex::Box SpatialIndex::ToBox(const CadRect &r) {
              std::max(r.top, r.bottom)};
 }
 
-bool SpatialIndex::Overlaps(const Box &a, const Box &b) {
+inline bool SpatialIndex::Overlaps(const Box &a, const Box &b) {
   return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
-SpatialIndex::Box SpatialIndex::Union(const Box &a, const Box &b) {
+inline SpatialIndex::Box SpatialIndex::Union(const Box &a, const Box &b) {
   return Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
              std::max(a.y1, b.y1)};
 }
 
 // The tree's own area measure: the area of the circle whose diameter is the
 // longer side. Only differences of it are compared.
-double SpatialIndex::Measure(const Box &b) {
+inline double SpatialIndex::Measure(const Box &b) {
   const double w = std::max(0.0, b.x1 - b.x0);
   const double h = b.y1 - b.y0;
   const double r = std::max(w, h) / 2;
@@ -83,6 +83,11 @@ SpatialIndex::Box SpatialIndex::Cover(const Node &n) {
 bool SpatialIndex::Insert(SpatialItem *item) {
   if (item == nullptr || item->indexed_) return false;
   const CadRect extent = item->SpatialExtent();
+  // A box with a coordinate that is not finite (geometry of a hostile file,
+  // or an overflow) would spoil every comparison of the tree: it is not filed.
+  if (!std::isfinite(extent.left) || !std::isfinite(extent.top) || !std::isfinite(extent.right) ||
+      !std::isfinite(extent.bottom))
+    return false;
   if (extent.IsEmpty()) {
     if (item->IsSpatialGroup()) return false;
     sideList_.push_back(item);

@@ -57,8 +57,9 @@ public:
   SpatialIndex(const SpatialIndex &) = delete;
   SpatialIndex &operator=(const SpatialIndex &) = delete;
 
-  // False for no entry, an entry already indexed, or a group with an empty
-  // extent; otherwise files the entry (empty extents in the side list).
+  // False for no entry, an entry already indexed, an extent with a
+  // coordinate that is not finite, or a group with an empty extent; otherwise
+  // files the entry (empty extents in the side list).
   bool Insert(SpatialItem *item);
   // False for no entry or one that is not indexed; otherwise takes it out
   // (through the extent it was filed under) and clears its flag.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <random>
 #include <set>
@@ -80,6 +81,27 @@ TEST(SpatialIndex, EmptyExtentsLiveInTheSideListAndAnswerWindowsAroundTheOrigin)
     EXPECT_EQ(std::vector<const SpatialItem *>(found.begin(), found.end()), c.expected)
         << c.window.left << "," << c.window.bottom << " " << c.window.right << "," << c.window.top;
   }
+}
+
+TEST(SpatialIndex, ExtentsThatAreNotFiniteAreNotFiled) {
+  SpatialIndex index;
+  std::vector<std::unique_ptr<Item>> items;
+  for (int i = 0; i < 40; ++i) {
+    items.push_back(std::make_unique<Item>(Box(i * 3, 0, i * 3 + 2, 2)));
+    ASSERT_TRUE(index.Insert(items.back().get()));
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const CadRect bad[] = {Box(nan, 0, 1, 1), Box(0, 0, inf, 1), Box(-inf, -inf, 0, 0),
+                         CadRect{0, nan, 0, 0}};
+  for (const CadRect &r : bad) {
+    Item item(r);
+    EXPECT_FALSE(index.Insert(&item));
+    EXPECT_FALSE(item.IsIndexed());
+  }
+  EXPECT_EQ(index.Size(), 40u);
+  EXPECT_EQ(index.CheckInvariants(), "");
+  EXPECT_EQ(index.Find(Box(-1, -1, 1000, 3)).size(), 40u);
 }
 
 TEST(SpatialIndex, InsertAndRemoveAnswerFalseWhenRepeated) {

@@ -4,7 +4,7 @@
 #include "plotra/exchange/bmp_file.h"
 #include "plotra/exchange/dib_image.h"
 
-#include "child_process.h"
+#include "testing/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,7 @@ QImage Gradient() {
 class BitmapFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!testing::PythonHasModule("PIL")) GTEST_SKIP() << "python3-pil is missing";
+    if (!testsupport::pythonHasModule("PIL")) GTEST_SKIP() << "python3-pil is missing";
     dir_ = fs::temp_directory_path() / ("plotra-bmp-" + std::to_string(getpid()));
     fs::create_directories(dir_);
   }
@@ -110,8 +110,8 @@ protected:
 
   // Pillow's view of a file.
   static std::optional<Decoded> DecodeWithPillow(const std::string &path) {
-    const auto out = testing::RunProgram(
-        {testing::kPython, std::string(HS_TEST_DATA_DIR) + "/decode_bmp.py", path});
+    const auto out = testsupport::runTool(testsupport::kDebianPython,
+                                          {std::string(HS_TEST_DATA_DIR) + "/decode_bmp.py", path});
     if (!out) return std::nullopt;
     std::istringstream in(*out);
     Decoded d;

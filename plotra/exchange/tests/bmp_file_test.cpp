@@ -3,7 +3,7 @@
 #include "plotra/exchange/bmp_file.h"
 #include "plotra/exchange/dib_image.h"
 
-#include "child_process.h"
+#include "testing/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -137,8 +137,8 @@ void ExpectPixelsAsPillowSees(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   const DibPtr dib = ReadBmpFileToDib(in, false);
   ASSERT_TRUE(dib);
-  const auto decoded = testing::RunProgram(
-      {testing::kPython, std::string(HS_TEST_DATA_DIR) + "/decode_bmp.py", path});
+  const auto decoded = testsupport::runTool(
+      testsupport::kDebianPython, {std::string(HS_TEST_DATA_DIR) + "/decode_bmp.py", path});
   ASSERT_TRUE(decoded);
   std::istringstream lines(*decoded);
   int width = 0;
@@ -162,7 +162,7 @@ void ExpectPixelsAsPillowSees(const std::string &path) {
 // line, a core header, top row first, 16 bits). Seeds with deltas or runs
 // past the edge are left out: readers differ on those.
 TEST(BmpFile, ReadsFilesAsPillowDoes) {
-  if (!testing::PythonHasModule("PIL")) GTEST_SKIP() << "python3-pil is missing";
+  if (!testsupport::pythonHasModule("PIL")) GTEST_SKIP() << "python3-pil is missing";
   const fs::path dir = fs::temp_directory_path() / ("plotra-pillow-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const char *script = R"(
@@ -175,7 +175,7 @@ for y in range(5):
 for mode in ("1", "L", "P", "RGB"):
     img.convert(mode).save(sys.argv[1] + "/" + mode + ".bmp")
 )";
-  ASSERT_TRUE(testing::RunProgram({testing::kPython, "-c", script, dir.string()}));
+  ASSERT_TRUE(testsupport::runTool(testsupport::kDebianPython, {"-c", script, dir.string()}));
   for (const char *mode : {"1", "L", "P", "RGB"})
     ExpectPixelsAsPillowSees((dir / (std::string(mode) + ".bmp")).string());
   fs::remove_all(dir);

@@ -2,7 +2,7 @@
 // (with a few paths that misbehave on purpose) and pyftpdlib.
 #include "plotra/exchange/remote_file.h"
 
-#include "child_process.h"
+#include "testing/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::PythonHasModule;
-using testing::ServerProcess;
+using testsupport::pythonHasModule;
+using testsupport::ServerProcess;
 
 std::string ReadAll(int handle) {
   std::string data;
@@ -99,7 +99,7 @@ TEST(RemoteAddress, RefusesWhatIsNotAnHttpOrFtpAddressWithAnObject) {
 class RemoteFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!PythonHasModule("http.server")) GTEST_SKIP() << "/usr/bin/python3 is missing";
+    if (!pythonHasModule("http.server")) GTEST_SKIP() << "/usr/bin/python3 is missing";
     root_ = fs::temp_directory_path() / ("plotra-remote-" + std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "served" / "dir");
@@ -152,18 +152,20 @@ void ExpectFetched(const std::string &address, const std::string &expected,
 }
 
 TEST_F(RemoteFileTest, FetchesOverHttp) {
-  ServerProcess server({testing::kPython, DataFile("http_server.py"), (root_ / "served").string()});
-  ASSERT_NE(server.Port(), 0);
-  const std::string base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+  ServerProcess server(
+      {testsupport::kDebianPython, DataFile("http_server.py"), (root_ / "served").string()});
+  ASSERT_NE(server.port(), 0);
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
   ExpectFetched(base + "dir/drawing.bin", payload_, [this] { return TempFolderEmpty(); });
   ExpectFetched(base + "redirect-ok", payload_, [this] { return TempFolderEmpty(); });
 }
 
 TEST_F(RemoteFileTest, FetchesOverFtp) {
-  if (!PythonHasModule("pyftpdlib")) GTEST_SKIP() << "python3-pyftpdlib is missing";
-  ServerProcess server({testing::kPython, DataFile("ftp_server.py"), (root_ / "served").string()});
-  ASSERT_NE(server.Port(), 0);
-  const std::string base = "ftp://127.0.0.1:" + std::to_string(server.Port()) + "/";
+  if (!pythonHasModule("pyftpdlib")) GTEST_SKIP() << "python3-pyftpdlib is missing";
+  ServerProcess server(
+      {testsupport::kDebianPython, DataFile("ftp_server.py"), (root_ / "served").string()});
+  ASSERT_NE(server.port(), 0);
+  const std::string base = "ftp://127.0.0.1:" + std::to_string(server.port()) + "/";
   ExpectFetched(base + "drawing.bin", payload_, [this] { return TempFolderEmpty(); });
   ExpectFetched(base + "dir/drawing.bin", payload_, [this] { return TempFolderEmpty(); });
 }
@@ -181,9 +183,10 @@ void ExpectFailsInTime(const std::string &address, const FetchLimits &limits,
 }
 
 TEST_F(RemoteFileTest, HttpFailures) {
-  ServerProcess server({testing::kPython, DataFile("http_server.py"), (root_ / "served").string()});
-  ASSERT_NE(server.Port(), 0);
-  const std::string base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+  ServerProcess server(
+      {testsupport::kDebianPython, DataFile("http_server.py"), (root_ / "served").string()});
+  ASSERT_NE(server.port(), 0);
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
   for (const char *path : {
            "missing.bin",   // 404
            "error-page",    // 500 with a page: the page is not the file
@@ -200,10 +203,11 @@ TEST_F(RemoteFileTest, HttpFailures) {
 }
 
 TEST_F(RemoteFileTest, FtpFailures) {
-  if (!PythonHasModule("pyftpdlib")) GTEST_SKIP() << "python3-pyftpdlib is missing";
-  ServerProcess server({testing::kPython, DataFile("ftp_server.py"), (root_ / "served").string()});
-  ASSERT_NE(server.Port(), 0);
-  const std::string base = "ftp://127.0.0.1:" + std::to_string(server.Port()) + "/";
+  if (!pythonHasModule("pyftpdlib")) GTEST_SKIP() << "python3-pyftpdlib is missing";
+  ServerProcess server(
+      {testsupport::kDebianPython, DataFile("ftp_server.py"), (root_ / "served").string()});
+  ASSERT_NE(server.port(), 0);
+  const std::string base = "ftp://127.0.0.1:" + std::to_string(server.port()) + "/";
   for (const char *path : {"missing.bin", "big.bin"})
     ExpectFailsInTime(base + path, TestLimits(), [this] { return TempFolderEmpty(); });
 }
@@ -213,8 +217,8 @@ TEST_F(RemoteFileTest, ClosedPortAndLocalNamesFail) {
   int port = 0;
   {
     ServerProcess server(
-        {testing::kPython, DataFile("http_server.py"), (root_ / "served").string()});
-    port = server.Port();
+        {testsupport::kDebianPython, DataFile("http_server.py"), (root_ / "served").string()});
+    port = server.port();
   }
   ASSERT_NE(port, 0);
   ExpectFailsInTime("http://127.0.0.1:" + std::to_string(port) + "/drawing.bin", TestLimits(),
@@ -223,8 +227,9 @@ TEST_F(RemoteFileTest, ClosedPortAndLocalNamesFail) {
 }
 
 TEST_F(RemoteFileTest, HostCanCancelThroughProgress) {
-  ServerProcess server({testing::kPython, DataFile("http_server.py"), (root_ / "served").string()});
-  ASSERT_NE(server.Port(), 0);
+  ServerProcess server(
+      {testsupport::kDebianPython, DataFile("http_server.py"), (root_ / "served").string()});
+  ASSERT_NE(server.port(), 0);
   FetchLimits limits = TestLimits();
   limits.totalTimeout = 10s;
   limits.stallTimeout = 10s;
@@ -232,7 +237,7 @@ TEST_F(RemoteFileTest, HostCanCancelThroughProgress) {
   limits.progress = [&calls](std::uint64_t) { return ++calls < 2; };
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(
-      FetchToTempFile("http://127.0.0.1:" + std::to_string(server.Port()) + "/stall-body", limits));
+      FetchToTempFile("http://127.0.0.1:" + std::to_string(server.port()) + "/stall-body", limits));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   EXPECT_GE(calls, 2);
   EXPECT_TRUE(TempFolderEmpty());

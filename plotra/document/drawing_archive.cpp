@@ -1,5 +1,7 @@
 #include "plotra/document/drawing_archive.h"
 
+#include "platform/text/utf8.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -48,50 +50,6 @@ struct CodePageTables {
 const CodePageTables &Tables() {
   static const CodePageTables tables;
   return tables;
-}
-
-void AppendUtf8(std::string &out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
-// The next code point of UTF-8 text; a malformed sequence gives one
-// replacement character for its first byte.
-char32_t NextCodePoint(const std::string &s, std::size_t &i) {
-  const auto b0 = std::uint8_t(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  const int extra = b0 >= 0xF8 ? -1 : b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
-  if (extra < 0 || i + std::size_t(extra) >= s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t c = b0 & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    const auto b = std::uint8_t(s[i + std::size_t(k)]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  i += std::size_t(extra) + 1;
-  return c;
 }
 
 bool IsAscii(const std::uint8_t *p, std::size_t n) {
@@ -184,7 +142,7 @@ std::string DrawingArchive::ToFileCodePage(const std::string &utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = NextCodePoint(utf8, i);
+    const char32_t c = platform::text::nextCodePoint(utf8, i);
     const auto it = map.find(c);
     out += it != map.end() ? char(it->second) : '?';
   }
@@ -197,7 +155,7 @@ std::string DrawingArchive::FromFileCodePage(std::span<const std::uint8_t> ansi)
   std::string out;
   out.reserve(ansi.size() * 2);
   for (const std::uint8_t b : ansi)
-    AppendUtf8(out, table[b]);
+    platform::text::appendUtf8(out, table[b]);
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/font.h"
+#include "platform/text/utf8.h"
 #include "plotra/document/font_table.h"
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_view.h"
@@ -53,24 +54,6 @@ std::size_t LastCodePointStart(std::string_view s) {
   while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
     --i;
   return i;
-}
-
-void AppendUtf8(std::string &out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
 }
 
 } // namespace
@@ -145,7 +128,7 @@ void CTextShape::Transform(const CadMatrix &m, ShapeView &view) {
 // ---- editing ----
 
 void CTextShape::InsertChar(char32_t ch) {
-  AppendUtf8(text, ch);
+  platform::text::appendUtf8(text, ch);
 }
 
 void CTextShape::InsertLineBreak() {

@@ -1,5 +1,7 @@
 #include "terravix/windows2/rich_text.h"
 
+#include "platform/text/utf8.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -49,24 +51,6 @@ char32_t codePageCharacter(unsigned char byte, int codePage) {
     }
   }
   return kCodePage1254[byte - 0x80];
-}
-
-void appendUtf8(std::string &out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // The next code point of UTF-8 text; a malformed byte reads as U+FFFD.
@@ -158,12 +142,12 @@ private:
 
   void emit(char32_t c) {
     flushSurrogate();
-    appendUtf8(out_, c);
+    platform::text::appendUtf8(out_, c);
   }
 
   void flushSurrogate() {
     if (highSurrogate_) {
-      appendUtf8(out_, 0xFFFD);
+      platform::text::appendUtf8(out_, 0xFFFD);
       highSurrogate_ = 0;
     }
   }
@@ -179,7 +163,7 @@ private:
     if (unit >= 0xDC00 && unit < 0xE000 && highSurrogate_) {
       const char32_t c = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00);
       highSurrogate_ = 0;
-      if (!state.skipped) appendUtf8(out_, c);
+      if (!state.skipped) platform::text::appendUtf8(out_, c);
       return;
     }
     if (!state.skipped) emit(unit >= 0xD800 && unit < 0xE000 ? 0xFFFD : unit);

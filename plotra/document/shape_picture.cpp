@@ -91,36 +91,7 @@ bool CPictShape::HitTest(const CadPoint &p, bool filled, ShapeView &view) {
 }
 
 void CPictShape::MoveHandle(int handle, const CadPoint &p, ShapeView &) {
-  switch (handle) {
-  case 1:
-    p0 = p;
-    break;
-  case 2:
-    p0.y = p.y;
-    break;
-  case 3:
-    p1.x = p.x;
-    p0.y = p.y;
-    break;
-  case 4:
-    p1.x = p.x;
-    break;
-  case 5:
-    p1 = p;
-    break;
-  case 6:
-    p1.y = p.y;
-    break;
-  case 7:
-    p0.x = p.x;
-    p1.y = p.y;
-    break;
-  case 8:
-    p0.x = p.x;
-    break;
-  default:
-    break;
-  }
+  MoveBoxHandle(handle, p);
 }
 
 std::unique_ptr<CObjShape> CPictShape::Clone(bool, bool keepNumber) const {

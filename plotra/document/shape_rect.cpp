@@ -276,39 +276,45 @@ bool CRectShape::HitTest(const CadPoint &p, bool filled, ShapeView &view) {
   }
 }
 
+bool CRectShape::MoveBoxHandle(int handle, const CadPoint &p) {
+  switch (handle) {
+  case 1:
+    p0 = p;
+    return true;
+  case 2:
+    p0.y = p.y;
+    return true;
+  case 3:
+    p1.x = p.x;
+    p0.y = p.y;
+    return true;
+  case 4:
+    p1.x = p.x;
+    return true;
+  case 5:
+    p1 = p;
+    return true;
+  case 6:
+    p1.y = p.y;
+    return true;
+  case 7:
+    p0.x = p.x;
+    p1.y = p.y;
+    return true;
+  case 8:
+    p0.x = p.x;
+    return true;
+  default:
+    return false;
+  }
+}
+
 void CRectShape::MoveHandle(int handle, const CadPoint &point, ShapeView &view) {
   const int type = GetType();
   if (type == kTypeLine && handle == 2) handle = 5;
   CadPoint p = point;
   if (type == kTypeLine && OrthogonalEditing(view)) AlignOrthogonal(p, handle == 1 ? p1 : p0);
-  switch (handle) {
-  case 1:
-    p0 = p;
-    break;
-  case 5:
-    p1 = p;
-    break;
-  case 2:
-    p0.y = p.y;
-    break;
-  case 3:
-    p1.x = p.x;
-    p0.y = p.y;
-    break;
-  case 4:
-    p1.x = p.x;
-    break;
-  case 6:
-    p1.y = p.y;
-    break;
-  case 7:
-    p0.x = p.x;
-    p1.y = p.y;
-    break;
-  case 8:
-    p0.x = p.x;
-    break;
-  case 9:
+  if (handle == 9) {
     if (type == kTypeTwoPointEllipse) {
       p0.x -= p.x;
       p0.y += p.y;
@@ -323,10 +329,8 @@ void CRectShape::MoveHandle(int handle, const CadPoint &point, ShapeView &view) 
       p2.x = std::clamp(p2.x, 0.0, std::fabs(p1.x - p0.x));
       p2.y = std::clamp(p2.y, 0.0, std::fabs(p1.y - p0.y));
     }
-    break;
-  default:
+  } else if (!MoveBoxHandle(handle, p)) {
     p0 = p;
-    break;
   }
   view.segmentMagnitude = PointDistance(p0.x, p0.y, p1.x, p1.y);
   if (handle == 1) view.segmentAngle = ReportedAngle(view, p1, p0);

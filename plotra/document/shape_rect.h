@@ -41,6 +41,11 @@ public:
   void GetExtent(CadRect &out, ShapeView &view, bool withSticky, bool withPen,
                  bool withHeads) override;
 
+protected:
+  // Moves the corner or edge of the box that handle 1 to 8 stands for
+  // (clockwise from p0); false for any other handle.
+  bool MoveBoxHandle(int handle, const CadPoint &p);
+
 private:
   // The device box of the ordered world box with right and bottom + 1.
   DeviceRect DeviceBoxPlusOne(const ShapeView &view) const;

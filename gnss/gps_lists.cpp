@@ -1,45 +1,40 @@
 #include "gnss/gps_lists.h"
 
+#include "gnss/coordinate_checks.h"
 #include "gnss/nmea_text.h"
 
 namespace gnss {
 
-namespace {
-void requireRange(bool accepted, const char *message) {
-  if (!accepted) throw EVoskGPSReceiverException(message);
-}
-} // namespace
-
 void TWayPoint::SetLatDeg(std::int32_t value) {
-  requireRange(value >= 0 && value <= 90, "Latitude Degree must be between 0 and 90.");
+  CheckLatitudeDegree(value);
   FLatDeg = value;
 }
 void TWayPoint::SetLatMin(std::int32_t value) {
-  requireRange(value >= 0 && value <= 59, "Latitude Minute must be between 0 and 60.");
+  CheckLatitudeMinute(value);
   FLatMin = value;
 }
 void TWayPoint::SetLatSec(long double value) {
-  requireRange(value >= 0 && value < 60, "Latitude Second must be between 0 and 60.");
+  CheckLatitudeSecond(value);
   FLatSec = value;
 }
 void TWayPoint::SetLatDir(TCardinalPoint value) {
-  requireRange(value == cpNorth || value == cpSouth, "Latitude Direction must be north or south.");
+  CheckLatitudeDirection(value);
   FLatDir = value;
 }
 void TWayPoint::SetLongDeg(std::int32_t value) {
-  requireRange(value >= 0 && value <= 180, "Longitude Degree must be between 0 and 180.");
+  CheckLongitudeDegree(value);
   FLongDeg = value;
 }
 void TWayPoint::SetLongMin(std::int32_t value) {
-  requireRange(value >= 0 && value <= 59, "Longitude Minute must be between 0 and 60.");
+  CheckLongitudeMinute(value);
   FLongMin = value;
 }
 void TWayPoint::SetLongSec(long double value) {
-  requireRange(value >= 0 && value < 60, "Longitude Second must be between 0 and 60.");
+  CheckLongitudeSecond(value);
   FLongSec = value;
 }
 void TWayPoint::SetLongDir(TCardinalPoint value) {
-  requireRange(value == cpEast || value == cpWest, "Longitude Direction must be east or west.");
+  CheckLongitudeDirection(value);
   FLongDir = value;
 }
 

@@ -1,12 +1,8 @@
 #include "gnss/gps_position.h"
 
-namespace gnss {
+#include "gnss/coordinate_checks.h"
 
-namespace {
-void requireRange(bool accepted, const char *message) {
-  if (!accepted) throw EVoskGPSReceiverException(message);
-}
-} // namespace
+namespace gnss {
 
 void TGPSPosition::Reset() {
   FLatitude_Degree = FLatitude_Minute = 0;
@@ -74,35 +70,35 @@ std::int32_t TGPSPosition::CompareTo(const TGPSPosition *a) const {
 }
 
 void TGPSPosition::SetLatitude_Degree(std::int32_t value) {
-  requireRange(value >= 0 && value <= 90, "Latitude Degree must be between 0 and 90.");
+  CheckLatitudeDegree(value);
   FLatitude_Degree = value;
 }
 void TGPSPosition::SetLatitude_Minute(std::int32_t value) {
-  requireRange(value >= 0 && value <= 59, "Latitude Minute must be between 0 and 60.");
+  CheckLatitudeMinute(value);
   FLatitude_Minute = value;
 }
 void TGPSPosition::SetLatitude_Second(long double value) {
-  requireRange(value >= 0 && value < 60, "Latitude Second must be between 0 and 60.");
+  CheckLatitudeSecond(value);
   FLatitude_Second = value;
 }
 void TGPSPosition::SetLatitude_Direction(TCardinalPoint value) {
-  requireRange(value == cpNorth || value == cpSouth, "Latitude Direction must be north or south.");
+  CheckLatitudeDirection(value);
   FLatitude_Direction = value;
 }
 void TGPSPosition::SetLongitude_Degree(std::int32_t value) {
-  requireRange(value >= 0 && value <= 180, "Longitude Degree must be between 0 and 180.");
+  CheckLongitudeDegree(value);
   FLongitude_Degree = value;
 }
 void TGPSPosition::SetLongitude_Minute(std::int32_t value) {
-  requireRange(value >= 0 && value <= 59, "Longitude Minute must be between 0 and 60.");
+  CheckLongitudeMinute(value);
   FLongitude_Minute = value;
 }
 void TGPSPosition::SetLongitude_Second(long double value) {
-  requireRange(value >= 0 && value < 60, "Longitude Second must be between 0 and 60.");
+  CheckLongitudeSecond(value);
   FLongitude_Second = value;
 }
 void TGPSPosition::SetLongitude_Direction(TCardinalPoint value) {
-  requireRange(value == cpEast || value == cpWest, "Longitude Direction must be east or west.");
+  CheckLongitudeDirection(value);
   FLongitude_Direction = value;
 }
 void TGPSPosition::SetHeading(long double value) {

@@ -1,6 +1,7 @@
 // Linked into every test program: sets the environment variables the program
 // was declared with before anything reads them, so it behaves the same under
-// ctest and when run by hand. A variable already set from outside is kept.
+// ctest and when run by hand (a variable already set from outside is kept),
+// and tells the sanitizer build's leak checker what is not ours to free.
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -26,3 +27,9 @@ struct TestEnvironment {
 const TestEnvironment environment;
 
 } // namespace
+
+// fontconfig, under Qt's font database, keeps its caches for the life of the
+// process.
+extern "C" const char *__lsan_default_suppressions() {
+  return "leak:libfontconfig\n";
+}

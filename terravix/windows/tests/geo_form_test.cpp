@@ -30,12 +30,6 @@
 
 #include <unistd.h>
 
-// The system font library keeps caches for the life of the process; they are
-// not leaks of ours.
-extern "C" const char *__lsan_default_suppressions() {
-  return "leak:libfontconfig\n";
-}
-
 namespace terravix {
 namespace {
 

@@ -114,7 +114,13 @@ public:
   TRoute &ActiveRoute() { return FActiveRoute; }
   TTrack &Track() { return FTrack; }
 
-  // Framing and validation.
+  // Framing and validation. A sentence runs from the prefix to the earliest
+  // NMEATerminator or NMEATerminator2 after it (the longer where both start
+  // at one place), trimmed of blanks and controls; text in front of the
+  // prefix is dropped, and an unfinished sentence waits in the delayed data
+  // for the next block, so that the sentences never depend on how the
+  // stream was cut into blocks. A second prefix before the line end starts
+  // nothing new.
   void ParseNMEA(std::string_view text);
   std::vector<std::string> ExtractCommands(std::string_view text);
   bool IsValidCommand(std::string_view sentence) const;

@@ -3,6 +3,7 @@
 #include "gnss/nmea_text.h"
 #include "platform/text/number_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -34,8 +35,7 @@ std::string_view FieldCursor::FieldToCommaOrStar(std::string_view defaultText) {
 }
 
 std::string_view FieldCursor::FieldToStar(std::string_view defaultText) {
-  std::size_t star = rest_.find('*');
-  if (star == std::string_view::npos) return defaultText;
+  std::size_t star = std::min(rest_.find('*'), rest_.size());
   std::size_t commasTaken = 0;
   for (std::size_t i = 0; i < star; ++i)
     commasTaken += rest_[i] == ',';

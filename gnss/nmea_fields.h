@@ -18,9 +18,11 @@ public:
 
   std::string_view Field(std::string_view defaultText = {});
   // A field that ends at the next "," or, when there is none, at the "*" of
-  // the checksum (the cursor then stays at the "*").
+  // the checksum (the cursor then stays at the "*"), or at the end of a
+  // sentence sent without a checksum.
   std::string_view FieldToCommaOrStar(std::string_view defaultText = {});
-  // A field that ends at the "*" of the checksum.
+  // A field that ends at the "*" of the checksum, or at the end of a
+  // sentence sent without one.
   std::string_view FieldToStar(std::string_view defaultText = {});
   void Skip(int count = 1) {
     while (count-- > 0)

@@ -9,12 +9,13 @@ namespace gnss::detail {
 
 namespace {
 
-// GGA quality indicator or GNS mode letters.
+// GGA quality indicator or GNS mode letters, one letter per constellation
+// (as many as the receiver tracks): no fix only when every letter is "N".
 std::int32_t readFixIndicator(std::string_view field) {
   std::int32_t fix = -1;
   if (!field.empty()) fix = ReadInteger(field).value_or(-1);
   if (fix == -1) {
-    bool noFix = field.empty() || field == "N" || field == "NN" || field == "NNN";
+    bool noFix = field.find_first_not_of('N') == std::string_view::npos;
     fix = noFix ? 0 : 1;
   }
   return fix;

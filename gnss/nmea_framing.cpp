@@ -2,6 +2,8 @@
 #include "gnss/gps_receiver.h"
 #include "gnss/nmea_text.h"
 
+#include <algorithm>
+
 namespace gnss {
 
 namespace {
@@ -104,42 +106,53 @@ void TVoskCustomGPSReceiver::KeepDelayedData(std::string_view unfinished) {
 
 void TVoskCustomGPSReceiver::CutSentences(const std::string &buffer,
                                           std::vector<std::string_view> &sentences) {
+  // The sentences must not depend on where the port cut the stream into
+  // blocks: each step looks only at what follows the previous sentence, and
+  // whatever is unfinished waits whole for the next block.
   const std::string_view text(buffer);
+  const std::size_t npos = std::string_view::npos;
   const bool noPrefix = FNMEAPrefix.empty();
   ForwardSearch prefixes(text, FNMEAPrefix), ends(text, FNMEATerminator),
       ends2(text, FNMEATerminator2);
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t p = noPrefix ? pos : prefixes.From(pos);
-    // The first terminator is looked for in all of the text before the
-    // second one is considered at all.
-    std::size_t t = ends.From(pos);
-    std::size_t terminatorLength = FNMEATerminator.size();
-    if (t == std::string_view::npos) {
-      t = ends2.From(pos);
+    // A sentence starts at the prefix: noise, a stray character, a binary
+    // message or the tail of a sentence whose head was lost in front of it
+    // is dropped.
+    const std::size_t p = noPrefix ? pos : prefixes.From(pos);
+    if (p == npos) {
+      // Only the start of a longer prefix cut by the block's end can matter.
+      std::string_view rest = text.substr(pos);
+      std::size_t keep = std::min(rest.size(), FNMEAPrefix.size() - 1);
+      while (keep > 0 && !FNMEAPrefix.starts_with(rest.substr(rest.size() - keep)))
+        --keep;
+      KeepDelayedData(rest.substr(rest.size() - keep));
+      return;
+    }
+    // It ends at the earliest line end of either kind, so that any mix of
+    // line ends is cut alike; where both start at one place the longer is
+    // taken whole.
+    const std::size_t bodyStart = p + FNMEAPrefix.size();
+    const std::size_t t1 = ends.From(bodyStart), t2 = ends2.From(bodyStart);
+    std::size_t t = t1, terminatorLength = FNMEATerminator.size();
+    if (t2 < t1 || (t2 == t1 && t2 != npos && FNMEATerminator2.size() > terminatorLength)) {
+      t = t2;
       terminatorLength = FNMEATerminator2.size();
     }
-    const bool hasPrefix = noPrefix || p != std::string_view::npos;
-    const bool hasTerminator = t != std::string_view::npos;
-    if (hasPrefix && hasTerminator && (noPrefix || p < t)) {
-      // Text in front of the prefix stays in the sentence (and fails it).
-      std::string_view sentence = TrimBlanksAndControls(text.substr(pos, t - pos));
-      if (IsValidCommand(sentence)) {
-        sentences.push_back(sentence);
-        LogAccepted(sentence);
-      }
-      pos = t + terminatorLength;
-    } else if (!noPrefix && hasPrefix && hasTerminator) {
-      // The terminator lies in front of the prefix: drop what precedes the
-      // prefix. A prefix that starts where a terminator does would not move
-      // on, so that terminator is dropped instead.
-      pos = p > pos ? p : t + terminatorLength;
-    } else if (!noPrefix && hasPrefix) {
-      KeepDelayedData(text.substr(p));
+    if (t == npos) {
+      // Blanks and controls in front of a sentence are trimmed off anyway.
+      std::string_view unfinished = text.substr(p);
+      while (noPrefix && !unfinished.empty() && static_cast<unsigned char>(unfinished[0]) <= ' ')
+        unfinished.remove_prefix(1);
+      KeepDelayedData(unfinished);
       return;
-    } else {
-      return; // no sentence start anywhere, or no end with an empty prefix
     }
+    std::string_view sentence = TrimBlanksAndControls(text.substr(p, t - p));
+    if (IsValidCommand(sentence)) {
+      sentences.push_back(sentence);
+      LogAccepted(sentence);
+    }
+    pos = t + terminatorLength;
   }
 }
 

@@ -94,7 +94,111 @@ std::vector<std::size_t> randomBlocks(std::size_t total, unsigned seed) {
   return sizes;
 }
 
+// What a port may deliver between two sentences: random bytes, a stray
+// letter, a binary message, a lone CR; never the prefix itself.
+std::string noiseBetweenSentences(std::mt19937 &random) {
+  auto byte = [&random] {
+    char c;
+    do
+      c = static_cast<char>(random() & 0xFF);
+    while (c == '$');
+    return c;
+  };
+  std::string noise;
+  switch (random() % 4) {
+  case 0:
+    for (std::size_t n = 1 + random() % 12; n > 0; --n)
+      noise += byte();
+    break;
+  case 1:
+    noise = "r";
+    break;
+  case 2: // a binary message: sync characters, class, id, length, payload
+    noise = "\xb5\x62";
+    for (std::size_t n = 4 + random() % 100; n > 0; --n)
+      noise += byte();
+    break;
+  default:
+    noise = "\r";
+  }
+  return noise;
+}
+
+// The lines of a capture with noise between them; the line ends switch
+// between the given styles part-way, several times.
+std::string noisyStream(const std::vector<std::string> &lines,
+                        const std::vector<std::string> &lineEnds, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string stream;
+  std::size_t style = seed % lineEnds.size();
+  for (const std::string &line : lines) {
+    if (random() % 3 == 0) stream += noiseBetweenSentences(random);
+    if (random() % 40 == 0) style = (style + 1) % lineEnds.size();
+    stream += line + lineEnds[style];
+  }
+  return stream + noiseBetweenSentences(random);
+}
+
 } // namespace
+
+TEST(Captures, NoiseBetweenSentencesAndMixedLineEndsChangeNothingInAnyCut) {
+  auto files = captureFiles();
+  if (files.empty()) GTEST_SKIP() << "no receiver captures in " << capturesDir();
+  struct LineEnds {
+    const char *terminator2;
+    std::vector<std::string> styles;
+  };
+  const LineEnds kinds[] = {{"\n", {"\r\n", "\n"}}, {"\r", {"\r\n", "\r"}}};
+  unsigned seed = 0;
+  for (const auto &file : files) {
+    Capture capture = loadCapture(file);
+    for (const LineEnds &ends : kinds) {
+      ++seed;
+      const bool checksums = seed % 2 == 0;
+      auto feed = [&](const std::vector<std::string> &blocks) {
+        TVoskCustomGPSReceiver r;
+        r.SetForceCheckSum(checksums);
+        r.SetNMEATerminator2(ends.terminator2);
+        EventRecorder rec(r);
+        r.OnReceive = nullptr; // once per block, so not part of the comparison
+        for (const std::string &block : blocks)
+          r.FeedGPSReceiver(block);
+        return Outcome{rec.take(), dumpState(r)};
+      };
+      // The clean sentences, one line to a block.
+      std::vector<std::string> lineByLine;
+      for (const std::string &line : capture.lines)
+        lineByLine.push_back(line + "\r\n");
+      const Outcome clean = feed(lineByLine);
+      EXPECT_GT(clean.events.size(), capture.lines.size() / 2) << file.filename();
+
+      const std::string stream = noisyStream(capture.lines, ends.styles, seed);
+      std::vector<std::vector<std::size_t>> cuttings = {{stream.size()},
+                                                        std::vector<std::size_t>(stream.size(), 1)};
+      for (unsigned s = 0; s < 3; ++s)
+        cuttings.push_back(randomBlocks(stream.size(), seed * 10 + s));
+      for (const auto &sizes : cuttings) {
+        std::vector<std::string> blocks;
+        std::size_t pos = 0;
+        for (std::size_t size : sizes) {
+          blocks.push_back(stream.substr(pos, size));
+          pos += size;
+        }
+        const Outcome cut = feed(blocks);
+        const std::string where = file.filename().string() + ", " + std::to_string(sizes.size()) +
+                                  " blocks, seed " + std::to_string(seed);
+        EXPECT_EQ(cut.state, clean.state) << where;
+        auto differs = std::mismatch(cut.events.begin(), cut.events.end(), clean.events.begin(),
+                                     clean.events.end());
+        EXPECT_TRUE(differs.first == cut.events.end() && differs.second == clean.events.end())
+            << where << ": first difference at event " << (differs.first - cut.events.begin())
+            << ": " << (differs.first != cut.events.end() ? *differs.first : "(none)")
+            << " instead of "
+            << (differs.second != clean.events.end() ? *differs.second : "(none)");
+      }
+    }
+  }
+}
 
 TEST(Captures, AnyCuttingIntoBlocksGivesTheSameStateAndEvents) {
   auto files = captureFiles();

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 using namespace gnss;
+using namespace std::string_literals;
 using Sentences = std::vector<std::string>;
 
 namespace {
@@ -38,12 +40,13 @@ TEST(Framing, BlocksAreCutAtTheTerminators) {
        {{"$GPGGA,1"}, {"$GPRMC,2"}},
        ""},
       {"sentences ended by CR alone", {"$A,1\r$B,2\r$C,3\r"}, {{"$A,1", "$B,2", "$C,3"}}, ""},
-      {"CR LF is searched in the whole block before CR", {"$A,1\r$B,2\r\n"}, {{"$A,1\r$B,2"}}, ""},
+      {"the earliest line end ends a sentence", {"$A,1\r$B,2\r\n"}, {{"$A,1", "$B,2"}}, ""},
       {"a lost terminator joins two sentences",
        {"$GPGGA,1234$GPRMC,5\r\n"},
        {{"$GPGGA,1234$GPRMC,5"}},
        ""},
-      {"noise before the prefix fails the sentence", {"xx$GPGGA,1\r\n"}, {{}}, ""},
+      {"noise in front of the prefix is dropped", {"xx$GPGGA,1\r\n"}, {{"$GPGGA,1"}}, ""},
+      {"noise in front of a sentence carried over", {"xx$GPGG", "A,1\r\n"}, {{}, {"$GPGGA,1"}}, ""},
       {"a lost head is dropped up to the next prefix",
        {"GGA,1,2*00\r\n$GPRMC,3\r\n"},
        {{"$GPRMC,3"}},
@@ -63,17 +66,103 @@ TEST(Framing, BlocksAreCutAtTheTerminators) {
   }
 }
 
-TEST(Framing, EmptyPrefixCutsAtTerminatorsAndDropsTheRest) {
+TEST(Framing, EmptyPrefixCutsAtTerminatorsAndCarriesTheRest) {
   TVoskCustomGPSReceiver r;
   r.SetForceCheckSum(false);
   r.SetNMEAPrefix("");
   EXPECT_EQ(r.ExtractCommands("abc\r\ndef\r\nghi"), (Sentences{"abc", "def"}));
-  EXPECT_EQ(r.GetDelayedData(), "");
+  EXPECT_EQ(r.GetDelayedData(), "ghi");
+  EXPECT_EQ(r.ExtractCommands("jk\r\n"), (Sentences{"ghijk"}));
   // Empty terminators are ignored.
   r.SetNMEATerminator("");
   r.SetNMEATerminator2("");
   EXPECT_EQ(r.NMEATerminator(), "\r\n");
   EXPECT_EQ(r.NMEATerminator2(), "\r");
+}
+
+TEST(Framing, AnyMixOfLineEndsAndNoiseIsCutAlikeInEveryCut) {
+  struct Case {
+    const char *name;
+    std::string prefix, terminator, terminator2;
+    std::string stream;
+    Sentences expected;
+    std::string delayedAfter;
+  };
+  const Case cases[] = {
+      {"LF lines, then CR LF lines",
+       "$",
+       "\r\n",
+       "\n",
+       "$A,1\n$B,2\n$C,3\r\n$D,4\r\n$E,5\n",
+       {"$A,1", "$B,2", "$C,3", "$D,4", "$E,5"},
+       ""},
+      {"CR LF lines, then CR lines",
+       "$",
+       "\r\n",
+       "\r",
+       "$A,1\r\n$B,2\r$C,3\r$D,4\r\n",
+       {"$A,1", "$B,2", "$C,3", "$D,4"},
+       ""},
+      {"CR, LF and CR LF lines with CR first",
+       "$",
+       "\r",
+       "\n",
+       "$A,1\r\n$B,2\n$C,3\r$D,4\r\n",
+       {"$A,1", "$B,2", "$C,3", "$D,4"},
+       ""},
+      {"noise, stray characters, binary and lone CR between sentences",
+       "$",
+       "\r\n",
+       "\n",
+       "\xb5\x62\x01\x07\x00\x5c$A,1\r\nr$B,2\n\r\x01\xff\x00\x0d$C,3\r\nxx$D,4\r\n$E,"s,
+       {"$A,1", "$B,2", "$C,3", "$D,4"},
+       "$E,"},
+      {"a prefix of two characters cut anywhere",
+       "!!",
+       "\r\n",
+       "\r",
+       "x!!A,1\r\n!x!!B,2\r!!C",
+       {"!!A,1", "!!B,2"},
+       "!!C"},
+      {"no prefix: every line is a sentence",
+       "",
+       "\r\n",
+       "\r",
+       "abc\r\n def\rghi",
+       {"abc", "def"},
+       "ghi"},
+  };
+  for (const Case &c : cases) {
+    auto receiver = [&] {
+      auto r = std::make_unique<TVoskCustomGPSReceiver>();
+      r->SetForceCheckSum(false);
+      r->SetNMEAPrefix(c.prefix);
+      r->SetNMEATerminator(c.terminator);
+      r->SetNMEATerminator2(c.terminator2);
+      return r;
+    };
+    auto feed = [&](TVoskCustomGPSReceiver &r, const std::vector<std::size_t> &cuts) {
+      Sentences got;
+      std::size_t from = 0;
+      for (std::size_t to : cuts) {
+        for (std::string &s : r.ExtractCommands(c.stream.substr(from, to - from)))
+          got.push_back(std::move(s));
+        from = to;
+      }
+      return got;
+    };
+    // Whole, byte by byte, and cut in two at every place.
+    std::vector<std::vector<std::size_t>> cuttings{{c.stream.size()}, {}};
+    for (std::size_t i = 1; i <= c.stream.size(); ++i)
+      cuttings[1].push_back(i);
+    for (std::size_t at = 1; at < c.stream.size(); ++at)
+      cuttings.push_back({at, c.stream.size()});
+    for (const auto &cuts : cuttings) {
+      auto r = receiver();
+      EXPECT_EQ(feed(*r, cuts), c.expected) << c.name << ", first cut at " << cuts.front();
+      EXPECT_EQ(r->GetDelayedData(), c.delayedAfter) << c.name << ", first cut at " << cuts.front();
+    }
+  }
 }
 
 TEST(Framing, PrefixThatIsAlsoTheTerminatorDoesNotStall) {

@@ -136,21 +136,22 @@ TEST(NmeaLog, AcceptedSentencesOnePerLine) {
   TempDir dir;
   TVoskCustomGPSReceiver r;
   r.SetCommands(TNMEACommands{AllNMEA});
-  r.SetForceCheckSum(false);
   r.SetSatelliteTypes(TSatelliteTypes{GpsSatellite, UnknownSatellite});
   r.SetLogFile((dir / "gnss.log").string());
   r.SetNMEALog(true);
-  // The whole block is logged before its first sentence is decoded.
+  // The whole block is logged before its first sentence is decoded; noise
+  // in front of a sentence and a rejected sentence are not.
   std::string seenByFirstSentence;
   r.OnNewCommand = [&](auto &, std::string_view) {
     if (seenByFirstSentence.empty()) seenByFirstSentence = readFile(dir / "gnss.log");
   };
-  r.FeedGPSReceiver(gga + "\r\n xx$GPGGA,1\r\n$SDDBT,12.3,f,3.7,M,2.0,F\r\n");
-  EXPECT_EQ(readFile(dir / "gnss.log"), gga + "\r\n$SDDBT,12.3,f,3.7,M,2.0,F\r\n");
+  const std::string dbt = r.AddCheckSumToNMEA("$SDDBT,12.3,f,3.7,M,2.0,F");
+  r.FeedGPSReceiver(gga + "\r\n xx$GPGGA,1*00\r\nxx" + dbt + "\r\n");
+  EXPECT_EQ(readFile(dir / "gnss.log"), gga + "\r\n" + dbt + "\r\n");
   EXPECT_EQ(seenByFirstSentence, readFile(dir / "gnss.log"));
   // Appends to what is there.
   r.FeedGPSReceiver(rmc + "\r\n");
-  EXPECT_EQ(readFile(dir / "gnss.log"), gga + "\r\n$SDDBT,12.3,f,3.7,M,2.0,F\r\n" + rmc + "\r\n");
+  EXPECT_EQ(readFile(dir / "gnss.log"), gga + "\r\n" + dbt + "\r\n" + rmc + "\r\n");
 }
 
 TEST(NmeaLog, StampWithTheComputersDateAndTime) {

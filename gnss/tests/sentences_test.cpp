@@ -297,9 +297,12 @@ TEST(Sentences, PositionTimeAndFix) {
 }
 
 TEST(Sentences, FixIndicatorAndStatusTexts) {
+  // GNS mode texts carry one letter per constellation: three before
+  // NMEA 0183 4.10, four, six or more after it.
   const std::pair<const char *, int> indicators[] = {
-      {"", 0},   {"N", 0},   {"NN", 0}, {"NNN", 0}, {"NNNN", 1}, {"A", 1}, {"D", 1},
-      {"AN", 1}, {"AAN", 1}, {"2", 2},  {"8", 8},   {"-1", 1},   {"n", 1},
+      {"", 0},     {"N", 0},     {"NN", 0}, {"NNN", 0}, {"NNNN", 0}, {"NNNNNN", 0}, {"NNNNNNN", 0},
+      {"A", 1},    {"D", 1},     {"AN", 1}, {"AAN", 1}, {"NNNA", 1}, {"ANNNNN", 1}, {"RRFFNN", 1},
+      {"DDDD", 1}, {"NNNNE", 1}, {"2", 2},  {"8", 8},   {"-1", 1},   {"n", 1},      {"nnnn", 1},
   };
   for (auto [text, fix] : indicators) {
     TVoskCustomGPSReceiver r;
@@ -311,6 +314,55 @@ TEST(Sentences, FixIndicatorAndStatusTexts) {
     TVoskCustomGPSReceiver r;
     r.FeedGPSReceiver(sent(r, std::string("$GPRMC,,") + text + ",,,,,,,,,"));
     EXPECT_EQ(r.IsFix(), fix) << "'" << text << "'";
+  }
+}
+
+TEST(Sentences, TheLastFieldRunsToTheLineEndWithoutAChecksum) {
+  // Each sentence is read once as sent with its checksum and once as sent
+  // without one (checksums not enforced): the last field must read alike.
+  struct LastField {
+    const char *body;
+    std::function<std::string(TVoskCustomGPSReceiver &)> read;
+    std::string expected;
+  };
+  auto number = [](long double v) { return gnss::testing::num(v); };
+  const LastField cases[] = {
+      {"$GPGLL,4916.45,N,12311.12,W,225444,A", [](auto &r) { return std::to_string(r.IsFix()); },
+       "1"},
+      {"$GPGLL,4916.45,N,12311.12,W",
+       [](auto &r) { return std::to_string(int(r.GetPosition().FLongitude_Direction)); },
+       std::to_string(int(cpWest))},
+      {"$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1", [&](auto &r) { return number(r.GetVDOP()); },
+       "2.1"},
+      {"$GPGSV,1,1,02,01,40,083,46,02,17,308,41",
+       [](auto &r) {
+         const TSatellite *s = r.GetPosition().FSatellites.GetById(2, "GP");
+         return s ? std::to_string(s->FSignalToNoiseRatio) : std::string("(none)");
+       },
+       "41"},
+      {"$HCHDG,101.1,1.0,W,2.5,W", [&](auto &r) { return number(r.GetMagnetic_Variation()); },
+       "-2.5"},
+      {"$GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,230394,020.3,W",
+       [&](auto &r) { return number(r.GetMagnetic_Variation()); }, "-20.3"},
+      {"$GPVTG,054.7,T,034.4,M,005.5,N,010.2", [&](auto &r) { return number(r.GetSpeed_KMH()); },
+       "10.2"},
+      {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+       [&](auto &r) { return number(r.GetAltitude()) + " " + number(r.GetGeo_Height()); },
+       "545.4 46.9"},
+      {"$GPBWC,220516,5130.02,N,00046.34,W,213.8,T,218.0,M,0004.6,N,EGLM",
+       [](auto &r) { return r.GetNavigationInfo().FDestination; }, "EGLM"},
+      {"$GPWPL,4917.16,N,12310.64,W,003",
+       [](auto &r) { return r.WayPoints().Count() == 1 ? r.WayPoints().GetItem(0)->FName : ""; },
+       "003"},
+  };
+  for (const LastField &c : cases) {
+    TVoskCustomGPSReceiver withSum;
+    withSum.FeedGPSReceiver(sent(withSum, c.body));
+    EXPECT_EQ(c.read(withSum), c.expected) << c.body;
+    TVoskCustomGPSReceiver without;
+    without.SetForceCheckSum(false);
+    without.FeedGPSReceiver(without.AddTerminatorToNMEA(c.body));
+    EXPECT_EQ(c.read(without), c.expected) << c.body << " without a checksum";
   }
 }
 

@@ -183,6 +183,7 @@ void TComThread::ReadPass(long double &silence) {
     return;
   }
   block.resize(static_cast<std::size_t>(got));
+  failedPasses_ = 0;
   if (Owner.FIdleWasFired) {
     Owner.FIdleWasFired = false;
     DoResume();
@@ -195,6 +196,15 @@ void TComThread::ReadPass(long double &silence) {
 }
 
 void TComThread::PresenceCheck(bool deviceFailed) {
+  // A descriptor that keeps failing (hung up, or an I/O error on every
+  // pass) is dead whatever the port list says: a device re-plugged or
+  // re-enumerated under the same name within one pause leaves the name
+  // listed, and only reopening it reaches the new device.
+  failedPasses_ = deviceFailed ? failedPasses_ + 1 : 0;
+  if (failedPasses_ >= FailedPassesOfALostPort) {
+    PortLost();
+    return;
+  }
   // The port list is read only when the pause is long enough for it, or when
   // the device itself has just failed (a lost USB adapter fails every read).
   if (!deviceFailed && Owner.FDelay < Owner.FMinCheckDisconnectedInterval) return;

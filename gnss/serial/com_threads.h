@@ -80,9 +80,13 @@ private:
   void PortLost();
   void Release();
 
+  // A device that fails on this many passes in a row is lost.
+  static constexpr int FailedPassesOfALostPort = 3;
+
   TVoskGPSReceiver &Owner;
   mutable std::mutex portMutex_;
   std::shared_ptr<platform::serial::SerialPort> ComDevice;
+  int failedPasses_ = 0; // passes in a row on which the device failed
 };
 
 class TReconnectThread : public TWorkerThread {

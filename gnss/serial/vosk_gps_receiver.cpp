@@ -388,6 +388,9 @@ bool TVoskGPSReceiver::Open() {
   if (!port || !port->open(ps::devicePathForPortName(name))) raiseCannotConnect();
   const bool setUp = port->applySettings(portSettings(FBaudRate)) && SetTimeOuts(port.get());
   if (!setUp && !FSkipSetupFailed) raiseCannotConnect(); // `port` closes as it goes
+  // What the device sent while the port was closed is old: a UART drops it,
+  // but a pseudo-terminal or a virtual port keeps it for the next reader.
+  port->purge(ps::PurgeInput);
 
   auto thread = std::make_shared<TComThread>(*this, port);
   std::shared_ptr<TComThread> reader = thread;

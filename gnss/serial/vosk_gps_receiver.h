@@ -3,9 +3,10 @@
 // Adds to the decoder a serial port with its settings, opening and closing
 // it, writing to it, the list of ports present on the machine, the reader
 // thread that feeds every received block to the decoder (watching for
-// silence, for a lost port and for dropped modem lines), the reconnection
-// thread that reopens a lost port, the search for a port and rate on which a
-// device talks, and the upload of waypoints and routes.
+// silence, for a lost port or a device that keeps failing, and for dropped
+// modem lines), the reconnection thread that reopens a lost port, the search
+// for a port and rate on which a device talks, and the upload of waypoints
+// and routes.
 //
 // Threads: the component owns its worker threads and joins every one of them
 // before it goes; a thread never joins itself. With NeedSynchronization on,
@@ -133,8 +134,10 @@ public:
   // Opening and closing. Open answers false when this port is already open
   // or is not among the present ports; raises "Cannot connect to port
   // <name>." when the port cannot be opened or set up (and then holds no
-  // port). Close stops the reader thread and waits for it (a bounded number
-  // of passes, processing the main thread's pending work meanwhile).
+  // port). Input the device sent while the port was closed is discarded, so
+  // only what arrives after Open is read. Close stops the reader thread and
+  // waits for it (a bounded number of passes, processing the main thread's
+  // pending work meanwhile).
   bool Open();
   void Close();
 

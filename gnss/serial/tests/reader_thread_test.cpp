@@ -132,6 +132,98 @@ TEST_F(ReceiverTest, AVanishedPortFaultsAndReconnectsWhenItReturns) {
   fs::remove(link);
 }
 
+namespace {
+
+int OpenFileCount() {
+  int n = 0;
+  for ([[maybe_unused]] auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++n;
+  return n;
+}
+
+} // namespace
+
+TEST_F(ReceiverTest, ADeviceReplacedUnderTheSameNameWithinOnePauseIsLostAndReopened) {
+  namespace fs = std::filesystem;
+  const fs::path link = fs::temp_directory_path() / ("gnss_replaced_" + std::to_string(::getpid()));
+  // The name stays in the port list all along: the new device takes it over
+  // before the old one goes, as a quick re-plug or a receiver that resets
+  // and enumerates again does between two passes of the reader.
+  auto pointLinkTo = [&](const std::string &device) {
+    const fs::path fresh = link.string() + ".new";
+    fs::remove(fresh);
+    fs::create_symlink(device, fresh);
+    fs::rename(fresh, link);
+  };
+  for (std::int32_t delay : {2, 1000}) {
+    SCOPED_TRACE("Delay " + std::to_string(delay));
+    auto device = std::make_unique<platform::serial::testing::PtyPair>();
+    pointLinkTo(device->path());
+    listed = {link.string()};
+    gps = std::make_unique<TVoskGPSReceiver>(invoker);
+    gps->SetPortLister([this] { return listed; });
+    gps->SetCustomPortName(link.string());
+    gps->SetNeedSynchronization(true);
+    gps->SetDelay(delay);
+    gps->SetAutoReconnect(true);
+    gps->SetAutoReconnectCheckInterval(50);
+    std::vector<std::string> commands;
+    ClearEvents();
+    RecordEvents();
+    gps->OnNewCommand = [&](TVoskCustomGPSReceiver &, std::string_view c) {
+      Record("NewCommand");
+      commands.emplace_back(c);
+    };
+    ASSERT_TRUE(gps->Open());
+    device->send(Sentence("GPTXT,01,01,02,old device"));
+    ASSERT_TRUE(PumpUntilEvent("Receive"));
+    const int filesBefore = OpenFileCount();
+
+    // Right after a block the reader is in its pause.
+    auto replacement = std::make_unique<platform::serial::testing::PtyPair>();
+    pointLinkTo(replacement->path());
+    device.reset();
+    ASSERT_TRUE(PumpUntil([&] { return CountEvent("Connect") == 2 && !gps->IsFaulted(); }));
+    EXPECT_TRUE(gps->IsConnected());
+    EXPECT_EQ(OpenFileCount(), filesBefore) << "the dead descriptor is closed";
+
+    std::vector<std::string> sent;
+    for (int i = 0; i < 20; ++i) {
+      sent.push_back(Sentence("GPTXT,01,01,02,new device " + std::to_string(i)));
+      replacement->send(sent.back());
+    }
+    ASSERT_TRUE(PumpUntil([&] { return commands.size() == 1 + sent.size(); }));
+    for (std::size_t i = 0; i < sent.size(); ++i)
+      EXPECT_EQ(commands[1 + i] + "\r\n", sent[i]);
+    const auto events = Events();
+    EXPECT_EQ(CountEvent("Fault"), 1);
+    auto fault = std::find(events.begin(), events.end(), "Fault");
+    EXPECT_EQ(std::vector<std::string>(fault, std::min(fault + 3, events.end())),
+              (std::vector<std::string>{"Fault", "Disconnect", "Connect"}));
+    gps.reset();
+  }
+  fs::remove(link);
+}
+
+TEST_F(ReceiverTest, SentencesWrittenWhileThePortWasClosedAreNotDelivered) {
+  std::vector<std::string> commands;
+  gps->SetNeedSynchronization(true);
+  gps->OnNewCommand = [&](TVoskCustomGPSReceiver &, std::string_view c) {
+    commands.emplace_back(c);
+  };
+  pty.send(Sentence("GPTXT,01,01,02,before the first open"));
+  ASSERT_TRUE(gps->Open());
+  pty.send(kFixA);
+  ASSERT_TRUE(PumpUntil([&] { return commands.size() == 1; }));
+  gps->Close();
+  pty.send(Sentence("GPTXT,01,01,02,while closed") + Sentence("GPTXT,01,01,02,still closed"));
+  ASSERT_TRUE(gps->Open());
+  pty.send(kFixB);
+  ASSERT_TRUE(PumpUntil([&] { return commands.size() >= 2 && commands.back() + "\r\n" == kFixB; }));
+  EXPECT_EQ(commands, (std::vector<std::string>{kFixA.substr(0, kFixA.size() - 2),
+                                                kFixB.substr(0, kFixB.size() - 2)}));
+}
+
 TEST_F(ReceiverTest, AnExceptionOfAHostHandlerReachesTheReaderAndReadingGoesOn) {
   gps->SetNeedSynchronization(true);
   std::atomic<int> blocks{0};

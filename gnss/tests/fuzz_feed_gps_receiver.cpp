@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char *>(data), size);
@@ -31,18 +32,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     settings = std::uint8_t(input[1]);
     blockSeed = std::uint8_t(input[2]);
   }
-  receiver.SetForceCheckSum(settings & 1);
-  if (settings & 2) receiver.SetNMEATerminator2("\n");
-  if (settings & 4) receiver.SetNMEAPrefix("");
-  if (settings & 8) receiver.SetNMEAPrefix("\r");
-  if (settings & 16) {
-    gnss::TSatelliteTypes types;
-    types.Include(gnss::GpsSatellite);
-    types.Include(gnss::GlonassSatellite);
-    receiver.SetSatelliteTypes(types);
+  auto configure = [settings](gnss::TVoskCustomGPSReceiver &r) {
+    r.SetForceCheckSum(settings & 1);
+    if (settings & 2) r.SetNMEATerminator2("\n");
+    if (settings & 4) r.SetNMEAPrefix("");
+    if (settings & 8) r.SetNMEAPrefix("\r");
+    if (settings & 16) {
+      gnss::TSatelliteTypes types;
+      types.Include(gnss::GpsSatellite);
+      types.Include(gnss::GlonassSatellite);
+      r.SetSatelliteTypes(types);
+    }
+    if (settings & 32)
+      r.SetCommands(gnss::TNMEACommands{gnss::GPGGA, gnss::GPGSV, gnss::GPRTE, gnss::GPWPL});
+    if (settings & 64) r.SetNMEAPrefix("!!");
+    if (settings & 128) r.SetNMEATerminator("\r");
+  };
+  configure(receiver);
+  auto nextBlock = [](std::size_t block) { return (block * 7 + 3) % 97 + 1; };
+
+  // The sentences never depend on how the stream is cut into blocks (below
+  // the bound of the carried-over text).
+  if (input.size() < gnss::TVoskCustomGPSReceiver::MaxDelayedData) {
+    gnss::TVoskCustomGPSReceiver whole, inBlocks;
+    configure(whole);
+    configure(inBlocks);
+    const std::vector<std::string> expected = whole.ExtractCommands(input);
+    std::vector<std::string> got;
+    std::size_t block = std::size_t(blockSeed % 64) + 1;
+    for (std::size_t pos = 0; pos < input.size(); block = nextBlock(block)) {
+      std::size_t n = std::min(block, input.size() - pos);
+      for (std::string &sentence : inBlocks.ExtractCommands(input.substr(pos, n)))
+        got.push_back(std::move(sentence));
+      pos += n;
+    }
+    if (got != expected || whole.GetDelayedData() != inBlocks.GetDelayedData()) __builtin_trap();
   }
-  if (settings & 32)
-    receiver.SetCommands(gnss::TNMEACommands{gnss::GPGGA, gnss::GPGSV, gnss::GPRTE, gnss::GPWPL});
 
   std::size_t pos = 0;
   std::size_t block = std::size_t(blockSeed % 64) + 1;
@@ -53,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const gnss::EVoskGPSReceiverException &) {
     }
     pos += n;
-    block = (block * 7 + 3) % 97 + 1;
+    block = nextBlock(block);
   }
   volatile long double keep = sink;
   (void)keep;

@@ -29,8 +29,7 @@ long long EchogramWindowWidth(long long numberOfData, long long dataWidth) {
 
 std::string MiddleDepthLabel(long long upDepth, long long downDepth) {
   // Summed in 128 bits, so that no pair of values can overflow.
-  const long long middle =
-      static_cast<long long>((static_cast<__int128>(upDepth) + downDepth) / 2);
+  const long long middle = static_cast<long long>((static_cast<__int128>(upDepth) + downDepth) / 2);
   return platform::text::formatFixed(static_cast<long double>(middle), 1) + " m";
 }
 

@@ -57,8 +57,12 @@ std::string BearingLabel(double bearingDegrees, bool turkish) {
   return (turkish ? "Doğrultu: " : "Bearing: ") + formatFixed(bearingDegrees, 2);
 }
 
-std::string CursorEastingLabel(double x) { return "E:" + formatFixed(x, 2); }
-std::string CursorNorthingLabel(double y) { return "N:" + formatFixed(y, 2); }
+std::string CursorEastingLabel(double x) {
+  return "E:" + formatFixed(x, 2);
+}
+std::string CursorNorthingLabel(double y) {
+  return "N:" + formatFixed(y, 2);
+}
 
 bool ReferenceSet(double referenceEasting, double referenceNorthing) {
   return referenceNorthing != 0 && referenceEasting != 0;

@@ -37,15 +37,21 @@ std::optional<double> ParseDecimal(std::string_view text) {
 FieldResult<double> NumberField(std::string_view text, std::string_view control,
                                 std::string_view label) {
   if (const auto value = ParseDecimal(text)) return *value;
-  return FieldError{std::string(control), std::string(label), std::string(text),
-                    FieldError::Problem::NotANumber, {}};
+  return FieldError{std::string(control),
+                    std::string(label),
+                    std::string(text),
+                    FieldError::Problem::NotANumber,
+                    {}};
 }
 
 FieldResult<std::int64_t> IntegerField(std::string_view text, std::string_view control,
                                        std::string_view label) {
   if (const auto value = platform::text::parseInteger(text)) return *value;
-  return FieldError{std::string(control), std::string(label), std::string(text),
-                    FieldError::Problem::NotAWholeNumber, {}};
+  return FieldError{std::string(control),
+                    std::string(label),
+                    std::string(text),
+                    FieldError::Problem::NotAWholeNumber,
+                    {}};
 }
 
 } // namespace sovrana

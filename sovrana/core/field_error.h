@@ -15,8 +15,13 @@ struct FieldError {
   std::string control; // the control's name ("eSpace")
   std::string label;   // its label as the operator sees it ("Spacing")
   std::string text;    // the text that was refused
-  enum class Problem { NotANumber, NotAWholeNumber, NotPositive, OutOfRange, Other } problem =
-      Problem::NotANumber;
+  enum class Problem {
+    NotANumber,
+    NotAWholeNumber,
+    NotPositive,
+    OutOfRange,
+    Other
+  } problem = Problem::NotANumber;
   std::string detail; // for OutOfRange and Other: what is allowed
 
   // The message for the operator in the language of the moment.

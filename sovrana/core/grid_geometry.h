@@ -12,7 +12,7 @@
 namespace sovrana {
 
 struct GridFactorInput {
-  double a = 0, f = 0;            // the local ellipsoid
+  double a = 0, f = 0;                // the local ellipsoid
   double latitude = 0, longitude = 0; // decimal degrees (WGS-84 at the vessel)
   double centralMeridian = 0;
   // Passed along with the projection; they do not enter the convergence.

@@ -245,7 +245,9 @@ constexpr std::array<LanguageRow, 231> kRows{{
 // clang-format on
 } // namespace
 
-std::span<const LanguageRow> LanguageTable() { return kRows; }
+std::span<const LanguageRow> LanguageTable() {
+  return kRows;
+}
 
 std::optional<std::string_view> LanguageText(const LanguageRow &row, bool turkish) {
   if (turkish) return row.turkish;

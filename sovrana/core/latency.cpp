@@ -12,7 +12,9 @@ void LatencyWatch::add(long long milliseconds) {
                    static_cast<double>(MeasuredTickCount);
 }
 
-std::string LatencyWatch::currentText() const { return std::to_string(CurrentLatency); }
+std::string LatencyWatch::currentText() const {
+  return std::to_string(CurrentLatency);
+}
 
 std::string LatencyWatch::averageText() const {
   return platform::text::formatFixed(AverageLatency, 1);

@@ -55,9 +55,9 @@ FieldResult<MapParameters> ComposeMapParameters(const GeodeticFieldTexts &g,
     if (auto *error = std::get_if<FieldError>(&value)) return *error;
     *numbers[i].value = std::get<double>(value);
   }
-  p.DatumPairText = "6378137.0  0.0033528106647474  0.0  0.0  0.0  0.0  0.0  0.0  0.0 " +
-                    g.edSMA + " " + g.edIF + " " + g.edPPM + " " + g.edRX + " " + g.edRY + " " +
-                    g.edRZ + " " + g.edSX + " " + g.edSY + " " + g.edSZ;
+  p.DatumPairText = "6378137.0  0.0033528106647474  0.0  0.0  0.0  0.0  0.0  0.0  0.0 " + g.edSMA +
+                    " " + g.edIF + " " + g.edPPM + " " + g.edRX + " " + g.edRY + " " + g.edRZ +
+                    " " + g.edSX + " " + g.edSY + " " + g.edSZ;
   p.EllipsoidPairText = "6378137.0 0.0033528106647474 " + g.edSMA + " " + g.edIF;
   p.TMParameterText = g.edCM + " " + g.edRL + " " + g.edSF + " " + g.edFE + " " + g.edFN;
   return p;

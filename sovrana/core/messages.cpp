@@ -19,7 +19,9 @@ std::string_view ConfirmationText(Confirmation which, bool turkish) {
   return {};
 }
 
-std::string ProjectCaption(std::string_view file) { return "Sovrana - " + std::string(file); }
+std::string ProjectCaption(std::string_view file) {
+  return "Sovrana - " + std::string(file);
+}
 
 std::string SaveAsCaption(std::string_view file) {
   return "Sovrana  <" + std::string(file) + ">";

@@ -8,10 +8,10 @@
 namespace sovrana {
 
 enum class Confirmation {
-  NewLayout,         // "New": the whole map is cleared
-  ClearUserShapes,   // "Clear User Shapes"
-  ClearFixTracks,    // "Delete Fix Tracks"
-  ClearUnfixTracks,  // "Delete Unfix Tracks"
+  NewLayout,        // "New": the whole map is cleared
+  ClearUserShapes,  // "Clear User Shapes"
+  ClearFixTracks,   // "Delete Fix Tracks"
+  ClearUnfixTracks, // "Delete Unfix Tracks"
 };
 
 // The question of a Yes/No warning box.
@@ -24,7 +24,6 @@ std::string SaveAsCaption(std::string_view file);
 
 // The file dialogs' filters.
 inline constexpr std::string_view kProjectFilter = "Sovrana [*.sov]|*.sov|All Files [*.*]|*.*";
-inline constexpr std::string_view kDxfFilter =
-    "AutoCAD R12 DXF [*.dxf]|*.dxf|All Files [*.*]|*.*";
+inline constexpr std::string_view kDxfFilter = "AutoCAD R12 DXF [*.dxf]|*.dxf|All Files [*.*]|*.*";
 
 } // namespace sovrana

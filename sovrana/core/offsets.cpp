@@ -52,7 +52,8 @@ std::optional<OffsetsCheckFailure> CheckOffsets(const OffsetTexts &f, bool turki
       {&f.TideHt, "TideHt", "Failed! Recheck tide height", "Başarısız! Su kotunu kontrol ediniz."},
   }};
   for (const NumberCheck &c : numbers)
-    if (!beginsWithNumber(*c.text)) return OffsetsCheckFailure{c.focus, turkish ? c.turkish : c.english};
+    if (!beginsWithNumber(*c.text))
+      return OffsetsCheckFailure{c.focus, turkish ? c.turkish : c.english};
 
   const std::array<NumberCheck, 3> names{{
       {&f.Location, "Location", "Failed! Location cannot be missing",
@@ -113,9 +114,9 @@ std::string OffsetsReport(const OffsetTexts &f, bool turkish, bool profileInUse)
     const char *turkish;
     std::string value;
   };
-  const std::string sv = profileInUse
-                             ? (turkish ? "Ses hızı profili kullanıldı" : "Sound velocity profile used")
-                             : f.SV;
+  const std::string sv =
+      profileInUse ? (turkish ? "Ses hızı profili kullanıldı" : "Sound velocity profile used")
+                   : f.SV;
   const std::array<Line, 9> lines{{
       {"Time", "Zaman", f.time},
       {"Survey Location", "Yer", f.Location},

@@ -27,8 +27,7 @@ struct RtkHeights {
 // (altitude plus geoid separation, or the altitude alone when the separation
 // is empty) and the tide; nothing for any other sentence or quality, so that
 // the last RTK-fixed values stay.
-std::optional<RtkHeights> RtkHeightsFrom(std::string_view sentence,
-                                         double antennaHeightAboveWater);
+std::optional<RtkHeights> RtkHeightsFrom(std::string_view sentence, double antennaHeightAboveWater);
 
 // The GNSS box's colour for a fix quality: 4 green, 0 and 1 red, 2 cyan,
 // every other value yellow.

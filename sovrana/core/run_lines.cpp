@@ -26,8 +26,11 @@ PlaneLine line(long double x1, long double y1, long double x2, long double y2) {
 }
 
 FieldError notPositive(std::string_view control, std::string_view label, std::string_view text) {
-  return {std::string(control), std::string(label), std::string(text),
-          FieldError::Problem::NotPositive, {}};
+  return {std::string(control),
+          std::string(label),
+          std::string(text),
+          FieldError::Problem::NotPositive,
+          {}};
 }
 
 FieldError tooMany(std::string_view control, std::string_view label, std::string_view text) {
@@ -60,10 +63,9 @@ std::vector<PlaneLine> PerpendicularRunlines(PlanePoint start, PlanePoint end, d
   const long double count = std::trunc(b.L / S);
   long double s = S;
   for (long double i = 0; i < count; ++i) {
-    lines.push_back(line(b.e1 + b.dE * s / b.L + b.dN * T / b.L,
-                         b.n1 + b.dN * s / b.L - b.dE * T / b.L,
-                         b.e1 + b.dE * s / b.L - b.dN * T / b.L,
-                         b.n1 + b.dN * s / b.L + b.dE * T / b.L));
+    lines.push_back(
+        line(b.e1 + b.dE * s / b.L + b.dN * T / b.L, b.n1 + b.dN * s / b.L - b.dE * T / b.L,
+             b.e1 + b.dE * s / b.L - b.dN * T / b.L, b.n1 + b.dN * s / b.L + b.dE * T / b.L));
     s += S;
   }
   lines.push_back(line(b.e1, b.n1, b.e2, b.n2));
@@ -89,10 +91,10 @@ std::vector<PlaneLine> ParallelRunlines(PlanePoint start, PlanePoint end, double
 
 FieldResult<std::vector<PlaneLine>> GeneratePerpendicular(const PerpendicularFields &f) {
   std::array<double, 6> v{};
-  if (auto error = readAll<6>({&f.eDist, &f.eSpace, &f.eN2, &f.eE2, &f.eN1, &f.eE1},
-                              {"eDist", "eSpace", "eN2", "eE2", "eN1", "eE1"},
-                              {"Distance", "Spacing", "Northing", "Easting", "Northing", "Easting"},
-                              v))
+  if (auto error =
+          readAll<6>({&f.eDist, &f.eSpace, &f.eN2, &f.eE2, &f.eN1, &f.eE1},
+                     {"eDist", "eSpace", "eN2", "eE2", "eN1", "eE1"},
+                     {"Distance", "Spacing", "Northing", "Easting", "Northing", "Easting"}, v))
     return *error;
   const double dist = v[0], space = v[1];
   const PlanePoint end{v[3], v[2]}, start{v[5], v[4]};
@@ -105,10 +107,10 @@ FieldResult<std::vector<PlaneLine>> GeneratePerpendicular(const PerpendicularFie
 
 FieldResult<std::vector<PlaneLine>> GenerateParallel(const ParallelFields &f) {
   std::array<double, 6> v{};
-  if (auto error = readAll<6>({&f.eDistance, &f.eCount, &f.eN22, &f.eE22, &f.eN11, &f.eE11},
-                              {"eDistance", "eCount", "eN22", "eE22", "eN11", "eE11"},
-                              {"Distance", "Count", "Northing", "Easting", "Northing", "Easting"},
-                              v))
+  if (auto error =
+          readAll<6>({&f.eDistance, &f.eCount, &f.eN22, &f.eE22, &f.eN11, &f.eE11},
+                     {"eDistance", "eCount", "eN22", "eE22", "eN11", "eE11"},
+                     {"Distance", "Count", "Northing", "Easting", "Northing", "Easting"}, v))
     return *error;
   const double distance = v[0], count = v[1];
   const PlanePoint end{v[3], v[2]}, start{v[5], v[4]};

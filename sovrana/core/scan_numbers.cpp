@@ -20,7 +20,9 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The format as directives, or nothing when it holds anything else.
 std::optional<std::vector<Directive>> compile(std::string_view format, std::size_t expected) {

@@ -33,8 +33,12 @@ std::string PaddedKey(std::string_view key, std::size_t width) {
   return padded;
 }
 
-std::string PortSettingsKey(std::string_view key) { return PaddedKey(key, 15); }
+std::string PortSettingsKey(std::string_view key) {
+  return PaddedKey(key, 15);
+}
 
-std::string OffsetsSettingsKey(std::string_view key) { return PaddedKey(key, 13); }
+std::string OffsetsSettingsKey(std::string_view key) {
+  return PaddedKey(key, 13);
+}
 
 } // namespace sovrana

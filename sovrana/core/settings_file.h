@@ -43,6 +43,8 @@ std::string OffsetsSettingsKey(std::string_view key);
 inline constexpr std::string_view kLastFileSavedKey = "Last File Saved       ";
 
 // Booleans are written "1" or "0".
-inline std::string BooleanText(bool value) { return value ? "1" : "0"; }
+inline std::string BooleanText(bool value) {
+  return value ? "1" : "0";
+}
 
 } // namespace sovrana

@@ -25,11 +25,15 @@ const ScanPattern &fixedPattern(int which) {
 }
 
 // A "%d" field as a finite value within the range of a depth index.
-bool wholeDepth(long double value) { return std::fabs(value) <= 2147483647.0L; }
+bool wholeDepth(long double value) {
+  return std::fabs(value) <= 2147483647.0L;
+}
 
 } // namespace
 
-double CheckSoundVelocity(double v) { return v >= 1350 && v <= 1600 ? v : 0; }
+double CheckSoundVelocity(double v) {
+  return v >= 1350 && v <= 1600 ? v : 0;
+}
 
 std::string OutOfRangeWarning(const OutOfRangeSample &s, bool turkish) {
   const std::string velocity = formatGeneral(s.velocity);
@@ -63,8 +67,8 @@ Extraction ExtractCast(const Lines &cast, std::string_view format, bool velocity
 
 FieldResult<long long> MaxDepthField(std::string_view text) {
   const auto value = platform::text::parseInteger(text);
-  FieldError error{"eMaxDepth", "Max Depth", std::string(text), FieldError::Problem::NotAWholeNumber,
-                   {}};
+  FieldError error{
+      "eMaxDepth", "Max Depth", std::string(text), FieldError::Problem::NotAWholeNumber, {}};
   if (!value) return error;
   if (*value < 0 || *value > kMaxProfileDepth) {
     error.problem = FieldError::Problem::OutOfRange;
@@ -142,8 +146,8 @@ std::array<std::filesystem::path, 4> SvpStageFiles(const std::filesystem::path &
   std::filesystem::path base = programPath;
   base.replace_extension();
   const std::string stem = base.string();
-  return {stem + " mRawSVData.ini", stem + " mRawSVExtracted.ini",
-          stem + " mSortedAveragedSV.ini", stem + "mSVPColumn.ini"};
+  return {stem + " mRawSVData.ini", stem + " mRawSVExtracted.ini", stem + " mSortedAveragedSV.ini",
+          stem + "mSVPColumn.ini"};
 }
 
 std::array<std::filesystem::path, 4> SvpDailyCopies(const DayFolders &folders,

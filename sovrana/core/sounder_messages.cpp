@@ -20,7 +20,9 @@ constexpr std::array<SounderMessageType, 8> kTypes{{
 }};
 } // namespace
 
-std::span<const SounderMessageType> SounderMessageTypes() { return kTypes; }
+std::span<const SounderMessageType> SounderMessageTypes() {
+  return kTypes;
+}
 
 const SounderMessageType *FindSounderMessageType(std::string_view name) {
   for (const SounderMessageType &type : kTypes)

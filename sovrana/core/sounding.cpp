@@ -149,15 +149,16 @@ std::string SoundingRecord(const SoundingOutcome &o, const gnss::TDateTimeParts 
        {general(o.latitude), general(o.longitude), two(o.manualTide - o.trueHigh),
         two(o.manualTide - o.trueLow), two(o.trueHigh), two(o.trueLow), general(o.rawHigh),
         general(o.rawLow), o.messageType, two(o.velocityUsed), two(o.draft),
-        std::to_string(o.fixQuality), two(o.rtkAntennaHeight), two(o.manualTide),
-        two(o.rtkTide)}) {
+        std::to_string(o.fixQuality), two(o.rtkAntennaHeight), two(o.manualTide), two(o.rtkTide)}) {
     line += ',';
     line += field;
   }
   return line;
 }
 
-std::string DepthLabel(double depth) { return formatFixed(depth, 2); }
+std::string DepthLabel(double depth) {
+  return formatFixed(depth, 2);
+}
 
 SoundingLogResult WriteSoundingLog(const DayFolders &folders, bool turkish,
                                    const SoundingOutcome &outcome, SoundingState &state,

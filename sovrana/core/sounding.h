@@ -62,14 +62,14 @@ struct SounderInputs {
 };
 
 enum class SoundingStatus {
-  Corrected,          // depths corrected; labels, alarm and log follow
-  BadAlarmDepth,      // the alarm depth is not a number: dropped
-  BadDraft,           // the draft A is not a number: dropped
-  UnknownType,        // no such message type: dropped
-  OtherSentence,      // the sentence lacks the type's texts: dropped
-  NotParsed,          // the scan gave another count than the type expects
-  NoProfileVelocity,  // the profile has no usable line for a depth: dropped
-  NoSoundVelocity,    // the velocity is 0 or below: skipped
+  Corrected,         // depths corrected; labels, alarm and log follow
+  BadAlarmDepth,     // the alarm depth is not a number: dropped
+  BadDraft,          // the draft A is not a number: dropped
+  UnknownType,       // no such message type: dropped
+  OtherSentence,     // the sentence lacks the type's texts: dropped
+  NotParsed,         // the scan gave another count than the type expects
+  NoProfileVelocity, // the profile has no usable line for a depth: dropped
+  NoSoundVelocity,   // the velocity is 0 or below: skipped
 };
 
 struct SoundingOutcome {
@@ -79,8 +79,8 @@ struct SoundingOutcome {
   double velocityUsed = 0;          // for the logged value
   double draft = 0;                 // the draft A of the correction
   double alarmDepth = 0;
-  bool alarm = false;           // the map's background becomes red
-  double echogramDepth = 0;     // the depth the echogram draws
+  bool alarm = false;               // the map's background becomes red
+  double echogramDepth = 0;         // the depth the echogram draws
   bool tellNoSoundVelocity = false; // tell the operator (first skipped sentence of the run)
   bool record = false;              // a `SoundingRecord` is due
   bool withheldNoPosition = false;  // a record was due but there is no position

@@ -2,10 +2,10 @@
 // from the run-line window's fields.
 //
 // Every field is checked before anything on the map is touched: a field
-// that is not a number, a spacing, distance or count of 0 or below, a
-// parallel set on a base line of no length, and a set of more lines than a
-// map can take are refused with an error naming the field, and the run-line
-// layer keeps what it held.
+// that is not a number, a spacing between lines (`eSpace`, `eDistance`) or a
+// count of 0 or below, a parallel set on a base line of no length, and a set
+// of more lines than a map can take are refused with an error naming the
+// field, and the run-line layer keeps what it held.
 #pragma once
 
 #include "sovrana/core/field_error.h"

@@ -1,5 +1,6 @@
 #include "sovrana/core/grid_geometry.h"
 #include "sovrana/core/latency.h"
+#include "sovrana/core/map_loop.h"
 #include "sovrana/core/map_parameters.h"
 #include "sovrana/core/track_marks.h"
 #include "sovrana/core/vessel_symbol.h"
@@ -260,6 +261,46 @@ TEST(LatencyWatch, AveragesTheTicksAndColoursAgainstTheTolerance) {
   EXPECT_EQ(LatencyColour(499, 500), kGreen);
   EXPECT_EQ(LatencyColour(500, 500), kRed);
   EXPECT_EQ(LatencyColour(501, 500), kRed);
+}
+
+TEST(MapLoop, ReadsItsParametersOnceAndReportsABadFieldOnce) {
+  MapLoopState loop;
+  GeodeticFieldTexts empty = utm35OnInternational();
+  empty.edSMA = "";
+  const auto failed = loop.prepare(empty, defaultShape());
+  EXPECT_EQ(failed.state, MapLoopState::Preparation::ShowErrorAndStop);
+  EXPECT_EQ(failed.error.control, "edSMA");
+  EXPECT_FALSE(loop.tick({}).positioned); // nothing is drawn without parameters
+
+  EXPECT_EQ(loop.prepare(utm35OnInternational(), defaultShape()).state,
+            MapLoopState::Preparation::Ready);
+  // Later edits wait for the next start.
+  EXPECT_EQ(loop.prepare(empty, defaultShape()).state, MapLoopState::Preparation::Ready);
+
+  MapLoopState::TickInput in;
+  in.latitude = 41;
+  in.longitude = 28.5;
+  in.trueHeading = 10;
+  in.headingForSymbol = 90;
+  in.fixQuality = 4;
+  in.trackInterval = 0;
+  const auto first = loop.tick(in);
+  ASSERT_TRUE(first.positioned);
+  EXPECT_NEAR(loop.CurrentEasting, 626158.514, 0.01); // as PROJ places it above
+  EXPECT_LT(loop.GridConvergence, 0); // east of the central meridian, northern hemisphere
+  EXPECT_DOUBLE_EQ(loop.GridHeading, 90 + loop.GridConvergence);
+  ASSERT_TRUE(first.vessel);
+  EXPECT_NEAR(first.vessel->bow.x - loop.CurrentEasting,
+              100 * std::sin((90 + loop.GridConvergence) * 3.141592653589793 / 180), 1e-6);
+  EXPECT_FALSE(first.mark);
+  EXPECT_TRUE(loop.tick(in).mark);
+
+  // A conversion that fails keeps the last position and draws nothing.
+  const double easting = loop.CurrentEasting;
+  in.latitude = std::nan("");
+  const auto lost = loop.tick(in);
+  EXPECT_FALSE(lost.positioned);
+  EXPECT_EQ(loop.CurrentEasting, easting);
 }
 
 } // namespace

@@ -1,0 +1,57 @@
+#include "sovrana/core/field_error.h"
+
+#include "platform/text/number_format.h"
+
+#include <cmath>
+
+namespace sovrana {
+
+std::string FieldError::message(bool turkish) const {
+  const std::string quoted = "'" + text + "'";
+  switch (problem) {
+  case Problem::NotANumber:
+    return turkish ? label + ": " + quoted + " geçerli bir sayı değil."
+                   : label + ": " + quoted + " is not a valid number.";
+  case Problem::NotAWholeNumber:
+    return turkish ? label + ": " + quoted + " geçerli bir tam sayı değil."
+                   : label + ": " + quoted + " is not a valid whole number.";
+  case Problem::NotPositive:
+    return turkish ? label + ": " + quoted + " sıfırdan büyük olmalıdır."
+                   : label + ": " + quoted + " must be greater than 0.";
+  case Problem::OutOfRange:
+    return label + ": " + quoted + " " + detail;
+  case Problem::Other:
+    return detail;
+  }
+  return label;
+}
+
+std::optional<double> ParseDecimal(std::string_view text) {
+  const auto value = platform::text::parseNumber(text);
+  if (!value) return std::nullopt;
+  const double d = static_cast<double>(*value);
+  if (!std::isfinite(d)) return std::nullopt;
+  return d;
+}
+
+FieldResult<double> NumberField(std::string_view text, std::string_view control,
+                                std::string_view label) {
+  if (const auto value = ParseDecimal(text)) return *value;
+  return FieldError{std::string(control),
+                    std::string(label),
+                    std::string(text),
+                    FieldError::Problem::NotANumber,
+                    {}};
+}
+
+FieldResult<std::int64_t> IntegerField(std::string_view text, std::string_view control,
+                                       std::string_view label) {
+  if (const auto value = platform::text::parseInteger(text)) return *value;
+  return FieldError{std::string(control),
+                    std::string(label),
+                    std::string(text),
+                    FieldError::Problem::NotAWholeNumber,
+                    {}};
+}
+
+} // namespace sovrana

@@ -1,0 +1,46 @@
+// A value that the operator typed (or that the settings file holds) and that
+// cannot be used, named by its field, so that the window can say which field
+// to correct and put the focus there.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace sovrana {
+
+struct FieldError {
+  std::string control; // the control's name ("eSpace")
+  std::string label;   // its label as the operator sees it ("Spacing")
+  std::string text;    // the text that was refused
+  enum class Problem {
+    NotANumber,
+    NotAWholeNumber,
+    NotPositive,
+    OutOfRange,
+    Other
+  } problem = Problem::NotANumber;
+  std::string detail; // for OutOfRange and Other: what is allowed
+
+  // The message for the operator in the language of the moment.
+  std::string message(bool turkish) const;
+  bool operator==(const FieldError &) const = default;
+};
+
+template <typename T> using FieldResult = std::variant<T, FieldError>;
+
+// The whole text (blanks around it ignored) as a finite decimal number.
+std::optional<double> ParseDecimal(std::string_view text);
+
+// The text as a number, or the field's error.
+FieldResult<double> NumberField(std::string_view text, std::string_view control,
+                                std::string_view label);
+
+// The text as a whole number (decimal, or hexadecimal after "0x"), or the
+// field's error.
+FieldResult<std::int64_t> IntegerField(std::string_view text, std::string_view control,
+                                       std::string_view label);
+
+} // namespace sovrana

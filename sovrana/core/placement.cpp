@@ -1,0 +1,50 @@
+#include "sovrana/core/placement.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace sovrana {
+
+namespace {
+int readInt(const platform::profile::ProfileFile &settings, std::string_view section,
+            std::string_view key, int fallback) {
+  const std::int64_t value = settings.readInteger(section, key, fallback);
+  // A value beyond a pixel coordinate is no position.
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+    return fallback;
+  return static_cast<int>(value);
+}
+} // namespace
+
+FormPlacement ClampPlacement(FormPlacement p, int screenWidth, int screenHeight) {
+  if (p.left < 0) p.left = 0;
+  if (p.top < 0) p.top = 0;
+  if (p.left >= screenWidth) p.left = 0;
+  if (p.top >= screenHeight) p.top = 0;
+  return p;
+}
+
+FormPlacement LoadFormPlacement(const platform::profile::ProfileFile &settings,
+                                std::string_view windowName, const FormPlacement &current,
+                                bool restoreSize, int screenWidth, int screenHeight) {
+  FormPlacement p = current;
+  p.left = readInt(settings, windowName, "Left", 0);
+  p.top = readInt(settings, windowName, "Top", 0);
+  if (restoreSize) {
+    p.width = readInt(settings, windowName, "Width", current.width);
+    p.height = readInt(settings, windowName, "Height", current.height);
+  }
+  return ClampPlacement(p, screenWidth, screenHeight);
+}
+
+bool SaveFormPlacement(platform::profile::ProfileFile &settings, std::string_view windowName,
+                       const FormPlacement &p) {
+  bool ok = settings.writeInteger(windowName, "Left", p.left);
+  ok = settings.writeInteger(windowName, "Top", p.top) && ok;
+  ok = settings.writeInteger(windowName, "Width", p.width) && ok;
+  ok = settings.writeInteger(windowName, "Height", p.height) && ok;
+  return ok;
+}
+
+} // namespace sovrana

@@ -1,0 +1,34 @@
+// Window positions kept in the settings file, one section per window named
+// after the window ("FNav", "Offsets", ...), keys "Left", "Top", "Width" and
+// "Height" as signed decimal integers in pixels.
+#pragma once
+
+#include "platform/profile/profile_file.h"
+
+#include <string_view>
+
+namespace sovrana {
+
+struct FormPlacement {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const FormPlacement &) const = default;
+};
+
+// Keeps a window reachable on a screen of the given size: a left or top
+// below 0 becomes 0, and a left at or beyond the screen's width (a top at or
+// beyond its height) becomes 0; four independent tests in this order.
+FormPlacement ClampPlacement(FormPlacement placement, int screenWidth, int screenHeight);
+
+// `LoadFormPlacement`'s values: Left and Top from the section (default 0);
+// Width and Height only when `restoreSize` (default: `current`'s), otherwise
+// `current`'s; then clamped to the primary screen.
+FormPlacement LoadFormPlacement(const platform::profile::ProfileFile &settings,
+                                std::string_view windowName, const FormPlacement &current,
+                                bool restoreSize, int screenWidth, int screenHeight);
+
+// `SaveFormPlacement`: writes Left, Top, Width and Height in this order;
+// false when a write failed.
+bool SaveFormPlacement(platform::profile::ProfileFile &settings, std::string_view windowName,
+                       const FormPlacement &placement);
+
+} // namespace sovrana

@@ -102,7 +102,13 @@ TEST_F(AffinePageTest, OpenEstimateAndApply) {
   EXPECT_EQ(labelStore[0].text(), "");
   EXPECT_EQ(control.grid.rowCount(), 5);
   EXPECT_EQ(control.grid.cell(1, 0), "X(E)old");
-  EXPECT_TRUE(messages.shown.empty());
+  // The line that is no point is read past, and said so.
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text,
+            "Not every line of " + path("common.txt") +
+                " was read: 4 points read from 5 lines; 1 line skipped: 1 without numbers "
+                "separated by blanks or tabs.");
+  messages.shown.clear();
   EXPECT_EQ(source.grid.cell(0, 1), ""); // the lists were cleared
 
   afn.setChecked(false); // no report shown

@@ -97,13 +97,16 @@ void reportRun(SurveyPage &page, const postprocess::ProcessingResult &result,
                              .arg(counted(result.records, "record", "records"))
                              .arg(counted(dropped, "sounding", "soundings")));
   if (dropped == 0) return;
+  QStringList reasons;
+  if (result.unmatched > 0)
+    reasons << QString("%1 without GGA records around their time within the interval")
+                   .arg(result.unmatched);
+  if (result.unreadableDepths > 0)
+    reasons << QString("%1 whose depth does not read").arg(result.unreadableDepths);
   show(page,
-       QString("%1 written to %2.\n%3 left out: %4 without GGA records around their time "
-               "within the interval, %5 whose depth does not read.")
+       QString("%1 written to %2.\n%3 left out: %4.")
            .arg(counted(result.records, "record", "records"), fileName,
-                counted(dropped, "sounding", "soundings"))
-           .arg(result.unmatched)
-           .arg(result.unreadableDepths),
+                counted(dropped, "sounding", "soundings"), reasons.join(", ")),
        MessageIcon::Warning);
 }
 

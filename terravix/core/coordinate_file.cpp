@@ -181,7 +181,10 @@ bool holdsANumber(std::string_view line) {
 }
 
 std::string counted(int count, const char *one, const char *many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
+  std::string text = std::to_string(count);
+  text += ' ';
+  text += count == 1 ? one : many;
+  return text;
 }
 
 // The line layouts a reader takes, as the operator reads them.
@@ -206,19 +209,28 @@ const char *layoutsOf(CoordinateReader reader) {
 } // namespace
 
 std::string readSummary(CoordinateReader reader, const ReadOutcome &outcome) {
-  std::string text = counted(outcome.points, "point", "points") + " read from " +
-                     counted(outcome.lines, "line", "lines");
+  std::string text = counted(outcome.points, "point", "points");
+  text += " read from ";
+  text += counted(outcome.lines, "line", "lines");
   if (outcome.skipped() > 0) {
-    text += "; " + counted(outcome.skipped(), "line", "lines") + " skipped:";
-    if (outcome.withoutNumbers > 0)
-      text += " " + std::to_string(outcome.withoutNumbers) +
-              " without numbers separated by blanks or tabs";
-    if (outcome.withoutNumbers > 0 && outcome.outOfLayout > 0) text += ",";
-    if (outcome.outOfLayout > 0)
-      text += " " + std::to_string(outcome.outOfLayout) + " without the columns this grid takes (" +
-              layoutsOf(reader) + ")";
+    text += "; ";
+    text += counted(outcome.skipped(), "line", "lines");
+    text += " skipped:";
+    if (outcome.withoutNumbers > 0) {
+      text += ' ';
+      text += std::to_string(outcome.withoutNumbers);
+      text += " without numbers separated by blanks or tabs";
+    }
+    if (outcome.withoutNumbers > 0 && outcome.outOfLayout > 0) text += ',';
+    if (outcome.outOfLayout > 0) {
+      text += ' ';
+      text += std::to_string(outcome.outOfLayout);
+      text += " without the columns this grid takes (";
+      text += layoutsOf(reader);
+      text += ')';
+    }
   }
-  text += ".";
+  text += '.';
   if (outcome.binary) text += " The file holds binary data: it is not a text file of coordinates.";
   return text;
 }

@@ -4,14 +4,26 @@
 #include "platform/text/number_format.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace terravix {
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kNotAnAngle =
+    " is not an angle: type degrees, minutes and seconds as numbers separated by blanks.";
+
+// The parts one after the other (built by appending, which also keeps
+// GCC 12's overlap warning about inserting a literal in front quiet).
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts)
+    text.append(part);
+  return text;
+}
 
 std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  return cat({"\"", text, "\""});
 }
 
 bool blank(std::string_view text) {
@@ -39,26 +51,22 @@ std::optional<long double> finiteNumber(std::string_view text) {
 std::optional<std::string> angleProblem(std::string_view text, const Field &field,
                                         long double limit) {
   const auto parts = words(text);
-  const std::string name = field.name + " " + quoted(text);
-  if (parts.size() > 3)
-    return name + " is not an angle: type degrees, minutes and seconds as numbers separated by "
-                  "blanks.";
+  const std::string name = cat({field.name, " ", quoted(text)});
+  if (parts.size() > 3) return cat({name, kNotAnAngle});
   for (std::size_t i = 0; i < parts.size(); ++i) {
     auto value = finiteNumber(parts[i]);
-    if (!value)
-      return name + " is not an angle: type degrees, minutes and seconds as numbers separated "
-                    "by blanks.";
+    if (!value) return cat({name, kNotAnAngle});
     // The sign belongs to the degrees; a signed or oversized minute or
     // second would silently move the angle.
     const bool signedPart = parts[i].front() == '-' || parts[i].front() == '+';
     if (i > 0 && (signedPart || *value > 60))
-      return name + " is not an angle: its minutes and seconds lie from 0 to 60.";
+      return cat({name, " is not an angle: its minutes and seconds lie from 0 to 60."});
   }
   // The value the conversion will use.
   const long double degrees = geodetic::ParseDMS(text);
   if (std::fabs(degrees) > limit) {
     const std::string bound = platform::text::formatGeneral(limit);
-    return name + " lies outside -" + bound + " to " + bound + " degrees.";
+    return cat({name, " lies outside -", bound, " to ", bound, " degrees."});
   }
   return std::nullopt;
 }
@@ -66,7 +74,7 @@ std::optional<std::string> angleProblem(std::string_view text, const Field &fiel
 } // namespace
 
 std::optional<std::string> fieldProblem(std::string_view text, const Field &field) {
-  if (blank(text)) return field.name + " is empty.";
+  if (blank(text)) return cat({field.name, " is empty."});
   switch (field.kind) {
   case FieldKind::Latitude:
     return angleProblem(text, field, 90);
@@ -78,11 +86,11 @@ std::optional<std::string> fieldProblem(std::string_view text, const Field &fiel
     break;
   }
   const auto value = finiteNumber(text);
-  if (!value) return field.name + " " + quoted(text) + " is not a number.";
+  if (!value) return cat({field.name, " ", quoted(text), " is not a number."});
   if (field.kind == FieldKind::Positive && !(*value > 0))
-    return field.name + " " + quoted(text) + " must be greater than 0.";
+    return cat({field.name, " ", quoted(text), " must be greater than 0."});
   if (field.kind == FieldKind::InverseFlattening && !(*value > 1))
-    return field.name + " " + quoted(text) + " must be greater than 1.";
+    return cat({field.name, " ", quoted(text), " must be greater than 1."});
   return std::nullopt;
 }
 
@@ -95,7 +103,7 @@ std::optional<std::string> firstProblem(const std::vector<std::string> &texts,
 }
 
 std::optional<std::string> datumProblem(const DatumDefinition &datum, std::string_view datumLabel) {
-  const std::string prefix = std::string(datumLabel) + ", ";
+  const std::string prefix = cat({datumLabel, ", "});
   const std::pair<const std::string *, Field> fields[] = {
       {&datum.semiMajorAxis, {"Semi major axis", FieldKind::Positive}},
       {&datum.inverseFlattening, {"Inverse flattening", FieldKind::InverseFlattening}},
@@ -108,7 +116,7 @@ std::optional<std::string> datumProblem(const DatumDefinition &datum, std::strin
       {&datum.shiftZ, {"Z Shift", FieldKind::Number}},
   };
   for (const auto &[text, field] : fields)
-    if (auto problem = fieldProblem(*text, {prefix + field.name, field.kind})) return problem;
+    if (auto problem = fieldProblem(*text, {cat({prefix, field.name}), field.kind})) return problem;
   return std::nullopt;
 }
 

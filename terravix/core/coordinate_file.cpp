@@ -168,7 +168,72 @@ bool readCommonLine(std::string_view line, StringGrid &g, int row, int numbers) 
   return true;
 }
 
+// Whether any blank-separated field of the line is a number.
+bool holdsANumber(std::string_view line) {
+  std::size_t pos = 0;
+  while ((pos = line.find_first_not_of(" \t", pos)) != std::string_view::npos) {
+    std::size_t end = line.find_first_of(" \t", pos);
+    if (end == std::string_view::npos) end = line.size();
+    if (platform::text::parseNumber(line.substr(pos, end - pos))) return true;
+    pos = end;
+  }
+  return false;
+}
+
+std::string counted(int count, const char *one, const char *many) {
+  std::string text = std::to_string(count);
+  text += ' ';
+  text += count == 1 ? one : many;
+  return text;
+}
+
+// The line layouts a reader takes, as the operator reads them.
+const char *layoutsOf(CoordinateReader reader) {
+  switch (reader) {
+  case CoordinateReader::XYZ:
+    return "an identifier and X, Y, Z, or X, Y, Z";
+  case CoordinateReader::Projected:
+    return "an identifier, easting, northing and elevation, an identifier, easting and northing, "
+           "or easting and northing";
+  case CoordinateReader::Geographic:
+    return "latitude, longitude and height as D, D M or D M S numbers, with or without an "
+           "identifier before them";
+  case CoordinateReader::CommonPoint:
+    return "an identifier, then x and y of the source and X and Y of the target system";
+  case CoordinateReader::CommonXYZ:
+    return "an identifier, then X, Y, Z of WGS-84 and X, Y, Z of the local datum";
+  }
+  return "";
+}
+
 } // namespace
+
+std::string readSummary(CoordinateReader reader, const ReadOutcome &outcome) {
+  std::string text = counted(outcome.points, "point", "points");
+  text += " read from ";
+  text += counted(outcome.lines, "line", "lines");
+  if (outcome.skipped() > 0) {
+    text += "; ";
+    text += counted(outcome.skipped(), "line", "lines");
+    text += " skipped:";
+    if (outcome.withoutNumbers > 0) {
+      text += ' ';
+      text += std::to_string(outcome.withoutNumbers);
+      text += " without numbers separated by blanks or tabs";
+    }
+    if (outcome.withoutNumbers > 0 && outcome.outOfLayout > 0) text += ',';
+    if (outcome.outOfLayout > 0) {
+      text += ' ';
+      text += std::to_string(outcome.outOfLayout);
+      text += " without the columns this grid takes (";
+      text += layoutsOf(reader);
+      text += ')';
+    }
+  }
+  text += '.';
+  if (outcome.binary) text += " The file holds binary data: it is not a text file of coordinates.";
+  return text;
+}
 
 int readerColumns(CoordinateReader reader) {
   switch (reader) {
@@ -191,7 +256,14 @@ ReadOutcome readCoordinateText(CoordinateReader reader, std::string_view content
   ReadOutcome outcome;
   GeographicState geographic;
   int row = 1;
+  outcome.binary = content.find('\0') != std::string_view::npos;
   for (std::string_view line : splitLines(content)) {
+    ++outcome.lines;
+    if (line.find_first_not_of(" \t") == std::string_view::npos) {
+      ++outcome.blankLines;
+      continue;
+    }
+    const bool first = outcome.lines - outcome.blankLines == 1;
     bool accepted = false;
     switch (reader) {
     case CoordinateReader::XYZ:
@@ -214,6 +286,11 @@ ReadOutcome readCoordinateText(CoordinateReader reader, std::string_view content
       ++row;
       grid.setRowCount(row + 1);
       ++outcome.points;
+    } else if (holdsANumber(line)) {
+      ++outcome.outOfLayout;
+    } else {
+      ++outcome.withoutNumbers;
+      outcome.titleLine = outcome.titleLine || first;
     }
   }
   if (outcome.points > 0) grid.setRowCount(row);

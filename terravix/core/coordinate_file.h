@@ -27,7 +27,29 @@ struct ReadOutcome {
   // The geographic reader saw a second number above 60 on the last line
   // that had one: the file is probably not in geographic coordinates.
   bool notGeographic = false;
+  // Every line of the file, and why the ones that gave no point were left:
+  // blank, holding no number among its blank-separated fields (a title
+  // line, or fields joined by commas), or holding numbers in no layout of
+  // the reader.
+  int lines = 0;
+  int blankLines = 0;
+  int withoutNumbers = 0;
+  int outOfLayout = 0;
+  // The first line that is not blank holds no number: a title line, as a
+  // saved grid begins with.
+  bool titleLine = false;
+  // The file holds bytes that no text file does (NUL).
+  bool binary = false;
+
+  int skipped() const { return lines - blankLines - points; }
+  // Lines were skipped beyond a title line, or the file is binary: the
+  // operator should be told.
+  bool lostLines() const { return binary || skipped() > (titleLine ? 1 : 0); }
 };
+
+// "3 points read from 5 lines; 2 lines skipped: 1 without numbers separated
+// by blanks or tabs, 1 without the columns this grid takes (...)."
+std::string readSummary(CoordinateReader reader, const ReadOutcome &outcome);
 
 inline constexpr std::string_view kNotGeographicMessage =
     "The coordinates seems are not geographical. \nCheck the fields before processing it.";

@@ -55,6 +55,13 @@ void StringGrid::moveRow(int from, int to) {
   moveElement(rows_, from, to);
 }
 
+StringGrid headerOf(const StringGrid &grid) {
+  StringGrid header(grid.colCount(), 1);
+  for (int col = 0; col < grid.colCount(); ++col)
+    header.setCell(col, 0, grid.cell(col, 0));
+  return header;
+}
+
 void ClearGrid(StringGrid &grid) {
   grid.setRowCount(1);
   grid.setRowCount(kRowsAfterClear);

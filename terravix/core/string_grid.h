@@ -37,6 +37,9 @@ private:
   std::vector<std::vector<std::string>> rows_;
 };
 
+// A grid of the same columns holding only the header row of `grid`.
+StringGrid headerOf(const StringGrid &grid);
+
 // Empties every cell below the header, then leaves the header and 8 empty
 // rows.
 void ClearGrid(StringGrid &grid);

@@ -1,5 +1,7 @@
 #include "terravix/windows/datum_window.h"
 
+#include "terravix/core/field_check.h"
+
 #include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,7 +21,17 @@ QLineEdit *edit(const char *name, const char *colour) {
   auto *e = new QLineEdit;
   e->setObjectName(name);
   e->setStyleSheet(QString("QLineEdit { background-color: %1; }").arg(colour));
+  // Always the edit's own height (the designed 21 pixels or what the font
+  // needs), so that no layout squeezes its text.
+  e->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   return e;
+}
+
+// Rows of edits as close as the designed window has them.
+template <typename Layout> Layout *compact(Layout *layout) {
+  layout->setContentsMargins(6, 2, 6, 4);
+  layout->setSpacing(3);
+  return layout;
 }
 
 QToolButton *glyphButton(const char *name, QStyle::StandardPixmap icon, const QString &tip) {
@@ -50,7 +62,6 @@ Tfd::Tfd(platform::qt::MessageBoxes &messages, platform::qt::FileDialogs &files,
   setObjectName("fd");
   setWindowTitle("Datum Definition");
   setFont(QFont("Tahoma", 8));
-  resize(728, 386);
   setSizeGripEnabled(true);
 
   struct SideSpec {
@@ -99,12 +110,13 @@ Tfd::Tfd(platform::qt::MessageBoxes &messages, platform::qt::FileDialogs &files,
     }
     auto *panel = new QWidget;
     panel->setObjectName(side.panel);
-    panel->setMinimumSize(360, 349);
+    panel->setMinimumWidth(360);
     auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
 
     // "&&" shows one ampersand in a caption.
     auto *nameBox = new QGroupBox(side.nameCaption);
-    auto *nameRow = new QHBoxLayout(nameBox);
+    auto *nameRow = compact(new QHBoxLayout(nameBox));
     e[0]->setToolTip("Description of datum");
     connect(e[0], &QLineEdit::textEdited, e[0], [field = e[0]](const QString &text) {
       const int cursor = field->cursorPosition();
@@ -121,13 +133,13 @@ Tfd::Tfd(platform::qt::MessageBoxes &messages, platform::qt::FileDialogs &files,
     column->addWidget(nameBox);
 
     auto *ellipsoidBox = new QGroupBox(side.ellipsoidCaption);
-    auto *ellipsoidForm = new QFormLayout(ellipsoidBox);
+    auto *ellipsoidForm = compact(new QFormLayout(ellipsoidBox));
     ellipsoidForm->addRow("Semi major axis", e[1]);
     ellipsoidForm->addRow("Inverse flattening", e[2]);
     column->addWidget(ellipsoidBox);
 
     auto *parameterBox = new QGroupBox("Transformation Parameters to WGS-84");
-    auto *parameterForm = new QFormLayout(parameterBox);
+    auto *parameterForm = compact(new QFormLayout(parameterBox));
     const char *labels[] = {"Scale Difference:", "X Rotation:", "Y Rotation:", "Z Rotation:",
                             "X Shift:",          "Y Shift:",    "Z Shift:"};
     for (int i = 0; i < 7; ++i)
@@ -155,6 +167,9 @@ Tfd::Tfd(platform::qt::MessageBoxes &messages, platform::qt::FileDialogs &files,
           [this] { guard([this] { Datum1SaveClick(); }); });
   connect(Datum2Save, &QToolButton::clicked, this,
           [this] { guard([this] { Datum2SaveClick(); }); });
+  // The designed size, or what the edits at their full height need.
+  ensurePolished();
+  resize(QSize(728, 386).expandedTo(minimumSizeHint()));
 }
 
 void Tfd::guard(const std::function<void()> &handler) {
@@ -211,6 +226,12 @@ void Tfd::openInto(bool a) {
 
 void Tfd::saveFrom(bool a) {
   const DatumDefinition d = datum(a);
+  // Only a datum that opens again is saved.
+  if (auto problem = datumProblem(d, a ? kDatumALabel : kDatumBLabel)) {
+    messages_.show(this, "Terravix", QString::fromStdString("This datum is not saved: " + *problem),
+                   platform::qt::MessageIcon::Warning, platform::qt::MessageButtons::Ok);
+    return;
+  }
   auto path = files_.saveFile(this, datumDialog(true, QString::fromStdString(d.name)));
   if (!path) return;
   if (TempMemo)

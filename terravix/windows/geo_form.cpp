@@ -2,6 +2,7 @@
 
 #include "terravix/core/angle_toggle.h"
 #include "terravix/core/errors.h"
+#include "terravix/core/field_check.h"
 #include "terravix/core/text_file.h"
 #include "terravix/windows/datum_window.h"
 #include "terravix/windows/small_windows.h"
@@ -14,8 +15,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -65,6 +68,10 @@ platform::qt::FileDialogOptions saveAsciiDialog() {
   return {"SAVE AS ASCII FILE", "Text File [*.txt]|*.txt", "*.txt", {}, {}, true};
 }
 
+QString counted(int count, const char *one, const char *many) {
+  return QString("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
 // Hides the progress bar however a grid command ends.
 struct ProgressScope {
   QProgressBar *bar;
@@ -90,11 +97,20 @@ TGeoForm::TGeoForm(WindowServices services, QWidget *parent)
 
   Status = statusBar();
   Status->setObjectName("Status");
-  const int widths[3] = {250, 88, 500};
+  // The first two panels keep their widths; the third, which shows a path
+  // of any length, takes the rest of the bar and cuts its text rather than
+  // widen the window.
+  const int widths[3] = {250, 88, 100};
   for (int i = 0; i < 3; ++i) {
-    StatusPanels[static_cast<std::size_t>(i)] = new QLabel;
-    StatusPanels[static_cast<std::size_t>(i)]->setMinimumWidth(widths[i]);
-    Status->addWidget(StatusPanels[static_cast<std::size_t>(i)], i == 2 ? 1 : 0);
+    auto *panel = new QLabel;
+    StatusPanels[static_cast<std::size_t>(i)] = panel;
+    if (i < 2) {
+      panel->setFixedWidth(widths[i]);
+    } else {
+      panel->setMinimumWidth(widths[i]);
+      panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    Status->addWidget(panel, i == 2 ? 1 : 0);
   }
   progbar = new QProgressBar;
   progbar->setObjectName("progbar");
@@ -117,6 +133,7 @@ TGeoForm::TGeoForm(WindowServices services, QWidget *parent)
   connect(TimerUTM, &QTimer::timeout, this, [this] { guard([this] { TimerUTMTimer(); }); });
   TimerUTM->start();
   RegenerateCells1Click();
+  fitMinimumSize();
 }
 
 TGeoForm::~TGeoForm() = default;
@@ -144,6 +161,10 @@ platform::qt::TrayIcon &TGeoForm::tray() {
 
 void TGeoForm::guard(const std::function<void()> &handler) {
   platform::qt::guarded(services_.messages, this, kApplicationTitle, handler);
+}
+
+void TGeoForm::warn(const QString &text) {
+  services_.messages.show(this, kApplicationTitle, text, MessageIcon::Warning, MessageButtons::Ok);
 }
 
 bool TGeoForm::ask(const QString &text) {
@@ -192,8 +213,8 @@ bool TGeoForm::eventFilter(QObject *watched, QEvent *event) {
       if (watched == edit) guard([this, edit] { DatumClick(edit); });
   } else if (event->type() == QEvent::MouseButtonDblClick && watched == GrPar) {
     guard([this] { GrParDblClick(); });
-  } else if (event->type() == QEvent::Resize && watched == ECEF) {
-    guard([this] { TabDatumResize(); });
+  } else if (event->type() == QEvent::Resize && watched == TabDatum->currentWidget()) {
+    guard([this, watched] { TabDatumResize(static_cast<QWidget *>(watched)); });
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -332,7 +353,15 @@ void TGeoForm::Exit1Click() {
 }
 
 void TGeoForm::Contents1Click() {
-  if (services_.openDocument) services_.openDocument(QDir::current().filePath("help/TVX_EN.pdf"));
+  // Looked for under the working folder, as a shortcut's working folder
+  // decides where the program's help lies.
+  const QString path = QDir::current().absoluteFilePath("help/TVX_EN.pdf");
+  if (!QFileInfo(path).isFile()) {
+    warn("The help document was not found. It was looked for at " + QDir::toNativeSeparators(path) +
+         ".");
+    return;
+  }
+  if (services_.openDocument) services_.openDocument(path);
 }
 
 void TGeoForm::Help1Click() {
@@ -382,11 +411,34 @@ void TGeoForm::RegenerateCells1Click() {
 
 // ---- Page frame ------------------------------------------------------------
 
-void TGeoForm::TabDatumResize() {
-  const int half = ECEF->width() / 2;
-  for (QWidget *panel :
-       {EcefPanel1, DatumPanel1, TMPanel1, XYZPanel1, AffinPanel1, SimilarityPanel1})
-    panel->setFixedWidth(half);
+void TGeoForm::TabDatumResize(QWidget *resized) {
+  // Each two-sided page splits itself in its layout (left: width / 2,
+  // rounded down). The pages not shown take the new size now, so that none
+  // keeps the split of an older size until it is next shown.
+  if (!resized) resized = TabDatum->currentWidget();
+  if (!resized) return;
+  for (int i = 0; i < TabDatum->count(); ++i) {
+    QWidget *sheet = TabDatum->widget(i);
+    if (sheet == resized || sheet->size() == resized->size()) continue;
+    sheet->resize(resized->size());
+    if (QLayout *layout = sheet->layout()) {
+      layout->invalidate();
+      layout->activate();
+    }
+  }
+}
+
+void TGeoForm::fitMinimumSize() {
+  ensurePolished();
+  // Measured with the projection box open, its tallest state.
+  const bool open = grParOpen_;
+  GrPar->setFixedHeight(kGrParOpenHeight);
+  setGrParContentsVisible(true);
+  QSize least = minimumSizeHint();
+  GrPar->setFixedHeight(open ? kGrParOpenHeight : kGrParClosedHeight);
+  setGrParContentsVisible(open);
+  least = least.expandedTo(minimumSizeHint());
+  setMinimumSize(least);
 }
 
 void TGeoForm::TabDatumChange(int index) {
@@ -412,9 +464,15 @@ void TGeoForm::stopBlinking() {
   TimerUTM->stop();
 }
 
+void TGeoForm::setGrParContentsVisible(bool visible) {
+  for (QWidget *child : GrPar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    child->setVisible(visible);
+}
+
 void TGeoForm::GrParDblClick() {
   grParOpen_ = !grParOpen_;
   GrPar->setFixedHeight(grParOpen_ ? kGrParOpenHeight : kGrParClosedHeight);
+  setGrParContentsVisible(grParOpen_);
   for (QLineEdit *e : {CM, RL, SF, FE, FN})
     e->setEnabled(grParOpen_);
   if (!grParOpen_) {
@@ -469,6 +527,12 @@ ConversionSetup TGeoForm::conversionSetup(ConversionPage page) const {
   return setup;
 }
 
+void TGeoForm::refusePoint(const std::array<QLineEdit *, 3> &targets, const QString &why) {
+  for (QLineEdit *edit : targets)
+    if (edit) edit->clear();
+  warn(why);
+}
+
 void TGeoForm::convertPoint(ConversionPage page, Direction direction) {
   const PageSides &s = sides(page);
   const bool ltr = direction == Direction::LeftToRight;
@@ -476,13 +540,26 @@ void TGeoForm::convertPoint(ConversionPage page, Direction direction) {
   const auto &to = ltr ? s.rightPoint : s.leftPoint;
   const int fields = pointFieldCount(page);
   std::vector<std::string> input;
-  for (int i = 0; i < fields; ++i)
-    input.push_back((this->*from[static_cast<std::size_t>(i)])->text().toStdString());
-  auto result = terravix::convertPoint(page, direction, conversionSetup(page), input);
-  if (!result) return;
-  for (int i = 0; i < fields; ++i)
-    (this->*to[static_cast<std::size_t>(i)])
-        ->setText(QString::fromStdString((*result)[static_cast<std::size_t>(i)]));
+  std::array<QLineEdit *, 3> targets{};
+  for (std::size_t i = 0; i < static_cast<std::size_t>(fields); ++i) {
+    input.push_back((this->*from[i])->text().toStdString());
+    targets[i] = this->*to[i];
+  }
+  // Every text is checked before anything is read as a number: a number
+  // prefix of a mistyped text would convert to a plausible wrong point.
+  const ConversionSetup setup = conversionSetup(page);
+  auto problem = firstProblem(input, pointFields(page, direction));
+  if (!problem) problem = conversionSetupProblem(page, direction, setup);
+  if (problem) return refusePoint(targets, QString::fromStdString(*problem));
+  std::optional<std::vector<std::string>> result;
+  try {
+    result = terravix::convertPoint(page, direction, setup, input);
+  } catch (const std::exception &error) {
+    return refusePoint(targets, QString::fromUtf8(error.what()));
+  }
+  if (!result) return refusePoint(targets, "The conversion gave no result for this point.");
+  for (std::size_t i = 0; i < static_cast<std::size_t>(fields); ++i)
+    targets[i]->setText(QString::fromStdString((*result)[i]));
 }
 
 void TGeoForm::convertGrid(ConversionPage page, Direction direction) {
@@ -491,6 +568,8 @@ void TGeoForm::convertGrid(ConversionPage page, Direction direction) {
   GridView *source = this->*(ltr ? s.leftGrid : s.rightGrid);
   GridView *target = this->*(ltr ? s.rightGrid : s.leftGrid);
   const ConversionSetup setup = conversionSetup(page);
+  if (auto problem = conversionSetupProblem(page, direction, setup))
+    return warn(QString::fromStdString(*problem));
   const int rows = source->grid().rowCount();
   progbar->setRange(0, rows);
   progbar->setValue(0);
@@ -506,15 +585,25 @@ void TGeoForm::convertGrid(ConversionPage page, Direction direction) {
     progbar->setValue(row);
     progbar->repaint();
   };
-  const StringGrid &input = source->grid(); // a different view than the target
-  target->edit([&](StringGrid &output) {
-    terravix::convertGrid(page, direction, setup, input, output, progress);
-  });
+  // Converted into a grid of its own, which takes the target's place only
+  // when the whole command succeeds: a failure part-way keeps the target's
+  // earlier points.
+  StringGrid output = headerOf(target->grid());
+  terravix::convertGrid(page, direction, setup, source->grid(), output, progress);
+  target->model().setGrid(std::move(output));
 }
 
 void TGeoForm::toggleAngles(QLineEdit *latitude, QLineEdit *longitude) {
-  auto [lat, lon] = ToggleAngleFormat(latitude->text().toStdString(),
-                                      longitude->text().toStdString(), units_->precision());
+  const std::string latitudeText = latitude->text().toStdString();
+  const std::string longitudeText = longitude->text().toStdString();
+  if (latitude->text().trimmed().isEmpty() && longitude->text().trimmed().isEmpty()) return;
+  // Rewritten only from two whole angles: a mistyped or empty one would be
+  // rewritten as another angle.
+  if (auto problem =
+          firstProblem({latitudeText, longitudeText},
+                       {{"Latitude", FieldKind::Latitude}, {"Longitude", FieldKind::Longitude}}))
+    return warn(QString::fromStdString(*problem));
+  auto [lat, lon] = ToggleAngleFormat(latitudeText, longitudeText, units_->precision());
   latitude->setText(QString::fromStdString(lat));
   longitude->setText(QString::fromStdString(lon));
 }
@@ -532,11 +621,20 @@ void TGeoForm::openGrid(GridView *grid) {
   // Read before anything changes: a file that cannot be read leaves the grid.
   const std::string content = readTextFile(path->toStdString());
   StatusPanels[2]->setText(*path);
-  ReadOutcome outcome;
-  grid->edit([&](StringGrid &g) {
-    ClearGrid(g);
-    outcome = readCoordinateText(readerOf(grid), content, g);
-  });
+  const CoordinateReader reader = readerOf(grid);
+  StringGrid loaded = headerOf(grid->grid());
+  const ReadOutcome outcome = readCoordinateText(reader, content, loaded);
+  const QString summary = QString::fromStdString(readSummary(reader, outcome));
+  StatusPanels[0]->setText(QString("%1 read, %2 skipped")
+                               .arg(counted(outcome.points, "point", "points"))
+                               .arg(counted(outcome.skipped(), "line", "lines")));
+  StatusPanels[0]->setToolTip(summary);
+  // A file that gives no point at all is no coordinate file of this grid:
+  // the grid keeps what it holds.
+  if (outcome.points == 0 && outcome.lines > outcome.blankLines)
+    return warn("Nothing was read from " + *path + ": " + summary);
+  grid->model().setGrid(std::move(loaded));
+  if (outcome.lostLines()) warn("Not every line of " + *path + " was read: " + summary);
   if (outcome.notGeographic)
     services_.messages.show(
         this, kApplicationTitle,

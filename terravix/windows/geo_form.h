@@ -126,7 +126,9 @@ public:
   // Handlers under their given names.
   void FormShow();
   bool FormCloseQuery(); // true: the window may close
-  void TabDatumResize();
+  // Splits the two-sided pages, the hidden ones included, after the page
+  // `resized` took the page control's new size.
+  void TabDatumResize(QWidget *resized = nullptr);
   void TabDatumChange(int index);
   void TimerUTMTimer();
   void CloseToTray1Click();
@@ -216,6 +218,14 @@ private:
   platform::qt::TrayIcon &tray();
   bool ask(const QString &text);
   void setGrParTitleColour(const char *colour);
+  void setGrParContentsVisible(bool visible);
+  // The least size that shows every control of every page, the projection
+  // box open.
+  void fitMinimumSize();
+  void warn(const QString &text);
+  // Shown by a point command that cannot run: the target edits are
+  // emptied, so no earlier answer stands there as this point's.
+  void refusePoint(const std::array<QLineEdit *, 3> &targets, const QString &why);
   void stopBlinking();
   GeoSettings settingsFromControls() const;
   void controlsFromSettings(const GeoSettings &settings);

@@ -1,6 +1,8 @@
 // Building the main window: menus, pages, panels, boxes and the tray icon.
 #include "terravix/windows/geo_form.h"
 
+#include "terravix/windows/half_split_layout.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,6 +79,7 @@ struct PageSpec {
   SideSpec left, right;
 };
 
+constexpr int kGridMinimumHeight = 110;
 constexpr const char *kEllipsoidal = "Ellipsoidal Coordinates";
 constexpr const char *kEllipsoidalHint = "Ellipsoidal Coordinates Transformation";
 constexpr const char *kEcef = "ECEF Coordinates";
@@ -396,14 +399,18 @@ void TGeoForm::buildPages() {
   TabDatum = new QTabWidget;
   TabDatum->setObjectName("TabDatum");
   TabDatum->setDocumentMode(true);
-  TabDatum->setUsesScrollButtons(false);
+  // Tabs that do not fit the window's width are reached by scrolling the
+  // bar.
+  TabDatum->setUsesScrollButtons(true);
   setCentralWidget(TabDatum);
   for (int page = 0; page < 4; ++page)
     buildConversionPage(page);
   buildEstimationPages();
   connect(TabDatum, &QTabWidget::tabBarClicked, this,
           [this](int index) { guard([this, index] { TabDatumChange(index); }); });
-  ECEF->installEventFilter(this);
+  // Whichever page is shown reports the page control's new size.
+  for (int i = 0; i < TabDatum->count(); ++i)
+    TabDatum->widget(i)->installEventFilter(this);
 }
 
 void TGeoForm::buildConversionPage(int pageIndex) {
@@ -412,16 +419,14 @@ void TGeoForm::buildConversionPage(int pageIndex) {
   sheet->setObjectName(page.sheetName);
   this->*page.sheet = sheet;
   TabDatum->addTab(sheet, page.caption);
-  auto *row = new QHBoxLayout(sheet);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
+  auto *row = new HalfSplitLayout(sheet);
 
   for (const SideSpec *side : {&page.left, &page.right}) {
     const bool left = side == &page.left;
     auto *panel = new QWidget;
     panel->setObjectName(side->panelName);
     this->*side->panel = panel;
-    row->addWidget(panel, left ? 0 : 1);
+    row->addWidget(panel);
     auto *grid = new QGridLayout(panel);
     const int content = left ? 0 : 1;
     const int buttons = left ? 1 : 0;
@@ -470,6 +475,9 @@ void TGeoForm::buildConversionPage(int pageIndex) {
       GrPar->setFixedHeight(18);
       GrPar->installEventFilter(this);
       auto *tmForm = new QGridLayout(GrPar);
+      // One row every 24 pixels, as the open box's height is designed for.
+      tmForm->setContentsMargins(9, 2, 9, 2);
+      tmForm->setVerticalSpacing(2);
       struct TmEdit {
         QLineEdit *TGeoForm::*edit;
         const char *name, *label, *unit, *text;
@@ -488,6 +496,9 @@ void TGeoForm::buildConversionPage(int pageIndex) {
         tmForm->addWidget(new QLabel(t.unit), r++, 2);
       }
       setGrParTitleColour("black");
+      // Closed, the box shows its title only, as the short box clips its
+      // contents away.
+      setGrParContentsVisible(false);
       grid->addWidget(GrPar, gridRow++, content);
       auto *spacing = new QHBoxLayout;
       cSpacing = new QCheckBox("Save with spacing");
@@ -628,8 +639,7 @@ void TGeoForm::buildEstimationPages() {
         boxLayout->addWidget(fileName);
         splitter->addWidget(top);
         auto *bottom = new QWidget;
-        auto *bottomRow = new QHBoxLayout(bottom);
-        bottomRow->setContentsMargins(0, 0, 0, 0);
+        auto *bottomRow = new HalfSplitLayout(bottom);
         splitter->addWidget(bottom);
         return std::tuple{parameterLayout, bottomRow};
       };
@@ -642,10 +652,9 @@ void TGeoForm::buildEstimationPages() {
       affineParameters,
       {{&La0, "La0"}, {&La1, "La1"}, {&La2, "La2"}, {&Lb0, "Lb0"}, {&Lb1, "Lb1"}, {&Lb2, "Lb2"}},
       {{&A0, "A0"}, {&A1, "A1"}, {&A2, "A2"}, {&B0, "B0"}, {&B1, "B1"}, {&B2, "B2"}});
-  affineLists->addWidget(
-      listPanel(&TGeoForm::AffinPanel1, "AffinPanel1", 8, "SpeedButton18", true));
-  affineLists->addWidget(
-      listPanel(&TGeoForm::AffinPanel2, "AffinPanel2", 9, "SpeedButton19", false), 1);
+  affineLists->setSides(
+      listPanel(&TGeoForm::AffinPanel1, "AffinPanel1", 8, "SpeedButton18", true),
+      listPanel(&TGeoForm::AffinPanel2, "AffinPanel2", 9, "SpeedButton19", false));
 
   auto [similarityParameters, similarityLists] =
       estimationPage(&TGeoForm::TabSimilarity, "TabSimilarity", "2-D Similarity Trans",
@@ -655,10 +664,9 @@ void TGeoForm::buildEstimationPages() {
   parameterLabels(similarityParameters,
                   {{&Laa0, "Laa0"}, {&Laa1, "Laa1"}, {&Lbb0, "Lbb0"}, {&Lbb1, "Lbb1"}},
                   {{&aa0, "aa0"}, {&aa1, "aa1"}, {&bb0, "bb0"}, {&bb1, "bb1"}});
-  similarityLists->addWidget(
-      listPanel(&TGeoForm::SimilarityPanel1, "SimilarityPanel1", 10, "SpeedButton21", true));
-  similarityLists->addWidget(
-      listPanel(&TGeoForm::SimilarityPanel2, "SimilarityPanel2", 11, "SpeedButton22", false), 1);
+  similarityLists->setSides(
+      listPanel(&TGeoForm::SimilarityPanel1, "SimilarityPanel1", 10, "SpeedButton21", true),
+      listPanel(&TGeoForm::SimilarityPanel2, "SimilarityPanel2", 11, "SpeedButton22", false));
 
   // "Datum Param Estimation".
   QWidget *helmert =
@@ -882,6 +890,8 @@ void TGeoForm::createConversionGrids() {
       MenuAllCellTransform->popup(grid->viewport()->mapToGlobal(at));
     });
     this->*spec.grid = grid;
+    // The header and a few points stay in sight however small the window.
+    grid->setMinimumHeight(kGridMinimumHeight);
     auto *layout = findChild<QVBoxLayout *>(QString(spec.name) + "Layout");
     layout->addWidget(grid);
     if (spec.reader == CoordinateReader::Geographic)

@@ -36,6 +36,7 @@ void TGeoForm::bindPageCommands() {
                          services_.modal,
                          {ChkBoxSml, ChkBoxAfn, ChkBoxHlm},
                          [this](const QString &text) { StatusPanels[2]->setText(text); }});
+  estimation_->setStatusPanel0 = [this](const QString &text) { StatusPanels[0]->setText(text); };
 
   affinePage_ = PlanePage{
       PlaneKind::Affine,        accessOf(AffineGr), accessOf(affInput), accessOf(affOutput),
@@ -61,6 +62,7 @@ void TGeoForm::bindPageCommands() {
       SurveyPage{this, services_.messages, services_.files,
                  [this](const QString &text) { StatusPanels[2]->setText(text); }});
   SurveyPage &s = *survey_;
+  s.setStatusPanel0 = [this](const QString &text) { StatusPanels[0]->setText(text); };
   s.GPSMemo = GPSMemo;
   s.SonarMemo = SonarMemo;
   s.TempMemo = TempMemo;

@@ -2,13 +2,22 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace terravix {
 
 void GridModel::edit(const std::function<void(StringGrid &)> &change) {
+  // The reset ends however the change ends, so that a change that throws
+  // leaves the views working on the grid as it is.
+  struct ResetScope {
+    GridModel *model;
+    ~ResetScope() { model->endResetModel(); }
+  };
   beginResetModel();
+  ResetScope scope{this};
   change(grid_);
-  endResetModel();
 }
 
 void GridModel::setGrid(StringGrid grid) {
@@ -45,6 +54,8 @@ GridView::GridView(QWidget *parent) : QTableView(parent) {
   horizontalHeader()->setSectionsMovable(true);
   horizontalHeader()->setHighlightSections(false);
   connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &GridView::onSectionMoved);
+  // New texts (a conversion at another precision, a file) get room at once.
+  connect(&model_, &QAbstractItemModel::modelReset, this, &GridView::fitColumnWidth);
 }
 
 void GridView::moveColumn(int from, int to) {
@@ -65,12 +76,37 @@ void GridView::onSectionMoved(int, int oldVisual, int newVisual) {
   moveColumn(oldVisual, newVisual);
 }
 
+int GridView::contentWidth(int column) const {
+  const StringGrid &g = grid();
+  const QFontMetrics cells = fontMetrics();
+  // The text margin on either side of a cell, its grid line and a pixel
+  // for rounding.
+  const int cellMargin =
+      2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+  const int headerMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 4;
+  int widest = horizontalHeader()->fontMetrics().horizontalAdvance(
+                   QString::fromStdString(g.cell(column, 0))) +
+               headerMargin;
+  // The numbers of a column share their form, so a sample of a long grid
+  // gives the width of them all without measuring every row.
+  const int rows = g.rowCount() - 1;
+  const int step = std::max(1, rows / kMeasuredRows);
+  for (int row = 1; row <= rows; row += step) {
+    const std::string &text = g.cell(column, row);
+    if (!text.empty())
+      widest = std::max(widest, cells.horizontalAdvance(QString::fromStdString(text)) + cellMargin);
+  }
+  return widest;
+}
+
 void GridView::fitColumnWidth() {
   const int width = FitColumnWidth(this->width(), grid().colCount());
   if (width <= 0) return;
   horizontalHeader()->setDefaultSectionSize(width);
+  // The even share of the width, or more where a column's texts need it;
+  // the grid then scrolls sideways rather than cut a number off.
   for (int c = 0; c < grid().colCount(); ++c)
-    horizontalHeader()->resizeSection(c, width);
+    horizontalHeader()->resizeSection(c, std::max(width, contentWidth(c)));
 }
 
 void GridView::resizeEvent(QResizeEvent *event) {

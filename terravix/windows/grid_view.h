@@ -49,7 +49,8 @@ public:
   // after a move is written.
   void moveColumn(int from, int to);
 
-  // Default column width := (width - 10) / column count.
+  // Default column width := (width - 10) / column count; a column whose
+  // texts need more gets what they need.
   void fitColumnWidth();
 
 signals:
@@ -61,6 +62,9 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
+  static constexpr int kMeasuredRows = 2000;
+  // The width that shows the column's header and texts whole.
+  int contentWidth(int column) const;
   void onSectionMoved(int logical, int oldVisual, int newVisual);
   GridModel model_;
   bool undoingMove_ = false;

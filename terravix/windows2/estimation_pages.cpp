@@ -30,18 +30,35 @@ std::optional<QString> chooseTextFile(EstimationServices &services) {
   return services.files.openFile(services.owner, options);
 }
 
-// Reads a control-point file into the grid; false (after the error box)
-// when the file cannot be read.
-bool readInto(GridAccess &grid, CoordinateReader reader, const QString &path,
-              EstimationServices &services) {
+// Reads a control-point file into the grid; nothing (after the error box)
+// when the file cannot be read. The first status panel tells how many lines
+// gave points.
+std::optional<ReadOutcome> readInto(GridAccess &grid, CoordinateReader reader, const QString &path,
+                                    EstimationServices &services) {
+  ReadOutcome outcome;
   try {
-    grid.edit([&](StringGrid &g) { readCoordinateFile(reader, path.toStdString(), g); });
-    return true;
+    grid.edit([&](StringGrid &g) { outcome = readCoordinateFile(reader, path.toStdString(), g); });
   } catch (const TerravixError &error) {
     services.messages.show(services.owner, kMessageCaption, error.what(), MessageIcon::Error,
                            MessageButtons::Ok);
-    return false;
+    return std::nullopt;
   }
+  if (services.setStatusPanel0)
+    services.setStatusPanel0(QString("%1 point%2 read, %3 line%4 skipped")
+                                 .arg(outcome.points)
+                                 .arg(outcome.points == 1 ? "" : "s")
+                                 .arg(outcome.skipped())
+                                 .arg(outcome.skipped() == 1 ? "" : "s"));
+  return outcome;
+}
+
+// Lines lost from a file that still gave enough points: the page's own
+// warnings cover a file that gave too few.
+void warnOfLostLines(const ReadOutcome &outcome, CoordinateReader reader, const QString &path,
+                     EstimationServices &services) {
+  if (outcome.lostLines())
+    warn(services.messages, services.owner,
+         "Not every line of " + path.toStdString() + " was read: " + readSummary(reader, outcome));
 }
 
 void clearList(GridAccess &list) {
@@ -77,11 +94,14 @@ void openControlPointFile(PlanePage &page, EstimationServices &services) {
   if (page.fileName) page.fileName->setText(*path);
   clearList(page.targetList);
   clearList(page.sourceList);
-  if (!readInto(page.controlPoints, CoordinateReader::CommonPoint, *path, services)) return;
-  if (auto message = estimation::controlPointCountMessage(page.controlPoints.read().rowCount(),
-                                                          minimumPoints(page.kind)))
+  const auto outcome = readInto(page.controlPoints, CoordinateReader::CommonPoint, *path, services);
+  if (!outcome) return;
+  const int rows = page.controlPoints.read().rowCount();
+  if (auto message = estimation::controlPointCountMessage(rows, minimumPoints(page.kind)))
     services.messages.show(services.owner, kMessageCaption, QString::fromStdString(*message),
                            MessageIcon::Information, MessageButtons::Ok);
+  if (rows - 1 >= minimumPoints(page.kind))
+    warnOfLostLines(*outcome, CoordinateReader::CommonPoint, *path, services);
 }
 
 bool estimatePlanePage(PlanePage &page, EstimationServices &services) {
@@ -140,9 +160,11 @@ void openHelmertFile(HelmertPage &page, EstimationServices &services) {
     g.setColCount(7);
     SetGridHeader(g, "No Xwgs Ywgs Zwgs Xloc Yloc Zloc");
   });
-  if (!readInto(page.controlPoints, CoordinateReader::CommonXYZ, *path, services)) return;
+  const auto outcome = readInto(page.controlPoints, CoordinateReader::CommonXYZ, *path, services);
+  if (!outcome) return;
   if (page.controlPoints.read().rowCount() >= estimation::kHelmertMinimumPoints + 1) {
     if (services.setStatusPanel2) services.setStatusPanel2("File: " + *path);
+    warnOfLostLines(*outcome, CoordinateReader::CommonXYZ, *path, services);
   } else {
     services.messages.show(services.owner, kMessageCaption, estimation::kIncorrectCoordinateFile,
                            MessageIcon::Information, MessageButtons::Ok);

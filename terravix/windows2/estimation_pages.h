@@ -47,6 +47,8 @@ struct EstimationServices {
   platform::qt::ModalRunner &modal;
   std::vector<QCheckBox *> reportBoxes{};
   std::function<void(const QString &)> setStatusPanel2{};
+  // The first status panel: how many lines of a file gave points.
+  std::function<void(const QString &)> setStatusPanel0{};
   // The current report window while one lives (FormOutput).
   TFormOutput *currentReport = nullptr;
 };

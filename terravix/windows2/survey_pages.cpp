@@ -83,6 +83,33 @@ std::optional<QString> loadFiltered(SurveyPage &page, const char *title, const c
   return path;
 }
 
+QString counted(std::size_t count, const char *one, const char *many) {
+  return QString("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
+// The outcome of a run: the records written and the soundings left out,
+// in the status bar, and in a message box when any was left out.
+void reportRun(SurveyPage &page, const postprocess::ProcessingResult &result,
+               const QString &fileName) {
+  const std::size_t dropped = result.unmatched + result.unreadableDepths;
+  if (page.setStatusPanel0)
+    page.setStatusPanel0(QString("%1 written, %2 dropped")
+                             .arg(counted(result.records, "record", "records"))
+                             .arg(counted(dropped, "sounding", "soundings")));
+  if (dropped == 0) return;
+  QStringList reasons;
+  if (result.unmatched > 0)
+    reasons << QString("%1 without GGA records around their time within the interval")
+                   .arg(result.unmatched);
+  if (result.unreadableDepths > 0)
+    reasons << QString("%1 whose depth does not read").arg(result.unreadableDepths);
+  show(page,
+       QString("%1 written to %2.\n%3 left out: %4.")
+           .arg(counted(result.records, "record", "records"), fileName,
+                counted(dropped, "sounding", "soundings"), reasons.join(", ")),
+       MessageIcon::Warning);
+}
+
 void fillGeographicGrid(SurveyPage &page, const std::vector<std::string> &records) {
   const auto rows = postprocess::geographicRowsFromRecords(records);
   page.utmDMS.edit([&](StringGrid &g) {
@@ -143,6 +170,19 @@ void cleanZeroDepth(SurveyPage &page) {
 bool processSurveyDay(SurveyPage &page) {
   const auto gnss = memoLines(*page.GPSMemo);
   const auto sounder = memoLines(*page.SonarMemo);
+  // The processed file lies beside the GNSS log and replaces an earlier one
+  // of that name: without a log it would land in the working folder, and
+  // without soundings it would hold its header only.
+  if (page.gpsLogPath.isEmpty()) {
+    show(page, "No GNSS log is loaded: load the day's log with \"NMEA GGA\" first. Nothing "
+               "was written.");
+    return false;
+  }
+  if (sounder.empty()) {
+    show(page, "No sensor data is loaded: load the day's log with \"NMEA SENSOR\" first. "
+               "Nothing was written.");
+    return false;
+  }
   const auto table = page.fSV ? page.fSV->tableLines() : std::vector<std::string>{};
   postprocess::ProcessingInput input;
   input.ggaLines = gnss;
@@ -174,28 +214,39 @@ bool processSurveyDay(SurveyPage &page) {
   }
   const auto lines = postprocess::splitFileLines(result.fileText);
   setMemoLines(*page.TempMemo, lines);
-  if (!writeFile(
-          QString::fromStdString(postprocess::processedFileName(page.gpsLogPath.toStdString())),
-          result.fileText, page.messages, page.owner))
-    return false;
+  const QString fileName =
+      QString::fromStdString(postprocess::processedFileName(page.gpsLogPath.toStdString()));
+  if (!writeFile(fileName, result.fileText, page.messages, page.owner)) return false;
   if (page.showProjectionPage) page.showProjectionPage();
   fillGeographicGrid(
       page, std::vector<std::string>(
                 lines.begin() + static_cast<std::ptrdiff_t>(
                                     std::min(lines.size(), postprocess::kProcessedHeaderLines)),
                 lines.end()));
+  reportRun(page, result, fileName);
   return true;
 }
 
 void convertDepthStrings(SurveyPage &page) {
-  page.TempMemo->clear();
   const std::string tide = page.ODCTide->text().toStdString();
-  const auto records = postprocess::depthStringRecords(memoLines(*page.ODCMemo), tide);
+  const auto lines = memoLines(*page.ODCMemo);
+  const auto records = postprocess::depthStringRecords(lines, tide);
   if (!records) {
     show(page, QString("'%1' is not a valid floating point value").arg(page.ODCTide->text()),
          MessageIcon::Error);
     return;
   }
+  // Nothing to convert leaves the projection page's grid as it is.
+  if (records->empty()) {
+    show(page, "There is nothing to convert: no line of the depth strings gives a position and "
+               "a depth. Load them with \"Message\" first.");
+    return;
+  }
+  if (page.setStatusPanel0)
+    page.setStatusPanel0(QString("%1 converted, %2 skipped")
+                             .arg(counted(records->size(), "record", "records"))
+                             .arg(counted(lines.size() - records->size(), "line", "lines")));
+  page.TempMemo->clear();
   setMemoLines(*page.TempMemo, *records);
   if (page.showProjectionPage) page.showProjectionPage();
   fillGeographicGrid(page, *records);

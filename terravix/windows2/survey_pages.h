@@ -36,6 +36,8 @@ struct SurveyPage {
   platform::qt::MessageBoxes &messages;
   platform::qt::FileDialogs &files;
   std::function<void(const QString &)> setStatusPanel2{};
+  // The first status panel: the outcome of the last run in a few words.
+  std::function<void(const QString &)> setStatusPanel0{};
 
   // "Echovant"
   QPlainTextEdit *GPSMemo = nullptr, *SonarMemo = nullptr, *TempMemo = nullptr;
@@ -77,9 +79,13 @@ void loadDepthStrings(SurveyPage &page);
 void cleanFix(SurveyPage &page);
 void keepFix(SurveyPage &page);
 void cleanZeroDepth(SurveyPage &page);
-// bConvertUTMClick: true when the processed file was written.
+// bConvertUTMClick: true when the processed file was written. Without a
+// GNSS log to name the file after, or without soundings, it says so and
+// writes nothing; the soundings it leaves out are counted beside the records
+// written.
 bool processSurveyDay(SurveyPage &page);
-// SpeedButtonHBClick.
+// SpeedButtonHBClick. Without a line that gives a position and a depth it
+// says so and changes nothing.
 void convertDepthStrings(SurveyPage &page);
 // cSVPClick.
 void useVelocityTableClick(SurveyPage &page);

@@ -111,6 +111,52 @@ TEST(CoordinateText, GeographicWarningFollowsTheLastSecondNumber) {
   }
 }
 
+TEST(CoordinateText, EveryLineIsCountedAndTheSkippedOnesSayWhy) {
+  struct Case {
+    R reader;
+    std::string text;
+    int points, skipped;
+    bool lost;
+    const char *summary;
+  } cases[] = {
+      // A saved grid: its title line is skipped as expected.
+      {R::XYZ, "No\tX\tY\tZ\t\r\n1\t1\t2\t3\t\r\n\t\t\t\t\r\n", 1, 1, false,
+       "1 point read from 3 lines; 1 line skipped: 1 without numbers separated by blanks or "
+       "tabs."},
+      // A CSV file: no field separated by blanks is a number.
+      {R::XYZ, "id,x,y,z\nP1,1,2,3\nP2,4,5,6\n", 0, 3, true,
+       "0 points read from 3 lines; 3 lines skipped: 3 without numbers separated by blanks or "
+       "tabs."},
+      // Lines that lack the columns the grid needs.
+      {R::Projected, "A 500000 4000000\nB 500001\n\nC 2\n", 1, 2, true,
+       "1 point read from 4 lines; 2 lines skipped: 2 without the columns this grid takes (an "
+       "identifier, easting, northing and elevation, an identifier, easting and northing, or "
+       "easting and northing)."},
+      {R::CommonPoint, "Title\nK1 1 2 3\nsome text\n", 0, 3, true,
+       "0 points read from 3 lines; 3 lines skipped: 2 without numbers separated by blanks or "
+       "tabs, 1 without the columns this grid takes (an identifier, then x and y of the source "
+       "and X and Y of the target system)."},
+      {R::XYZ,
+       std::string("\x7f"
+                   "ELF\0\0\x01 2\n\0\x03",
+                   12),
+       0, 2, true,
+       "0 points read from 2 lines; 2 lines skipped: 1 without numbers separated by blanks or "
+       "tabs, 1 without the columns this grid takes (an identifier and X, Y, Z, or X, Y, Z). The "
+       "file holds binary data: it is not a text file of coordinates."},
+      {R::Geographic, "", 0, 0, false, "0 points read from 0 lines."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.summary);
+    StringGrid grid(4, 2);
+    const ReadOutcome outcome = readCoordinateText(c.reader, c.text, grid);
+    EXPECT_EQ(outcome.points, c.points);
+    EXPECT_EQ(outcome.skipped(), c.skipped);
+    EXPECT_EQ(outcome.lostLines(), c.lost);
+    EXPECT_EQ(readSummary(c.reader, outcome), c.summary);
+  }
+}
+
 TEST(GridFile, WritesEveryCellWithATabAndEachRowWithCrLf) {
   StringGrid grid(4, 3);
   const char *header[] = {"No", "X", "Y", "Z"};

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -340,9 +341,65 @@ TEST_F(PagesTest, SurveyDayIsFilteredProcessedIntoItsFileAndTheGeographicGrid) {
   EXPECT_EQ(geographic.cell(2, 3), "-70 40.06");
   EXPECT_EQ(geographic.cell(3, 3), "-7.4");
 
+  // The soundings left out are counted beside the records written: one
+  // without GGA records within the interval, one whose depth is empty.
+  EXPECT_EQ(form->StatusPanels[0]->text(), "4 records written, 2 soundings dropped");
+  EXPECT_EQ(lastMessage(), "4 records written to " + day +
+                               "+SENSOR.log.csv.\n2 soundings left out: 1 without GGA records "
+                               "around their time within the interval, 1 whose depth does not "
+                               "read.");
+
   form->GoodFixKind->setCurrentText(",E,5,");
   click("SpeedButton59");
   EXPECT_EQ(form->GPSCount->text(), "GPS Data Count: 2");
+}
+
+TEST_F(PagesTest, ConvertingEmptyPagesChangesNothingAndWritesNothing) {
+  // The working folder is the test's own, to see that no file lands there.
+  const QString working = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.string())));
+  setGrid(form->utmDMS, {{"1", "41", "28", "5"}});
+  const StringGrid held = form->utmDMS->grid();
+  form->TempMemo->setPlainText("earlier records");
+
+  struct Case {
+    int page;
+    const char *command;
+    std::function<void()> load; // what is loaded before the command
+    const char *message;
+  } cases[] = {
+      {8, "SpeedButtonHB", [] {},
+       "There is nothing to convert: no line of the depth strings gives a position and a depth. "
+       "Load them with \"Message\" first."},
+      {8, "SpeedButtonHB", [this] { form->ODCMemo->setPlainText("ODC,M,A,unreadable\n"); },
+       "There is nothing to convert: no line of the depth strings gives a position and a depth. "
+       "Load them with \"Message\" first."},
+      {7, "bConvertUTM", [] {},
+       "No GNSS log is loaded: load the day's log with \"NMEA GGA\" first. Nothing was written."},
+      {7, "bConvertUTM",
+       [this] {
+         files.answers = {write("day.log", readAll(kPostprocessData + "gnss.log"))};
+         click("SpeedButton55");
+       },
+       "No sensor data is loaded: load the day's log with \"NMEA SENSOR\" first. Nothing was "
+       "written."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.message);
+    form->TabDatum->setCurrentIndex(c.page);
+    c.load();
+    messages.shown.clear();
+    click(c.command);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(lastMessage(), c.message);
+    EXPECT_EQ(form->TabDatum->currentIndex(), c.page);
+    EXPECT_EQ(form->utmDMS->grid(), held);
+    EXPECT_EQ(form->TempMemo->toPlainText(), "earlier records");
+    EXPECT_TRUE(form->bConvertUTM->isEnabled());
+  }
+  QDir::setCurrent(working);
+  EXPECT_EQ(QDir(QString::fromStdString(dir.string())).entryList(QDir::Files),
+            QStringList{"day.log"});
 }
 
 TEST_F(PagesTest, VelocityTableWindowChecksAndStopsARunOutsideItsRange) {

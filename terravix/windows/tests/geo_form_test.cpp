@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -261,26 +262,36 @@ TEST_F(Terravix, TransverseMercatorPageWithItsParametersAndRowRules) {
   EXPECT_EQ(form->utmDMS->grid().cell(0, 3), ""); // stopped at row 2
 }
 
-TEST_F(Terravix, UnchosenDatumIsRefusedAndEmptyHeightChangesNothing) {
+TEST_F(Terravix, PointCommandThatCannotRunClearsTheOtherSideAndSaysWhy) {
   defineDatums();
-  fill({form->North1, form->East1, form->Height1}, {"41", "28", "10"});
-  form->North2->setText("kept");
-  click("SpeedButton5"); // both sides still "[CLICK TO SELECT DATUM]"
-  ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].text.toStdString(), kDatumNotChosenMessage);
-  EXPECT_EQ(form->North2->text(), "kept");
-  form->Datum3->setText("WGS84");
-  form->Datum4->setText("ED50");
-  form->Height1->clear();
-  click("SpeedButton5");
-  EXPECT_EQ(form->North2->text(), "kept");
-  w->fd->LOCf_1->setText("abc");
-  form->Datum3->setText("WGS84");
-  form->Datum4->setText("ED50");
-  form->Height1->setText("1");
-  click("SpeedButton5");
-  ASSERT_EQ(messages.shown.size(), 2u);
-  EXPECT_EQ(messages.shown[1].text, "'abc' is not a valid floating point value");
+  struct Case {
+    const char *height;      // Height1
+    const char *inverseFlat; // datum B's
+    bool chooseSides;        // both sides name a datum
+    const char *message;
+  } cases[] = {
+      {"10", "297", false, kDatumNotChosenMessage.data()},
+      {"", "297", true, "Height is empty."},
+      {"1O", "297", true, "Height \"1O\" is not a number."},
+      {"10", "abc", true, "Datum B [Green], Inverse flattening \"abc\" is not a number."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.message);
+    w->fd->LOCf_1->setText(c.inverseFlat);
+    if (c.chooseSides) {
+      form->Datum3->setText("WGS84");
+      form->Datum4->setText("ED50");
+    }
+    fill({form->North1, form->East1, form->Height1}, {"41", "28", c.height});
+    fill({form->North2, form->East2, form->Height2}, {"an", "earlier", "answer"});
+    messages.shown.clear();
+    click("SpeedButton5");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.toStdString(), c.message);
+    for (QLineEdit *e : {form->North2, form->East2, form->Height2})
+      EXPECT_EQ(e->text(), "");
+    EXPECT_EQ(form->Height1->text(), c.height); // the typed text stays for correction
+  }
 }
 
 TEST_F(Terravix, AngleTogglesCycleAndPrecisionAppliesAtOnce) {
@@ -467,9 +478,21 @@ TEST_F(Terravix, PagesSplitEvenlyAndHelpCommandsOpenTheDocument) {
   EXPECT_EQ(form->TMPanel1->width(), form->ECEF->width() / 2);
   form->TabDatumChange(3);
   EXPECT_EQ(form->HelpContext, 60);
+  // The help document lies under the working folder.
+  const QString working = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.string())));
+  const QString expected = QDir::current().absoluteFilePath("help/TVX_EN.pdf");
   form->Contents1->trigger();
+  EXPECT_TRUE(opened.empty());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text,
+            "The help document was not found. It was looked for at " + expected + ".");
+  std::filesystem::create_directories(dir / "help");
+  writeTextFile(dir / "help" / "TVX_EN.pdf", "%PDF-1.4\n");
+  form->Contents1->trigger();
+  QDir::setCurrent(working);
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_TRUE(opened[0].endsWith("help/TVX_EN.pdf"));
+  EXPECT_EQ(opened[0], expected);
   form->About1->trigger();
   EXPECT_EQ(modal.ran.back(), w->formAbout);
 }

@@ -102,7 +102,13 @@ TEST_F(AffinePageTest, OpenEstimateAndApply) {
   EXPECT_EQ(labelStore[0].text(), "");
   EXPECT_EQ(control.grid.rowCount(), 5);
   EXPECT_EQ(control.grid.cell(1, 0), "X(E)old");
-  EXPECT_TRUE(messages.shown.empty());
+  // The line that is no point is read past, and said so.
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text,
+            "Not every line of " + path("common.txt") +
+                " was read: 4 points read from 5 lines; 1 line skipped: 1 without numbers "
+                "separated by blanks or tabs.");
+  messages.shown.clear();
   EXPECT_EQ(source.grid.cell(0, 1), ""); // the lists were cleared
 
   afn.setChecked(false); // no report shown
@@ -273,6 +279,42 @@ TEST_F(SurveyPageTest, LoadFilterProcessAndFillTheGrid) {
   GoodFixKind.addItem(",E,5,");
   keepFix(page);
   EXPECT_EQ(GPSCount.text(), "GPS Data Count: 2");
+}
+
+TEST_F(SurveyPageTest, SoundingsLeftOutAreCountedByReasonBesideTheRecords) {
+  ASSERT_TRUE(QFile::copy(kPostprocessData + "gnss.log", path("day.log")));
+  page.utmDMS = utmDMS.access();
+  QString summary;
+  page.setStatusPanel0 = [&summary](const QString &text) { summary = text; };
+  struct Case {
+    const char *messageType;
+    bool cleanZeroDepths;
+    const char *status;
+    const char *leftOut; // the message after the records line; empty: none shown
+  } cases[] = {
+      {"DPT", true, "4 records written, 2 soundings dropped",
+       "2 soundings left out: 1 without GGA records around their time within the interval, 1 "
+       "whose depth does not read."},
+      // A message type whose depth the run cannot read.
+      {"HDT", false, "0 records written, 7 soundings dropped",
+       "7 soundings left out: 1 without GGA records around their time within the interval, 6 "
+       "whose depth does not read."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.messageType);
+    files.answers = {path("day.log"), kPostprocessData + "sounder.log"};
+    loadGnssLog(page);
+    loadSounderLog(page);
+    if (c.cleanZeroDepths) cleanZeroDepth(page);
+    SensorFormatString.setEditText(c.messageType);
+    messages.shown.clear();
+    ASSERT_TRUE(processSurveyDay(page));
+    EXPECT_EQ(summary, c.status);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.section('\n', 1), c.leftOut);
+    EXPECT_TRUE(messages.shown[0].text.startsWith(QString(c.status).section(',', 0, 0) + " to " +
+                                                  path("day.log+SENSOR.log.csv")));
+  }
 }
 
 TEST_F(SurveyPageTest, VelocityTableOutOfRangeWritesNothing) {

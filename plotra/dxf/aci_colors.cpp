@@ -9,6 +9,7 @@ namespace {
 using platform::gdi::ColorRef;
 
 // As red, green, blue (0xRRGGBB), ten per row.
+// clang-format off
 constexpr std::array<std::uint32_t, 256> kAciRgb = {
     /*   0 */ 0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x0000FF, 0xFF00FF, 0x000000, 0x000000, 0x000000,
     /*  10 */ 0xFF0000, 0xFF8080, 0xA60000, 0xA65353, 0x800000, 0x804040, 0x4D0000, 0x4D2626, 0x260000, 0x261313,
@@ -37,12 +38,14 @@ constexpr std::array<std::uint32_t, 256> kAciRgb = {
     /* 240 */ 0xFF0040, 0xFF809F, 0xA60029, 0xA65368, 0x800020, 0x804050, 0x4D0013, 0x4D2630, 0x26000A, 0x261318,
     /* 250 */ 0x545454, 0x767676, 0x989898, 0xBBBBBB, 0xDDDDDD, 0xFFFFFF,
 };
+// clang-format on
 
 constexpr AciColorTable ToColorRefs() {
   AciColorTable table{};
   for (std::size_t i = 0; i < table.size(); ++i) {
     const std::uint32_t rgb = kAciRgb[i];
-    table[i] = platform::gdi::Rgb(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
+    table[i] =
+        platform::gdi::Rgb(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
   }
   return table;
 }

@@ -15,7 +15,6 @@
 #include "plotra/dxf/dxf_scanner.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -81,7 +80,6 @@ public:
 
 private:
   double lastDescentRatio_ = 0;
-  std::map<std::string, double, std::less<>> descentRatios_;
 };
 
 // The common groups of every entity (handle, line type, layer, elevation,

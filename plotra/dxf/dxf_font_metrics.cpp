@@ -7,14 +7,25 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/types.h"
 
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
 namespace plotra {
 
-double DxfConverter::FontDescentRatio(std::string_view faceName,
-                                      platform::gdi::DeviceContext &dc) {
-  if (const auto it = descentRatios_.find(faceName); it != descentRatios_.end()) {
-    lastDescentRatio_ = it->second;
-    return lastDescentRatio_;
-  }
+namespace {
+
+// Measuring a face reads its font file; the installed faces stay as they
+// are while the process runs, so every face is measured once.
+std::mutex cacheMutex;
+std::map<std::string, std::optional<double>, std::less<>> &Cache() {
+  static std::map<std::string, std::optional<double>, std::less<>> cache;
+  return cache;
+}
+
+std::optional<double> MeasureDescentRatio(std::string_view faceName,
+                                          platform::gdi::DeviceContext &dc) {
   // The face at an em height of 10 pixels, regular weight, TrueType
   // preferred, as the drawing asks for its fonts.
   platform::gdi::LogFont lf;
@@ -24,14 +35,31 @@ double DxfConverter::FontDescentRatio(std::string_view faceName,
   lf.outPrecision = platform::gdi::OUT_TT_PRECIS;
   lf.SetFaceName(faceName);
   const platform::gdi::Font font = platform::gdi::Font::Create(lf);
-  if (!font) return lastDescentRatio_; // no face: the last ratio stays
+  if (!font) return std::nullopt;
   const platform::gdi::Font old = dc.SelectFont(font);
   const platform::gdi::TextMetrics tm = dc.GetTextMetrics();
   dc.SelectFont(old);
   const double above = double(tm.ascent) - double(tm.internalLeading);
-  if (above <= 0) return lastDescentRatio_;
-  lastDescentRatio_ = double(tm.descent) / above;
-  descentRatios_.emplace(std::string(faceName), lastDescentRatio_);
+  if (above <= 0) return std::nullopt;
+  return double(tm.descent) / above;
+}
+
+} // namespace
+
+double DxfConverter::FontDescentRatio(std::string_view faceName, platform::gdi::DeviceContext &dc) {
+  std::optional<double> ratio;
+  {
+    const std::lock_guard lock(cacheMutex);
+    const auto it = Cache().find(faceName);
+    if (it != Cache().end()) {
+      ratio = it->second;
+    } else {
+      ratio = MeasureDescentRatio(faceName, dc);
+      Cache().emplace(std::string(faceName), ratio);
+    }
+  }
+  // A face that cannot be measured keeps the ratio of the last one.
+  if (ratio) lastDescentRatio_ = *ratio;
   return lastDescentRatio_;
 }
 

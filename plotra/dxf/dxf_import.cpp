@@ -97,8 +97,8 @@ private:
   }
   // Transforms a shape as the view's shape operations do, between the
   // change bracket.
-  void TransformShape(CObjShape &shape, int flags, const CadPoint &centre, double angle,
-                      double sx, double sy, int reflectAxis) {
+  void TransformShape(CObjShape &shape, int flags, const CadPoint &centre, double angle, double sx,
+                      double sy, int reflectAxis) {
     CadMatrix m;
     view_.transform.BuildTransformMatrix(m, flags, centre.x, centre.y, angle, sx, sy, 0, 0,
                                          reflectAxis, 0, 0);
@@ -106,6 +106,11 @@ private:
     shape.Transform(m, view_);
     view_.ShapeGeometryChanged(shape, true, true, 1);
   }
+  // A new shape's extent and its place in the spatial index. New shapes
+  // have no connection points to follow and no enclosing group, and the
+  // view repaints all once the file is in, so this is all the change
+  // bracket would do for them.
+  void Index(CObjShape &shape) { buf_.IndexShape(&shape, view_); }
   PackedStyle &OwnStyle(CObjShape &shape) {
     if (shape.OwnStyle() == nullptr) shape.EnsureOwnStyle(view_.ShapeStyle(shape));
     return *shape.OwnStyle();
@@ -134,6 +139,11 @@ void Importer::ImportLayers() {
   } else {
     buf_.AddBufferLayer();
     for (const DxfLayerRecord &entry : model_.layers) {
+      // Layer indices are 16-bit; entries beyond them are left out.
+      if (buf_.LayerCount() >= std::numeric_limits<std::int16_t>::max()) {
+        ++report_.layersNotMade;
+        continue;
+      }
       const std::int16_t index = buf_.AddLayer(FromFile(entry.name));
       CadLayer &layer = *buf_.GetLayer(index);
       if ((entry.flags & 4) != 0) layer.action = kActionShow | kActionFind; // locked
@@ -324,7 +334,7 @@ CObjShape *Importer::EntityToShape(const DxfEntity &entity, int depth) {
     view_.palette.SetPenColor(OwnStyle(*shape), AciColor(entity.colour));
   if (entity.lineType != "BYLAYER" && entity.lineType != "BYBLOCK")
     OwnStyle(*shape).SetPenStyle(PenStyleOf(entity.lineType));
-  view_.ShapeGeometryChanged(*shape, true, true, 1);
+  Index(*shape);
   return shape;
 }
 
@@ -350,7 +360,8 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
 
   // The font: the style's font at the size whose capitals stand as high as
   // the DXF text. The size is written with '.' whatever the locale.
-  const std::string fontName = FromFile(style.empty() ? "Txt" : StyleFontName(model_.styles, style));
+  const std::string fontName =
+      FromFile(style.empty() ? "Txt" : StyleFontName(model_.styles, style));
   const double ratio = converter_.FontDescentRatio(fontName, view_.MeasureContext());
   const double size = height + ratio * height;
   const std::string description =
@@ -372,14 +383,13 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
   }
   Add(s, layer);
 
-  TextFormat &format = s->ownFormat ? *s->ownFormat
-                                    : *(s->ownFormat =
-                                            std::make_unique<TextFormat>(view_.ShapeTextFormat(*s)));
+  TextFormat &format =
+      s->ownFormat ? *s->ownFormat
+                   : *(s->ownFormat = std::make_unique<TextFormat>(view_.ShapeTextFormat(*s)));
   const double tenths = std::trunc(rotation * 10);
-  format.orientation =
-      std::isfinite(tenths) && std::fabs(tenths) < 1e15
-          ? TextFormat::NormalizeOrientation(std::int64_t(tenths))
-          : 0;
+  format.orientation = std::isfinite(tenths) && std::fabs(tenths) < 1e15
+                           ? TextFormat::NormalizeOrientation(std::int64_t(tenths))
+                           : 0;
   int alignment = v == 0 ? 2 : v == 1 ? 3 : v == 2 ? 1 : 0;
   int justification = 0;
   if (h == 1 || h == 2) {
@@ -403,8 +413,8 @@ CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, 
     return nullptr;
   }
   Template &t = templates_[named->second];
-  if (t.state == BlockState::Building || (t.state == BlockState::NotBuilt &&
-                                          depth + 1 > limits_.maxBlockNesting)) {
+  if (t.state == BlockState::Building ||
+      (t.state == BlockState::NotBuilt && depth + 1 > limits_.maxBlockNesting)) {
     ++report_.refusedInserts; // the block inserts itself, or nests too deep
     return nullptr;
   }
@@ -448,7 +458,7 @@ CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, 
     view_.palette.SetPenColor(OwnStyle(*copy), AciColor(entity.colour));
   if (entity.lineType != "BYLAYER" && entity.lineType != "BYBLOCK")
     OwnStyle(*copy).SetPenStyle(PenStyleOf(entity.lineType));
-  view_.ShapeGeometryChanged(*copy, true, true, 1);
+  Index(*copy);
   return copy;
 }
 
@@ -548,8 +558,9 @@ bool LoadDxfFile(const std::string &path, DxfDrawing drawing, const DxfLoadHooks
     return false;
   }
   if (!bytes) return false;
-  return LoadDxfBytes(std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()),
-                      drawing, hooks, report, limits);
+  return LoadDxfBytes(
+      std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()), drawing,
+      hooks, report, limits);
 }
 
 } // namespace plotra

@@ -51,15 +51,16 @@ struct DxfImportLimits {
 
 // What a load made of the file and what it left out.
 struct DxfImportReport {
-  std::size_t layers = 0;   // layers made from the LAYER table
-  std::size_t shapes = 0;   // shapes on the drawing's layers (copies counted once)
+  std::size_t layers = 0;          // layers made from the LAYER table
+  std::size_t layersNotMade = 0;   // LAYER entries beyond the drawing's 32767 layers
+  std::size_t shapes = 0;          // shapes on the drawing's layers (copies counted once)
   std::size_t unknownEntities = 0; // entities of kinds the reader does not take
   // Entities read that give no shape: ATTDEF, invisible ATTRIB, POLYLINE
   // with flags above 1 (3-D, mesh, fitted) or without vertices, and
   // entities with coordinates that are no finite numbers.
   std::size_t entitiesWithoutShape = 0;
-  std::size_t missingBlocks = 0;   // INSERTs of a block the file does not hold
-  std::size_t refusedInserts = 0;  // INSERTs beyond the nesting or copy bounds
+  std::size_t missingBlocks = 0;  // INSERTs of a block the file does not hold
+  std::size_t refusedInserts = 0; // INSERTs beyond the nesting or copy bounds
 };
 
 // Pen styles of line types, by dash count: 0 solid; 2 dot when the first

@@ -5,6 +5,9 @@
 
 namespace plotra {
 
+DxfPolylineData::~DxfPolylineData() = default;
+DxfInsertData::~DxfInsertData() = default;
+
 DxfModel::DxfModel() {
   AddStandardLineTypes(*this);
 }

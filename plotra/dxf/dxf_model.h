@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +44,8 @@ struct DxfLineTypeRecord {
   std::int16_t dashCount = 0;
   double totalLength = 0;
   std::vector<double> dashes;
-  std::int16_t penStyle = 0; // derived on import: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot
+  std::int16_t penStyle =
+      0; // derived on import: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot
 };
 
 // LAYER entry. A negative colour means the layer is off; flags 4: locked.
@@ -127,27 +129,27 @@ struct DxfTextData : DxfGeometry {
   std::string text;    // 1
   double rotation = 0; // 50, degrees
   double widthFactor = 1;
-  double obliqueAngle = 0;           // 51
-  std::string style = "STANDARD";    // 7
-  std::int16_t generationFlags = 0;  // 71
-  std::int16_t justification = 0;    // 72
+  double obliqueAngle = 0;            // 51
+  std::string style = "STANDARD";     // 7
+  std::int16_t generationFlags = 0;   // 71
+  std::int16_t justification = 0;     // 72
   std::int16_t verticalAlignment = 0; // 73
-  DxfPoint3 alignment;               // 11, 21, 31
+  DxfPoint3 alignment;                // 11, 21, 31
 };
 
 // ATTRIB (and ATTDEF, which adds the prompt).
 struct DxfAttribData : DxfGeometry {
-  DxfPoint3 insertion; // 10, 20, 30
-  double height = 0;   // 40
-  std::string value;   // 1
-  std::string prompt;  // 3, ATTDEF only
-  std::string tag;     // 2
-  std::int16_t flags = 0;       // 70; 1: invisible
-  std::int16_t fieldLength = 0; // 73
-  double rotation = 0;          // 50
-  double widthFactor = 1;       // 41
-  double obliqueAngle = 0;      // 51
-  std::string style;            // 7
+  DxfPoint3 insertion;                // 10, 20, 30
+  double height = 0;                  // 40
+  std::string value;                  // 1
+  std::string prompt;                 // 3, ATTDEF only
+  std::string tag;                    // 2
+  std::int16_t flags = 0;             // 70; 1: invisible
+  std::int16_t fieldLength = 0;       // 73
+  double rotation = 0;                // 50
+  double widthFactor = 1;             // 41
+  double obliqueAngle = 0;            // 51
+  std::string style;                  // 7
   std::int16_t generationFlags = 0;   // 71
   std::int16_t justification = 0;     // 72
   std::int16_t verticalAlignment = 0; // 74
@@ -155,31 +157,33 @@ struct DxfAttribData : DxfGeometry {
 };
 
 struct DxfPolylineData : DxfGeometry {
-  std::int16_t verticesFollow = 0; // 66
-  DxfPoint3 elevation;             // 10, 20, 30
-  std::int16_t flags = 0;          // 70; 1 closed, above: curve-fit, 3-D, mesh...
-  double startWidth = 0;           // 40
-  double endWidth = 0;             // 41
-  std::int16_t meshM = 0, meshN = 0;                  // 71, 72
+  ~DxfPolylineData() override;       // where DxfEntity is complete
+  std::int16_t verticesFollow = 0;   // 66
+  DxfPoint3 elevation;               // 10, 20, 30
+  std::int16_t flags = 0;            // 70; 1 closed, above: curve-fit, 3-D, mesh...
+  double startWidth = 0;             // 40
+  double endWidth = 0;               // 41
+  std::int16_t meshM = 0, meshN = 0; // 71, 72
   std::int16_t smoothDensityM = 0, smoothDensityN = 0; // 73, 74
-  std::int16_t smoothType = 0;                        // 75
-  std::vector<DxfEntity> vertices;                    // VERTEX entities
+  std::int16_t smoothType = 0;                         // 75
+  std::vector<DxfEntity> vertices;                     // VERTEX entities
 };
 
 struct DxfVertexData : DxfGeometry {
-  DxfPoint3 point;        // 10, 20, 30
-  double startWidth = 0;  // 40
-  double endWidth = 0;    // 41
-  double bulge = 0;       // 42
-  std::int16_t flags = 0; // 70
-  double tangent = 0;     // 50
+  DxfPoint3 point;                            // 10, 20, 30
+  double startWidth = 0;                      // 40
+  double endWidth = 0;                        // 41
+  double bulge = 0;                           // 42
+  std::int16_t flags = 0;                     // 70
+  double tangent = 0;                         // 50
   std::int16_t meshIndices[4] = {0, 0, 0, 0}; // 71..74
 };
 
 struct DxfInsertData : DxfGeometry {
-  std::int16_t attributesFollow = 0; // 66
-  std::string blockName;             // 2
-  DxfPoint3 insertion;               // 10, 20, 30
+  ~DxfInsertData() override;                 // where DxfEntity is complete
+  std::int16_t attributesFollow = 0;         // 66
+  std::string blockName;                     // 2
+  DxfPoint3 insertion;                       // 10, 20, 30
   double scaleX = 1, scaleY = 1, scaleZ = 1; // 41, 42, 43
   double rotation = 0;                       // 50, degrees
   std::int16_t columnCount = 1;              // 70
@@ -191,15 +195,15 @@ struct DxfInsertData : DxfGeometry {
 
 // One entity with its common groups and its geometry record.
 struct DxfEntity {
-  std::int16_t code = 0; // DxfEntityCode; 0 until read
-  std::string handle;    // 5
-  std::string layer = "0";         // 8
+  std::int16_t code = 0;            // DxfEntityCode; 0 until read
+  std::string handle;               // 5
+  std::string layer = "0";          // 8
   std::string lineType = "BYLAYER"; // 6
-  double elevation = 0;            // 38
-  double thickness = 0;            // 39
-  std::int16_t colour = 256;       // 62; 256 by layer, 0 by block
-  std::int16_t paperSpace = 0;     // 67
-  double extrusion[3] = {0, 0, 1}; // 210, 220, 230
+  double elevation = 0;             // 38
+  double thickness = 0;             // 39
+  std::int16_t colour = 256;        // 62; 256 by layer, 0 by block
+  std::int16_t paperSpace = 0;      // 67
+  double extrusion[3] = {0, 0, 1};  // 210, 220, 230
   std::unique_ptr<DxfGeometry> geometry;
 
   template <typename T> T &Data() { return static_cast<T &>(*geometry); }
@@ -208,12 +212,12 @@ struct DxfEntity {
 
 // A BLOCK of the BLOCKS section.
 struct DxfBlockRecord {
-  std::string text1; // 1
-  std::string name;  // 2
-  std::string text3; // 3
-  std::string layer; // 8
-  std::int16_t flags = 0;   // 70
-  DxfPoint3 base;           // 10, 20, 30
+  std::string text1;      // 1
+  std::string name;       // 2
+  std::string text3;      // 3
+  std::string layer;      // 8
+  std::int16_t flags = 0; // 70
+  DxfPoint3 base;         // 10, 20, 30
   std::vector<DxfEntity> entities;
 };
 
@@ -226,7 +230,7 @@ struct DxfModel {
   std::vector<DxfLineTypeRecord> lineTypes;
   std::vector<DxfLayerRecord> layers;
   std::vector<DxfBlockRecord> blocks;
-  std::vector<DxfEntity> entities;
+  std::deque<DxfEntity> entities; // grows without moving what it holds
   // Entities of kinds the model does not hold (DIMENSION, 3DFACE, ...),
   // skipped in the ENTITIES section and in blocks.
   std::size_t skippedEntities = 0;

@@ -80,14 +80,14 @@ int ReadSimpleEntity(Cursor &c, DxfEntity &entity, DxfEntityCode code, Own own) 
 }
 
 int ReadPointEntity(Cursor &c, DxfEntity &e) {
-  return ReadSimpleEntity<DxfPointData>(
-      c, e, kDxfPoint, [](DxfPointData &d, std::int16_t g, std::string_view v) {
-        if (g == 50) {
-          SetReal(d.angle, v);
-          return true;
-        }
-        return SetCoordinate(d.point, 10, g, v);
-      });
+  return ReadSimpleEntity<DxfPointData>(c, e, kDxfPoint,
+                                        [](DxfPointData &d, std::int16_t g, std::string_view v) {
+                                          if (g == 50) {
+                                            SetReal(d.angle, v);
+                                            return true;
+                                          }
+                                          return SetCoordinate(d.point, 10, g, v);
+                                        });
 }
 
 int ReadLineEntity(Cursor &c, DxfEntity &e) {
@@ -98,14 +98,14 @@ int ReadLineEntity(Cursor &c, DxfEntity &e) {
 }
 
 int ReadCircleEntity(Cursor &c, DxfEntity &e) {
-  return ReadSimpleEntity<DxfCircleData>(
-      c, e, kDxfCircle, [](DxfCircleData &d, std::int16_t g, std::string_view v) {
-        if (g == 40) {
-          SetReal(d.radius, v);
-          return true;
-        }
-        return SetCoordinate(d.centre, 10, g, v);
-      });
+  return ReadSimpleEntity<DxfCircleData>(c, e, kDxfCircle,
+                                         [](DxfCircleData &d, std::int16_t g, std::string_view v) {
+                                           if (g == 40) {
+                                             SetReal(d.radius, v);
+                                             return true;
+                                           }
+                                           return SetCoordinate(d.centre, 10, g, v);
+                                         });
 }
 
 int ReadArcEntity(Cursor &c, DxfEntity &e) {
@@ -138,12 +138,13 @@ int ReadArcEntity(Cursor &c, DxfEntity &e) {
 }
 
 int ReadCornerEntity(Cursor &c, DxfEntity &e, DxfEntityCode code) {
-  return ReadSimpleEntity<DxfCornerData>(
-      c, e, code, [](DxfCornerData &d, std::int16_t g, std::string_view v) {
-        for (int i = 0; i < 4; ++i)
-          if (SetCoordinate(d.corners[i], 10 + i, g, v)) return true;
-        return false;
-      });
+  return ReadSimpleEntity<DxfCornerData>(c, e, code,
+                                         [](DxfCornerData &d, std::int16_t g, std::string_view v) {
+                                           for (int i = 0; i < 4; ++i)
+                                             if (SetCoordinate(d.corners[i], 10 + i, g, v))
+                                               return true;
+                                           return false;
+                                         });
 }
 
 int ReadTextEntity(Cursor &c, DxfEntity &e) {

@@ -1,6 +1,6 @@
 // The header and the LTYPE, LAYER and STYLE tables.
-#include "plotra/dxf/dxf_converter.h"
 #include "plotra/document/geometry.h"
+#include "plotra/dxf/dxf_converter.h"
 
 #include <optional>
 #include <utility>

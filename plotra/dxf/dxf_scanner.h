@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "plotra/dxf/dxf_numbers.h"
+
 namespace plotra {
 
 class DxfScanner {
@@ -36,7 +38,7 @@ public:
   void Seek(std::size_t position) { pos_ = position; }
 
 private:
-  bool ReadLine(std::string_view &line);
+  bool ReadLine(std::string_view &line, bool cutAtNul);
 
   std::string_view data_;
   std::size_t end_;
@@ -48,11 +50,5 @@ private:
 inline bool DxfStartsWith(std::string_view value, std::string_view word) {
   return value.substr(0, word.size()) == word;
 }
-
-// Numbers of group values, read as atoi and strtod read them in the C
-// locale: leading blanks skipped, trailing text ignored, 0 when there is no
-// number. Integers beyond the 32-bit range saturate.
-std::int32_t DxfInt(std::string_view value);
-double DxfReal(std::string_view value);
 
 } // namespace plotra

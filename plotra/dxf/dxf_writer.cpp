@@ -10,6 +10,7 @@
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
 #include "plotra/dxf/dxf_file_io.h"
+#include "plotra/dxf/dxf_numbers.h"
 
 #include <charconv>
 #include <cmath>
@@ -32,19 +33,26 @@ public:
   // A real with six decimals ("%.6f").
   void R(double v) {
     char buf[400];
-    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
-    out_.append(buf, error == std::errc() ? std::size_t(end - buf) : 0);
-    out_ += "\r\n";
+    const std::size_t n = FormatFixedSix(v, buf, sizeof buf);
+    buf[n] = '\r';
+    buf[n + 1] = '\n';
+    out_.append(buf, n + 2);
   }
   // An integer right-aligned in `width` characters (0: plain digits).
   void Int(long v, int width) {
-    char buf[24];
-    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, v);
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, v);
     (void)error;
-    for (long pad = width - (end - buf); pad > 0; --pad)
-      out_ += ' ';
-    out_.append(buf, std::size_t(end - buf));
-    out_ += "\r\n";
+    const int length = int(end - digits);
+    char buf[32];
+    int n = 0;
+    for (int pad = width - length; pad > 0; --pad)
+      buf[n++] = ' ';
+    for (int i = 0; i < length; ++i)
+      buf[n++] = digits[i];
+    buf[n++] = '\r';
+    buf[n++] = '\n';
+    out_.append(buf, std::size_t(n));
   }
   void I(long v) { Int(v, 0); }
   void S(std::string_view text) {
@@ -730,6 +738,12 @@ void CollectGroupMembers(const CGroupShape &group, const std::string &layerName,
 std::string EncodeDxf(DxfDrawing drawing, DxfSaveReport *report) {
   DxfSaveReport local;
   std::string out;
+  // About what a line takes (a LINE is some 200 bytes): the text grows in
+  // place instead of being copied as it doubles.
+  std::size_t shapes = 0;
+  for (std::int32_t i = 1; i < drawing.buffer.LayerCount(); ++i)
+    shapes += std::size_t(drawing.buffer.GetLayer(i)->Count());
+  out.reserve(8192 + shapes * 240);
   Writer(drawing, report != nullptr ? *report : local, out).Run();
   return out;
 }
@@ -737,8 +751,8 @@ std::string EncodeDxf(DxfDrawing drawing, DxfSaveReport *report) {
 bool SaveDxfFile(const std::string &path, DxfDrawing drawing, DxfSaveReport *report) {
   try {
     const std::string bytes = EncodeDxf(drawing, report);
-    return ReplaceDxfFile(path, std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()),
-                                          bytes.size()));
+    return ReplaceDxfFile(
+        path, std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()));
   } catch (const std::bad_alloc &) {
     return false;
   }

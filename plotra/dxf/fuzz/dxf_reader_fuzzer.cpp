@@ -3,6 +3,8 @@
 // endless recursion through blocks and without unbounded copies; whatever
 // they make of a file must save as DXF and load again.
 #include "plotra/document/cad_buf.h"
+#include "plotra/document/cad_layer.h"
+#include "plotra/document/shape.h"
 #include "plotra/document/shape_view.h"
 #include "plotra/dxf/dxf_import.h"
 #include "plotra/dxf/dxf_writer.h"
@@ -31,7 +33,6 @@ struct Drawing {
     view.buffer = &buf;
     view.transform.SetDeviceRect(200, 100);
     view.transform.SetWorldWindow(0, 100, 200, 0, 0);
-    view.fonts.AddDefaultFont(view.transform);
   }
   plotra::DxfDrawing Target() { return {buf, view}; }
 };

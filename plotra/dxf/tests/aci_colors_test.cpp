@@ -24,12 +24,24 @@ TEST(AciColors, FollowTheHueAndBrightnessRuleFrom10To249) {
     const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     double r = 0, g = 0, b = 0;
     switch (int(sector)) {
-    case 0: r = v, g = t, b = p; break;
-    case 1: r = q, g = v, b = p; break;
-    case 2: r = p, g = v, b = t; break;
-    case 3: r = p, g = q, b = v; break;
-    case 4: r = t, g = p, b = v; break;
-    default: r = v, g = p, b = q; break;
+    case 0:
+      r = v, g = t, b = p;
+      break;
+    case 1:
+      r = q, g = v, b = p;
+      break;
+    case 2:
+      r = p, g = v, b = t;
+      break;
+    case 3:
+      r = p, g = q, b = v;
+      break;
+    case 4:
+      r = t, g = p, b = v;
+      break;
+    default:
+      r = v, g = p, b = q;
+      break;
     }
     auto round = [](double x) { return std::uint8_t(std::floor(x + 0.5)); };
     EXPECT_EQ(AciColors()[std::size_t(i)], Rgb(round(r), round(g), round(b))) << "index " << i;
@@ -62,8 +74,8 @@ TEST(NearestAciIndex, FindsTheNearestEntry) {
     int index;
   };
   const Case cases[] = {
-      {Rgb(0, 0, 0), 7},        {Rgb(255, 0, 0), 1},       {Rgb(255, 255, 255), 255},
-      {Rgb(128, 128, 128), 251}, {Rgb(64, 64, 64), 250},   {Rgb(200, 0, 0), 12},
+      {Rgb(0, 0, 0), 7},         {Rgb(255, 0, 0), 1},    {Rgb(255, 255, 255), 255},
+      {Rgb(128, 128, 128), 251}, {Rgb(64, 64, 64), 250}, {Rgb(200, 0, 0), 12},
       {Rgb(1, 1, 0), 7}, // a difference sum of 2 to entry 0 counts as exact
       {Rgb(0, 0, 254), 5},
   };

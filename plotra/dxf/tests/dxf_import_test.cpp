@@ -35,7 +35,9 @@ struct Loaded : TestDrawing {
   }
   CadLayer &Layer(int i) { return *buf.GetLayer(i); }
   CObjShape &Shape(int layer, int i) { return *Layer(layer).Shapes().at(std::size_t(i)); }
-  platform::gdi::ColorRef PenOf(const CObjShape &s) { return view.palette.GetColor(view.ShapeStyle(s).PenColor()); }
+  platform::gdi::ColorRef PenOf(const CObjShape &s) {
+    return view.palette.GetColor(view.ShapeStyle(s).PenColor());
+  }
   platform::gdi::ColorRef LayerPen(int i) {
     return view.palette.GetColor(view.LayerStyle(&Layer(i)).PenColor());
   }
@@ -58,11 +60,11 @@ TEST(DxfImport, MakesLayersWithColoursLineTypesAndActions) {
       {"6|DOT2", 15, Rgb(0, 0, 0), 2},
       {"6|PHANTOM", 15, Rgb(0, 0, 0), 4},
       {"6|NOSUCH", 15, Rgb(0, 0, 0), 0},
-      {"6|", 15, Rgb(0, 0, 0), 0},                    // no line type
-      {"62|0", 15, Rgb(0, 0, 0), 0},                  // by block: 7
-      {"62|256", 15, Rgb(0, 0, 0), 0},                // by layer: 7
-      {"62|1000", 15, Rgb(0, 0, 0), 0},               // outside the table: 7
-      {"62|253|6|MINE", 15, Rgb(187, 187, 187), 3},  // the file's four-dash line type
+      {"6|", 15, Rgb(0, 0, 0), 0},                  // no line type
+      {"62|0", 15, Rgb(0, 0, 0), 0},                // by block: 7
+      {"62|256", 15, Rgb(0, 0, 0), 0},              // by layer: 7
+      {"62|1000", 15, Rgb(0, 0, 0), 0},             // outside the table: 7
+      {"62|253|6|MINE", 15, Rgb(187, 187, 187), 3}, // the file's four-dash line type
       {"62|-32768", 0, Rgb(0, 0, 0), 0},
   };
   for (const Case &c : cases) {
@@ -84,7 +86,8 @@ TEST(DxfImport, MakesLayersWithColoursLineTypesAndActions) {
 }
 
 TEST(DxfImport, PutsEntitiesOnTheLayerOfTheirNameOrOnLayer1) {
-  Loaded d(DxfFile(kTwoLayers, "", "0|LINE|8|B|10|1|0|LINE|8|A|0|LINE|8|NOSUCH|0|POINT|8|Buffer Layer"));
+  Loaded d(
+      DxfFile(kTwoLayers, "", "0|LINE|8|B|10|1|0|LINE|8|A|0|LINE|8|NOSUCH|0|POINT|8|Buffer Layer"));
   ASSERT_TRUE(d.ok);
   ASSERT_EQ(d.buf.LayerCount(), 3);
   EXPECT_EQ(d.Layer(1).Count(), 2); // A and the unknown layer's line
@@ -107,10 +110,10 @@ TEST(DxfImport, GivesShapesTheirOwnColourAndLineTypeOrLetsThemInherit) {
     int penStyle;
   };
   const Case cases[] = {
-      {"62|256", false, Rgb(255, 0, 0), 0}, {"62|5", true, Rgb(0, 0, 255), 0},
-      {"62|0", false, Rgb(255, 0, 0), 0},   {"62|999", false, Rgb(255, 0, 0), 0},
-      {"62|-2", false, Rgb(255, 0, 0), 0},  {"6|BYLAYER", false, Rgb(255, 0, 0), 0},
-      {"6|BYBLOCK", false, Rgb(255, 0, 0), 0}, {"6|DOT", true, Rgb(255, 0, 0), 2},
+      {"62|256", false, Rgb(255, 0, 0), 0},       {"62|5", true, Rgb(0, 0, 255), 0},
+      {"62|0", false, Rgb(255, 0, 0), 0},         {"62|999", false, Rgb(255, 0, 0), 0},
+      {"62|-2", false, Rgb(255, 0, 0), 0},        {"6|BYLAYER", false, Rgb(255, 0, 0), 0},
+      {"6|BYBLOCK", false, Rgb(255, 0, 0), 0},    {"6|DOT", true, Rgb(255, 0, 0), 2},
       {"6|DASHED|62|3", true, Rgb(0, 255, 0), 1},
   };
   for (const Case &c : cases) {
@@ -151,8 +154,7 @@ TEST(DxfImport, MakesPointsCirclesArcsAndPolylines) {
   EXPECT_DOUBLE_EQ(arc.end, 90 * 0.01745329252);
   const auto &polygon = static_cast<const CPolyShape &>(d.Shape(1, 3));
   EXPECT_EQ(polygon.GetType(), kTypePolygon);
-  EXPECT_EQ(polygon.Vertices(),
-            (std::vector<CadPoint>{{0, 0}, {4, 0}, {4, 3}, {0, 3}}));
+  EXPECT_EQ(polygon.Vertices(), (std::vector<CadPoint>{{0, 0}, {4, 0}, {4, 3}, {0, 3}}));
   const auto &polyline = static_cast<const CPolyShape &>(d.Shape(1, 4));
   EXPECT_EQ(polyline.GetType(), kTypePolyline);
   EXPECT_EQ(polyline.Vertices(), (std::vector<CadPoint>{{1, 1}, {2, 2}})); // bulges ignored
@@ -202,9 +204,9 @@ TEST(DxfImport, PlacesAndAlignsTexts) {
     int justification, alignment;
   };
   const Case cases[] = {
-      {"", {1, 2}, 0, 2},           {"72|1|73|2", {5, 6}, 1, 1}, {"72|4|73|0", {5, 6}, 1, 1},
-      {"72|5", {1, 2}, 0, 2},       {"72|3", {1, 2}, 0, 2},      {"72|2|73|1", {5, 6}, 2, 3},
-      {"73|3", {5, 6}, 0, 0},       {"72|4|73|3", {5, 6}, 1, 0}, {"72|9|73|7", {5, 6}, 0, 0},
+      {"", {1, 2}, 0, 2},     {"72|1|73|2", {5, 6}, 1, 1}, {"72|4|73|0", {5, 6}, 1, 1},
+      {"72|5", {1, 2}, 0, 2}, {"72|3", {1, 2}, 0, 2},      {"72|2|73|1", {5, 6}, 2, 3},
+      {"73|3", {5, 6}, 0, 0}, {"72|4|73|3", {5, 6}, 1, 0}, {"72|9|73|7", {5, 6}, 0, 0},
   };
   for (const Case &c : cases) {
     Loaded d(EntitiesFile(std::string("0|TEXT|10|1|20|2|11|5|21|6|40|2|1|Hi|50|45.7|") + c.groups));
@@ -259,8 +261,12 @@ TEST(DxfImport, OpensTheFontOfATextAtTheSizeOfItsHeight) {
 TEST(DxfImport, ConvertsWindows1254Texts) {
   // "Ğüşıİöç" and "Çay" in the Windows code page for Turkish.
   const std::string ansi = "\xD0\xFC\xFE\xFD\xDD\xF6\xE7";
-  Loaded d(DxfFile("0|TABLE|2|LAYER|0|LAYER|2|\xC7" "ay|0|ENDTAB", "",
-                   "0|TEXT|8|\xC7" "ay|1|" + ansi));
+  Loaded d(DxfFile("0|TABLE|2|LAYER|0|LAYER|2|\xC7"
+                   "ay|0|ENDTAB",
+                   "",
+                   "0|TEXT|8|\xC7"
+                   "ay|1|" +
+                       ansi));
   ASSERT_EQ(d.buf.LayerCount(), 2);
   EXPECT_EQ(d.Layer(1).name, "Çay");
   ASSERT_EQ(d.Layer(1).Count(), 1);
@@ -273,8 +279,9 @@ struct BlockCase {
 };
 
 TEST(DxfImport, CopiesBlocksForEveryInsert) {
-  Loaded d(DxfFile(kTwoLayers, "0|BLOCK|2|B|10|0|20|0|0|LINE|10|0|20|0|11|1|21|0|"
-                               "0|LINE|10|0|20|0|11|0|21|1|0|ENDBLK",
+  Loaded d(DxfFile(kTwoLayers,
+                   "0|BLOCK|2|B|10|0|20|0|0|LINE|10|0|20|0|11|1|21|0|"
+                   "0|LINE|10|0|20|0|11|0|21|1|0|ENDBLK",
                    "0|INSERT|8|A|2|B|10|10|20|20|0|INSERT|8|B|2|B|10|30|20|40|62|3|"
                    "0|INSERT|2|NOSUCH"));
   ASSERT_TRUE(d.ok);
@@ -296,8 +303,7 @@ TEST(DxfImport, CopiesBlocksForEveryInsert) {
     }
   }
   // The members inherit the INSERT's colour (by block).
-  EXPECT_EQ(d.PenOf(*static_cast<const CGroupShape &>(d.Shape(2, 0)).Members()[0]),
-            Rgb(0, 255, 0));
+  EXPECT_EQ(d.PenOf(*static_cast<const CGroupShape &>(d.Shape(2, 0)).Members()[0]), Rgb(0, 255, 0));
   EXPECT_EQ(d.report.missingBlocks, 1u);
 }
 
@@ -308,7 +314,7 @@ TEST(DxfImport, PlacesInsertsByBasePointScaleMirrorAndRotation) {
   };
   const Case cases[] = {
       {"10|10|20|20", {11, 20}},
-      {"10|10|20|20|41|-2", {8, 20}}, // a negative scale mirrors
+      {"10|10|20|20|41|-2", {8, 20}},            // a negative scale mirrors
       {"10|10|20|20|41|2|42|3|50|90", {10, 22}}, // scaled in the block, then turned
       {"10|10|20|20|41|0", {11, 20}},            // a scale of 0 counts as 1
   };

@@ -69,8 +69,8 @@ TEST(DxfScanner, FindsSectionsAsTheirNamesAreCompared) {
     int found;
   };
   const Case cases[] = {
-      {"HEADER", "HEADER", 0},   {"HEADERS", "HEADER", 0},   {"TABLESX", "TABLES", 0},
-      {"BLOCKSX", "BLOCKS", 2},  {"BLOCKS", "BLOCKS", 0},    {"ENTITIESX", "ENTITIES", 0},
+      {"HEADER", "HEADER", 0},    {"HEADERS", "HEADER", 0}, {"TABLESX", "TABLES", 0},
+      {"BLOCKSX", "BLOCKS", 2},   {"BLOCKS", "BLOCKS", 0},  {"ENTITIESX", "ENTITIES", 0},
       {"ENTITIE", "ENTITIES", 2}, {"HEADE", "HEADER", 2},
   };
   for (const Case &c : cases) {
@@ -86,26 +86,26 @@ TEST(DxfNumbers, AreReadAsAtoiAndStrtodInTheCLocale) {
     std::int32_t value;
   };
   for (const IntCase &c : std::initializer_list<IntCase>{{"  12abc", 12},
-                                                        {"\t256", 256},
-                                                        {"", 0},
-                                                        {"-7", -7},
-                                                        {"+3", 3},
-                                                        {"x1", 0},
-                                                        {"99999999999", 2147483647}})
+                                                         {"\t256", 256},
+                                                         {"", 0},
+                                                         {"-7", -7},
+                                                         {"+3", 3},
+                                                         {"x1", 0},
+                                                         {"99999999999", 2147483647}})
     EXPECT_EQ(DxfInt(c.text), c.value) << c.text;
   struct RealCase {
     const char *text;
     double value;
   };
   for (const RealCase &c : std::initializer_list<RealCase>{{" 1.5", 1.5},
-                                                          {"-.5", -0.5},
-                                                          {"+2", 2},
-                                                          {"1e3", 1000},
-                                                          {"1,5", 1}, // never the locale's comma
-                                                          {"3.25xyz", 3.25},
-                                                          {"abc", 0},
-                                                          {"", 0},
-                                                          {"1e-999", 0}})
+                                                           {"-.5", -0.5},
+                                                           {"+2", 2},
+                                                           {"1e3", 1000},
+                                                           {"1,5", 1}, // never the locale's comma
+                                                           {"3.25xyz", 3.25},
+                                                           {"abc", 0},
+                                                           {"", 0},
+                                                           {"1e-999", 0}})
     EXPECT_EQ(DxfReal(c.text), c.value) << c.text;
   EXPECT_EQ(DxfReal("1e999"), std::numeric_limits<double>::infinity());
 }
@@ -207,10 +207,9 @@ TEST(DxfReader, EndsAPolylineWithoutSeqendAtTheNextEntity) {
 }
 
 TEST(DxfReader, ReadsTheAttributesOfAnInsertAndTheLayerOfItsSeqend) {
-  const DxfModel m =
-      Read(EntitiesFile("0|INSERT|8|I|66|1|2|B|10|1|20|2|41|-2|50|30|"
-                        "0|ATTRIB|8|T|1|v1|2|TAG1|10|3|74|2|0|ATTRIB|1|v2|70|1|"
-                        "0|SEQEND|8|S|0|INSERT|2|C|66|1|0|SEQEND"));
+  const DxfModel m = Read(EntitiesFile("0|INSERT|8|I|66|1|2|B|10|1|20|2|41|-2|50|30|"
+                                       "0|ATTRIB|8|T|1|v1|2|TAG1|10|3|74|2|0|ATTRIB|1|v2|70|1|"
+                                       "0|SEQEND|8|S|0|INSERT|2|C|66|1|0|SEQEND"));
   ASSERT_EQ(m.entities.size(), 2u);
   const DxfEntity &insert = m.entities[0];
   EXPECT_EQ(insert.layer, "S"); // set by the SEQEND's own groups
@@ -291,8 +290,8 @@ TEST(DxfReader, GivesMissingTablesOneDefaultEntryUnlessAnUnknownTableComesFirst)
   EXPECT_EQ(onlyLayers.styles[0].name, "STANDARD");
   EXPECT_EQ(onlyLayers.layers.size(), 1u);
 
-  const DxfModel unknownFirst = Read(DxfFile(
-      "0|TABLE|2|BLOCK_RECORD|0|ENDTAB|0|TABLE|2|LAYER|0|LAYER|2|A|0|ENDTAB", "", ""));
+  const DxfModel unknownFirst =
+      Read(DxfFile("0|TABLE|2|BLOCK_RECORD|0|ENDTAB|0|TABLE|2|LAYER|0|LAYER|2|A|0|ENDTAB", "", ""));
   EXPECT_EQ(unknownFirst.lineTypes.size(), 15u);
   EXPECT_TRUE(unknownFirst.layers.empty());
   EXPECT_TRUE(unknownFirst.styles.empty());

@@ -9,6 +9,7 @@
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
 #include "plotra/dxf/dxf_import.h"
+#include "plotra/dxf/dxf_numbers.h"
 
 #include "dxf_test_support.h"
 
@@ -18,9 +19,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,8 +59,7 @@ CPolyShape *AddPoly(CadBuf &buf, int layer, int type, std::vector<CadPoint> poin
   return static_cast<CPolyShape *>(buf.AddShape(s, layer));
 }
 
-CArcShape *AddArc(CadBuf &buf, int layer, int type, CadPoint c, double r, double from,
-                  double to) {
+CArcShape *AddArc(CadBuf &buf, int layer, int type, CadPoint c, double r, double from, double to) {
   auto *s = new CArcShape(c);
   s->SetType(type, false);
   s->radii = {r, r};
@@ -127,6 +129,31 @@ std::size_t Count(const std::string &text, const std::string &what) {
 
 // ---- the format ----
 
+TEST(DxfWriter, WritesRealsAsPrintfWritesThemWithSixDecimals) {
+  auto reference = [](double v) {
+    char buf[400];
+    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+    return std::string(buf, end);
+  };
+  auto ours = [](double v) {
+    char buf[400];
+    return std::string(buf, FormatFixedSix(v, buf, sizeof buf));
+  };
+  for (const double v :
+       {0.0, -0.0, 1.0, -12.5, 0.0000005, 0.0000015, 2.5e-7, -1e-9, 999999999.9999995, 1e9, 1e15,
+        -1e300, 123456.7890125, 0.1 + 0.2, 4503599627.3704963})
+    EXPECT_EQ(ours(v), reference(v)) << v;
+  EXPECT_EQ(ours(-12.5), "-12.500000");
+  EXPECT_EQ(ours(-1e-9), "-0.000000");
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> uniform(-2e9, 2e9);
+  std::uniform_int_distribution<std::int64_t> millionths(-5'000'000'000'000, 5'000'000'000'000);
+  for (int i = 0; i < 200000; ++i) {
+    const double v = i % 2 == 0 ? uniform(rng) : double(millionths(rng)) / 1e6 + 5e-7;
+    ASSERT_EQ(ours(v), reference(v)) << std::hexfloat << v;
+  }
+}
+
 TEST(DxfWriter, WritesALineAsTheFormatShowsIt) {
   TestDrawing d;
   AddLine(d.buf, 1, {0, 0}, {10, 5});
@@ -148,8 +175,12 @@ TEST(DxfWriter, EndsEveryLineWithCrLf) {
   ASSERT_GE(text.size(), 5u);
   EXPECT_EQ(text.substr(text.size() - 5), "EOF\r\n");
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at " << i;
-    if (text[i] == '\r') ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << i;
+    if (text[i] == '\n') {
+      ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at " << i;
+    }
+    if (text[i] == '\r') {
+      ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << i;
+    }
   }
 }
 
@@ -161,9 +192,9 @@ TEST(DxfWriter, WritesTheHeaderTablesAndEmptySectionsOfAnEmptyDrawing) {
   const std::string text = EncodeDxf(d.Target());
   const std::vector<std::string> header = Section(text, "HEADER");
   const std::vector<std::string> expected = {
-      "  2",      "HEADER",    "  9", "$ACADVER",  "  1",      "AC1009",    "  9",
-      "$EXTMIN",  " 10",       "-1.500000", " 20", "-4.000000", "  9",      "$EXTMAX",
-      " 10",      "12.350000", " 20", "20.250000"};
+      "  2", "HEADER",  "  9", "$ACADVER",  "  1", "AC1009",
+      "  9", "$EXTMIN", " 10", "-1.500000", " 20", "-4.000000",
+      "  9", "$EXTMAX", " 10", "12.350000", " 20", "20.250000"};
   EXPECT_EQ(header, expected);
 
   const std::vector<std::string> tables = Section(text, "TABLES");
@@ -179,19 +210,20 @@ TEST(DxfWriter, WritesTheHeaderTablesAndEmptySectionsOfAnEmptyDrawing) {
                      "41\n1.000000\n50\n0.000000\n71\n  0\n42\n0.200000\n3\nArial\n  0\nENDTAB\n"),
             std::string::npos)
       << all;
-  EXPECT_NE(all.find("  0\nTABLE\n  2\nLTYPE\n 70\n5\n"
-                     "0\nLTYPE\n70\n 64\n2\nCONTINUOUS\n3\nSolid Line\n72\n 65\n73\n  0\n40\n"
-                     "0.000000\n"
-                     "0\nLTYPE\n70\n 64\n2\nDASHED\n3\nDashed Line\n72\n 65\n73\n  2\n40\n"
-                     "0.750000\n49\n0.500000\n49\n-0.250000\n"
-                     "0\nLTYPE\n70\n 64\n2\nDOTTED\n3\nDotted Line\n72\n 65\n73\n  2\n40\n"
-                     "0.250000\n49\n0.000000\n49\n-0.250000\n"
-                     "0\nLTYPE\n70\n 64\n2\nDASHDOT\n3\nDash Dot Line\n72\n 65\n73\n  4\n40\n"
-                     "1.000000\n49\n0.500000\n49\n-0.250000\n49\n0.000000\n49\n-0.250000\n"
-                     "0\nLTYPE\n70\n 64\n2\nDASHDOTDOT\n3\nDash Dot Dot Line\n72\n 65\n73\n  6\n40\n"
-                     "1.250000\n49\n0.500000\n49\n-0.250000\n49\n0.000000\n49\n-0.250000\n49\n"
-                     "0.000000\n49\n-0.250000\n  0\nENDTAB\n"),
-            std::string::npos)
+  EXPECT_NE(
+      all.find("  0\nTABLE\n  2\nLTYPE\n 70\n5\n"
+               "0\nLTYPE\n70\n 64\n2\nCONTINUOUS\n3\nSolid Line\n72\n 65\n73\n  0\n40\n"
+               "0.000000\n"
+               "0\nLTYPE\n70\n 64\n2\nDASHED\n3\nDashed Line\n72\n 65\n73\n  2\n40\n"
+               "0.750000\n49\n0.500000\n49\n-0.250000\n"
+               "0\nLTYPE\n70\n 64\n2\nDOTTED\n3\nDotted Line\n72\n 65\n73\n  2\n40\n"
+               "0.250000\n49\n0.000000\n49\n-0.250000\n"
+               "0\nLTYPE\n70\n 64\n2\nDASHDOT\n3\nDash Dot Line\n72\n 65\n73\n  4\n40\n"
+               "1.000000\n49\n0.500000\n49\n-0.250000\n49\n0.000000\n49\n-0.250000\n"
+               "0\nLTYPE\n70\n 64\n2\nDASHDOTDOT\n3\nDash Dot Dot Line\n72\n 65\n73\n  6\n40\n"
+               "1.250000\n49\n0.500000\n49\n-0.250000\n49\n0.000000\n49\n-0.250000\n49\n"
+               "0.000000\n49\n-0.250000\n  0\nENDTAB\n"),
+      std::string::npos)
       << all;
   EXPECT_NE(all.find("  0\nTABLE\n  2\nLAYER\n 70\n1\n  0\nLAYER\n 70\n0\n  2\nLayer_1\n 62\n7\n"
                      "  6\nCONTINUOUS\n  0\nENDTAB\n"),
@@ -256,7 +288,8 @@ TEST(DxfWriter, WritesOneBlockPerGroupAndInsertsItWhereTheGroupStands) {
   const std::vector<std::string> entities = Section(text, "ENTITIES");
   std::vector<std::string> order;
   for (std::size_t i = 0; i + 1 < entities.size(); i += 2) {
-    if (entities[i] == "  2" && entities[i + 1].rfind("BLOCK", 0) == 0) order.push_back(entities[i + 1]);
+    if (entities[i] == "  2" && entities[i + 1].rfind("BLOCK", 0) == 0)
+      order.push_back(entities[i + 1]);
     if ((entities[i] == "0" || entities[i] == "  0") && entities[i + 1] != "SEQEND")
       order.push_back(entities[i + 1]);
   }
@@ -278,22 +311,36 @@ TEST(DxfWriter, WritesEachShapeKindAsItsEntity) {
   };
   const Case cases[] = {
       {"rounded rectangle",
-       [](CadBuf &b) { AddRect(b, 1, kTypeRoundRectangle, {1, 2}, {3, 4}); },
+       [](CadBuf &b) {
+         AddRect(b, 1, kTypeRoundRectangle, {1, 2}, {3, 4});
+       },
        " 66\r\n 1\r\n 70\r\n  1\r\n 40\r\n0.000000\r\n 41\r\n0.000000\r\n"
        "0\r\nVERTEX\r\n  8\r\n0\r\n  6\r\nBYLAYER\r\n 62\r\n 256\r\n 10\r\n1.000000\r\n 20\r\n"
        "2.000000\r\n 30\r\n0.000000\r\n 40\r\n0.000000\r\n 41\r\n0.000000\r\n"
        "0\r\nVERTEX\r\n  8\r\n0\r\n  6\r\nBYLAYER\r\n 62\r\n 256\r\n 10\r\n3.000000\r\n 20\r\n"
        "2.000000\r\n"},
-      {"polyline", [](CadBuf &b) { AddPoly(b, 1, kTypePolyline, {{0, 0}, {1, 1}, {2, 0}}); },
+      {"polyline",
+       [](CadBuf &b) {
+         AddPoly(b, 1, kTypePolyline, {{0, 0}, {1, 1}, {2, 0}});
+       },
        " 66\r\n 1\r\n 40\r\n0.000000\r\n"},
-      {"arc", [](CadBuf &b) { AddArc(b, 1, kTypeArc, {5, 6}, 2, 0, Pi / 2); },
+      {"arc",
+       [](CadBuf &b) {
+         AddArc(b, 1, kTypeArc, {5, 6}, 2, 0, Pi / 2);
+       },
        " 10\r\n5.000000\r\n 20\r\n6.000000\r\n 30\r\n0.000000\r\n 40\r\n2.000000\r\n"
        " 50\r\n0.000000\r\n 51\r\n90.000000\r\n"},
       {"three-point arc",
-       [](CadBuf &b) { AddPoly(b, 1, kTypeThreePointArc, {{7, 6}, {5 + std::sqrt(2.0), 6 + std::sqrt(2.0)}, {5, 8}}); },
+       [](CadBuf &b) {
+         AddPoly(b, 1, kTypeThreePointArc,
+                 {{7, 6}, {5 + std::sqrt(2.0), 6 + std::sqrt(2.0)}, {5, 8}});
+       },
        " 10\r\n5.000000\r\n 20\r\n6.000000\r\n 30\r\n0.000000\r\n 40\r\n2.000000\r\n"
        " 50\r\n0.000000\r\n 51\r\n90.000000\r\n"},
-      {"circle", [](CadBuf &b) { AddCircle(b, 1, kTypeCircle, {1, 2}, 3, 3); },
+      {"circle",
+       [](CadBuf &b) {
+         AddCircle(b, 1, kTypeCircle, {1, 2}, 3, 3);
+       },
        " 10\r\n1.000000\r\n 20\r\n2.000000\r\n 30\r\n0.000000\r\n 40\r\n3.000000\r\n"
        "  0\r\nENDSEC"},
       {"point",
@@ -303,7 +350,10 @@ TEST(DxfWriter, WritesEachShapeKindAsItsEntity) {
          b.AddShape(p, 1);
        },
        " 10\r\n1.250000\r\n 20\r\n-2.000000\r\n 30\r\n0.000000\r\n"},
-      {"text over two lines", [](CadBuf &b) { AddText(b, 1, {3, 4}, "\r\nAB\r\nCD"); },
+      {"text over two lines",
+       [](CadBuf &b) {
+         AddText(b, 1, {3, 4}, "\r\nAB\r\nCD");
+       },
        "  1\r\nAB\r\n  7\r\nArial\r\n 73\r\n3\r\n 11\r\n3.000000\r\n 21\r\n4.000000\r\n"},
   };
   for (const Case &c : cases) {
@@ -322,8 +372,8 @@ TEST(DxfWriter, WritesTextsWithTheirPlacementAndFont) {
   TestDrawing d;
   CTextShape *t = AddText(d.buf, 1, {3, 4}, "AB\r\nCD");
   t->ownFormat = std::make_unique<TextFormat>();
-  t->ownFormat->Set(0, 1, 457, 0); // top, centred, 45.7 degrees, fixed height
-  AddText(d.buf, 1, {1, 1}, "\r\n");  // nothing to write
+  t->ownFormat->Set(0, 1, 457, 0);   // top, centred, 45.7 degrees, fixed height
+  AddText(d.buf, 1, {1, 1}, "\r\n"); // nothing to write
   CTextShape *baseline = AddText(d.buf, 1, {5, 6}, "Z");
   baseline->ownFormat = std::make_unique<TextFormat>();
   baseline->ownFormat->Set(2, 0, 0, 1);
@@ -338,10 +388,11 @@ TEST(DxfWriter, WritesTextsWithTheirPlacementAndFont) {
     std::snprintf(buf, sizeof buf, "%.6f", 12 / (1 + ratio));
     return std::string(buf);
   }();
-  EXPECT_NE(text.find(" 10\r\n0.000000\r\n 20\r\n0.000000\r\n 30\r\n0.000000\r\n 40\r\n" + height +
-                      "\r\n  1\r\nAB\r\n 50\r\n45.700000\r\n  7\r\nArial\r\n 72\r\n1\r\n 73\r\n3\r\n"
-                      " 11\r\n3.000000\r\n 21\r\n4.000000\r\n 31\r\n0.000000\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(" 10\r\n0.000000\r\n 20\r\n0.000000\r\n 30\r\n0.000000\r\n 40\r\n" + height +
+                "\r\n  1\r\nAB\r\n 50\r\n45.700000\r\n  7\r\nArial\r\n 72\r\n1\r\n 73\r\n3\r\n"
+                " 11\r\n3.000000\r\n 21\r\n4.000000\r\n 31\r\n0.000000\r\n"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find(" 10\r\n5.000000\r\n 20\r\n6.000000\r\n 30\r\n0.000000\r\n 40\r\n" + height +
                       "\r\n  1\r\nZ\r\n  7\r\nArial\r\n  0\r\n"),
@@ -437,7 +488,8 @@ TEST(DxfWriter, WritesEveryShapeKindSoThatItReadsBackTheSame) {
   CObjShape *own = AddLine(d.buf, second, {0, 0}, {0, 9});
   d.view.palette.SetPenColor(own->EnsureOwnStyle(d.view.defaultStyle), Rgb(255, 0, 0));
   own->OwnStyle()->SetPenStyle(3);
-  AddGroup(d.buf, 1, {AddLine(d.buf, 1, {1, 1}, {2, 2}), AddCircle(d.buf, 1, kTypeCircle, {3, 3}, 1, 1)});
+  AddGroup(d.buf, 1,
+           {AddLine(d.buf, 1, {1, 1}, {2, 2}), AddCircle(d.buf, 1, kTypeCircle, {3, 3}, 1, 1)});
 
   const std::string written = EncodeDxf(d.Target());
   TestDrawing back;
@@ -459,9 +511,9 @@ TEST(DxfWriter, WritesEveryShapeKindSoThatItReadsBackTheSame) {
     ASSERT_EQ(before.size(), after.size()) << layer;
     for (std::size_t i = 0; i < before.size(); ++i) {
       const CObjShape &a = *before[i], &b = *after[i];
-      const int expectedType = a.GetType() == kTypeRectangle   ? kTypePolygon
-                               : a.GetType() == kTypeFreehand ? kTypePolyline
-                                                               : a.GetType();
+      const int expectedType = a.GetType() == kTypeRectangle  ? int(kTypePolygon)
+                               : a.GetType() == kTypeFreehand ? int(kTypePolyline)
+                                                              : a.GetType();
       ASSERT_EQ(b.GetType(), expectedType) << layer << "/" << i;
       if (a.GetType() == kTypeRectangle) {
         const auto &poly = static_cast<const CPolyShape &>(b);
@@ -473,7 +525,8 @@ TEST(DxfWriter, WritesEveryShapeKindSoThatItReadsBackTheSame) {
         const auto &gb = static_cast<const CGroupShape &>(b);
         ASSERT_EQ(ga.GetMemberCount(), gb.GetMemberCount());
         for (int m = 0; m < ga.GetMemberCount(); ++m) {
-          EXPECT_EQ(ga.Members()[std::size_t(m)]->GetType(), gb.Members()[std::size_t(m)]->GetType());
+          EXPECT_EQ(ga.Members()[std::size_t(m)]->GetType(),
+                    gb.Members()[std::size_t(m)]->GetType());
           EXPECT_TRUE(near(ga.Members()[std::size_t(m)]->GetPoint(0, &d.view),
                            gb.Members()[std::size_t(m)]->GetPoint(0, &back.view)));
         }

@@ -550,6 +550,7 @@ bool LoadDxfBytes(std::string_view bytes, DxfDrawing drawing, const DxfLoadHooks
 
 bool LoadDxfFile(const std::string &path, DxfDrawing drawing, const DxfLoadHooks &hooks,
                  DxfImportReport *report, const DxfImportLimits &limits) {
+  if (path.empty()) return false;
   std::optional<std::vector<std::uint8_t>> bytes;
   try {
     bytes = ReadWholeDxfFile(path);

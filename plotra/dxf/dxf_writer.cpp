@@ -749,6 +749,7 @@ std::string EncodeDxf(DxfDrawing drawing, DxfSaveReport *report) {
 }
 
 bool SaveDxfFile(const std::string &path, DxfDrawing drawing, DxfSaveReport *report) {
+  if (path.empty()) return false;
   try {
     const std::string bytes = EncodeDxf(drawing, report);
     return ReplaceDxfFile(

@@ -415,6 +415,7 @@ TEST(DxfImport, LeavesTheDrawingAsItWasWhenTheFileCannotBeRead) {
   EXPECT_FALSE(LoadDxfFile(missing, d.Target(), hooks));
   EXPECT_FALSE(LoadDxfFile("http://127.0.0.1:9/x.dxf", d.Target(), hooks));
   EXPECT_FALSE(LoadDxfFile(::testing::TempDir(), d.Target(), hooks)); // a folder
+  EXPECT_FALSE(LoadDxfFile("", d.Target(), hooks));
   EXPECT_EQ(fetched, std::vector<std::string>{"http://127.0.0.1:9/x.dxf"});
   ASSERT_EQ(d.buf.LayerCount(), 3);
   EXPECT_EQ(d.buf.GetLayer(2)->name, "Mine");

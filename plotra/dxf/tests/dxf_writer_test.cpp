@@ -120,6 +120,13 @@ std::vector<std::string> Section(const std::string &text, const std::string &nam
   return out;
 }
 
+// "%.6f" in the C locale.
+std::string Fixed6(double v) {
+  char buf[400];
+  const auto [end, error] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+  return error == std::errc() ? std::string(buf, end) : std::string();
+}
+
 std::size_t Count(const std::string &text, const std::string &what) {
   std::size_t n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -130,11 +137,7 @@ std::size_t Count(const std::string &text, const std::string &what) {
 // ---- the format ----
 
 TEST(DxfWriter, WritesRealsAsPrintfWritesThemWithSixDecimals) {
-  auto reference = [](double v) {
-    char buf[400];
-    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
-    return std::string(buf, end);
-  };
+  const auto reference = Fixed6;
   auto ours = [](double v) {
     char buf[400];
     return std::string(buf, FormatFixedSix(v, buf, sizeof buf));
@@ -368,6 +371,26 @@ TEST(DxfWriter, WritesEachShapeKindAsItsEntity) {
   }
 }
 
+TEST(DxfWriter, WritesSplinesAsTheCurveTheViewDraws) {
+  for (const int type : {int(kTypeSpline), int(kTypeClosedSpline)}) {
+    TestDrawing d; // one world unit per pixel
+    CPolyShape *spline = AddPoly(d.buf, 1, type, {{10, 10}, {50, 80}, {90, 10}});
+    std::vector<DevicePoint> device, curve;
+    for (const CadPoint &v : spline->Vertices())
+      device.push_back(d.view.transform.WorldToDevice(v));
+    spline->BuildSplinePoints(0.05, 0.5, device, curve);
+    ASSERT_GT(curve.size(), 3u);
+    const std::string text = EncodeDxf(d.Target());
+    EXPECT_EQ(Count(text, "0\r\nVERTEX\r\n"), curve.size()) << type;
+    EXPECT_EQ(Count(text, " 70\r\n  1\r\n"), type == kTypeClosedSpline ? 1u : 0u) << type;
+    // The curve's middle point, back in world units.
+    const CadPoint mid = d.view.transform.DeviceToWorld(curve[curve.size() / 2]);
+    EXPECT_NE(text.find(" 10\r\n" + Fixed6(mid.x) + "\r\n 20\r\n" + Fixed6(mid.y) + "\r\n"),
+              std::string::npos)
+        << type;
+  }
+}
+
 TEST(DxfWriter, WritesTextsWithTheirPlacementAndFont) {
   TestDrawing d;
   CTextShape *t = AddText(d.buf, 1, {3, 4}, "AB\r\nCD");
@@ -383,11 +406,7 @@ TEST(DxfWriter, WritesTextsWithTheirPlacementAndFont) {
   EXPECT_EQ(report.shapesNotWritten, 1u);
   DxfConverter converter;
   const double ratio = converter.FontDescentRatio("Arial", d.view.MeasureContext());
-  const std::string height = [&] {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", 12 / (1 + ratio));
-    return std::string(buf);
-  }();
+  const std::string height = Fixed6(12 / (1 + ratio));
   EXPECT_NE(
       text.find(" 10\r\n0.000000\r\n 20\r\n0.000000\r\n 30\r\n0.000000\r\n 40\r\n" + height +
                 "\r\n  1\r\nAB\r\n 50\r\n45.700000\r\n  7\r\nArial\r\n 72\r\n1\r\n 73\r\n3\r\n"
@@ -457,6 +476,7 @@ TEST(DxfWriter, ReplacesTheFileWholeOrLeavesTheOldOne) {
             1);
 
   EXPECT_FALSE(SaveDxfFile(dir + "/no/such/folder/map.dxf", d.Target()));
+  EXPECT_FALSE(SaveDxfFile("", d.Target()));
   EXPECT_FALSE(SaveDxfFile(dir, d.Target())); // a folder is not replaced
   EXPECT_TRUE(std::filesystem::is_directory(dir));
   ASSERT_TRUE(SaveDxfFile(path, d.Target()));

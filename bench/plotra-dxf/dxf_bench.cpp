@@ -69,6 +69,10 @@ std::string Folder() {
   static const std::string folder = [] {
     std::string f = (std::filesystem::temp_directory_path() / "plotra_dxf_bench.XXXXXX").string();
     if (mkdtemp(f.data()) == nullptr) std::abort();
+    // The files (some 20 MB each) go when the program ends.
+    static char made[4096] = {};
+    f.copy(made, sizeof made - 1);
+    std::atexit([] { std::filesystem::remove_all(made); });
     return f;
   }();
   return folder;

@@ -1,0 +1,160 @@
+// Reading and importing a DXF file of 100,000 LINE entities into a drawing
+// (parse model, layers, shapes, numbers, spatial index) and writing such a
+// drawing as DXF (through the temporary file, synced and renamed). The
+// same file read by ezdxf (Debian's python3-ezdxf), timed inside Python,
+// gives the comparison: ezdxf_over_plotra is ezdxf's time over ours.
+#include "plotra/document/cad_buf.h"
+#include "plotra/document/shape_rect.h"
+#include "plotra/document/shape_view.h"
+#include "plotra/dxf/dxf_file_io.h"
+#include "plotra/dxf/dxf_import.h"
+#include "plotra/dxf/dxf_writer.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace plotra;
+
+constexpr int kLines = 100000;
+
+QGuiApplication &App() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "plotra_dxf_bench";
+  static char *argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
+  return app;
+}
+
+struct Drawing {
+  CadBuf buf;
+  ShapeView view;
+  Drawing() {
+    view.buffer = &buf;
+    view.transform.SetDeviceRect(1920, 1080);
+    view.transform.SetWorldWindow(0, 100000, 100000, 0, 0);
+    view.fonts.AddDefaultFont(view.transform);
+  }
+  DxfDrawing Target() { return {buf, view}; }
+};
+
+std::unique_ptr<Drawing> LineDrawing() {
+  auto d = std::make_unique<Drawing>();
+  d->buf.GetLayer(1)->name = "Soundings";
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> x(0, 100000), dd(-50, 50);
+  for (int i = 0; i < kLines; ++i) {
+    const CadPoint a{x(rng), x(rng)};
+    auto *line = new CRectShape(a);
+    line->SetType(kTypeLine, false);
+    line->p1 = {a.x + dd(rng), a.y + dd(rng)};
+    d->buf.AddShape(line, 1, -1, false);
+  }
+  return d;
+}
+
+std::string Folder() {
+  static const std::string folder = [] {
+    std::string f = (std::filesystem::temp_directory_path() / "plotra_dxf_bench.XXXXXX").string();
+    if (mkdtemp(f.data()) == nullptr) std::abort();
+    // The files (some 20 MB each) go when the program ends.
+    static char made[4096] = {};
+    f.copy(made, sizeof made - 1);
+    std::atexit([] { std::filesystem::remove_all(made); });
+    return f;
+  }();
+  return folder;
+}
+
+const std::string &FilePath() {
+  static const std::string path = [] {
+    App();
+    const std::string p = Folder() + "/lines.dxf";
+    if (!SaveDxfFile(p, LineDrawing()->Target())) std::abort();
+    return p;
+  }();
+  return path;
+}
+
+double ourReadSeconds = 0;
+
+void BM_ReadAndImport(benchmark::State &state) {
+  const std::string &path = FilePath();
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto d = std::make_unique<Drawing>();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    DxfImportReport report;
+    if (!LoadDxfFile(path, d->Target(), {}, &report) || report.shapes != kLines)
+      state.SkipWithError("the file did not load");
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    d.reset();
+    state.ResumeTiming();
+  }
+  ourReadSeconds = total / double(state.iterations());
+  state.counters["bytes"] = double(std::filesystem::file_size(path));
+}
+BENCHMARK(BM_ReadAndImport)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The reading alone: the file's bytes into the parse model.
+void BM_ReadModelOnly(benchmark::State &state) {
+  const std::string &path = FilePath();
+  const auto bytes = ReadWholeDxfFile(path);
+  const std::string_view text(reinterpret_cast<const char *>(bytes->data()), bytes->size());
+  for (auto _ : state) {
+    DxfConverter converter;
+    const DxfModel model = ReadDxfModel(text, converter);
+    if (model.entities.size() != std::size_t(kLines)) state.SkipWithError("wrong entity count");
+  }
+}
+BENCHMARK(BM_ReadModelOnly)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+void BM_Write(benchmark::State &state) {
+  App();
+  const auto d = LineDrawing();
+  const std::string path = Folder() + "/written.dxf";
+  for (auto _ : state) {
+    if (!SaveDxfFile(path, d->Target())) state.SkipWithError("the file was not written");
+  }
+}
+BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// ezdxf's readfile of the same file, timed inside Python (without the
+// interpreter's start).
+void BM_EzdxfRead(benchmark::State &state) {
+  const std::string &path = FilePath();
+  const std::string command = std::string("/usr/bin/python3 -c 'import sys, time, ezdxf; "
+                                          "t = time.perf_counter(); ezdxf.readfile(sys.argv[1]); "
+                                          "print(time.perf_counter() - t)' '") +
+                              path + "'";
+  for (auto _ : state) {
+    FILE *pipe = popen(command.c_str(), "r");
+    double seconds = -1;
+    if (pipe == nullptr || std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
+    if (pipe != nullptr) pclose(pipe);
+    if (seconds < 0) {
+      state.SkipWithError("ezdxf could not read the file (python3-ezdxf missing?)");
+      break;
+    }
+    state.SetIterationTime(seconds);
+    if (ourReadSeconds > 0) state.counters["ezdxf_over_plotra"] = seconds / ourReadSeconds;
+  }
+}
+BENCHMARK(BM_EzdxfRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,92 @@
+// The DXF converter: what one read or one write of a DXF file shares (the
+// colour table and the font metrics of text heights) and the stages that
+// read an ASCII DXF file into the parse model.
+//
+// Reading never fails on content: every stage starts with its own search
+// for its section from the start of the data, so sections may come in any
+// order, and whatever a stage cannot read (a missing section, a cut-off
+// entity or block, an unknown table or entity) is left out while everything
+// read before it stays. Files of every version are read alike; only their
+// R12 entities and tables are taken.
+#pragma once
+
+#include "plotra/dxf/aci_colors.h"
+#include "plotra/dxf/dxf_model.h"
+#include "plotra/dxf/dxf_scanner.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform::gdi {
+class DeviceContext;
+}
+
+namespace plotra {
+
+// Table kinds.
+enum DxfTableKind : int {
+  kDxfDefaultEntry = 3,
+  kDxfLineTypeTable = 4,
+  kDxfLayerTable = 5,
+  kDxfStyleTable = 6,
+};
+
+class DxfConverter {
+public:
+  DxfConverter() = default;
+  DxfConverter(const DxfConverter &) = delete;
+  DxfConverter &operator=(const DxfConverter &) = delete;
+
+  const AciColorTable &Colors() const { return AciColors(); }
+
+  // ---- text heights ----
+  // descent / (ascent - internal leading) of the face at a height of 10
+  // pixels: a DXF text height is the font size / (1 + ratio). The ratio of
+  // the last face measured stays when a face cannot be measured (an empty
+  // name); it is 0 before the first.
+  // Measured on `dc` (the view's measuring context).
+  double FontDescentRatio(std::string_view faceName, platform::gdi::DeviceContext &dc);
+
+  // ---- reading (all stages read `model`'s file through `scanner`) ----
+  // Every stage of a read in order: header, tables, blocks, entities.
+  void ReadFile(DxfScanner &scanner, DxfModel &model);
+
+  // 1 when $ACADVER is "AC1009", else -1 (nothing depends on it).
+  int CheckVersion(DxfScanner &scanner, DxfModel &model);
+  // Line types, layers and styles: 1 without a TABLES section (nothing
+  // added) or on a failed read, else 0. A kind without its table gets one
+  // default entry, unless a table of an unknown name came first.
+  int ReadTables(DxfScanner &scanner, DxfModel &model);
+  // 0 read, 1 read failed, 2 no table of that kind, 3 no kind, 4 a table of
+  // an unknown name came first.
+  int ReadTable(DxfScanner &scanner, DxfModel &model, int kind);
+  void ReadLineTypeTable(DxfScanner &scanner, DxfModel &model);
+  void ReadLayerTable(DxfScanner &scanner, DxfModel &model);
+  void ReadStyleTable(DxfScanner &scanner, DxfModel &model);
+
+  void ReadEntitiesSection(DxfScanner &scanner, DxfModel &model);
+  void ReadBlocksSection(DxfScanner &scanner, DxfModel &model);
+  // Reads one BLOCK up to ENDBLK (answers 0) or ENDSEC (answers 1); a
+  // block cut off by the end of the data is dropped (answers 2).
+  int ReadBlock(DxfScanner &scanner, DxfModel &model);
+
+  // Reads the entity whose 0 group is current (a negative code reads a
+  // group first) and leaves the next 0 group current. Answers the entity
+  // code, 0 for a name it does not hold (nothing read), or -3 when the data
+  // ended inside the entity.
+  int ReadEntity(DxfScanner &scanner, DxfEntity &entity, std::int16_t &code,
+                 std::string_view &value);
+
+private:
+  double lastDescentRatio_ = 0;
+};
+
+// The common groups of every entity (handle, line type, layer, elevation,
+// thickness, colour, extrusion); false for a code that is none of them.
+bool ReadDxfCommonGroup(DxfEntity &entity, std::int16_t code, std::string_view value);
+
+// The whole file read into a model.
+DxfModel ReadDxfModel(std::string_view bytes, DxfConverter &converter);
+
+} // namespace plotra

@@ -1,0 +1,66 @@
+// Text heights: a DXF text height is the height of capitals above the
+// baseline, a drawing font's size the whole em; the ratio between them comes
+// from the face's metrics.
+#include "plotra/dxf/dxf_converter.h"
+
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/types.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace plotra {
+
+namespace {
+
+// Measuring a face reads its font file; the installed faces stay as they
+// are while the process runs, so every face is measured once.
+std::mutex cacheMutex;
+std::map<std::string, std::optional<double>, std::less<>> &Cache() {
+  static std::map<std::string, std::optional<double>, std::less<>> cache;
+  return cache;
+}
+
+std::optional<double> MeasureDescentRatio(std::string_view faceName,
+                                          platform::gdi::DeviceContext &dc) {
+  // The face at an em height of 10 pixels, regular weight, TrueType
+  // preferred, as the drawing asks for its fonts.
+  platform::gdi::LogFont lf;
+  lf.height = -10;
+  lf.weight = platform::gdi::FW_NORMAL;
+  lf.charSet = 0;
+  lf.outPrecision = platform::gdi::OUT_TT_PRECIS;
+  lf.SetFaceName(faceName);
+  const platform::gdi::Font font = platform::gdi::Font::Create(lf);
+  if (!font) return std::nullopt;
+  const platform::gdi::Font old = dc.SelectFont(font);
+  const platform::gdi::TextMetrics tm = dc.GetTextMetrics();
+  dc.SelectFont(old);
+  const double above = double(tm.ascent) - double(tm.internalLeading);
+  if (above <= 0) return std::nullopt;
+  return double(tm.descent) / above;
+}
+
+} // namespace
+
+double DxfConverter::FontDescentRatio(std::string_view faceName, platform::gdi::DeviceContext &dc) {
+  std::optional<double> ratio;
+  {
+    const std::lock_guard lock(cacheMutex);
+    const auto it = Cache().find(faceName);
+    if (it != Cache().end()) {
+      ratio = it->second;
+    } else {
+      ratio = MeasureDescentRatio(faceName, dc);
+      Cache().emplace(std::string(faceName), ratio);
+    }
+  }
+  // A face that cannot be measured keeps the ratio of the last one.
+  if (ratio) lastDescentRatio_ = *ratio;
+  return lastDescentRatio_;
+}
+
+} // namespace plotra

@@ -1,0 +1,567 @@
+#include "plotra/dxf/dxf_import.h"
+
+#include "platform/text/number_format.h"
+#include "plotra/document/cad_buf.h"
+#include "plotra/document/cad_layer.h"
+#include "plotra/document/drawing_archive.h"
+#include "plotra/document/shape_arc.h"
+#include "plotra/document/shape_group.h"
+#include "plotra/document/shape_picture.h"
+#include "plotra/document/shape_poly.h"
+#include "plotra/document/shape_rect.h"
+#include "plotra/document/shape_text.h"
+#include "plotra/document/shape_view.h"
+#include "plotra/dxf/dxf_file_io.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <new>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace plotra {
+
+namespace {
+
+// The drawing's text of a file text.
+std::string FromFile(std::string_view text) {
+  return DrawingArchive::FromFileCodePage(
+      std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+}
+
+bool Finite(const DxfPoint3 &p) {
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// The document's part of emptying the drawing.
+void ClearDocument(DxfDrawing d) {
+  CadBuf &buf = d.buffer;
+  buf.Deselect(nullptr);
+  buf.DeleteAllLayers();
+  d.view.fonts.DeleteAll();
+  buf.pictures.Clear();
+  d.view.palette.Clear();
+  buf.settings.snapMarkerShown = 0;
+  buf.backgroundPicture.reset();
+}
+
+std::size_t ShapeCount(const CObjShape &shape) {
+  if (shape.GetType() != kTypeGroup) return 1;
+  std::size_t n = 1;
+  for (const CObjShape *m : static_cast<const CGroupShape &>(shape).Members())
+    n += ShapeCount(*m);
+  return n;
+}
+
+class Importer {
+public:
+  Importer(DxfModel &model, DxfConverter &converter, DxfDrawing drawing, const DxfLoadHooks &hooks,
+           DxfImportReport &report, const DxfImportLimits &limits)
+      : model_(model), converter_(converter), buf_(drawing.buffer), view_(drawing.view),
+        hooks_(hooks), report_(report), limits_(limits) {}
+
+  void Run() {
+    ClassifyLineTypes(model_.lineTypes);
+    for (const DxfLineTypeRecord &t : model_.lineTypes)
+      penStyles_.emplace(t.name, t.penStyle); // the first of a name wins
+    ImportLayers();
+    ImportBlocks();
+    ImportEntities();
+  }
+
+private:
+  enum class BlockState { NotBuilt, Building, Built };
+  struct Template {
+    BlockState state = BlockState::NotBuilt;
+    CGroupShape *group = nullptr;
+    std::size_t shapes = 0;
+  };
+
+  void ImportLayers();
+  void ImportBlocks();
+  void ImportEntities();
+  CGroupShape *BuildTemplate(std::size_t block, int depth);
+  CObjShape *EntityToShape(const DxfEntity &entity, int depth);
+  CObjShape *TextToShape(const DxfEntity &entity, std::int32_t layer);
+  CObjShape *InsertToShape(const DxfEntity &entity, std::int32_t layer, int depth);
+  std::int32_t LayerOf(const std::string &fileName);
+  std::int16_t PenStyleOf(const std::string &lineType) const;
+
+  bool SearchMethod(int type) const {
+    const CadLayer *layer = buf_.CurrentLayer();
+    return layer != nullptr && layer->searchMethods.GetField(type) != 0;
+  }
+  CObjShape *Add(CObjShape *shape, std::int32_t layer) {
+    return buf_.AddShape(shape, layer, -1, true);
+  }
+  // Transforms a shape as the view's shape operations do, between the
+  // change bracket.
+  void TransformShape(CObjShape &shape, int flags, const CadPoint &centre, double angle, double sx,
+                      double sy, int reflectAxis) {
+    CadMatrix m;
+    view_.transform.BuildTransformMatrix(m, flags, centre.x, centre.y, angle, sx, sy, 0, 0,
+                                         reflectAxis, 0, 0);
+    view_.ShapeBeforeChange(shape);
+    shape.Transform(m, view_);
+    view_.ShapeGeometryChanged(shape, true, true, 1);
+  }
+  // A new shape's extent and its place in the spatial index. New shapes
+  // have no connection points to follow and no enclosing group, and the
+  // view repaints all once the file is in, so this is all the change
+  // bracket would do for them.
+  void Index(CObjShape &shape) { buf_.IndexShape(&shape, view_); }
+  PackedStyle &OwnStyle(CObjShape &shape) {
+    if (shape.OwnStyle() == nullptr) shape.EnsureOwnStyle(view_.ShapeStyle(shape));
+    return *shape.OwnStyle();
+  }
+
+  DxfModel &model_;
+  DxfConverter &converter_;
+  CadBuf &buf_;
+  ShapeView &view_;
+  const DxfLoadHooks &hooks_;
+  DxfImportReport &report_;
+  const DxfImportLimits &limits_;
+
+  std::unordered_map<std::string, std::int16_t> penStyles_;
+  std::unordered_map<std::string, std::int32_t> layerByName_;     // drawing names
+  std::unordered_map<std::string, std::int32_t> layerByFileName_; // file names, looked up
+  std::unordered_map<std::string, std::size_t> blockByName_;
+  std::vector<Template> templates_;
+  std::unordered_set<std::int32_t> reportedFonts_;
+  std::size_t copiedShapes_ = 0;
+};
+
+void Importer::ImportLayers() {
+  if (model_.layers.empty()) {
+    buf_.Reset();
+  } else {
+    buf_.AddBufferLayer();
+    for (const DxfLayerRecord &entry : model_.layers) {
+      // Layer indices are 16-bit; entries beyond them are left out.
+      if (buf_.LayerCount() >= std::numeric_limits<std::int16_t>::max()) {
+        ++report_.layersNotMade;
+        continue;
+      }
+      const std::int16_t index = buf_.AddLayer(FromFile(entry.name));
+      CadLayer &layer = *buf_.GetLayer(index);
+      if ((entry.flags & 4) != 0) layer.action = kActionShow | kActionFind; // locked
+      if (entry.colour < 0) layer.action = 0;                               // off
+      // A colour outside the table (0, by block, by layer) gives white-on-
+      // black 7, as a layer has nothing to inherit from.
+      const platform::gdi::ColorRef colour = AciColor(std::abs(int(entry.colour)), 7);
+      PackedStyle &style = layer.EnsureStyle(view_.defaultStyle);
+      view_.palette.SetBrushColor(style, colour);
+      view_.palette.SetPenColor(style, colour);
+      if (entry.lineType != "CONTINUOUS") style.SetPenStyle(PenStyleOf(entry.lineType));
+      ++report_.layers;
+    }
+  }
+  for (std::int32_t i = 0; i < buf_.LayerCount(); ++i)
+    layerByName_.emplace(buf_.GetLayer(i)->name, i);
+}
+
+std::int16_t Importer::PenStyleOf(const std::string &lineType) const {
+  const auto it = penStyles_.find(lineType);
+  return it == penStyles_.end() ? 0 : it->second;
+}
+
+// The layer of a file's layer name, which becomes current; layer 1 (not
+// made current) when the drawing has none of that name. Entities of the
+// buffer layer's name land there and go with the templates.
+std::int32_t Importer::LayerOf(const std::string &fileName) {
+  auto it = layerByFileName_.find(fileName);
+  if (it == layerByFileName_.end()) {
+    const auto named = layerByName_.find(FromFile(fileName));
+    it = layerByFileName_.emplace(fileName, named == layerByName_.end() ? -1 : named->second).first;
+  }
+  if (it->second < 0) return 1;
+  // The buffer layer takes shapes only to drop them; it never becomes the
+  // layer the user draws on.
+  if (it->second != 0) buf_.SetCurrentLayer(it->second);
+  return it->second;
+}
+
+void Importer::ImportBlocks() {
+  templates_.resize(model_.blocks.size());
+  for (std::size_t i = 0; i < model_.blocks.size(); ++i)
+    if (!model_.blocks[i].entities.empty()) blockByName_.emplace(model_.blocks[i].name, i);
+  for (std::size_t i = 0; i < model_.blocks.size(); ++i)
+    if (!model_.blocks[i].entities.empty() && templates_[i].state == BlockState::NotBuilt)
+      BuildTemplate(i, 0);
+}
+
+// A block's template: a group named as the block on the buffer layer,
+// holding the shapes of the block's entities. Blocks it inserts are built
+// first, wherever they stand in the file.
+CGroupShape *Importer::BuildTemplate(std::size_t block, int depth) {
+  Template &t = templates_[block];
+  t.state = BlockState::Building;
+  auto *group = new CGroupShape();
+  group->SetType(kTypeGroup, SearchMethod(kTypeGroup));
+  Add(group, 0);
+  group->SetName(FromFile(model_.blocks[block].name));
+  for (const DxfEntity &entity : model_.blocks[block].entities) {
+    CObjShape *shape = EntityToShape(entity, depth);
+    if (shape == nullptr) continue;
+    view_.ShapeBeforeChange(*shape);
+    buf_.MoveShapeIntoGroup(group, shape);
+  }
+  templates_[block].group = group;
+  templates_[block].shapes = ShapeCount(*group);
+  templates_[block].state = BlockState::Built;
+  return group;
+}
+
+void Importer::ImportEntities() {
+  for (const DxfEntity &entity : model_.entities)
+    EntityToShape(entity, 0);
+}
+
+CObjShape *Importer::EntityToShape(const DxfEntity &entity, int depth) {
+  const std::int32_t layer = LayerOf(entity.layer);
+  CObjShape *shape = nullptr;
+  bool invalid = false;
+  switch (entity.code) {
+  case kDxfPoint: {
+    const auto &d = entity.Data<DxfPointData>();
+    if (!(invalid = !Finite(d.point))) {
+      auto *s = new CPointShape();
+      s->SetType(kTypePoint, SearchMethod(kTypePoint));
+      s->SetPoint(0, d.point.x, d.point.y, &view_);
+      shape = Add(s, layer);
+    }
+    break;
+  }
+  case kDxfLine: {
+    const auto &d = entity.Data<DxfLineData>();
+    if (!(invalid = !Finite(d.start) || !Finite(d.end))) {
+      auto *s = new CRectShape();
+      s->SetType(kTypeLine, SearchMethod(kTypeLine));
+      s->SetPoint(0, d.start.x, d.start.y, &view_);
+      s->SetPoint(1, d.end.x, d.end.y, &view_);
+      shape = Add(s, layer);
+    }
+    break;
+  }
+  case kDxfCircle: {
+    const auto &d = entity.Data<DxfCircleData>();
+    if (!(invalid = !Finite(d.centre) || !std::isfinite(d.radius))) {
+      auto *s = new CEllipseShape();
+      s->SetType(kTypeCircle, SearchMethod(kTypeEllipse));
+      s->SetPoint(0, d.centre.x, d.centre.y, &view_);
+      s->SetPoint(1, d.radius, d.radius, &view_);
+      shape = Add(s, layer);
+    }
+    break;
+  }
+  case kDxfArc: {
+    const auto &d = entity.Data<DxfArcData>();
+    invalid = !Finite(d.centre) || !std::isfinite(d.radius) || !std::isfinite(d.startAngle) ||
+              !std::isfinite(d.endAngle);
+    if (!invalid) {
+      auto *s = new CArcShape();
+      s->SetType(kTypeArc, SearchMethod(kTypeArc));
+      s->SetPoint(0, d.centre.x, d.centre.y, &view_);
+      s->SetPoint(1, d.radius, d.radius, &view_);
+      s->start = d.startAngle * RadiansPerDegree;
+      s->end = d.endAngle * RadiansPerDegree;
+      shape = Add(s, layer);
+      // Seen from below: the reader mirrored the centre, the reflection
+      // turns the sweep round.
+      if (d.extrusionZ == -1)
+        TransformShape(*shape, ViewTransform::kReflect, CadPoint{d.centre.x, 0}, 0, 1, 1, 1);
+    }
+    break;
+  }
+  case kDxfTrace:
+  case kDxfSolid: {
+    const auto &d = entity.Data<DxfCornerData>();
+    for (const DxfPoint3 &p : d.corners)
+      invalid = invalid || !Finite(p);
+    if (!invalid) {
+      auto *s = new CPolyShape();
+      s->SetType(kTypePolygon, SearchMethod(kTypePolygon));
+      for (const int i : {0, 1, 3, 2})
+        s->AppendPoint(CadPoint{d.corners[i].x, d.corners[i].y});
+      shape = Add(s, layer);
+      PackedStyle &style = OwnStyle(*shape);
+      style.SetBackgroundMode(1); // opaque
+      style.SetBrushStyle(1);     // solid
+      // A colour by layer or block keeps the fill it inherits.
+      if (entity.code == kDxfTrace && entity.colour >= 1 && entity.colour <= 255)
+        view_.palette.SetBrushColor(style, AciColor(entity.colour));
+    }
+    break;
+  }
+  case kDxfText:
+  case kDxfAttrib:
+    shape = TextToShape(entity, layer);
+    break;
+  case kDxfPolyline: {
+    const auto &d = entity.Data<DxfPolylineData>();
+    if (d.flags != 0 && d.flags != 1) break;
+    if (d.vertices.empty()) break;
+    for (const DxfEntity &v : d.vertices)
+      invalid = invalid || !Finite(v.Data<DxfVertexData>().point);
+    if (!invalid) {
+      auto *s = new CPolyShape();
+      const int type = d.flags == 1 ? kTypePolygon : kTypePolyline;
+      s->SetType(type, SearchMethod(type));
+      for (const DxfEntity &v : d.vertices) {
+        const DxfPoint3 &p = v.Data<DxfVertexData>().point;
+        s->AppendPoint(CadPoint{p.x, p.y});
+      }
+      shape = Add(s, layer);
+    }
+    break;
+  }
+  case kDxfInsert:
+    return InsertToShape(entity, layer, depth);
+  default:
+    break;
+  }
+  if (shape == nullptr) {
+    ++report_.entitiesWithoutShape;
+    return nullptr;
+  }
+  (void)invalid;
+  // Colours by layer (256) and by block (0), and numbers outside the
+  // table, leave the colour to be inherited; so do the line types by layer
+  // and by block.
+  if (entity.colour >= 1 && entity.colour <= 255)
+    view_.palette.SetPenColor(OwnStyle(*shape), AciColor(entity.colour));
+  if (entity.lineType != "BYLAYER" && entity.lineType != "BYBLOCK")
+    OwnStyle(*shape).SetPenStyle(PenStyleOf(entity.lineType));
+  Index(*shape);
+  return shape;
+}
+
+CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
+  std::string text, style;
+  DxfPoint3 insertion, alignmentPoint;
+  double height, rotation, widthFactor;
+  int h, v;
+  if (entity.code == kDxfText) {
+    const auto &d = entity.Data<DxfTextData>();
+    text = d.text, style = d.style, insertion = d.insertion, alignmentPoint = d.alignment;
+    height = d.height, rotation = d.rotation, widthFactor = d.widthFactor;
+    h = d.justification, v = d.verticalAlignment;
+  } else {
+    const auto &d = entity.Data<DxfAttribData>();
+    if ((d.flags & 1) != 0) return nullptr; // invisible
+    text = d.value, style = d.style, insertion = d.insertion, alignmentPoint = d.alignment;
+    height = d.height, rotation = d.rotation, widthFactor = d.widthFactor;
+    h = d.justification, v = d.verticalAlignment;
+  }
+  const DxfPoint3 position = (h == 0 && v == 0) || h == 3 || h == 5 ? insertion : alignmentPoint;
+  if (!Finite(position)) return nullptr;
+
+  // The font: the style's font at the size whose capitals stand as high as
+  // the DXF text. The size is written with '.' whatever the locale.
+  const std::string fontName =
+      FromFile(style.empty() ? "Txt" : StyleFontName(model_.styles, style));
+  const double ratio = converter_.FontDescentRatio(fontName, view_.MeasureContext());
+  const double size = height + ratio * height;
+  const std::string description =
+      fontName + "," + platform::text::formatGeneral(static_cast<long double>(size)) + ",N";
+  std::int32_t font = view_.fonts.OpenFont(view_.transform, description);
+  if (font < 0 || font > std::numeric_limits<std::int16_t>::max()) {
+    font = view_.fonts.Current();
+  } else if (reportedFonts_.insert(font).second && hooks_.fontOpened) {
+    hooks_.fontOpened(font);
+  }
+
+  auto *s = new CTextShape(std::int16_t(font), CadPoint{position.x, position.y}, FromFile(text));
+  s->SetType(kTypeText, SearchMethod(kTypeText));
+  if (widthFactor != 1 && std::isfinite(widthFactor)) {
+    CadMatrix m;
+    view_.transform.BuildTransformMatrix(m, ViewTransform::kScale, s->anchor.x, s->anchor.y, 0,
+                                         widthFactor > 0 ? widthFactor : 1, 1, 0, 0, 0, 0, 0);
+    s->Transform(m, view_);
+  }
+  Add(s, layer);
+
+  TextFormat &format =
+      s->ownFormat ? *s->ownFormat
+                   : *(s->ownFormat = std::make_unique<TextFormat>(view_.ShapeTextFormat(*s)));
+  const double tenths = std::trunc(rotation * 10);
+  format.orientation = std::isfinite(tenths) && std::fabs(tenths) < 1e15
+                           ? TextFormat::NormalizeOrientation(std::int64_t(tenths))
+                           : 0;
+  int alignment = v == 0 ? 2 : v == 1 ? 3 : v == 2 ? 1 : 0;
+  int justification = 0;
+  if (h == 1 || h == 2) {
+    justification = h;
+  } else if (h == 4) {
+    // Middle: centred, and vertically in the middle of the text.
+    justification = 1;
+    if (v == 0) alignment = 1;
+  }
+  format.alignment = std::int16_t(alignment);
+  format.justification = std::int16_t(justification);
+  format.pixelHeight = 0;
+  return s;
+}
+
+CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, int depth) {
+  const auto &d = entity.Data<DxfInsertData>();
+  const auto named = blockByName_.find(d.blockName);
+  if (named == blockByName_.end()) {
+    ++report_.missingBlocks;
+    return nullptr;
+  }
+  Template &t = templates_[named->second];
+  if (t.state == BlockState::Building ||
+      (t.state == BlockState::NotBuilt && depth + 1 > limits_.maxBlockNesting)) {
+    ++report_.refusedInserts; // the block inserts itself, or nests too deep
+    return nullptr;
+  }
+  if (t.state == BlockState::NotBuilt) BuildTemplate(named->second, depth + 1);
+  const Template &built = templates_[named->second];
+  if (!Finite(d.insertion) || !std::isfinite(d.rotation) || !std::isfinite(d.scaleX) ||
+      !std::isfinite(d.scaleY) || !Finite(model_.blocks[named->second].base)) {
+    ++report_.entitiesWithoutShape;
+    return nullptr;
+  }
+  if (built.shapes > limits_.maxCopiedShapes - copiedShapes_) {
+    ++report_.refusedInserts;
+    return nullptr;
+  }
+  copiedShapes_ += built.shapes;
+
+  CObjShape *copy = built.group->Clone(true, false).release();
+  // The block's base point lands on the insertion point; the block is
+  // scaled (a negative scale mirrors) and then turned about it.
+  const DxfPoint3 &base = model_.blocks[named->second].base;
+  const CadPoint at{d.insertion.x, d.insertion.y};
+  copy->MoveBy(CadPoint{at.x - base.x, at.y - base.y});
+  if (d.scaleX != 1 || d.scaleY != 1)
+    TransformShape(*copy, ViewTransform::kScale, at, 0, d.scaleX == 0 ? 1 : d.scaleX,
+                   d.scaleY == 0 ? 1 : d.scaleY, 0);
+  if (d.rotation != 0) TransformShape(*copy, ViewTransform::kRotate, at, d.rotation, 1, 1, 0);
+  auto *group = static_cast<CGroupShape *>(copy);
+  if (d.attributesFollow == 1) {
+    for (const DxfEntity &attribute : d.attributes) {
+      CObjShape *text = EntityToShape(attribute, depth);
+      if (text == nullptr) continue;
+      view_.ShapeBeforeChange(*text);
+      buf_.RemoveFromNumberMap(text); // numbered again with the copy's members
+      buf_.MoveShapeIntoGroup(group, text);
+    }
+  }
+  Add(copy, layer);
+  buf_.NumberGroupMembers(group, nullptr);
+
+  if (entity.colour >= 1 && entity.colour <= 255)
+    view_.palette.SetPenColor(OwnStyle(*copy), AciColor(entity.colour));
+  if (entity.lineType != "BYLAYER" && entity.lineType != "BYBLOCK")
+    OwnStyle(*copy).SetPenStyle(PenStyleOf(entity.lineType));
+  Index(*copy);
+  return copy;
+}
+
+std::size_t CountLayerShapes(const CadBuf &buf) {
+  std::size_t n = 0;
+  for (std::int32_t i = 1; i < buf.LayerCount(); ++i)
+    for (const CObjShape *s : buf.GetLayer(i)->Shapes())
+      n += ShapeCount(*s);
+  return n;
+}
+
+} // namespace
+
+void ClassifyLineTypes(std::vector<DxfLineTypeRecord> &lineTypes) {
+  for (DxfLineTypeRecord &t : lineTypes) {
+    switch (t.dashCount) {
+    case 0:
+      t.penStyle = 0;
+      break;
+    case 2:
+      // Without dash lengths a two-dash pattern counts as dashed.
+      t.penStyle = !t.dashes.empty() && t.dashes.front() == 0 ? 2 : 1;
+      break;
+    case 4:
+      t.penStyle = 3;
+      break;
+    case 6:
+      t.penStyle = 4;
+      break;
+    default:
+      t.penStyle = 1;
+      break;
+    }
+  }
+}
+
+std::int16_t LineTypePenStyle(const std::vector<DxfLineTypeRecord> &lineTypes,
+                              std::string_view name) {
+  for (const DxfLineTypeRecord &t : lineTypes)
+    if (t.name == name) return t.penStyle;
+  return 0;
+}
+
+std::string StyleFontName(const std::vector<DxfStyleRecord> &styles, std::string_view name) {
+  for (const DxfStyleRecord &s : styles)
+    if (s.name == name) return s.fontName;
+  return "txt";
+}
+
+void ImportDxfModel(DxfModel &model, DxfConverter &converter, DxfDrawing drawing,
+                    const DxfLoadHooks &hooks, DxfImportReport &report,
+                    const DxfImportLimits &limits) {
+  if (hooks.clearDrawing) {
+    hooks.clearDrawing();
+  } else {
+    ClearDocument(drawing);
+  }
+  report.unknownEntities = model.skippedEntities;
+  Importer(model, converter, drawing, hooks, report, limits).Run();
+  // The templates go with the buffer layer's other shapes.
+  CadBuf &buf = drawing.buffer;
+  if (CadLayer *bufferLayer = buf.GetLayer(0); bufferLayer != nullptr) {
+    buf.UnregisterLayerShapes(*bufferLayer);
+    bufferLayer->DeleteAll();
+  }
+  if (drawing.view.palette.Count() == 0) drawing.view.palette.SetDefaultColors();
+  report.shapes = CountLayerShapes(buf);
+}
+
+bool LoadDxfBytes(std::string_view bytes, DxfDrawing drawing, const DxfLoadHooks &hooks,
+                  DxfImportReport *report, const DxfImportLimits &limits) {
+  DxfImportReport local;
+  DxfImportReport &r = report != nullptr ? *report : local;
+  r = DxfImportReport{};
+  DxfConverter converter;
+  std::optional<DxfModel> model;
+  try {
+    model.emplace(ReadDxfModel(bytes, converter));
+  } catch (const std::bad_alloc &) {
+    return false; // nothing changed yet
+  }
+  try {
+    ImportDxfModel(*model, converter, drawing, hooks, r, limits);
+  } catch (const std::bad_alloc &) {
+    return false; // the drawing holds what was made before
+  }
+  return true;
+}
+
+bool LoadDxfFile(const std::string &path, DxfDrawing drawing, const DxfLoadHooks &hooks,
+                 DxfImportReport *report, const DxfImportLimits &limits) {
+  if (path.empty()) return false;
+  std::optional<std::vector<std::uint8_t>> bytes;
+  try {
+    bytes = ReadWholeDxfFile(path);
+    if (!bytes && IsRemoteDxfName(path) && hooks.fetchRemote) bytes = hooks.fetchRemote(path);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  if (!bytes) return false;
+  return LoadDxfBytes(
+      std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()), drawing,
+      hooks, report, limits);
+}
+
+} // namespace plotra

@@ -1,0 +1,92 @@
+// Loading a DXF file into the drawing: the LAYER table becomes layers with
+// colours and pen styles, every BLOCK a named group used as a template,
+// every entity a shape on the layer of its name (layer 1 when there is no
+// such layer), and every INSERT a copy of its block's template.
+//
+// The file is read whole into the parse model first; only then is the
+// drawing emptied and filled, so a file that cannot be read leaves the
+// drawing as it was. What a file holds beyond the R12 entities and tables
+// (other entities, other tables, the header) changes nothing; every entity
+// that gives no shape is counted in the report.
+//
+// Texts of the file are Windows-1254 and become UTF-8. Text heights become
+// font sizes through the metrics of the text's font (size = height × (1 +
+// descent ratio)), the inverse of the writer.
+#pragma once
+
+#include "plotra/dxf/dxf_converter.h"
+#include "plotra/dxf/dxf_drawing.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plotra {
+
+// What the view around a load adds.
+struct DxfLoadHooks {
+  // Empties the drawing once the file has been read. Unset: the drawing's
+  // selection, layers with their shapes, fonts, pictures, palette colours
+  // and background picture are removed.
+  std::function<void()> clearDrawing;
+  // Called once for every font the import opens (FontOpened).
+  std::function<void(std::int32_t handle)> fontOpened;
+  // Fetches an "http:" or "ftp:" name that is no local file; the bytes, or
+  // nothing when the fetch failed.
+  std::function<std::optional<std::vector<std::uint8_t>>(const std::string &name)> fetchRemote;
+};
+
+// Bounds on what blocks may make of a file: a block may insert blocks to
+// this depth (a block that inserts itself, directly or through others, is
+// refused at once), and INSERTs copy at most this many shapes in all.
+struct DxfImportLimits {
+  int maxBlockNesting = 32;
+  std::size_t maxCopiedShapes = std::size_t(4) << 20;
+};
+
+// What a load made of the file and what it left out.
+struct DxfImportReport {
+  std::size_t layers = 0;          // layers made from the LAYER table
+  std::size_t layersNotMade = 0;   // LAYER entries beyond the drawing's 32767 layers
+  std::size_t shapes = 0;          // shapes on the drawing's layers (copies counted once)
+  std::size_t unknownEntities = 0; // entities of kinds the reader does not take
+  // Entities read that give no shape: ATTDEF, invisible ATTRIB, POLYLINE
+  // with flags above 1 (3-D, mesh, fitted) or without vertices, and
+  // entities with coordinates that are no finite numbers.
+  std::size_t entitiesWithoutShape = 0;
+  std::size_t missingBlocks = 0;  // INSERTs of a block the file does not hold
+  std::size_t refusedInserts = 0; // INSERTs beyond the nesting or copy bounds
+};
+
+// Pen styles of line types, by dash count: 0 solid; 2 dot when the first
+// dash is 0, else dash; 4 dash-dot; 6 dash-dot-dot; any other count dash.
+void ClassifyLineTypes(std::vector<DxfLineTypeRecord> &lineTypes);
+// The pen style of the first line type of exactly that name; 0 when none.
+std::int16_t LineTypePenStyle(const std::vector<DxfLineTypeRecord> &lineTypes,
+                              std::string_view name);
+// The font name of the first STYLE of exactly that name; "txt" when none.
+std::string StyleFontName(const std::vector<DxfStyleRecord> &styles, std::string_view name);
+
+// Replaces the drawing with the model's content (the drawing is emptied
+// first through the hooks). Throws std::bad_alloc when memory runs out.
+void ImportDxfModel(DxfModel &model, DxfConverter &converter, DxfDrawing drawing,
+                    const DxfLoadHooks &hooks, DxfImportReport &report,
+                    const DxfImportLimits &limits = {});
+
+// Reads the bytes of a DXF file and replaces the drawing with them. False,
+// with the drawing as it was, when memory runs out while reading; true
+// whatever the bytes held otherwise.
+bool LoadDxfBytes(std::string_view bytes, DxfDrawing drawing, const DxfLoadHooks &hooks = {},
+                  DxfImportReport *report = nullptr, const DxfImportLimits &limits = {});
+// Reads a local file, or fetches an "http:" or "ftp:" name that is no local
+// file through the hooks. False, with the drawing as it was, when the file
+// can neither be read nor fetched.
+bool LoadDxfFile(const std::string &path, DxfDrawing drawing, const DxfLoadHooks &hooks = {},
+                 DxfImportReport *report = nullptr, const DxfImportLimits &limits = {});
+
+} // namespace plotra

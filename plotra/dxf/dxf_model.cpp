@@ -1,0 +1,48 @@
+#include "plotra/dxf/dxf_model.h"
+
+#include <cmath>
+#include <utility>
+
+namespace plotra {
+
+DxfPolylineData::~DxfPolylineData() = default;
+DxfInsertData::~DxfInsertData() = default;
+
+DxfModel::DxfModel() {
+  AddStandardLineTypes(*this);
+}
+
+void AddStandardLineTypes(DxfModel &model) {
+  model.lineTypes.emplace_back(); // CONTINUOUS, "Solid Line"
+  AddLineType(model, "BORDER", "Border", {0.5, -0.25, 0.5, -0.25, 0.0, -0.25});
+  AddLineType(model, "BORDER2", "Border 2", {0.25, -0.125, 0.25, -0.125, 0.0, -0.125});
+  AddLineType(model, "CENTER", "Center", {1.25, -0.25, 0.25, -0.25});
+  AddLineType(model, "CENTER2", "Center 2", {0.75, -0.125, 0.125, -0.125});
+  AddLineType(model, "DASHDOT", "DashDot", {0.5, -0.25, 0.0, -0.25});
+  AddLineType(model, "DASHDOT2", "DashDot 2", {0.25, -0.125, 0.0, -0.125});
+  AddLineType(model, "DASHED", "Dashed", {0.5, -0.25});
+  AddLineType(model, "DASHED2", "Dashed 2", {0.25, -0.125});
+  AddLineType(model, "DOT", "Dot", {0.0, -0.25});
+  AddLineType(model, "DOT2", "Dot 2", {0.0, -0.125});
+  AddLineType(model, "HIDDEN", "Hidden", {0.25, -0.125});
+  AddLineType(model, "HIDDEN2", "Hidden 2", {0.125, -0.0625});
+  AddLineType(model, "PHANTOM", "Phantom", {1.25, -0.25, 0.25, -0.25, 0.25, -0.25});
+  AddLineType(model, "PHANTOM2", "Phantom 2", {0.625, -0.125, 0.125, -0.125, 0.125, -0.125});
+}
+
+void AddLineType(DxfModel &model, std::string name, std::string description,
+                 std::vector<double> dashes) {
+  DxfLineTypeRecord record;
+  record.name = std::move(name);
+  record.description = std::move(description);
+  record.flags = 64;
+  record.alignment = 65;
+  record.dashCount = std::int16_t(dashes.size());
+  record.totalLength = 0;
+  for (const double d : dashes)
+    record.totalLength += std::fabs(d);
+  record.dashes = std::move(dashes);
+  model.lineTypes.push_back(std::move(record));
+}
+
+} // namespace plotra

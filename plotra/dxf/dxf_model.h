@@ -1,0 +1,246 @@
+// The parse model of one DXF read or write: the table entries, blocks and
+// entities of an AutoCAD R12 ASCII file as records with the file's own
+// values. Texts stay in the file's code page (Windows-1254) here; the import
+// and the writer convert at the drawing's side. An empty text stands for a
+// value the file did not give ("none").
+//
+// Every record owns what it holds; the model owns every record and lives for
+// one call.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plotra {
+
+// Entity codes: the kind of a DxfEntity and of its geometry record.
+enum DxfEntityCode : std::int16_t {
+  kDxfPoint = 1,
+  kDxfLine = 2,
+  kDxfCircle = 3,
+  kDxfArc = 4,
+  kDxfTrace = 5,
+  kDxfSolid = 6,
+  kDxfText = 7,
+  kDxfAttdef = 11,
+  kDxfAttrib = 12,
+  kDxfPolyline = 13,
+  kDxfVertex = 14,
+  kDxfInsert = 23,
+};
+
+// ---- table entries ----
+
+// LTYPE entry. Dash lengths in file order (one per non-empty 49 group);
+// the dash count is the file's 73 group and need not match them.
+struct DxfLineTypeRecord {
+  std::string name = "CONTINUOUS";
+  std::int16_t flags = 64;
+  std::string description = "Solid Line";
+  std::int16_t alignment = 65;
+  std::int16_t dashCount = 0;
+  double totalLength = 0;
+  std::vector<double> dashes;
+  std::int16_t penStyle =
+      0; // derived on import: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot
+};
+
+// LAYER entry. A negative colour means the layer is off; flags 4: locked.
+struct DxfLayerRecord {
+  std::string name = "0";
+  std::int16_t flags = 0;
+  std::int16_t colour = 7;
+  std::string lineType = "CONTINUOUS";
+};
+
+// STYLE entry. The font name is the font file's last path component
+// without its extension ("C:\FONTS\ROMANS.SHX" gives "ROMANS").
+struct DxfStyleRecord {
+  std::string name = "STANDARD";
+  std::int16_t flags = 0;
+  double fixedHeight = 0;
+  double widthFactor = 1.0;
+  double obliqueAngle = 0;
+  std::int16_t generationFlags = 0;
+  double lastHeight = 0.2;
+  std::string fontFile = "txt";
+  std::string fontName = "txt";
+  std::string bigFontFile;
+};
+
+// The header variables a reader looks at; nothing of them changes the
+// drawing.
+struct DxfHeaderRecord {
+  std::string acadVersion; // $ACADVER
+};
+
+// ---- entities ----
+
+struct DxfEntity;
+
+// The geometry of one entity; which record it is follows from the entity
+// code.
+struct DxfGeometry {
+  virtual ~DxfGeometry() = default;
+};
+
+struct DxfPoint3 {
+  double x = 0, y = 0, z = 0;
+  friend bool operator==(const DxfPoint3 &, const DxfPoint3 &) = default;
+};
+
+struct DxfPointData : DxfGeometry {
+  DxfPoint3 point;  // 10, 20, 30
+  double angle = 0; // 50
+};
+
+struct DxfLineData : DxfGeometry {
+  DxfPoint3 start; // 10, 20, 30
+  DxfPoint3 end;   // 11, 21, 31
+};
+
+struct DxfCircleData : DxfGeometry {
+  DxfPoint3 centre;  // 10, 20, 30
+  double radius = 0; // 40
+};
+
+// An arc's centre is stored as the reader leaves it: x and z multiplied by
+// the extrusion z, so that an arc seen from below (extrusion z -1) has its
+// centre mirrored; the import mirrors its angles.
+struct DxfArcData : DxfGeometry {
+  DxfPoint3 centre;      // 10, 20, 30
+  double radius = 0;     // 40
+  double startAngle = 0; // 50, degrees
+  double endAngle = 0;   // 51, degrees
+  double extrusionZ = 1; // 230
+};
+
+// TRACE and SOLID: four corners 10..13 / 20..23 / 30..33.
+struct DxfCornerData : DxfGeometry {
+  DxfPoint3 corners[4];
+};
+
+struct DxfTextData : DxfGeometry {
+  DxfPoint3 insertion; // 10, 20, 30
+  double height = 0;   // 40
+  std::string text;    // 1
+  double rotation = 0; // 50, degrees
+  double widthFactor = 1;
+  double obliqueAngle = 0;            // 51
+  std::string style = "STANDARD";     // 7
+  std::int16_t generationFlags = 0;   // 71
+  std::int16_t justification = 0;     // 72
+  std::int16_t verticalAlignment = 0; // 73
+  DxfPoint3 alignment;                // 11, 21, 31
+};
+
+// ATTRIB (and ATTDEF, which adds the prompt).
+struct DxfAttribData : DxfGeometry {
+  DxfPoint3 insertion;                // 10, 20, 30
+  double height = 0;                  // 40
+  std::string value;                  // 1
+  std::string prompt;                 // 3, ATTDEF only
+  std::string tag;                    // 2
+  std::int16_t flags = 0;             // 70; 1: invisible
+  std::int16_t fieldLength = 0;       // 73
+  double rotation = 0;                // 50
+  double widthFactor = 1;             // 41
+  double obliqueAngle = 0;            // 51
+  std::string style;                  // 7
+  std::int16_t generationFlags = 0;   // 71
+  std::int16_t justification = 0;     // 72
+  std::int16_t verticalAlignment = 0; // 74
+  DxfPoint3 alignment;                // 11, 21, 31
+};
+
+struct DxfPolylineData : DxfGeometry {
+  ~DxfPolylineData() override;       // where DxfEntity is complete
+  std::int16_t verticesFollow = 0;   // 66
+  DxfPoint3 elevation;               // 10, 20, 30
+  std::int16_t flags = 0;            // 70; 1 closed, above: curve-fit, 3-D, mesh...
+  double startWidth = 0;             // 40
+  double endWidth = 0;               // 41
+  std::int16_t meshM = 0, meshN = 0; // 71, 72
+  std::int16_t smoothDensityM = 0, smoothDensityN = 0; // 73, 74
+  std::int16_t smoothType = 0;                         // 75
+  std::vector<DxfEntity> vertices;                     // VERTEX entities
+};
+
+struct DxfVertexData : DxfGeometry {
+  DxfPoint3 point;                            // 10, 20, 30
+  double startWidth = 0;                      // 40
+  double endWidth = 0;                        // 41
+  double bulge = 0;                           // 42
+  std::int16_t flags = 0;                     // 70
+  double tangent = 0;                         // 50
+  std::int16_t meshIndices[4] = {0, 0, 0, 0}; // 71..74
+};
+
+struct DxfInsertData : DxfGeometry {
+  ~DxfInsertData() override;                 // where DxfEntity is complete
+  std::int16_t attributesFollow = 0;         // 66
+  std::string blockName;                     // 2
+  DxfPoint3 insertion;                       // 10, 20, 30
+  double scaleX = 1, scaleY = 1, scaleZ = 1; // 41, 42, 43
+  double rotation = 0;                       // 50, degrees
+  std::int16_t columnCount = 1;              // 70
+  std::int16_t rowCount = 1;                 // 71
+  double columnSpacing = 0;                  // 44
+  double rowSpacing = 0;                     // 45
+  std::vector<DxfEntity> attributes;         // ATTRIB entities
+};
+
+// One entity with its common groups and its geometry record.
+struct DxfEntity {
+  std::int16_t code = 0;            // DxfEntityCode; 0 until read
+  std::string handle;               // 5
+  std::string layer = "0";          // 8
+  std::string lineType = "BYLAYER"; // 6
+  double elevation = 0;             // 38
+  double thickness = 0;             // 39
+  std::int16_t colour = 256;        // 62; 256 by layer, 0 by block
+  std::int16_t paperSpace = 0;      // 67
+  double extrusion[3] = {0, 0, 1};  // 210, 220, 230
+  std::unique_ptr<DxfGeometry> geometry;
+
+  template <typename T> T &Data() { return static_cast<T &>(*geometry); }
+  template <typename T> const T &Data() const { return static_cast<const T &>(*geometry); }
+};
+
+// A BLOCK of the BLOCKS section.
+struct DxfBlockRecord {
+  std::string text1;      // 1
+  std::string name;       // 2
+  std::string text3;      // 3
+  std::string layer;      // 8
+  std::int16_t flags = 0; // 70
+  DxfPoint3 base;         // 10, 20, 30
+  std::vector<DxfEntity> entities;
+};
+
+struct DxfModel {
+  // Holds CONTINUOUS and the fourteen standard line types.
+  DxfModel();
+
+  DxfHeaderRecord header;
+  std::vector<DxfStyleRecord> styles;
+  std::vector<DxfLineTypeRecord> lineTypes;
+  std::vector<DxfLayerRecord> layers;
+  std::vector<DxfBlockRecord> blocks;
+  std::deque<DxfEntity> entities; // grows without moving what it holds
+  // Entities of kinds the model does not hold (DIMENSION, 3DFACE, ...),
+  // skipped in the ENTITIES section and in blocks.
+  std::size_t skippedEntities = 0;
+};
+
+// The built-in line types every model starts with.
+void AddStandardLineTypes(DxfModel &model);
+// A line type of flags 64 and alignment 65 whose dash count is the number
+// of dashes and whose total length is the sum of their magnitudes.
+void AddLineType(DxfModel &model, std::string name, std::string description,
+                 std::vector<double> dashes);
+
+} // namespace plotra

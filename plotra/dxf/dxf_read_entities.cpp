@@ -1,0 +1,566 @@
+// Entities of the ENTITIES section and of blocks, and the BLOCKS section.
+//
+// Each entity reader starts with the entity's 0 group current, reads its
+// groups and stops at the next 0 group, which stays current for the caller.
+// A group with an empty value changes nothing (an empty text style of a
+// text or attribute gives "STANDARD"). Groups the model does not keep are
+// skipped.
+#include "plotra/dxf/dxf_converter.h"
+
+#include <memory>
+#include <utility>
+
+namespace plotra {
+
+namespace {
+
+struct Cursor {
+  DxfScanner &scanner;
+  std::int16_t &code;
+  std::string_view &value;
+
+  bool Next() { return scanner.ReadGroup(code, value) == 0; }
+  bool AtZero(std::string_view word) const { return code == 0 && DxfStartsWith(value, word); }
+};
+
+void SetReal(double &field, std::string_view value) {
+  if (!value.empty()) field = DxfReal(value);
+}
+
+void SetInt(std::int16_t &field, std::string_view value) {
+  if (!value.empty()) field = std::int16_t(DxfInt(value));
+}
+
+void SetText(std::string &field, std::string_view value) {
+  if (!value.empty()) field = std::string(value);
+}
+
+void SetStyle(std::string &field, std::string_view value) {
+  field = value.empty() ? std::string("STANDARD") : std::string(value);
+}
+
+// A coordinate of the point whose x group is `base` (y is base + 10, z
+// base + 20).
+bool SetCoordinate(DxfPoint3 &p, int base, std::int16_t code, std::string_view value) {
+  if (code == base) {
+    SetReal(p.x, value);
+  } else if (code == base + 10) {
+    SetReal(p.y, value);
+  } else if (code == base + 20) {
+    SetReal(p.z, value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The groups of one entity up to its next 0 group: `own` takes the groups
+// of the geometry record and answers whether it took one; the common groups
+// go to the entity. -2 when the data ends first.
+template <typename Own> int ReadGroups(Cursor &c, DxfEntity &entity, Own own) {
+  while (c.code != 0) {
+    if (!own(c.code, c.value)) ReadDxfCommonGroup(entity, c.code, c.value);
+    if (!c.Next()) return -2;
+  }
+  return 0;
+}
+
+// An entity without nested entities: the group after its 0 group, its
+// groups, its geometry record stored.
+template <typename Data, typename Own>
+int ReadSimpleEntity(Cursor &c, DxfEntity &entity, DxfEntityCode code, Own own) {
+  auto data = std::make_unique<Data>();
+  if (!c.Next()) return -2;
+  if (ReadGroups(c, entity, [&](std::int16_t g, std::string_view v) { return own(*data, g, v); }) !=
+      0)
+    return -2;
+  entity.code = code;
+  entity.geometry = std::move(data);
+  return 0;
+}
+
+int ReadPointEntity(Cursor &c, DxfEntity &e) {
+  return ReadSimpleEntity<DxfPointData>(c, e, kDxfPoint,
+                                        [](DxfPointData &d, std::int16_t g, std::string_view v) {
+                                          if (g == 50) {
+                                            SetReal(d.angle, v);
+                                            return true;
+                                          }
+                                          return SetCoordinate(d.point, 10, g, v);
+                                        });
+}
+
+int ReadLineEntity(Cursor &c, DxfEntity &e) {
+  return ReadSimpleEntity<DxfLineData>(
+      c, e, kDxfLine, [](DxfLineData &d, std::int16_t g, std::string_view v) {
+        return SetCoordinate(d.start, 10, g, v) || SetCoordinate(d.end, 11, g, v);
+      });
+}
+
+int ReadCircleEntity(Cursor &c, DxfEntity &e) {
+  return ReadSimpleEntity<DxfCircleData>(c, e, kDxfCircle,
+                                         [](DxfCircleData &d, std::int16_t g, std::string_view v) {
+                                           if (g == 40) {
+                                             SetReal(d.radius, v);
+                                             return true;
+                                           }
+                                           return SetCoordinate(d.centre, 10, g, v);
+                                         });
+}
+
+int ReadArcEntity(Cursor &c, DxfEntity &e) {
+  const int result = ReadSimpleEntity<DxfArcData>(
+      c, e, kDxfArc, [](DxfArcData &d, std::int16_t g, std::string_view v) {
+        switch (g) {
+        case 40:
+          SetReal(d.radius, v);
+          return true;
+        case 50:
+          SetReal(d.startAngle, v);
+          return true;
+        case 51:
+          SetReal(d.endAngle, v);
+          return true;
+        case 230:
+          SetReal(d.extrusionZ, v);
+          return true;
+        default:
+          return SetCoordinate(d.centre, 10, g, v);
+        }
+      });
+  if (result == 0) {
+    // Seen from below, the arc's own x axis runs against the world's.
+    auto &d = e.Data<DxfArcData>();
+    d.centre.x *= d.extrusionZ;
+    d.centre.z *= d.extrusionZ;
+  }
+  return result;
+}
+
+int ReadCornerEntity(Cursor &c, DxfEntity &e, DxfEntityCode code) {
+  return ReadSimpleEntity<DxfCornerData>(c, e, code,
+                                         [](DxfCornerData &d, std::int16_t g, std::string_view v) {
+                                           for (int i = 0; i < 4; ++i)
+                                             if (SetCoordinate(d.corners[i], 10 + i, g, v))
+                                               return true;
+                                           return false;
+                                         });
+}
+
+int ReadTextEntity(Cursor &c, DxfEntity &e) {
+  return ReadSimpleEntity<DxfTextData>(
+      c, e, kDxfText, [](DxfTextData &d, std::int16_t g, std::string_view v) {
+        switch (g) {
+        case 1:
+          SetText(d.text, v);
+          return true;
+        case 7:
+          SetStyle(d.style, v);
+          return true;
+        case 40:
+          SetReal(d.height, v);
+          return true;
+        case 41:
+          SetReal(d.widthFactor, v);
+          return true;
+        case 50:
+          SetReal(d.rotation, v);
+          return true;
+        case 51:
+          SetReal(d.obliqueAngle, v);
+          return true;
+        case 71:
+          SetInt(d.generationFlags, v);
+          return true;
+        case 72:
+          SetInt(d.justification, v);
+          return true;
+        case 73:
+          SetInt(d.verticalAlignment, v);
+          return true;
+        default:
+          return SetCoordinate(d.insertion, 10, g, v) || SetCoordinate(d.alignment, 11, g, v);
+        }
+      });
+}
+
+bool SetAttribGroup(DxfAttribData &d, std::int16_t g, std::string_view v, bool withPrompt) {
+  switch (g) {
+  case 1:
+    SetText(d.value, v);
+    return true;
+  case 2:
+    SetText(d.tag, v);
+    return true;
+  case 3:
+    if (!withPrompt) return false;
+    SetText(d.prompt, v);
+    return true;
+  case 7:
+    SetStyle(d.style, v);
+    return true;
+  case 40:
+    SetReal(d.height, v);
+    return true;
+  case 41:
+    SetReal(d.widthFactor, v);
+    return true;
+  case 50:
+    SetReal(d.rotation, v);
+    return true;
+  case 51:
+    SetReal(d.obliqueAngle, v);
+    return true;
+  case 70:
+    SetInt(d.flags, v);
+    return true;
+  case 71:
+    SetInt(d.generationFlags, v);
+    return true;
+  case 72:
+    SetInt(d.justification, v);
+    return true;
+  case 73:
+    SetInt(d.fieldLength, v);
+    return true;
+  case 74:
+    SetInt(d.verticalAlignment, v);
+    return true;
+  default:
+    return SetCoordinate(d.insertion, 10, g, v) || SetCoordinate(d.alignment, 11, g, v);
+  }
+}
+
+int ReadAttribEntity(Cursor &c, DxfEntity &e, DxfEntityCode code) {
+  const bool withPrompt = code == kDxfAttdef;
+  return ReadSimpleEntity<DxfAttribData>(
+      c, e, code, [withPrompt](DxfAttribData &d, std::int16_t g, std::string_view v) {
+        return SetAttribGroup(d, g, v, withPrompt);
+      });
+}
+
+// The vertices from the current 0 group VERTEX: each is kept at the next
+// 0 group; the list ends with SEQEND current, or at the 0 group of the next
+// entity when a writer left SEQEND out.
+int ReadVertices(Cursor &c, DxfPolylineData &polyline) {
+  for (;;) {
+    DxfEntity vertex;
+    vertex.code = kDxfVertex;
+    auto data = std::make_unique<DxfVertexData>();
+    data->startWidth = polyline.startWidth;
+    data->endWidth = polyline.endWidth;
+    if (!c.Next()) return -2;
+    const int read = ReadGroups(c, vertex, [&](std::int16_t g, std::string_view v) {
+      switch (g) {
+      case 40:
+        SetReal(data->startWidth, v);
+        return true;
+      case 41:
+        SetReal(data->endWidth, v);
+        return true;
+      case 42:
+        SetReal(data->bulge, v);
+        return true;
+      case 50:
+        SetReal(data->tangent, v);
+        return true;
+      case 70:
+        SetInt(data->flags, v);
+        return true;
+      case 71:
+      case 72:
+      case 73:
+      case 74:
+        SetInt(data->meshIndices[g - 71], v);
+        return true;
+      default:
+        return SetCoordinate(data->point, 10, g, v);
+      }
+    });
+    if (read != 0) return -2;
+    vertex.geometry = std::move(data);
+    polyline.vertices.push_back(std::move(vertex));
+    if (!c.AtZero("VERTEX")) return 0;
+  }
+}
+
+int ReadPolylineEntity(Cursor &c, DxfEntity &e) {
+  auto data = std::make_unique<DxfPolylineData>();
+  bool startWidthRead = false, endWidthRead = false;
+  if (!c.Next()) return -2;
+  const int read = ReadGroups(c, e, [&](std::int16_t g, std::string_view v) {
+    switch (g) {
+    case 40:
+      SetReal(data->startWidth, v);
+      startWidthRead = true;
+      return true;
+    case 41:
+      SetReal(data->endWidth, v);
+      endWidthRead = true;
+      return true;
+    case 66:
+      SetInt(data->verticesFollow, v);
+      return true;
+    case 70:
+      SetInt(data->flags, v);
+      return true;
+    case 71:
+      SetInt(data->meshM, v);
+      return true;
+    case 72:
+      SetInt(data->meshN, v);
+      return true;
+    case 73:
+      SetInt(data->smoothDensityM, v);
+      return true;
+    case 74:
+      SetInt(data->smoothDensityN, v);
+      return true;
+    case 75:
+      SetInt(data->smoothType, v);
+      return true;
+    default:
+      return SetCoordinate(data->elevation, 10, g, v);
+    }
+  });
+  if (read != 0) return -2;
+  if (c.AtZero("VERTEX")) {
+    if (startWidthRead && !endWidthRead) data->endWidth = data->startWidth;
+    if (ReadVertices(c, *data) != 0) return -2;
+  }
+  e.code = kDxfPolyline;
+  e.geometry = std::move(data);
+  return 0;
+}
+
+// The attributes from the current 0 group ATTRIB up to the 0 group that is
+// no ATTRIB (normally SEQEND), which stays current.
+int ReadAttribList(Cursor &c, DxfInsertData &insert) {
+  insert.attributes.clear();
+  for (;;) {
+    DxfEntity attribute;
+    if (ReadAttribEntity(c, attribute, kDxfAttrib) != 0) return -2;
+    insert.attributes.push_back(std::move(attribute));
+    if (!c.AtZero("ATTRIB")) return 0;
+  }
+}
+
+int ReadInsertEntity(Cursor &c, DxfEntity &e) {
+  auto data = std::make_unique<DxfInsertData>();
+  const auto own = [&](std::int16_t g, std::string_view v) {
+    switch (g) {
+    case 2:
+      SetText(data->blockName, v);
+      return true;
+    case 41:
+      SetReal(data->scaleX, v);
+      return true;
+    case 42:
+      SetReal(data->scaleY, v);
+      return true;
+    case 43:
+      SetReal(data->scaleZ, v);
+      return true;
+    case 44:
+      SetReal(data->columnSpacing, v);
+      return true;
+    case 45:
+      SetReal(data->rowSpacing, v);
+      return true;
+    case 50:
+      SetReal(data->rotation, v);
+      return true;
+    case 66:
+      SetInt(data->attributesFollow, v);
+      return true;
+    case 70:
+      SetInt(data->columnCount, v);
+      return true;
+    case 71:
+      SetInt(data->rowCount, v);
+      return true;
+    default:
+      return SetCoordinate(data->insertion, 10, g, v);
+    }
+  };
+  if (!c.Next()) return -2;
+  for (;;) {
+    if (ReadGroups(c, e, own) != 0) return -2;
+    if (!c.AtZero("ATTRIB")) break;
+    if (ReadAttribList(c, *data) != 0) return -2;
+    if (!c.AtZero("SEQEND")) break;
+    // The groups of the SEQEND that closes the attributes count as the
+    // INSERT's own.
+    if (!c.Next()) return -2;
+  }
+  e.code = kDxfInsert;
+  e.geometry = std::move(data);
+  return 0;
+}
+
+// Reads groups up to the next 0 group; false when the data ends first.
+bool SkipEntity(Cursor &c) {
+  do {
+    if (!c.Next()) return false;
+  } while (c.code != 0);
+  return true;
+}
+
+} // namespace
+
+bool ReadDxfCommonGroup(DxfEntity &entity, std::int16_t code, std::string_view value) {
+  switch (code) {
+  case 5:
+    SetText(entity.handle, value);
+    return true;
+  case 6:
+    SetText(entity.lineType, value);
+    return true;
+  case 8:
+    SetText(entity.layer, value);
+    return true;
+  case 38:
+    SetReal(entity.elevation, value);
+    return true;
+  case 39:
+    SetReal(entity.thickness, value);
+    return true;
+  case 62:
+    SetInt(entity.colour, value);
+    return true;
+  case 67:
+    return true;
+  case 210:
+    SetReal(entity.extrusion[0], value);
+    return true;
+  case 220:
+    SetReal(entity.extrusion[1], value);
+    return true;
+  case 230:
+    SetReal(entity.extrusion[2], value);
+    return true;
+  default:
+    return false;
+  }
+}
+
+int DxfConverter::ReadEntity(DxfScanner &scanner, DxfEntity &entity, std::int16_t &code,
+                             std::string_view &value) {
+  Cursor c{scanner, code, value};
+  if (code < 0 && !c.Next()) return -3;
+  if (code != 0) return 0;
+  int result = 0;
+  if (DxfStartsWith(value, "LINE")) {
+    result = ReadLineEntity(c, entity);
+  } else if (DxfStartsWith(value, "POINT")) {
+    result = ReadPointEntity(c, entity);
+  } else if (DxfStartsWith(value, "CIRCLE")) {
+    result = ReadCircleEntity(c, entity);
+  } else if (DxfStartsWith(value, "ARC")) {
+    result = ReadArcEntity(c, entity);
+  } else if (DxfStartsWith(value, "TRACE")) {
+    result = ReadCornerEntity(c, entity, kDxfTrace);
+  } else if (DxfStartsWith(value, "SOLID")) {
+    result = ReadCornerEntity(c, entity, kDxfSolid);
+  } else if (DxfStartsWith(value, "TEXT")) {
+    result = ReadTextEntity(c, entity);
+  } else if (DxfStartsWith(value, "INSERT")) {
+    result = ReadInsertEntity(c, entity);
+  } else if (DxfStartsWith(value, "ATTDEF")) {
+    result = ReadAttribEntity(c, entity, kDxfAttdef);
+  } else if (DxfStartsWith(value, "ATTRIB")) {
+    result = ReadAttribEntity(c, entity, kDxfAttrib);
+  } else if (DxfStartsWith(value, "POLYLINE")) {
+    result = ReadPolylineEntity(c, entity);
+  } else {
+    return 0; // VERTEX outside a POLYLINE among them
+  }
+  return result == 0 ? entity.code : -3;
+}
+
+namespace {
+
+// Reads the entities from the current 0 group up to a 0 group that `stop`
+// accepts (left current; answers true) or the end of the data (false).
+template <typename Keep, typename Stop>
+bool ReadEntityRun(DxfConverter &converter, Cursor &c, DxfModel &model, Keep keep, Stop stop) {
+  for (;;) {
+    if (c.code == 0 && stop(c.value)) return true;
+    DxfEntity entity;
+    const int result = converter.ReadEntity(c.scanner, entity, c.code, c.value);
+    if (result > 0) {
+      keep(std::move(entity));
+      continue;
+    }
+    if (result < 0) return false;
+    // A name the model does not hold: skipped with all its groups. The
+    // SEQEND that closes vertices or attributes is no entity of its own.
+    if (!c.AtZero("SEQEND")) ++model.skippedEntities;
+    if (!SkipEntity(c)) return false;
+  }
+}
+
+} // namespace
+
+void DxfConverter::ReadEntitiesSection(DxfScanner &scanner, DxfModel &model) {
+  if (scanner.FindSection("ENTITIES") != 0) return;
+  std::int16_t code = -1;
+  std::string_view value;
+  Cursor c{scanner, code, value};
+  if (!c.Next()) return;
+  if (code != 0 && !SkipEntity(c)) return;
+  ReadEntityRun(
+      *this, c, model, [&](DxfEntity &&e) { model.entities.push_back(std::move(e)); },
+      [](std::string_view v) { return DxfStartsWith(v, "ENDSEC"); });
+}
+
+void DxfConverter::ReadBlocksSection(DxfScanner &scanner, DxfModel &model) {
+  if (scanner.FindSection("BLOCKS") != 0) return;
+  std::int16_t code = 0;
+  std::string_view value;
+  while (scanner.ReadGroup(code, value) == 0) {
+    if (code != 0) continue;
+    if (DxfStartsWith(value, "ENDSEC")) return;
+    if (DxfStartsWith(value, "BLOCK") && ReadBlock(scanner, model) != 0) return;
+  }
+}
+
+int DxfConverter::ReadBlock(DxfScanner &scanner, DxfModel &model) {
+  DxfBlockRecord block;
+  std::int16_t code = 0;
+  std::string_view value;
+  Cursor c{scanner, code, value};
+  if (!c.Next()) return 2;
+  while (code != 0) {
+    switch (code) {
+    case 1:
+      SetText(block.text1, value);
+      break;
+    case 2:
+      SetText(block.name, value);
+      break;
+    case 3:
+      SetText(block.text3, value);
+      break;
+    case 8:
+      SetText(block.layer, value);
+      break;
+    case 70:
+      SetInt(block.flags, value);
+      break;
+    default:
+      SetCoordinate(block.base, 10, code, value);
+      break;
+    }
+    if (!c.Next()) return 2;
+  }
+  const bool ended = ReadEntityRun(
+      *this, c, model, [&](DxfEntity &&e) { block.entities.push_back(std::move(e)); },
+      [](std::string_view v) { return DxfStartsWith(v, "ENDBLK") || DxfStartsWith(v, "ENDSEC"); });
+  if (!ended) return 2;
+  const bool endOfSection = DxfStartsWith(value, "ENDSEC");
+  model.blocks.push_back(std::move(block));
+  return endOfSection ? 1 : 0;
+}
+
+} // namespace plotra

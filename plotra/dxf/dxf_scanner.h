@@ -1,0 +1,54 @@
+// Reading an ASCII DXF file as groups: a code line and a value line each.
+//
+// The scanner works on the file's bytes held by the caller. A line ends at
+// a line feed; carriage returns and line feeds at its end are dropped, so
+// files with CR LF and with LF line ends read alike, and a line of any
+// length is read whole. A value is cut at a NUL byte. The group code is the
+// code line's leading integer read as atoi does (blanks skipped, 0 when
+// there is none), kept in 16 bits. Blanks of a value stay.
+//
+// The data ends at the end of the bytes or at the group 0 "EOF": whatever
+// follows the end-of-file marker is never read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "plotra/dxf/dxf_numbers.h"
+
+namespace plotra {
+
+class DxfScanner {
+public:
+  explicit DxfScanner(std::string_view bytes) : data_(bytes), end_(bytes.size()) {}
+
+  // Reads the next group: 0, or 1 at the end of the data, when the code
+  // stays as it was and the value is empty.
+  int ReadGroup(std::int16_t &code, std::string_view &value);
+  // The next group without moving on (the same answers as ReadGroup).
+  int PeekGroup(std::int16_t &code, std::string_view &value);
+  // From the start of the data, the first group of code 2 whose value
+  // matches the section name ("HEADER" and "TABLES" on their six
+  // characters, "BLOCKS" exactly, "ENTITIES" on eight): 0 with the scanner
+  // after that group, or 2 when there is none.
+  int FindSection(std::string_view name);
+
+  std::size_t Position() const { return pos_; }
+  void Seek(std::size_t position) { pos_ = position; }
+
+private:
+  bool ReadLine(std::string_view &line, bool cutAtNul);
+
+  std::string_view data_;
+  std::size_t end_;
+  std::size_t pos_ = 0;
+};
+
+// A value compared on its first `n` characters (a shorter value never
+// matches).
+inline bool DxfStartsWith(std::string_view value, std::string_view word) {
+  return value.substr(0, word.size()) == word;
+}
+
+} // namespace plotra

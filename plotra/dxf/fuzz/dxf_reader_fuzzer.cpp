@@ -1,0 +1,63 @@
+// DXF files come from other programs and from servers: the reader and the
+// import must take any bytes without reading outside them, without
+// endless recursion through blocks and without unbounded copies; whatever
+// they make of a file must save as DXF and load again.
+#include "plotra/document/cad_buf.h"
+#include "plotra/document/cad_layer.h"
+#include "plotra/document/shape.h"
+#include "plotra/document/shape_view.h"
+#include "plotra/dxf/dxf_import.h"
+#include "plotra/dxf/dxf_writer.h"
+
+#include <QGuiApplication>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+  // Text heights need the font database, which needs an application.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(*argc, *argv);
+  return 0;
+}
+
+namespace {
+
+struct Drawing {
+  plotra::CadBuf buf;
+  plotra::ShapeView view;
+  Drawing() {
+    view.buffer = &buf;
+    view.transform.SetDeviceRect(200, 100);
+    view.transform.SetWorldWindow(0, 100, 200, 0, 0);
+  }
+  plotra::DxfDrawing Target() { return {buf, view}; }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+  // Small bounds keep a block bomb within the fuzzer's memory.
+  plotra::DxfImportLimits limits;
+  limits.maxCopiedShapes = 20000;
+  limits.maxBlockNesting = 8;
+  Drawing d;
+  plotra::DxfImportReport report;
+  if (!plotra::LoadDxfBytes(bytes, d.Target(), {}, &report, limits)) __builtin_trap();
+  if (d.buf.LayerCount() < 2 || d.buf.GetLayer(0)->Count() != 0) __builtin_trap();
+  if (report.shapes > limits.maxCopiedShapes + 4 * size) __builtin_trap();
+  // Every registered shape is alive and findable by its number.
+  for (std::int32_t i = 1; i < d.buf.LayerCount(); ++i)
+    for (const plotra::CObjShape *s : d.buf.GetLayer(i)->Shapes())
+      if (d.buf.FindShape(s->Number()) != s) __builtin_trap();
+  // What was read writes and reads again.
+  const std::string written = plotra::EncodeDxf(d.Target());
+  Drawing again;
+  if (!plotra::LoadDxfBytes(written, again.Target(), {}, nullptr, limits)) __builtin_trap();
+  if (again.buf.LayerCount() != d.buf.LayerCount()) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,484 @@
+// Loading DXF files into the drawing: layers, styles, shapes, blocks.
+#include "plotra/dxf/dxf_import.h"
+
+#include "plotra/document/cad_layer.h"
+#include "plotra/document/shape_arc.h"
+#include "plotra/document/shape_group.h"
+#include "plotra/document/shape_poly.h"
+#include "plotra/document/shape_rect.h"
+#include "plotra/document/shape_text.h"
+
+#include "dxf_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace plotra {
+namespace {
+
+using platform::gdi::Rgb;
+using testing::DxfFile;
+using testing::EntitiesFile;
+using testing::Groups;
+using testing::TestDrawing;
+
+struct Loaded : TestDrawing {
+  DxfImportReport report;
+  bool ok = false;
+  explicit Loaded(const std::string &text, const DxfImportLimits &limits = {}) {
+    ok = LoadDxfBytes(text, Target(), {}, &report, limits);
+  }
+  CadLayer &Layer(int i) { return *buf.GetLayer(i); }
+  CObjShape &Shape(int layer, int i) { return *Layer(layer).Shapes().at(std::size_t(i)); }
+  platform::gdi::ColorRef PenOf(const CObjShape &s) {
+    return view.palette.GetColor(view.ShapeStyle(s).PenColor());
+  }
+  platform::gdi::ColorRef LayerPen(int i) {
+    return view.palette.GetColor(view.LayerStyle(&Layer(i)).PenColor());
+  }
+};
+
+const char *kTwoLayers = "0|TABLE|2|LAYER|0|LAYER|2|A|62|1|0|LAYER|2|B|62|5|0|ENDTAB";
+
+TEST(DxfImport, MakesLayersWithColoursLineTypesAndActions) {
+  struct Case {
+    const char *entry; // groups of one LAYER entry after its name A
+    std::uint8_t action;
+    platform::gdi::ColorRef colour;
+    int penStyle;
+  };
+  const Case cases[] = {
+      {"62|-3|6|DASHED", 0, Rgb(0, 255, 0), 1},   // off: hidden, in the colour's magnitude
+      {"62|1|70|4", 3, Rgb(255, 0, 0), 0},        // locked: shown and findable only
+      {"62|2|6|HIDDEN", 15, Rgb(255, 255, 0), 1}, // the built-in HIDDEN, not the file's
+      {"6|CENTER", 15, Rgb(0, 0, 0), 3},
+      {"6|DOT2", 15, Rgb(0, 0, 0), 2},
+      {"6|PHANTOM", 15, Rgb(0, 0, 0), 4},
+      {"6|NOSUCH", 15, Rgb(0, 0, 0), 0},
+      {"6|", 15, Rgb(0, 0, 0), 0},                  // no line type
+      {"62|0", 15, Rgb(0, 0, 0), 0},                // by block: 7
+      {"62|256", 15, Rgb(0, 0, 0), 0},              // by layer: 7
+      {"62|1000", 15, Rgb(0, 0, 0), 0},             // outside the table: 7
+      {"62|253|6|MINE", 15, Rgb(187, 187, 187), 3}, // the file's four-dash line type
+      {"62|-32768", 0, Rgb(0, 0, 0), 0},
+  };
+  for (const Case &c : cases) {
+    Loaded d(DxfFile(std::string("0|TABLE|2|LTYPE|0|LTYPE|2|HIDDEN|73|0|0|LTYPE|2|MINE|73|4|"
+                                 "0|ENDTAB|0|TABLE|2|LAYER|0|LAYER|2|A|") +
+                         c.entry + "|0|ENDTAB",
+                     "", ""));
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.buf.LayerCount(), 2) << c.entry;
+    EXPECT_EQ(d.Layer(0).name, "Buffer Layer");
+    const CadLayer &layer = d.Layer(1);
+    EXPECT_EQ(layer.name, "A");
+    EXPECT_EQ(layer.action, c.action) << c.entry;
+    ASSERT_TRUE(layer.style) << c.entry;
+    EXPECT_EQ(d.LayerPen(1), c.colour) << c.entry;
+    EXPECT_EQ(d.view.palette.GetColor(layer.style->BrushColor()), c.colour) << c.entry;
+    EXPECT_EQ(layer.style->PenStyle(), c.penStyle) << c.entry;
+  }
+}
+
+TEST(DxfImport, PutsEntitiesOnTheLayerOfTheirNameOrOnLayer1) {
+  Loaded d(
+      DxfFile(kTwoLayers, "", "0|LINE|8|B|10|1|0|LINE|8|A|0|LINE|8|NOSUCH|0|POINT|8|Buffer Layer"));
+  ASSERT_TRUE(d.ok);
+  ASSERT_EQ(d.buf.LayerCount(), 3);
+  EXPECT_EQ(d.Layer(1).Count(), 2); // A and the unknown layer's line
+  EXPECT_EQ(d.Layer(2).Count(), 1);
+  EXPECT_EQ(d.Layer(0).Count(), 0); // the buffer layer is emptied
+  // The last layer looked up and found; never the buffer layer.
+  EXPECT_EQ(d.buf.CurrentLayerIndex(), 1);
+  // Without a LAYER table the drawing gets its two default layers.
+  Loaded plain(EntitiesFile("0|LINE|8|ANY"));
+  ASSERT_EQ(plain.buf.LayerCount(), 2);
+  EXPECT_EQ(plain.Layer(1).name, "Layer 1");
+  EXPECT_EQ(plain.Layer(1).Count(), 1);
+}
+
+TEST(DxfImport, GivesShapesTheirOwnColourAndLineTypeOrLetsThemInherit) {
+  struct Case {
+    const char *groups;
+    bool ownStyle;
+    platform::gdi::ColorRef pen;
+    int penStyle;
+  };
+  const Case cases[] = {
+      {"62|256", false, Rgb(255, 0, 0), 0},       {"62|5", true, Rgb(0, 0, 255), 0},
+      {"62|0", false, Rgb(255, 0, 0), 0},         {"62|999", false, Rgb(255, 0, 0), 0},
+      {"62|-2", false, Rgb(255, 0, 0), 0},        {"6|BYLAYER", false, Rgb(255, 0, 0), 0},
+      {"6|BYBLOCK", false, Rgb(255, 0, 0), 0},    {"6|DOT", true, Rgb(255, 0, 0), 2},
+      {"6|DASHED|62|3", true, Rgb(0, 255, 0), 1},
+  };
+  for (const Case &c : cases) {
+    Loaded d(DxfFile(kTwoLayers, "", std::string("0|LINE|8|A|10|1|20|2|11|3|21|4|") + c.groups));
+    ASSERT_EQ(d.Layer(1).Count(), 1) << c.groups;
+    const CObjShape &s = d.Shape(1, 0);
+    EXPECT_EQ(s.GetType(), kTypeLine);
+    EXPECT_EQ(s.OwnStyle() != nullptr, c.ownStyle) << c.groups;
+    EXPECT_EQ(d.PenOf(s), c.pen) << c.groups;
+    EXPECT_EQ(d.view.ShapeStyle(s).PenStyle(), c.penStyle) << c.groups;
+    EXPECT_EQ(s.GetPoint(0, &d.view), (CadPoint{1, 2}));
+    EXPECT_EQ(s.GetPoint(1, &d.view), (CadPoint{3, 4}));
+  }
+}
+
+TEST(DxfImport, MakesPointsCirclesArcsAndPolylines) {
+  Loaded d(EntitiesFile("0|POINT|10|1|20|2|"
+                        "0|CIRCLE|10|3|20|4|40|5|"
+                        "0|ARC|10|6|20|7|40|2|50|0|51|90|"
+                        "0|POLYLINE|66|1|70|1|0|VERTEX|10|0|20|0|0|VERTEX|10|4|20|0|"
+                        "0|VERTEX|10|4|20|3|0|VERTEX|10|0|20|3|0|SEQEND|"
+                        "0|POLYLINE|66|1|0|VERTEX|10|1|20|1|42|0.5|0|VERTEX|10|2|20|2|0|SEQEND|"
+                        "0|POLYLINE|70|8|0|VERTEX|10|1|0|SEQEND|"
+                        "0|POLYLINE|70|1|0|SEQEND|"
+                        "0|POLYLINE|66|1"));
+  ASSERT_TRUE(d.ok);
+  ASSERT_EQ(d.Layer(1).Count(), 5);
+  EXPECT_EQ(d.Shape(1, 0).GetType(), kTypePoint);
+  EXPECT_EQ(d.Shape(1, 0).GetPoint(0, &d.view), (CadPoint{1, 2}));
+  const auto &circle = static_cast<const CEllipseShape &>(d.Shape(1, 1));
+  EXPECT_EQ(circle.GetType(), kTypeCircle);
+  EXPECT_EQ(circle.centre, (CadPoint{3, 4}));
+  EXPECT_EQ(circle.radii, (CadPoint{5, 5}));
+  const auto &arc = static_cast<const CArcShape &>(d.Shape(1, 2));
+  EXPECT_EQ(arc.GetType(), kTypeArc);
+  EXPECT_EQ(arc.radii, (CadPoint{2, 2}));
+  EXPECT_DOUBLE_EQ(arc.start, 0);
+  EXPECT_DOUBLE_EQ(arc.end, 90 * 0.01745329252);
+  const auto &polygon = static_cast<const CPolyShape &>(d.Shape(1, 3));
+  EXPECT_EQ(polygon.GetType(), kTypePolygon);
+  EXPECT_EQ(polygon.Vertices(), (std::vector<CadPoint>{{0, 0}, {4, 0}, {4, 3}, {0, 3}}));
+  const auto &polyline = static_cast<const CPolyShape &>(d.Shape(1, 4));
+  EXPECT_EQ(polyline.GetType(), kTypePolyline);
+  EXPECT_EQ(polyline.Vertices(), (std::vector<CadPoint>{{1, 1}, {2, 2}})); // bulges ignored
+  // The 3-D polyline and the two without vertices give nothing.
+  EXPECT_EQ(d.report.entitiesWithoutShape, 3u);
+}
+
+TEST(DxfImport, MirrorsAnArcSeenFromBelow) {
+  Loaded d(EntitiesFile("0|ARC|10|5|20|1|40|2|50|10|51|80|230|-1"));
+  ASSERT_EQ(d.Layer(1).Count(), 1);
+  const auto &arc = static_cast<const CArcShape &>(d.Shape(1, 0));
+  EXPECT_EQ(arc.centre, (CadPoint{-5, 1}));
+  // Mirrored across x = -5: the arc from 100 to 170 degrees.
+  const CadPoint from = arc.PointAtAngle(arc.start), to = arc.PointAtAngle(arc.end);
+  EXPECT_NEAR(from.x, -5 + 2 * std::cos(100 * Pi / 180), 1e-9);
+  EXPECT_NEAR(from.y, 1 + 2 * std::sin(100 * Pi / 180), 1e-9);
+  EXPECT_NEAR(to.x, -5 + 2 * std::cos(170 * Pi / 180), 1e-9);
+  EXPECT_NEAR(to.y, 1 + 2 * std::sin(170 * Pi / 180), 1e-9);
+}
+
+TEST(DxfImport, FillsTracesWithTheirColourAndSolidsWithTheInheritedOne) {
+  const char *corners = "|10|0|20|0|11|1|21|0|12|0|22|1|13|1|23|1";
+  Loaded d(DxfFile(kTwoLayers, "",
+                   std::string("0|TRACE|8|A|62|5") + corners + "|0|SOLID|8|A|62|5" + corners +
+                       "|0|TRACE|8|A" + corners));
+  ASSERT_EQ(d.Layer(1).Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const auto &p = static_cast<const CPolyShape &>(d.Shape(1, i));
+    EXPECT_EQ(p.GetType(), kTypePolygon);
+    EXPECT_EQ(p.Vertices(), (std::vector<CadPoint>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+    const PackedStyle style = d.view.ShapeStyle(p);
+    EXPECT_EQ(style.BrushStyle(), 1);
+    EXPECT_EQ(style.BackgroundMode(), 1);
+  }
+  auto brush = [&](int i) {
+    return d.view.palette.GetColor(d.view.ShapeStyle(d.Shape(1, i)).BrushColor());
+  };
+  EXPECT_EQ(brush(0), Rgb(0, 0, 255));
+  EXPECT_EQ(brush(1), Rgb(255, 0, 0)); // the layer's
+  EXPECT_EQ(brush(2), Rgb(255, 0, 0)); // by layer
+}
+
+TEST(DxfImport, PlacesAndAlignsTexts) {
+  struct Case {
+    const char *groups; // 72 and 73 (or neither)
+    CadPoint anchor;
+    int justification, alignment;
+  };
+  const Case cases[] = {
+      {"", {1, 2}, 0, 2},     {"72|1|73|2", {5, 6}, 1, 1}, {"72|4|73|0", {5, 6}, 1, 1},
+      {"72|5", {1, 2}, 0, 2}, {"72|3", {1, 2}, 0, 2},      {"72|2|73|1", {5, 6}, 2, 3},
+      {"73|3", {5, 6}, 0, 0}, {"72|4|73|3", {5, 6}, 1, 0}, {"72|9|73|7", {5, 6}, 0, 0},
+  };
+  for (const Case &c : cases) {
+    Loaded d(EntitiesFile(std::string("0|TEXT|10|1|20|2|11|5|21|6|40|2|1|Hi|50|45.7|") + c.groups));
+    ASSERT_EQ(d.Layer(1).Count(), 1) << c.groups;
+    const auto &text = static_cast<const CTextShape &>(d.Shape(1, 0));
+    EXPECT_EQ(text.text, "Hi");
+    EXPECT_EQ(text.anchor, c.anchor) << c.groups;
+    const TextFormat f = d.view.ShapeTextFormat(text);
+    EXPECT_EQ(f.justification, c.justification) << c.groups;
+    EXPECT_EQ(f.alignment, c.alignment) << c.groups;
+    EXPECT_EQ(f.orientation, 457) << c.groups;
+  }
+  Loaded negative(EntitiesFile("0|TEXT|1|x|40|1|50|-45"));
+  EXPECT_EQ(negative.view.ShapeTextFormat(negative.Shape(1, 0)).orientation, 3150);
+}
+
+TEST(DxfImport, OpensTheFontOfATextAtTheSizeOfItsHeight) {
+  // The font name comes from the text's STYLE; the size is the height plus
+  // the face's descent, written with '.' whatever the locale.
+  const std::string text =
+      DxfFile("0|TABLE|2|STYLE|0|STYLE|2|S1|3|C:\\FONTS\\Liberation Serif.TTF|0|ENDTAB", "",
+              "0|TEXT|1|a|40|2.5|7|S1|0|TEXT|1|b|40|2.5|7|NOSTYLE|0|TEXT|1|c|40|0|7|S1");
+  const char *previous = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = previous != nullptr ? previous : "C";
+  const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  TestDrawing d;
+  std::vector<std::int32_t> opened;
+  DxfLoadHooks hooks;
+  hooks.fontOpened = [&](std::int32_t h) { opened.push_back(h); };
+  const bool loaded = LoadDxfBytes(text, d.Target(), hooks);
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  ASSERT_TRUE(loaded);
+  if (!comma) GTEST_LOG_(INFO) << "de_DE.UTF-8 is not installed: the locale case ran in C";
+  ASSERT_EQ(d.buf.GetLayer(1)->Count(), 3);
+  auto fontOf = [&](int i) {
+    const auto &t = static_cast<const CTextShape &>(*d.buf.GetLayer(1)->Shapes()[std::size_t(i)]);
+    return d.view.fonts.GetFont(t.fontHandle);
+  };
+  DxfConverter converter;
+  const double ratio = converter.FontDescentRatio("Liberation Serif", d.view.MeasureContext());
+  EXPECT_GT(ratio, 0.1);
+  ASSERT_NE(fontOf(0), nullptr);
+  EXPECT_EQ(fontOf(0)->GetFaceName(), "Liberation Serif");
+  EXPECT_NEAR(fontOf(0)->size, 2.5 * (1 + ratio), 1e-12);
+  ASSERT_NE(fontOf(1), nullptr);
+  EXPECT_EQ(fontOf(1)->GetFaceName(), "txt"); // a style the file does not hold
+  // Height 0 opens no font; the text keeps the inherited one.
+  EXPECT_EQ(static_cast<const CTextShape &>(*d.buf.GetLayer(1)->Shapes()[2]).fontHandle, -1);
+  EXPECT_EQ(opened, (std::vector<std::int32_t>{0, 1}));
+}
+
+TEST(DxfImport, ConvertsWindows1254Texts) {
+  // "Ğüşıİöç" and "Çay" in the Windows code page for Turkish.
+  const std::string ansi = "\xD0\xFC\xFE\xFD\xDD\xF6\xE7";
+  Loaded d(DxfFile("0|TABLE|2|LAYER|0|LAYER|2|\xC7"
+                   "ay|0|ENDTAB",
+                   "",
+                   "0|TEXT|8|\xC7"
+                   "ay|1|" +
+                       ansi));
+  ASSERT_EQ(d.buf.LayerCount(), 2);
+  EXPECT_EQ(d.Layer(1).name, "Çay");
+  ASSERT_EQ(d.Layer(1).Count(), 1);
+  EXPECT_EQ(static_cast<const CTextShape &>(d.Shape(1, 0)).text, "Ğüşıİöç");
+}
+
+// Blocks: a template per block, copies for INSERTs.
+struct BlockCase {
+  std::string blocks, entities;
+};
+
+TEST(DxfImport, CopiesBlocksForEveryInsert) {
+  Loaded d(DxfFile(kTwoLayers,
+                   "0|BLOCK|2|B|10|0|20|0|0|LINE|10|0|20|0|11|1|21|0|"
+                   "0|LINE|10|0|20|0|11|0|21|1|0|ENDBLK",
+                   "0|INSERT|8|A|2|B|10|10|20|20|0|INSERT|8|B|2|B|10|30|20|40|62|3|"
+                   "0|INSERT|2|NOSUCH"));
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.Layer(0).Count(), 0); // the template is gone
+  ASSERT_EQ(d.Layer(1).Count(), 1);
+  ASSERT_EQ(d.Layer(2).Count(), 1);
+  for (const int layer : {1, 2}) {
+    const auto &g = static_cast<const CGroupShape &>(d.Shape(layer, 0));
+    EXPECT_EQ(g.GetType(), kTypeGroup);
+    EXPECT_EQ(g.Name(), "B");
+    ASSERT_EQ(g.GetMemberCount(), 2);
+    const CadPoint at = layer == 1 ? CadPoint{10, 20} : CadPoint{30, 40};
+    EXPECT_EQ(g.Members()[0]->GetPoint(0, &d.view), at);
+    EXPECT_EQ(g.Members()[0]->GetPoint(1, &d.view), (CadPoint{at.x + 1, at.y}));
+    // Members are numbered and know their group.
+    for (const CObjShape *m : g.Members()) {
+      EXPECT_EQ(d.buf.FindShape(m->Number()), m);
+      EXPECT_EQ(m->ParentGroup(), g.Number());
+    }
+  }
+  // The members inherit the INSERT's colour (by block).
+  EXPECT_EQ(d.PenOf(*static_cast<const CGroupShape &>(d.Shape(2, 0)).Members()[0]), Rgb(0, 255, 0));
+  EXPECT_EQ(d.report.missingBlocks, 1u);
+}
+
+TEST(DxfImport, PlacesInsertsByBasePointScaleMirrorAndRotation) {
+  struct Case {
+    const char *groups;
+    CadPoint end; // where the block's (1, 0) lands
+  };
+  const Case cases[] = {
+      {"10|10|20|20", {11, 20}},
+      {"10|10|20|20|41|-2", {8, 20}},            // a negative scale mirrors
+      {"10|10|20|20|41|2|42|3|50|90", {10, 22}}, // scaled in the block, then turned
+      {"10|10|20|20|41|0", {11, 20}},            // a scale of 0 counts as 1
+  };
+  for (const Case &c : cases) {
+    // The block's base point (5, 5) lands on the insertion point.
+    Loaded d(DxfFile("", "0|BLOCK|2|B|10|5|20|5|0|LINE|10|5|20|5|11|6|21|5|0|ENDBLK",
+                     std::string("0|INSERT|2|B|") + c.groups));
+    ASSERT_EQ(d.Layer(1).Count(), 1) << c.groups;
+    const auto &g = static_cast<const CGroupShape &>(d.Shape(1, 0));
+    ASSERT_EQ(g.GetMemberCount(), 1);
+    const CadPoint p0 = g.Members()[0]->GetPoint(0, &d.view);
+    const CadPoint p1 = g.Members()[0]->GetPoint(1, &d.view);
+    EXPECT_NEAR(p0.x, 10, 1e-9) << c.groups;
+    EXPECT_NEAR(p0.y, 20, 1e-9) << c.groups;
+    EXPECT_NEAR(p1.x, c.end.x, 1e-9) << c.groups;
+    EXPECT_NEAR(p1.y, c.end.y, 1e-9) << c.groups;
+  }
+}
+
+TEST(DxfImport, TakesVisibleAttributesIntoTheCopy) {
+  Loaded d(DxfFile("", "0|BLOCK|2|B|0|POINT|0|ENDBLK",
+                   "0|INSERT|2|B|66|1|0|ATTRIB|1|v1|2|T|10|1|40|1|0|ATTRIB|1|hidden|70|1|"
+                   "0|SEQEND|0|INSERT|2|B|66|1|0|SEQEND"));
+  ASSERT_EQ(d.Layer(1).Count(), 2);
+  const auto &g = static_cast<const CGroupShape &>(d.Shape(1, 0));
+  ASSERT_EQ(g.GetMemberCount(), 2);
+  EXPECT_EQ(static_cast<const CTextShape &>(*g.Members()[1]).text, "v1");
+  EXPECT_EQ(d.buf.FindShape(g.Members()[1]->Number()), g.Members()[1]);
+  EXPECT_EQ(static_cast<const CGroupShape &>(d.Shape(1, 1)).GetMemberCount(), 1);
+  // Every registered shape is one of the drawing's.
+  std::size_t members = 0;
+  for (const CObjShape *s : d.Layer(1).Shapes())
+    members += 1 + std::size_t(static_cast<const CGroupShape *>(s)->GetMemberCount());
+  EXPECT_EQ(d.buf.RegisteredCount(), members);
+}
+
+TEST(DxfImport, ResolvesNestedBlocksInAnyOrderAndRefusesEndlessNesting) {
+  struct Case {
+    const char *name;
+    std::string blocks;
+    std::size_t shapes; // on layer 1, members included
+    std::size_t refused;
+  };
+  const Case cases[] = {
+      {"inner block later in the file",
+       "0|BLOCK|2|OUTER|0|INSERT|2|INNER|0|POINT|0|ENDBLK|0|BLOCK|2|INNER|0|LINE|0|ENDBLK", 4, 0},
+      {"block that inserts itself", "0|BLOCK|2|OUTER|0|POINT|0|INSERT|2|OUTER|0|ENDBLK", 2, 1},
+      {"blocks that insert each other",
+       "0|BLOCK|2|OUTER|0|INSERT|2|INNER|0|ENDBLK|0|BLOCK|2|INNER|0|INSERT|2|OUTER|0|LINE|0|ENDBLK",
+       3, 1},
+  };
+  for (const Case &c : cases) {
+    Loaded d(DxfFile("", c.blocks, "0|INSERT|2|OUTER"));
+    ASSERT_TRUE(d.ok) << c.name;
+    EXPECT_EQ(d.report.shapes, c.shapes) << c.name;
+    EXPECT_EQ(d.report.refusedInserts, c.refused) << c.name;
+    EXPECT_EQ(d.Layer(0).Count(), 0) << c.name;
+  }
+}
+
+TEST(DxfImport, BoundsWhatNestedInsertsCopy) {
+  // Each level inserts the one below it ten times: 10^6 lines from a file
+  // of a few hundred bytes.
+  std::string blocks;
+  for (int level = 6; level >= 1; --level) { // outermost first
+    blocks += "0|BLOCK|2|L" + std::to_string(level) + "|";
+    for (int i = 0; i < 10; ++i)
+      blocks += level == 1 ? "0|LINE|" : "0|INSERT|2|L" + std::to_string(level - 1) + "|";
+    blocks += "0|ENDBLK|";
+  }
+  blocks.pop_back();
+  DxfImportLimits limits;
+  limits.maxCopiedShapes = 50000;
+  Loaded d(DxfFile("", blocks, "0|INSERT|2|L6"), limits);
+  ASSERT_TRUE(d.ok);
+  EXPECT_GT(d.report.refusedInserts, 0u);
+  EXPECT_LE(d.report.shapes, 50000u);
+  DxfImportLimits shallow;
+  shallow.maxBlockNesting = 2;
+  Loaded s(DxfFile("", blocks, "0|INSERT|2|L6"), shallow);
+  EXPECT_GT(s.report.refusedInserts, 0u);
+  EXPECT_LE(s.report.shapes, 1000u);
+}
+
+TEST(DxfImport, LeavesTheDrawingAsItWasWhenTheFileCannotBeRead) {
+  TestDrawing d;
+  d.buf.AddLayer("Mine");
+  auto *line = new CRectShape(CadPoint{1, 1});
+  line->SetType(kTypeLine, false);
+  d.buf.AddShape(line, 2);
+  std::vector<std::string> fetched;
+  DxfLoadHooks hooks;
+  hooks.fetchRemote = [&](const std::string &name) -> std::optional<std::vector<std::uint8_t>> {
+    fetched.push_back(name);
+    return std::nullopt;
+  };
+  const std::string missing = ::testing::TempDir() + "/no-such-file.dxf";
+  EXPECT_FALSE(LoadDxfFile(missing, d.Target(), hooks));
+  EXPECT_FALSE(LoadDxfFile("http://127.0.0.1:9/x.dxf", d.Target(), hooks));
+  EXPECT_FALSE(LoadDxfFile(::testing::TempDir(), d.Target(), hooks)); // a folder
+  EXPECT_FALSE(LoadDxfFile("", d.Target(), hooks));
+  EXPECT_EQ(fetched, std::vector<std::string>{"http://127.0.0.1:9/x.dxf"});
+  ASSERT_EQ(d.buf.LayerCount(), 3);
+  EXPECT_EQ(d.buf.GetLayer(2)->name, "Mine");
+  EXPECT_EQ(d.buf.GetLayer(2)->Count(), 1);
+
+  // A fetched file is loaded like a local one.
+  hooks.fetchRemote = [](const std::string &) -> std::optional<std::vector<std::uint8_t>> {
+    const std::string text = EntitiesFile("0|POINT|10|3");
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+  };
+  EXPECT_TRUE(LoadDxfFile("FTP://example.invalid/x.dxf", d.Target(), hooks));
+  ASSERT_EQ(d.buf.LayerCount(), 2);
+  EXPECT_EQ(d.buf.GetLayer(1)->Count(), 1);
+}
+
+TEST(DxfImport, EmptiesTheDrawingForAnyFileItCanRead) {
+  for (const std::string &text :
+       {std::string(), std::string("not a dxf file at all"), std::string("\0\xff\n\n", 4)}) {
+    Loaded d(text);
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.buf.LayerCount(), 2);
+    EXPECT_EQ(d.report.shapes, 0u);
+    EXPECT_GT(d.view.palette.Count(), 0); // the default colours
+  }
+}
+
+TEST(DxfImport, SkipsEntitiesWhoseCoordinatesAreNoNumbers) {
+  Loaded d(EntitiesFile("0|LINE|10|nan|0|POINT|10|1e999|0|CIRCLE|40|inf|0|POINT|10|1"));
+  EXPECT_EQ(d.report.entitiesWithoutShape, 3u);
+  EXPECT_EQ(d.Layer(1).Count(), 1);
+}
+
+// The files written by other programs that the shared test data holds.
+TEST(DxfImport, ReadsFilesOfOtherPrograms) {
+  const std::filesystem::path dir = std::filesystem::path(HS_SHARED_DIR) / "testdata" / "dxf";
+  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << dir << " is absent";
+  // Checked against ezdxf's reading of the same files.
+  struct Case {
+    const char *file;
+    std::size_t shapes, unknown, withoutShape;
+    const char *layer; // a layer the file names
+  };
+  const Case cases[] = {
+      {"Minimal_DXF_AC1009.dxf", 0, 0, 0, "Layer 1"},
+      {"R12_with_trash_beyond_EOF.dxf", 1, 0, 0, "Layer 1"}, // one CIRCLE
+      {"AC1003_LINE_Example.dxf", 22, 0, 0, "1"},            // 13 LINE, 9 ARC
+      {"ASCII_R12.dxf", 4, 0, 0, "0"},                       // 2 LINE, an INSERT of one
+      {"POLI-ALL210_12.DXF", 30, 1, 0, "T-2DPLINE-ALL"},     // 30 POLYLINE, a 3DFACE
+      {"cc_dxflib.dxf", 0, 0, 1, "POLYLINE_001"},            // a 3-D POLYLINE
+  };
+  for (const Case &c : cases) {
+    TestDrawing d;
+    DxfImportReport report;
+    ASSERT_TRUE(LoadDxfFile((dir / c.file).string(), d.Target(), {}, &report)) << c.file;
+    EXPECT_EQ(report.shapes, c.shapes) << c.file;
+    EXPECT_EQ(report.unknownEntities, c.unknown) << c.file;
+    EXPECT_EQ(report.entitiesWithoutShape, c.withoutShape) << c.file;
+    bool named = false;
+    for (std::int32_t i = 0; i < d.buf.LayerCount(); ++i)
+      named = named || d.buf.GetLayer(i)->name == c.layer;
+    EXPECT_TRUE(named) << c.file << " has no layer " << c.layer;
+  }
+}
+
+} // namespace
+} // namespace plotra

@@ -1,0 +1,321 @@
+// The scanner and the reader: ASCII DXF text into the parse model.
+#include "plotra/dxf/dxf_converter.h"
+
+#include "dxf_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace plotra {
+namespace {
+
+using testing::DxfFile;
+using testing::EntitiesFile;
+using testing::Groups;
+
+DxfModel Read(const std::string &text) {
+  DxfConverter converter;
+  return ReadDxfModel(text, converter);
+}
+
+TEST(DxfScanner, ReadsCodesAsAtoiAndKeepsTheBlanksOfValues) {
+  const std::string text = "  62\r\n  red  \r\n\t 10abc\r\n\r\n999999\r\n\r\r\n 5\n";
+  DxfScanner s(text);
+  std::int16_t code = -1;
+  std::string_view value;
+  ASSERT_EQ(s.ReadGroup(code, value), 0);
+  EXPECT_EQ(code, 62);
+  EXPECT_EQ(value, "  red  ");
+  ASSERT_EQ(s.ReadGroup(code, value), 0);
+  EXPECT_EQ(code, 10);
+  EXPECT_EQ(value, ""); // an empty line
+  ASSERT_EQ(s.ReadGroup(code, value), 0);
+  EXPECT_EQ(code, std::int16_t(999999)); // kept in 16 bits as atoi's int would be
+  EXPECT_EQ(value, "");                  // only line-end characters
+  // A code line without its value line is the end of the data; the code
+  // stays as it was.
+  EXPECT_EQ(s.ReadGroup(code, value), 1);
+  EXPECT_EQ(code, std::int16_t(999999));
+  EXPECT_EQ(value, "");
+}
+
+TEST(DxfScanner, ReadsAValueLineOfAnyLengthWhole) {
+  const std::string longText(300, 'x');
+  const std::string text = "1\n" + longText + "\n0\nEOF\n";
+  DxfScanner s(text);
+  std::int16_t code = 0;
+  std::string_view value;
+  ASSERT_EQ(s.ReadGroup(code, value), 0);
+  EXPECT_EQ(value, longText);
+  EXPECT_EQ(s.ReadGroup(code, value), 1); // the end-of-file marker
+}
+
+TEST(DxfScanner, StopsAtTheEndOfFileMarker) {
+  // What follows EOF is never read, not even by a later section search.
+  const std::string text = Groups("0|EOF|0|SECTION|2|ENTITIES|0|LINE");
+  DxfScanner s(text);
+  std::int16_t code = 0;
+  std::string_view value;
+  EXPECT_EQ(s.ReadGroup(code, value), 1);
+  EXPECT_EQ(s.FindSection("ENTITIES"), 2);
+}
+
+TEST(DxfScanner, FindsSectionsAsTheirNamesAreCompared) {
+  struct Case {
+    const char *value, *name;
+    int found;
+  };
+  const Case cases[] = {
+      {"HEADER", "HEADER", 0},    {"HEADERS", "HEADER", 0}, {"TABLESX", "TABLES", 0},
+      {"BLOCKSX", "BLOCKS", 2},   {"BLOCKS", "BLOCKS", 0},  {"ENTITIESX", "ENTITIES", 0},
+      {"ENTITIE", "ENTITIES", 2}, {"HEADE", "HEADER", 2},
+  };
+  for (const Case &c : cases) {
+    const std::string text = Groups(std::string("0|SECTION|2|") + c.value + "|0|ENDSEC");
+    DxfScanner s(text);
+    EXPECT_EQ(s.FindSection(c.name), c.found) << c.value << " for " << c.name;
+  }
+}
+
+TEST(DxfNumbers, AreReadAsAtoiAndStrtodInTheCLocale) {
+  struct IntCase {
+    const char *text;
+    std::int32_t value;
+  };
+  for (const IntCase &c : std::initializer_list<IntCase>{{"  12abc", 12},
+                                                         {"\t256", 256},
+                                                         {"", 0},
+                                                         {"-7", -7},
+                                                         {"+3", 3},
+                                                         {"x1", 0},
+                                                         {"99999999999", 2147483647}})
+    EXPECT_EQ(DxfInt(c.text), c.value) << c.text;
+  struct RealCase {
+    const char *text;
+    double value;
+  };
+  for (const RealCase &c : std::initializer_list<RealCase>{{" 1.5", 1.5},
+                                                           {"-.5", -0.5},
+                                                           {"+2", 2},
+                                                           {"1e3", 1000},
+                                                           {"1,5", 1}, // never the locale's comma
+                                                           {"3.25xyz", 3.25},
+                                                           {"abc", 0},
+                                                           {"", 0},
+                                                           {"1e-999", 0}})
+    EXPECT_EQ(DxfReal(c.text), c.value) << c.text;
+  EXPECT_EQ(DxfReal("1e999"), std::numeric_limits<double>::infinity());
+}
+
+TEST(DxfReader, ReadsFilesWithLfLineEndsLikeThoseWithCrLf) {
+  const std::string crlf =
+      EntitiesFile("0|LINE|8|A|62|3|10|1.5|20|2.5|30|0|11|-4|21|5e1|31|0|0|TEXT|1|Hi|10|3");
+  std::string lf;
+  for (const char c : crlf)
+    if (c != '\r') lf += c;
+  for (const std::string &text : {crlf, lf}) {
+    const DxfModel m = Read(text);
+    ASSERT_EQ(m.entities.size(), 2u);
+    const DxfEntity &line = m.entities[0];
+    EXPECT_EQ(line.code, kDxfLine);
+    EXPECT_EQ(line.layer, "A");
+    EXPECT_EQ(line.colour, 3);
+    const auto &d = line.Data<DxfLineData>();
+    EXPECT_EQ(d.start, (DxfPoint3{1.5, 2.5, 0}));
+    EXPECT_EQ(d.end, (DxfPoint3{-4, 50, 0}));
+    EXPECT_EQ(m.entities[1].Data<DxfTextData>().text, "Hi");
+  }
+}
+
+TEST(DxfReader, GivesEntitiesTheirDefaults) {
+  const DxfModel m = Read(EntitiesFile("0|LINE|10|1|11||0|TEXT|7|"));
+  ASSERT_EQ(m.entities.size(), 2u);
+  const DxfEntity &line = m.entities[0];
+  EXPECT_EQ(line.layer, "0");
+  EXPECT_EQ(line.lineType, "BYLAYER");
+  EXPECT_EQ(line.colour, 256);
+  EXPECT_EQ(line.extrusion[2], 1);
+  EXPECT_EQ(line.Data<DxfLineData>().end.x, 0); // an empty 11 changes nothing
+  const auto &text = m.entities[1].Data<DxfTextData>();
+  EXPECT_EQ(text.style, "STANDARD"); // an empty 7
+  EXPECT_EQ(text.text, "");          // no 1 group
+}
+
+TEST(DxfReader, TakesNamesThatStartWithAKeywordForThatEntity) {
+  struct Case {
+    const char *name;
+    int code;
+  };
+  const Case cases[] = {{"LINEX", kDxfLine},     {"ARCADE", kDxfArc},   {"POINTS", kDxfPoint},
+                        {"TEXTUAL", kDxfText},   {"SOLIDS", kDxfSolid}, {"TRACER", kDxfTrace},
+                        {"CIRCLES", kDxfCircle}, {"MTEXT", 0},          {"LWPOLYLINE", 0},
+                        {"VERTEX", 0},           {"DIMENSION", 0},      {"3DFACE", 0}};
+  for (const Case &c : cases) {
+    const DxfModel m = Read(EntitiesFile(std::string("0|") + c.name + "|8|A|10|1|0|POINT|10|7"));
+    // The entity itself (or nothing), then the POINT after it.
+    ASSERT_EQ(m.entities.size(), c.code != 0 ? 2u : 1u) << c.name;
+    if (c.code != 0) {
+      EXPECT_EQ(m.entities[0].code, c.code) << c.name;
+    }
+    EXPECT_EQ(m.skippedEntities, c.code != 0 ? 0u : 1u) << c.name;
+    EXPECT_EQ(m.entities.back().Data<DxfPointData>().point.x, 7) << c.name;
+  }
+}
+
+TEST(DxfReader, MirrorsTheCentreOfAnArcSeenFromBelow) {
+  const DxfModel m = Read(EntitiesFile("0|ARC|10|5|20|2|30|1|40|3|50|10|51|80|230|-1|0|ARC|10|5"));
+  ASSERT_EQ(m.entities.size(), 2u);
+  const auto &below = m.entities[0].Data<DxfArcData>();
+  EXPECT_EQ(below.centre, (DxfPoint3{-5, 2, -1}));
+  EXPECT_EQ(below.extrusionZ, -1);
+  EXPECT_EQ(below.startAngle, 10);
+  EXPECT_EQ(below.endAngle, 80);
+  EXPECT_EQ(m.entities[0].extrusion[2], 1); // the arc keeps its 230 to itself
+  EXPECT_EQ(m.entities[1].Data<DxfArcData>().extrusionZ, 1);
+  EXPECT_EQ(m.entities[1].Data<DxfArcData>().centre.x, 5);
+}
+
+TEST(DxfReader, ReadsPolylineVerticesWithTheirDefaultWidths) {
+  const DxfModel m = Read(EntitiesFile("0|POLYLINE|8|P|66|1|70|1|40|2|"
+                                       "0|VERTEX|10|1|20|2|0|VERTEX|10|3|20|4|41|7|"
+                                       "0|SEQEND|8|P|0|LINE|10|9"));
+  ASSERT_EQ(m.entities.size(), 2u);
+  const auto &p = m.entities[0].Data<DxfPolylineData>();
+  EXPECT_EQ(p.flags, 1);
+  ASSERT_EQ(p.vertices.size(), 2u);
+  EXPECT_EQ(p.vertices[0].Data<DxfVertexData>().point, (DxfPoint3{1, 2, 0}));
+  EXPECT_EQ(p.vertices[0].Data<DxfVertexData>().startWidth, 2);
+  EXPECT_EQ(p.vertices[0].Data<DxfVertexData>().endWidth, 2); // the start width without a 41
+  EXPECT_EQ(p.vertices[1].Data<DxfVertexData>().endWidth, 7);
+  EXPECT_EQ(m.skippedEntities, 0u); // SEQEND is no entity of its own
+  EXPECT_EQ(m.entities[1].code, kDxfLine);
+}
+
+TEST(DxfReader, EndsAPolylineWithoutSeqendAtTheNextEntity) {
+  const DxfModel m = Read(EntitiesFile("0|POLYLINE|8|P|66|1|0|VERTEX|10|1|0|VERTEX|10|2|"
+                                       "0|LINE|8|L|10|5|0|POLYLINE|8|Q"));
+  ASSERT_EQ(m.entities.size(), 3u);
+  const auto &p = m.entities[0].Data<DxfPolylineData>();
+  ASSERT_EQ(p.vertices.size(), 2u); // the last vertex stays
+  EXPECT_EQ(p.vertices[1].Data<DxfVertexData>().point.x, 2);
+  EXPECT_EQ(m.entities[0].layer, "P");
+  EXPECT_EQ(m.entities[1].layer, "L");
+  EXPECT_TRUE(m.entities[2].Data<DxfPolylineData>().vertices.empty());
+}
+
+TEST(DxfReader, ReadsTheAttributesOfAnInsertAndTheLayerOfItsSeqend) {
+  const DxfModel m = Read(EntitiesFile("0|INSERT|8|I|66|1|2|B|10|1|20|2|41|-2|50|30|"
+                                       "0|ATTRIB|8|T|1|v1|2|TAG1|10|3|74|2|0|ATTRIB|1|v2|70|1|"
+                                       "0|SEQEND|8|S|0|INSERT|2|C|66|1|0|SEQEND"));
+  ASSERT_EQ(m.entities.size(), 2u);
+  const DxfEntity &insert = m.entities[0];
+  EXPECT_EQ(insert.layer, "S"); // set by the SEQEND's own groups
+  const auto &d = insert.Data<DxfInsertData>();
+  EXPECT_EQ(d.blockName, "B");
+  EXPECT_EQ(d.scaleX, -2);
+  EXPECT_EQ(d.scaleY, 1);
+  EXPECT_EQ(d.rotation, 30);
+  ASSERT_EQ(d.attributes.size(), 2u);
+  EXPECT_EQ(d.attributes[0].layer, "T");
+  EXPECT_EQ(d.attributes[0].Data<DxfAttribData>().value, "v1");
+  EXPECT_EQ(d.attributes[0].Data<DxfAttribData>().tag, "TAG1");
+  EXPECT_EQ(d.attributes[0].Data<DxfAttribData>().verticalAlignment, 2);
+  EXPECT_EQ(d.attributes[1].Data<DxfAttribData>().flags, 1);
+  // 66 = 1 without any attribute: no list, and the SEQEND is skipped.
+  EXPECT_TRUE(m.entities[1].Data<DxfInsertData>().attributes.empty());
+  EXPECT_EQ(m.skippedEntities, 0u);
+}
+
+TEST(DxfReader, KeepsWhatWasReadBeforeTheDataEnds) {
+  // Cut inside the second entity: the first stays, the second is dropped.
+  const DxfModel m = Read(Groups("0|SECTION|2|ENTITIES|0|LINE|10|1|0|CIRCLE|10|2|40"));
+  ASSERT_EQ(m.entities.size(), 1u);
+  EXPECT_EQ(m.entities[0].code, kDxfLine);
+}
+
+TEST(DxfReader, ReadsBlocksWithTheEntitiesItHolds) {
+  const std::string blocks = "0|BLOCK|8|0|2|B1|70|0|10|1|20|2|30|0|"
+                             "0|LINE|10|1|0|DIMENSION|2|NOTME|10|0|0|CIRCLE|40|3|0|ENDBLK|"
+                             "0|BLOCK|2|EMPTY|0|ENDBLK|"
+                             "0|BLOCK|2|CUT|0|LINE|10";
+  DxfConverter converter;
+  DxfModel m;
+  const std::string text = Groups("0|SECTION|2|BLOCKS|" + std::string(blocks));
+  DxfScanner s(text);
+  converter.ReadBlocksSection(s, m);
+  ASSERT_EQ(m.blocks.size(), 2u); // the block cut off by the end is dropped
+  EXPECT_EQ(m.blocks[0].name, "B1");
+  EXPECT_EQ(m.blocks[0].base, (DxfPoint3{1, 2, 0}));
+  ASSERT_EQ(m.blocks[0].entities.size(), 2u);
+  EXPECT_EQ(m.blocks[0].entities[0].code, kDxfLine);
+  EXPECT_EQ(m.blocks[0].entities[1].code, kDxfCircle);
+  EXPECT_EQ(m.blocks[1].name, "EMPTY");
+  EXPECT_TRUE(m.blocks[1].entities.empty());
+}
+
+TEST(DxfReader, ReadsTheThreeTablesAndSkipsTheOthers) {
+  const DxfModel m = Read(DxfFile(
+      "0|TABLE|2|VPORT|70|1|0|VPORT|2|*ACTIVE|0|ENDTAB|"
+      "0|TABLE|2|LTYPE|70|1|0|LTYPE|2|MINE|3||70|0|72|65|73|2|40|0.3|49|0.2|49||49|-0.1|0|ENDTAB|"
+      "0|TABLE|2|LAYER|70|2|0|LAYER|2|A|62|-3|6|DASHED|70|4|0|LAYER|2|B|6||0|ENDTAB|"
+      "0|TABLE|2|STYLE|70|1|0|STYLE|2|S1|3|C:\\FONTS\\ROMANS.SHX|40|2.5|0|ENDTAB",
+      "", ""));
+  ASSERT_EQ(m.lineTypes.size(), 16u); // the 15 built-ins first
+  const DxfLineTypeRecord &t = m.lineTypes.back();
+  EXPECT_EQ(t.name, "MINE");
+  EXPECT_EQ(t.description, ""); // an empty 3 removes it
+  EXPECT_EQ(t.dashCount, 2);
+  EXPECT_EQ(t.dashes, (std::vector<double>{0.2, -0.1})); // the empty 49 adds nothing
+  ASSERT_EQ(m.layers.size(), 2u);
+  EXPECT_EQ(m.layers[0].name, "A");
+  EXPECT_EQ(m.layers[0].colour, -3);
+  EXPECT_EQ(m.layers[0].flags, 4);
+  EXPECT_EQ(m.layers[0].lineType, "DASHED");
+  EXPECT_EQ(m.layers[1].colour, 7);
+  EXPECT_EQ(m.layers[1].lineType, "");
+  ASSERT_EQ(m.styles.size(), 1u);
+  EXPECT_EQ(m.styles[0].name, "S1");
+  EXPECT_EQ(m.styles[0].fontName, "ROMANS");
+  EXPECT_EQ(m.styles[0].fixedHeight, 2.5);
+}
+
+TEST(DxfReader, GivesMissingTablesOneDefaultEntryUnlessAnUnknownTableComesFirst) {
+  const DxfModel onlyLayers = Read(DxfFile("0|TABLE|2|LAYER|0|LAYER|2|A|0|ENDTAB", "", ""));
+  ASSERT_EQ(onlyLayers.lineTypes.size(), 16u);
+  EXPECT_EQ(onlyLayers.lineTypes.back().name, "CONTINUOUS");
+  ASSERT_EQ(onlyLayers.styles.size(), 1u);
+  EXPECT_EQ(onlyLayers.styles[0].name, "STANDARD");
+  EXPECT_EQ(onlyLayers.layers.size(), 1u);
+
+  const DxfModel unknownFirst =
+      Read(DxfFile("0|TABLE|2|BLOCK_RECORD|0|ENDTAB|0|TABLE|2|LAYER|0|LAYER|2|A|0|ENDTAB", "", ""));
+  EXPECT_EQ(unknownFirst.lineTypes.size(), 15u);
+  EXPECT_TRUE(unknownFirst.layers.empty());
+  EXPECT_TRUE(unknownFirst.styles.empty());
+
+  const DxfModel noTables = Read(EntitiesFile("0|LINE"));
+  EXPECT_EQ(noTables.lineTypes.size(), 15u);
+  EXPECT_TRUE(noTables.layers.empty());
+  EXPECT_TRUE(noTables.styles.empty());
+}
+
+TEST(DxfReader, ReadsEveryVersionAlike) {
+  for (const char *version : {"AC1009", "AC1015", "AC1032"}) {
+    DxfConverter converter;
+    DxfModel m;
+    const std::string text = Groups(std::string("0|SECTION|2|HEADER|9|$ACADVER|1|") + version +
+                                    "|9|$INSBASE|10|0|0|ENDSEC") +
+                             EntitiesFile("0|LINE|10|4");
+    DxfScanner s(text);
+    EXPECT_EQ(converter.CheckVersion(s, m), std::string(version) == "AC1009" ? 1 : -1);
+    converter.ReadEntitiesSection(s, m);
+    ASSERT_EQ(m.entities.size(), 1u) << version;
+    EXPECT_EQ(m.header.acadVersion, version);
+  }
+}
+
+} // namespace
+} // namespace plotra

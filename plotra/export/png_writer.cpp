@@ -1,5 +1,6 @@
 #include "plotra/export/png_writer.h"
 
+#include "plotra/export/png_deflate.h"
 #include "plotra/export/png_pixels.h"
 
 #include <png.h>
@@ -99,7 +100,14 @@ struct WriterInput {
   const png_color_16 *transparencyColor = nullptr;
   bool swap16 = false;
   int level = 6;
+  int filters = PNG_FILTER_UP;
+  // The image data already compressed (non-interlaced images only), or
+  // null: the library compresses the rows.
+  const std::uint8_t *compressed = nullptr;
+  std::size_t compressedSize = 0;
 };
+
+constexpr std::size_t kIdatChunk = std::size_t(1) << 18;
 
 bool RunPngWriter(const WriterInput &in) {
   png_structp png =
@@ -133,12 +141,24 @@ bool RunPngWriter(const WriterInput &in) {
   }
   if (in.transparencyColor != nullptr || in.transparencyCount > 0)
     png_set_tRNS(png, info, in.transparencyIndex, in.transparencyCount, in.transparencyColor);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, in.filters);
   png_write_info(png, info);
-  if (in.swap16) png_set_swap(png);
-  const int passes = in.interlace ? png_set_interlace_handling(png) : 1;
-  for (int pass = 0; pass < passes; ++pass)
-    png_write_rows(png, const_cast<png_bytepp>(in.rows), in.height);
-  png_write_end(png, info);
+  if (in.compressed != nullptr) {
+    static constexpr png_byte kIdat[5] = "IDAT";
+    static constexpr png_byte kIend[5] = "IEND";
+    for (std::size_t at = 0; at < in.compressedSize; at += kIdatChunk)
+      png_write_chunk(png, kIdat, in.compressed + at, std::min(kIdatChunk, in.compressedSize - at));
+    if (in.context->rowStatus != nullptr && *in.context->rowStatus)
+      for (png_uint_32 row = 1; row <= in.height; ++row)
+        (*in.context->rowStatus)(row, 0);
+    png_write_chunk(png, kIend, nullptr, 0);
+  } else {
+    if (in.swap16) png_set_swap(png);
+    const int passes = in.interlace ? png_set_interlace_handling(png) : 1;
+    for (int pass = 0; pass < passes; ++pass)
+      png_write_rows(png, const_cast<png_bytepp>(in.rows), in.height);
+    png_write_end(png, info);
+  }
   png_destroy_write_struct(&png, &info);
   return true;
 }
@@ -224,6 +244,25 @@ bool WritePngFromDib(const PngJob &job, ByteSink &sink) {
   in.gamma = job.gamma;
   in.time = job.timeFlag != 0;
   in.level = std::clamp(job.compressionLevel, 0, 9);
+  // Rows of whole bytes compress best against the row above; palette
+  // indices and packed pixels as they are.
+  const bool packed = in.colorType == PNG_COLOR_TYPE_PALETTE || in.bitDepth < 8;
+  in.filters = packed ? PNG_FILTER_NONE : PNG_FILTER_UP;
+
+  // A large image is compressed on several cores; the library then writes
+  // the chunks around it.
+  const int channels = in.colorType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+  const std::size_t rowBytes = (std::size_t(width) * std::size_t(channels * in.bitDepth) + 7) / 8;
+  const unsigned bands = in.interlace || in.swap16 ? 1 : PngBandsFor((rowBytes + 1) * rows);
+  std::optional<std::vector<std::uint8_t>> compressed;
+  if (bands > 1) {
+    compressed = DeflatePngRows(
+        PngRows{rowPointers, rowBytes, packed ? PngRowFilter::kNone : PngRowFilter::kUp}, in.level,
+        bands);
+    if (!compressed) return false;
+    in.compressed = compressed->data();
+    in.compressedSize = compressed->size();
+  }
 
   std::vector<png_text> texts;
   for (const PngText &t : job.texts) {

@@ -2,6 +2,7 @@
 // it, the view's job as pngcheck and a chunk walk see it, and what it
 // refuses.
 #include "plotra/export/image_export.h"
+#include "plotra/export/png_deflate.h"
 #include "plotra/export/png_pixels.h"
 #include "plotra/export/png_writer.h"
 
@@ -9,6 +10,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <random>
+#include <zlib.h>
 
 namespace plotra {
 namespace {
@@ -67,6 +70,59 @@ TEST(PngPixels, ConversionsGiveRedGreenBlueRowsInStoredOrder) {
             (std::vector<const std::uint8_t *>{rows + 8, rows + 4, rows}));
   EXPECT_EQ(BuildPngRowPointers(rows, 4, 3, true),
             (std::vector<const std::uint8_t *>{rows, rows + 4, rows + 8}));
+}
+
+// ---- image data compressed in bands ----
+
+TEST(PngDeflate, BandsJoinIntoOneStreamThatInflatesToTheFilteredRows) {
+  // Rows that repeat one another now and then, so that a band finds its
+  // matches in the band before it.
+  const std::size_t rowBytes = 997, count = 61;
+  std::vector<std::vector<std::uint8_t>> pixels(count, std::vector<std::uint8_t>(rowBytes));
+  std::mt19937 noise(3);
+  for (std::size_t y = 0; y < count; ++y)
+    for (std::size_t i = 0; i < rowBytes; ++i)
+      pixels[y][i] = y % 5 == 0 ? std::uint8_t(noise() % 4) : pixels[y - y % 5][(i + y) % rowBytes];
+  std::vector<const std::uint8_t *> rows;
+  for (const auto &r : pixels)
+    rows.push_back(r.data());
+
+  for (const PngRowFilter filter : {PngRowFilter::kNone, PngRowFilter::kUp}) {
+    std::vector<std::uint8_t> expected;
+    for (std::size_t y = 0; y < count; ++y) {
+      expected.push_back(std::uint8_t(filter));
+      for (std::size_t i = 0; i < rowBytes; ++i)
+        expected.push_back(filter == PngRowFilter::kUp && y > 0
+                               ? std::uint8_t(pixels[y][i] - pixels[y - 1][i])
+                               : pixels[y][i]);
+    }
+    for (const int level : {0, 1, 6}) {
+      std::vector<std::uint8_t> reference(compressBound(uLong(expected.size())));
+      uLongf referenceSize = uLongf(reference.size());
+      ASSERT_EQ(compress2(reference.data(), &referenceSize, expected.data(), uLong(expected.size()),
+                          level),
+                Z_OK);
+      // More bands than rows: one row each.
+      for (const unsigned bands : {1u, 2u, 3u, 7u, level == 6 ? 200u : 1u}) {
+        SCOPED_TRACE("filter " + std::to_string(int(filter)) + ", level " + std::to_string(level) +
+                     ", bands " + std::to_string(bands));
+        const auto stream = DeflatePngRows(PngRows{rows, rowBytes, filter}, level, bands);
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(stream->at(0), reference[0]) << "the header zlib writes";
+        EXPECT_EQ(stream->at(1), reference[1]);
+        std::vector<std::uint8_t> inflated(expected.size() + 1);
+        uLongf size = uLongf(inflated.size());
+        ASSERT_EQ(uncompress(inflated.data(), &size, stream->data(), uLong(stream->size())), Z_OK)
+            << "one stream, checksum included";
+        inflated.resize(size);
+        EXPECT_EQ(inflated == expected, true);
+        if (level >= 6 && bands > 1 && bands <= 7) {
+          EXPECT_LT(double(stream->size()), 1.05 * double(referenceSize) + 64.0 * bands)
+              << "bands primed with what came before them compress about as well";
+        }
+      }
+    }
+  }
 }
 
 // ---- jobs ----
@@ -285,6 +341,36 @@ TEST(PngWriter, RefusesWhatItCannotWrite) {
     MemorySink sink;
     EXPECT_FALSE(WritePngFromDib(job, sink)) << c.name;
   }
+}
+
+TEST(PngWriter, LargePictureCompressedInBandsReadsBackExactly) {
+  if (PngBandsFor(1600 * 3 * 600) < 2)
+    std::cout << "one core: the picture is written in one band\n";
+  ScratchFolder dir("png");
+  const int w = 1600, h = 600;
+  const auto value = [](int x, int y) -> std::uint32_t {
+    if ((x / 40 + y / 30) % 7 == 0) return 0x00FF00;
+    if (x % 53 == y % 53) return 0x0000FF;
+    return 0xFFFFFF - std::uint32_t((x * y) % 3);
+  };
+  const DibParts dib = MakeDib(w, h, 24, value);
+  const std::string path = dir / "large.png";
+  ASSERT_TRUE(WritePngFile(path, MakeViewPngJob(dib.info, dib.bits, 6)));
+  if (testsupport::isExecutable("/usr/bin/pngcheck")) {
+    const auto out = testsupport::runTool("/usr/bin/pngcheck", {path});
+    ASSERT_TRUE(out) << "pngcheck finds fault with the file";
+  }
+  if (!testsupport::pythonHasModule("PIL")) GTEST_SKIP() << "python3-pil is missing";
+  const std::optional<Decoded> d = DecodeWithPillow(path);
+  ASSERT_TRUE(d);
+  std::vector<std::uint8_t> expected;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t v = value(x, y);
+      expected.insert(expected.end(),
+                      {std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)});
+    }
+  EXPECT_EQ(d->rgb == expected, true);
 }
 
 // ---- the view's job ----

@@ -1,10 +1,14 @@
 // The GIF encoder: the bytes of a worked example, the code stream as a
 // decoder reads it (table resets included), the pictures Pillow and giflib
 // decode from it, and its failures.
+#include "plotra/exchange/dib_image.h"
 #include "plotra/export/compress_gif.h"
 #include "plotra/export/image_export.h"
 
 #include "export_test_support.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <random>
 
@@ -378,6 +382,59 @@ TEST(GifExport, TheViewsEightBitDibGoesOutWithItsOwnColourTable) {
   const DibPtr four = IndexedDib(20, 10, 4, colours, index);
   EXPECT_FALSE(WriteGifFile(dir / "four.gif", *four, &error));
   EXPECT_EQ(error, kGifImageNotWritable);
+}
+
+TEST(GifExport, RenderedPicturesComeBackAsTheirEightBitColours) {
+  if (!testsupport::pythonHasModule("PIL")) GTEST_SKIP() << "python3-pil is missing";
+  // A drawing of a few colours comes back exactly; a picture of more
+  // colours than 8 bits hold comes back as the colours its DIB took.
+  QImage drawing(301, 123, QImage::Format_RGB32);
+  drawing.fill(Qt::white);
+  {
+    QPainter p(&drawing);
+    p.setPen(QColor(255, 0, 0));
+    p.drawRect(2, 2, 290, 110);
+    p.fillRect(40, 30, 90, 50, QColor(0, 128, 128));
+    p.setPen(QColor(0, 0, 255));
+    p.drawLine(0, 120, 300, 0);
+  }
+  QImage gradient(280, 90, QImage::Format_RGB32);
+  for (int y = 0; y < gradient.height(); ++y)
+    for (int x = 0; x < gradient.width(); ++x)
+      gradient.setPixel(x, y, qRgb(x % 256, (y * 3) % 256, (x * y) % 256));
+
+  ScratchFolder dir("gif");
+  std::vector<std::string> paths;
+  std::vector<std::vector<std::uint8_t>> expected;
+  for (const QImage *image : {&drawing, &gradient}) {
+    const DibPtr dib = BitmapToDib(*image, 8, BI_RGB);
+    ASSERT_TRUE(dib);
+    paths.push_back(dir / ("rendered" + std::to_string(paths.size()) + ".gif"));
+    ASSERT_TRUE(WriteGifFile(paths.back(), *dib));
+    std::vector<std::uint8_t> rgb;
+    const std::span<const std::uint8_t> bits = DibBits(*dib);
+    const std::size_t stride = dib->Layout().rowStride;
+    for (int y = 0; y < image->height(); ++y)
+      for (int x = 0; x < image->width(); ++x) {
+        const RgbQuad c =
+            dib->Color(bits[stride * std::size_t(image->height() - 1 - y) + std::size_t(x)]);
+        rgb.insert(rgb.end(), {c.red, c.green, c.blue});
+      }
+    expected.push_back(std::move(rgb));
+  }
+  const std::optional<std::vector<Decoded>> decoded = DecodeWithPillow(paths);
+  ASSERT_TRUE(decoded);
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    EXPECT_EQ((*decoded)[i].rgb == expected[i], true) << paths[i];
+  // The drawing's own colours are its table: nothing was lost.
+  std::vector<std::uint8_t> source;
+  for (int y = 0; y < drawing.height(); ++y)
+    for (int x = 0; x < drawing.width(); ++x) {
+      const QRgb c = drawing.pixel(x, y);
+      source.insert(source.end(),
+                    {std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c))});
+    }
+  EXPECT_EQ((*decoded)[0].rgb == source, true);
 }
 
 } // namespace

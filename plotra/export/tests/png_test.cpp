@@ -268,6 +268,8 @@ TEST(PngWriter, EveryKindOfJobGivesThePixelsItHolds) {
     job.bits = c.dib.bits;
     job.colorType = c.colorType;
     job.interlace = c.interlace;
+    // Texts are written whole, however long.
+    job.texts = {PngText{-1, "Comment", std::string(600, 'x') + c.name}};
     std::uint32_t rowsSeen = 0;
     job.rowStatus = [&](std::uint32_t, int) { ++rowsSeen; };
     paths.push_back(dir / ("job" + std::to_string(paths.size()) + ".png"));
@@ -285,6 +287,8 @@ TEST(PngWriter, EveryKindOfJobGivesThePixelsItHolds) {
     EXPECT_EQ(d.width, w);
     EXPECT_EQ(d.height, h);
     EXPECT_EQ(d.mode, c.mode);
+    EXPECT_EQ(d.texts.count("Comment") ? d.texts.at("Comment") : "",
+              std::string(600, 'x') + c.name);
     std::vector<std::uint8_t> expected;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {

@@ -6,6 +6,8 @@
 #include <array>
 #include <atomic>
 #include <limits>
+#include <new>
+#include <system_error>
 #include <thread>
 
 namespace plotra {
@@ -17,13 +19,20 @@ constexpr std::size_t kBandBytes = std::size_t(1) << 20;
 constexpr unsigned kMaxBands = 16;
 
 // Runs job(i) for i in 0..count-1, each on a thread of its own but the
-// last, which runs on the caller's; every thread is joined before return.
+// last, which runs on the caller's; jobs for which no thread can be had
+// run on the caller's too. Every thread is joined before return. Jobs must
+// not throw.
 template <class Job> void RunSideBySide(unsigned count, Job job) {
   std::vector<std::thread> threads;
   threads.reserve(count);
-  for (unsigned i = 0; i + 1 < count; ++i)
-    threads.emplace_back(job, i);
-  job(count - 1);
+  unsigned started = 0;
+  try {
+    for (; started + 1 < count; ++started)
+      threads.emplace_back(job, started);
+  } catch (const std::system_error &) {
+  }
+  for (unsigned i = started; i < count; ++i)
+    job(i);
   for (std::thread &t : threads)
     t.join();
 }
@@ -81,13 +90,20 @@ std::optional<std::vector<std::uint8_t>> DeflatePngRows(const PngRows &rows, int
   };
   std::vector<Band> out(bands);
   std::atomic<bool> failed = false;
-  RunSideBySide(bands, [&](unsigned band) {
+  const auto deflateBand = [&](unsigned band) {
     const auto [first, last] = bandRows(band);
     const std::uint8_t *begin = filtered.data() + line * first;
     const std::size_t length = line * (last - first);
     Band &b = out[band];
     b.length = length;
     b.adler = adler32_z(1, begin, length);
+    // Room for incompressible data, the sync flush's empty block and the
+    // end, made before the stream so that nothing can leak it.
+    b.data.resize(compressBound(uLong(length)) + 16);
+    if (b.data.size() > std::numeric_limits<uInt>::max()) {
+      failed = true;
+      return;
+    }
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
       failed = true;
@@ -96,12 +112,6 @@ std::optional<std::vector<std::uint8_t>> DeflatePngRows(const PngRows &rows, int
     if (band > 0) {
       const std::size_t primed = std::min(kWindow, line * first);
       deflateSetDictionary(&z, begin - primed, uInt(primed));
-    }
-    b.data.resize(deflateBound(&z, uLong(length)) + 16);
-    if (b.data.size() > std::numeric_limits<uInt>::max()) {
-      deflateEnd(&z);
-      failed = true;
-      return;
     }
     z.next_in = const_cast<Bytef *>(begin);
     z.next_out = b.data.data();
@@ -123,6 +133,13 @@ std::optional<std::vector<std::uint8_t>> DeflatePngRows(const PngRows &rows, int
     b.data.erase(b.data.end() - std::ptrdiff_t(z.avail_out), b.data.end());
     deflateEnd(&z);
     if (!done) failed = true;
+  };
+  RunSideBySide(bands, [&](unsigned band) noexcept {
+    try {
+      deflateBand(band);
+    } catch (const std::bad_alloc &) {
+      failed = true;
+    }
   });
   if (failed) return std::nullopt;
 

@@ -1,0 +1,36 @@
+// The image data of a PNG image compressed on several cores: the rows,
+// each after its filter byte, are cut into bands that are deflated side by
+// side and joined into one zlib stream. Each band is primed with the 32 KiB
+// before it, so the stream is about as small as one made in one piece.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace plotra {
+
+// The PNG filter every row gets: none, or the difference to the row above
+// (the row above the first is zero).
+enum class PngRowFilter { kNone = 0, kUp = 2 };
+
+// Rows of `rowBytes` bytes each, top row first.
+struct PngRows {
+  std::span<const std::uint8_t *const> rows;
+  std::size_t rowBytes = 0;
+  PngRowFilter filter = PngRowFilter::kUp;
+};
+
+// The zlib stream (header, deflate data, checksum) of the filtered rows at
+// compression `level` (0 to 9), made in `bands` bands on as many threads.
+// Nothing when zlib refuses (no memory).
+std::optional<std::vector<std::uint8_t>> DeflatePngRows(const PngRows &rows, int level,
+                                                        unsigned bands);
+
+// How many bands are worth making for that much image data on this
+// machine: 1 for small images or a single core.
+unsigned PngBandsFor(std::size_t imageBytes);
+
+} // namespace plotra

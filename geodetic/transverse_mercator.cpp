@@ -8,6 +8,8 @@
 
 #include "platform/text/number_format.h"
 
+#include <cmath>
+
 namespace geodetic {
 
 namespace {
@@ -25,8 +27,9 @@ std::string GeographicToTM(std::string_view point, std::string_view tmParameters
                            std::string_view ellipsoidPair, GridEllipsoid ellipsoid) {
   const auto geographic = readNumberPair(point);
   const TransverseMercator *projection = cachedProjection(tmParameters, ellipsoidPair, ellipsoid);
-  if (!geographic || !projection) return kNoNumbers;
+  if (!geographic || !projection || !isValidLatitude(geographic->first)) return kNoNumbers;
   const GridPoint grid = projection->forward(geographic->first, geographic->second);
+  if (!std::isfinite(grid.easting) || !std::isfinite(grid.northing)) return kNoNumbers;
   return pairText(grid.easting, grid.northing);
 }
 
@@ -35,8 +38,9 @@ std::string TMToGeographic(std::string_view point, std::string_view tmParameters
   const auto grid = readNumberPair(point);
   const TransverseMercator *projection = cachedProjection(tmParameters, ellipsoidPair, ellipsoid);
   if (!grid || !projection) return kNoNumbers;
-  const GeographicPoint geographic = projection->inverse(grid->first, grid->second);
-  return pairText(geographic.latitude, geographic.longitude);
+  const auto geographic = projection->inverse(grid->first, grid->second);
+  if (!geographic) return kNoNumbers;
+  return pairText(geographic->latitude, geographic->longitude);
 }
 
 std::string GeographicToGrid(std::string_view point, std::string_view datumPair,
@@ -49,12 +53,14 @@ std::string GeographicToGrid(std::string_view point, std::string_view datumPair,
   const DatumTransformation *transformation =
       cachedDatumTransformation(datumPair, PairPrecision::Double);
   const TransverseMercator *projection = cachedProjection(tmParameters, ellipsoidPair, ellipsoid);
-  if (!geographic || !transformation || !projection) return kNoNumbers;
+  if (!geographic || !transformation || !projection || !isValidLatitude(geographic->latitude))
+    return kNoNumbers;
   // The transformed point goes into the projection at full precision: a
   // rounding to the display decimals would move the grid point.
   const auto onSecond = transformation->firstToSecond(*geographic);
   if (!onSecond || !isFinite(*onSecond)) return kNoNumbers;
   const GridPoint grid = projection->forward(onSecond->latitude, onSecond->longitude);
+  if (!std::isfinite(grid.easting) || !std::isfinite(grid.northing)) return kNoNumbers;
   return pairText(grid.easting, grid.northing);
 }
 
@@ -66,12 +72,13 @@ std::string GridToGeographic(std::string_view point, std::string_view datumPair,
       cachedDatumTransformation(datumPair, PairPrecision::Double);
   const TransverseMercator *projection = cachedProjection(tmParameters, ellipsoidPair, ellipsoid);
   if (!grid || !transformation || !projection) return kNoNumbers;
-  const GeographicPoint unprojected = projection->inverse(grid->first, grid->second);
+  const auto unprojected = projection->inverse(grid->first, grid->second);
+  if (!unprojected) return kNoNumbers;
   // The unprojected point enters the datum transformation at double
   // precision, as its point text is read.
-  const GeodeticPoint onFirst{static_cast<double>(unprojected.latitude),
-                              static_cast<double>(unprojected.longitude), 0};
-  if (!isFinite(onFirst)) return kNoNumbers;
+  const GeodeticPoint onFirst{static_cast<double>(unprojected->latitude),
+                              static_cast<double>(unprojected->longitude), 0};
+  if (!isFinite(onFirst) || !isValidLatitude(onFirst.latitude)) return kNoNumbers;
   const auto onSecond = transformation->firstToSecond(onFirst);
   if (!onSecond || !isFinite(*onSecond)) return kNoNumbers;
   // The answer is shown to the user: rounded to the angle decimals.

@@ -278,7 +278,9 @@ TEST(GridConversions, TakeTheLongitudeDifferenceTheShortWayAcrossTheAntimeridian
         EXPECT_NEAR(back[0] * kMetresPerDegree, lat * kMetresPerDegree, 2e-3L) << what;
         EXPECT_NEAR(east * kMetresPerDegree * std::cos(lat * 3.14159265358979L / 180), 0, 2e-3L)
             << what;
-        if (std::fabs(answer) < 180) EXPECT_EQ(back[1] > 0, answer > 0) << what;
+        if (std::fabs(answer) < 180) {
+          EXPECT_EQ(back[1] > 0, answer > 0) << what;
+        }
       }
   }
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace platform::text {
@@ -100,24 +101,60 @@ constexpr std::array<long double, 28> kPowersOfTen = [] {
   return powers;
 }();
 
+// The significand and the unbiased binary exponent of a finite, positive
+// extended value, read from its bits.
+struct ExtendedBits {
+  std::uint64_t significand;
+  int exponent; // value = significand * 2^(exponent - 63)
+};
+
+ExtendedBits bitsOf(long double value) {
+  static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended precision");
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &value, sizeof value);
+  ExtendedBits bits{};
+  std::memcpy(&bits.significand, bytes, 8);
+  std::uint16_t signAndExponent = 0;
+  std::memcpy(&signAndExponent, bytes + 8, 2);
+  bits.exponent = (signAndExponent & 0x7fff) - 16383;
+  return bits;
+}
+
+// floor(log10(magnitude)) or one less, from the binary exponent alone (no
+// log10l): 78913 / 2^18 is log10(2) rounded down.
+int decimalExponentEstimate(long double magnitude) {
+  const int binary = bitsOf(magnitude).exponent;
+  return binary >= 0 ? (binary * 78913) >> 18 : -((-binary * 78913 + (1 << 18) - 1) >> 18);
+}
+
+// The integer part of 0 <= value < 2^62 without a floor call: adding 2^63
+// leaves an integer in the 64-bit significand (rounded to nearest), which is
+// read from the bits and corrected down when it rounded up.
+std::uint64_t wholePart(long double value) {
+  const long double shifted = value + 0x1p63L;
+  std::uint64_t whole = bitsOf(shifted).significand - (std::uint64_t{1} << 63);
+  if (static_cast<long double>(static_cast<std::int64_t>(whole)) > value) --whole;
+  return whole;
+}
+
 // Rounds a scaled magnitude (at most 2^62) to an integer, ties away from
 // zero, when one extended multiplication was exact enough to decide it:
 // the product carries a relative error of at most 2^-64, so a fraction
 // closer than that to one half is left to the exact conversion.
 std::optional<std::uint64_t> roundScaled(long double scaled) {
   if (!(scaled < 4.6e18L)) return std::nullopt;
-  const long double whole = std::floor(scaled);
-  const long double fraction = scaled - whole;
+  const std::uint64_t whole = wholePart(scaled);
+  const long double fraction = scaled - static_cast<long double>(static_cast<std::int64_t>(whole));
   const long double margin = scaled * 0x1p-62L + 0x1p-62L;
   if (std::fabs(fraction - 0.5L) <= margin) return std::nullopt;
-  return static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
+  return whole + (fraction > 0.5L ? 1 : 0);
 }
 
 // The common case of formatGeneral without a long decimal conversion:
 // magnitudes in the fixed-notation range, scaled to a 15-digit integer.
 bool fastSignificantDigits(long double magnitude, Decimal &decimal) {
   if (!(magnitude >= 1e-5L && magnitude < 1e15L)) return false;
-  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+  int exponent = decimalExponentEstimate(magnitude);
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int shift = kSignificantDigits - 1 - exponent;
     if (shift < 0 || shift >= static_cast<int>(kPowersOfTen.size())) return false;
@@ -185,16 +222,8 @@ std::string exactFixed(long double magnitude, int decimals) {
   return digits;
 }
 
-} // namespace
-
-std::string formatGeneral(long double value) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
-
-  Decimal decimal;
-  if (!fastSignificantDigits(std::fabs(value), decimal))
-    decimal = toSignificantDigits(std::fabs(value));
+// The general text of a non-zero finite value from its 15 rounded digits.
+std::string generalText(long double value, Decimal &decimal) {
   std::string &digits = decimal.digits;
   while (digits.size() > 1 && digits.back() == '0')
     digits.pop_back();
@@ -229,14 +258,8 @@ std::string formatGeneral(long double value) {
   return text;
 }
 
-std::string formatFixed(long double value, int decimals) {
-  decimals = std::clamp(decimals, 0, 30);
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-
-  const long double magnitude = std::fabs(value);
-  std::string digits;
-  if (!fastFixed(magnitude, decimals, digits)) digits = exactFixed(magnitude, decimals);
+// The fixed text from the rounded magnitude's digits.
+std::string fixedText(long double value, const std::string &digits) {
   std::string text;
   text.reserve(digits.size() + 1);
   const bool allZero =
@@ -245,6 +268,86 @@ std::string formatFixed(long double value, int decimals) {
   text.append(digits);
   return text;
 }
+
+} // namespace
+
+std::string formatGeneral(long double value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  if (value == 0) return "0";
+
+  Decimal decimal;
+  if (!fastSignificantDigits(std::fabs(value), decimal))
+    decimal = toSignificantDigits(std::fabs(value));
+  return generalText(value, decimal);
+}
+
+std::string formatFixed(long double value, int decimals) {
+  decimals = std::clamp(decimals, 0, 30);
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+
+  const long double magnitude = std::fabs(value);
+  std::string digits;
+  if (!fastFixed(magnitude, decimals, digits)) digits = exactFixed(magnitude, decimals);
+  return fixedText(value, digits);
+}
+
+std::optional<std::string> formatFixedWithin(long double value, long double bound, int decimals) {
+  decimals = std::clamp(decimals, 0, 30);
+  if (!std::isfinite(value) || !(bound >= 0) || decimals >= static_cast<int>(kPowersOfTen.size()))
+    return std::nullopt;
+  const long double scale = kPowersOfTen[decimals];
+  // The scaled ends of the interval, widened by the rounding of the scaling.
+  const long double magnitude = std::fabs(value);
+  const long double widen = (magnitude + bound) * scale * 0x1p-60L;
+  const long double low = (magnitude - bound) * scale - widen;
+  const long double high = (magnitude + bound) * scale + widen;
+  if (!(high < 4.6e18L)) return std::nullopt;
+  // Every value of the interval rounds (half away from zero) to the same
+  // integer when its ends do. An interval that reaches across zero holds
+  // values of both signs: one text only while all of them round to zero,
+  // whose text carries no sign.
+  const long double lowest = low < 0 ? 0 : low;
+  if (wholePart(lowest + 0.5L) != wholePart(high + 0.5L)) return std::nullopt;
+  return formatFixed(value, decimals);
+}
+
+std::optional<std::string> formatGeneralWithin(long double value, long double bound) {
+  if (!std::isfinite(value) || !(bound >= 0)) return std::nullopt;
+  const long double magnitude = std::fabs(value);
+  if (!(magnitude - bound >= 1e-5L && magnitude + bound < 1e15L)) return std::nullopt;
+  // Both ends in the same decade, so one scaling gives 15 digits for all.
+  const int exponent = decimalExponentEstimate(magnitude);
+  for (int e : {exponent, exponent + 1}) {
+    const int shift = kSignificantDigits - 1 - e;
+    if (shift < 0 || shift >= static_cast<int>(kPowersOfTen.size())) continue;
+    const long double scale = kPowersOfTen[shift];
+    const long double widen = (magnitude + bound) * scale * 0x1p-60L;
+    const long double low = (magnitude - bound) * scale - widen;
+    const long double high = (magnitude + bound) * scale + widen;
+    if (low < 1e14L || high >= 1e15L - 0.5L) continue;
+    if (wholePart(low + 0.5L) != wholePart(high + 0.5L)) return std::nullopt;
+    return formatGeneral(value);
+  }
+  return std::nullopt;
+}
+
+namespace exact {
+
+std::string formatGeneral(long double value) {
+  if (!std::isfinite(value) || value == 0) return text::formatGeneral(value);
+  Decimal decimal = toSignificantDigits(std::fabs(value));
+  return generalText(value, decimal);
+}
+
+std::string formatFixed(long double value, int decimals) {
+  decimals = std::clamp(decimals, 0, 30);
+  if (!std::isfinite(value)) return text::formatFixed(value, decimals);
+  return fixedText(value, exactFixed(std::fabs(value), decimals));
+}
+
+} // namespace exact
 
 std::optional<std::int64_t> parseInteger(std::string_view text) {
   text = trimBlanks(text);
@@ -275,55 +378,166 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
   return static_cast<std::int64_t>(magnitude);
 }
 
-std::optional<long double> readNumberPrefix(std::string_view text, std::size_t &length) {
-  length = 0;
+namespace {
+
+// The syntax of a decimal number at the start of a text and, for up to 19
+// significant digits, its value as an integer and a power of ten.
+struct DecimalText {
+  std::size_t length = 0;        // characters of the number; 0: none
+  std::size_t unsignedStart = 0; // where the digits start (after the sign)
+  bool negative = false;
+  bool negativeExponent = false;
+  bool exact = true;        // digits * 10^exponent is the whole value
+  std::uint64_t digits = 0; // the first 19 significant digits
+  int exponent = 0;
+  int significant = 0; // significant digits, counted up to 20
+};
+
+constexpr int kMaxDigits = 19; // below 2^64
+constexpr int kExponentCap = 100000;
+
+DecimalText scanDecimal(std::string_view text) {
+  DecimalText d;
   std::size_t pos = 0;
   const std::size_t size = text.size();
   auto isDigit = [&](std::size_t i) { return i < size && text[i] >= '0' && text[i] <= '9'; };
-
-  bool negative = false;
   if (pos < size && (text[pos] == '+' || text[pos] == '-')) {
-    negative = text[pos] == '-';
+    d.negative = text[pos] == '-';
     ++pos;
   }
-  const std::size_t mantissaStart = pos;
-  std::size_t digits = 0;
-  while (isDigit(pos)) {
-    ++pos;
-    ++digits;
-  }
+  d.unsignedStart = pos;
+  int mantissaDigits = 0, fractionDigits = 0, dropped = 0;
+  auto take = [&](char c) {
+    ++mantissaDigits;
+    const unsigned digit = static_cast<unsigned>(c - '0');
+    if (d.significant == 0 && digit == 0) return; // a leading zero
+    if (d.significant < kMaxDigits) {
+      d.digits = d.digits * 10 + digit;
+      ++d.significant;
+    } else {
+      ++dropped;
+      if (digit != 0) d.exact = false;
+      if (d.significant == kMaxDigits) ++d.significant;
+    }
+  };
+  while (isDigit(pos))
+    take(text[pos++]);
   if (pos < size && text[pos] == '.') {
     ++pos;
     while (isDigit(pos)) {
-      ++pos;
-      ++digits;
+      take(text[pos++]);
+      ++fractionDigits;
     }
   }
-  if (digits == 0) return std::nullopt;
-  bool negativeExponent = false;
+  if (mantissaDigits == 0) return DecimalText{};
+  int exponentValue = 0;
   if (pos < size && (text[pos] == 'e' || text[pos] == 'E')) {
     std::size_t exponentPos = pos + 1;
+    bool negativeExponent = false;
     if (exponentPos < size && (text[exponentPos] == '+' || text[exponentPos] == '-')) {
       negativeExponent = text[exponentPos] == '-';
       ++exponentPos;
     }
     if (isDigit(exponentPos)) {
       pos = exponentPos;
-      while (isDigit(pos))
+      d.negativeExponent = negativeExponent;
+      while (isDigit(pos)) {
+        if (exponentValue < kExponentCap) exponentValue = exponentValue * 10 + (text[pos] - '0');
         ++pos;
+      }
+      if (negativeExponent) exponentValue = -exponentValue;
     }
   }
+  d.length = pos;
+  d.exponent = exponentValue - fractionDigits + dropped;
+  return d;
+}
 
-  long double magnitude = 0;
-  auto [end, error] = std::from_chars(text.data() + mantissaStart, text.data() + pos, magnitude);
-  if (error == std::errc::result_out_of_range) {
-    if (!negativeExponent) return std::nullopt; // beyond the extended range: no usable number
-    magnitude = 0;                              // below the extended range
-  } else if (error != std::errc() || end != text.data() + pos) {
-    return std::nullopt;
+// Powers of ten that are exact in the format: up to 10^27 in extended
+// precision, 10^22 in double.
+template <typename T, std::size_t N> constexpr std::array<T, N> exactPowersOfTen() {
+  std::array<T, N> powers{};
+  T p = 1;
+  for (auto &power : powers) {
+    power = p;
+    p *= 10;
   }
-  length = pos;
-  return negative ? -magnitude : magnitude;
+  return powers;
+}
+constexpr auto kExtendedPowers = exactPowersOfTen<long double, 28>();
+constexpr auto kDoublePowers = exactPowersOfTen<double, 23>();
+
+// The correctly rounded value from one exact integer and one exact power of
+// ten: a single multiplication or division rounds once, which is exactly
+// the rounding of the whole decimal number.
+bool fastExtended(const DecimalText &d, long double &magnitude) {
+  if (!d.exact) return false;
+  if (d.digits == 0) {
+    magnitude = 0;
+    return true;
+  }
+  if (d.exponent < -27 || d.exponent > 27) return false;
+  const long double digits = static_cast<long double>(d.digits);
+  magnitude = d.exponent >= 0 ? digits * kExtendedPowers[d.exponent]
+                              : digits / kExtendedPowers[-d.exponent];
+  return true;
+}
+
+bool fastDouble(const DecimalText &d, double &magnitude) {
+  if (!d.exact) return false;
+  if (d.digits == 0) {
+    magnitude = 0;
+    return true;
+  }
+  if (d.digits > (std::uint64_t{1} << 53) || d.exponent < -22 || d.exponent > 22) return false;
+  const double digits = static_cast<double>(d.digits);
+  magnitude =
+      d.exponent >= 0 ? digits * kDoublePowers[d.exponent] : digits / kDoublePowers[-d.exponent];
+  return true;
+}
+
+} // namespace
+
+std::optional<long double> readNumberPrefix(std::string_view text, std::size_t &length) {
+  length = 0;
+  const DecimalText d = scanDecimal(text);
+  if (d.length == 0) return std::nullopt;
+  long double magnitude = 0;
+  if (!fastExtended(d, magnitude)) {
+    const char *first = text.data() + d.unsignedStart, *last = text.data() + d.length;
+    auto [end, error] = std::from_chars(first, last, magnitude);
+    if (error == std::errc::result_out_of_range) {
+      if (!d.negativeExponent) return std::nullopt; // beyond the extended range: no usable number
+      magnitude = 0;                                // below the extended range
+    } else if (error != std::errc() || end != last) {
+      return std::nullopt;
+    }
+  }
+  length = d.length;
+  return d.negative ? -magnitude : magnitude;
+}
+
+std::optional<double> readDoublePrefix(std::string_view text, std::size_t &length) {
+  length = 0;
+  const DecimalText d = scanDecimal(text);
+  if (d.length == 0) return std::nullopt;
+  double magnitude = 0;
+  if (!fastDouble(d, magnitude)) {
+    const char *first = text.data() + d.unsignedStart, *last = text.data() + d.length;
+    auto [end, error] = std::from_chars(first, last, magnitude);
+    if (error == std::errc::result_out_of_range) {
+      // Beyond the double range no number; below it a zero, as long as the
+      // extended reading takes it.
+      std::size_t extendedLength = 0;
+      const auto wide = readNumberPrefix(text, extendedLength);
+      if (!wide || std::fabs(*wide) > 1) return std::nullopt;
+      magnitude = 0;
+    } else if (error != std::errc() || end != last) {
+      return std::nullopt;
+    }
+  }
+  length = d.length;
+  return d.negative ? -magnitude : magnitude;
 }
 
 std::optional<long double> parseNumber(std::string_view text) {

@@ -154,30 +154,26 @@ int ScanPattern::scan(std::string_view input, std::span<ScanValue> out) const {
       std::string_view field = input.substr(pos);
       if (directive.width) field = field.substr(0, directive.width);
       std::size_t length = 0;
-      std::optional<long double> value = directive.op == Op::Integer
-                                             ? readInteger(field, length)
-                                             : readNumberPrefix(field, length);
-      if (!value) return assigned;
-      if (directive.op == Op::Real && directive.precision != Precision::Extended) {
-        // Stored as scanf would store a double or a float: read at that
-        // precision directly, so the value is rounded once.
-        std::string_view digits = field.substr(0, length);
-        if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-        double narrow = 0;
-        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), narrow);
-        (void)end;
-        if (error == std::errc::result_out_of_range) {
-          // Below the double range it reads as zero; beyond it, as no number,
-          // as for the extended fields.
-          if (std::fabs(*value) > 1) return assigned;
-          narrow = std::signbit(*value) ? -0.0 : 0.0;
+      std::optional<long double> value;
+      if (directive.op == Op::Integer) {
+        value = readInteger(field, length);
+      } else if (directive.precision == Precision::Double) {
+        // Read once, rounded once to double, as scanf stores a double.
+        if (auto narrow = readDoublePrefix(field, length)) value = *narrow;
+      } else {
+        value = readNumberPrefix(field, length);
+        if (value && directive.precision == Precision::Float) {
+          // Stored as scanf would store a float: read at double precision
+          // first, as the C library does.
+          std::size_t doubleLength = 0;
+          const auto narrow = readDoublePrefix(field, doubleLength);
+          if (!narrow) return assigned;
+          const float single = static_cast<float>(*narrow);
+          if (std::isinf(single)) return assigned;
+          value = static_cast<long double>(single);
         }
-        const float single = static_cast<float>(narrow);
-        if (directive.precision == Precision::Float && std::isinf(single) && !std::isinf(narrow))
-          return assigned;
-        value = directive.precision == Precision::Double ? static_cast<long double>(narrow)
-                                                         : static_cast<long double>(single);
       }
+      if (!value) return assigned;
       if (directive.assign && static_cast<std::size_t>(assigned) < out.size())
         out[assigned] = {ScanValue::Kind::Number, *value, {}};
       pos += length;

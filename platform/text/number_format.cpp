@@ -152,9 +152,9 @@ std::optional<std::uint64_t> roundScaled(long double scaled) {
 
 // The common case of formatGeneral without a long decimal conversion:
 // magnitudes in the fixed-notation range, scaled to a 15-digit integer.
-bool fastSignificantDigits(long double magnitude, Decimal &decimal) {
+bool fastSignificantDigits(long double magnitude, std::uint64_t &digits, int &exponent) {
   if (!(magnitude >= 1e-5L && magnitude < 1e15L)) return false;
-  int exponent = decimalExponentEstimate(magnitude);
+  exponent = decimalExponentEstimate(magnitude);
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int shift = kSignificantDigits - 1 - exponent;
     if (shift < 0 || shift >= static_cast<int>(kPowersOfTen.size())) return false;
@@ -173,32 +173,10 @@ bool fastSignificantDigits(long double magnitude, Decimal &decimal) {
       *rounded = 100000000000000ULL;
       ++exponent;
     }
-    std::array<char, 24> buffer{};
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *rounded);
-    decimal.digits.assign(buffer.data(), result.ptr);
-    decimal.exponent = exponent;
+    digits = *rounded;
     return true;
   }
   return false;
-}
-
-// The common case of formatFixed: the magnitude scaled by 10^decimals fits
-// an integer and was decided by roundScaled.
-bool fastFixed(long double magnitude, int decimals, std::string &digits) {
-  if (decimals >= static_cast<int>(kPowersOfTen.size())) return false;
-  auto rounded = roundScaled(magnitude * kPowersOfTen[decimals]);
-  if (!rounded) return false;
-  std::array<char, 24> buffer{};
-  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *rounded);
-  std::string_view integer(buffer.data(), result.ptr - buffer.data());
-  const auto width = static_cast<std::size_t>(decimals) + 1;
-  if (integer.size() < width)
-    digits.assign(width - integer.size(), '0');
-  else
-    digits.clear();
-  digits.append(integer);
-  if (decimals > 0) digits.insert(digits.end() - decimals, '.');
-  return true;
 }
 
 // Fixed digits of a magnitude from its exact decimal expansion.
@@ -222,75 +200,123 @@ std::string exactFixed(long double magnitude, int decimals) {
   return digits;
 }
 
-// The general text of a non-zero finite value from its 15 rounded digits.
-std::string generalText(long double value, Decimal &decimal) {
-  std::string &digits = decimal.digits;
+// Appends the general text of a non-zero finite value from its 15 rounded
+// significant digits and the decimal exponent of the first.
+void appendGeneralDigits(std::string &text, bool negative, std::string_view digits, int exponent) {
   while (digits.size() > 1 && digits.back() == '0')
-    digits.pop_back();
-
-  std::string text;
-  if (value < 0) text.push_back('-');
-  const int exponent = decimal.exponent;
+    digits.remove_suffix(1);
+  if (negative) text.push_back('-');
   if (exponent < -5 || exponent >= kSignificantDigits) {
     text.push_back(digits[0]);
     if (digits.size() > 1) {
       text.push_back('.');
-      text.append(digits, 1);
+      text.append(digits.substr(1));
     }
     text.push_back('E');
     if (exponent < 0) text.push_back('-');
-    text.append(std::to_string(std::abs(exponent)));
+    char buffer[8];
+    text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, std::abs(exponent)).ptr);
   } else if (exponent >= 0) {
     const auto integral = static_cast<std::size_t>(exponent) + 1;
     if (digits.size() <= integral) {
       text.append(digits);
       text.append(integral - digits.size(), '0');
     } else {
-      text.append(digits, 0, integral);
+      text.append(digits.substr(0, integral));
       text.push_back('.');
-      text.append(digits, integral);
+      text.append(digits.substr(integral));
     }
   } else {
     text.append("0.");
     text.append(static_cast<std::size_t>(-exponent - 1), '0');
     text.append(digits);
   }
-  return text;
 }
 
-// The fixed text from the rounded magnitude's digits.
-std::string fixedText(long double value, const std::string &digits) {
-  std::string text;
-  text.reserve(digits.size() + 1);
+void appendGeneralExact(std::string &text, long double value) {
+  const Decimal decimal = toSignificantDigits(std::fabs(value));
+  appendGeneralDigits(text, value < 0, decimal.digits, decimal.exponent);
+}
+
+// Appends the fixed text of a value from the digits of its rounded
+// magnitude; no minus sign when every written digit is 0.
+void appendFixedDigits(std::string &text, bool negative, std::string_view digits) {
   const bool allZero =
       std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0' || c == '.'; });
-  if (value < 0 && !allZero) text.push_back('-');
+  if (negative && !allZero) text.push_back('-');
   text.append(digits);
-  return text;
+}
+
+bool appendNonFinite(std::string &text, long double value) {
+  if (std::isnan(value)) {
+    text.append("NAN");
+    return true;
+  }
+  if (std::isinf(value)) {
+    text.append(value < 0 ? "-INF" : "INF");
+    return true;
+  }
+  return false;
 }
 
 } // namespace
 
-std::string formatGeneral(long double value) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
+void appendGeneral(std::string &text, long double value) {
+  if (appendNonFinite(text, value)) return;
+  if (value == 0) {
+    text.push_back('0');
+    return;
+  }
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (!fastSignificantDigits(std::fabs(value), digits, exponent)) {
+    appendGeneralExact(text, value);
+    return;
+  }
+  char buffer[24];
+  const char *end = std::to_chars(buffer, buffer + sizeof buffer, digits).ptr;
+  appendGeneralDigits(text, value < 0, std::string_view(buffer, end - buffer), exponent);
+}
 
-  Decimal decimal;
-  if (!fastSignificantDigits(std::fabs(value), decimal))
-    decimal = toSignificantDigits(std::fabs(value));
-  return generalText(value, decimal);
+void appendFixed(std::string &text, long double value, int decimals) {
+  decimals = std::clamp(decimals, 0, 30);
+  if (appendNonFinite(text, value)) return;
+  const long double magnitude = std::fabs(value);
+  std::optional<std::uint64_t> rounded;
+  if (decimals < static_cast<int>(kPowersOfTen.size()))
+    rounded = roundScaled(magnitude * kPowersOfTen[decimals]);
+  if (!rounded) {
+    appendFixedDigits(text, value < 0, exactFixed(magnitude, decimals));
+    return;
+  }
+  // The integer, with leading zeros up to one digit before the point.
+  char digits[64];
+  const auto width = static_cast<std::size_t>(decimals) + 1;
+  char *integer = digits + width;
+  const char *end = std::to_chars(integer, digits + sizeof digits, *rounded).ptr;
+  const auto count = static_cast<std::size_t>(end - integer);
+  const std::size_t total = std::max(count, width);
+  char *first = integer + count - total;
+  std::fill(first, integer, '0');
+  if (value < 0 && *rounded != 0) text.push_back('-');
+  const std::size_t integral = total - static_cast<std::size_t>(decimals);
+  text.append(first, integral);
+  if (decimals > 0) {
+    text.push_back('.');
+    text.append(first + integral, static_cast<std::size_t>(decimals));
+  }
+}
+
+std::string formatGeneral(long double value) {
+  std::string text;
+  appendGeneral(text, value);
+  return text;
 }
 
 std::string formatFixed(long double value, int decimals) {
-  decimals = std::clamp(decimals, 0, 30);
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-
-  const long double magnitude = std::fabs(value);
-  std::string digits;
-  if (!fastFixed(magnitude, decimals, digits)) digits = exactFixed(magnitude, decimals);
-  return fixedText(value, digits);
+  std::string text;
+  appendFixed(text, value, decimals);
+  return text;
 }
 
 std::optional<std::string> formatFixedWithin(long double value, long double bound, int decimals) {
@@ -337,14 +363,17 @@ namespace exact {
 
 std::string formatGeneral(long double value) {
   if (!std::isfinite(value) || value == 0) return text::formatGeneral(value);
-  Decimal decimal = toSignificantDigits(std::fabs(value));
-  return generalText(value, decimal);
+  std::string text;
+  appendGeneralExact(text, value);
+  return text;
 }
 
 std::string formatFixed(long double value, int decimals) {
   decimals = std::clamp(decimals, 0, 30);
   if (!std::isfinite(value)) return text::formatFixed(value, decimals);
-  return fixedText(value, exactFixed(std::fabs(value), decimals));
+  std::string text;
+  appendFixedDigits(text, value < 0, exactFixed(std::fabs(value), decimals));
+  return text;
 }
 
 } // namespace exact

@@ -33,6 +33,10 @@ std::string formatFixed(long double value, int decimals);
 std::optional<std::string> formatFixedWithin(long double value, long double bound, int decimals);
 std::optional<std::string> formatGeneralWithin(long double value, long double bound);
 
+// The same texts appended to `text`, without a text of their own.
+void appendGeneral(std::string &text, long double value);
+void appendFixed(std::string &text, long double value, int decimals);
+
 // An integer text as the profile and edit conversions read it: blanks
 // around it ignored, an optional sign, decimal digits, or hexadecimal after
 // "0x", "0X" or "$". Anything else, or a value outside 64 bits, is no number.

@@ -112,6 +112,12 @@ std::optional<ScanPattern> ScanPattern::compile(std::string_view pattern, std::s
 }
 
 int ScanPattern::scan(std::string_view input, std::span<ScanValue> out) const {
+  return scanInto(input, [&](int index, const ScanValue &value) {
+    if (static_cast<std::size_t>(index) < out.size()) out[index] = value;
+  });
+}
+
+int ScanPattern::scanInto(std::string_view input, FieldSink store) const {
   std::size_t pos = 0;
   int assigned = 0;
   bool converted = false;
@@ -130,8 +136,7 @@ int ScanPattern::scan(std::string_view input, std::span<ScanValue> out) const {
     case Op::Char: {
       const std::size_t width = directive.width ? directive.width : 1;
       if (input.size() - pos < width) return inputFailure();
-      if (directive.assign && static_cast<std::size_t>(assigned) < out.size())
-        out[assigned] = {ScanValue::Kind::Text, 0, input.substr(pos, width)};
+      if (directive.assign) store(assigned, {ScanValue::Kind::Text, 0, input.substr(pos, width)});
       pos += width;
       break;
     }
@@ -142,8 +147,8 @@ int ScanPattern::scan(std::string_view input, std::span<ScanValue> out) const {
       while (end < input.size() && !isSpace(input[end]) &&
              (directive.width == 0 || end - pos < directive.width))
         ++end;
-      if (directive.assign && static_cast<std::size_t>(assigned) < out.size())
-        out[assigned] = {ScanValue::Kind::Text, 0, input.substr(pos, end - pos)};
+      if (directive.assign)
+        store(assigned, {ScanValue::Kind::Text, 0, input.substr(pos, end - pos)});
       pos = end;
       break;
     }
@@ -174,8 +179,7 @@ int ScanPattern::scan(std::string_view input, std::span<ScanValue> out) const {
         }
       }
       if (!value) return assigned;
-      if (directive.assign && static_cast<std::size_t>(assigned) < out.size())
-        out[assigned] = {ScanValue::Kind::Number, *value, {}};
+      if (directive.assign) store(assigned, {ScanValue::Kind::Number, *value, {}});
       pos += length;
       break;
     }
@@ -187,21 +191,11 @@ int ScanPattern::scan(std::string_view input, std::span<ScanValue> out) const {
 }
 
 int ScanPattern::scanNumbers(std::string_view input, std::span<long double> numbers) const {
-  constexpr std::size_t kInline = 32;
-  ScanValue inlineValues[kInline];
-  std::vector<ScanValue> heapValues;
-  std::span<ScanValue> values(inlineValues, kInline);
-  if (assigned_ > kInline) {
-    heapValues.resize(assigned_);
-    values = heapValues;
-  }
-  const int count = scan(input, values.first(std::min(values.size(), assigned_)));
   std::size_t stored = 0;
-  for (int i = 0; i < count && static_cast<std::size_t>(i) < values.size(); ++i) {
-    if (values[i].kind == ScanValue::Kind::Number && stored < numbers.size())
-      numbers[stored++] = values[i].number;
-  }
-  return count;
+  return scanInto(input, [&](int, const ScanValue &value) {
+    if (value.kind == ScanValue::Kind::Number && stored < numbers.size())
+      numbers[stored++] = value.number;
+  });
 }
 
 std::size_t scanBlankSeparated(std::string_view input, std::span<long double> numbers) {

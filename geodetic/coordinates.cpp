@@ -41,11 +41,12 @@ EcefPoint geodeticToEcef(const GeodeticPoint &point, const Ellipsoid &ellipsoid)
   const long double phi = radians(point.latitude);
   const long double lambda = radians(point.longitude);
   const long double e2 = ellipsoid.e2();
-  const long double N = primeVerticalRadius(ellipsoid.a, e2, phi);
+  // Each sine and cosine once (they are the costly part).
+  const long double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+  const long double N = ellipsoid.a / std::sqrt(1 - e2 * sinPhi * sinPhi);
   const long double h = point.height;
-  const long double cosPhi = std::cos(phi);
   return {(N + h) * cosPhi * std::cos(lambda), (N + h) * cosPhi * std::sin(lambda),
-          ((1 - e2) * N + h) * std::sin(phi)};
+          ((1 - e2) * N + h) * sinPhi};
 }
 
 std::optional<GeodeticPoint> ecefToGeodetic(const EcefPoint &point, const Ellipsoid &ellipsoid) {
@@ -69,7 +70,8 @@ std::optional<GeodeticPoint> ecefToGeodetic(const EcefPoint &point, const Ellips
     phiPrev = phi;
     phi = std::atan((point.z / p) / (1 - e2 * N / (N + h)));
     if (phi == kHalfPi) return std::nullopt;
-    sincosl(phi, &sinPhi, &cosPhi);
+    sinPhi = std::sin(phi);
+    cosPhi = std::cos(phi);
     N = ellipsoid.a / std::sqrt(1 - e2 * sinPhi * sinPhi);
     h = p / cosPhi - N;
   }

@@ -51,6 +51,12 @@ std::string TransformDatum(std::string_view mode, std::string_view point,
       cachedDatumTransformation(datumPair, PairPrecision::Double);
   if (!geographic || !transformation || !isValidLatitude(geographic->latitude))
     return std::string(kNoNumbers);
+  // Most geodetic answers are decided in double arithmetic; the exact
+  // computation below settles the rest.
+  if (mode != "XYZ") {
+    if (const auto estimate = transformation->estimateFirstToSecond(*geographic))
+      if (auto text = geodeticText(*estimate, decimals)) return std::move(*text);
+  }
   // The point travels between the steps at full precision rather than
   // through intermediate texts.
   const EcefPoint ecef = transformation->firstToSecondEcef(*geographic);

@@ -29,6 +29,24 @@ std::string geodeticText(const GeodeticPoint &point, OutputDecimals decimals) {
   return text;
 }
 
+std::optional<std::string> geodeticText(const GeodeticEstimate &estimate, OutputDecimals decimals) {
+  using platform::text::formatFixedWithin;
+  auto latitude =
+      formatFixedWithin(estimate.point.latitude, estimate.latitudeBound, decimals.angle);
+  if (!latitude) return std::nullopt;
+  auto longitude =
+      formatFixedWithin(estimate.point.longitude, estimate.longitudeBound, decimals.angle);
+  if (!longitude) return std::nullopt;
+  auto height = formatFixedWithin(estimate.point.height, estimate.heightBound, decimals.height);
+  if (!height) return std::nullopt;
+  std::string text = std::move(*latitude);
+  text += '\t';
+  text += *longitude;
+  text += '\t';
+  text += *height;
+  return text;
+}
+
 std::string pairText(long double first, long double second) {
   std::string text;
   text.reserve(40);

@@ -30,20 +30,18 @@ std::string geodeticText(const GeodeticPoint &point, OutputDecimals decimals) {
 }
 
 std::optional<std::string> geodeticText(const GeodeticEstimate &estimate, OutputDecimals decimals) {
-  using platform::text::formatFixedWithin;
-  auto latitude =
-      formatFixedWithin(estimate.point.latitude, estimate.latitudeBound, decimals.angle);
-  if (!latitude) return std::nullopt;
-  auto longitude =
-      formatFixedWithin(estimate.point.longitude, estimate.longitudeBound, decimals.angle);
-  if (!longitude) return std::nullopt;
-  auto height = formatFixedWithin(estimate.point.height, estimate.heightBound, decimals.height);
-  if (!height) return std::nullopt;
-  std::string text = std::move(*latitude);
+  using platform::text::appendFixedWithin;
+  const GeodeticPoint &p = estimate.point;
+  std::string text;
+  text.reserve(48);
+  if (!appendFixedWithin(text, p.latitude, estimate.latitudeBound, decimals.angle))
+    return std::nullopt;
   text += '\t';
-  text += *longitude;
+  if (!appendFixedWithin(text, p.longitude, estimate.longitudeBound, decimals.angle))
+    return std::nullopt;
   text += '\t';
-  text += *height;
+  if (!appendFixedWithin(text, p.height, estimate.heightBound, decimals.height))
+    return std::nullopt;
   return text;
 }
 

@@ -52,9 +52,9 @@ struct Point {
 
 struct Inputs {
   std::vector<Point> points;
-  std::vector<std::string> latLon;    // "lat lon"
-  std::vector<std::string> latLonH;   // "lat lon h"
-  std::vector<std::string> dmsCells;  // latitude, longitude as degree-minute-second cells
+  std::vector<std::string> latLon;   // "lat lon"
+  std::vector<std::string> latLonH;  // "lat lon h"
+  std::vector<std::string> dmsCells; // latitude, longitude as degree-minute-second cells
 };
 
 const Inputs &inputs() {
@@ -74,9 +74,9 @@ const Inputs &inputs() {
 }
 
 void perPoint(benchmark::State &state) {
-  state.counters["ns_per_point"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kPoints * 1e-9,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_point"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kPoints * 1e-9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The peers' text handling.
@@ -102,7 +102,8 @@ void appendGeneral(std::string &text, double v) {
 
 void appendFixed(std::string &text, double v, int decimals) {
   char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+  auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
   text.append(buffer, result.ptr);
 }
 
@@ -146,7 +147,8 @@ void BM_TextTM_ProjApprox(benchmark::State &state) {
     for (const auto &text : in.latLon) {
       double n[2];
       if (readDoubles(text, n, 2) != 2) continue;
-      const PJ_COORD c = proj_trans(P, PJ_FWD, proj_coord(proj_torad(n[1]), proj_torad(n[0]), 0, 0));
+      const PJ_COORD c =
+          proj_trans(P, PJ_FWD, proj_coord(proj_torad(n[1]), proj_torad(n[0]), 0, 0));
       std::string out;
       appendGeneral(out, c.xy.x);
       out += ' ';
@@ -183,8 +185,9 @@ BENCHMARK(BM_TextTM_GeographicLib)->Unit(benchmark::kMillisecond)->Iterations(2)
 
 void BM_CoreTM_Ours(benchmark::State &state) {
   const auto &in = inputs();
-  const geodetic::TransverseMercator tm(*geodetic::readGridEllipsoid(kEllipsoids, geodetic::GridEllipsoid::FirstPair),
-                                        *geodetic::readTMParameters(kTmParameters));
+  const geodetic::TransverseMercator tm(
+      *geodetic::readGridEllipsoid(kEllipsoids, geodetic::GridEllipsoid::FirstPair),
+      *geodetic::readTMParameters(kTmParameters));
   long double sum = 0;
   for (auto _ : state)
     for (const auto &p : in.points) {
@@ -201,7 +204,8 @@ void coreProj(benchmark::State &state, PJ *P) {
   double sum = 0;
   for (auto _ : state)
     for (const auto &p : in.points) {
-      const PJ_COORD c = proj_trans(P, PJ_FWD, proj_coord(proj_torad(p.lon), proj_torad(p.lat), 0, 0));
+      const PJ_COORD c =
+          proj_trans(P, PJ_FWD, proj_coord(proj_torad(p.lon), proj_torad(p.lat), 0, 0));
       sum += c.xy.x + c.xy.y;
     }
   benchmark::DoNotOptimize(sum);
@@ -285,6 +289,23 @@ void BM_CoreDatum_Ours(benchmark::State &state) {
   perPoint(state);
 }
 BENCHMARK(BM_CoreDatum_Ours)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The estimate that decides the written digits (the exact computation
+// behind it for the rare undecided one).
+void BM_CoreDatum_OursEstimate(benchmark::State &state) {
+  const auto &in = inputs();
+  const geodetic::DatumTransformation t(
+      *geodetic::readDatumPair(kDatumPair, geodetic::PairPrecision::Double));
+  long double sum = 0;
+  for (auto _ : state)
+    for (const auto &p : in.points) {
+      const auto g = t.estimateFirstToSecond({p.lat, p.lon, p.h});
+      sum += g->point.latitude + g->point.longitude + g->point.height;
+    }
+  benchmark::DoNotOptimize(sum);
+  perPoint(state);
+}
+BENCHMARK(BM_CoreDatum_OursEstimate)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_CoreDatum_ProjPipeline(benchmark::State &state) {
   const auto &in = inputs();

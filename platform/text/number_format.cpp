@@ -320,23 +320,30 @@ std::string formatFixed(long double value, int decimals) {
 }
 
 std::optional<std::string> formatFixedWithin(long double value, long double bound, int decimals) {
+  std::string text;
+  if (!appendFixedWithin(text, value, bound, decimals)) return std::nullopt;
+  return text;
+}
+
+bool appendFixedWithin(std::string &text, long double value, long double bound, int decimals) {
   decimals = std::clamp(decimals, 0, 30);
   if (!std::isfinite(value) || !(bound >= 0) || decimals >= static_cast<int>(kPowersOfTen.size()))
-    return std::nullopt;
+    return false;
   const long double scale = kPowersOfTen[decimals];
   // The scaled ends of the interval, widened by the rounding of the scaling.
   const long double magnitude = std::fabs(value);
   const long double widen = (magnitude + bound) * scale * 0x1p-60L;
   const long double low = (magnitude - bound) * scale - widen;
   const long double high = (magnitude + bound) * scale + widen;
-  if (!(high < 4.6e18L)) return std::nullopt;
+  if (!(high < 4.6e18L)) return false;
   // Every value of the interval rounds (half away from zero) to the same
   // integer when its ends do. An interval that reaches across zero holds
   // values of both signs: one text only while all of them round to zero,
   // whose text carries no sign.
   const long double lowest = low < 0 ? 0 : low;
-  if (wholePart(lowest + 0.5L) != wholePart(high + 0.5L)) return std::nullopt;
-  return formatFixed(value, decimals);
+  if (wholePart(lowest + 0.5L) != wholePart(high + 0.5L)) return false;
+  appendFixed(text, value, decimals);
+  return true;
 }
 
 std::optional<std::string> formatGeneralWithin(long double value, long double bound) {

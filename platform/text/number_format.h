@@ -32,6 +32,8 @@ std::string formatFixed(long double value, int decimals);
 // when the answer is std::nullopt.
 std::optional<std::string> formatFixedWithin(long double value, long double bound, int decimals);
 std::optional<std::string> formatGeneralWithin(long double value, long double bound);
+// Appends that text and answers true, or leaves `text` as it is.
+bool appendFixedWithin(std::string &text, long double value, long double bound, int decimals);
 
 // The same texts appended to `text`, without a text of their own.
 void appendGeneral(std::string &text, long double value);

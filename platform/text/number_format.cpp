@@ -101,40 +101,34 @@ constexpr std::array<long double, 28> kPowersOfTen = [] {
   return powers;
 }();
 
-// The significand and the unbiased binary exponent of a finite, positive
-// extended value, read from its bits.
-struct ExtendedBits {
-  std::uint64_t significand;
-  int exponent; // value = significand * 2^(exponent - 63)
-};
-
-ExtendedBits bitsOf(long double value) {
-  static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended precision");
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &value, sizeof value);
-  ExtendedBits bits{};
-  std::memcpy(&bits.significand, bytes, 8);
-  std::uint16_t signAndExponent = 0;
-  std::memcpy(&signAndExponent, bytes + 8, 2);
-  bits.exponent = (signAndExponent & 0x7fff) - 16383;
-  return bits;
-}
-
-// floor(log10(magnitude)) or one less, from the binary exponent alone (no
-// log10l): 78913 / 2^18 is log10(2) rounded down.
+// floor(log10(magnitude)) for 1e-5 <= magnitude < 1e15, give or take one
+// where a power of ten is not exact, by a binary search over the powers of
+// ten (no log10l, and no store and reload of the value).
 int decimalExponentEstimate(long double magnitude) {
-  const int binary = bitsOf(magnitude).exponent;
-  return binary >= 0 ? (binary * 78913) >> 18 : -((-binary * 78913 + (1 << 18) - 1) >> 18);
+  int shift = 0;
+  if (magnitude < 1) {
+    magnitude *= kPowersOfTen[5];
+    shift = 5;
+  }
+  int low = 0, high = 15; // 10^low <= magnitude < 10^high
+  while (high - low > 1) {
+    const int middle = (low + high) / 2;
+    if (magnitude >= kPowersOfTen[middle])
+      low = middle;
+    else
+      high = middle;
+  }
+  return low - shift;
 }
 
-// The integer part of 0 <= value < 2^62 without a floor call: adding 2^63
-// leaves an integer in the 64-bit significand (rounded to nearest), which is
-// read from the bits and corrected down when it rounded up.
+// The integer part of 0 <= value < 2^62 without a floor call or a switch of
+// the rounding mode: adding and subtracting 2^63 rounds to the nearest
+// integer in the 64-bit significand, corrected down when it rounded up; the
+// integer then converts exactly in the current rounding mode.
 std::uint64_t wholePart(long double value) {
-  const long double shifted = value + 0x1p63L;
-  std::uint64_t whole = bitsOf(shifted).significand - (std::uint64_t{1} << 63);
-  if (static_cast<long double>(static_cast<std::int64_t>(whole)) > value) --whole;
-  return whole;
+  const long double nearest = (value + 0x1p63L) - 0x1p63L;
+  const long double whole = nearest > value ? nearest - 1 : nearest;
+  return static_cast<std::uint64_t>(std::llrint(whole));
 }
 
 // Rounds a scaled magnitude (at most 2^62) to an integer, ties away from
@@ -344,26 +338,6 @@ bool appendFixedWithin(std::string &text, long double value, long double bound, 
   if (wholePart(lowest + 0.5L) != wholePart(high + 0.5L)) return false;
   appendFixed(text, value, decimals);
   return true;
-}
-
-std::optional<std::string> formatGeneralWithin(long double value, long double bound) {
-  if (!std::isfinite(value) || !(bound >= 0)) return std::nullopt;
-  const long double magnitude = std::fabs(value);
-  if (!(magnitude - bound >= 1e-5L && magnitude + bound < 1e15L)) return std::nullopt;
-  // Both ends in the same decade, so one scaling gives 15 digits for all.
-  const int exponent = decimalExponentEstimate(magnitude);
-  for (int e : {exponent, exponent + 1}) {
-    const int shift = kSignificantDigits - 1 - e;
-    if (shift < 0 || shift >= static_cast<int>(kPowersOfTen.size())) continue;
-    const long double scale = kPowersOfTen[shift];
-    const long double widen = (magnitude + bound) * scale * 0x1p-60L;
-    const long double low = (magnitude - bound) * scale - widen;
-    const long double high = (magnitude + bound) * scale + widen;
-    if (low < 1e14L || high >= 1e15L - 0.5L) continue;
-    if (wholePart(low + 0.5L) != wholePart(high + 0.5L)) return std::nullopt;
-    return formatGeneral(value);
-  }
-  return std::nullopt;
 }
 
 namespace exact {

@@ -25,13 +25,12 @@ std::string formatGeneral(long double value);
 // 0..30.
 std::string formatFixed(long double value, int decimals);
 
-// The text formatFixed (formatGeneral) gives every number within `bound` of
+// The text formatFixed gives every number within `bound` of
 // `value`, or std::nullopt when they do not all give one text (or the
 // interval leaves the range the check covers). A computation that knows its
 // result only to within a bound writes it this way, and takes its exact path
 // when the answer is std::nullopt.
 std::optional<std::string> formatFixedWithin(long double value, long double bound, int decimals);
-std::optional<std::string> formatGeneralWithin(long double value, long double bound);
 // Appends that text and answers true, or leaves `text` as it is.
 bool appendFixedWithin(std::string &text, long double value, long double bound, int decimals);
 

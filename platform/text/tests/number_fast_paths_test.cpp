@@ -187,9 +187,6 @@ TEST(NumberFastPaths, TextsWithinABoundAreTheTextsOfTheWholeInterval) {
   EXPECT_EQ(formatFixedWithin(-0.0003L, 0.0001L, 3), "0.000");
   EXPECT_EQ(formatFixedWithin(-0.0004L, 0.0002L, 3), std::nullopt); // reaches -0.0006
   EXPECT_EQ(formatFixedWithin(0.0004L, 0.0002L, 3), std::nullopt);
-  EXPECT_EQ(formatGeneralWithin(4543210.98765432L, 1e-10L), "4543210.98765432");
-  EXPECT_EQ(formatGeneralWithin(4543210.987654325L, 1e-10L), std::nullopt);
-  EXPECT_EQ(formatGeneralWithin(999999999999999.7L, 1e-3L), std::nullopt); // carries to 1E15
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> value(-1e7, 1e7), scale(-14, -2);
   std::uniform_int_distribution<int> decimals(0, 10);
@@ -200,10 +197,6 @@ TEST(NumberFastPaths, TextsWithinABoundAreTheTextsOfTheWholeInterval) {
     if (const auto fixed = formatFixedWithin(v, bound, d)) {
       EXPECT_EQ(*fixed, formatFixed(v - bound, d)) << static_cast<double>(v);
       EXPECT_EQ(*fixed, formatFixed(v + bound, d)) << static_cast<double>(v);
-    }
-    if (const auto general = formatGeneralWithin(v, bound)) {
-      EXPECT_EQ(*general, formatGeneral(v - bound)) << static_cast<double>(v);
-      EXPECT_EQ(*general, formatGeneral(v + bound)) << static_cast<double>(v);
     }
     if (::testing::Test::HasFailure()) return;
   }

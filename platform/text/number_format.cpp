@@ -319,7 +319,10 @@ std::optional<std::string> formatFixedWithin(long double value, long double boun
   return text;
 }
 
-bool appendFixedWithin(std::string &text, long double value, long double bound, int decimals) {
+namespace {
+
+// Whether every number within `bound` of `value` has one fixed text.
+bool fixedTextDecided(long double value, long double bound, int decimals) {
   decimals = std::clamp(decimals, 0, 30);
   if (!std::isfinite(value) || !(bound >= 0) || decimals >= static_cast<int>(kPowersOfTen.size()))
     return false;
@@ -335,9 +338,50 @@ bool appendFixedWithin(std::string &text, long double value, long double bound, 
   // values of both signs: one text only while all of them round to zero,
   // whose text carries no sign.
   const long double lowest = low < 0 ? 0 : low;
-  if (wholePart(lowest + 0.5L) != wholePart(high + 0.5L)) return false;
+  return wholePart(lowest + 0.5L) == wholePart(high + 0.5L);
+}
+
+} // namespace
+
+bool appendFixedWithin(std::string &text, long double value, long double bound, int decimals) {
+  if (!fixedTextDecided(value, bound, decimals)) return false;
   appendFixed(text, value, decimals);
   return true;
+}
+
+long double fixedValue(long double value, int decimals) {
+  decimals = std::clamp(decimals, 0, 30);
+  if (std::isfinite(value) && decimals < static_cast<int>(kPowersOfTen.size())) {
+    // The text's digits are this integer; reading them back divides it by
+    // the exact power of ten, as readNumberPrefix does.
+    if (const auto rounded = roundScaled(std::fabs(value) * kPowersOfTen[decimals])) {
+      if (*rounded == 0) return 0;
+      const long double magnitude = static_cast<long double>(*rounded) / kPowersOfTen[decimals];
+      return value < 0 ? -magnitude : magnitude;
+    }
+  }
+  std::size_t length = 0;
+  return readNumberPrefix(formatFixed(value, decimals), length)
+      .value_or(std::numeric_limits<long double>::quiet_NaN());
+}
+
+std::optional<long double> fixedValueWithin(long double value, long double bound, int decimals) {
+  if (!fixedTextDecided(value, bound, decimals)) return std::nullopt;
+  return fixedValue(value, decimals);
+}
+
+long double generalValue(long double value) {
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (std::isfinite(value) && value != 0 &&
+      fastSignificantDigits(std::fabs(value), digits, exponent)) {
+    const int shift = kSignificantDigits - 1 - exponent; // 0 to 19 in the fixed range
+    const long double magnitude = static_cast<long double>(digits) / kPowersOfTen[shift];
+    return value < 0 ? -magnitude : magnitude;
+  }
+  std::size_t length = 0;
+  return readNumberPrefix(formatGeneral(value), length)
+      .value_or(std::numeric_limits<long double>::quiet_NaN());
 }
 
 namespace exact {

@@ -34,6 +34,14 @@ std::optional<std::string> formatFixedWithin(long double value, long double boun
 // Appends that text and answers true, or leaves `text` as it is.
 bool appendFixedWithin(std::string &text, long double value, long double bound, int decimals);
 
+// The numbers those texts hold, as readNumberPrefix reads them back, without
+// writing the texts: for callers that pass a result on as a number but must
+// see exactly what a reader of the text would. Not-a-number for a text that
+// holds none ("NAN", "INF").
+long double fixedValue(long double value, int decimals);
+std::optional<long double> fixedValueWithin(long double value, long double bound, int decimals);
+long double generalValue(long double value);
+
 // The same texts appended to `text`, without a text of their own.
 void appendGeneral(std::string &text, long double value);
 void appendFixed(std::string &text, long double value, int decimals);

@@ -202,5 +202,27 @@ TEST(NumberFastPaths, TextsWithinABoundAreTheTextsOfTheWholeInterval) {
   }
 }
 
+TEST(NumberFastPaths, ValuesOfTextsAreWhatTheirReadersGet) {
+  std::mt19937_64 random(13);
+  std::uniform_real_distribution<double> exponent(-8.0, 20.0);
+  std::uniform_int_distribution<int> decimals(0, 12);
+  auto read = [](const std::string &text) {
+    std::size_t length = 0;
+    return readNumberPrefix(text, length).value_or(-1);
+  };
+  for (int i = 0; i < 300000; ++i) {
+    long double v = std::pow(10.0L, static_cast<long double>(exponent(random)));
+    if (i % 4 == 0) v = std::round(v * 8) / 8; // ties at the written digits
+    if (i % 2) v = -v;
+    const int d = decimals(random);
+    ASSERT_TRUE(sameBits(fixedValue(v, d), read(formatFixed(v, d))))
+        << static_cast<double>(v) << " with " << d;
+    ASSERT_TRUE(sameBits(generalValue(v), read(formatGeneral(v)))) << static_cast<double>(v);
+  }
+  EXPECT_EQ(fixedValue(-0.0004L, 3), 0);
+  EXPECT_FALSE(std::signbit(fixedValue(-0.0004L, 3))); // "0.000" carries no sign
+  EXPECT_TRUE(std::isnan(generalValue(std::numeric_limits<long double>::infinity())));
+}
+
 } // namespace
 } // namespace platform::text

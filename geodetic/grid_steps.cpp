@@ -7,8 +7,7 @@
 namespace geodetic {
 
 std::optional<double> generalTextAsDouble(long double value) {
-  std::size_t length = 0;
-  return platform::text::readDoublePrefix(platform::text::formatGeneral(value), length);
+  return platform::text::generalDouble(value);
 }
 
 std::optional<SevenParameters> parametersAsWritten(const SevenParameters &p) {

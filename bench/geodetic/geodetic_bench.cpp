@@ -1,14 +1,17 @@
 // Points per second of the projection and of the datum transformation,
-// numbers in and texts out, against PROJ's cct on the same points in the
-// same run.
+// numbers in and texts out, and of a datum grid's rows (cells in, cells out),
+// against PROJ's cct on the same points in the same run.
 //
 // cct is timed as a whole process over a file of the points, minus the time
 // of the same process over one point, so its start-up does not count; its
 // figure includes reading and writing the texts, as ours does.
+#include "geodetic/angles.h"
 #include "geodetic/datum_transform.h"
+#include "geodetic/grid_rows.h"
 #include "geodetic/transverse_mercator.h"
 
 #include "platform/text/number_format.h"
+#include "platform/text/scan_pattern.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +131,74 @@ void BM_FormatGeneralFourPerPoint(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_FormatGeneralFourPerPoint)->Unit(benchmark::kMillisecond);
+
+// A datum grid's rows as Terravix's grid command converts them: the
+// latitude and longitude cells in degrees, minutes and seconds, the height
+// cell as typed; the target cells written with the precision's decimals.
+struct Row {
+  std::string latitude, longitude, height;
+};
+
+const std::vector<Row> &rows() {
+  static const std::vector<Row> all = [] {
+    std::vector<Row> r;
+    for (const auto &p : points()) {
+      auto dms = [](double degrees) {
+        const int d = static_cast<int>(degrees);
+        const double minutes = (degrees - d) * 60;
+        const int m = static_cast<int>(minutes);
+        return std::to_string(d) + " " + std::to_string(m) + " " +
+               platform::text::formatFixed((minutes - m) * 60, 4);
+      };
+      r.push_back({dms(p.lat), dms(p.lon), platform::text::formatFixed(p.h, 3)});
+    }
+    return r;
+  }();
+  return all;
+}
+
+// Through the text function, as the grid command did: the point text
+// written, the answer read back, the cells written.
+void BM_DatumGridRow_TextFunction(benchmark::State &state) {
+  const auto decimals = geodetic::kTerravixDefaultDecimals;
+  std::size_t written = 0;
+  for (auto _ : state)
+    for (const auto &row : rows()) {
+      const std::string point = formatGeneral(geodetic::ParseDMS(row.latitude)) + " " +
+                                formatGeneral(geodetic::ParseDMS(row.longitude)) + " " + row.height;
+      const std::string answer = geodetic::TransformDatum("BLH", point, kDatumPair, decimals);
+      long double numbers[4];
+      if (platform::text::scanBlankSeparated(answer, numbers) != 3) continue;
+      for (int i = 0; i < 3; ++i)
+        written += platform::text::formatFixed(numbers[i], i < 2 ? decimals.angle : decimals.height)
+                       .size();
+    }
+  benchmark::DoNotOptimize(written);
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_DatumGridRow_TextFunction)->Unit(benchmark::kMillisecond);
+
+// With numbers between the steps: the same cells written.
+void BM_DatumGridRow_Numbers(benchmark::State &state) {
+  const auto decimals = geodetic::kTerravixDefaultDecimals;
+  const auto converter = geodetic::DatumRows::create(kDatumPair, decimals);
+  std::size_t written = 0;
+  for (auto _ : state)
+    for (const auto &row : rows()) {
+      const auto latitude = geodetic::pointNumber(geodetic::ParseDMS(row.latitude));
+      const auto longitude = geodetic::pointNumber(geodetic::ParseDMS(row.longitude));
+      const auto height = geodetic::readPointNumber(row.height);
+      if (!latitude || !longitude || !height) continue;
+      const auto result = converter->geodetic({*latitude, *longitude, *height});
+      if (!result) continue;
+      written += platform::text::formatFixed(result->latitude, decimals.angle).size() +
+                 platform::text::formatFixed(result->longitude, decimals.angle).size() +
+                 platform::text::formatFixed(result->height, decimals.height).size();
+    }
+  benchmark::DoNotOptimize(written);
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_DatumGridRow_Numbers)->Unit(benchmark::kMillisecond);
 
 // A file of the first `count` points as cct reads them: longitude, latitude,
 // height, time.

@@ -101,31 +101,33 @@ constexpr std::array<long double, 28> kPowersOfTen = [] {
   return powers;
 }();
 
-// floor(log10(magnitude)) for 1e-5 <= magnitude < 1e15, give or take one
-// where a power of ten is not exact, by a binary search over the powers of
-// ten (no log10l, and no store and reload of the value).
+// floor(log10(magnitude)) or one less, from the binary exponent of the
+// nearest double (no log10l, no x87 comparisons): 1233 / 2^12 is log10(2)
+// rounded down.
 int decimalExponentEstimate(long double magnitude) {
-  int shift = 0;
-  if (magnitude < 1) {
-    magnitude *= kPowersOfTen[5];
-    shift = 5;
-  }
-  int low = 0, high = 15; // 10^low <= magnitude < 10^high
-  while (high - low > 1) {
-    const int middle = (low + high) / 2;
-    if (magnitude >= kPowersOfTen[middle])
-      low = middle;
-    else
-      high = middle;
-  }
-  return low - shift;
+  const double nearest = static_cast<double>(magnitude);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &nearest, sizeof bits);
+  const int binary = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+  return (binary * 1233) >> 12;
 }
 
 // The integer part of 0 <= value < 2^62 without a floor call or a switch of
-// the rounding mode: adding and subtracting 2^63 rounds to the nearest
-// integer in the 64-bit significand, corrected down when it rounded up; the
-// integer then converts exactly in the current rounding mode.
+// the x87 rounding mode. Below 2^52 the double nearest the value is within
+// one half of it, so its truncation (an SSE conversion) is the integer part
+// or one off, which the exact difference then corrects. Above, adding and
+// subtracting 2^63 rounds to the nearest integer in the 64-bit significand,
+// corrected down when it rounded up, and converts in the current mode.
 std::uint64_t wholePart(long double value) {
+  if (value < 0x1p52L) {
+    auto whole = static_cast<std::uint64_t>(static_cast<double>(value));
+    const long double rest = value - static_cast<long double>(static_cast<std::int64_t>(whole));
+    if (rest < 0)
+      --whole;
+    else if (rest >= 1)
+      ++whole;
+    return whole;
+  }
   const long double nearest = (value + 0x1p63L) - 0x1p63L;
   const long double whole = nearest > value ? nearest - 1 : nearest;
   return static_cast<std::uint64_t>(std::llrint(whole));
@@ -600,6 +602,21 @@ std::optional<long double> parseNumber(std::string_view text) {
   auto value = readNumberPrefix(text, length);
   if (!value || length != text.size()) return std::nullopt;
   return value;
+}
+
+std::optional<double> generalDouble(long double value) {
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (std::isfinite(value) && value != 0 &&
+      fastSignificantDigits(std::fabs(value), digits, exponent)) {
+    // At most 15 digits (below 2^53) over an exact power of ten up to 10^19:
+    // one correctly rounded division, as the reader's own fast path.
+    const int shift = kSignificantDigits - 1 - exponent;
+    const double magnitude = static_cast<double>(digits) / kDoublePowers[shift];
+    return value < 0 ? -magnitude : magnitude;
+  }
+  std::size_t length = 0;
+  return readDoublePrefix(formatGeneral(value), length);
 }
 
 } // namespace platform::text

@@ -41,6 +41,8 @@ bool appendFixedWithin(std::string &text, long double value, long double bound, 
 long double fixedValue(long double value, int decimals);
 std::optional<long double> fixedValueWithin(long double value, long double bound, int decimals);
 long double generalValue(long double value);
+// The number readDoublePrefix (scanf's "%lf") reads from the general text.
+std::optional<double> generalDouble(long double value);
 
 // The same texts appended to `text`, without a text of their own.
 void appendGeneral(std::string &text, long double value);

@@ -218,6 +218,10 @@ TEST(NumberFastPaths, ValuesOfTextsAreWhatTheirReadersGet) {
     ASSERT_TRUE(sameBits(fixedValue(v, d), read(formatFixed(v, d))))
         << static_cast<double>(v) << " with " << d;
     ASSERT_TRUE(sameBits(generalValue(v), read(formatGeneral(v)))) << static_cast<double>(v);
+    std::size_t length = 0;
+    const auto narrow = readDoublePrefix(formatGeneral(v), length);
+    ASSERT_EQ(generalDouble(v), narrow) << static_cast<double>(v);
+    if (narrow) ASSERT_EQ(std::signbit(*generalDouble(v)), std::signbit(*narrow));
   }
   EXPECT_EQ(fixedValue(-0.0004L, 3), 0);
   EXPECT_FALSE(std::signbit(fixedValue(-0.0004L, 3))); // "0.000" carries no sign

@@ -15,12 +15,12 @@ constexpr double kDegrees = static_cast<double>(180 / kPi);
 constexpr double kTolerance = 1e-12;
 constexpr int kMaxRounds = 30;
 
-// The change of latitude between two rounds, from their tangents: exact
-// enough for the stopping decision, without an arctangent per round. For
-// changes that clearly pass the threshold the value is only a lower bound.
+// The tangent of the change of latitude between two rounds, from their
+// tangents (of one sign), without an arctangent per round. Near the
+// stopping threshold of 1e-12 the tangent and the angle differ by a part in
+// 1e24, far below the decision's margin; far from it only the side counts.
 double latitudeChange(double t, double tPrevious) {
-  const double x = std::fabs(t - tPrevious) / (1 + t * tPrevious);
-  return x; // atan(x) = x (1 - x^2/3 ...): equal to x within 1e-36 where it matters
+  return std::fabs(t - tPrevious) / (1 + t * tPrevious);
 }
 
 } // namespace

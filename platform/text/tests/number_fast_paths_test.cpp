@@ -221,7 +221,9 @@ TEST(NumberFastPaths, ValuesOfTextsAreWhatTheirReadersGet) {
     std::size_t length = 0;
     const auto narrow = readDoublePrefix(formatGeneral(v), length);
     ASSERT_EQ(generalDouble(v), narrow) << static_cast<double>(v);
-    if (narrow) ASSERT_EQ(std::signbit(*generalDouble(v)), std::signbit(*narrow));
+    if (narrow) {
+      ASSERT_EQ(std::signbit(*generalDouble(v)), std::signbit(*narrow));
+    }
   }
   EXPECT_EQ(fixedValue(-0.0004L, 3), 0);
   EXPECT_FALSE(std::signbit(fixedValue(-0.0004L, 3))); // "0.000" carries no sign

@@ -45,7 +45,7 @@ std::string FormatAngle(long double degrees, std::string_view mode, int secondsD
                         int minutesDecimals) {
   const bool dms = mode == "DMS" || mode == "dms";
   const bool dm = mode == "DM" || mode == "dm";
-  if (!dms && !dm) return {};
+  if ((!dms && !dm) || !std::isfinite(degrees)) return {};
   const long double whole = std::trunc(degrees);
   const long double minutes = std::fabs((degrees - whole) * 60);
   std::string text = wholeDegrees(degrees, whole);

@@ -24,7 +24,8 @@ long double ParseDMS(std::string_view text);
 // "DMS"/"dms": degrees, two blanks, whole minutes, two blanks, seconds with
 // `secondsDecimals` decimals. "DM"/"dm": degrees, two blanks, minutes with
 // `minutesDecimals` decimals. A negative angle carries its sign on the degrees
-// (also "-0"). Any other mode gives the empty text.
+// (also "-0"). Any other mode, and an angle that is not a finite number,
+// gives the empty text.
 std::string FormatAngle(long double degrees, std::string_view mode, int secondsDecimals,
                         int minutesDecimals);
 

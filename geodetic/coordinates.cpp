@@ -41,14 +41,16 @@ EcefPoint geodeticToEcef(const GeodeticPoint &point, const Ellipsoid &ellipsoid)
   const long double phi = radians(point.latitude);
   const long double lambda = radians(point.longitude);
   const long double e2 = ellipsoid.e2();
-  const long double N = primeVerticalRadius(ellipsoid.a, e2, phi);
+  // Each sine and cosine once (they are the costly part).
+  const long double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+  const long double N = ellipsoid.a / std::sqrt(1 - e2 * sinPhi * sinPhi);
   const long double h = point.height;
-  const long double cosPhi = std::cos(phi);
   return {(N + h) * cosPhi * std::cos(lambda), (N + h) * cosPhi * std::sin(lambda),
-          ((1 - e2) * N + h) * std::sin(phi)};
+          ((1 - e2) * N + h) * sinPhi};
 }
 
 std::optional<GeodeticPoint> ecefToGeodetic(const EcefPoint &point, const Ellipsoid &ellipsoid) {
+  if (!isFinite(point) || !isValid(ellipsoid)) return std::nullopt;
   const long double e2 = ellipsoid.e2();
   const long double p = std::sqrt(point.x * point.x + point.y * point.y);
   const long double longitude = longitudeOf(point.x, point.y);
@@ -60,17 +62,25 @@ std::optional<GeodeticPoint> ecefToGeodetic(const EcefPoint &point, const Ellips
   }
   long double phi = 0, phiPrev = 1e-9L, h = 0;
   // N of the latitude of the last round, which is the next round's previous
-  // latitude.
+  // latitude; sin and cos of that latitude for the height.
   long double N = primeVerticalRadius(ellipsoid.a, e2, phi);
+  long double sinPhi = 0, cosPhi = 1;
   for (int round = 0; round < kMaxRounds && std::fabs(phi - phiPrev) > kLatitudeTolerance;
        ++round) {
     phiPrev = phi;
     phi = std::atan((point.z / p) / (1 - e2 * N / (N + h)));
     if (phi == kHalfPi) return std::nullopt;
-    N = primeVerticalRadius(ellipsoid.a, e2, phi);
-    h = p / std::cos(phi) - N;
+    sinPhi = std::sin(phi);
+    cosPhi = std::cos(phi);
+    N = ellipsoid.a / std::sqrt(1 - e2 * sinPhi * sinPhi);
+    h = p / cosPhi - N;
   }
-  return GeodeticPoint{degrees(phi), longitude, h};
+  // The height of the answer: the distance along the normal of the final
+  // latitude, in a form that does not cancel near the poles, where p / cos
+  // and N are two large numbers of nearly equal size.
+  const long double height =
+      p * cosPhi + point.z * sinPhi - ellipsoid.a * std::sqrt(1 - e2 * sinPhi * sinPhi);
+  return GeodeticPoint{degrees(phi), longitude, height};
 }
 
 } // namespace geodetic

@@ -1,5 +1,10 @@
 // Numeric core beneath the text functions: ellipsoids, points and the
 // geodetic <-> ECEF conversions in extended precision.
+//
+// Domain of every function of the library: finite numbers, |latitude| <= 90
+// degrees, a semi-major axis a > 0 and a flattening 0 <= f < 1. Outside it
+// the text functions answer their failure text ("0", or the empty text where
+// that is the function's only failure) rather than a number.
 #pragma once
 
 #include <cmath>
@@ -24,6 +29,13 @@ struct EcefPoint {
   long double x, y, z; // metres
 };
 
+inline bool isValid(const Ellipsoid &e) {
+  return std::isfinite(e.a) && std::isfinite(e.f) && e.a > 0 && e.f >= 0 && e.f < 1;
+}
+inline bool isValidLatitude(long double degrees) {
+  return std::fabs(degrees) <= 90; // also false for NaN
+}
+
 inline bool isFinite(const GeodeticPoint &p) {
   return std::isfinite(p.latitude) && std::isfinite(p.longitude) && std::isfinite(p.height);
 }
@@ -31,12 +43,17 @@ inline bool isFinite(const EcefPoint &p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
+// The point must lie in the domain (isValidLatitude, finite, isValid
+// ellipsoid); the caller checks.
 EcefPoint geodeticToEcef(const GeodeticPoint &point, const Ellipsoid &ellipsoid);
 
 // Iterates the latitude until two successive values differ by at most 1e-12
-// (bounded). std::nullopt when the latitude comes out as exactly pi/2 of the
-// library's pi (the text functions answer that with the empty text). Points
-// on the polar axis give latitude +-90 and height |Z| - b.
+// (bounded). The height is then p cos(lat) + Z sin(lat) - a sqrt(1 - e2
+// sin^2(lat)), which stays accurate to the micrometre up to the poles (the
+// textbook p / cos(lat) - N loses decimetres there). std::nullopt when the
+// latitude comes out as exactly pi/2 of the library's pi (the text functions
+// answer that with the empty text), and for a point or ellipsoid outside the
+// domain. Points on the polar axis give latitude +-90 and height |Z| - b.
 std::optional<GeodeticPoint> ecefToGeodetic(const EcefPoint &point, const Ellipsoid &ellipsoid);
 
 } // namespace geodetic

@@ -3,7 +3,8 @@
 namespace geodetic {
 
 DatumTransformation::DatumTransformation(const DatumPair &pair)
-    : pair_(pair), first_(pair.first.toWgs84), second_(pair.second.toWgs84) {}
+    : pair_(pair), first_(pair.first.toWgs84), second_(pair.second.toWgs84),
+      estimator_(pair.first.ellipsoid, first_, pair.second.ellipsoid, second_) {}
 
 EcefPoint DatumTransformation::firstToSecondEcef(const GeodeticPoint &point) const {
   const EcefPoint onFirst = geodeticToEcef(point, pair_.first.ellipsoid);

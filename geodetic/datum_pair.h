@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geodetic/coordinates.h"
+#include "geodetic/datum_estimate.h"
 #include "geodetic/helmert.h"
 
 namespace geodetic {
@@ -27,12 +28,19 @@ public:
   // latitude of exactly pi/2 (see ecefToGeodetic).
   std::optional<GeodeticPoint> firstToSecond(const GeodeticPoint &point) const;
 
+  // firstToSecond in double arithmetic with error bounds (see
+  // DatumEstimator); std::nullopt where it gives none.
+  std::optional<GeodeticEstimate> estimateFirstToSecond(const GeodeticPoint &point) const {
+    return estimator_.firstToSecond(point);
+  }
+
   const DatumPair &pair() const { return pair_; }
 
 private:
   DatumPair pair_;
   Helmert first_;
   Helmert second_;
+  DatumEstimator estimator_;
 };
 
 } // namespace geodetic

@@ -38,7 +38,10 @@ std::string HelmertTransform(std::string_view mode, std::string_view parameters)
   if (fields.scanNumbers(parameters, n) != 10) return std::string(kNoNumbers);
   const Helmert helmert({n[3], n[4], n[5], n[6], n[7], n[8], n[9]});
   const EcefPoint point{n[0], n[1], n[2]};
-  return ecefText(mode == "WGS" ? helmert.toWgs84(point) : helmert.fromWgs84(point));
+  const EcefPoint result = mode == "WGS" ? helmert.toWgs84(point) : helmert.fromWgs84(point);
+  // Numbers near the top of the double range can overflow: no number.
+  if (!isFinite(result)) return std::string(kNoNumbers);
+  return ecefText(result);
 }
 
 std::string TransformDatum(std::string_view mode, std::string_view point,
@@ -46,7 +49,14 @@ std::string TransformDatum(std::string_view mode, std::string_view point,
   const auto geographic = readGeographicPoint3(point);
   const DatumTransformation *transformation =
       cachedDatumTransformation(datumPair, PairPrecision::Double);
-  if (!geographic || !transformation) return std::string(kNoNumbers);
+  if (!geographic || !transformation || !isValidLatitude(geographic->latitude))
+    return std::string(kNoNumbers);
+  // Most geodetic answers are decided in double arithmetic; the exact
+  // computation below settles the rest.
+  if (mode != "XYZ") {
+    if (const auto estimate = transformation->estimateFirstToSecond(*geographic))
+      if (auto text = geodeticText(*estimate, decimals)) return std::move(*text);
+  }
   // The point travels between the steps at full precision rather than
   // through intermediate texts.
   const EcefPoint ecef = transformation->firstToSecondEcef(*geographic);

@@ -7,7 +7,12 @@ namespace geodetic {
 
 std::string GeodeticToECEF(long double latitude, long double longitude, long double height,
                            long double a, long double f) {
-  return ecefText(geodeticToEcef({latitude, longitude, height}, {a, f}));
+  const GeodeticPoint point{latitude, longitude, height};
+  const Ellipsoid ellipsoid{a, f};
+  if (!isFinite(point) || !isValidLatitude(latitude) || !isValid(ellipsoid)) return "0";
+  const EcefPoint ecef = geodeticToEcef(point, ellipsoid);
+  // Far beyond the Earth the coordinates can overflow: no number either.
+  return isFinite(ecef) ? ecefText(ecef) : "0";
 }
 
 std::string ECEFToGeodetic(long double x, long double y, long double z, long double a,

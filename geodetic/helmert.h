@@ -24,6 +24,14 @@ public:
   // when s R has no inverse (a scale of -1e6 ppm).
   EcefPoint fromWgs84(const EcefPoint &point) const;
 
+  // The pieces, for a caller that applies them at another precision:
+  // toWgs84 is rotation * X * scale + shift, fromWgs84 inverse * (X - shift).
+  long double rotation(int row, int column) const { return rotation_[row][column]; }
+  long double scale() const { return scale_; }
+  long double inverse(int row, int column) const { return inverse_[row][column]; }
+  long double shift(int axis) const { return shift_[axis]; }
+  bool invertible() const { return invertible_; }
+
 private:
   long double rotation_[3][3];
   long double scale_;

@@ -39,13 +39,15 @@ std::optional<DatumPair> readDatumPair(std::string_view text, PairPrecision prec
   static const ScanPattern extended = *ScanPattern::compile(repeated("%Lf", 18));
   const auto n = readNumbers<18>(precision == PairPrecision::Double ? doubles : extended, text);
   if (!n) return std::nullopt;
-  return DatumPair{datumFrom(n->data()), datumFrom(n->data() + 9)};
+  const DatumPair pair{datumFrom(n->data()), datumFrom(n->data() + 9)};
+  if (!isValid(pair.first.ellipsoid) || !isValid(pair.second.ellipsoid)) return std::nullopt;
+  return pair;
 }
 
 std::optional<TMParameters> readTMParameters(std::string_view text) {
   static const ScanPattern fields = *ScanPattern::compile("%Lf%Lf%Lf%Lf%Lf");
   const auto n = readNumbers<5>(fields, text);
-  if (!n) return std::nullopt;
+  if (!n || !isValidLatitude((*n)[1]) || !((*n)[2] > 0)) return std::nullopt;
   return TMParameters{(*n)[0], (*n)[1], (*n)[2], (*n)[3], (*n)[4]};
 }
 
@@ -56,7 +58,9 @@ std::optional<Ellipsoid> readGridEllipsoid(std::string_view text, GridEllipsoid 
   static const ScanPattern second = *ScanPattern::compile("%*20s %*20s %Lf%Lf");
   const auto n = readNumbers<2>(which == GridEllipsoid::FirstPair ? first : second, text);
   if (!n) return std::nullopt;
-  return Ellipsoid{(*n)[0], (*n)[1]};
+  const Ellipsoid ellipsoid{(*n)[0], (*n)[1]};
+  if (!isValid(ellipsoid)) return std::nullopt;
+  return ellipsoid;
 }
 
 } // namespace geodetic

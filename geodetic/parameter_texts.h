@@ -1,6 +1,9 @@
 // Reading the parameter texts that the programs pass to the library: the
 // 18-number datum pair, the TM parameters and the ellipsoid pair. Each gives
-// std::nullopt when the text does not hold all of its numbers.
+// std::nullopt when the text does not hold all of its numbers, or when they
+// lie outside the domain: an ellipsoid needs a > 0 and 0 <= f < 1, the TM
+// parameters a reference latitude within +-90 and a scale factor k0 > 0.
+// (The readers take only finite numbers.)
 #pragma once
 
 #include "geodetic/datum_pair.h"

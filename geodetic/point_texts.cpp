@@ -4,31 +4,53 @@
 
 namespace geodetic {
 
-using platform::text::formatFixed;
-using platform::text::formatGeneral;
+using platform::text::appendFixed;
+using platform::text::appendGeneral;
 
 std::string ecefText(const EcefPoint &point) {
-  std::string text = formatGeneral(point.x);
+  std::string text;
+  text.reserve(64);
+  appendGeneral(text, point.x);
   text += '\t';
-  text += formatGeneral(point.y);
+  appendGeneral(text, point.y);
   text += '\t';
-  text += formatGeneral(point.z);
+  appendGeneral(text, point.z);
   return text;
 }
 
 std::string geodeticText(const GeodeticPoint &point, OutputDecimals decimals) {
-  std::string text = formatFixed(point.latitude, decimals.angle);
+  std::string text;
+  text.reserve(48);
+  appendFixed(text, point.latitude, decimals.angle);
   text += '\t';
-  text += formatFixed(point.longitude, decimals.angle);
+  appendFixed(text, point.longitude, decimals.angle);
   text += '\t';
-  text += formatFixed(point.height, decimals.height);
+  appendFixed(text, point.height, decimals.height);
+  return text;
+}
+
+std::optional<std::string> geodeticText(const GeodeticEstimate &estimate, OutputDecimals decimals) {
+  using platform::text::appendFixedWithin;
+  const GeodeticPoint &p = estimate.point;
+  std::string text;
+  text.reserve(48);
+  if (!appendFixedWithin(text, p.latitude, estimate.latitudeBound, decimals.angle))
+    return std::nullopt;
+  text += '\t';
+  if (!appendFixedWithin(text, p.longitude, estimate.longitudeBound, decimals.angle))
+    return std::nullopt;
+  text += '\t';
+  if (!appendFixedWithin(text, p.height, estimate.heightBound, decimals.height))
+    return std::nullopt;
   return text;
 }
 
 std::string pairText(long double first, long double second) {
-  std::string text = formatGeneral(first);
+  std::string text;
+  text.reserve(40);
+  appendGeneral(text, first);
   text += ' ';
-  text += formatGeneral(second);
+  appendGeneral(text, second);
   return text;
 }
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "geodetic/coordinates.h"
+#include "geodetic/datum_estimate.h"
 #include "geodetic/output_decimals.h"
 
+#include <optional>
 #include <string>
 
 namespace geodetic {
@@ -12,6 +14,9 @@ namespace geodetic {
 std::string ecefText(const EcefPoint &point);
 // Latitude, longitude and height in fixed notation, tab-separated.
 std::string geodeticText(const GeodeticPoint &point, OutputDecimals decimals);
+// The same text for every point within the estimate's bounds, or
+// std::nullopt when the bounds leave a written digit open.
+std::optional<std::string> geodeticText(const GeodeticEstimate &estimate, OutputDecimals decimals);
 // Two numbers in the general format separated by one blank.
 std::string pairText(long double first, long double second);
 

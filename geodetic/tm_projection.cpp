@@ -15,6 +15,14 @@ long double degrees(long double radians) {
   return radians * 180 / kPi;
 }
 
+// A longitude (difference) in degrees reduced into (-180, 180]; exact.
+long double reduced(long double degrees) {
+  if (degrees > -180 && degrees <= 180) return degrees;
+  long double r = std::remainder(degrees, 360.0L);
+  if (r <= -180) r += 360;
+  return r;
+}
+
 } // namespace
 
 TransverseMercator::TransverseMercator(const Ellipsoid &ellipsoid, const TMParameters &parameters)
@@ -52,11 +60,16 @@ long double TransverseMercator::meridianArc(long double phi, long double sinPhi,
 
 GridPoint TransverseMercator::forward(long double latitude, long double longitude) const {
   const long double phi = radians(latitude);
-  const long double lambda = radians(longitude);
+  // The longitude difference on the nearer side of the central meridian:
+  // across the antimeridian it is the short way round.
+  const long double difference = longitude - p_.centralMeridian;
+  const long double deltaLambda = difference > -180 && difference <= 180
+                                      ? radians(longitude) - lambda0_
+                                      : radians(reduced(difference));
   const long double sinPhi = std::sin(phi), cosPhi = std::cos(phi), tanPhi = sinPhi / cosPhi;
   const long double T = tanPhi * tanPhi;
   const long double C = ep2_ * cosPhi * cosPhi;
-  const long double A = (lambda - lambda0_) * cosPhi;
+  const long double A = deltaLambda * cosPhi;
   const long double N = a_ / std::sqrt(1 - e2_ * sinPhi * sinPhi);
   const long double A2 = A * A, A3 = A2 * A, A4 = A3 * A, A5 = A4 * A, A6 = A5 * A;
   const long double k0 = p_.scaleFactor;
@@ -71,7 +84,8 @@ GridPoint TransverseMercator::forward(long double latitude, long double longitud
   return {easting, northing};
 }
 
-GeographicPoint TransverseMercator::inverse(long double easting, long double northing) const {
+std::optional<GeographicPoint> TransverseMercator::inverse(long double easting,
+                                                           long double northing) const {
   const long double k0 = p_.scaleFactor;
   const long double M = m0_ + (northing - p_.falseNorthing) / k0;
   const long double mu = M / (a_ * arc0_);
@@ -93,7 +107,11 @@ GeographicPoint TransverseMercator::inverse(long double easting, long double nor
       lambda0_ + (D - (1 + 2 * T1 + C1) * D3 / 6 +
                   (5 - 2 * C1 + 28 * T1 - 3 * C1 * C1 + 8 * ep2_ + 24 * T1 * T1) * D5 / 120) /
                      cosPhi1;
-  return {degrees(phi), degrees(lambda)};
+  const long double latitude = degrees(phi);
+  // Beyond a pole the series answers latitudes past 90 degrees: no point of
+  // the ellipsoid lies there.
+  if (!isValidLatitude(latitude) || !std::isfinite(lambda)) return std::nullopt;
+  return GeographicPoint{latitude, reduced(degrees(lambda))};
 }
 
 } // namespace geodetic

@@ -1,8 +1,22 @@
-// Transverse Mercator projection by the USGS power series, numeric core: the
-// constants of one ellipsoid and parameter set are computed once.
+// Transverse Mercator projection by the USGS power series (Snyder's, to
+// e^6), numeric core: the constants of one ellipsoid and parameter set are
+// computed once.
+//
+// Accuracy: the series agrees with the exact projection to about 1 to 2 mm
+// within 3 degrees of the central meridian (forward and inverse part by up to
+// 0.7 mm there); it grows quickly beyond, as the series' own error. The
+// meridian arc series loses about a millimetre over 100 degrees of latitude.
+//
+// Domain: finite numbers, an ellipsoid with a > 0 and 0 <= f < 1, k0 > 0, a
+// reference latitude and point latitudes within +-90 degrees (readers of the
+// parameter texts and the text functions check it). Longitudes are any
+// finite value: the difference to the central meridian is taken the short
+// way round, in (-180, 180].
 #pragma once
 
 #include "geodetic/coordinates.h"
+
+#include <optional>
 
 namespace geodetic {
 
@@ -28,8 +42,12 @@ class TransverseMercator {
 public:
   TransverseMercator(const Ellipsoid &ellipsoid, const TMParameters &parameters);
 
+  // A point of latitude within +-90 degrees.
   GridPoint forward(long double latitude, long double longitude) const;
-  GeographicPoint inverse(long double easting, long double northing) const;
+  // Longitude in (-180, 180]; std::nullopt when the grid point lies beyond a
+  // pole (the series gives a latitude past +-90) or no finite answer comes
+  // out.
+  std::optional<GeographicPoint> inverse(long double easting, long double northing) const;
 
   // The meridian arc from the equator to `latitude` (radians), in metres.
   long double meridianArc(long double latitude) const;

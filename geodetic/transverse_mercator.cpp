@@ -1,6 +1,7 @@
 #include "geodetic/transverse_mercator.h"
 
 #include "geodetic/datum_pair.h"
+#include "geodetic/grid_steps.h"
 #include "geodetic/parameter_cache.h"
 #include "geodetic/point_reading.h"
 #include "geodetic/point_texts.h"
@@ -8,16 +9,13 @@
 
 #include "platform/text/number_format.h"
 
+#include <cmath>
+
 namespace geodetic {
 
 namespace {
 
 const std::string kNoNumbers = "0";
-
-// The value as the fixed text with `decimals` decimals gives it back.
-long double roundedTo(long double value, int decimals) {
-  return platform::text::parseNumber(platform::text::formatFixed(value, decimals)).value_or(value);
-}
 
 } // namespace
 
@@ -25,8 +23,9 @@ std::string GeographicToTM(std::string_view point, std::string_view tmParameters
                            std::string_view ellipsoidPair, GridEllipsoid ellipsoid) {
   const auto geographic = readNumberPair(point);
   const TransverseMercator *projection = cachedProjection(tmParameters, ellipsoidPair, ellipsoid);
-  if (!geographic || !projection) return kNoNumbers;
+  if (!geographic || !projection || !isValidLatitude(geographic->first)) return kNoNumbers;
   const GridPoint grid = projection->forward(geographic->first, geographic->second);
+  if (!std::isfinite(grid.easting) || !std::isfinite(grid.northing)) return kNoNumbers;
   return pairText(grid.easting, grid.northing);
 }
 
@@ -35,8 +34,9 @@ std::string TMToGeographic(std::string_view point, std::string_view tmParameters
   const auto grid = readNumberPair(point);
   const TransverseMercator *projection = cachedProjection(tmParameters, ellipsoidPair, ellipsoid);
   if (!grid || !projection) return kNoNumbers;
-  const GeographicPoint geographic = projection->inverse(grid->first, grid->second);
-  return pairText(geographic.latitude, geographic.longitude);
+  const auto geographic = projection->inverse(grid->first, grid->second);
+  if (!geographic) return kNoNumbers;
+  return pairText(geographic->latitude, geographic->longitude);
 }
 
 std::string GeographicToGrid(std::string_view point, std::string_view datumPair,
@@ -50,12 +50,8 @@ std::string GeographicToGrid(std::string_view point, std::string_view datumPair,
       cachedDatumTransformation(datumPair, PairPrecision::Double);
   const TransverseMercator *projection = cachedProjection(tmParameters, ellipsoidPair, ellipsoid);
   if (!geographic || !transformation || !projection) return kNoNumbers;
-  // The transformed point goes into the projection at full precision: a
-  // rounding to the display decimals would move the grid point.
-  const auto onSecond = transformation->firstToSecond(*geographic);
-  if (!onSecond || !isFinite(*onSecond)) return kNoNumbers;
-  const GridPoint grid = projection->forward(onSecond->latitude, onSecond->longitude);
-  return pairText(grid.easting, grid.northing);
+  const auto grid = geographicToGrid(*transformation, *projection, *geographic);
+  return grid ? pairText(grid->easting, grid->northing) : kNoNumbers;
 }
 
 std::string GridToGeographic(std::string_view point, std::string_view datumPair,
@@ -66,17 +62,9 @@ std::string GridToGeographic(std::string_view point, std::string_view datumPair,
       cachedDatumTransformation(datumPair, PairPrecision::Double);
   const TransverseMercator *projection = cachedProjection(tmParameters, ellipsoidPair, ellipsoid);
   if (!grid || !transformation || !projection) return kNoNumbers;
-  const GeographicPoint unprojected = projection->inverse(grid->first, grid->second);
-  // The unprojected point enters the datum transformation at double
-  // precision, as its point text is read.
-  const GeodeticPoint onFirst{static_cast<double>(unprojected.latitude),
-                              static_cast<double>(unprojected.longitude), 0};
-  if (!isFinite(onFirst)) return kNoNumbers;
-  const auto onSecond = transformation->firstToSecond(onFirst);
-  if (!onSecond || !isFinite(*onSecond)) return kNoNumbers;
-  // The answer is shown to the user: rounded to the angle decimals.
-  return pairText(roundedTo(onSecond->latitude, decimals.angle),
-                  roundedTo(onSecond->longitude, decimals.angle));
+  const auto geographic =
+      gridToGeographic(*transformation, *projection, grid->first, grid->second, decimals);
+  return geographic ? pairText(geographic->latitude, geographic->longitude) : kNoNumbers;
 }
 
 } // namespace geodetic

@@ -4,6 +4,18 @@
 // TM parameter text: central meridian, reference latitude (degrees), scale
 // factor, false easting, false northing (m). Ellipsoid pair text: a1 f1 a2 f2;
 // the projection uses the grid datum's pair, which the caller names.
+//
+// Accuracy: Snyder's series to e^6; within 3 degrees of the central meridian
+// it agrees with the exact projection to about 1 to 2 mm, and its inverse
+// returns a forward-projected point to below a millimetre. Farther out the
+// series' own error grows quickly.
+//
+// Domain: finite numbers; latitudes (of the point and the reference
+// latitude) within +-90 degrees; an ellipsoid with a > 0 and 0 <= f < 1; a
+// scale factor k0 > 0. Longitudes may be any finite value: the difference to
+// the central meridian is taken the short way round, in (-180, 180], also
+// across the antimeridian, and answered longitudes lie in (-180, 180]. Texts
+// outside the domain, and grid points beyond a pole, give "0".
 #pragma once
 
 #include "geodetic/output_decimals.h"

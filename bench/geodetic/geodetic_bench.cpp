@@ -1,22 +1,27 @@
 // Points per second of the projection and of the datum transformation,
-// numbers in and texts out, against PROJ's cct on the same points in the
-// same run.
+// numbers in and texts out, and of a datum grid's rows (cells in, cells out),
+// against PROJ's cct on the same points in the same run.
 //
 // cct is timed as a whole process over a file of the points, minus the time
 // of the same process over one point, so its start-up does not count; its
-// figure includes reading and writing the texts, as ours does.
+// figure includes reading and writing the texts, as ours does. The time is
+// the processor time of the process (user and system), comparable with the
+// processor time of ours on a busy machine.
+#include "geodetic/angles.h"
 #include "geodetic/datum_transform.h"
+#include "geodetic/grid_rows.h"
 #include "geodetic/transverse_mercator.h"
 
 #include "platform/text/number_format.h"
+#include "platform/text/scan_pattern.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <fcntl.h>
 #include <random>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -27,7 +32,7 @@ namespace {
 
 using platform::text::formatGeneral;
 
-constexpr int kPoints = 20000;
+constexpr int kPoints = 100000; // a large grid
 const std::string kCct = "/usr/bin/cct";
 const std::string kTmParameters = "27 0 0.9996 500000 0";
 const std::string kEllipsoids = "6378137 0.00335281066474748 6378388 0.00336700336700337";
@@ -88,9 +93,10 @@ const std::vector<Point> &points() {
 }
 
 void BM_GeographicToTM(benchmark::State &state) {
+  const auto &all = points(); // made before the clock runs
   std::size_t written = 0;
   for (auto _ : state)
-    for (const auto &p : points()) {
+    for (const auto &p : all) {
       const std::string text = formatGeneral(p.lat) + " " + formatGeneral(p.lon);
       written += geodetic::GeographicToTM(text, kTmParameters, kEllipsoids,
                                           geodetic::GridEllipsoid::FirstPair)
@@ -102,9 +108,10 @@ void BM_GeographicToTM(benchmark::State &state) {
 BENCHMARK(BM_GeographicToTM)->Unit(benchmark::kMillisecond);
 
 void BM_TransformDatumBLH(benchmark::State &state) {
+  const auto &all = points(); // made before the clock runs
   std::size_t written = 0;
   for (auto _ : state)
-    for (const auto &p : points()) {
+    for (const auto &p : all) {
       const std::string text =
           formatGeneral(p.lat) + " " + formatGeneral(p.lon) + " " + formatGeneral(p.h);
       written +=
@@ -119,15 +126,86 @@ BENCHMARK(BM_TransformDatumBLH)->Unit(benchmark::kMillisecond);
 // The share of the number texts alone: the four numbers that
 // BM_GeographicToTM formats per point (two in, two out).
 void BM_FormatGeneralFourPerPoint(benchmark::State &state) {
+  const auto &all = points(); // made before the clock runs
   std::size_t written = 0;
   for (auto _ : state)
-    for (const auto &p : points())
+    for (const auto &p : all)
       for (double v : {p.lat, p.lon, p.lat * 12345.678, p.lon * 98765.4321})
         written += formatGeneral(v).size();
   benchmark::DoNotOptimize(written);
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_FormatGeneralFourPerPoint)->Unit(benchmark::kMillisecond);
+
+// A datum grid's rows as Terravix's grid command converts them: the
+// latitude and longitude cells in degrees, minutes and seconds, the height
+// cell as typed; the target cells written with the precision's decimals.
+struct Row {
+  std::string latitude, longitude, height;
+};
+
+const std::vector<Row> &rows() {
+  static const std::vector<Row> all = [] {
+    std::vector<Row> r;
+    for (const auto &p : points()) {
+      auto dms = [](double degrees) {
+        const int d = static_cast<int>(degrees);
+        const double minutes = (degrees - d) * 60;
+        const int m = static_cast<int>(minutes);
+        return std::to_string(d) + " " + std::to_string(m) + " " +
+               platform::text::formatFixed((minutes - m) * 60, 4);
+      };
+      r.push_back({dms(p.lat), dms(p.lon), platform::text::formatFixed(p.h, 3)});
+    }
+    return r;
+  }();
+  return all;
+}
+
+// Through the text function, as the grid command did: the point text
+// written, the answer read back, the cells written.
+void BM_DatumGridRow_TextFunction(benchmark::State &state) {
+  const auto decimals = geodetic::kTerravixDefaultDecimals;
+  const auto &grid = rows();
+  std::size_t written = 0;
+  for (auto _ : state)
+    for (const auto &row : grid) {
+      const std::string point = formatGeneral(geodetic::ParseDMS(row.latitude)) + " " +
+                                formatGeneral(geodetic::ParseDMS(row.longitude)) + " " + row.height;
+      const std::string answer = geodetic::TransformDatum("BLH", point, kDatumPair, decimals);
+      long double numbers[4];
+      if (platform::text::scanBlankSeparated(answer, numbers) != 3) continue;
+      for (int i = 0; i < 3; ++i)
+        written += platform::text::formatFixed(numbers[i], i < 2 ? decimals.angle : decimals.height)
+                       .size();
+    }
+  benchmark::DoNotOptimize(written);
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_DatumGridRow_TextFunction)->Unit(benchmark::kMillisecond);
+
+// With numbers between the steps: the same cells written.
+void BM_DatumGridRow_Numbers(benchmark::State &state) {
+  const auto decimals = geodetic::kTerravixDefaultDecimals;
+  const auto converter = geodetic::DatumRows::create(kDatumPair, decimals);
+  const auto &grid = rows();
+  std::size_t written = 0;
+  for (auto _ : state)
+    for (const auto &row : grid) {
+      const auto latitude = geodetic::pointNumber(geodetic::ParseDMS(row.latitude));
+      const auto longitude = geodetic::pointNumber(geodetic::ParseDMS(row.longitude));
+      const auto height = geodetic::readPointNumber(row.height);
+      if (!latitude || !longitude || !height) continue;
+      const auto result = converter->geodetic({*latitude, *longitude, *height});
+      if (!result) continue;
+      written += platform::text::formatFixed(result->latitude, decimals.angle).size() +
+                 platform::text::formatFixed(result->longitude, decimals.angle).size() +
+                 platform::text::formatFixed(result->height, decimals.height).size();
+    }
+  benchmark::DoNotOptimize(written);
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_DatumGridRow_Numbers)->Unit(benchmark::kMillisecond);
 
 // A file of the first `count` points as cct reads them: longitude, latitude,
 // height, time.
@@ -162,16 +240,16 @@ double timeCct(const std::vector<std::string> &operation, int fd) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fd, STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, kCct.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
-  waitpid(pid, &status, 0);
-  const auto stop = std::chrono::steady_clock::now();
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double>(stop - start).count();
+  auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void runCct(benchmark::State &state, const std::vector<std::string> &operation) {

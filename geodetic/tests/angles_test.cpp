@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -71,6 +72,9 @@ TEST(FormatAngle, WritesDegreesMinutesAndSecondsInTheChosenMode) {
       {41.51L, "D", 4, 6, ""},
       {41.51L, "Dms", 4, 6, ""},
       {41.51L, "", 4, 6, ""},
+      // Not a number of degrees: no angle text.
+      {std::numeric_limits<long double>::quiet_NaN(), "DMS", 4, 6, ""},
+      {-std::numeric_limits<long double>::infinity(), "DM", 4, 6, ""},
   };
   for (const auto &c : cases)
     EXPECT_EQ(FormatAngle(c.degrees, c.mode, c.secondsDecimals, c.minutesDecimals), c.text)

@@ -227,7 +227,7 @@ TEST(DatumTexts, MissingOrUnusableNumbersGiveZero) {
   const std::string pair = kEd50Like.text() + kWgs84.text();
   const std::string shortPair = pair.substr(0, pair.rfind(' ', pair.size() - 2));
   ASSERT_EQ(numbersOf(shortPair).size(), 17u);
-  const std::string degeneratePair = "6378137 1 0 0 0 0 0 0 0 " + kWgs84.text();
+  const std::string degeneratePair = "6378137 0.9999999999 0 0 0 0 0 0 0 " + kWgs84.text();
   struct Case {
     const char *what;
     std::string result;
@@ -243,9 +243,18 @@ TEST(DatumTexts, MissingOrUnusableNumbersGiveZero) {
       {"ECEF point of two numbers", TransformDatumECEF("BLH", "4000000 2000000", pair, kFine)},
       {"ECEF point of two numbers, XYZ", TransformDatumECEF("XYZ", "4000000 2000000", pair, kFine)},
       {"ECEF pair of 17 numbers", TransformDatumECEF("XYZ", "4e6 2e6 4e6", shortPair, kFine)},
-      // A flattening of 1 puts the pole at infinity: no number comes out.
+      // A flattening close to 1 puts the pole far beyond the range of numbers.
       {"infinite ECEF", TransformDatum("XYZ", "90 0 0", degeneratePair, kFine)},
       {"infinite ECEF, BLH", TransformDatum("BLH", "90 0 0", degeneratePair, kFine)},
+      {"latitude 1e300", TransformDatum("BLH", "1e300 29 0", pair, kFine)},
+      {"latitude past -90", TransformDatum("XYZ", "-90.0001 29 0", pair, kFine)},
+      {"ECEF: a = 0 in the first datum",
+       TransformDatumECEF("BLH", "4e6 2e6 4e6", "0 0.003 0 0 0 0 0 0 0 " + kWgs84.text(), kFine)},
+      {"ECEF: f = 1 in the second datum",
+       TransformDatumECEF("XYZ", "4e6 2e6 4e6", kWgs84.text() + "6378137 1 0 0 0 0 0 0 0", kFine)},
+      {"ECEF: f = 1, BLH",
+       TransformDatumECEF("BLH", "4e6 2e6 4e6", "6378137 1 0 0 0 0 0 0 0 " + kWgs84.text(), kFine)},
+
   };
   for (const auto &c : cases)
     EXPECT_EQ(c.result, "0") << c.what;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -85,6 +86,47 @@ TEST(ECEFToGeodetic, AgreesWithCartConvert) {
   }
 }
 
+TEST(ECEFToGeodetic, HeightNearThePolesAgreesWithCartConvertToAMicrometre) {
+  // Within a degree of the poles, down to about a metre from the axis, from
+  // below the surface to beyond the geostationary orbit.
+  std::vector<Geodetic> points;
+  int k = 0;
+  for (long double lat : {89.0L, 89.5L, 89.9L, 89.99L, 89.999L, 89.9999L, 89.99999L})
+    for (long double h : {-500.0L, 0.0L, 1234.5678L, 250000.0L, 4.0e7L})
+      for (long double sign : {1.0L, -1.0L})
+        points.push_back({sign * lat, -170 + 37.5L * (k++ % 10), h});
+  std::string input;
+  for (const auto &p : points)
+    input += textOf({p.lat, p.lon, p.h}) + "\n";
+  const std::vector<std::string> wgs84 = {"-p", "9", "-e", "6378137", "1/298.257223563"};
+  const auto xyzText = testsupport::runTool("/usr/bin/CartConvert", wgs84, input);
+  if (!xyzText) GTEST_SKIP() << "GeographicLib's CartConvert is not installed";
+  std::vector<std::string> inverse = wgs84;
+  inverse.insert(inverse.begin(), "-r");
+  const auto geoText = testsupport::runTool("/usr/bin/CartConvert", inverse, *xyzText);
+  ASSERT_TRUE(geoText);
+  const auto xyzRows = testsupport::numberLines(*xyzText);
+  const auto geoRows = testsupport::numberLines(*geoText);
+  ASSERT_EQ(xyzRows.size(), points.size());
+  ASSERT_EQ(geoRows.size(), points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const auto &x = xyzRows[i];
+    const auto blh = numbersOf(ECEFToGeodetic(x[0], x[1], x[2], kWgs84A, kWgs84F, kFine));
+    ASSERT_EQ(blh.size(), 3u) << "point " << i;
+    const auto &ref = geoRows[i];
+    // Metres along the meridian and the parallel at the point's distance.
+    const long double radius = kWgs84A + ref[2];
+    const long double perRadian = radius, cosLat = std::cos(ref[0] * 3.14159265358979L / 180);
+    EXPECT_NEAR(blh[0] / 180 * 3.14159265358979L * perRadian,
+                ref[0] / 180 * 3.14159265358979L * perRadian, 1e-6L)
+        << "point " << i;
+    EXPECT_NEAR(blh[1] / 180 * 3.14159265358979L * perRadian * cosLat,
+                ref[1] / 180 * 3.14159265358979L * perRadian * cosLat, 1e-6L)
+        << "point " << i;
+    EXPECT_NEAR(blh[2], ref[2], 1e-6L) << "point " << i << " at latitude " << (double)ref[0];
+  }
+}
+
 TEST(GeodeticECEF, PublishedGeocentricExample) {
   // IOGP Guidance Note 7-2, geographic/geocentric conversion on WGS 84:
   // 53 48 33.820 N, 2 07 46.380 E, 73.0 m <-> 3771793.968, 140253.342,
@@ -131,6 +173,32 @@ TEST(GeodeticECEF, TextsAndEdgeCases) {
         << static_cast<double>(c.z);
 
   EXPECT_EQ(GeodeticToECEF(0, 0, 0, 6378137, 0.0033528106647474L), "6378137\t0\t0");
+}
+
+TEST(GeodeticECEF, NumbersOutsideTheDomainGiveTheFailureText) {
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  const long double inf = std::numeric_limits<long double>::infinity();
+  struct Case {
+    const char *what;
+    std::string result, expected;
+  };
+  const Case cases[] = {
+      {"latitude past 90", GeodeticToECEF(90.5L, 0, 0, kWgs84A, kWgs84F), "0"},
+      {"latitude 1e300", GeodeticToECEF(1e300L, 0, 0, kWgs84A, kWgs84F), "0"},
+      {"NaN longitude", GeodeticToECEF(10, nan, 0, kWgs84A, kWgs84F), "0"},
+      {"infinite height", GeodeticToECEF(10, 20, inf, kWgs84A, kWgs84F), "0"},
+      {"a = 0", GeodeticToECEF(10, 20, 0, 0, kWgs84F), "0"},
+      {"f = 1", GeodeticToECEF(10, 20, 0, kWgs84A, 1), "0"},
+      {"negative f", GeodeticToECEF(10, 20, 0, kWgs84A, -0.01L), "0"},
+      {"ECEF: a = 0", ECEFToGeodetic(4e6L, 1e6L, 4e6L, 0, kWgs84F, kFine), ""},
+      {"ECEF: negative a", ECEFToGeodetic(4e6L, 1e6L, 4e6L, -6378137, kWgs84F, kFine), ""},
+      {"ECEF: f = 1", ECEFToGeodetic(4e6L, 1e6L, 4e6L, kWgs84A, 1, kFine), ""},
+      {"ECEF: f = 2", ECEFToGeodetic(4e6L, 1e6L, 4e6L, kWgs84A, 2, kFine), ""},
+      {"ECEF: NaN X", ECEFToGeodetic(nan, 1e6L, 4e6L, kWgs84A, kWgs84F, kFine), ""},
+      {"ECEF: infinite Z", ECEFToGeodetic(4e6L, 1e6L, inf, kWgs84A, kWgs84F, kFine), ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(c.result, c.expected) << c.what;
 }
 
 TEST(GeodeticECEF, RoundTripKeepsEveryQuadrant) {

@@ -50,6 +50,29 @@ TEST(Environment, SameTextsOnEveryThread) {
     EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
+TEST(Environment, AlternatingParameterSetsGiveEachItsOwnTexts) {
+  // More parameter sets than a thread keeps, in turn and back and forth:
+  // every answer is the one its own parameters give on a fresh thread.
+  std::vector<std::string> pairs, tms;
+  for (int k = 0; k < 6; ++k) {
+    pairs.push_back("6378388 0.00336700336700337 -1.2 0.81 -0.24 0.37 -87 -98 -" +
+                    std::to_string(100 + k) + " 6378137 0.00335281066474748 0 0 0 0 0 0 0");
+    tms.push_back(std::to_string(20 + k) + " 0 0.9996 500000 0");
+  }
+  auto answer = [&](int k) {
+    return TransformDatum("BLH", "41.5 28.5 10", pairs[k], kTerravixDefaultDecimals) + "|" +
+           GeographicToTM("41.5 28.5", tms[k], kEllipsoids, GridEllipsoid::FirstPair);
+  };
+  std::vector<std::string> fresh(6);
+  for (int k = 0; k < 6; ++k)
+    std::thread([&, k] { fresh[k] = answer(k); }).join();
+  for (int k = 1; k < 6; ++k)
+    ASSERT_NE(fresh[k], fresh[0]);
+  const int order[] = {0, 1, 0, 1, 2, 3, 4, 5, 0, 5, 2, 2, 4, 1, 3, 0, 5, 4, 3, 2, 1, 0};
+  for (int k : order)
+    EXPECT_EQ(answer(k), fresh[k]) << k;
+}
+
 TEST(Environment, TextsDoNotDependOnTheLocale) {
   const auto before = results(3);
   const char *chosen = nullptr;

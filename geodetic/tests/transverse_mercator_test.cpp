@@ -227,6 +227,108 @@ TEST(GeographicToTM, FalseOriginAndQuadrants) {
   EXPECT_NEAR(northEast[1], -southWest[1], 1e-6L);
 }
 
+TEST(GridConversions, TakeTheLongitudeDifferenceTheShortWayAcrossTheAntimeridian) {
+  // Central meridians near the antimeridian and points on both sides of it,
+  // also written past +-180; TMToGeographic answers them in (-180, 180].
+  struct Case {
+    long double lon0;
+    std::vector<std::pair<long double, long double>> lonAndAnswer;
+  };
+  const Case cases[] = {
+      {177, {{179.5L, 179.5L}, {-179.5L, -179.5L}, {180.5L, -179.5L}, {-180.99L, 179.01L}}},
+      {180, {{179.5L, 179.5L}, {-179.5L, -179.5L}, {181, -179}, {-178, -178}, {180, 180}}},
+      {-179,
+       {{-179.5L, -179.5L}, {179.5L, 179.5L}, {178, 178}, {-538.5L, -178.5L}, {539.5L, 179.5L}}},
+  };
+  const long double lats[] = {-30, 12.5L, 60};
+  for (const auto &c : cases) {
+    const Projection p{c.lon0, 0, 0.9996L, 500000, 0, 6378137, 0.00335281066474748L};
+    std::string input;
+    for (const auto &[lon, answer] : c.lonAndAnswer)
+      for (long double lat : lats)
+        input += textOf({lon, lat}) + " 0 0\n";
+    // cct -d 6 +proj=tmerc +approx ... takes the difference the short way too.
+    const auto reference =
+        runTool("/usr/bin/cct", std::vector<std::string>{"-d", "6"} + p.proj(), input);
+    if (!reference) GTEST_SKIP() << "PROJ's cct is not installed";
+    const auto rows = numberLines(*reference);
+    ASSERT_EQ(rows.size(), c.lonAndAnswer.size() * 3);
+    std::size_t row = 0;
+    for (const auto &[lon, answer] : c.lonAndAnswer)
+      for (long double lat : lats) {
+        const std::string what =
+            formatGeneral(c.lon0) + ": " + formatGeneral(lat) + " " + formatGeneral(lon);
+        const auto en = numbersOf(GeographicToTM(textOf({lat, lon}), p.parameters(), p.ellipsoids(),
+                                                 GridEllipsoid::FirstPair));
+        ASSERT_EQ(en.size(), 2u) << what;
+        EXPECT_NEAR(en[0], rows[row][0], 1e-3L) << what;
+        EXPECT_NEAR(en[1], rows[row][1], 1e-3L) << what;
+        ++row;
+        const auto back = numbersOf(TMToGeographic(textOf({en[0], en[1]}), p.parameters(),
+                                                   p.ellipsoids(), GridEllipsoid::FirstPair));
+        ASSERT_EQ(back.size(), 2u) << what;
+        EXPECT_GT(back[1], -180) << what;
+        EXPECT_LE(back[1], 180) << what;
+        // Back within the series' own round trip (up to 2 mm at 3.5 degrees
+        // from the central meridian), on the same side of the antimeridian
+        // as the answer.
+        long double east = back[1] - answer;
+        if (east > 180) east -= 360;
+        if (east < -180) east += 360;
+        EXPECT_NEAR(back[0] * kMetresPerDegree, lat * kMetresPerDegree, 2e-3L) << what;
+        EXPECT_NEAR(east * kMetresPerDegree * std::cos(lat * 3.14159265358979L / 180), 0, 2e-3L)
+            << what;
+        if (std::fabs(answer) < 180) {
+          EXPECT_EQ(back[1] > 0, answer > 0) << what;
+        }
+      }
+  }
+}
+
+TEST(GridConversions, ParametersAndPointsOutsideTheDomainGiveZero) {
+  const std::string utm = "27 0 0.9996 500000 0";
+  struct Case {
+    const char *what;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"k0 = 0",
+       TMToGeographic("500000 0", "27 0 0 500000 0", kWgs84Pair, GridEllipsoid::FirstPair)},
+      {"negative k0",
+       GeographicToTM("41 28", "27 0 -0.9996 500000 0", kWgs84Pair, GridEllipsoid::FirstPair)},
+      {"a = 0", TMToGeographic("500000 0", utm, "0 0.00335281066474748 6378137 0.003",
+                               GridEllipsoid::FirstPair)},
+      {"f = 1, inverse",
+       TMToGeographic("500000 0", utm, "6378137 1 6378137 0.003", GridEllipsoid::FirstPair)},
+      {"f = 1, forward",
+       GeographicToTM("41 28", utm, "6378137 1 6378137 0.003", GridEllipsoid::FirstPair)},
+      {"f = 1.5, forward",
+       GeographicToTM("41 28", utm, "6378137 1.5 6378137 0.003", GridEllipsoid::FirstPair)},
+      {"negative f, second pair",
+       GeographicToTM("41 28", utm, "6378137 0.003 6378137 -0.003", GridEllipsoid::SecondPair)},
+      {"reference latitude past 90",
+       GeographicToTM("41 28", "27 91 0.9996 500000 0", kWgs84Pair, GridEllipsoid::FirstPair)},
+      {"latitude past 90", GeographicToTM("90.5 28", utm, kWgs84Pair, GridEllipsoid::FirstPair)},
+      {"latitude 1e300", GeographicToTM("1e300 28", utm, kWgs84Pair, GridEllipsoid::FirstPair)},
+      {"northing beyond the pole",
+       TMToGeographic("500000 20000000", utm, kWgs84Pair, GridEllipsoid::FirstPair)},
+      {"southing beyond the pole",
+       TMToGeographic("500000 -10002000", utm, kWgs84Pair, GridEllipsoid::FirstPair)},
+      {"grid: latitude 1e300",
+       GeographicToGrid("1e300 28", kZeroDatums, utm, kWgs84Pair, GridEllipsoid::FirstPair)},
+      {"grid: k0 = 0", GeographicToGrid("41 28", kZeroDatums, "27 0 0 500000 0", kWgs84Pair,
+                                        GridEllipsoid::FirstPair)},
+      {"geographic: northing beyond the pole",
+       GridToGeographic("500000 20000000", kZeroDatums, utm, kWgs84Pair, GridEllipsoid::FirstPair,
+                        kSovranaDecimals)},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(c.result, "0") << c.what;
+  // The last points inside: the pole and the reference latitude 90.
+  EXPECT_NE(GeographicToTM("-90 28", utm, kWgs84Pair, GridEllipsoid::FirstPair), "0");
+  EXPECT_NE(TMToGeographic("500000 9997964", utm, kWgs84Pair, GridEllipsoid::FirstPair), "0");
+}
+
 TEST(TMToGeographic, ReturnsProjectedPointsBelowAMillimetre) {
   // The inverse series is not the exact inverse of the forward one: 3 degrees
   // from the central meridian they part by up to 0.7 mm.

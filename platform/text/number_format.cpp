@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace platform::text {
@@ -100,24 +101,56 @@ constexpr std::array<long double, 28> kPowersOfTen = [] {
   return powers;
 }();
 
+// floor(log10(magnitude)) or one less, from the binary exponent of the
+// nearest double (no log10l, no x87 comparisons): 1233 / 2^12 is log10(2)
+// rounded down.
+int decimalExponentEstimate(long double magnitude) {
+  const double nearest = static_cast<double>(magnitude);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &nearest, sizeof bits);
+  const int binary = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+  return (binary * 1233) >> 12;
+}
+
+// The integer part of 0 <= value < 2^62 without a floor call or a switch of
+// the x87 rounding mode. Below 2^52 the double nearest the value is within
+// one half of it, so its truncation (an SSE conversion) is the integer part
+// or one off, which the exact difference then corrects. Above, adding and
+// subtracting 2^63 rounds to the nearest integer in the 64-bit significand,
+// corrected down when it rounded up, and converts in the current mode.
+std::uint64_t wholePart(long double value) {
+  if (value < 0x1p52L) {
+    auto whole = static_cast<std::uint64_t>(static_cast<double>(value));
+    const long double rest = value - static_cast<long double>(static_cast<std::int64_t>(whole));
+    if (rest < 0)
+      --whole;
+    else if (rest >= 1)
+      ++whole;
+    return whole;
+  }
+  const long double nearest = (value + 0x1p63L) - 0x1p63L;
+  const long double whole = nearest > value ? nearest - 1 : nearest;
+  return static_cast<std::uint64_t>(std::llrint(whole));
+}
+
 // Rounds a scaled magnitude (at most 2^62) to an integer, ties away from
 // zero, when one extended multiplication was exact enough to decide it:
 // the product carries a relative error of at most 2^-64, so a fraction
 // closer than that to one half is left to the exact conversion.
 std::optional<std::uint64_t> roundScaled(long double scaled) {
   if (!(scaled < 4.6e18L)) return std::nullopt;
-  const long double whole = std::floor(scaled);
-  const long double fraction = scaled - whole;
+  const std::uint64_t whole = wholePart(scaled);
+  const long double fraction = scaled - static_cast<long double>(static_cast<std::int64_t>(whole));
   const long double margin = scaled * 0x1p-62L + 0x1p-62L;
   if (std::fabs(fraction - 0.5L) <= margin) return std::nullopt;
-  return static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
+  return whole + (fraction > 0.5L ? 1 : 0);
 }
 
 // The common case of formatGeneral without a long decimal conversion:
 // magnitudes in the fixed-notation range, scaled to a 15-digit integer.
-bool fastSignificantDigits(long double magnitude, Decimal &decimal) {
+bool fastSignificantDigits(long double magnitude, std::uint64_t &digits, int &exponent) {
   if (!(magnitude >= 1e-5L && magnitude < 1e15L)) return false;
-  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+  exponent = decimalExponentEstimate(magnitude);
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int shift = kSignificantDigits - 1 - exponent;
     if (shift < 0 || shift >= static_cast<int>(kPowersOfTen.size())) return false;
@@ -136,32 +169,10 @@ bool fastSignificantDigits(long double magnitude, Decimal &decimal) {
       *rounded = 100000000000000ULL;
       ++exponent;
     }
-    std::array<char, 24> buffer{};
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *rounded);
-    decimal.digits.assign(buffer.data(), result.ptr);
-    decimal.exponent = exponent;
+    digits = *rounded;
     return true;
   }
   return false;
-}
-
-// The common case of formatFixed: the magnitude scaled by 10^decimals fits
-// an integer and was decided by roundScaled.
-bool fastFixed(long double magnitude, int decimals, std::string &digits) {
-  if (decimals >= static_cast<int>(kPowersOfTen.size())) return false;
-  auto rounded = roundScaled(magnitude * kPowersOfTen[decimals]);
-  if (!rounded) return false;
-  std::array<char, 24> buffer{};
-  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *rounded);
-  std::string_view integer(buffer.data(), result.ptr - buffer.data());
-  const auto width = static_cast<std::size_t>(decimals) + 1;
-  if (integer.size() < width)
-    digits.assign(width - integer.size(), '0');
-  else
-    digits.clear();
-  digits.append(integer);
-  if (decimals > 0) digits.insert(digits.end() - decimals, '.');
-  return true;
 }
 
 // Fixed digits of a magnitude from its exact decimal expansion.
@@ -185,66 +196,214 @@ std::string exactFixed(long double magnitude, int decimals) {
   return digits;
 }
 
-} // namespace
-
-std::string formatGeneral(long double value) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
-
-  Decimal decimal;
-  if (!fastSignificantDigits(std::fabs(value), decimal))
-    decimal = toSignificantDigits(std::fabs(value));
-  std::string &digits = decimal.digits;
+// Appends the general text of a non-zero finite value from its 15 rounded
+// significant digits and the decimal exponent of the first.
+void appendGeneralDigits(std::string &text, bool negative, std::string_view digits, int exponent) {
   while (digits.size() > 1 && digits.back() == '0')
-    digits.pop_back();
-
-  std::string text;
-  if (value < 0) text.push_back('-');
-  const int exponent = decimal.exponent;
+    digits.remove_suffix(1);
+  if (negative) text.push_back('-');
   if (exponent < -5 || exponent >= kSignificantDigits) {
     text.push_back(digits[0]);
     if (digits.size() > 1) {
       text.push_back('.');
-      text.append(digits, 1);
+      text.append(digits.substr(1));
     }
     text.push_back('E');
     if (exponent < 0) text.push_back('-');
-    text.append(std::to_string(std::abs(exponent)));
+    char buffer[8];
+    text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, std::abs(exponent)).ptr);
   } else if (exponent >= 0) {
     const auto integral = static_cast<std::size_t>(exponent) + 1;
     if (digits.size() <= integral) {
       text.append(digits);
       text.append(integral - digits.size(), '0');
     } else {
-      text.append(digits, 0, integral);
+      text.append(digits.substr(0, integral));
       text.push_back('.');
-      text.append(digits, integral);
+      text.append(digits.substr(integral));
     }
   } else {
     text.append("0.");
     text.append(static_cast<std::size_t>(-exponent - 1), '0');
     text.append(digits);
   }
+}
+
+void appendGeneralExact(std::string &text, long double value) {
+  const Decimal decimal = toSignificantDigits(std::fabs(value));
+  appendGeneralDigits(text, value < 0, decimal.digits, decimal.exponent);
+}
+
+// Appends the fixed text of a value from the digits of its rounded
+// magnitude; no minus sign when every written digit is 0.
+void appendFixedDigits(std::string &text, bool negative, std::string_view digits) {
+  const bool allZero =
+      std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0' || c == '.'; });
+  if (negative && !allZero) text.push_back('-');
+  text.append(digits);
+}
+
+bool appendNonFinite(std::string &text, long double value) {
+  if (std::isnan(value)) {
+    text.append("NAN");
+    return true;
+  }
+  if (std::isinf(value)) {
+    text.append(value < 0 ? "-INF" : "INF");
+    return true;
+  }
+  return false;
+}
+
+} // namespace
+
+void appendGeneral(std::string &text, long double value) {
+  if (appendNonFinite(text, value)) return;
+  if (value == 0) {
+    text.push_back('0');
+    return;
+  }
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (!fastSignificantDigits(std::fabs(value), digits, exponent)) {
+    appendGeneralExact(text, value);
+    return;
+  }
+  char buffer[24];
+  const char *end = std::to_chars(buffer, buffer + sizeof buffer, digits).ptr;
+  appendGeneralDigits(text, value < 0, std::string_view(buffer, end - buffer), exponent);
+}
+
+void appendFixed(std::string &text, long double value, int decimals) {
+  decimals = std::clamp(decimals, 0, 30);
+  if (appendNonFinite(text, value)) return;
+  const long double magnitude = std::fabs(value);
+  std::optional<std::uint64_t> rounded;
+  if (decimals < static_cast<int>(kPowersOfTen.size()))
+    rounded = roundScaled(magnitude * kPowersOfTen[decimals]);
+  if (!rounded) {
+    appendFixedDigits(text, value < 0, exactFixed(magnitude, decimals));
+    return;
+  }
+  // The integer, with leading zeros up to one digit before the point.
+  char digits[64];
+  const auto width = static_cast<std::size_t>(decimals) + 1;
+  char *integer = digits + width;
+  const char *end = std::to_chars(integer, digits + sizeof digits, *rounded).ptr;
+  const auto count = static_cast<std::size_t>(end - integer);
+  const std::size_t total = std::max(count, width);
+  char *first = integer + count - total;
+  std::fill(first, integer, '0');
+  if (value < 0 && *rounded != 0) text.push_back('-');
+  const std::size_t integral = total - static_cast<std::size_t>(decimals);
+  text.append(first, integral);
+  if (decimals > 0) {
+    text.push_back('.');
+    text.append(first + integral, static_cast<std::size_t>(decimals));
+  }
+}
+
+std::string formatGeneral(long double value) {
+  std::string text;
+  appendGeneral(text, value);
+  return text;
+}
+
+std::string formatFixed(long double value, int decimals) {
+  std::string text;
+  appendFixed(text, value, decimals);
+  return text;
+}
+
+std::optional<std::string> formatFixedWithin(long double value, long double bound, int decimals) {
+  std::string text;
+  if (!appendFixedWithin(text, value, bound, decimals)) return std::nullopt;
+  return text;
+}
+
+namespace {
+
+// Whether every number within `bound` of `value` has one fixed text.
+bool fixedTextDecided(long double value, long double bound, int decimals) {
+  decimals = std::clamp(decimals, 0, 30);
+  if (!std::isfinite(value) || !(bound >= 0) || decimals >= static_cast<int>(kPowersOfTen.size()))
+    return false;
+  const long double scale = kPowersOfTen[decimals];
+  // The scaled ends of the interval, widened by the rounding of the scaling.
+  const long double magnitude = std::fabs(value);
+  const long double widen = (magnitude + bound) * scale * 0x1p-60L;
+  const long double low = (magnitude - bound) * scale - widen;
+  const long double high = (magnitude + bound) * scale + widen;
+  if (!(high < 4.6e18L)) return false;
+  // Every value of the interval rounds (half away from zero) to the same
+  // integer when its ends do. An interval that reaches across zero holds
+  // values of both signs: one text only while all of them round to zero,
+  // whose text carries no sign.
+  const long double lowest = low < 0 ? 0 : low;
+  return wholePart(lowest + 0.5L) == wholePart(high + 0.5L);
+}
+
+} // namespace
+
+bool appendFixedWithin(std::string &text, long double value, long double bound, int decimals) {
+  if (!fixedTextDecided(value, bound, decimals)) return false;
+  appendFixed(text, value, decimals);
+  return true;
+}
+
+long double fixedValue(long double value, int decimals) {
+  decimals = std::clamp(decimals, 0, 30);
+  if (std::isfinite(value) && decimals < static_cast<int>(kPowersOfTen.size())) {
+    // The text's digits are this integer; reading them back divides it by
+    // the exact power of ten, as readNumberPrefix does.
+    if (const auto rounded = roundScaled(std::fabs(value) * kPowersOfTen[decimals])) {
+      if (*rounded == 0) return 0;
+      const long double magnitude = static_cast<long double>(*rounded) / kPowersOfTen[decimals];
+      return value < 0 ? -magnitude : magnitude;
+    }
+  }
+  std::size_t length = 0;
+  return readNumberPrefix(formatFixed(value, decimals), length)
+      .value_or(std::numeric_limits<long double>::quiet_NaN());
+}
+
+std::optional<long double> fixedValueWithin(long double value, long double bound, int decimals) {
+  if (!fixedTextDecided(value, bound, decimals)) return std::nullopt;
+  return fixedValue(value, decimals);
+}
+
+long double generalValue(long double value) {
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (std::isfinite(value) && value != 0 &&
+      fastSignificantDigits(std::fabs(value), digits, exponent)) {
+    const int shift = kSignificantDigits - 1 - exponent; // 0 to 19 in the fixed range
+    const long double magnitude = static_cast<long double>(digits) / kPowersOfTen[shift];
+    return value < 0 ? -magnitude : magnitude;
+  }
+  std::size_t length = 0;
+  return readNumberPrefix(formatGeneral(value), length)
+      .value_or(std::numeric_limits<long double>::quiet_NaN());
+}
+
+namespace exact {
+
+std::string formatGeneral(long double value) {
+  if (!std::isfinite(value) || value == 0) return text::formatGeneral(value);
+  std::string text;
+  appendGeneralExact(text, value);
   return text;
 }
 
 std::string formatFixed(long double value, int decimals) {
   decimals = std::clamp(decimals, 0, 30);
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-
-  const long double magnitude = std::fabs(value);
-  std::string digits;
-  if (!fastFixed(magnitude, decimals, digits)) digits = exactFixed(magnitude, decimals);
+  if (!std::isfinite(value)) return text::formatFixed(value, decimals);
   std::string text;
-  text.reserve(digits.size() + 1);
-  const bool allZero =
-      std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0' || c == '.'; });
-  if (value < 0 && !allZero) text.push_back('-');
-  text.append(digits);
+  appendFixedDigits(text, value < 0, exactFixed(std::fabs(value), decimals));
   return text;
 }
+
+} // namespace exact
 
 std::optional<std::int64_t> parseInteger(std::string_view text) {
   text = trimBlanks(text);
@@ -275,55 +434,166 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
   return static_cast<std::int64_t>(magnitude);
 }
 
-std::optional<long double> readNumberPrefix(std::string_view text, std::size_t &length) {
-  length = 0;
+namespace {
+
+// The syntax of a decimal number at the start of a text and, for up to 19
+// significant digits, its value as an integer and a power of ten.
+struct DecimalText {
+  std::size_t length = 0;        // characters of the number; 0: none
+  std::size_t unsignedStart = 0; // where the digits start (after the sign)
+  bool negative = false;
+  bool negativeExponent = false;
+  bool exact = true;        // digits * 10^exponent is the whole value
+  std::uint64_t digits = 0; // the first 19 significant digits
+  int exponent = 0;
+  int significant = 0; // significant digits, counted up to 20
+};
+
+constexpr int kMaxDigits = 19; // below 2^64
+constexpr int kExponentCap = 100000;
+
+DecimalText scanDecimal(std::string_view text) {
+  DecimalText d;
   std::size_t pos = 0;
   const std::size_t size = text.size();
   auto isDigit = [&](std::size_t i) { return i < size && text[i] >= '0' && text[i] <= '9'; };
-
-  bool negative = false;
   if (pos < size && (text[pos] == '+' || text[pos] == '-')) {
-    negative = text[pos] == '-';
+    d.negative = text[pos] == '-';
     ++pos;
   }
-  const std::size_t mantissaStart = pos;
-  std::size_t digits = 0;
-  while (isDigit(pos)) {
-    ++pos;
-    ++digits;
-  }
+  d.unsignedStart = pos;
+  int mantissaDigits = 0, fractionDigits = 0, dropped = 0;
+  auto take = [&](char c) {
+    ++mantissaDigits;
+    const unsigned digit = static_cast<unsigned>(c - '0');
+    if (d.significant == 0 && digit == 0) return; // a leading zero
+    if (d.significant < kMaxDigits) {
+      d.digits = d.digits * 10 + digit;
+      ++d.significant;
+    } else {
+      ++dropped;
+      if (digit != 0) d.exact = false;
+      if (d.significant == kMaxDigits) ++d.significant;
+    }
+  };
+  while (isDigit(pos))
+    take(text[pos++]);
   if (pos < size && text[pos] == '.') {
     ++pos;
     while (isDigit(pos)) {
-      ++pos;
-      ++digits;
+      take(text[pos++]);
+      ++fractionDigits;
     }
   }
-  if (digits == 0) return std::nullopt;
-  bool negativeExponent = false;
+  if (mantissaDigits == 0) return DecimalText{};
+  int exponentValue = 0;
   if (pos < size && (text[pos] == 'e' || text[pos] == 'E')) {
     std::size_t exponentPos = pos + 1;
+    bool negativeExponent = false;
     if (exponentPos < size && (text[exponentPos] == '+' || text[exponentPos] == '-')) {
       negativeExponent = text[exponentPos] == '-';
       ++exponentPos;
     }
     if (isDigit(exponentPos)) {
       pos = exponentPos;
-      while (isDigit(pos))
+      d.negativeExponent = negativeExponent;
+      while (isDigit(pos)) {
+        if (exponentValue < kExponentCap) exponentValue = exponentValue * 10 + (text[pos] - '0');
         ++pos;
+      }
+      if (negativeExponent) exponentValue = -exponentValue;
     }
   }
+  d.length = pos;
+  d.exponent = exponentValue - fractionDigits + dropped;
+  return d;
+}
 
-  long double magnitude = 0;
-  auto [end, error] = std::from_chars(text.data() + mantissaStart, text.data() + pos, magnitude);
-  if (error == std::errc::result_out_of_range) {
-    if (!negativeExponent) return std::nullopt; // beyond the extended range: no usable number
-    magnitude = 0;                              // below the extended range
-  } else if (error != std::errc() || end != text.data() + pos) {
-    return std::nullopt;
+// Powers of ten that are exact in the format: up to 10^27 in extended
+// precision, 10^22 in double.
+template <typename T, std::size_t N> constexpr std::array<T, N> exactPowersOfTen() {
+  std::array<T, N> powers{};
+  T p = 1;
+  for (auto &power : powers) {
+    power = p;
+    p *= 10;
   }
-  length = pos;
-  return negative ? -magnitude : magnitude;
+  return powers;
+}
+constexpr auto kExtendedPowers = exactPowersOfTen<long double, 28>();
+constexpr auto kDoublePowers = exactPowersOfTen<double, 23>();
+
+// The correctly rounded value from one exact integer and one exact power of
+// ten: a single multiplication or division rounds once, which is exactly
+// the rounding of the whole decimal number.
+bool fastExtended(const DecimalText &d, long double &magnitude) {
+  if (!d.exact) return false;
+  if (d.digits == 0) {
+    magnitude = 0;
+    return true;
+  }
+  if (d.exponent < -27 || d.exponent > 27) return false;
+  const long double digits = static_cast<long double>(d.digits);
+  magnitude = d.exponent >= 0 ? digits * kExtendedPowers[d.exponent]
+                              : digits / kExtendedPowers[-d.exponent];
+  return true;
+}
+
+bool fastDouble(const DecimalText &d, double &magnitude) {
+  if (!d.exact) return false;
+  if (d.digits == 0) {
+    magnitude = 0;
+    return true;
+  }
+  if (d.digits > (std::uint64_t{1} << 53) || d.exponent < -22 || d.exponent > 22) return false;
+  const double digits = static_cast<double>(d.digits);
+  magnitude =
+      d.exponent >= 0 ? digits * kDoublePowers[d.exponent] : digits / kDoublePowers[-d.exponent];
+  return true;
+}
+
+} // namespace
+
+std::optional<long double> readNumberPrefix(std::string_view text, std::size_t &length) {
+  length = 0;
+  const DecimalText d = scanDecimal(text);
+  if (d.length == 0) return std::nullopt;
+  long double magnitude = 0;
+  if (!fastExtended(d, magnitude)) {
+    const char *first = text.data() + d.unsignedStart, *last = text.data() + d.length;
+    auto [end, error] = std::from_chars(first, last, magnitude);
+    if (error == std::errc::result_out_of_range) {
+      if (!d.negativeExponent) return std::nullopt; // beyond the extended range: no usable number
+      magnitude = 0;                                // below the extended range
+    } else if (error != std::errc() || end != last) {
+      return std::nullopt;
+    }
+  }
+  length = d.length;
+  return d.negative ? -magnitude : magnitude;
+}
+
+std::optional<double> readDoublePrefix(std::string_view text, std::size_t &length) {
+  length = 0;
+  const DecimalText d = scanDecimal(text);
+  if (d.length == 0) return std::nullopt;
+  double magnitude = 0;
+  if (!fastDouble(d, magnitude)) {
+    const char *first = text.data() + d.unsignedStart, *last = text.data() + d.length;
+    auto [end, error] = std::from_chars(first, last, magnitude);
+    if (error == std::errc::result_out_of_range) {
+      // Beyond the double range no number; below it a zero, as long as the
+      // extended reading takes it.
+      std::size_t extendedLength = 0;
+      const auto wide = readNumberPrefix(text, extendedLength);
+      if (!wide || std::fabs(*wide) > 1) return std::nullopt;
+      magnitude = 0;
+    } else if (error != std::errc() || end != last) {
+      return std::nullopt;
+    }
+  }
+  length = d.length;
+  return d.negative ? -magnitude : magnitude;
 }
 
 std::optional<long double> parseNumber(std::string_view text) {
@@ -332,6 +602,21 @@ std::optional<long double> parseNumber(std::string_view text) {
   auto value = readNumberPrefix(text, length);
   if (!value || length != text.size()) return std::nullopt;
   return value;
+}
+
+std::optional<double> generalDouble(long double value) {
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (std::isfinite(value) && value != 0 &&
+      fastSignificantDigits(std::fabs(value), digits, exponent)) {
+    // At most 15 digits (below 2^53) over an exact power of ten up to 10^19:
+    // one correctly rounded division, as the reader's own fast path.
+    const int shift = kSignificantDigits - 1 - exponent;
+    const double magnitude = static_cast<double>(digits) / kDoublePowers[shift];
+    return value < 0 ? -magnitude : magnitude;
+  }
+  std::size_t length = 0;
+  return readDoublePrefix(formatGeneral(value), length);
 }
 
 } // namespace platform::text

@@ -25,6 +25,29 @@ std::string formatGeneral(long double value);
 // 0..30.
 std::string formatFixed(long double value, int decimals);
 
+// The text formatFixed gives every number within `bound` of
+// `value`, or std::nullopt when they do not all give one text (or the
+// interval leaves the range the check covers). A computation that knows its
+// result only to within a bound writes it this way, and takes its exact path
+// when the answer is std::nullopt.
+std::optional<std::string> formatFixedWithin(long double value, long double bound, int decimals);
+// Appends that text and answers true, or leaves `text` as it is.
+bool appendFixedWithin(std::string &text, long double value, long double bound, int decimals);
+
+// The numbers those texts hold, as readNumberPrefix reads them back, without
+// writing the texts: for callers that pass a result on as a number but must
+// see exactly what a reader of the text would. Not-a-number for a text that
+// holds none ("NAN", "INF").
+long double fixedValue(long double value, int decimals);
+std::optional<long double> fixedValueWithin(long double value, long double bound, int decimals);
+long double generalValue(long double value);
+// The number readDoublePrefix (scanf's "%lf") reads from the general text.
+std::optional<double> generalDouble(long double value);
+
+// The same texts appended to `text`, without a text of their own.
+void appendGeneral(std::string &text, long double value);
+void appendFixed(std::string &text, long double value, int decimals);
+
 // An integer text as the profile and edit conversions read it: blanks
 // around it ignored, an optional sign, decimal digits, or hexadecimal after
 // "0x", "0X" or "$". Anything else, or a value outside 64 bits, is no number.
@@ -36,7 +59,18 @@ std::optional<long double> parseNumber(std::string_view text);
 
 // The longest decimal number at the start of `text` (no leading blanks
 // skipped); the number of characters it takes is stored in `length`.
-// Nothing read gives std::nullopt.
+// Nothing read gives std::nullopt, and so does a number beyond the extended
+// range; one below it reads as zero. The value is the correctly rounded one.
 std::optional<long double> readNumberPrefix(std::string_view text, std::size_t &length);
+
+// The same number rounded once to double, as scanf's "%lf" stores it: beyond
+// the double range no number, below it a zero of the number's sign.
+std::optional<double> readDoublePrefix(std::string_view text, std::size_t &length);
+
+// The conversions without their fast paths, for comparisons.
+namespace exact {
+std::string formatGeneral(long double value);
+std::string formatFixed(long double value, int decimals);
+} // namespace exact
 
 } // namespace platform::text

@@ -112,6 +112,12 @@ std::optional<ScanPattern> ScanPattern::compile(std::string_view pattern, std::s
 }
 
 int ScanPattern::scan(std::string_view input, std::span<ScanValue> out) const {
+  return scanInto(input, [&](int index, const ScanValue &value) {
+    if (static_cast<std::size_t>(index) < out.size()) out[index] = value;
+  });
+}
+
+int ScanPattern::scanInto(std::string_view input, FieldSink store) const {
   std::size_t pos = 0;
   int assigned = 0;
   bool converted = false;
@@ -130,8 +136,7 @@ int ScanPattern::scan(std::string_view input, std::span<ScanValue> out) const {
     case Op::Char: {
       const std::size_t width = directive.width ? directive.width : 1;
       if (input.size() - pos < width) return inputFailure();
-      if (directive.assign && static_cast<std::size_t>(assigned) < out.size())
-        out[assigned] = {ScanValue::Kind::Text, 0, input.substr(pos, width)};
+      if (directive.assign) store(assigned, {ScanValue::Kind::Text, 0, input.substr(pos, width)});
       pos += width;
       break;
     }
@@ -142,8 +147,8 @@ int ScanPattern::scan(std::string_view input, std::span<ScanValue> out) const {
       while (end < input.size() && !isSpace(input[end]) &&
              (directive.width == 0 || end - pos < directive.width))
         ++end;
-      if (directive.assign && static_cast<std::size_t>(assigned) < out.size())
-        out[assigned] = {ScanValue::Kind::Text, 0, input.substr(pos, end - pos)};
+      if (directive.assign)
+        store(assigned, {ScanValue::Kind::Text, 0, input.substr(pos, end - pos)});
       pos = end;
       break;
     }
@@ -154,32 +159,27 @@ int ScanPattern::scan(std::string_view input, std::span<ScanValue> out) const {
       std::string_view field = input.substr(pos);
       if (directive.width) field = field.substr(0, directive.width);
       std::size_t length = 0;
-      std::optional<long double> value = directive.op == Op::Integer
-                                             ? readInteger(field, length)
-                                             : readNumberPrefix(field, length);
-      if (!value) return assigned;
-      if (directive.op == Op::Real && directive.precision != Precision::Extended) {
-        // Stored as scanf would store a double or a float: read at that
-        // precision directly, so the value is rounded once.
-        std::string_view digits = field.substr(0, length);
-        if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-        double narrow = 0;
-        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), narrow);
-        (void)end;
-        if (error == std::errc::result_out_of_range) {
-          // Below the double range it reads as zero; beyond it, as no number,
-          // as for the extended fields.
-          if (std::fabs(*value) > 1) return assigned;
-          narrow = std::signbit(*value) ? -0.0 : 0.0;
+      std::optional<long double> value;
+      if (directive.op == Op::Integer) {
+        value = readInteger(field, length);
+      } else if (directive.precision == Precision::Double) {
+        // Read once, rounded once to double, as scanf stores a double.
+        if (auto narrow = readDoublePrefix(field, length)) value = *narrow;
+      } else {
+        value = readNumberPrefix(field, length);
+        if (value && directive.precision == Precision::Float) {
+          // Stored as scanf would store a float: read at double precision
+          // first, as the C library does.
+          std::size_t doubleLength = 0;
+          const auto narrow = readDoublePrefix(field, doubleLength);
+          if (!narrow) return assigned;
+          const float single = static_cast<float>(*narrow);
+          if (std::isinf(single)) return assigned;
+          value = static_cast<long double>(single);
         }
-        const float single = static_cast<float>(narrow);
-        if (directive.precision == Precision::Float && std::isinf(single) && !std::isinf(narrow))
-          return assigned;
-        value = directive.precision == Precision::Double ? static_cast<long double>(narrow)
-                                                         : static_cast<long double>(single);
       }
-      if (directive.assign && static_cast<std::size_t>(assigned) < out.size())
-        out[assigned] = {ScanValue::Kind::Number, *value, {}};
+      if (!value) return assigned;
+      if (directive.assign) store(assigned, {ScanValue::Kind::Number, *value, {}});
       pos += length;
       break;
     }
@@ -191,21 +191,11 @@ int ScanPattern::scan(std::string_view input, std::span<ScanValue> out) const {
 }
 
 int ScanPattern::scanNumbers(std::string_view input, std::span<long double> numbers) const {
-  constexpr std::size_t kInline = 32;
-  ScanValue inlineValues[kInline];
-  std::vector<ScanValue> heapValues;
-  std::span<ScanValue> values(inlineValues, kInline);
-  if (assigned_ > kInline) {
-    heapValues.resize(assigned_);
-    values = heapValues;
-  }
-  const int count = scan(input, values.first(std::min(values.size(), assigned_)));
   std::size_t stored = 0;
-  for (int i = 0; i < count && static_cast<std::size_t>(i) < values.size(); ++i) {
-    if (values[i].kind == ScanValue::Kind::Number && stored < numbers.size())
-      numbers[stored++] = values[i].number;
-  }
-  return count;
+  return scanInto(input, [&](int, const ScanValue &value) {
+    if (value.kind == ScanValue::Kind::Number && stored < numbers.size())
+      numbers[stored++] = value.number;
+  });
 }
 
 std::size_t scanBlankSeparated(std::string_view input, std::span<long double> numbers) {

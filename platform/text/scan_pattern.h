@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,6 +54,10 @@ public:
   std::size_t numberFields() const { return numbers_; }
 
 private:
+  // Receives each assigned field with its index, as it is read.
+  using FieldSink = std::function<void(int, const ScanValue &)>;
+  int scanInto(std::string_view input, FieldSink store) const;
+
   enum class Op { Blank, Literal, Real, Integer, Word, Char };
   enum class Precision { Float, Double, Extended };
   struct Directive {

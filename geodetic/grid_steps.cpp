@@ -1,0 +1,65 @@
+#include "geodetic/grid_steps.h"
+
+#include "platform/text/number_format.h"
+
+#include <cmath>
+
+namespace geodetic {
+
+std::optional<double> generalTextAsDouble(long double value) {
+  return platform::text::generalDouble(value);
+}
+
+std::optional<SevenParameters> parametersAsWritten(const SevenParameters &p) {
+  long double read[7];
+  const long double values[7] = {p.scalePpm, p.rx, p.ry, p.rz, p.dx, p.dy, p.dz};
+  for (int i = 0; i < 7; ++i) {
+    const auto v = generalTextAsDouble(values[i]);
+    if (!v) return std::nullopt;
+    read[i] = *v;
+  }
+  return SevenParameters{read[0], read[1], read[2], read[3], read[4], read[5], read[6]};
+}
+
+std::optional<GridPoint> geographicToGrid(const DatumTransformation &transformation,
+                                          const TransverseMercator &projection,
+                                          const GeodeticPoint &point) {
+  if (!isFinite(point) || !isValidLatitude(point.latitude)) return std::nullopt;
+  // The transformed point goes into the projection at full precision: a
+  // rounding to the display decimals would move the grid point.
+  const auto onSecond = transformation.firstToSecond(point);
+  if (!onSecond || !isFinite(*onSecond)) return std::nullopt;
+  const GridPoint grid = projection.forward(onSecond->latitude, onSecond->longitude);
+  if (!std::isfinite(grid.easting) || !std::isfinite(grid.northing)) return std::nullopt;
+  return grid;
+}
+
+std::optional<GeographicPoint> gridToGeographic(const DatumTransformation &transformation,
+                                                const TransverseMercator &projection,
+                                                long double easting, long double northing,
+                                                OutputDecimals decimals) {
+  using platform::text::fixedValue;
+  using platform::text::fixedValueWithin;
+  const auto unprojected = projection.inverse(easting, northing);
+  if (!unprojected) return std::nullopt;
+  // The unprojected point enters the datum transformation at double
+  // precision, as its point text is read.
+  const GeodeticPoint onFirst{static_cast<double>(unprojected->latitude),
+                              static_cast<double>(unprojected->longitude), 0};
+  if (!isFinite(onFirst) || !isValidLatitude(onFirst.latitude)) return std::nullopt;
+  // The answer is shown to the user rounded to the angle decimals: most
+  // roundings are decided from the estimate.
+  if (const auto estimate = transformation.estimateFirstToSecond(onFirst)) {
+    const auto latitude =
+        fixedValueWithin(estimate->point.latitude, estimate->latitudeBound, decimals.angle);
+    const auto longitude =
+        fixedValueWithin(estimate->point.longitude, estimate->longitudeBound, decimals.angle);
+    if (latitude && longitude) return GeographicPoint{*latitude, *longitude};
+  }
+  const auto onSecond = transformation.firstToSecond(onFirst);
+  if (!onSecond || !isFinite(*onSecond)) return std::nullopt;
+  return GeographicPoint{fixedValue(onSecond->latitude, decimals.angle),
+                         fixedValue(onSecond->longitude, decimals.angle)};
+}
+
+} // namespace geodetic

@@ -281,6 +281,14 @@ Variant &Variant::operator=(Variant &&other) noexcept {
   return *this;
 }
 
+Variant &Variant::operator=(const VARIANT &other) {
+  if (this != &other) {
+    Variant copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
 Variant Variant::FromUtf8(std::string_view text) {
   return Variant(Utf8ToUtf16(text));
 }

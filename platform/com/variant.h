@@ -246,6 +246,8 @@ public:
   Variant(Variant &&other) noexcept;
   Variant &operator=(const Variant &other);
   Variant &operator=(Variant &&other) noexcept;
+  // A deep copy of any VARIANT.
+  Variant &operator=(const VARIANT &other);
   ~Variant() { VariantClear(this); }
 
   static Variant FromUtf8(std::string_view text);

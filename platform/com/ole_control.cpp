@@ -4,9 +4,6 @@
 
 namespace platform::com {
 
-OleControlImpl::OleControlImpl(const CLSID &clsid, DWORD miscStatus, SIZEL extent)
-    : clsid_(clsid), miscStatus_(miscStatus), extent_(extent) {}
-
 OleControlImpl::~OleControlImpl() = default;
 
 bool OleControlImpl::InDesignMode() const {
@@ -107,7 +104,7 @@ HRESULT OleControlImpl::IsUpToDate() {
 
 HRESULT OleControlImpl::GetUserClassID(CLSID *pClsid) {
   if (pClsid == nullptr) return E_POINTER;
-  *pClsid = clsid_;
+  *pClsid = ControlClassId();
   return S_OK;
 }
 
@@ -147,7 +144,7 @@ HRESULT OleControlImpl::EnumAdvise(IEnumSTATDATA **ppenumAdvise) {
 
 HRESULT OleControlImpl::GetMiscStatus(DWORD, DWORD *pdwStatus) {
   if (pdwStatus == nullptr) return E_POINTER;
-  *pdwStatus = miscStatus_;
+  *pdwStatus = ControlMiscStatus();
   return S_OK;
 }
 

@@ -91,12 +91,15 @@ public:
   bool InDesignMode() const;
 
 protected:
-  // `clsid` answers GetUserClassID; `miscStatus` GetMiscStatus; `extent` is
-  // the initial extent in HIMETRIC.
-  OleControlImpl(const CLSID &clsid, DWORD miscStatus, SIZEL extent);
+  // The extent starts at 2 by 2 inches (5080 by 5080 HIMETRIC).
+  OleControlImpl() = default;
   virtual ~OleControlImpl();
 
   void SetExtentValue(SIZEL extent) noexcept { extent_ = extent; }
+
+  // What GetUserClassID and GetMiscStatus (for every aspect) answer.
+  virtual const CLSID &ControlClassId() const = 0;
+  virtual DWORD ControlMiscStatus() const = 0;
 
   // The window, supplied by the windowing glue. CreateControlWindow makes
   // the control's window as a child of `parent` at `position` and hidden.
@@ -119,9 +122,7 @@ protected:
 private:
   HRESULT ActivateInPlace(HWND parent, LPCRECT position);
 
-  CLSID clsid_;
-  DWORD miscStatus_;
-  SIZEL extent_;
+  SIZEL extent_{5080, 5080};
   ComPtr<IOleClientSite> site_;
   HWND window_ = nullptr;
   int freezeCount_ = 0;

@@ -24,7 +24,7 @@ public:
   QWidget *ControlWidget() const noexcept { return widget_.data(); }
 
 protected:
-  using OleControlImpl::OleControlImpl;
+  QtOleControl() = default;
   ~QtOleControl() override;
 
   // Makes the control's widget as a child of `parent`; the glue places,

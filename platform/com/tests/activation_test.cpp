@@ -118,6 +118,8 @@ TEST_F(Activation, AnswersAClearErrorForEveryBrokenRegistration) {
   const Case cases[] = {
       {"no registration file", [] {}, REGDB_E_CLASSNOTREG, "is not registered"},
       {"a garbled file", [&] { WriteText(file_, "[CLSID\n"); }, REGDB_E_CLASSNOTREG, "line 1"},
+      {"a file that cannot be opened (a link to itself)",
+       [&] { std::filesystem::create_symlink(file_, file_); }, REGDB_E_CLASSNOTREG, "cannot open"},
       {"a folder in the file's place",
        [&] { std::filesystem::create_directory(file_); }, REGDB_E_CLASSNOTREG, "not a regular file"},
       {"another class only",

@@ -49,7 +49,8 @@ HRESULT LoadServerLibrary(const std::filesystem::path &path, void **handle, std:
   void *h = ::dlopen(resolved, RTLD_NOW | RTLD_LOCAL);
   if (h == nullptr) {
     const char *why = ::dlerror();
-    SetError(error, "the library " + path.string() + " does not load: " + (why ? why : "unknown error"));
+    SetError(error,
+             "the library " + path.string() + " does not load: " + (why ? why : "unknown error"));
     return CO_E_ERRORINDLL;
   }
   loaded.emplace(resolved, h);
@@ -104,8 +105,8 @@ HRESULT GetClassObject(const std::filesystem::path &registrationFile, REFCLSID c
     }
     const HRESULT result = getClassObject(clsid, riid, ppv);
     if (FAILED(result))
-      SetError(error, "the library " + *library + " does not provide the class " +
-                          GuidToString(clsid));
+      SetError(error,
+               "the library " + *library + " does not provide the class " + GuidToString(clsid));
     return result;
   } catch (const std::bad_alloc &) {
     return E_OUTOFMEMORY;
@@ -206,8 +207,8 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
 
 HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
   if (lpszProgID == nullptr || lpclsid == nullptr) return E_INVALIDARG;
-  return platform::com::ClassIdFromProgId(
-      RegistrationFilePath(), platform::com::Utf16ToUtf8(lpszProgID), lpclsid);
+  return platform::com::ClassIdFromProgId(RegistrationFilePath(),
+                                          platform::com::Utf16ToUtf8(lpszProgID), lpclsid);
 }
 
 HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR *lplpszProgID) {

@@ -40,7 +40,8 @@ BSTR SysAllocStringByteLen(const char *data, UINT bytes) {
 
 BSTR SysAllocStringLen(const OLECHAR *text, UINT length) {
   if (length > std::numeric_limits<UINT>::max() / sizeof(OLECHAR)) return nullptr;
-  return SysAllocStringByteLen(reinterpret_cast<const char *>(text), UINT(length * sizeof(OLECHAR)));
+  return SysAllocStringByteLen(reinterpret_cast<const char *>(text),
+                               UINT(length * sizeof(OLECHAR)));
 }
 
 BSTR SysAllocString(const OLECHAR *text) {

@@ -62,7 +62,8 @@ class Bstr {
 public:
   Bstr() = default;
   explicit Bstr(std::u16string_view text);
-  explicit Bstr(const OLECHAR *text) : Bstr(text ? std::u16string_view(text) : std::u16string_view()) {}
+  explicit Bstr(const OLECHAR *text)
+      : Bstr(text ? std::u16string_view(text) : std::u16string_view()) {}
   static Bstr FromUtf8(std::string_view text);
   // Takes over a BSTR that the caller owned.
   static Bstr Adopt(BSTR text) noexcept;

@@ -22,7 +22,8 @@ struct IClassFactory : IUnknown {
 };
 using LPCLASSFACTORY = IClassFactory *;
 
-inline constexpr IID IID_IClassFactory = platform::com::ParseGuid("{00000001-0000-0000-C000-000000000046}");
+inline constexpr IID IID_IClassFactory =
+    platform::com::ParseGuid("{00000001-0000-0000-C000-000000000046}");
 DECLARE_COM_INTERFACE(IClassFactory, IUnknown, IID_IClassFactory)
 
 namespace platform::com {

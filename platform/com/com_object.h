@@ -44,18 +44,16 @@ long ModuleObjectCount() noexcept;
 HRESULT ModuleCanUnloadNow() noexcept;
 
 namespace detail {
-template <class B> struct InterfacesOf {
-  using type = InterfaceList<B>;
-};
+template <class B> struct InterfacesOf { using type = InterfaceList<B>; };
 template <class B>
-  requires requires { typename B::Interfaces; }
+requires requires {
+  typename B::Interfaces;
+}
 struct InterfacesOf<B> {
   using type = typename B::Interfaces;
 };
 template <class List> struct FirstOf;
-template <class I, class... Rest> struct FirstOf<InterfaceList<I, Rest...>> {
-  using type = I;
-};
+template <class I, class... Rest> struct FirstOf<InterfaceList<I, Rest...>> { using type = I; };
 } // namespace detail
 
 template <class... Bases> class ComObject : public Bases... {
@@ -90,7 +88,8 @@ public:
   // The object's identity: the pointer QueryInterface(IID_IUnknown) gives.
   IUnknown *GetUnknown() noexcept {
     using First = std::tuple_element_t<0, std::tuple<Bases...>>;
-    using FirstInterface = typename detail::FirstOf<typename detail::InterfacesOf<First>::type>::type;
+    using FirstInterface =
+        typename detail::FirstOf<typename detail::InterfacesOf<First>::type>::type;
     return static_cast<IUnknown *>(static_cast<FirstInterface *>(static_cast<First *>(this)));
   }
 

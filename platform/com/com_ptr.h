@@ -26,14 +26,12 @@ public:
   ComPtr(T *p) noexcept : p_(p) { AddRefHeld(); }
   ComPtr(const ComPtr &other) noexcept : p_(other.p_) { AddRefHeld(); }
   template <class U>
-    requires std::is_convertible_v<U *, T *>
-  ComPtr(const ComPtr<U> &other) noexcept : p_(other.Get()) {
-    AddRefHeld();
-  }
+  requires std::is_convertible_v<U *, T *> ComPtr(const ComPtr<U> &other)
+  noexcept : p_(other.Get()) { AddRefHeld(); }
   ComPtr(ComPtr &&other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
   template <class U>
-    requires std::is_convertible_v<U *, T *>
-  ComPtr(ComPtr<U> &&other) noexcept : p_(other.Detach()) {}
+  requires std::is_convertible_v<U *, T *> ComPtr(ComPtr<U> &&other)
+  noexcept : p_(other.Detach()) {}
   ~ComPtr() { Reset(); }
 
   ComPtr &operator=(const ComPtr &other) noexcept {
@@ -92,7 +90,8 @@ public:
       out->Reset();
       return E_POINTER;
     }
-    return p_->QueryInterface(uuidof<U>(), reinterpret_cast<void **>(out->ReleaseAndGetAddressOf()));
+    return p_->QueryInterface(uuidof<U>(),
+                              reinterpret_cast<void **>(out->ReleaseAndGetAddressOf()));
   }
   HRESULT AsIID(REFIID iid, void **out) const noexcept {
     if (out == nullptr) return E_POINTER;

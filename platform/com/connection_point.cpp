@@ -9,7 +9,8 @@ namespace {
 
 // An enumerator over a snapshot taken when it was made; clones share the
 // snapshot and copy the position. Items handed out are AddRef'd.
-template <class IEnum, class Item, class Stored> class SnapshotEnumerator final : public ComObject<IEnum> {
+template <class IEnum, class Item, class Stored>
+class SnapshotEnumerator final : public ComObject<IEnum> {
 public:
   SnapshotEnumerator(std::shared_ptr<const std::vector<Stored>> items, std::size_t position)
       : items_(std::move(items)), position_(position) {}
@@ -135,8 +136,8 @@ HRESULT ConnectionPoint::EnumConnections(IEnumConnections **ppEnum) {
 }
 
 std::size_t ConnectionPoint::ConnectionCount() const noexcept {
-  return std::size_t(std::count_if(slots_.begin(), slots_.end(),
-                                   [](const Slot &s) { return s.sink != nullptr; }));
+  return std::size_t(
+      std::count_if(slots_.begin(), slots_.end(), [](const Slot &s) { return s.sink != nullptr; }));
 }
 
 void ConnectionPoint::UnadviseAll() noexcept {

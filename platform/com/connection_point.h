@@ -69,11 +69,16 @@ struct IPropertyNotifySink : IUnknown {
   virtual HRESULT OnRequestEdit(DISPID dispID) = 0;
 };
 
-inline constexpr IID IID_IEnumConnections = platform::com::ParseGuid("{B196B287-BAB4-101A-B69C-00AA00341D07}");
-inline constexpr IID IID_IConnectionPoint = platform::com::ParseGuid("{B196B286-BAB4-101A-B69C-00AA00341D07}");
-inline constexpr IID IID_IEnumConnectionPoints = platform::com::ParseGuid("{B196B285-BAB4-101A-B69C-00AA00341D07}");
-inline constexpr IID IID_IConnectionPointContainer = platform::com::ParseGuid("{B196B284-BAB4-101A-B69C-00AA00341D07}");
-inline constexpr IID IID_IPropertyNotifySink = platform::com::ParseGuid("{9BFBBC02-EFF1-101A-84ED-00AA00341D07}");
+inline constexpr IID IID_IEnumConnections =
+    platform::com::ParseGuid("{B196B287-BAB4-101A-B69C-00AA00341D07}");
+inline constexpr IID IID_IConnectionPoint =
+    platform::com::ParseGuid("{B196B286-BAB4-101A-B69C-00AA00341D07}");
+inline constexpr IID IID_IEnumConnectionPoints =
+    platform::com::ParseGuid("{B196B285-BAB4-101A-B69C-00AA00341D07}");
+inline constexpr IID IID_IConnectionPointContainer =
+    platform::com::ParseGuid("{B196B284-BAB4-101A-B69C-00AA00341D07}");
+inline constexpr IID IID_IPropertyNotifySink =
+    platform::com::ParseGuid("{9BFBBC02-EFF1-101A-84ED-00AA00341D07}");
 DECLARE_COM_INTERFACE(IEnumConnections, IUnknown, IID_IEnumConnections)
 DECLARE_COM_INTERFACE(IConnectionPoint, IUnknown, IID_IConnectionPoint)
 DECLARE_COM_INTERFACE(IEnumConnectionPoints, IUnknown, IID_IEnumConnectionPoints)

@@ -79,7 +79,8 @@ struct IDispatch : IUnknown {
 };
 using LPDISPATCH = IDispatch *;
 
-inline constexpr IID IID_IDispatch = platform::com::ParseGuid("{00020400-0000-0000-C000-000000000046}");
+inline constexpr IID IID_IDispatch =
+    platform::com::ParseGuid("{00020400-0000-0000-C000-000000000046}");
 DECLARE_COM_INTERFACE(IDispatch, IUnknown, IID_IDispatch)
 
 // The argument at `position` (0 = first declared argument) of a call,

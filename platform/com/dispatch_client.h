@@ -29,8 +29,8 @@ HRESULT InvokeWithArguments(IDispatch *object, DISPID dispid, WORD flags,
                             std::span<const VARIANT> arguments, VARIANT *result,
                             EXCEPINFO *excepInfo = nullptr, UINT *argErr = nullptr);
 
-HRESULT InvokeMethod(IDispatch *object, DISPID dispid, std::initializer_list<Variant> arguments = {},
-                     VARIANT *result = nullptr);
+HRESULT InvokeMethod(IDispatch *object, DISPID dispid,
+                     std::initializer_list<Variant> arguments = {}, VARIANT *result = nullptr);
 
 // Property get, with index arguments for a parameterised property.
 HRESULT GetProperty(IDispatch *object, DISPID dispid, VARIANT *result,

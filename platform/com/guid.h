@@ -54,7 +54,8 @@ constexpr int HexDigit(char c) {
 
 // The GUID of a text of exactly 38 characters with braces; nothing for any
 // other text.
-template <class Char> constexpr std::optional<GUID> ParseBracedGuid(std::basic_string_view<Char> s) {
+template <class Char>
+constexpr std::optional<GUID> ParseBracedGuid(std::basic_string_view<Char> s) {
   if (s.size() != 38 || s.front() != Char('{') || s.back() != Char('}')) return std::nullopt;
   // Offsets of the 32 hexadecimal digits after the opening brace.
   constexpr int kDashes[] = {9, 14, 19, 24};

@@ -76,7 +76,8 @@ HRESULT MemoryStream::CopyTo(IStream *pstm, ULARGE_INTEGER cb, ULARGE_INTEGER *p
   if (pcbWritten != nullptr) pcbWritten->QuadPart = 0;
   if (pstm == nullptr) return STG_E_INVALIDPOINTER;
   const std::uint64_t size = bytes_->size();
-  std::uint64_t left = position_ >= size ? 0 : std::min<std::uint64_t>(cb.QuadPart, size - position_);
+  std::uint64_t left =
+      position_ >= size ? 0 : std::min<std::uint64_t>(cb.QuadPart, size - position_);
   std::uint64_t read = 0, written = 0;
   HRESULT hr = S_OK;
   // In chunks: the destination may be this stream's own clone.

@@ -155,14 +155,22 @@ struct ISpecifyPropertyPages : IUnknown {
   virtual HRESULT GetPages(CAUUID *pPages) = 0;
 };
 
-inline constexpr IID IID_IOleClientSite = platform::com::ParseGuid("{00000118-0000-0000-C000-000000000046}");
-inline constexpr IID IID_IOleObject = platform::com::ParseGuid("{00000112-0000-0000-C000-000000000046}");
-inline constexpr IID IID_IOleWindow = platform::com::ParseGuid("{00000114-0000-0000-C000-000000000046}");
-inline constexpr IID IID_IOleInPlaceObject = platform::com::ParseGuid("{00000113-0000-0000-C000-000000000046}");
-inline constexpr IID IID_IOleControl = platform::com::ParseGuid("{B196B288-BAB4-101A-B69C-00AA00341D07}");
-inline constexpr IID IID_ISupportErrorInfo = platform::com::ParseGuid("{DF0B3D60-548F-101B-8E65-08002B2BD119}");
-inline constexpr IID IID_IPerPropertyBrowsing = platform::com::ParseGuid("{376BD3AA-3845-101B-84ED-08002B2EC713}");
-inline constexpr IID IID_ISpecifyPropertyPages = platform::com::ParseGuid("{B196B28B-BAB4-101A-B69C-00AA00341D07}");
+inline constexpr IID IID_IOleClientSite =
+    platform::com::ParseGuid("{00000118-0000-0000-C000-000000000046}");
+inline constexpr IID IID_IOleObject =
+    platform::com::ParseGuid("{00000112-0000-0000-C000-000000000046}");
+inline constexpr IID IID_IOleWindow =
+    platform::com::ParseGuid("{00000114-0000-0000-C000-000000000046}");
+inline constexpr IID IID_IOleInPlaceObject =
+    platform::com::ParseGuid("{00000113-0000-0000-C000-000000000046}");
+inline constexpr IID IID_IOleControl =
+    platform::com::ParseGuid("{B196B288-BAB4-101A-B69C-00AA00341D07}");
+inline constexpr IID IID_ISupportErrorInfo =
+    platform::com::ParseGuid("{DF0B3D60-548F-101B-8E65-08002B2BD119}");
+inline constexpr IID IID_IPerPropertyBrowsing =
+    platform::com::ParseGuid("{376BD3AA-3845-101B-84ED-08002B2EC713}");
+inline constexpr IID IID_ISpecifyPropertyPages =
+    platform::com::ParseGuid("{B196B28B-BAB4-101A-B69C-00AA00341D07}");
 DECLARE_COM_INTERFACE(IOleClientSite, IUnknown, IID_IOleClientSite)
 DECLARE_COM_INTERFACE(IOleObject, IUnknown, IID_IOleObject)
 DECLARE_COM_INTERFACE(IOleWindow, IUnknown, IID_IOleWindow)

@@ -46,8 +46,8 @@ public:
   // OLEIVERB_OPEN and other negative verbs: E_NOTIMPL. Positive verbs the
   // control does not know run the primary verb and answer
   // OLEOBJ_S_INVALIDVERB.
-  HRESULT DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite *pActiveSite, LONG lindex,
-                 HWND hwndParent, LPCRECT lprcPosRect) override;
+  HRESULT DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite *pActiveSite, LONG lindex, HWND hwndParent,
+                 LPCRECT lprcPosRect) override;
   HRESULT EnumVerbs(IEnumOLEVERB **ppEnumOleVerb) override;
   HRESULT Update() override;
   HRESULT IsUpToDate() override;

@@ -29,9 +29,12 @@ struct IPersistPropertyBag : IPersist {
   virtual HRESULT Save(IPropertyBag *pPropBag, BOOL fClearDirty, BOOL fSaveAllProperties) = 0;
 };
 
-inline constexpr IID IID_IPersist = platform::com::ParseGuid("{0000010C-0000-0000-C000-000000000046}");
-inline constexpr IID IID_IPersistStreamInit = platform::com::ParseGuid("{7FD52380-4E07-101B-AE2D-08002B2EC713}");
-inline constexpr IID IID_IPersistPropertyBag = platform::com::ParseGuid("{37D84F60-42CB-11CE-8135-00AA004BB851}");
+inline constexpr IID IID_IPersist =
+    platform::com::ParseGuid("{0000010C-0000-0000-C000-000000000046}");
+inline constexpr IID IID_IPersistStreamInit =
+    platform::com::ParseGuid("{7FD52380-4E07-101B-AE2D-08002B2EC713}");
+inline constexpr IID IID_IPersistPropertyBag =
+    platform::com::ParseGuid("{37D84F60-42CB-11CE-8135-00AA004BB851}");
 DECLARE_COM_INTERFACE(IPersist, IUnknown, IID_IPersist)
 DECLARE_COM_INTERFACE(IPersistStreamInit, IPersist, IID_IPersistStreamInit)
 DECLARE_COM_INTERFACE(IPersistPropertyBag, IPersist, IID_IPersistPropertyBag)

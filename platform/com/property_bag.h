@@ -23,8 +23,10 @@ struct IPropertyBag : IUnknown {
   virtual HRESULT Write(LPCOLESTR pszPropName, VARIANT *pVar) = 0;
 };
 
-inline constexpr IID IID_IErrorLog = platform::com::ParseGuid("{3127CA40-446E-11CE-8135-00AA004BB851}");
-inline constexpr IID IID_IPropertyBag = platform::com::ParseGuid("{55272A00-42CB-11CE-8135-00AA004BB851}");
+inline constexpr IID IID_IErrorLog =
+    platform::com::ParseGuid("{3127CA40-446E-11CE-8135-00AA004BB851}");
+inline constexpr IID IID_IPropertyBag =
+    platform::com::ParseGuid("{55272A00-42CB-11CE-8135-00AA004BB851}");
 DECLARE_COM_INTERFACE(IErrorLog, IUnknown, IID_IErrorLog)
 DECLARE_COM_INTERFACE(IPropertyBag, IUnknown, IID_IPropertyBag)
 

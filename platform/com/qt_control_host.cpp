@@ -2,8 +2,8 @@
 
 #include "platform/com/activation.h"
 #include "platform/com/persist.h"
-#include "platform/com/registry_file.h"
 #include "platform/com/qt_window_handle.h"
+#include "platform/com/registry_file.h"
 
 #include <QResizeEvent>
 

@@ -20,7 +20,8 @@ bool EqualsNoCase(const std::string &a, const std::string &b) {
 void CheckProgId(const std::string &progId) {
   bool ok = !progId.empty() && progId.size() <= 39 && !(progId[0] >= '0' && progId[0] <= '9');
   for (char c : progId)
-    ok = ok && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.');
+    ok = ok &&
+         ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.');
   // The top-level keys of classes, type libraries and interfaces are no ProgIDs.
   for (const char *reserved : {"CLSID", "TypeLib", "Interface"})
     ok = ok && !EqualsNoCase(progId, reserved);
@@ -129,7 +130,8 @@ void RemoveTypeLibrary(RegistryTree &tree, const TypeLibraryRegistration &r) {
   }
 }
 
-HRESULT RegisterServer(const std::filesystem::path &file, std::span<const ClassRegistration> classes,
+HRESULT RegisterServer(const std::filesystem::path &file,
+                       std::span<const ClassRegistration> classes,
                        const TypeLibraryRegistration *typeLibrary, std::string *error) {
   return Change(file, error, [&](RegistryTree &tree) {
     for (const ClassRegistration &r : classes)

@@ -143,7 +143,8 @@ std::filesystem::path RegistrationFilePath() {
 }
 
 RegistryTree::Key &RegistryTree::KeyFor(std::string_view key) {
-  if (!IsValidKeyPath(key)) throw std::invalid_argument("invalid registry key \"" + std::string(key) + "\"");
+  if (!IsValidKeyPath(key))
+    throw std::invalid_argument("invalid registry key \"" + std::string(key) + "\"");
   auto [it, added] = keys_.try_emplace(Lower(key));
   if (added) it->second.path = std::string(key);
   return it->second;

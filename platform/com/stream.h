@@ -50,7 +50,9 @@ struct IStream : ISequentialStream {
 };
 using LPSTREAM = IStream *;
 
-inline constexpr IID IID_ISequentialStream = platform::com::ParseGuid("{0C733A30-2A1C-11CE-ADE5-00AA0044773D}");
-inline constexpr IID IID_IStream = platform::com::ParseGuid("{0000000C-0000-0000-C000-000000000046}");
+inline constexpr IID IID_ISequentialStream =
+    platform::com::ParseGuid("{0C733A30-2A1C-11CE-ADE5-00AA0044773D}");
+inline constexpr IID IID_IStream =
+    platform::com::ParseGuid("{0000000C-0000-0000-C000-000000000046}");
 DECLARE_COM_INTERFACE(ISequentialStream, IUnknown, IID_ISequentialStream)
 DECLARE_COM_INTERFACE(IStream, ISequentialStream, IID_IStream)

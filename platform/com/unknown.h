@@ -29,7 +29,8 @@ struct IUnknown {
 };
 using LPUNKNOWN = IUnknown *;
 
-inline constexpr IID IID_IUnknown = platform::com::ParseGuid("{00000000-0000-0000-C000-000000000046}");
+inline constexpr IID IID_IUnknown =
+    platform::com::ParseGuid("{00000000-0000-0000-C000-000000000046}");
 
 namespace platform::com {
 
@@ -46,7 +47,9 @@ template <class Interface> constexpr const IID &uuidof() {
 }
 
 template <class T>
-concept ComInterface = requires { InterfaceTraits<T>::iid; };
+concept ComInterface = requires {
+  InterfaceTraits<T>::iid;
+};
 
 } // namespace platform::com
 

@@ -233,7 +233,8 @@ public:
   Variant(float value) noexcept;
   Variant(double value) noexcept;
   Variant(std::u16string_view text);
-  Variant(const OLECHAR *text) : Variant(text ? std::u16string_view(text) : std::u16string_view()) {}
+  Variant(const OLECHAR *text)
+      : Variant(text ? std::u16string_view(text) : std::u16string_view()) {}
   Variant(const std::u16string &text) : Variant(std::u16string_view(text)) {}
   Variant(IDispatch *object) noexcept;
   Variant(IUnknown *object) noexcept;

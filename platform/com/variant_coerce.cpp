@@ -319,10 +319,10 @@ std::u16string FormatReal(double value, bool single) {
   if (std::isinf(value)) return value < 0 ? u"-INF" : u"INF";
   if (value == 0) return u"0";
   char buffer[64];
-  const auto r = single ? std::to_chars(buffer, buffer + sizeof buffer, float(value),
-                                        std::chars_format::general, 7)
-                        : std::to_chars(buffer, buffer + sizeof buffer, value,
-                                        std::chars_format::general, 15);
+  const auto r =
+      single ? std::to_chars(buffer, buffer + sizeof buffer, float(value),
+                             std::chars_format::general, 7)
+             : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
   std::u16string text;
   for (const char *p = buffer; p != r.ptr; ++p)
     text += char16_t(*p == 'e' ? 'E' : *p);
@@ -377,8 +377,9 @@ HRESULT Coerce(const VARIANT &v, USHORT flags, VARTYPE vt, VARIANT &out) {
     if (vt == VT_UNKNOWN) {
       out.vt = VT_UNKNOWN;
       out.punkVal = nullptr;
-      return v.pdispVal ? v.pdispVal->QueryInterface(IID_IUnknown, reinterpret_cast<void **>(&out.punkVal))
-                        : S_OK;
+      return v.pdispVal
+                 ? v.pdispVal->QueryInterface(IID_IUnknown, reinterpret_cast<void **>(&out.punkVal))
+                 : S_OK;
     }
     return CoerceObjectValue(v.pdispVal, flags, vt, out);
   case VT_UNKNOWN:

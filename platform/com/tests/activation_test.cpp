@@ -1,6 +1,7 @@
 #include "com_test_util.h"
 
 #include "test_server_ids.h"
+#include "testing/child_process.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +27,8 @@ protected:
   }
   // A registration of the test class that names `library`.
   void RegisterLibrary(const std::string &library, const CLSID &clsid = kTestWidgetClsid) {
-    WriteText(file_, "[CLSID\\" + GuidToString(clsid) + "\\InprocServer32]\n@=\"" + library + "\"\n");
+    WriteText(file_,
+              "[CLSID\\" + GuidToString(clsid) + "\\InprocServer32]\n@=\"" + library + "\"\n");
   }
 };
 
@@ -49,11 +51,12 @@ TEST_F(Activation, CreatesARegisteredObjectByClassAndByProgId) {
 
   // Events cross from the library to this program.
   std::vector<LONG> changes;
-  auto sink = MakeCom<DispatchEventSink>(kTestEventsIid, [&](DISPID id, std::span<const VARIANT> args) {
-    EXPECT_EQ(id, kChangedEventId);
-    changes.push_back(args[0].lVal);
-    return S_OK;
-  });
+  auto sink =
+      MakeCom<DispatchEventSink>(kTestEventsIid, [&](DISPID id, std::span<const VARIANT> args) {
+        EXPECT_EQ(id, kChangedEventId);
+        changes.push_back(args[0].lVal);
+        return S_OK;
+      });
   DWORD cookie = 0;
   ASSERT_EQ(AdviseConnection(widget.Get(), kTestEventsIid, sink.Get(), &cookie), S_OK);
   ASSERT_EQ(PutProperty(widget.Get(), kValueId, 7), S_OK);
@@ -120,12 +123,12 @@ TEST_F(Activation, AnswersAClearErrorForEveryBrokenRegistration) {
       {"a garbled file", [&] { WriteText(file_, "[CLSID\n"); }, REGDB_E_CLASSNOTREG, "line 1"},
       {"a file that cannot be opened (a link to itself)",
        [&] { std::filesystem::create_symlink(file_, file_); }, REGDB_E_CLASSNOTREG, "cannot open"},
-      {"a folder in the file's place",
-       [&] { std::filesystem::create_directory(file_); }, REGDB_E_CLASSNOTREG, "not a regular file"},
-      {"another class only",
-       [&] { RegisterLibrary(COM_TEST_SERVER, IID_IDispatch); }, REGDB_E_CLASSNOTREG,
-       "is not registered"},
-      {"a relative path", [&] { RegisterLibrary("libserver.so"); }, CO_E_DLLNOTFOUND, "not absolute"},
+      {"a folder in the file's place", [&] { std::filesystem::create_directory(file_); },
+       REGDB_E_CLASSNOTREG, "not a regular file"},
+      {"another class only", [&] { RegisterLibrary(COM_TEST_SERVER, IID_IDispatch); },
+       REGDB_E_CLASSNOTREG, "is not registered"},
+      {"a relative path", [&] { RegisterLibrary("libserver.so"); }, CO_E_DLLNOTFOUND,
+       "not absolute"},
       {"a missing library", [&] { RegisterLibrary((folder_ / "gone.so").string()); },
        CO_E_DLLNOTFOUND, "missing"},
       {"a folder", [&] { RegisterLibrary((folder_ / "folder.so").string()); }, CO_E_DLLNOTFOUND,
@@ -177,6 +180,19 @@ TEST_F(Activation, RegistersOnlyThroughALibrarysOwnEntryPoints) {
   EXPECT_NE(error.find("has no DllRegisterServer"), std::string::npos) << error;
   EXPECT_EQ(CallServerRegistration("relative/lib.so", false, &error), CO_E_DLLNOTFOUND);
   EXPECT_FALSE(std::filesystem::exists(file_));
+}
+
+TEST_F(Activation, RegistrationToolCallsTheLibrarysEntryPoints) {
+  ASSERT_TRUE(testsupport::runTool(HS_REGSVR, {COM_TEST_SERVER}));
+  const auto registered = ReadRegistrationFile(file_);
+  ASSERT_TRUE(registered);
+  EXPECT_TRUE(registered->HasKey("CLSID\\" + GuidToString(kTestWidgetClsid)));
+  EXPECT_FALSE(testsupport::runTool(HS_REGSVR, {COM_TEST_EMPTY_LIBRARY})) << "no entry points";
+  EXPECT_FALSE(testsupport::runTool(HS_REGSVR, {})) << "nothing named";
+  ASSERT_TRUE(testsupport::runTool(HS_REGSVR, {"-u", COM_TEST_SERVER}));
+  const auto removed = ReadRegistrationFile(file_);
+  ASSERT_TRUE(removed);
+  EXPECT_TRUE(removed->Empty());
 }
 
 } // namespace

@@ -39,7 +39,7 @@ TEST(Bstr, ConvertsUtf8RoundTripWithNonAsciiText) {
       "",
       "Plotra",
       "Ağ katmanı: İskele, Çeşme, Göl, Şile, Ünye, Ödemiş", // Turkish letters
-      "Ωμέγα — 測量 — \xF0\x9F\x9A\xA2",                       // a ship outside the BMP
+      "Ωμέγα — 測量 — \xF0\x9F\x9A\xA2",                    // a ship outside the BMP
       "line\nbreak\ttab",
   };
   for (const char *utf8 : texts) {
@@ -55,17 +55,22 @@ TEST(Bstr, ConvertsUtf8RoundTripWithNonAsciiText) {
 
 TEST(Bstr, ReplacesWhatIsNotValidUnicodeWithTheReplacementCharacter) {
   const std::pair<std::string, std::u16string> fromUtf8[] = {
-      {"a\xFF" "b", u"a\uFFFDb"},
-      {"\xC3", u"\uFFFD"},                 // cut-off sequence
-      {"\xED\xA0\x80", u"\uFFFD"},         // an encoded surrogate
-      {"\xF4\x90\x80\x80", u"\uFFFD"},     // beyond U+10FFFF
+      {"a\xFF"
+       "b",
+       u"a\uFFFDb"},
+      {"\xC3", u"\uFFFD"},             // cut-off sequence
+      {"\xED\xA0\x80", u"\uFFFD"},     // an encoded surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD"}, // beyond U+10FFFF
   };
   for (const auto &[in, out] : fromUtf8)
     EXPECT_EQ(Utf8ToUtf16(in), out);
   const std::pair<std::u16string, std::string> toUtf8[] = {
-      {u"a\xD800" u"b", "a\xEF\xBF\xBD" "b"}, // lone high surrogate
-      {u"\xDC00", "\xEF\xBF\xBD"},            // lone low surrogate
-      {u"\xD800", "\xEF\xBF\xBD"},            // high surrogate at the end
+      {u"a\xD800"
+       u"b",
+       "a\xEF\xBF\xBD"
+       "b"},                       // lone high surrogate
+      {u"\xDC00", "\xEF\xBF\xBD"}, // lone low surrogate
+      {u"\xD800", "\xEF\xBF\xBD"}, // high surrogate at the end
   };
   for (const auto &[in, out] : toUtf8)
     EXPECT_EQ(Utf16ToUtf8(in), out);

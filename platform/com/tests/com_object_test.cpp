@@ -44,7 +44,8 @@ public:
   HRESULT GetTypeInfoCount(UINT *n) override { return *n = 0, S_OK; }
   HRESULT GetTypeInfo(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
   HRESULT GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *, EXCEPINFO *, UINT *) override {
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *, EXCEPINFO *,
+                 UINT *) override {
     return DISP_E_MEMBERNOTFOUND;
   }
 
@@ -168,9 +169,10 @@ TEST(Guid, ReadsAndWritesTheRegistryForm) {
   EXPECT_EQ(StringFromGUID2(IID_IDispatch, text, 39), 39);
   EXPECT_EQ(std::u16string_view(text), u"{00020400-0000-0000-C000-000000000046}");
   EXPECT_EQ(StringFromGUID2(IID_IDispatch, text, 38), 0);
-  const char *bad[] = {"00020400-0000-0000-C000-000000000046", "{00020400-0000-0000-C000-00000000004}",
-                       "{00020400-0000-0000-C000-00000000004G}", "{00020400+0000-0000-C000-000000000046}",
-                       "{00020400-0000-0000-C000-000000000046", ""};
+  const char *bad[] = {
+      "00020400-0000-0000-C000-000000000046",   "{00020400-0000-0000-C000-00000000004}",
+      "{00020400-0000-0000-C000-00000000004G}", "{00020400+0000-0000-C000-000000000046}",
+      "{00020400-0000-0000-C000-000000000046",  ""};
   for (const char *text : bad)
     EXPECT_FALSE(GuidFromString(std::string_view(text))) << text;
   IID iid{};

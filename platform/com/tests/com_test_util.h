@@ -138,7 +138,8 @@ private:
 // Sets (or, with nullopt, removes) an environment variable for a scope.
 class ScopedEnvironment {
 public:
-  ScopedEnvironment(std::string name, const std::optional<std::string> &value) : name_(std::move(name)) {
+  ScopedEnvironment(std::string name, const std::optional<std::string> &value)
+      : name_(std::move(name)) {
     if (const char *old = std::getenv(name_.c_str())) old_ = old;
     if (value)
       ::setenv(name_.c_str(), value->c_str(), 1);

@@ -28,15 +28,15 @@ using Log = std::vector<std::string>;
 
 ComPtr<DispatchEventSink> MakeSink(Log &log, const std::string &name, HRESULT answer = S_OK,
                                    std::function<void()> during = {}) {
-  return MakeCom<DispatchEventSink>(kEventsIid,
-                                    [&log, name, answer, during](DISPID id, std::span<const VARIANT> args) {
-                                      std::string entry = name + ":" + std::to_string(id);
-                                      for (const VARIANT &a : args)
-                                        entry += " " + testing::Describe(a);
-                                      log.push_back(entry);
-                                      if (during) during();
-                                      return answer;
-                                    });
+  return MakeCom<DispatchEventSink>(
+      kEventsIid, [&log, name, answer, during](DISPID id, std::span<const VARIANT> args) {
+        std::string entry = name + ":" + std::to_string(id);
+        for (const VARIANT &a : args)
+          entry += " " + testing::Describe(a);
+        log.push_back(entry);
+        if (during) during();
+        return answer;
+      });
 }
 
 DWORD Advise(EventSource &source, IUnknown *sink) {
@@ -128,9 +128,8 @@ TEST(ConnectionPoint, SurvivesSinksThatDisconnectOrReleaseThemselvesWhileCalled)
   DWORD selfCookie = 0, victimCookie = 0;
   ComPtr<DispatchEventSink> first = MakeSink(log, "A");
   // B disconnects itself, and the connection held its last reference.
-  ComPtr<DispatchEventSink> self = MakeSink(log, "B", S_OK, [&] {
-    EXPECT_EQ(source->events.Unadvise(selfCookie), S_OK);
-  });
+  ComPtr<DispatchEventSink> self =
+      MakeSink(log, "B", S_OK, [&] { EXPECT_EQ(source->events.Unadvise(selfCookie), S_OK); });
   // C disconnects D, which therefore misses this event.
   ComPtr<DispatchEventSink> killer = MakeSink(log, "C", S_OK, [&] {
     if (victimCookie != 0) {

@@ -38,7 +38,8 @@ TEST(MemoryStream, ReadsWritesAndSeeksAsAStreamDoes) {
   EXPECT_EQ(Seek(stream.Get(), 0, 3), STG_E_INVALIDFUNCTION);
   ASSERT_EQ(Seek(stream.Get(), 2, STREAM_SEEK_END), S_OK);
   ASSERT_EQ(stream->Write("X", 1, &done), S_OK);
-  EXPECT_EQ(stream->Bytes(), (Bytes{'a', 'b', 'c', 'd', 'e', 'f', 0, 0, 'X'})) << "the gap is zeros";
+  EXPECT_EQ(stream->Bytes(), (Bytes{'a', 'b', 'c', 'd', 'e', 'f', 0, 0, 'X'}))
+      << "the gap is zeros";
 
   ComPtr<IStream> clone;
   ASSERT_EQ(stream->Clone(clone.ReleaseAndGetAddressOf()), S_OK);
@@ -220,11 +221,20 @@ public:
     if (flags & DISPATCH_PROPERTYGET) {
       Variant v;
       switch (id) {
-      case 1: v = Variant(mode); break;
-      case 2: v = Variant(width); break;
-      case 3: v = Variant(name.View()); break;
-      case 4: v = Variant(on); break;
-      default: return DISP_E_MEMBERNOTFOUND;
+      case 1:
+        v = Variant(mode);
+        break;
+      case 2:
+        v = Variant(width);
+        break;
+      case 3:
+        v = Variant(name.View());
+        break;
+      case 4:
+        v = Variant(on);
+        break;
+      default:
+        return DISP_E_MEMBERNOTFOUND;
       }
       v.Detach(result);
       return S_OK;
@@ -237,10 +247,18 @@ public:
     if (FAILED(hr)) return hr;
     puts.push_back(id);
     switch (id) {
-    case 1: mode = v.iVal; break;
-    case 2: width = v.dblVal; break;
-    case 3: name = Bstr(BstrView(v.bstrVal)); break;
-    default: on = v.boolVal != VARIANT_FALSE; break;
+    case 1:
+      mode = v.iVal;
+      break;
+    case 2:
+      width = v.dblVal;
+      break;
+    case 3:
+      name = Bstr(BstrView(v.bstrVal));
+      break;
+    default:
+      on = v.boolVal != VARIANT_FALSE;
+      break;
     }
     return S_OK;
   }
@@ -262,11 +280,11 @@ TEST(PropertyMap, SavesAndLoadsThroughTheObjectsOwnAccessorsInTableOrder) {
   original->on = true;
   ComPtr<MemoryStream> stream = MakeCom<MemoryStream>();
   ASSERT_EQ(SavePropertiesToStream(original.Get(), kProperties, stream.Get()), S_OK);
-  const Bytes expected = {0x02, 0x00, 0x01, 0x00,                               // I2 1
-                          0x05, 0x00, 0, 0, 0, 0, 0, 0, 0x04, 0x40,             // R8 2.5
-                          0x08, 0x00, 0x0A, 0, 0, 0, 0x4B, 0, 0x31, 0x01, 0x79, 0, 0x31,
-                          0x01, 0, 0,                                           // "Kıyı"
-                          0x0B, 0x00, 0xFF, 0xFF};                              // BOOL true
+  const Bytes expected = {0x02, 0x00, 0x01, 0x00,                            // I2 1
+                          0x05, 0x00, 0,    0,    0, 0, 0,    0, 0x04, 0x40, // R8 2.5
+                          0x08, 0x00, 0x0A, 0,    0, 0, 0x4B, 0, 0x31, 0x01,
+                          0x79, 0,    0x31, 0x01, 0, 0, // "Kıyı"
+                          0x0B, 0x00, 0xFF, 0xFF};      // BOOL true
   EXPECT_EQ(stream->Bytes(), expected);
 
   ComPtr<Settings> loaded = MakeCom<Settings>();

@@ -182,8 +182,9 @@ TEST(OleControl, AnswersTheEmbeddingCallsOfAContainer) {
   EXPECT_EQ(control->SetObjectRects(&position, &position), OLE_E_NOT_INPLACEACTIVE);
   EXPECT_EQ(control->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site.Get(), 0, nullptr, &position),
             E_INVALIDARG);
-  EXPECT_EQ(control->DoVerb(OLEIVERB_OPEN, nullptr, site.Get(), 0, HwndFromWidget(&parent), &position),
-            E_NOTIMPL);
+  EXPECT_EQ(
+      control->DoVerb(OLEIVERB_OPEN, nullptr, site.Get(), 0, HwndFromWidget(&parent), &position),
+      E_NOTIMPL);
   EXPECT_EQ(control->DoVerb(7, nullptr, site.Get(), 0, HwndFromWidget(&parent), &position),
             OLEOBJ_S_INVALIDVERB);
   QWidget *widget = control->ControlWidget();
@@ -227,7 +228,8 @@ TEST(Himetric, ConvertsPixelsAtTheScreensResolution) {
     LONG pixels;
     int dpi;
     LONG himetric;
-  } cases[] = {{96, 96, 2540}, {1, 96, 26}, {-1, 96, -26}, {192, 96, 5080}, {100, 72, 3528}, {5, 0, 0}};
+  } cases[] = {{96, 96, 2540},  {1, 96, 26},     {-1, 96, -26},
+               {192, 96, 5080}, {100, 72, 3528}, {5, 0, 0}};
   for (const auto &c : cases) {
     EXPECT_EQ(PixelsToHimetric(c.pixels, c.dpi), c.himetric) << c.pixels << " at " << c.dpi;
     if (c.dpi > 0) {

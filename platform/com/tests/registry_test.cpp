@@ -197,11 +197,13 @@ TEST(Registration, WritesTheKeysOfAControlAndRemovesThemAgain) {
   EXPECT_TRUE(tree->HasKey("Plotra.Plotra.1\\Insertable"));
 
   // Another class has since taken over the version-independent ProgID.
-  ASSERT_EQ(UpdateRegistrationFile(file, [](RegistryTree &t) {
-              t.SetValue("Plotra.Plotra\\CLSID", "", "{11111111-2222-3333-4444-555555555555}");
-              t.SetValue("Keep.Me", "", "another server");
-              return S_OK;
-            }),
+  ASSERT_EQ(UpdateRegistrationFile(file,
+                                   [](RegistryTree &t) {
+                                     t.SetValue("Plotra.Plotra\\CLSID", "",
+                                                "{11111111-2222-3333-4444-555555555555}");
+                                     t.SetValue("Keep.Me", "", "another server");
+                                     return S_OK;
+                                   }),
             S_OK);
   ASSERT_EQ(UnregisterServer(file, {&control, 1}, &library, &error), S_OK) << error;
   const auto after = ReadRegistrationFile(file);
@@ -256,7 +258,6 @@ TEST(Registration, LeavesTheFileAloneWhenItCannotDoItsWork) {
     EXPECT_NE(error.find(message), std::string::npos) << error;
     EXPECT_EQ(ReadText(file), "[Keep]\n");
   }
-
 }
 
 // Files may grow to `bytes` only, for a scope (a full disk, for the superuser too).

@@ -20,8 +20,8 @@ TEST(SafeArray, ReportsTheBoundsOfEachDimension) {
     HRESULT hr;
     LONG lower, upper;
   };
-  const Bound expected[] = {{1, S_OK, 1, 3}, {2, S_OK, -2, 1}, {0, DISP_E_BADINDEX, 0, 0},
-                            {3, DISP_E_BADINDEX, 0, 0}};
+  const Bound expected[] = {
+      {1, S_OK, 1, 3}, {2, S_OK, -2, 1}, {0, DISP_E_BADINDEX, 0, 0}, {3, DISP_E_BADINDEX, 0, 0}};
   for (const Bound &b : expected) {
     LONG lower = 99, upper = 99;
     EXPECT_EQ(SafeArrayGetLBound(array, b.dim, &lower), b.hr) << b.dim;

@@ -160,7 +160,8 @@ TEST(VariantChangeType, WritesNumbersAsInvariantText) {
       {int(-7), VT_BSTR, S_OK, Text(u"-7")},
       {std::uint8_t(200), VT_BSTR, S_OK, Text(u"200")},
       {std::numeric_limits<long long>::min(), VT_BSTR, S_OK, Text(u"-9223372036854775808")},
-      {std::numeric_limits<unsigned long long>::max(), VT_BSTR, S_OK, Text(u"18446744073709551615")},
+      {std::numeric_limits<unsigned long long>::max(), VT_BSTR, S_OK,
+       Text(u"18446744073709551615")},
       {true, VT_BSTR, S_OK, Text(u"-1")},
       {false, VT_BSTR, S_OK, Text(u"0")},
       {true, VT_BSTR, S_OK, Text(u"True"), VARIANT_ALPHABOOL},
@@ -184,10 +185,8 @@ TEST(VariantChangeType, IgnoresTheProcessLocale) {
                     "(tools/ensure-locales.sh generates them)";
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   const Coercion cases[] = {
-      {1234.5, VT_BSTR, S_OK, Text(u"1234.5")},
-      {0.25f, VT_BSTR, S_OK, Text(u"0.25")},
-      {Text(u"1234.5"), VT_R8, S_OK, 1234.5},
-      {Text(u"1234,5"), VT_R8, DISP_E_TYPEMISMATCH, {}},
+      {1234.5, VT_BSTR, S_OK, Text(u"1234.5")}, {0.25f, VT_BSTR, S_OK, Text(u"0.25")},
+      {Text(u"1234.5"), VT_R8, S_OK, 1234.5},   {Text(u"1234,5"), VT_R8, DISP_E_TYPEMISMATCH, {}},
       {Text(u"true"), VT_BOOL, S_OK, true}, // no Turkish dotless-i folding
   };
   for (const Coercion &c : cases)
@@ -231,12 +230,9 @@ TEST(VariantChangeType, ReadsThroughReferences) {
   byVariant.vt = VT_BYREF | VT_VARIANT;
   byVariant.pvarVal = &inner;
   const Coercion cases[] = {
-      {byI2, VT_I4, S_OK, int(7)},
-      {byI2, VT_BSTR, S_OK, Text(u"7")},
-      {byText, VT_I4, S_OK, int(12)},
-      {byText, VT_BSTR, S_OK, Text(u"12")},
-      {byVariant, VT_R8, S_OK, 2.5},
-      {byVariant, VT_I2, S_OK, short(2)},
+      {byI2, VT_I4, S_OK, int(7)},    {byI2, VT_BSTR, S_OK, Text(u"7")},
+      {byText, VT_I4, S_OK, int(12)}, {byText, VT_BSTR, S_OK, Text(u"12")},
+      {byVariant, VT_R8, S_OK, 2.5},  {byVariant, VT_I2, S_OK, short(2)},
   };
   for (const Coercion &c : cases)
     Check(c);
@@ -376,12 +372,12 @@ TEST(VariantCopyInd, ReplacesAReferenceByACopyOfItsValue) {
 
 TEST(VariantHolder, TakesTheTypeOfTheValueItIsMadeFrom) {
   const std::pair<Variant, VARTYPE> cases[] = {
-      {Variant(true), VT_BOOL},        {Variant(std::uint8_t(1)), VT_UI1},
-      {Variant(short(1)), VT_I2},      {Variant(1), VT_I4},
-      {Variant(1u), VT_UI4},           {Variant(1LL), VT_I8},
-      {Variant(1.0f), VT_R4},          {Variant(1.0), VT_R8},
-      {Variant(u"x"), VT_BSTR},        {Variant::FromUtf8("x"), VT_BSTR},
-      {Variant::Missing(), VT_ERROR},  {Variant::Null(), VT_NULL},
+      {Variant(true), VT_BOOL},       {Variant(std::uint8_t(1)), VT_UI1},
+      {Variant(short(1)), VT_I2},     {Variant(1), VT_I4},
+      {Variant(1u), VT_UI4},          {Variant(1LL), VT_I8},
+      {Variant(1.0f), VT_R4},         {Variant(1.0), VT_R8},
+      {Variant(u"x"), VT_BSTR},       {Variant::FromUtf8("x"), VT_BSTR},
+      {Variant::Missing(), VT_ERROR}, {Variant::Null(), VT_NULL},
   };
   for (const auto &[v, vt] : cases)
     EXPECT_EQ(v.vt, vt) << Describe(v);

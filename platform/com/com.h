@@ -1,7 +1,12 @@
 // The COM core in one include: types, HRESULTs, GUIDs, BSTR, VARIANT,
 // SAFEARRAY, IDispatch and its helpers, objects and smart pointers,
 // connection points, class factories, persistence, OLE embedding, ambient
-// properties, registration and creation by class.
+// properties, registration and creation by class. (The Qt glue is apart:
+// qt_ole_control.h, qt_control_host.h, qt_window_handle.h.)
+//
+// IObjectSafety is deliberately absent: the suite's controls do not declare
+// themselves safe for untrusted callers, since their members write files
+// and fetch addresses.
 #pragma once
 
 #include "platform/com/activation.h"

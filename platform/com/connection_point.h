@@ -127,7 +127,11 @@ public:
   // own while it is called, so a sink may Unadvise (itself or others) or
   // Release itself during the call; a sink disconnected before its turn is
   // skipped, one connected during the walk is not called.
+  // The owner is held as well, so that a sink that lets the last reference
+  // to the object go cannot pull the point away in the middle of the walk.
   template <class I, class F> void ForEachSink(F &&call) {
+    IUnknown *owner = owner_;
+    owner->AddRef();
     ++walking_;
     const std::size_t count = slots_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -138,6 +142,7 @@ public:
       sink->Release();
     }
     if (--walking_ == 0) Compact();
+    owner->Release(); // last: it may destroy this point
   }
 
   // Fires an event of a dispinterface: IDispatch::Invoke(dispid, IID_NULL,

@@ -167,6 +167,19 @@ TEST(ConnectionPoint, SurvivesSinksThatDisconnectOrReleaseThemselvesWhileCalled)
   EXPECT_EQ(first->RefCount(), 1u);
   EXPECT_EQ(late->RefCount(), 1u);
   EXPECT_EQ(adder->RefCount(), 1u);
+
+  // A sink that lets go of the source's last reference: the event still
+  // reaches every sink, and the source goes when the firing is over.
+  EventSource *raw = source.Get();
+  ComPtr<DispatchEventSink> releaser = MakeSink(log, "G", S_OK, [&] { source.Reset(); });
+  Advise(*raw, releaser.Get());
+  Advise(*raw, first.Get());
+  log.clear();
+  raw->events.Fire(7);
+  EXPECT_EQ(log, (Log{"G:7", "A:7"}));
+  EXPECT_EQ(source, nullptr);
+  EXPECT_EQ(first->RefCount(), 1u) << "the destroyed source let its sinks go";
+  EXPECT_EQ(releaser->RefCount(), 1u);
 }
 
 TEST(ConnectionPoint, RefusesWhatItCannotConnect) {

@@ -2,7 +2,10 @@
 // its own: the client site, in-place activation into the container's window,
 // the extent, the miscellaneous status, and freezing of events.
 //
-//   class Control : public ComObject<IControl, QtOleControl, ...> { ... };
+//   class Control : public ComObject<IControl, QtOleControl, ...> {
+//     const CLSID &ControlClassId() const override { return CLSID_Control; }
+//     DWORD ControlMiscStatus() const override { return OLEMISC_SETCLIENTSITEFIRST | ...; }
+//   };
 //
 // The windowing glue (QtOleControl in platform/com/qt_ole_control.h)
 // creates, moves, shows and destroys the window; the control itself hears

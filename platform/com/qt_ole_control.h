@@ -3,8 +3,9 @@
 // SetObjectRects and deleted when it deactivates.
 //
 //   class Control : public ComObject<IControl, QtOleControl, ...> {
-//     QWidget *CreateControlWidget(QWidget *parent) override { return new ControlWidget(this,
-//     parent); }
+//     QWidget *CreateControlWidget(QWidget *parent) override {
+//       return new ControlWidget(this, parent);
+//     }
 //   };
 //
 // A control whose widget refers back to it deactivates in its own

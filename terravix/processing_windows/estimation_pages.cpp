@@ -1,4 +1,4 @@
-#include "terravix/windows2/estimation_pages.h"
+#include "terravix/processing_windows/estimation_pages.h"
 
 #include "terravix/core/coordinate_file.h"
 #include "terravix/core/errors.h"

@@ -7,8 +7,8 @@
 #include "terravix/core/string_grid.h"
 #include "terravix/estimation/helmert_estimation.h"
 #include "terravix/estimation/plane_apply.h"
-#include "terravix/windows2/form_enter_data.h"
-#include "terravix/windows2/form_output.h"
+#include "terravix/processing_windows/form_enter_data.h"
+#include "terravix/processing_windows/form_output.h"
 
 #include "platform/qt/dialogs.h"
 

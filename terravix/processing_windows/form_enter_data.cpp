@@ -1,4 +1,4 @@
-#include "terravix/windows2/form_enter_data.h"
+#include "terravix/processing_windows/form_enter_data.h"
 
 #include <QEvent>
 #include <QFormLayout>

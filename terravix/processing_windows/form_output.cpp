@@ -1,6 +1,6 @@
-#include "terravix/windows2/form_output.h"
+#include "terravix/processing_windows/form_output.h"
 
-#include "terravix/windows2/rich_text.h"
+#include "terravix/processing_windows/rich_text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

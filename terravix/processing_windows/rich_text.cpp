@@ -1,4 +1,4 @@
-#include "terravix/windows2/rich_text.h"
+#include "terravix/processing_windows/rich_text.h"
 
 #include "platform/text/utf8.h"
 

@@ -1,4 +1,4 @@
-#include "terravix/windows2/sound_velocity_window.h"
+#include "terravix/processing_windows/sound_velocity_window.h"
 
 #include "terravix/postprocess/sound_velocity_table.h"
 #include "terravix/postprocess/survey_lists.h"

@@ -1,7 +1,7 @@
-#include "terravix/windows2/survey_pages.h"
+#include "terravix/processing_windows/survey_pages.h"
 
 #include "terravix/postprocess/survey_processing.h"
-#include "terravix/windows2/sound_velocity_window.h"
+#include "terravix/processing_windows/sound_velocity_window.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

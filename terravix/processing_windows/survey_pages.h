@@ -5,7 +5,7 @@
 
 #include "terravix/core/string_grid.h"
 #include "terravix/postprocess/survey_lists.h"
-#include "terravix/windows2/estimation_pages.h"
+#include "terravix/processing_windows/estimation_pages.h"
 
 #include "platform/qt/dialogs.h"
 

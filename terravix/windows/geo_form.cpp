@@ -5,7 +5,7 @@
 #include "terravix/core/text_file.h"
 #include "terravix/windows/datum_window.h"
 #include "terravix/windows/small_windows.h"
-#include "terravix/windows2/sound_velocity_window.h"
+#include "terravix/processing_windows/sound_velocity_window.h"
 
 #include "platform/text/number_format.h"
 

@@ -8,8 +8,8 @@
 #include "terravix/core/settings.h"
 #include "terravix/windows/grid_view.h"
 #include "terravix/windows/window_services.h"
-#include "terravix/windows2/estimation_pages.h"
-#include "terravix/windows2/survey_pages.h"
+#include "terravix/processing_windows/estimation_pages.h"
+#include "terravix/processing_windows/survey_pages.h"
 
 #include <QMainWindow>
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the rich-text reader, and the writer's output of
 // them back to it: a written report must always read back.
-#include "terravix/windows2/rich_text.h"
+#include "terravix/processing_windows/rich_text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The estimation and survey-log page commands over plain grids and widgets,
 // with scripted dialogs.
-#include "terravix/windows2/estimation_pages.h"
-#include "terravix/windows2/sound_velocity_window.h"
-#include "terravix/windows2/survey_pages.h"
+#include "terravix/processing_windows/estimation_pages.h"
+#include "terravix/processing_windows/sound_velocity_window.h"
+#include "terravix/processing_windows/survey_pages.h"
 
 #include "terravix/estimation/messages.h"
 

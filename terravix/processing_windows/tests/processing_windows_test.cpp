@@ -1,9 +1,9 @@
 // The report window, Set As New Datum and the sound-velocity table window,
 // headless, with scripted message boxes and file dialogs.
-#include "terravix/windows2/form_enter_data.h"
-#include "terravix/windows2/form_output.h"
-#include "terravix/windows2/rich_text.h"
-#include "terravix/windows2/sound_velocity_window.h"
+#include "terravix/processing_windows/form_enter_data.h"
+#include "terravix/processing_windows/form_output.h"
+#include "terravix/processing_windows/rich_text.h"
+#include "terravix/processing_windows/sound_velocity_window.h"
 
 #include "platform/qt/recording_dialogs.h"
 

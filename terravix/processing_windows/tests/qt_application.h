@@ -7,7 +7,7 @@ namespace terravix::testing {
 
 inline QApplication &application() {
   static int argc = 1;
-  static char name[] = "terravix_windows2_tests";
+  static char name[] = "terravix_processing_windows_tests";
   static char *argv[] = {name, nullptr};
   // Never destroyed: tearing Qt down in the exit handlers crashes.
   static QApplication *app = new QApplication(argc, argv);

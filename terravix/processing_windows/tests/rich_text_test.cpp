@@ -1,6 +1,6 @@
 // Saved reports in rich text: what the writer writes and what the reader
 // takes out of rich text from this and other editors.
-#include "terravix/windows2/rich_text.h"
+#include "terravix/processing_windows/rich_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "terravix/processing_windows/form_output.h"
 
+#include "platform/io/whole_file.h"
 #include "terravix/processing_windows/rich_text.h"
 
 #include <QCheckBox>
@@ -151,9 +152,8 @@ bool TFormOutput::FileSaveAsClick() {
 bool TFormOutput::saveTo(const QString &path) {
   // Rich text whichever filter or extension was chosen, as the editor saves.
   const std::string rtf = report::toRichText(HelmertMemo->toPlainText().toStdString());
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(rtf.data(), static_cast<qint64>(rtf.size())) != static_cast<qint64>(rtf.size())) {
+  // Replaced atomically: a failed save leaves the previous report whole.
+  if (!platform::io::ReplaceFile(path.toStdString(), rtf)) {
     messages_.show(this, kCaption, QString("Cannot create file \"%1\".").arg(path),
                    platform::qt::MessageIcon::Error, platform::qt::MessageButtons::Ok);
     return false;

@@ -1,5 +1,6 @@
 #include "terravix/processing_windows/survey_pages.h"
 
+#include "platform/io/whole_file.h"
 #include "terravix/postprocess/survey_processing.h"
 #include "terravix/processing_windows/sound_velocity_window.h"
 
@@ -40,10 +41,8 @@ std::optional<std::string> readFile(SurveyPage &page, const QString &path) {
 
 bool writeFile(const QString &path, const std::string &text, platform::qt::MessageBoxes &messages,
                QWidget *owner) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(text.data(), static_cast<qint64>(text.size())) !=
-          static_cast<qint64>(text.size())) {
+  // Replaced atomically: a failed save leaves the previous output whole.
+  if (!platform::io::ReplaceFile(path.toStdString(), text)) {
     messages.show(owner, kMessageCaption, QString("Cannot create file \"%1\".").arg(path),
                   MessageIcon::Error, MessageButtons::Ok);
     return false;

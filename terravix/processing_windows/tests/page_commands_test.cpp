@@ -8,12 +8,14 @@
 
 #include "platform/qt/recording_dialogs.h"
 #include "platform/text/number_format.h"
+#include "testing/file_size_limit.h"
 
 #include "qt_application.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,6 +309,19 @@ TEST_F(PageTest, SpacedCopyOfTheProjectedGrid) {
   ASSERT_TRUE(saveWithSpacing(grid, path("points.txt"), 5, messages, nullptr));
   EXPECT_EQ(readAll(path("points.saced.5.0m.tvx.txt")),
             readAll(kPostprocessData + "expected_spaced.txt"));
+
+  // A full disk: the copy already saved stays whole, no temporary is left
+  // and the operator is told.
+  {
+    const testsupport::FileSizeLimit full(16);
+    EXPECT_FALSE(saveWithSpacing(grid, path("points.txt"), 5, messages, nullptr));
+  }
+  EXPECT_EQ(messages.shown.back().text,
+            "Cannot create file \"" + path("points.saced.5.0m.tvx.txt") + "\".");
+  EXPECT_EQ(readAll(path("points.saced.5.0m.tvx.txt")),
+            readAll(kPostprocessData + "expected_spaced.txt"));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+            QStringList{"points.saced.5.0m.tvx.txt"});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "terravix/processing_windows/sound_velocity_window.h"
 
 #include "platform/qt/recording_dialogs.h"
+#include "testing/file_size_limit.h"
 
 #include "qt_application.h"
 
@@ -141,6 +142,23 @@ TEST_F(ReportWindowTest, SaveWritesRichTextWhateverTheExtension) {
   EXPECT_TRUE(window->New1Click());
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(window->HelmertMemo->toPlainText(), "REPORT\n\nA0:\t100");
+}
+
+TEST_F(ReportWindowTest, AFailedSaveKeepsThePreviousReportAndSaysSo) {
+  write(path("report.rtf"), "the previous report");
+  window->setReportLines(std::vector<std::string>(50, "A0:\t100.000000000000"));
+  files.answers = {path("report.rtf")};
+  window->show();
+  {
+    const testsupport::FileSizeLimit full(64);
+    EXPECT_FALSE(window->FileSaveAsClick());
+  }
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "Cannot create file \"" + path("report.rtf") + "\".");
+  EXPECT_EQ(read(path("report.rtf")), "the previous report");
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"report.rtf"});
+  // Still unsaved: a later close asks again.
+  EXPECT_TRUE(window->HelmertMemo->document()->isModified());
 }
 
 TEST_F(ReportWindowTest, OpenAsksFirstAndReadsRichOrPlainText) {

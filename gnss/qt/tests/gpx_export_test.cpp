@@ -1,5 +1,6 @@
 #include "gnss/qt/decimal_text.h"
 #include "gnss/qt/gpx_export.h"
+#include "testing/file_size_limit.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -197,6 +198,19 @@ TEST_F(GpxExport, FilesThatAreNoGpxAreRefused) {
   }
   EXPECT_THROW(ExportTrackToGpx(receiver, (dir / "missing" / "t.gpx").string()),
                EVoskGPSReceiverException);
+}
+
+TEST_F(GpxExport, AFullDiskKeepsThePreviousTrackFileAndLeavesNoTemporary) {
+  for (int i = 0; i < 20; ++i)
+    AddToTrack(receiver, {41, 30, 0, cpNorth, 29, 0, 30, cpEast, 12.5L, 2020, 3, 5, 7, 8, i});
+  ExportTrackToGpx(receiver, file);
+  const std::string before = Content();
+  {
+    const testsupport::FileSizeLimit full(before.size() / 2);
+    EXPECT_THROW(ExportTrackToGpx(receiver, file), EVoskGPSReceiverException);
+  }
+  EXPECT_EQ(Content(), before);
+  EXPECT_EQ(testsupport::FolderEntries(dir.string()), std::vector<std::string>{"track.gpx"});
 }
 
 TEST_F(GpxExport, AnExistingDocumentKeepsItsTextsInTheDeclaredEncoding) {

@@ -1,4 +1,4 @@
-#include "platform/gdi/font_engine.h"
+#include "platform/gdi/qt/font_engine.h"
 
 #include <QByteArray>
 #include <QFontMetrics>

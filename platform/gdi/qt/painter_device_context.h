@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/raster.h"
 
 #include <QPainter>
 #include <QPoint>
@@ -11,15 +12,15 @@
 #include <memory>
 #include <vector>
 
+class QImage;
 class QPaintDevice;
 class QPainterPath;
 
 namespace platform::gdi {
 
 struct FontData;
-struct Figure;
 
-class PainterDeviceContext final : public DeviceContext {
+class PainterDeviceContext : public DeviceContext {
 public:
   // Draws on `device` until destroyed; the device must outlive the context.
   explicit PainterDeviceContext(QPaintDevice &device);
@@ -43,7 +44,7 @@ public:
   std::optional<AbcWidths> GetCharAbcWidths(char32_t ch) const override;
   TextMetrics GetTextMetrics() const override;
   DeviceCaps GetDeviceCaps() const override;
-  bool StretchDib(const Rect &destination, const QImage &image, const Rect &source) override;
+  bool StretchDib(const Rect &destination, const PixelBitmap &image, const Rect &source) override;
   bool DrawFocusRect(const Rect &box) override;
 
   QPainter &Painter() { return painter_; }
@@ -55,11 +56,11 @@ private:
   void ApplyState();
   void UseStrokePen();
   void FillArea(const QPainterPath &path);
-  void DrawPixelChain(const std::vector<QPoint> &chain, bool closed, bool withLast);
-  bool DrawFigure(const Figure &figure);
+  void DrawPixelChain(const std::vector<Point> &chain, bool closed, bool withLast);
+  bool DrawFigure(const raster::Figure &figure);
   bool StrokeOpen(std::span<const Point> points);
   const FontData &CurrentFontData() const;
-  QRect VisibleArea() const;
+  Rect VisibleArea() const;
 
   QPaintDevice &device_;
   QPainter painter_;
@@ -67,5 +68,9 @@ private:
   uchar *pixels_ = nullptr; // a 32-bit image's memory, else null
   qsizetype bytesPerLine_ = 0;
 };
+
+// The pixels of a 32-bit image (RGB32, ARGB32) as StretchDib takes them; a
+// null bitmap for another format. The image must outlive the result.
+PixelBitmap BitmapOf(const QImage &image);
 
 } // namespace platform::gdi

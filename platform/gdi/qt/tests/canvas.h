@@ -1,7 +1,7 @@
 // A small image to draw into and read back, for pixel tests.
 #pragma once
 
-#include "platform/gdi/painter_device_context.h"
+#include "platform/gdi/qt/painter_device_context.h"
 
 #include <QImage>
 #include <optional>

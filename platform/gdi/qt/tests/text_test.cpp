@@ -1,6 +1,6 @@
 #include "canvas.h"
 #include "platform/gdi/font.h"
-#include "platform/gdi/font_engine.h"
+#include "platform/gdi/qt/font_engine.h"
 
 #include <QFontInfo>
 #include <gtest/gtest.h>

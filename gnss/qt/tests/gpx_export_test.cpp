@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "testing/missing.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -145,7 +146,7 @@ TEST_F(GpxExport, TrackPointsReadBackWithAnIndependentReader) {
   EXPECT_EQ(text.find("E-"), std::string::npos);
 
   const QStringList track = Babel("-t");
-  if (track.isEmpty()) GTEST_SKIP() << "gpsbabel is not available";
+  if (track.isEmpty()) HS_SKIP_MISSING("gpsbabel is not available");
   EXPECT_EQ(track, (QStringList{"No,Latitude,Longitude,Altitude,HDOP,VDOP,PDOP,Date,Time",
                                 "1,-41.500000,29.008333,12.5,0.90,1.25,1.50,2020/03/05,07:08:09",
                                 "2,0.000417,-0.000050,-3.3,0.90,1.25,1.50,2026/12/14,23:59:58"}));

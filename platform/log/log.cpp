@@ -64,7 +64,8 @@ void Event(std::string_view component, std::string_view message) noexcept {
 void CaughtException(std::string_view component, std::string_view context) noexcept {
   std::string what = "unknown exception";
   try {
-    if (const std::exception_ptr current = std::current_exception()) std::rethrow_exception(current);
+    if (const std::exception_ptr current = std::current_exception())
+      std::rethrow_exception(current);
   } catch (const std::exception &e) {
     what = e.what();
   } catch (...) {

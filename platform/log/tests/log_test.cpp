@@ -24,9 +24,9 @@ std::string ReadAll(const std::string &path) {
 class LogFile : public ::testing::Test {
 protected:
   void SetUp() override {
-    path_ = (std::filesystem::temp_directory_path() /
-             ("hs-log-" + std::to_string(::getpid()) + ".log"))
-                .string();
+    path_ =
+        (std::filesystem::temp_directory_path() / ("hs-log-" + std::to_string(::getpid()) + ".log"))
+            .string();
     std::filesystem::remove(path_);
     setenv(kLogFileVariable, path_.c_str(), 1);
   }

@@ -5,9 +5,9 @@
 // process-wide limit touches only the writer under test.
 #pragma once
 
-#include <sys/resource.h>
 #include <csignal>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace testsupport {

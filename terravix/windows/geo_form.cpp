@@ -3,9 +3,9 @@
 #include "terravix/core/angle_toggle.h"
 #include "terravix/core/errors.h"
 #include "terravix/core/text_file.h"
+#include "terravix/processing_windows/sound_velocity_window.h"
 #include "terravix/windows/datum_window.h"
 #include "terravix/windows/small_windows.h"
-#include "terravix/processing_windows/sound_velocity_window.h"
 
 #include "platform/text/number_format.h"
 

@@ -320,8 +320,7 @@ TEST_F(PageTest, SpacedCopyOfTheProjectedGrid) {
             "Cannot create file \"" + path("points.saced.5.0m.tvx.txt") + "\".");
   EXPECT_EQ(readAll(path("points.saced.5.0m.tvx.txt")),
             readAll(kPostprocessData + "expected_spaced.txt"));
-  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
-            QStringList{"points.saced.5.0m.tvx.txt"});
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"points.saced.5.0m.tvx.txt"});
 }
 
 } // namespace

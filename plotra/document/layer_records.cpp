@@ -3,8 +3,8 @@
 #include "plotra/document/drawing_records.h"
 
 #include "plotra/document/palette.h"
-#include "plotra/exchange/bmp_file.h"
-#include "plotra/exchange/dib_image.h"
+#include "plotra/picture/bmp_file.h"
+#include "plotra/picture/dib_image.h"
 
 namespace plotra {
 

@@ -1,9 +1,8 @@
-#include "plotra/exchange/bitmap_export.h"
+#include "plotra/picture/bitmap_export.h"
 
-#include "plotra/exchange/bmp_file.h"
-#include "plotra/exchange/dib_image.h"
-
-#include <QSaveFile>
+#include "platform/io/whole_file.h"
+#include "plotra/picture/bmp_file.h"
+#include "plotra/picture/dib_image.h"
 
 #include <cstdlib>
 
@@ -22,21 +21,15 @@ BitmapFormat BitmapFormatForBits(int bits) {
   }
 }
 
-bool WriteImageToBitmapFile(const QImage &rendered, const std::string &fileName, int bits) {
+FileResult WriteImageToBitmapFile(const QImage &rendered, const std::string &fileName, int bits) {
   const BitmapFormat format = BitmapFormatForBits(bits);
   const DibPtr dib = BitmapToDib(rendered, format.bitCount, format.compression);
-  if (!dib) return false;
+  if (!dib) return FileResult{FileStatus::kWriteFailure, 0};
   const std::optional<std::vector<std::uint8_t>> image = DibToBmpFileImage(*dib);
-  if (!image) return false;
-  QSaveFile file(QString::fromStdString(fileName));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const qint64 written =
-      file.write(reinterpret_cast<const char *>(image->data()), qint64(image->size()));
-  if (written != qint64(image->size())) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  if (!image) return FileResult{FileStatus::kWriteFailure, 0};
+  const platform::io::FileResult written = platform::io::ReplaceFile(fileName, *image);
+  if (!written) return FileResult{FileStatus::kWriteFailure, written.error};
+  return FileResult{};
 }
 
 } // namespace plotra

@@ -2,6 +2,8 @@
 // caller's bit setting asks for, and the file itself.
 #pragma once
 
+#include "plotra/picture/file_status.h"
+
 #include <QImage>
 
 #include <cstdint>
@@ -21,9 +23,10 @@ struct BitmapFormat {
 BitmapFormat BitmapFormatForBits(int bits);
 
 // Converts the rendered image (BitmapToDib, no palette) and writes it to
-// `fileName` (UTF-8). The file is replaced only once it has been written
-// completely. False when the DIB cannot be made or the file cannot be
-// written.
-bool WriteImageToBitmapFile(const QImage &rendered, const std::string &fileName, int bits);
+// `fileName` (UTF-8) through platform::io::ReplaceFile: the file is
+// replaced only once it has been written completely. kWriteFailure when the
+// DIB cannot be made (nothing rendered) or the file cannot be written (with
+// the errno value); the old file then stays as it was.
+FileResult WriteImageToBitmapFile(const QImage &rendered, const std::string &fileName, int bits);
 
 } // namespace plotra

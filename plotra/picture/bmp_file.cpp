@@ -1,6 +1,6 @@
-#include "plotra/exchange/bmp_file.h"
+#include "plotra/picture/bmp_file.h"
 
-#include "plotra/exchange/byte_order.h"
+#include "plotra/picture/byte_order.h"
 
 #include <algorithm>
 #include <limits>

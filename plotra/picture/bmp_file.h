@@ -3,7 +3,7 @@
 // stores pictures in a stream form: a u32 with the file size, then the file.
 #pragma once
 
-#include "plotra/exchange/dib.h"
+#include "plotra/picture/dib.h"
 
 #include <cstdint>
 #include <istream>

@@ -1,65 +1,40 @@
-#include "plotra/document/cursors.h"
+#include "plotra/picture/cursor_file.h"
 
-#include <QFile>
-#include <QPixmap>
+#include "plotra/picture/byte_order.h"
+#include "plotra/picture/dib.h"
 
 #include <cstring>
+#include <vector>
 
 namespace plotra {
 
-// ---- cursor ids per tool mode ----
-
-ToolCursorIds::ToolCursorIds()
-    //     -4  -3  -2  -1  0  1  2  3  4  5  6  7   8   9   10  11
-    : ids{23, 18, 16, 17, 0, 2, 5, 7, 9, 6, 8, 19, 20, 21, 11, 22} {}
-
-std::int16_t ToolCursorIds::Get(int mode) const {
-  if (mode < -4 || mode > 11) mode = 1;
-  return ids[std::size_t(mode + 4)];
-}
-
-void ToolCursorIds::Set(int mode, std::int16_t id) {
-  if (mode >= -4 && mode <= 11) ids[std::size_t(mode + 4)] = id;
-}
-
-// ---- the cursor file parser ----
-
 namespace {
 
-class Reader {
-public:
-  explicit Reader(std::span<const std::uint8_t> b) : b_(b) {}
-  bool Has(std::size_t offset, std::size_t n) const {
-    return offset <= b_.size() && n <= b_.size() - offset;
-  }
-  std::uint32_t U8(std::size_t o) const { return b_[o]; }
-  std::uint32_t U16(std::size_t o) const { return b_[o] | (std::uint32_t(b_[o + 1]) << 8); }
-  std::uint32_t U32(std::size_t o) const { return U16(o) | (U16(o + 2) << 16); }
-  std::int32_t I32(std::size_t o) const { return std::int32_t(U32(o)); }
-  std::span<const std::uint8_t> Sub(std::size_t o, std::size_t n) const { return b_.subspan(o, n); }
+using bytes::I32;
+using bytes::U16;
+using bytes::U32;
 
-private:
-  std::span<const std::uint8_t> b_;
-};
+bool Has(std::span<const std::uint8_t> b, std::size_t offset, std::size_t n) {
+  return offset <= b.size() && n <= b.size() - offset;
+}
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-std::size_t RowBytes(std::size_t width, std::size_t bits) {
-  return ((width * bits + 31) / 32) * 4;
-}
-
-// A DIB cursor image: header, colour table, colour rows and the AND mask,
-// both bottom-up.
-std::optional<QImage> DecodeDib(const Reader &r, std::size_t size) {
-  if (!r.Has(0, 40) || size < 40) return std::nullopt;
-  const std::uint32_t headerSize = r.U32(0);
-  const std::int32_t width = r.I32(4);
-  const std::int32_t doubleHeight = r.I32(8);
-  const std::uint32_t bits = r.U16(14);
-  const std::uint32_t compression = r.U32(16);
-  std::uint32_t colorsUsed = r.U32(32);
-  if (headerSize < 40 || headerSize > size || width <= 0 || width > 256 || doubleHeight <= 0 ||
-      doubleHeight > 512 || (doubleHeight % 2) != 0 || compression != 0)
+// A DIB cursor image: header (its height counts colour rows and mask),
+// colour table, colour rows and the AND mask, both bottom-up. The colour
+// part goes through the DIB decoder; the mask gives the alpha, except for a
+// 32-bit image that carries alpha of its own.
+std::optional<QImage> DecodeCursorDib(std::span<const std::uint8_t> b) {
+  const std::size_t size = b.size();
+  if (size < kInfoHeaderSize) return std::nullopt;
+  const std::uint32_t headerSize = U32(b, 0);
+  const std::int32_t width = I32(b, 4);
+  const std::int32_t doubleHeight = I32(b, 8);
+  const std::uint32_t bits = U16(b, 14);
+  const std::uint32_t compression = U32(b, 16);
+  std::uint32_t colorsUsed = U32(b, 32);
+  if (headerSize < kInfoHeaderSize || headerSize > size || width <= 0 || width > 256 ||
+      doubleHeight <= 0 || doubleHeight > 512 || (doubleHeight % 2) != 0 || compression != BI_RGB)
     return std::nullopt;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return std::nullopt;
   const std::size_t height = std::size_t(doubleHeight / 2);
@@ -69,46 +44,43 @@ std::optional<QImage> DecodeDib(const Reader &r, std::size_t size) {
     if (colorsUsed == 0 || colorsUsed > (1u << bits)) colorsUsed = 1u << bits;
     paletteSize = colorsUsed;
   }
-  const std::size_t paletteAt = headerSize;
-  const std::size_t colorAt = paletteAt + paletteSize * 4;
-  const std::size_t colorRow = RowBytes(w, bits), maskRow = RowBytes(w, 1);
+  const std::size_t colorAt = headerSize + paletteSize * 4;
+  const std::size_t colorRow = DibRowStride(w, bits), maskRow = DibRowStride(w, 1);
   const std::size_t maskAt = colorAt + colorRow * height;
-  if (maskAt + maskRow * height > size || !r.Has(0, maskAt + maskRow * height)) return std::nullopt;
+  if (maskAt + maskRow * height > size) return std::nullopt;
 
-  QImage image(int(w), int(height), QImage::Format_ARGB32);
-  bool anyAlpha = false;
-  for (std::size_t y = 0; y < height; ++y) {
-    const std::size_t row = colorAt + (height - 1 - y) * colorRow;
-    const std::size_t mrow = maskAt + (height - 1 - y) * maskRow;
-    for (std::size_t x = 0; x < w; ++x) {
-      std::uint32_t bgra;
-      if (bits <= 8) {
-        const std::size_t bitPos = x * bits;
-        const std::uint32_t byte = r.U8(row + bitPos / 8);
-        const std::uint32_t shift = 8 - bits - std::uint32_t(bitPos % 8);
-        std::uint32_t index = (byte >> shift) & ((1u << bits) - 1);
-        if (index >= paletteSize) index = 0;
-        bgra = r.U32(paletteAt + index * 4) & 0xFFFFFF;
-      } else if (bits == 24) {
-        const std::size_t o = row + x * 3;
-        bgra = r.U8(o) | (r.U8(o + 1) << 8) | (r.U8(o + 2) << 16);
-      } else {
-        bgra = r.U32(row + x * 4);
-        anyAlpha = anyAlpha || (bgra >> 24) != 0;
-      }
-      const bool transparent = ((r.U8(mrow + x / 8) >> (7 - x % 8)) & 1) != 0;
-      const std::uint32_t alpha = bits == 32 ? (bgra >> 24) : (transparent ? 0 : 255);
-      image.setPixel(int(x), int(y), (alpha << 24) | (bgra & 0xFFFFFF));
+  // The colour table filled up to the depth's size with its first entry, so
+  // an index beyond the stored colours shows entry 0.
+  std::vector<RgbQuad> colors;
+  if (bits <= 8) {
+    for (std::size_t i = 0; i < (std::size_t(1) << bits); ++i) {
+      const std::size_t at = headerSize + (i < paletteSize ? i : 0) * 4;
+      colors.push_back(RgbQuad{b[at], b[at + 1], b[at + 2], 0});
     }
   }
-  if (bits == 32 && !anyAlpha) { // an old 32-bit cursor without alpha uses its mask
-    for (std::size_t y = 0; y < height; ++y) {
-      const std::size_t mrow = maskAt + (height - 1 - y) * maskRow;
-      for (std::size_t x = 0; x < w; ++x) {
-        const bool transparent = ((r.U8(mrow + x / 8) >> (7 - x % 8)) & 1) != 0;
-        const QRgb c = image.pixel(int(x), int(y));
-        image.setPixel(int(x), int(y), (transparent ? 0u : 0xFF000000u) | (c & 0xFFFFFF));
-      }
+  BitmapInfoHeader header;
+  header.width = width;
+  header.height = std::int32_t(height);
+  header.bitCount = std::uint16_t(bits);
+  const DibPtr dib = Dib::Make(header, colors, b.subspan(colorAt, colorRow * height));
+  if (!dib) return std::nullopt;
+  QImage image = DecodeDibImage(*dib, bits == 32).convertToFormat(QImage::Format_ARGB32);
+  if (image.isNull()) return std::nullopt;
+
+  bool ownAlpha = false;
+  if (bits == 32)
+    for (int y = 0; y < image.height() && !ownAlpha; ++y)
+      for (int x = 0; x < image.width() && !ownAlpha; ++x)
+        ownAlpha = qAlpha(image.pixel(x, y)) != 0;
+  if (ownAlpha) return image;
+  // Depths without alpha, and an old 32-bit cursor whose fourth bytes are
+  // all zero, take their transparency from the mask.
+  for (std::size_t y = 0; y < height; ++y) {
+    const std::size_t mrow = maskAt + (height - 1 - y) * maskRow;
+    auto *line = reinterpret_cast<QRgb *>(image.scanLine(int(y)));
+    for (std::size_t x = 0; x < w; ++x) {
+      const bool transparent = ((b[mrow + x / 8] >> (7 - x % 8)) & 1) != 0;
+      line[x] = (transparent ? 0u : 0xFF000000u) | (line[x] & 0xFFFFFFu);
     }
   }
   return image;
@@ -116,69 +88,27 @@ std::optional<QImage> DecodeDib(const Reader &r, std::size_t size) {
 
 } // namespace
 
-std::optional<CursorImage> ParseCursorFile(std::span<const std::uint8_t> bytes) {
-  const Reader r(bytes);
-  if (!r.Has(0, 6 + 16) || r.U16(0) != 0 || r.U16(2) != 2 || r.U16(4) == 0) return std::nullopt;
+std::optional<CursorImage> ParseCursorFile(std::span<const std::uint8_t> b) {
+  if (!Has(b, 0, 6 + 16) || U16(b, 0) != 0 || U16(b, 2) != 2 || U16(b, 4) == 0) return std::nullopt;
   CursorImage cursor;
-  cursor.hotspotX = int(r.U16(6 + 4));
-  cursor.hotspotY = int(r.U16(6 + 6));
-  const std::size_t size = r.U32(6 + 8);
-  const std::size_t offset = r.U32(6 + 12);
-  if (size == 0 || !r.Has(offset, size)) return std::nullopt;
-  const std::span<const std::uint8_t> data = r.Sub(offset, size);
+  cursor.hotspotX = int(U16(b, 6 + 4));
+  cursor.hotspotY = int(U16(b, 6 + 6));
+  const std::size_t size = U32(b, 6 + 8);
+  const std::size_t offset = U32(b, 6 + 12);
+  if (size == 0 || !Has(b, offset, size)) return std::nullopt;
+  const std::span<const std::uint8_t> data = b.subspan(offset, size);
   if (size >= 8 && std::memcmp(data.data(), kPngSignature, 8) == 0) {
     QImage image;
     if (!image.loadFromData(data.data(), int(size), "PNG")) return std::nullopt;
     cursor.image = image;
   } else {
-    auto image = DecodeDib(Reader(data), size);
+    auto image = DecodeCursorDib(data);
     if (!image) return std::nullopt;
     cursor.image = *image;
   }
   if (cursor.hotspotX >= cursor.image.width() || cursor.hotspotY >= cursor.image.height())
     return std::nullopt;
   return cursor;
-}
-
-// ---- the cursor table ----
-
-CursorTable::CursorTable() {
-  // The built-in cursors by index: system cursors and the control's own
-  // (drawn by Qt's standard shapes: resize arrows for the handles,
-  // crosshairs for the drawing tools, a hand for panning).
-  const Qt::CursorShape shapes[24] = {
-      Qt::ArrowCursor,     Qt::ArrowCursor,     Qt::CrossCursor,   Qt::IBeamCursor,
-      Qt::ArrowCursor,     Qt::SizeFDiagCursor, Qt::CrossCursor,   Qt::SizeVerCursor,
-      Qt::CrossCursor,     Qt::SizeHorCursor,   Qt::UpArrowCursor, Qt::WaitCursor,
-      Qt::ForbiddenCursor, Qt::ArrowCursor,     Qt::ArrowCursor,   Qt::SizeFDiagCursor,
-      Qt::OpenHandCursor,  Qt::CrossCursor,     Qt::CrossCursor,   Qt::SizeAllCursor,
-      Qt::CrossCursor,     Qt::CrossCursor,     Qt::IBeamCursor,   Qt::SizeVerCursor,
-  };
-  for (Qt::CursorShape s : shapes)
-    cursors_.emplace_back(s);
-}
-
-std::int16_t CursorTable::SetCursorById(int id) {
-  int index = id > 23 ? id - 75 : id;
-  if (index < 0 || index >= Count()) index = 0;
-  current_ = std::int16_t(index);
-  if (show) show(cursors_[std::size_t(index)]);
-  return current_;
-}
-
-std::int32_t CursorTable::AddUserCursor(const std::string &path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray data = file.read(4 * 1024 * 1024);
-  const auto cursor = ParseCursorFile(std::span<const std::uint8_t>(
-      reinterpret_cast<const std::uint8_t *>(data.constData()), std::size_t(data.size())));
-  if (!cursor) return -1;
-  cursors_.emplace_back(QPixmap::fromImage(cursor->image), cursor->hotspotX, cursor->hotspotY);
-  return Count() - 1;
-}
-
-std::int16_t CursorTable::PublicCursorId(std::int32_t index) const {
-  return std::int16_t(index < 24 ? index : Count() + 74);
 }
 
 } // namespace plotra

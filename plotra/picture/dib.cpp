@@ -1,7 +1,7 @@
-#include "plotra/exchange/dib.h"
+#include "plotra/picture/dib.h"
 
-#include "plotra/exchange/byte_order.h"
-#include "plotra/exchange/rle.h"
+#include "plotra/picture/byte_order.h"
+#include "plotra/picture/rle.h"
 
 #include <cstdlib>
 #include <limits>
@@ -106,7 +106,7 @@ std::uint8_t Expand5(std::uint32_t v) {
 }
 
 void DecodeRow(const std::uint8_t *src, QRgb *dst, std::uint32_t width, std::uint16_t bitCount,
-               const std::vector<QRgb> &table) {
+               const std::vector<QRgb> &table, bool alpha) {
   for (std::uint32_t x = 0; x < width; ++x) {
     switch (bitCount) {
     case 16: {
@@ -118,7 +118,8 @@ void DecodeRow(const std::uint8_t *src, QRgb *dst, std::uint32_t width, std::uin
       dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
       break;
     case 32:
-      dst[x] = qRgb(src[4 * x + 2], src[4 * x + 1], src[4 * x]);
+      dst[x] = alpha ? qRgba(src[4 * x + 2], src[4 * x + 1], src[4 * x], src[4 * x + 3])
+                     : qRgb(src[4 * x + 2], src[4 * x + 1], src[4 * x]);
       break;
     default:
       dst[x] = table[IndexAt(src, x, bitCount)];
@@ -126,11 +127,14 @@ void DecodeRow(const std::uint8_t *src, QRgb *dst, std::uint32_t width, std::uin
   }
 }
 
-QImage Decode(const Dib &dib) {
+} // namespace
+
+QImage DecodeDibImage(const Dib &dib, bool alpha) {
   const DibLayout &l = dib.Layout();
   const std::uint32_t width = std::uint32_t(l.width);
   const std::uint32_t height = std::uint32_t(std::abs(std::int64_t(l.height)));
-  QImage image(int(width), int(height), QImage::Format_RGB32);
+  const bool withAlpha = alpha && l.bitCount == 32 && l.compression == BI_RGB;
+  QImage image(int(width), int(height), withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (image.isNull()) return image;
   const std::vector<QRgb> table = ColorLookup(dib);
   const std::span<const std::uint8_t> bits = DibBits(dib);
@@ -148,12 +152,11 @@ QImage Decode(const Dib &dib) {
   for (std::uint32_t row = 0; row < height; ++row) {
     const std::uint32_t line = bottomUp ? height - 1 - row : row;
     DecodeRow(bits.data() + std::size_t(row) * l.rowStride,
-              reinterpret_cast<QRgb *>(image.scanLine(int(line))), width, l.bitCount, table);
+              reinterpret_cast<QRgb *>(image.scanLine(int(line))), width, l.bitCount, table,
+              withAlpha);
   }
   return image;
 }
-
-} // namespace
 
 std::uint64_t DibRowStride(std::uint64_t width, std::uint32_t bitCount) {
   return ((width * bitCount + 31) / 32) * 4;
@@ -255,8 +258,15 @@ RgbQuad Dib::Color(std::uint32_t index) const {
 }
 
 const QImage &Dib::Image() const {
-  std::call_once(decodeOnce_, [this] { image_ = Decode(*this); });
+  std::call_once(decodeOnce_, [this] { image_ = DecodeDibImage(*this); });
   return image_;
+}
+
+platform::gdi::PixelBitmap Dib::Pixels() const {
+  const QImage &image = Image();
+  if (image.isNull()) return {};
+  return platform::gdi::PixelBitmap{image.width(), image.height(),
+                                    std::int64_t(image.bytesPerLine()), image.constBits()};
 }
 
 std::span<const std::uint8_t> DibBits(const Dib &dib) {

@@ -10,6 +10,8 @@
 // through DibPtr.
 #pragma once
 
+#include "platform/gdi/types.h"
+
 #include <QImage>
 
 #include <cstdint>
@@ -114,6 +116,9 @@ public:
   // The picture decoded to 32-bit RGB, top row first; decoded once on first
   // use and shared by every later caller.
   const QImage &Image() const;
+  // The same pixels as a device context's StretchDib takes them; valid as
+  // long as the DIB lives.
+  platform::gdi::PixelBitmap Pixels() const;
 
 private:
   Dib(std::vector<std::uint8_t> packed, const DibLayout &layout);
@@ -123,6 +128,12 @@ private:
   mutable std::once_flag decodeOnce_;
   mutable QImage image_;
 };
+
+// The picture decoded afresh (the one DIB decoder: every depth, both header
+// forms, both row orders, run-length data). With `alpha` a 32-bit DIB keeps
+// its fourth bytes as alpha in an ARGB32 image, as cursor images use them;
+// otherwise the image is opaque RGB32.
+QImage DecodeDibImage(const Dib &dib, bool alpha = false);
 
 // The accessors the drawing's code calls a DIB by.
 inline std::int32_t DibWidth(const Dib &dib) {

@@ -1,7 +1,7 @@
-#include "plotra/exchange/dib_image.h"
+#include "plotra/picture/dib_image.h"
 
 #include "platform/gdi/device_context.h"
-#include "plotra/exchange/rle.h"
+#include "plotra/picture/rle.h"
 
 #include <unordered_map>
 
@@ -201,11 +201,11 @@ DibPtr BitmapToDib(const QImage &bitmap, std::uint16_t bitCount, std::uint32_t c
 
 bool DrawDib(gdi::DeviceContext &dc, const gdi::Rect &destination, const Dib &dib,
              const gdi::Rect &source, const LogPalette * /*palette*/) {
-  const QImage &image = dib.Image();
-  if (image.isNull() || destination.Width() == 0 || destination.Height() == 0 ||
+  const gdi::PixelBitmap pixels = dib.Pixels();
+  if (pixels.IsNull() || destination.Width() == 0 || destination.Height() == 0 ||
       source.Width() <= 0 || source.Height() <= 0)
     return true; // nothing to draw
-  return dc.StretchDib(destination, image, source);
+  return dc.StretchDib(destination, pixels, source);
 }
 
 } // namespace plotra

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/gdi/device_context.h"
-#include "plotra/exchange/dib.h"
-#include "plotra/exchange/dib_palette.h"
+#include "plotra/picture/dib.h"
+#include "plotra/picture/dib_palette.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "plotra/exchange/dib_palette.h"
+#include "plotra/picture/dib_palette.h"
 
 namespace plotra {
 

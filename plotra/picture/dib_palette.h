@@ -2,7 +2,7 @@
 // fixed 3-3-2 palette of 256 colours.
 #pragma once
 
-#include "plotra/exchange/dib.h"
+#include "plotra/picture/dib.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "plotra/exchange/dib_section.h"
+#include "plotra/picture/dib_section.h"
 
-#include "plotra/exchange/dib_palette.h"
+#include "plotra/picture/dib_palette.h"
 
 namespace plotra {
 

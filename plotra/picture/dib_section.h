@@ -3,7 +3,7 @@
 // takes them).
 #pragma once
 
-#include "plotra/exchange/dib.h"
+#include "plotra/picture/dib.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "plotra/exchange/rle.h"
+#include "plotra/picture/rle.h"
 
 #include <algorithm>
 

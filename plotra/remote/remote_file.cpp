@@ -1,4 +1,6 @@
-#include "plotra/exchange/remote_file.h"
+#include "plotra/remote/remote_file.h"
+
+#include "platform/log/log.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -139,6 +141,7 @@ int ReportProgress(void *context, curl_off_t, curl_off_t, curl_off_t, curl_off_t
   try {
     return (*t.progress)(t.received) ? 0 : 1;
   } catch (...) {
+    platform::log::CaughtException("plotra/remote", "progress handler");
     return 1; // a host that throws cancels the fetch
   }
 }

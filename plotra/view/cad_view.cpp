@@ -1,4 +1,4 @@
-#include "plotra/control/cad_view.h"
+#include "plotra/view/cad_view.h"
 
 #include "platform/gdi/device_context.h"
 #include "plotra/document/cad_layer.h"
@@ -14,6 +14,9 @@ namespace plotra {
 
 CCadView::CCadView() {
   buffer = &drawing;
+  // The view measures text on an off-screen context of the back end it
+  // paints with; a window host may hand in one on its window instead.
+  SetMeasureContext(platform::gdi::CreateMeasureContext());
   // Point sizes turn into pixels at the screen's resolution.
   const platform::gdi::DeviceCaps caps = MeasureContext().GetDeviceCaps();
   penScaling.screenPpiX = penScaling.targetPpiX = caps.logPixelsX;

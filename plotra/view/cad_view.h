@@ -8,12 +8,14 @@
 // InvalidateShape (one shape whose area cannot change). Nothing paints
 // from an operation; the window's next paint renders what was recorded.
 
-#include "plotra/control/view_window.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/geometry.h"
 #include "plotra/document/shape_view.h"
-#include "plotra/exchange/dib.h"
-#include "plotra/exchange/dib_section.h"
+#include "plotra/picture/dib.h"
+#include "plotra/picture/dib_section.h"
+#include "plotra/picture/file_status.h"
+#include "plotra/view/cursor_table.h"
+#include "plotra/view/view_window.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +52,7 @@ public:
   CadPoint moveAccumulator;
   std::uint8_t moveAccumulatorValid = 0;
   CadBuf drawing;
+  CursorTable cursors;
   std::uint8_t caretShown = 0;
   std::int16_t caretSize = 6;
   DevicePoint lastMouseDevicePoint;
@@ -153,9 +156,9 @@ public:
   // depth `bits` asks for (BitmapFormatForBits). `dpi` above 0 is the
   // rendering resolution meanwhile, 0 the screen's. The view's mapping and
   // settings are the same afterwards, also after a failure. False when the
-  // image cannot be converted or the file cannot be written.
-  bool ImageToBitmap(const std::string &fileName, std::int16_t width, std::int16_t height,
-                     std::int16_t bits, std::int16_t dpi);
+  // image cannot be converted or the file cannot be written (kWriteFailure).
+  FileResult ImageToBitmap(const std::string &fileName, std::int16_t width, std::int16_t height,
+                           std::int16_t bits, std::int16_t dpi);
 
   // The cached picture of the view (null before the first render).
   const QImage *OffscreenBitmap() const { return offscreen_.get(); }

@@ -1,7 +1,7 @@
 // Raster exports of the view: the export frame and the BMP file.
-#include "plotra/control/image_export_frame.h"
+#include "plotra/view/image_export_frame.h"
 
-#include "plotra/exchange/bitmap_export.h"
+#include "plotra/picture/bitmap_export.h"
 
 #include <QImage>
 
@@ -58,8 +58,8 @@ const QImage &ImageExportFrame::RenderOffscreen() {
   return bitmap != nullptr ? *bitmap : kNoImage;
 }
 
-bool CCadView::ImageToBitmap(const std::string &fileName, std::int16_t width, std::int16_t height,
-                             std::int16_t bits, std::int16_t dpi) {
+FileResult CCadView::ImageToBitmap(const std::string &fileName, std::int16_t width,
+                                   std::int16_t height, std::int16_t bits, std::int16_t dpi) {
   ImageExportFrame frame(*this, width, height, dpi);
   return WriteImageToBitmapFile(frame.RenderOffscreen(), fileName, bits);
 }

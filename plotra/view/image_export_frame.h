@@ -5,8 +5,8 @@
 // had, and repaints in full, whatever happened in between (a failed write,
 // an exception while rendering).
 
-#include "plotra/control/cad_view.h"
 #include "plotra/document/view_transform.h"
+#include "plotra/view/cad_view.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 // Rendering: the view keeps a picture of itself in an off-screen bitmap and
 // repaints only the pending rectangle into it; a paint with nothing pending
 // is a copy of the bitmap.
-#include "plotra/control/cad_view.h"
+#include "plotra/view/cad_view.h"
 
 #include "platform/gdi/colors.h"
-#include "platform/gdi/painter_device_context.h"
+#include "platform/gdi/qt/painter_device_context.h"
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_picture.h"
 
@@ -121,7 +121,7 @@ void CCadView::RenderViewToDc(gdi::DeviceContext &dc, std::int32_t left, std::in
     pendingRect = DeviceRect{};
   }
   if (renderTarget != 2) {
-    dc.StretchDib(bounds, *offscreen_, view);
+    dc.StretchDib(bounds, gdi::BitmapOf(*offscreen_), view);
     // Handles and rubber bands of a running tool action never enter the
     // cache.
     if (toolAction == 1) drawing.DrawSelection(dc, view, *this);

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the BMP reader, in both of its forms (a whole
 // file and the length-prefixed stream form of the drawing file), and draws
 // what it accepts, so that every accepted header is also decoded.
-#include "plotra/exchange/bmp_file.h"
+#include "plotra/picture/bmp_file.h"
 
 #include <cstddef>
 #include <cstdint>

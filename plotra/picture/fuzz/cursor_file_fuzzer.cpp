@@ -1,6 +1,6 @@
 // Cursor files come from the host's disk: the parser must refuse anything
 // malformed without reading outside the buffer.
-#include "plotra/document/cursors.h"
+#include "plotra/picture/cursor_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,13 @@
 // The BMP export: the depth a bit setting asks for, the DIB conversion of a
 // rendered image, and the written files as Pillow decodes them.
-#include "plotra/exchange/bitmap_export.h"
-#include "plotra/exchange/bmp_file.h"
-#include "plotra/exchange/dib_image.h"
+#include "plotra/picture/bitmap_export.h"
+#include "plotra/picture/bmp_file.h"
+#include "plotra/picture/dib_image.h"
 
 #include "testing/child_process.h"
+#include "testing/file_size_limit.h"
 
+#include "testing/missing.h"
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -93,7 +95,7 @@ QImage Gradient() {
 class BitmapFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!testsupport::pythonHasModule("PIL")) GTEST_SKIP() << "python3-pil is missing";
+    if (!testsupport::pythonHasModule("PIL")) HS_SKIP_MISSING("python3-pil is missing");
     dir_ = fs::temp_directory_path() / ("plotra-bmp-" + std::to_string(getpid()));
     fs::create_directories(dir_);
   }
@@ -225,6 +227,22 @@ TEST_F(BitmapFileTest, UnwritableFileFailsAndKeepsTheOldFile) {
   std::string content;
   in >> content;
   EXPECT_EQ(content, "old");
+}
+
+TEST_F(BitmapFileTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
+  const std::string path = (dir_ / "view.bmp").string();
+  ASSERT_TRUE(WriteImageToBitmapFile(FewColours(), path, 24));
+  const auto before = fs::file_size(path);
+  QImage larger = FewColours().scaled(200, 200);
+  FileResult result;
+  {
+    const testsupport::FileSizeLimit full(before);
+    result = WriteImageToBitmapFile(larger, path, 24);
+  }
+  EXPECT_EQ(result.status, FileStatus::kWriteFailure);
+  EXPECT_EQ(result.systemError, EFBIG);
+  EXPECT_EQ(fs::file_size(path), before);
+  EXPECT_EQ(testsupport::FolderEntries(dir_.string()), std::vector<std::string>{"view.bmp"});
 }
 
 } // namespace

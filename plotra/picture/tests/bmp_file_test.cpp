@@ -1,10 +1,11 @@
 // BMP files: the layout we write, files Pillow writes read back to Pillow's
 // pixels, the stream form of the drawing file, and files whose headers lie.
-#include "plotra/exchange/bmp_file.h"
-#include "plotra/exchange/dib_image.h"
+#include "plotra/picture/bmp_file.h"
+#include "plotra/picture/dib_image.h"
 
 #include "testing/child_process.h"
 
+#include "testing/missing.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -162,7 +163,7 @@ void ExpectPixelsAsPillowSees(const std::string &path) {
 // line, a core header, top row first, 16 bits). Seeds with deltas or runs
 // past the edge are left out: readers differ on those.
 TEST(BmpFile, ReadsFilesAsPillowDoes) {
-  if (!testsupport::pythonHasModule("PIL")) GTEST_SKIP() << "python3-pil is missing";
+  if (!testsupport::pythonHasModule("PIL")) HS_SKIP_MISSING("python3-pil is missing");
   const fs::path dir = fs::temp_directory_path() / ("plotra-pillow-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const char *script = R"(
@@ -179,7 +180,7 @@ for mode in ("1", "L", "P", "RGB"):
   for (const char *mode : {"1", "L", "P", "RGB"})
     ExpectPixelsAsPillowSees((dir / (std::string(mode) + ".bmp")).string());
   fs::remove_all(dir);
-  const fs::path corpus = fs::path(HS_SOURCE_DIR) / "plotra/exchange/fuzz/bmp_corpus";
+  const fs::path corpus = fs::path(HS_SOURCE_DIR) / "plotra/picture/fuzz/bmp_corpus";
   for (const auto &entry : fs::directory_iterator(corpus))
     if (entry.path().extension() == ".bmp") ExpectPixelsAsPillowSees(entry.path().string());
 }

@@ -1,10 +1,6 @@
-#include "plotra/document/cursors.h"
-#include "plotra/document/picture_list.h"
+#include "plotra/picture/cursor_file.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -89,75 +85,6 @@ TEST(CursorFile, RefusesMalformedFiles) {
     EXPECT_FALSE(ParseCursorFile(b).has_value()) << c.what;
   }
   EXPECT_FALSE(ParseCursorFile({}).has_value());
-}
-
-TEST(Cursors, ToolModesShareOneSlotBeyondTheirOwn) {
-  ToolCursorIds ids;
-  const std::pair<int, int> defaults[] = {{-4, 23}, {-3, 18}, {-2, 16}, {-1, 17}, {0, 0},
-                                          {1, 2},   {2, 5},   {3, 7},   {4, 9},   {5, 6},
-                                          {6, 8},   {7, 19},  {8, 20},  {9, 21},  {10, 11},
-                                          {11, 22}, {12, 2},  {15, 2},  {20, 2},  {-9, 2}};
-  for (auto [mode, id] : defaults)
-    EXPECT_EQ(ids.Get(mode), id) << mode;
-  ids.Set(15, 40); // no slot of its own: ignored
-  EXPECT_EQ(ids.Get(15), 2);
-  ids.Set(1, 40);
-  EXPECT_EQ(ids.Get(15), 40);
-  EXPECT_EQ(ids.Get(12), 40);
-}
-
-TEST(Cursors, UserCursorsGetIdsFromNinetyNine) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath("pointer.cur");
-  {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    const auto bytes = SmallCursor();
-    f.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()));
-  }
-  CursorTable table;
-  int shown = 0;
-  table.show = [&](const QCursor &) { ++shown; };
-  EXPECT_EQ(table.Count(), 24);
-  EXPECT_EQ(table.SetCursorById(99), 0);
-  EXPECT_EQ(table.AddUserCursor(dir.filePath("missing.cur").toStdString()), -1);
-  const int index = table.AddUserCursor(path.toStdString());
-  EXPECT_EQ(index, 24);
-  EXPECT_EQ(table.PublicCursorId(index), 99);
-  EXPECT_EQ(table.PublicCursorId(5), 5);
-  EXPECT_EQ(table.SetCursorById(99), 24);
-  EXPECT_EQ(table.GetCurrentCursor(), 24);
-  EXPECT_EQ(table.At(24).hotSpot(), QPoint(1, 2));
-  EXPECT_EQ(table.SetCursorById(-3), 0);
-  EXPECT_EQ(shown, 3);
-}
-
-TEST(PictureList, NamesLoadsAndRemovals) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const std::string path = dir.filePath("chart.png").toStdString();
-  QImage image(3, 2, QImage::Format_RGB32);
-  image.fill(Qt::blue);
-  ASSERT_TRUE(image.save(QString::fromStdString(path)));
-  PictureList list;
-  EXPECT_TRUE(list.LoadFile(path, true));
-  EXPECT_TRUE(list.LoadFile(path, true));
-  ASSERT_EQ(list.Entries().size(), 2u);
-  EXPECT_EQ(list.Entries()[0].name, "chart.png0");
-  EXPECT_EQ(list.Entries()[1].name, "chart.png1");
-  EXPECT_EQ(list.Entries()[0].image.size(), QSize(3, 2));
-  EXPECT_TRUE(list.LoadFile(path, false));
-  ASSERT_NE(list.Find("c:\\maps\\chart.png"), nullptr);
-  EXPECT_FALSE(list.LoadFile(dir.filePath("none.png").toStdString(), false));
-  EXPECT_EQ(list.Entries().size(), 3u);
-  auto used = [](const std::string &name) { return name == "chart.png0"; };
-  EXPECT_FALSE(list.RemoveIfNotInUse("chart.png0", used));
-  EXPECT_TRUE(list.RemoveIfNotInUse("chart.png1", used));
-  EXPECT_TRUE(list.Reload(path));
-  EXPECT_EQ(list.Entries().size(), 2u);
-  list.Clear();
-  EXPECT_TRUE(list.Entries().empty());
 }
 
 } // namespace

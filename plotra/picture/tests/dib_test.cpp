@@ -1,12 +1,12 @@
 // Packed DIBs: which headers are taken and which are refused as lies, the
 // accessors, decoding of every depth, palettes, DIB sections and drawing
 // onto a device context.
-#include "platform/gdi/painter_device_context.h"
-#include "plotra/exchange/dib.h"
-#include "plotra/exchange/dib_image.h"
-#include "plotra/exchange/dib_palette.h"
-#include "plotra/exchange/dib_section.h"
-#include "plotra/exchange/rle.h"
+#include "platform/gdi/qt/painter_device_context.h"
+#include "plotra/picture/dib.h"
+#include "plotra/picture/dib_image.h"
+#include "plotra/picture/dib_palette.h"
+#include "plotra/picture/dib_section.h"
+#include "plotra/picture/rle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The run-length codecs: our encoders' output decodes back to the indices
 // (Pillow checks the same streams in the export tests), and the decoder
 // stays inside its buffers whatever a stream says.
-#include "plotra/exchange/rle.h"
+#include "plotra/picture/rle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 // Remote files against real servers on 127.0.0.1: Python's HTTP server
 // (with a few paths that misbehave on purpose) and pyftpdlib.
-#include "plotra/exchange/remote_file.h"
+#include "plotra/remote/remote_file.h"
 
 #include "testing/child_process.h"
 
+#include "testing/missing.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -99,7 +100,7 @@ TEST(RemoteAddress, RefusesWhatIsNotAnHttpOrFtpAddressWithAnObject) {
 class RemoteFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!pythonHasModule("http.server")) GTEST_SKIP() << "/usr/bin/python3 is missing";
+    if (!pythonHasModule("http.server")) HS_SKIP_MISSING("/usr/bin/python3 is missing");
     root_ = fs::temp_directory_path() / ("plotra-remote-" + std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "served" / "dir");
@@ -161,7 +162,7 @@ TEST_F(RemoteFileTest, FetchesOverHttp) {
 }
 
 TEST_F(RemoteFileTest, FetchesOverFtp) {
-  if (!pythonHasModule("pyftpdlib")) GTEST_SKIP() << "python3-pyftpdlib is missing";
+  if (!pythonHasModule("pyftpdlib")) HS_SKIP_MISSING("python3-pyftpdlib is missing");
   ServerProcess server(
       {testsupport::kDebianPython, DataFile("ftp_server.py"), (root_ / "served").string()});
   ASSERT_NE(server.port(), 0);
@@ -203,7 +204,7 @@ TEST_F(RemoteFileTest, HttpFailures) {
 }
 
 TEST_F(RemoteFileTest, FtpFailures) {
-  if (!pythonHasModule("pyftpdlib")) GTEST_SKIP() << "python3-pyftpdlib is missing";
+  if (!pythonHasModule("pyftpdlib")) HS_SKIP_MISSING("python3-pyftpdlib is missing");
   ServerProcess server(
       {testsupport::kDebianPython, DataFile("ftp_server.py"), (root_ / "served").string()});
   ASSERT_NE(server.port(), 0);

@@ -1,12 +1,12 @@
 // The drawing view: defaults, inherited attributes, redraw requests, the
 // change bracket, deletion and the cancelling of a tool action.
-#include "plotra/control/cad_view.h"
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_picture.h"
 #include "plotra/document/shape_rect.h"
-#include "plotra/exchange/bmp_file.h"
-#include "plotra/exchange/dib_image.h"
+#include "plotra/picture/bmp_file.h"
+#include "plotra/picture/dib_image.h"
+#include "plotra/view/cad_view.h"
 #include "view_test_support.h"
 
 #include <QDir>

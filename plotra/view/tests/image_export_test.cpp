@@ -2,12 +2,13 @@
 // it) against the same drawing rendered directly, at every depth, at other
 // sizes and resolutions, and that the view is left as it was, also when the
 // export fails.
-#include "platform/gdi/painter_device_context.h"
-#include "plotra/control/cad_view.h"
+#include "platform/gdi/qt/painter_device_context.h"
 #include "plotra/document/shape_rect.h"
+#include "plotra/view/cad_view.h"
 #include "testing/child_process.h"
 #include "view_test_support.h"
 
+#include "testing/missing.h"
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -195,7 +196,7 @@ protected:
 };
 
 TEST_F(ImageToBitmapTest, EveryDepthShowsTheDrawingAsRenderedDirectly) {
-  if (!HavePillow()) GTEST_SKIP() << "python3-pil is missing";
+  if (!HavePillow()) HS_SKIP_MISSING("python3-pil is missing");
   const QImage colour = RenderDirectly(true, kWidth, kHeight);
   const QImage mono = RenderDirectly(false, kWidth, kHeight);
   ASSERT_GT(DifferentPixels(colour, mono), 0);
@@ -224,7 +225,7 @@ TEST_F(ImageToBitmapTest, EveryDepthShowsTheDrawingAsRenderedDirectly) {
 }
 
 TEST_F(ImageToBitmapTest, RequestedSizeAndResolution) {
-  if (!HavePillow()) GTEST_SKIP() << "python3-pil is missing";
+  if (!HavePillow()) HS_SKIP_MISSING("python3-pil is missing");
   Drawing d;
   const int screenPpi = d.view.penScaling.screenPpiX;
   ASSERT_GT(screenPpi, 0);
@@ -286,7 +287,7 @@ TEST_F(ImageToBitmapTest, TheViewIsTheSameAfterwardsAlsoAfterAFailure) {
       const ViewState state = ViewState::Of(d.view);
       window.invalidated.clear();
 
-      EXPECT_EQ(d.view.ImageToBitmap(c.fileName, c.width, c.height, 8, c.dpi), c.written);
+      EXPECT_EQ(bool(d.view.ImageToBitmap(c.fileName, c.width, c.height, 8, c.dpi)), c.written);
       EXPECT_EQ(fs::exists(c.fileName), c.written);
       EXPECT_TRUE(ViewState::Of(d.view) == state);
       EXPECT_EQ(d.view.transform.scaleChanged, 1) << "shapes rebuild their device values";

@@ -1,13 +1,13 @@
 // Rendering through the off-screen bitmap: what a change repaints, that a
 // partial repaint equals a full one, and the invalidation rules.
-#include "platform/gdi/painter_device_context.h"
-#include "plotra/control/cad_view.h"
+#include "platform/gdi/qt/painter_device_context.h"
 #include "plotra/document/shape_arc.h"
 #include "plotra/document/shape_picture.h"
 #include "plotra/document/shape_poly.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
-#include "plotra/exchange/dib_image.h"
+#include "plotra/picture/dib_image.h"
+#include "plotra/view/cad_view.h"
 #include "view_test_support.h"
 
 #include <QImage>

@@ -3,8 +3,8 @@
 // records the deleted numbers, and a view showing the world window
 // (0, 0)-(w-1, h-1) one unit per pixel with y growing upwards.
 
-#include "plotra/control/cad_view.h"
-#include "plotra/control/view_window.h"
+#include "plotra/view/cad_view.h"
+#include "plotra/view/view_window.h"
 
 #include <optional>
 #include <string>

@@ -264,7 +264,8 @@ void Loader::FixPixelHeight(TextFormat &format, std::int32_t fontHandle) const {
   if (font == nullptr) return;
   // A size read from a file may be anything; the height saturates.
   const std::int64_t pixels = d_.view.transform.WorldHeightToPixels(font->size);
-  format.pixelHeight = std::int32_t(std::clamp<std::int64_t>(-pixels, INT32_MIN, INT32_MAX));
+  format.pixelHeight =
+      std::int32_t(std::clamp<std::int64_t>(-pixels, -kMaxTextPixelHeight, kMaxTextPixelHeight));
 }
 
 // Styles, fonts and formats of one shape (and of a group's members).

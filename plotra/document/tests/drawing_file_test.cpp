@@ -356,6 +356,40 @@ TEST(DrawingFile, LayerFileRoundTripAppendsTheLayer) {
   ExpectSameBytes(third.Save(2), again);
 }
 
+// Sizes a hostile file may state are cut to sane ones when read, so that
+// measuring and drawing never negate or overflow them.
+TEST(DrawingFile, AbsurdSizesAreCutWhenRead) {
+  Drawing source;
+  auto text = std::make_unique<CTextShape>(0, CadPoint{10, 10}, "Hg");
+  text->ownFormat = std::make_unique<TextFormat>();
+  text->ownFormat->Set(0, 0, 0, 0); // a pixel height, not a world height
+  text->ownFormat->pixelHeight = -123457;
+  Add(source, std::move(text), 1);
+  source.view.fonts.GetFont(0)->logfont.height = -654321;
+  std::vector<std::uint8_t> bytes = source.Save();
+  const auto patch = [&](std::int32_t from, std::int32_t to) {
+    std::uint8_t f[4], t[4];
+    std::memcpy(f, &from, 4);
+    std::memcpy(t, &to, 4);
+    const auto at = std::search(bytes.begin(), bytes.end(), f, f + 4);
+    ASSERT_NE(at, bytes.end()) << from;
+    std::copy(t, t + 4, at);
+  };
+  patch(-123457, INT32_MIN);
+  patch(-654321, INT32_MIN);
+  Drawing loaded;
+  ASSERT_TRUE(loaded.Load(bytes));
+  const auto *read = static_cast<const CTextShape *>(loaded.buf.GetLayer(1)->Shapes().front());
+  ASSERT_NE(read->ownFormat, nullptr);
+  EXPECT_EQ(read->ownFormat->pixelHeight, -kMaxTextPixelHeight);
+  EXPECT_EQ(loaded.view.fonts.GetFont(0)->logfont.height, -kMaxTextPixelHeight);
+  // Measured and drawn without undefined arithmetic (the sanitizers watch).
+  CadRect extent;
+  const_cast<CTextShape *>(read)->GetExtent(extent, loaded.view, true, true, true);
+  testing::Canvas canvas(64, 32);
+  loaded.buf.Draw(*canvas.dc, canvas.All(), loaded.view);
+}
+
 TEST(DrawingFile, WhatTheCountsCannotHoldIsCutOrRefused) {
   Drawing d;
   // A text's count is one byte: 254 characters of the code page and the NUL.

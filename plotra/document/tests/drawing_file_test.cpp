@@ -734,7 +734,8 @@ TEST(DrawingFile, AbsurdFontSizesSaturateTheComputedTextHeight) {
   d.view.defaultTextFormat.pixelHeight = 0;
   Drawing loaded;
   ASSERT_TRUE(loaded.Load(d.Save()));
-  EXPECT_EQ(loaded.view.defaultTextFormat.pixelHeight, INT32_MAX);
+  // Saturated at the largest height the drawing keeps.
+  EXPECT_EQ(loaded.view.defaultTextFormat.pixelHeight, kMaxTextPixelHeight);
 }
 
 TEST(DrawingFile, ShapesWithoutAFiniteExtentStayOutOfTheIndex) {

@@ -157,8 +157,7 @@ std::string withProfileValue(std::string_view content, std::string_view section,
   std::vector<Line> lines = splitLines(content);
   // New lines follow the file's own line ends; a new file gets CR LF.
   std::string_view eol = "\r\n";
-  if (!lines.empty() && lines[0].end < content.size() && content[lines[0].end] == '\n')
-    eol = "\n";
+  if (!lines.empty() && lines[0].end < content.size() && content[lines[0].end] == '\n') eol = "\n";
   std::string keyText = std::string(key) + "=" + std::string(value);
   Location where = locate(content, lines, section, key);
 

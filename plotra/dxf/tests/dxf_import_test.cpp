@@ -416,7 +416,10 @@ TEST(DxfImport, LeavesTheDrawingAsItWasWhenTheFileCannotBeRead) {
   EXPECT_FALSE(LoadDxfFile("http://127.0.0.1:9/x.dxf", d.Target(), hooks));
   EXPECT_FALSE(LoadDxfFile(::testing::TempDir(), d.Target(), hooks)); // a folder
   EXPECT_FALSE(LoadDxfFile("", d.Target(), hooks));
-  EXPECT_EQ(fetched, std::vector<std::string>{"http://127.0.0.1:9/x.dxf"});
+  // Every name that is no readable file is offered to the fetch, which
+  // alone decides what is an address.
+  EXPECT_EQ(fetched,
+            (std::vector<std::string>{missing, "http://127.0.0.1:9/x.dxf", ::testing::TempDir()}));
   ASSERT_EQ(d.buf.LayerCount(), 3);
   EXPECT_EQ(d.buf.GetLayer(2)->name, "Mine");
   EXPECT_EQ(d.buf.GetLayer(2)->Count(), 1);

@@ -38,6 +38,9 @@ void CPanTool::MouseMove(CCadView &view, int, const CadPoint &point) {
 }
 
 void CPanTool::ButtonUp(CCadView &view, int, const CadPoint &) {
+  // Only an action of its own ends here (the host may have chosen this
+  // tool while another one held the mouse).
+  if (view.toolAction == 0) return;
   state = 0;
   EndAction(view);
 }
@@ -135,6 +138,9 @@ void CZoomRealtimeTool::MouseMove(CCadView &view, int, const CadPoint &) {
 }
 
 void CZoomRealtimeTool::ButtonUp(CCadView &view, int, const CadPoint &) {
+  // Only an action of its own ends here (the host may have chosen this
+  // tool while another one held the mouse).
+  if (view.toolAction == 0) return;
   state = 0;
   EndAction(view);
 }

@@ -98,7 +98,18 @@ CObjShape *ToolBase::StartShape(CCadView &view, std::unique_ptr<CObjShape> owned
   const ViewLife life = view.Life();
   CObjShape *shape = owned.get();
   if (!BeginShape(view, *shape, 1, handle, point)) return nullptr; // the view is gone
-  if (IsCancelled(view) || view.drawing.CurrentLayer() == nullptr) {
+  if (IsCancelled(view)) {
+    // Ended from outside (EndToolAction let go of the shape): it is only
+    // the tool's to delete, and the tool the host chose stays.
+    view.InvalidateShape(shape, true);
+    view.drawing.UnregisterShape(shape);
+    owned.reset();
+    state = 0;
+    tools_.SelectTool().state = 0;
+    view.actionCancelled = 0;
+    return nullptr;
+  }
+  if (view.drawing.CurrentLayer() == nullptr) {
     CancelShape(view, owned.release(), true);
     return nullptr;
   }

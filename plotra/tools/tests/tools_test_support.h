@@ -46,12 +46,12 @@ struct ToolView {
   void Drag(double x, double y, int flags = 0) { Move(x, y, flags | kMkLButton); }
   void Click(double x, double y, int flags = 0) {
     Down(x, y, flags);
-    Up(x, y, flags);
+    if (owned) Up(x, y, flags);
   }
   void DoubleClick(double x, double y, int flags = 0) {
     Click(x, y, flags);
-    view.OnLButtonDblClk(flags | kMkLButton, At(x, y));
-    Up(x, y, flags);
+    if (owned) view.OnLButtonDblClk(flags | kMkLButton, At(x, y));
+    if (owned) Up(x, y, flags);
   }
   // Press, drag in steps to the end point, release.
   void DragFromTo(double x0, double y0, double x1, double y1, int flags = 0) {
@@ -62,12 +62,13 @@ struct ToolView {
   }
 
   // Runs a gesture script: "c x y" click, "m x y" move, "M x y" move with
-  // the button held, "h x y" press, "u x y" release, "d x y" double-click,
-  // steps separated by ';'.
+  // the button held, "h x y" press, "k x y" press with Control, "u x y"
+  // release, "d x y" double-click, "r x y" right click, "D" the Delete key,
+  // steps separated by ';'. It stops when a handler destroyed the view.
   void Play(const std::string &script) {
     std::istringstream in(script);
     std::string step;
-    while (std::getline(in, step, ';')) {
+    while (owned && std::getline(in, step, ';')) {
       std::istringstream s(step);
       char kind = 0;
       double x = 0, y = 0;
@@ -78,6 +79,12 @@ struct ToolView {
       if (kind == 'h') Down(x, y);
       if (kind == 'u') Up(x, y);
       if (kind == 'd') DoubleClick(x, y);
+      if (kind == 'k') Down(x, y, kMkControl);
+      if (kind == 'r') {
+        view.OnRButtonDown(kMkRButton, At(x, y));
+        if (owned) view.OnRButtonUp(0, At(x, y));
+      }
+      if (kind == 'D') view.OnKeyDown(kVkDelete);
     }
   }
 

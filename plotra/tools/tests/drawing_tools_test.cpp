@@ -226,3 +226,29 @@ TEST(DrawingTools, ToolCodesMapToTheirTools) {
 
 } // namespace
 } // namespace plotra
+
+namespace plotra {
+namespace {
+
+TEST(DrawingTools, DraggedPointsSnapToTheGridAndClicksToTheMarkedLineEnd) {
+  testing::ToolView v;
+  v.view.transform.SetGrid(true, 10, 10, 0);
+  v.view.drawing.settings.viewSnapToGrid = 2;
+  v.view.SetViewMouseTool(plrRectangle);
+  v.Play("c 20 20; m 43 37; c 43 37");
+  EXPECT_EQ(testing::Describe(*v.view.drawing.FindShape(1)), "1: (20,20) (40,40)");
+
+  testing::ToolView w;
+  w.view.drawing.settings.viewSnapMode = 1;
+  CRectShape *line = w.AddRect(10, 100, 90, 100);
+  line->SetType(kTypeLine, false);
+  w.view.drawing.IndexShape(line, w.view);
+  w.view.SetViewMouseTool(plrLine);
+  w.Play("m 12 101; c 12 101; m 60 60; c 60 60");
+  ASSERT_NE(w.view.drawing.FindShape(2), nullptr);
+  EXPECT_EQ(testing::Describe(*w.view.drawing.FindShape(2)), "3: (10,100) (60,60)");
+  EXPECT_EQ(w.ShapeEvents().front(), "DrawBegin 3 10 100");
+}
+
+} // namespace
+} // namespace plotra

@@ -32,11 +32,11 @@ class CEllipseTool;
 
 // What one drag leaves for the next message, whichever view it comes from.
 struct DragData {
-  CadPoint pressPoint;          // world point of the last press (moves along a drag)
-  std::int32_t cursorHeight = 0; // device y at the last press or zoom step
+  CadPoint pressPoint;            // world point of the last press (moves along a drag)
+  std::int32_t cursorHeight = 0;  // device y at the last press or zoom step
   std::int32_t draggedHandle = 0; // the handle mouse moves move (0: none)
-  bool moved = false;            // the select tool saw a move since its press
-  DevicePoint bandStart;         // the net tool's band corners (device)
+  bool moved = false;             // the select tool saw a move since its press
+  DevicePoint bandStart;          // the net tool's band corners (device)
   DevicePoint bandEnd;
 };
 

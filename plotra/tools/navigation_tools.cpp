@@ -10,8 +10,7 @@ namespace plotra {
 namespace {
 
 DeviceRect OrderedBand(DevicePoint a, DevicePoint b) {
-  return DeviceRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                    std::max(a.y, b.y)};
+  return DeviceRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
 } // namespace

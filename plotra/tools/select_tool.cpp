@@ -32,15 +32,14 @@ void RecordOrthogonalRun(CCadView &view, const CPolyShape &poly, int handle) {
   ShapeView::OrthoEditRecord r;
   if (k >= 1 && k < n) {
     r.beforeHorizontal = Horizontal(v[std::size_t(k - 1)], v[std::size_t(k)]);
-    for (int i = k; i >= 1 && Horizontal(v[std::size_t(i - 1)], v[std::size_t(i)]) ==
-                                  r.beforeHorizontal;
-         --i)
+    for (int i = k;
+         i >= 1 && Horizontal(v[std::size_t(i - 1)], v[std::size_t(i)]) == r.beforeHorizontal; --i)
       ++r.beforeCount;
   }
   if (k >= 0 && k + 1 < n) {
     r.afterHorizontal = Horizontal(v[std::size_t(k)], v[std::size_t(k + 1)]);
-    for (int i = k; i + 1 < n && Horizontal(v[std::size_t(i)], v[std::size_t(i + 1)]) ==
-                                     r.afterHorizontal;
+    for (int i = k;
+         i + 1 < n && Horizontal(v[std::size_t(i)], v[std::size_t(i + 1)]) == r.afterHorizontal;
          ++i)
       ++r.afterCount;
   }
@@ -282,8 +281,7 @@ void CSelectTool::MouseMove(CCadView &view, int flags, const CadPoint &point) {
   };
   CadPoint offset = constrained(point - d.pressPoint);
   if (view.pendingUnglue != 0) {
-    if (view.transform.IsWithinPixels(view.pendingUngluePoint, point,
-                                      view.Settings().flowAperture))
+    if (view.transform.IsWithinPixels(view.pendingUngluePoint, point, view.Settings().flowAperture))
       return; // still inside the aperture: nothing moves
     view.pendingUnglue = 0;
     offset = constrained(point - view.pendingUngluePoint);
@@ -307,8 +305,7 @@ void CSelectTool::MouseMove(CCadView &view, int flags, const CadPoint &point) {
   }
   if (state == 2 && view.viewMouseTool == plrSelect && view.drawing.Selection().size() == 1)
     ShowHandleCursor(view, *view.drawing.Selection().front(), d.draggedHandle);
-  if (snap.shape != -1)
-    view.FireFlowSnap(snap.shape, snap.point, snap.partner, snap.partnerPoint);
+  if (snap.shape != -1) view.FireFlowSnap(snap.shape, snap.point, snap.partner, snap.partnerPoint);
   (void)life;
 }
 

@@ -52,8 +52,7 @@ void ClickShapeTool::MouseMove(CCadView &view, int flags, const CadPoint &point)
 void CRectTool::ButtonDown(CCadView &view, int, const CadPoint &point) {
   if (state == 0) {
     const int type = view.viewMouseTool;
-    StartShape(view, NewRectShape(view, type, point, LayerFindsInterior(view, -1, type)), 5,
-               point);
+    StartShape(view, NewRectShape(view, type, point, LayerFindsInterior(view, -1, type)), 5, point);
     return;
   }
   CObjShape *shape = DrawnShape(view);
@@ -200,8 +199,7 @@ CObjShape *CPointTool::CreateShape(CCadView &view, int type, std::int32_t layerI
 
 void CTextTool::ButtonDown(CCadView &view, int, const CadPoint &point) {
   const CadLayer *layer = view.drawing.CurrentLayer();
-  if ((view.cadAction & kActionSize) == 0 || layer == nullptr ||
-      (layer->action & kActionSize) == 0)
+  if ((view.cadAction & kActionSize) == 0 || layer == nullptr || (layer->action & kActionSize) == 0)
     return;
   auto made = NewTextShape(view, point);
   made->SetType(kTypeText, LayerFindsInterior(view, -1, kTypeText));

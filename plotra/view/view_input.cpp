@@ -255,8 +255,8 @@ void CCadView::OnMouseMove(int keyState, DevicePoint point) {
   const CadPoint converted = MouseWorldPoint(point);
   CadPoint world = converted;
   DocumentSettings &s = Settings();
-  const bool selectDragging = viewMouseTool == plrSelect && tools->SelectTool().state == 2 &&
-                              (keyState & kMkLButton) != 0;
+  const bool selectDragging =
+      viewMouseTool == plrSelect && tools->SelectTool().state == 2 && (keyState & kMkLButton) != 0;
   if (s.viewSnapMode != 0 && (IsDrawingToolCode(viewMouseTool) || selectDragging) &&
       (cadAction & (kActionShow | kActionFind)) == (kActionShow | kActionFind)) {
     CadPoint end;
@@ -281,8 +281,7 @@ void CCadView::OnMouseMove(int keyState, DevicePoint point) {
   const ViewLife life = Life();
   tool->MouseMove(*this, keyState, world);
   if (!life) return;
-  if (!FireWorldMouseMove(KeyStateWord(keyState), world.x, world.y, segmentMagnitude,
-                          segmentAngle))
+  if (!FireWorldMouseMove(KeyStateWord(keyState), world.x, world.y, segmentMagnitude, segmentAngle))
     return;
   // The previous move is where the rounded corner's drag measures from.
   lastMouseDevicePoint = point;

@@ -71,8 +71,8 @@ std::unique_ptr<QMenu> BuildToolMenu(QWidget *parent) {
       menu->addSeparator();
       continue;
     }
-    QAction *action = menu->addAction(
-        QString::fromUtf8(item.caption.data(), qsizetype(item.caption.size())));
+    QAction *action =
+        menu->addAction(QString::fromUtf8(item.caption.data(), qsizetype(item.caption.size())));
     action->setData(int(item.id));
   }
   return menu;
@@ -102,8 +102,8 @@ ViewWidgetAdapter::~ViewWidgetAdapter() {
 
 void ViewWidgetAdapter::InvalidateRect(const std::optional<DeviceRect> &area, bool) {
   if (area)
-    widget_.update(QRect(area->left, area->top, area->right - area->left,
-                         area->bottom - area->top));
+    widget_.update(
+        QRect(area->left, area->top, area->right - area->left, area->bottom - area->top));
   else
     widget_.update();
 }
@@ -142,7 +142,8 @@ void ViewWidgetAdapter::DestroyCaret() {
 void ViewWidgetAdapter::ScheduleCaret() {
   if (caretScheduled_) return;
   caretScheduled_ = true;
-  QMetaObject::invokeMethod(this, [this] { ApplyCaret(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { ApplyCaret(); }, Qt::QueuedConnection);
 }
 
 void ViewWidgetAdapter::ApplyCaret() {
@@ -182,9 +183,8 @@ void ViewWidgetAdapter::ShowToolMenu(DevicePoint at) {
   menu_ = BuildToolMenu(&widget_);
   // The menu goes with the adapter, and the view with it: a choice never
   // reaches a view that is gone.
-  QObject::connect(menu_.get(), &QMenu::triggered, this, [this](QAction *action) {
-    view_.OnToolMenuCommand(action->data().toInt());
-  });
+  QObject::connect(menu_.get(), &QMenu::triggered, this,
+                   [this](QAction *action) { view_.OnToolMenuCommand(action->data().toInt()); });
   menu_->popup(widget_.mapToGlobal(QPoint(at.x, at.y)));
 }
 
@@ -200,8 +200,8 @@ void ViewWidgetAdapter::Paint() {
   QImage frame(size, QImage::Format_RGB32);
   {
     platform::gdi::PainterDeviceContext dc(frame);
-    view_.OnDraw(DrawInfo{DrawInfo::kContentAspect, &dc,
-                          DeviceRect{0, 0, size.width(), size.height()}});
+    view_.OnDraw(
+        DrawInfo{DrawInfo::kContentAspect, &dc, DeviceRect{0, 0, size.width(), size.height()}});
   }
   QPainter painter(&widget_);
   painter.drawImage(0, 0, frame);

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace plotra {
 namespace {
 
@@ -35,18 +34,18 @@ TEST(DrawingTools, EveryToolDrawsItsShapeFromClicks) {
        "60 50"},
       {plrLine, "c 10 10; m 90 40; c 90 40", "3: (10,10) (90,40)", "10 10", "90 40"},
       {plr2PointEllipse, "c 10 10; m 50 30; c 50 30", "4: (10,10) (50,30)", "10 10", "50 30"},
-      {plrPolyline, "c 10 10; m 50 10; c 50 10; m 50 60; d 50 60",
-       "5: (10,10) (50,10) (50,60)", "10 10", "50 60"},
+      {plrPolyline, "c 10 10; m 50 10; c 50 10; m 50 60; d 50 60", "5: (10,10) (50,10) (50,60)",
+       "10 10", "50 60"},
       {plrPolygon, "c 10 10; m 50 10; c 50 10; m 30 60; d 30 60", "6: (10,10) (50,10) (30,60)",
        "10 10", "30 60"},
       {plrFreehand, "h 10 10; M 12 11; M 12 11; M 15 14; M 20 14; u 20 14",
        "7: (10,10) (12,11) (15,14) (20,14)", "10 10", "20 14"},
       {plrSpline, "c 10 10; m 40 40; c 40 40; m 70 10; d 70 10", "8: (10,10) (40,40) (70,10)",
        "10 10", "70 10"},
-      {plrClosedSpline, "c 10 10; m 40 40; c 40 40; m 70 10; d 70 10",
-       "9: (10,10) (40,40) (70,10)", "10 10", "70 10"},
-      {plr3PointArc, "c 10 10; m 40 40; c 40 40; m 70 10; c 70 10",
-       "10: (10,10) (40,40) (70,10)", "10 10", "70 10"},
+      {plrClosedSpline, "c 10 10; m 40 40; c 40 40; m 70 10; d 70 10", "9: (10,10) (40,40) (70,10)",
+       "10 10", "70 10"},
+      {plr3PointArc, "c 10 10; m 40 40; c 40 40; m 70 10; c 70 10", "10: (10,10) (40,40) (70,10)",
+       "10 10", "70 10"},
       {plrText, "c 30 40", "11: (30,40) \"\"", "30 40", "30 40"},
       {plrPicture, "c 20 20; m 60 50; c 60 50", "12: (60,50) (20,20)", "20 20", "60 50"},
       {plrArc, "c 50 50; m 80 70; c 80 70; m 100 50; c 100 50; m 50 90; c 50 90",
@@ -57,8 +56,8 @@ TEST(DrawingTools, EveryToolDrawsItsShapeFromClicks) {
        "15: c(50,50) r(30,20) a(0,270)", "50 50", "50 10"},
       {plrPoint, "c 33 44", "17: (33,44)", "33 44", "33 44"},
       {plrCircle, "c 50 50; m 80 50; c 80 50", "19: c(50,50) r(30,30)", "50 50", "80 50"},
-      {plrEllipse, "c 50 50; m 80 50; c 80 50; m 80 70; c 80 70", "20: c(50,50) r(30,20)",
-       "50 50", "80 70"},
+      {plrEllipse, "c 50 50; m 80 50; c 80 50; m 80 70; c 80 70", "20: c(50,50) r(30,20)", "50 50",
+       "80 70"},
   };
   for (const auto &c : cases) {
     ToolView v;
@@ -92,9 +91,9 @@ TEST(DrawingTools, TheGroupToolLeavesAnEmptyGroupOnTheCurrentLayer) {
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(Describe(*group), "18: members 0");
   EXPECT_EQ(group->Layer(), v.view.drawing.CurrentLayer());
-  EXPECT_EQ(v.ShapeEvents(), (std::vector<std::string>{"DrawBegin 18 25 35",
-                                                       "ShapeNumberAdded 18 1",
-                                                       "DrawEnd 18 25 35"}));
+  EXPECT_EQ(v.ShapeEvents(),
+            (std::vector<std::string>{"DrawBegin 18 25 35", "ShapeNumberAdded 18 1",
+                                      "DrawEnd 18 25 35"}));
 }
 
 TEST(DrawingTools, ASecondClickOnTheFirstOrATooShortLineDiscardsTheShape) {

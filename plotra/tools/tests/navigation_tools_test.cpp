@@ -77,8 +77,8 @@ TEST(NetTool, AZoomBandOfAtMostFiveByFivePixelsIsIgnored) {
   const struct {
     DevicePoint end;
     bool zooms;
-  } cases[] = {{{45, 45}, false}, {{40, 40}, false}, {{46, 41}, true}, {{40, 46}, true},
-               {{100, 90}, true}};
+  } cases[] = {
+      {{45, 45}, false}, {{40, 40}, false}, {{46, 41}, true}, {{40, 46}, true}, {{100, 90}, true}};
   for (const auto &c : cases) {
     ToolView v;
     v.view.SetViewMouseTool(plrNetZoom);
@@ -86,8 +86,8 @@ TEST(NetTool, AZoomBandOfAtMostFiveByFivePixelsIsIgnored) {
     v.view.OnMouseMove(kMkLButton, c.end);
     v.view.OnLButtonUp(0, c.end);
     const ViewTransform &t = v.view.transform;
-    const bool zoomed = t.windowLeft != 0 || t.windowRight != 199 || t.windowTop != 149 ||
-                        t.windowBottom != 0;
+    const bool zoomed =
+        t.windowLeft != 0 || t.windowRight != 199 || t.windowTop != 149 || t.windowBottom != 0;
     EXPECT_EQ(zoomed, c.zooms) << c.end.x << "," << c.end.y;
     int rects = 0;
     for (const std::string &e : v.sink.events)

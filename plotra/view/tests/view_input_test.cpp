@@ -119,9 +119,9 @@ TEST(ViewInput, ADoubleClickFiresDownUpClickDblClickAndAnUpWithoutClick) {
   v.view.OnLButtonUp(0, {20, 30});
   v.view.OnLButtonDblClk(kMkLButton, {20, 30});
   v.view.OnLButtonUp(0, {20, 30});
-  EXPECT_EQ(v.sink.events, (std::vector<std::string>{
-                               "WorldMouseDown 1 1 1 20 69", "WorldMouseUp 1 0 20 69",
-                               "Click 20 69", "DblClick 20 69", "WorldMouseUp 1 0 20 69"}));
+  EXPECT_EQ(v.sink.events,
+            (std::vector<std::string>{"WorldMouseDown 1 1 1 20 69", "WorldMouseUp 1 0 20 69",
+                                      "Click 20 69", "DblClick 20 69", "WorldMouseUp 1 0 20 69"}));
   EXPECT_EQ(v.tools.tool.calls, (std::vector<std::string>{"down", "up", "dblclk", "up"}));
   EXPECT_EQ(v.view.doubleClickPending, 0);
 }
@@ -132,7 +132,7 @@ TEST(ViewInput, TheAcceptedAreaIncludesTheDeviceRectanglesEdges) {
     DevicePoint at;
     bool accepted;
   } cases[] = {
-      {1, {-1, 50}, false}, {1, {0, 50}, true},    {1, {200, 50}, true}, {1, {201, 50}, false},
+      {1, {-1, 50}, false},  {1, {0, 50}, true},   {1, {200, 50}, true}, {1, {201, 50}, false},
       {1, {50, 101}, false}, {1, {50, 100}, true}, {0, {-1, 50}, true},  {0, {300, 300}, true},
   };
   for (const auto &c : cases) {
@@ -191,9 +191,9 @@ TEST(ViewInput, TheRightButtonOpensTheMenuOnlyWithBothSnapsOffAndNoDrawingUnderW
     std::int16_t snapToShape, snapToGrid, menuMode;
     bool menu;
   } cases[] = {
-      {plrSelect, 0, 0, 0, 1, true},     {plrPan, 1, 0, 0, 1, true},
-      {plrPolyline, 0, 0, 0, 1, true},   {plrPolyline, 1, 0, 0, 1, false},
-      {plrSelect, 0, 1, 0, 1, false},    {plrSelect, 0, 0, 1, 1, false},
+      {plrSelect, 0, 0, 0, 1, true},   {plrPan, 1, 0, 0, 1, true},
+      {plrPolyline, 0, 0, 0, 1, true}, {plrPolyline, 1, 0, 0, 1, false},
+      {plrSelect, 0, 1, 0, 1, false},  {plrSelect, 0, 0, 1, 1, false},
       {plrSelect, 0, 0, 0, 0, false},
   };
   for (const auto &c : cases) {
@@ -209,8 +209,8 @@ TEST(ViewInput, TheRightButtonOpensTheMenuOnlyWithBothSnapsOffAndNoDrawingUnderW
     // WorldMouseDown comes first, with the action in progress; nothing else
     // fires (no snap finds anything here).
     ASSERT_EQ(v.sink.events.size(), 1u);
-    EXPECT_EQ(v.sink.events[0], "WorldMouseDown 2 2 " + std::to_string(c.state != 0 ? 1 : 0) +
-                                    " 30 59");
+    EXPECT_EQ(v.sink.events[0],
+              "WorldMouseDown 2 2 " + std::to_string(c.state != 0 ? 1 : 0) + " 30 59");
     EXPECT_TRUE(v.tools.tool.calls.empty());
   }
 }
@@ -341,11 +341,8 @@ TEST(ViewInput, TypingGoesIntoTheOnlySelectedTextWhereSizingIsAllowed) {
     std::u32string typed;
     std::string expected;
   } cases[] = {
-      {15, U"ab", "ab"},
-      {15, U"ab\b", "a"},
-      {15, U"a\rb", "a\r\nb"},
-      {15, U"\u00e7", "\xc3\xa7"},
-      {7, U"ab", ""},
+      {15, U"ab", "ab"},           {15, U"ab\b", "a"}, {15, U"a\rb", "a\r\nb"},
+      {15, U"\u00e7", "\xc3\xa7"}, {7, U"ab", ""},
   };
   for (const auto &c : cases) {
     InputView v;
@@ -412,10 +409,10 @@ TEST(ViewEvents, TheDocumentsReportsReachTheSink) {
   v.view.drawing.AddShape(new CRectShape(CadPoint{1, 1}));
   v.view.drawing.SelectInRect(CadRect{0, 30, 30, 0}, false, v.view);
   v.view.FireFontOpened(3);
-  EXPECT_EQ(v.sink.events, (std::vector<std::string>{"ShapeNumberAdded 1 2",
-                                                      "ShapeNumberSelected 1 " +
-                                                          std::to_string(r->Number()),
-                                                      "FontOpened 3"}));
+  EXPECT_EQ(v.sink.events,
+            (std::vector<std::string>{"ShapeNumberAdded 1 2",
+                                      "ShapeNumberSelected 1 " + std::to_string(r->Number()),
+                                      "FontOpened 3"}));
 }
 
 } // namespace

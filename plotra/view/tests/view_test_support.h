@@ -76,8 +76,7 @@ struct RecordingSink : ViewEventSink {
     return names;
   }
 
-  void WorldMouseDown(std::int16_t b, std::int16_t s, std::int16_t a, double x,
-                      double y) override {
+  void WorldMouseDown(std::int16_t b, std::int16_t s, std::int16_t a, double x, double y) override {
     Record("WorldMouseDown", b, s, a, x, y);
   }
   void WorldMouseMove(std::int16_t s, double x, double y, double m, double a) override {

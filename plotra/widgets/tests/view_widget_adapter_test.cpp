@@ -105,10 +105,9 @@ TEST(ViewWidgetAdapter, ADoubleClickArrivesInTheOrderOfTheWindowMessages) {
   QTest::mouseRelease(&w.widget, Qt::LeftButton, {}, w.At(60, 80));
   std::vector<std::string> mouse;
   for (const std::string &name : w.sink.Names())
-    if (name.rfind("World", 0) == 0 || name == "Click" || name == "DblClick")
-      mouse.push_back(name);
-  EXPECT_EQ(mouse, (std::vector<std::string>{"WorldMouseDown", "WorldMouseUp", "Click",
-                                             "DblClick", "WorldMouseUp"}));
+    if (name.rfind("World", 0) == 0 || name == "Click" || name == "DblClick") mouse.push_back(name);
+  EXPECT_EQ(mouse, (std::vector<std::string>{"WorldMouseDown", "WorldMouseUp", "Click", "DblClick",
+                                             "WorldMouseUp"}));
   const auto *poly = dynamic_cast<const CPolyShape *>(w.view.drawing.FindShape(1));
   ASSERT_NE(poly, nullptr);
   EXPECT_EQ(poly->Vertices(), (std::vector<CadPoint>{{10, 10}, {60, 10}, {60, 80}}));

@@ -78,7 +78,6 @@ bool CSelectTool::PressHandle(CCadView &view, CObjShape &shape, int handle) {
 }
 
 void CSelectTool::ButtonDown(CCadView &view, int flags, const CadPoint &point) {
-  const ViewLife life = view.Life();
   const bool additive = (flags & kMkShift) != 0 && view.viewKeySelect != 0;
   const bool copy = (flags & kMkControl) != 0 && view.viewKeyCopy != 0;
   DragData &d = Drag();
@@ -155,7 +154,6 @@ void CSelectTool::ButtonDown(CCadView &view, int flags, const CadPoint &point) {
     view.RefreshView(2);
     view.drawing.Deselect(nullptr);
   }
-  (void)life;
 }
 
 void CSelectTool::BreakGlue(CCadView &view) {
@@ -252,7 +250,6 @@ void CSelectTool::MoveOne(CCadView &view, CObjShape &shape, const CadPoint &poin
 }
 
 void CSelectTool::MouseMove(CCadView &view, int flags, const CadPoint &point) {
-  const ViewLife life = view.Life();
   DragData &d = Drag();
   d.moved = true;
   const bool copy = (flags & kMkControl) != 0 && view.viewKeyCopy != 0;
@@ -306,7 +303,6 @@ void CSelectTool::MouseMove(CCadView &view, int flags, const CadPoint &point) {
   if (state == 2 && view.viewMouseTool == plrSelect && view.drawing.Selection().size() == 1)
     ShowHandleCursor(view, *view.drawing.Selection().front(), d.draggedHandle);
   if (snap.shape != -1) view.FireFlowSnap(snap.shape, snap.point, snap.partner, snap.partnerPoint);
-  (void)life;
 }
 
 void CSelectTool::ButtonUp(CCadView &view, int, const CadPoint &) {

@@ -4,7 +4,9 @@
 // the Qt printers and dialogs on a headless platform.
 #include "plotra/print/printer.h"
 
+#include "plotra/document/shape_picture.h"
 #include "plotra/document/shape_rect.h"
+#include "plotra/document/shape_text.h"
 #include "plotra/print/print_devices.h"
 #include "plotra/print/print_layout.h"
 #include "plotra/print/print_view_frame.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <unistd.h>
 
@@ -221,6 +224,86 @@ TEST_F(PrintTest, WhileTheJobRunsTheViewRendersForThePrinter) {
     }
     EXPECT_TRUE(ViewState::Of(d.view) == before);
   }
+}
+
+TEST_F(PrintTest, TheBackgroundPictureFillsThePrintableRectangle) {
+  if (!testsupport::isExecutable(printtest::kPdftoppm))
+    HS_SKIP_MISSING("poppler-utils (pdftoppm) is not installed");
+  Drawing d;
+  // Two by two pale yellow pixels, stretched; its own world box is a corner
+  // of the view, but on paper it covers the printable rectangle.
+  const std::array<std::uint8_t, 16> pixels = {0x80, 0xFF, 0xFF, 0x80, 0xFF, 0xFF, 0, 0,
+                                               0x80, 0xFF, 0xFF, 0x80, 0xFF, 0xFF, 0, 0};
+  BitmapInfoHeader header{};
+  header.width = 2;
+  header.height = 2;
+  header.bitCount = 24;
+  header.sizeImage = 16;
+  d.view.drawing.backgroundPicture = std::make_unique<CPictShape>(CadPoint{0, 20});
+  d.view.drawing.backgroundPicture->p1 = {20, 0};
+  d.view.drawing.backgroundPicture->SetPicture(kPictureStretch, "pale.bmp",
+                                               Dib::Make(header, {}, pixels), nullptr);
+  d.view.printer.orientation = 1;
+  d.view.printer.frame = 1;
+  CPrinter printer(d.view, printers_, dialogs_);
+  ASSERT_EQ(printer.PrintDrawing(1, ""), 1);
+  const std::optional<QImage> page = printtest::RasterisePdf(printers_.file, printers_.dpi);
+  ASSERT_TRUE(page);
+  const DeviceRect printable{25, 25, 275, 375};
+  const QRgb pale = qRgb(0xFF, 0xFF, 0x80);
+  int uncovered = 0;
+  for (int y = printable.top; y < printable.bottom; ++y)
+    for (int x = printable.left; x < printable.right; ++x) {
+      const QRgb c = page->pixel(x, y);
+      uncovered += c != pale && c != kBlack && c != kRed;
+    }
+  EXPECT_EQ(uncovered, 0);
+  EXPECT_EQ(page->pixel(printable.left + 1, printable.top + 1), pale);
+  EXPECT_EQ(page->pixel(printable.right - 2, printable.bottom - 2), pale);
+  EXPECT_EQ(BorderPixelsNot(*page, FrameLineBox(printable, 1), kBlack), 0);
+  EXPECT_EQ(MarkedPixelsOutside(*page, FrameLineBox(printable, 1)), 0);
+}
+
+TEST_F(PrintTest, TextOfAFixedPixelHeightGrowsWithThePrintScale) {
+  if (!testsupport::isExecutable(printtest::kPdftoppm))
+    HS_SKIP_MISSING("poppler-utils (pdftoppm) is not installed");
+  // The ink height of a 20-pixel text on paper of 100 and of 300 dpi; the
+  // view's 100 rows become 350 and 1050 printer rows.
+  int inkRows[2] = {};
+  for (const int i : {0, 1}) {
+    Drawing d;
+    d.view.drawing.Deselect(nullptr);
+    for (CObjShape *s : {d.outline, d.wideLine})
+      d.view.DeleteShape(s, false);
+    d.view.fonts.AddDefaultFont(d.view.transform);
+    auto *label = new CTextShape(0, CadPoint{20, 80}, "HHHH");
+    label->SetType(kTypeText, false);
+    auto format = std::make_unique<TextFormat>();
+    format->scale = 0;
+    format->pixelHeight = -20;
+    label->ownFormat = std::move(format);
+    d.view.drawing.AddShape(label);
+    d.view.drawing.IndexShape(label, d.view);
+    d.view.printer.orientation = 1;
+    printers_.dpi = i == 0 ? 100 : 300;
+    CPrinter printer(d.view, printers_, dialogs_);
+    ASSERT_EQ(printer.PrintDrawing(1, ""), 1);
+    const std::optional<QImage> page = printtest::RasterisePdf(printers_.file, printers_.dpi);
+    ASSERT_TRUE(page);
+    int top = page->height(), bottom = -1;
+    for (int y = 0; y < page->height(); ++y)
+      for (int x = 0; x < page->width(); ++x)
+        if (page->pixel(x, y) != kWhite) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    inkRows[i] = bottom - top + 1;
+  }
+  // Capitals fill most of the 20 x 349 / 99 = 70 pixel cell at 100 dpi.
+  EXPECT_GT(inkRows[0], 35);
+  EXPECT_LT(inkRows[0], 71);
+  const double ratio = double(inkRows[1]) / inkRows[0];
+  EXPECT_NEAR(ratio, 1049.0 / 349, 0.15);
 }
 
 TEST_F(PrintTest, TheDocumentNameBecomesTheTitleWhole) {

@@ -121,7 +121,6 @@ void CCadView::OnLButtonUp(int keyState, DevicePoint point) {
     InvalidateSnapMarker();
     Settings().snapMarkerShown = 0;
   }
-  const ViewLife life = Life();
   if (!FireWorldMouseUp(1, KeyStateWord(keyState), world.x, world.y)) return;
   if (doubleClickPending != 0) {
     doubleClickPending = 0;

@@ -82,6 +82,30 @@ TEST(DrawingTools, EveryToolDrawsItsShapeFromClicks) {
   }
 }
 
+TEST(DrawingTools, WorldMouseMoveReportsTheSegmentBeingDrawn) {
+  const struct {
+    std::int16_t tool;
+    std::int16_t angleMode;
+    const char *script;
+    const char *lastMove; // the segment from the last fixed point to the mouse
+  } cases[] = {
+      {plrLine, 0, "c 10 10; m 40 50", "WorldMouseMove 0 40 50 50 0.92729522"},
+      {plrLine, 1, "c 10 10; m 40 50", "WorldMouseMove 0 40 50 50 53.13010235"},
+      {plrPolyline, 0, "c 10 10; m 50 10; c 50 10; m 50 40",
+       "WorldMouseMove 0 50 40 30 1.57079633"},
+      {plrPolyline, 1, "c 10 10; m 50 10; c 50 10; m 50 40", "WorldMouseMove 0 50 40 30 90"},
+      {plrSelect, 0, "m 50 40", "WorldMouseMove 0 50 40 0 0"},
+  };
+  for (const auto &c : cases) {
+    ToolView v;
+    v.view.transform.angleMode = c.angleMode;
+    v.view.SetViewMouseTool(c.tool);
+    v.Play(c.script);
+    ASSERT_FALSE(v.sink.events.empty());
+    EXPECT_EQ(v.sink.events.back(), c.lastMove) << c.tool << " " << c.angleMode;
+  }
+}
+
 TEST(DrawingTools, TheGroupToolLeavesAnEmptyGroupOnTheCurrentLayer) {
   ToolView v;
   v.view.drawing.AddLayer("second");

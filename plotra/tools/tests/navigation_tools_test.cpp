@@ -123,6 +123,19 @@ TEST(ZoomRealtimeTool, EachVerticalMoveZoomsOneStepAboutTheCentre) {
   EXPECT_EQ(v.view.viewMouseTool, plrSelect);
 }
 
+TEST(ZoomRealtimeTool, OnAViewWhoseYGrowsDownwardsMovingDownZoomsIn) {
+  ToolView v;
+  v.view.transform.SetWorldWindow(0, 0, 199, 149, 0);
+  ASSERT_EQ(v.view.transform.signY, 1);
+  v.view.SetViewMouseTool(plrZoomRealtime);
+  const double before = Width(v.view.transform);
+  v.view.OnLButtonDown(kMkLButton, {100, 70});
+  v.view.OnMouseMove(kMkLButton, {100, 90});
+  EXPECT_NEAR(Width(v.view.transform), before * 0.98, 1e-6);
+  v.view.OnMouseMove(kMkLButton, {100, 20});
+  EXPECT_NEAR(Width(v.view.transform), before * 0.98 * 1.02, 1e-6);
+}
+
 TEST(NetTool, TheBandIsDrawnOverTheCachedPictureOnly) {
   ToolView v;
   QImage frame(200, 150, QImage::Format_RGB32);

@@ -121,13 +121,15 @@ TEST(SelectTool, ShiftDoubleClickDeselectsTheShapeUnderTheMouse) {
   EXPECT_FALSE(a->IsSelected());
 }
 
-// A filled box and a line from the middle of its right side, the line's
-// first end (male) glued to the box's point there (female).
+// A filled box and a horizontal line 40 long starting at x on the height
+// of the middle of the box's right side. At x = 60 the line's first end
+// (male) is glued to the box's point there (female); elsewhere nothing is
+// glued.
 struct GluedPair {
   ToolView v;
   CRectShape *box = v.AddRect(20, 20, 60, 50, true);
-  CRectShape *line = v.AddRect(60, 35, 100, 35);
-  GluedPair() {
+  CRectShape *line;
+  explicit GluedPair(double x = 60) : line(v.AddRect(x, 35, x + 40, 35)) {
     line->SetType(kTypeLine, false);
     box->CreateStickyPoints(&v.view);
     line->CreateStickyPoints(&v.view);
@@ -163,6 +165,68 @@ TEST(SelectTool, GlueHoldsInsideTheFlowApertureAndBreaksBeyondIt) {
     if (e.rfind("FlowUnglue", 0) == 0) unglued.push_back(e);
   EXPECT_EQ(unglued.size(), 1u);
   EXPECT_EQ(Describe(*g.box), "1: (20,20) (60,50)");
+}
+
+TEST(SelectTool, AMovedShapeSnapsItsConnectionPointOntoOneWithinTheApertureAndGluesThere) {
+  GluedPair g(70);
+  ASSERT_FALSE(IsGlued(*g.line));
+  ToolView &v = g.v;
+  v.Click(90, 35);
+  ASSERT_TRUE(g.line->IsSelected());
+  v.sink.events.clear();
+  v.Down(90, 35);
+  v.Drag(88, 35); // its first end 8 from the box's point: outside the aperture of 7
+  EXPECT_EQ(Describe(*g.line), "3: (68,35) (108,35)");
+  v.Drag(84, 35); // 4 from it: pulled onto it
+  EXPECT_EQ(Describe(*g.line), "3: (60,35) (100,35)");
+  v.Up(84, 35);
+  EXPECT_TRUE(IsGlued(*g.line));
+  std::vector<std::string> flow;
+  for (const std::string &e : v.sink.events)
+    if (e.rfind("Flow", 0) == 0) flow.push_back(e);
+  // The moving line's first end (its point 0), then the box's point on the
+  // middle of its right side (7); the glue names the male side first.
+  EXPECT_EQ(flow, (std::vector<std::string>{"FlowSnap 2 0 1 7", "FlowGlue 2 0 1 7"}));
+}
+
+TEST(SelectTool, DraggingAVertexWithOrthogonalDrawingKeepsTheNeighbouringSegmentsStraight) {
+  const struct {
+    std::uint8_t orthogonal;
+    const char *expected;
+  } cases[] = {
+      {1, "5: (10,20) (60,20) (60,60) (90,60)"},
+      {0, "5: (10,10) (60,20) (50,60) (90,60)"},
+  };
+  for (const auto &c : cases) {
+    ToolView v;
+    auto *poly = new CPolyShape();
+    for (const CadPoint &p :
+         {CadPoint{10, 10}, CadPoint{50, 10}, CadPoint{50, 60}, CadPoint{90, 60}})
+      poly->AppendPoint(p);
+    poly->SetType(kTypePolyline, false);
+    v.view.drawing.AddShape(poly, -1, -1, false);
+    v.view.drawing.IndexShape(poly, v.view);
+    v.view.drawOrthogonal = c.orthogonal;
+    v.Click(30, 10);
+    ASSERT_TRUE(poly->IsSelected());
+    v.DragFromTo(50, 10, 60, 20); // the second vertex's handle
+    EXPECT_EQ(Describe(*poly), c.expected) << int(c.orthogonal);
+  }
+}
+
+TEST(SelectTool, AClickFindsAnOutlineWithinThePickAperture) {
+  const struct {
+    std::int16_t aperture;
+    double above; // world units (pixels) above the rectangle's top edge
+    bool found;
+  } cases[] = {{3, 0, true}, {3, 3, true}, {3, 5, false}, {6, 5, true}, {6, 8, false}};
+  for (const auto &c : cases) {
+    ToolView v;
+    CObjShape *outline = v.AddRect(20, 20, 60, 50);
+    v.view.pickAperture = c.aperture;
+    v.Click(40, 50 + c.above);
+    EXPECT_EQ(outline->IsSelected(), c.found) << c.aperture << " " << c.above;
+  }
 }
 
 } // namespace

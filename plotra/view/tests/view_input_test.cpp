@@ -335,6 +335,25 @@ TEST(ViewInput, ControlShowsTheCopyCursorWhileTheSelectToolIsIdle) {
   EXPECT_NE(v.view.cursors.GetCurrentCursor(), copy);
 }
 
+TEST(ViewInput, TheCursorRequestShowsTheSelectOrDrawingCursorAndLeavesTheNavigationOnes) {
+  // The select tool's cursor is 13 here, the drawing tools' 15, and 12
+  // shows before the request.
+  const struct {
+    std::int16_t tool;
+    std::int16_t shown;
+  } cases[] = {{plrSelect, 13},  {plrRectangle, 15}, {plrPolyline, 15},
+               {plrEllipse, 15}, {plrPan, 12},       {plrNetZoom, 12}};
+  for (const auto &c : cases) {
+    InputView v;
+    v.view.cursors.SetViewMousePointer(plrSelect, 13);
+    v.view.cursors.SetViewMousePointer(plrRectangle, 15);
+    v.view.cursors.SetCursorById(12);
+    v.view.viewMouseTool = c.tool;
+    v.view.OnSetCursor();
+    EXPECT_EQ(v.view.cursors.GetCurrentCursor(), c.shown) << c.tool;
+  }
+}
+
 TEST(ViewInput, TypingGoesIntoTheOnlySelectedTextWhereSizingIsAllowed) {
   const struct {
     std::uint8_t layerAction;

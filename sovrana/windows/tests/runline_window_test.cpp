@@ -117,7 +117,7 @@ TEST_F(RunlineTest, AFieldThatCannotBeUsedIsNamedAndTheMapAndSettingsKeepWhatThe
     c.button->click();
     ASSERT_EQ(messages.shown.size(), 1u) << c.text;
     EXPECT_NE(lastMessage().find(c.named), std::string::npos) << lastMessage();
-    EXPECT_EQ(QApplication::focusWidget() == c.field || !window.isActiveWindow(), true);
+    EXPECT_EQ(window.focusWidget(), c.field) << c.text;
     c.field->setText(before);
   }
   EXPECT_TRUE(map.calls.empty());

@@ -19,9 +19,9 @@ inline constexpr const char *kNavigationSection = "NAVIGATION_SETTINGS";
 enum class NavigationValue { Text, Colour, Boolean };
 
 struct NavigationKey {
-  std::string_view key;     // the key in the settings file
-  std::string_view control; // the window's control
-  NavigationValue kind;     // a text is stored as typed, a colour as its decimal number
+  std::string_view key;      // the key in the settings file
+  std::string_view control;  // the window's control
+  NavigationValue kind;      // a text is stored as typed, a colour as its decimal number
   std::string_view fallback; // the value when the key is missing (colours and booleans as numbers)
 };
 

@@ -27,8 +27,7 @@ SupportProgramState CheckSupportProgram(const std::filesystem::path &path) {
   if (!S_ISREG(file.st_mode) || (file.st_mode & S_IXUSR) == 0 || ::access(path.c_str(), X_OK) != 0)
     return SupportProgramState::NotAProgram;
   struct stat folder {};
-  const std::filesystem::path parent =
-      std::filesystem::weakly_canonical(path).parent_path();
+  const std::filesystem::path parent = std::filesystem::weakly_canonical(path).parent_path();
   if (::stat(parent.c_str(), &folder) != 0) return SupportProgramState::NotAProgram;
   // A folder open to everyone but sticky (/tmp) still lets others put files
   // into it; that is no place for a program that is started.
@@ -47,14 +46,18 @@ std::string SupportProgramMessage(SupportProgramState state, const std::filesyst
                    : "The remote support program is not an executable file: " + name;
   case SupportProgramState::OpenToOthers:
     return turkish ? "Uzaktan destek programı başlatılmadı: dosyası ya da klasörü başka "
-                     "kullanıcılarca değiştirilebilir: " + name
+                     "kullanıcılarca değiştirilebilir: " +
+                         name
                    : "The remote support program was not started: its file or folder can be "
-                     "changed by other users: " + name;
+                     "changed by other users: " +
+                         name;
   case SupportProgramState::ForeignOwner:
     return turkish ? "Uzaktan destek programı başlatılmadı: dosyası ya da klasörü başka bir "
-                     "kullanıcıya ait: " + name
+                     "kullanıcıya ait: " +
+                         name
                    : "The remote support program was not started: its file or folder belongs "
-                     "to another user: " + name;
+                     "to another user: " +
+                         name;
   case SupportProgramState::Ready:
   case SupportProgramState::Missing:
     break;

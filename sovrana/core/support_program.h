@@ -17,10 +17,10 @@ std::filesystem::path SupportProgramPath(const std::filesystem::path &programPat
 
 enum class SupportProgramState {
   Ready,
-  Missing,          // no such file: nothing is started, nothing said
-  NotAProgram,      // not a regular executable file
-  OpenToOthers,     // the file or its folder can be written by other users
-  ForeignOwner,     // owned by neither the operator nor the system
+  Missing,      // no such file: nothing is started, nothing said
+  NotAProgram,  // not a regular executable file
+  OpenToOthers, // the file or its folder can be written by other users
+  ForeignOwner, // owned by neither the operator nor the system
 };
 
 // Checks the file (symbolic links followed) and its folder.

@@ -10,8 +10,7 @@ namespace {
 
 std::string RealKey(const platform::profile::ProfileFile &settings, const char *key,
                     double fallback) {
-  const std::optional<double> value =
-      ParseDecimal(settings.readString(kVesselShapeSection, key));
+  const std::optional<double> value = ParseDecimal(settings.readString(kVesselShapeSection, key));
   return platform::text::formatGeneral(value ? *value : fallback);
 }
 
@@ -57,11 +56,10 @@ FieldResult<VesselShapeValues> CheckVesselShapeTexts(const VesselShapeTexts &tex
   return v;
 }
 
-bool SaveVesselShapeTexts(platform::profile::ProfileFile &settings,
-                          const VesselShapeTexts &texts) {
+bool SaveVesselShapeTexts(platform::profile::ProfileFile &settings, const VesselShapeTexts &texts) {
   const std::pair<const char *, const std::string *> keys[] = {
-      {kCirclesKey, &texts.edAmount},       {kCircleIntervalKey, &texts.edInterval},
-      {kFirstRadiusKey, &texts.edRadious},  {kArrowLengthKey, &texts.edBArrow},
+      {kCirclesKey, &texts.edAmount},      {kCircleIntervalKey, &texts.edInterval},
+      {kFirstRadiusKey, &texts.edRadious}, {kArrowLengthKey, &texts.edBArrow},
       {kArrowSideKey, &texts.edLArrow},
   };
   for (const auto &[key, text] : keys)

@@ -13,10 +13,10 @@ struct NamedColour {
 };
 
 constexpr NamedColour kStandard[] = {
-    {"Black", 0x000000},  {"Maroon", 0x000080}, {"Green", 0x008000},   {"Olive", 0x008080},
-    {"Navy", 0x800000},   {"Purple", 0x800080}, {"Teal", 0x808000},    {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},    {"Lime", 0x00FF00},    {"Yellow", 0x00FFFF},
-    {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},   {"White", 0xFFFFFF},
+    {"Black", 0x000000},  {"Maroon", 0x000080},  {"Green", 0x008000}, {"Olive", 0x008080},
+    {"Navy", 0x800000},   {"Purple", 0x800080},  {"Teal", 0x808000},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},     {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
+    {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
 };
 
 QColor ToQColor(Colour c) {
@@ -65,8 +65,7 @@ void ColourBox::setColour(Colour colour) {
   colour &= 0xFFFFFF;
   int index = indexOf(colour);
   if (index < 0) {
-    addItem(Swatch(colour), ToQColor(colour).name().toUpper(),
-            QVariant::fromValue(uint(colour)));
+    addItem(Swatch(colour), ToQColor(colour).name().toUpper(), QVariant::fromValue(uint(colour)));
     index = count() - 1;
   }
   last_ = colour;

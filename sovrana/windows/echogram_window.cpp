@@ -48,8 +48,8 @@ ArrowSpinEdit::ArrowSpinEdit(const QString &name, int minimum, int maximum, int 
 }
 
 TfCanvas::TfCanvas(WindowServices services, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint),
+    : QWidget(parent,
+              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       services_(std::move(services)) {
   setObjectName(QStringLiteral("fCanvas"));
   setWindowTitle(QStringLiteral("Echogram"));
@@ -151,8 +151,8 @@ void TfCanvas::resizeEvent(QResizeEvent *event) {
 void TfCanvas::FormShow() {
   const platform::profile::ProfileFile settings(services_.settingsPath);
   const SpinKey keys[] = {
-      {&TfCanvas::sUpDepth, "sUpDepth", 0},         {&TfCanvas::sDownDepth, "sDownDepth", 50},
-      {&TfCanvas::sDataWidth, "sDataWidth", 4},     {&TfCanvas::sNumberOfData, "sNumberOfData", 20},
+      {&TfCanvas::sUpDepth, "sUpDepth", 0},     {&TfCanvas::sDownDepth, "sDownDepth", 50},
+      {&TfCanvas::sDataWidth, "sDataWidth", 4}, {&TfCanvas::sNumberOfData, "sNumberOfData", 20},
       {&TfCanvas::sInterval, "sInterval", 500},
   };
   for (const SpinKey &k : keys) {
@@ -161,14 +161,13 @@ void TfCanvas::FormShow() {
     if (!value) {
       // Only an edited settings file holds such a text: say which key, and
       // go on with its default.
-      services_.messages.show(
-          this, kApplicationTitle,
-          QStringLiteral("%1: '%2' %3 (%4).")
-              .arg(QString::fromLatin1(k.key), Q(text),
-                   Q(services_.turkish() ? "geçerli bir tam sayı değil"
-                                         : "is not a valid whole number"))
-              .arg(k.fallback),
-          platform::qt::MessageIcon::Warning, platform::qt::MessageButtons::Ok);
+      services_.messages.show(this, kApplicationTitle,
+                              QStringLiteral("%1: '%2' %3 (%4).")
+                                  .arg(QString::fromLatin1(k.key), Q(text),
+                                       Q(services_.turkish() ? "geçerli bir tam sayı değil"
+                                                             : "is not a valid whole number"))
+                                  .arg(k.fallback),
+                              platform::qt::MessageIcon::Warning, platform::qt::MessageButtons::Ok);
       value = k.fallback;
     }
     (this->*k.spin)->setValue(int(std::clamp<std::int64_t>(*value, INT_MIN, INT_MAX)));
@@ -184,8 +183,7 @@ void TfCanvas::FormShow() {
 void TfCanvas::FormCloseQuery() {
   platform::profile::ProfileFile settings(services_.settingsPath);
   for (const ArrowSpinEdit *spin : {sUpDepth, sDownDepth, sDataWidth, sNumberOfData, sInterval})
-    settings.writeString(kSection, spin->objectName().toStdString(),
-                         std::to_string(spin->value()));
+    settings.writeString(kSection, spin->objectName().toStdString(), std::to_string(spin->value()));
   SavePlacement(*this, services_.settingsPath, "fCanvas");
 }
 
@@ -222,9 +220,11 @@ QImage TfCanvas::stripImage() const {
     painter.drawLine(QPointF(line.from.x, line.from.y), QPointF(line.to.x, line.to.y));
   };
   painter.setPen(QPen(ToQColor(kWater), 0));
-  for (const PlaneLine &line : strip.water) draw(line);
+  for (const PlaneLine &line : strip.water)
+    draw(line);
   painter.setPen(QPen(ToQColor(kBottom), 2));
-  for (const PlaneLine &line : strip.bottom) draw(line);
+  for (const PlaneLine &line : strip.bottom)
+    draw(line);
   painter.setPen(QPen(ToQColor(kMiddle), 1));
   draw(strip.middle);
   return image;

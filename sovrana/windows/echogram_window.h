@@ -55,8 +55,8 @@ public:
   // is visible; a depth that arrives while it is hidden is dropped.
   void tEchogramTimer();
   // Adds the depth to the history and paints the strip anew.
-  void DrawEchogramStrip(double depth, long long topDepth, long long bottomDepth,
-                         long long columns, long long columnWidth);
+  void DrawEchogramStrip(double depth, long long topDepth, long long bottomDepth, long long columns,
+                         long long columnWidth);
   // The client area as painted: the background and the strip.
   QImage stripImage() const;
   const EchogramHistory &history() const { return history_; }

@@ -39,8 +39,8 @@ QLabel *Caption(const QString &name, const QString &text, QWidget *parent) {
 } // namespace
 
 TNavset::TNavset(WindowServices services, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint),
+    : QWidget(parent,
+              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       services_(std::move(services)) {
   setObjectName(QStringLiteral("Navset"));
   setWindowTitle(QStringLiteral("Navigation Setings"));
@@ -153,7 +153,8 @@ void TNavset::eUpdateRateChange() {
     return;
   }
   const std::int64_t ms = std::get<std::int64_t>(rate);
-  if (setMapTimerInterval) setMapTimerInterval(ms <= 0 ? 0 : int(std::min<std::int64_t>(ms, INT_MAX)));
+  if (setMapTimerInterval)
+    setMapTimerInterval(ms <= 0 ? 0 : int(std::min<std::int64_t>(ms, INT_MAX)));
   if (const auto interval = TrackIntervalForUpdateRate(ms))
     TrackInterval->setText(QString::number(*interval));
 }
@@ -164,8 +165,8 @@ void TNavset::FormShow() {
   for (const NavigationKey &key : NavigationKeys()) {
     switch (key.kind) {
     case NavigationValue::Text:
-      textField(key.control)->setText(
-          Q(settings.readString(kNavigationSection, key.key, key.fallback)));
+      textField(key.control)
+          ->setText(Q(settings.readString(kNavigationSection, key.key, key.fallback)));
       break;
     case NavigationValue::Colour:
       colourBox(key.control)
@@ -174,7 +175,8 @@ void TNavset::FormShow() {
       break;
     case NavigationValue::Boolean:
       cLineOrDot->setChecked(settings.readInteger(kNavigationSection, key.key,
-                                                  *platform::text::parseInteger(key.fallback)) != 0);
+                                                  *platform::text::parseInteger(key.fallback)) !=
+                             0);
       break;
     }
   }
@@ -187,9 +189,15 @@ void TNavset::FormCloseQuery() {
   for (const NavigationKey &key : NavigationKeys()) {
     std::string value;
     switch (key.kind) {
-    case NavigationValue::Text: value = textField(key.control)->text().toStdString(); break;
-    case NavigationValue::Colour: value = std::to_string(colourBox(key.control)->colour()); break;
-    case NavigationValue::Boolean: value = BooleanText(cLineOrDot->isChecked()); break;
+    case NavigationValue::Text:
+      value = textField(key.control)->text().toStdString();
+      break;
+    case NavigationValue::Colour:
+      value = std::to_string(colourBox(key.control)->colour());
+      break;
+    case NavigationValue::Boolean:
+      value = BooleanText(cLineOrDot->isChecked());
+      break;
     }
     settings.writeString(kNavigationSection, key.key, value);
   }

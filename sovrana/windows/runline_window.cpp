@@ -76,7 +76,8 @@ TfRunline1::TfRunline1(WindowServices services, QWidget *parent)
   gOffsets2 = Group("gOffsets2", "Offsets", frParameters2);
   eDistance = LabelledEdit("eDistance", "Distance", gOffsets2);
   eCount = LabelledEdit("eCount", "Count", gOffsets2);
-  Label2 = new QLabel(QStringLiteral("Click to select begining and end of runlines"), frParameters2);
+  Label2 =
+      new QLabel(QStringLiteral("Click to select begining and end of runlines"), frParameters2);
   Label2->setObjectName(QStringLiteral("Label2"));
   bGenerate2 = new QPushButton(QStringLiteral("Generate"), frParameters2);
   bGenerate2->setObjectName(QStringLiteral("bGenerate2"));
@@ -121,12 +122,12 @@ TfRunline1::TfRunline1(WindowServices services, QWidget *parent)
 void TfRunline1::FormCreate() {
   const platform::profile::ProfileFile settings(services_.settingsPath);
   const std::pair<QLineEdit *, const char *> fields[] = {
-      {eE1, "0"},   {eN1, "0"},   {eE2, "0"},   {eN2, "0"},    {eSpace, "10"}, {eDist, "100"},
-      {eE11, "0"},  {eN11, "0"},  {eE22, "0"},  {eN22, "0"},   {eCount, "50"}, {eDistance, "10"},
+      {eE1, "0"},  {eN1, "0"},  {eE2, "0"},  {eN2, "0"},  {eSpace, "10"}, {eDist, "100"},
+      {eE11, "0"}, {eN11, "0"}, {eE22, "0"}, {eN22, "0"}, {eCount, "50"}, {eDistance, "10"},
   };
   for (const auto &[edit, fallback] : fields)
-    edit->setText(Q(settings.readString(kRunlineSection, edit->objectName().toStdString(),
-                                        fallback)));
+    edit->setText(
+        Q(settings.readString(kRunlineSection, edit->objectName().toStdString(), fallback)));
 }
 
 void TfRunline1::showEvent(QShowEvent *event) {

@@ -42,7 +42,8 @@ Lines MemoLines(const QPlainTextEdit &memo) {
   const QStringList parts = text.split(QLatin1Char('\n'));
   const qsizetype count = text.endsWith(QLatin1Char('\n')) ? parts.size() - 1 : parts.size();
   lines.reserve(std::size_t(count));
-  for (qsizetype i = 0; i < count; ++i) lines.push_back(parts[i].toStdString());
+  for (qsizetype i = 0; i < count; ++i)
+    lines.push_back(parts[i].toStdString());
   return lines;
 }
 
@@ -91,8 +92,8 @@ TfSVP::TfSVP(WindowServices services, std::filesystem::path programPath, SvpBind
   mDefault->setObjectName(QStringLiteral("mDefault"));
   Defaults1 = mDefault->addAction(QStringLiteral("Defaults"));
   Defaults1->setObjectName(QStringLiteral("Defaults1"));
-  for (QWidget *w : std::initializer_list<QWidget *>{GroupBox5, eSearchString, eMaxDepth,
-                                                     rSVFirst, rDFirst}) {
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{GroupBox5, eSearchString, eMaxDepth, rSVFirst, rDFirst}) {
     w->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(w, &QWidget::customContextMenuRequested, this,
             [this, w](const QPoint &at) { mDefault->popup(w->mapToGlobal(at)); });
@@ -189,8 +190,9 @@ void TfSVP::FormCreate() {
   for (const std::filesystem::path &path : loaded.missing) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) continue;
-    warn(Q(services_.turkish() ? "Ses hızı dosyası okunamadı: " : "The sound velocity file "
-                                                                   "could not be read: ") +
+    warn(Q(services_.turkish() ? "Ses hızı dosyası okunamadı: "
+                               : "The sound velocity file "
+                                 "could not be read: ") +
          QString::fromStdString(path.string()));
   }
 }
@@ -242,15 +244,15 @@ void TfSVP::bRawToSVVClick() {
                             "most N characters), %*lf and two %lf."});
     return;
   }
-  for (QPlainTextEdit *memo : {mRawSVExtracted, mSortedAveragedSV, mSVPColumn}) memo->clear();
+  for (QPlainTextEdit *memo : {mRawSVExtracted, mSortedAveragedSV, mSVPColumn})
+    memo->clear();
   const Extraction extraction = ExtractCast(
       MemoLines(*mRawSVData), format, rSVFirst->isChecked(),
       [this](const OutOfRangeSample &sample) {
-        return services_.messages.show(this, kApplicationTitle,
-                                       Q(OutOfRangeWarning(sample, services_.turkish())),
-                                       platform::qt::MessageIcon::Warning,
-                                       platform::qt::MessageButtons::OkCancel) ==
-               platform::qt::MessageResult::Ok;
+        return services_.messages.show(
+                   this, kApplicationTitle, Q(OutOfRangeWarning(sample, services_.turkish())),
+                   platform::qt::MessageIcon::Warning,
+                   platform::qt::MessageButtons::OkCancel) == platform::qt::MessageResult::Ok;
       });
   SetMemoLines(*mRawSVExtracted, extraction.lines);
 }
@@ -297,8 +299,9 @@ void TfSVP::BitBtn2Click() {
   if (bindings_.saveProject) bindings_.saveProject();
   if (!SaveSvpStages(SvpStageFiles(programPath_), stages())) {
     // The window stays open with the stages, so nothing is lost.
-    warn(Q(services_.turkish() ? "Ses hızı dosyaları yazılamadı: " : "The sound velocity files "
-                                                                      "could not be written: ") +
+    warn(Q(services_.turkish() ? "Ses hızı dosyaları yazılamadı: "
+                               : "The sound velocity files "
+                                 "could not be written: ") +
          QString::fromStdString(programPath_.parent_path().string()));
     return;
   }

@@ -41,10 +41,10 @@ UpDownEdit::UpDownEdit(const QString &name, int minimum, int maximum, int increm
 void UpDownEdit::step(int direction) {
   const std::optional<std::int64_t> current =
       platform::text::parseInteger(edit_->text().toStdString());
-  std::int64_t position = current ? std::clamp<std::int64_t>(*current, minimum_, maximum_)
-                                  : minimum_;
-  position = std::clamp<std::int64_t>(position + std::int64_t(direction) * increment_, minimum_,
-                                      maximum_);
+  std::int64_t position =
+      current ? std::clamp<std::int64_t>(*current, minimum_, maximum_) : minimum_;
+  position =
+      std::clamp<std::int64_t>(position + std::int64_t(direction) * increment_, minimum_, maximum_);
   edit_->setText(QString::number(position));
 }
 

@@ -13,8 +13,8 @@
 namespace sovrana {
 
 TFShape::TFShape(WindowServices services, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint),
+    : QWidget(parent,
+              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       services_(std::move(services)) {
   setObjectName(QStringLiteral("FShape"));
   setWindowTitle(QStringLiteral("Vessel Geometry"));
@@ -94,12 +94,12 @@ void TFShape::BitBtn1Click() {
   platform::profile::ProfileFile settings(services_.settingsPath);
   if (!SaveVesselShapeTexts(settings, current)) {
     const bool tr = services_.turkish();
-    services_.messages.show(
-        this, kApplicationTitle,
-        Q(tr ? "Araç geometrisi ayar dosyasına yazılamadı: " : "The vessel shape could not be "
-                                                                "written to the settings file: ") +
-            QString::fromStdString(services_.settingsPath.string()),
-        platform::qt::MessageIcon::Error, platform::qt::MessageButtons::Ok);
+    services_.messages.show(this, kApplicationTitle,
+                            Q(tr ? "Araç geometrisi ayar dosyasına yazılamadı: "
+                                 : "The vessel shape could not be "
+                                   "written to the settings file: ") +
+                                QString::fromStdString(services_.settingsPath.string()),
+                            platform::qt::MessageIcon::Error, platform::qt::MessageButtons::Ok);
     return;
   }
   hide();

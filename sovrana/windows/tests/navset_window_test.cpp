@@ -36,8 +36,8 @@ TEST_F(NavsetTest, AFirstStartWithoutSettingsShowsTheKeysDefaultsAndRunsTheTimer
   EXPECT_EQ(w->eUpdateRate->text(), "20");
   EXPECT_EQ(timer, std::vector<int>{20});
   EXPECT_EQ(w->TrackInterval->text(), "500");
-  for (ColourBox *box : {w->VesselColor, w->fcadColor, w->GridColor, w->ColorTracklines1,
-                         w->ColorTracklines0})
+  for (ColourBox *box :
+       {w->VesselColor, w->fcadColor, w->GridColor, w->ColorTracklines1, w->ColorTracklines0})
     EXPECT_EQ(box->colour(), 0u) << box->objectName().toStdString();
   EXPECT_EQ(w->VesselWidth->text(), "3");
   EXPECT_EQ(w->TrackWidth->text(), "3");
@@ -62,8 +62,8 @@ TEST_F(NavsetTest, EachUpdateRateSetsTheTimerAndAMarkAboutEveryTenSeconds) {
     const char *interval; // the interval after the change
   };
   const Case cases[] = {
-      {"20", 20, "500"}, {"1000", 1000, "10"}, {"3000", 3000, "3"}, {"20000", 20000, "0"},
-      {"0", 0, "42"}, // the timer stops and the interval stays
+      {"20", 20, "500"},     {"1000", 1000, "10"}, {"3000", 3000, "3"},
+      {"20000", 20000, "0"}, {"0", 0, "42"}, // the timer stops and the interval stays
   };
   auto w = make();
   for (const Case &c : cases) {

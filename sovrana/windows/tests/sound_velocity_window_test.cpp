@@ -60,8 +60,7 @@ TEST_F(SoundVelocityTest, ACastBecomesTheProfileArrowByArrowAndSaveWritesTheFour
   EXPECT_EQ(MemoLines(*w->mRawSVData).size(), 3u);
   EXPECT_FALSE(w->bSaveClose->isEnabled());
   w->bRawToSVV->click();
-  EXPECT_EQ(MemoLines(*w->mRawSVExtracted),
-            (Lines{"0,1500.000", "1,1510.000", "2,1530.000"}));
+  EXPECT_EQ(MemoLines(*w->mRawSVExtracted), (Lines{"0,1500.000", "1,1510.000", "2,1530.000"}));
   w->bSVVtoAveragedSV->click();
   EXPECT_EQ(MemoLines(*w->mSortedAveragedSV),
             (Lines{"0,1500.000,1", "1,1510.000,1", "2,1530.000,1"}));
@@ -86,7 +85,8 @@ TEST_F(SoundVelocityTest, ACastBecomesTheProfileArrowByArrowAndSaveWritesTheFour
 
 TEST_F(SoundVelocityTest, AVelocityOutOfRangeIsReportedAndOkSkipsItWhileCancelStops) {
   auto w = make();
-  cast("A 1512.3471,12.5\nB 1620,3.0\nC 1350,4\nno numbers here\nD 1600,5\nE 1349.99,6\nF 1500,7\n");
+  cast(
+      "A 1512.3471,12.5\nB 1620,3.0\nC 1350,4\nno numbers here\nD 1600,5\nE 1349.99,6\nF 1500,7\n");
   w->BitBtn1->click();
   messages.answers = {platform::qt::MessageResult::Ok, platform::qt::MessageResult::Ok};
   w->bRawToSVV->click();
@@ -174,7 +174,7 @@ TEST_F(SoundVelocityTest, TheProfileBoxSetsTheOffsetsWindowInTheLanguageOfTheMom
   turkish = true;
   w->cUseSVP->click();
   EXPECT_EQ(events, (std::vector<std::string>{"edit on, Single SV Used",
-                                               "edit off, Ses Hızı Profili Devrede"}));
+                                              "edit off, Ses Hızı Profili Devrede"}));
 }
 
 TEST_F(SoundVelocityTest, DefaultsAndADoubleClickRestoreTheFormat) {

@@ -44,7 +44,9 @@ protected:
   WindowServices services() {
     return {messages, files, dir / "Sovrana.INI", [this] { return turkish; }};
   }
-  platform::profile::ProfileFile settings() { return platform::profile::ProfileFile(dir / "Sovrana.INI"); }
+  platform::profile::ProfileFile settings() {
+    return platform::profile::ProfileFile(dir / "Sovrana.INI");
+  }
   std::string read(const char *section, const char *key) {
     return settings().readString(section, key, "<missing>");
   }

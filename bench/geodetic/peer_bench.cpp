@@ -199,6 +199,24 @@ void BM_CoreTM_Ours(benchmark::State &state) {
 }
 BENCHMARK(BM_CoreTM_Ours)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The estimate with its bounds that decides the written digits (the exact
+// computation behind it for the rare undecided one).
+void BM_CoreTM_OursEstimate(benchmark::State &state) {
+  const auto &in = inputs();
+  const geodetic::TransverseMercator tm(
+      *geodetic::readGridEllipsoid(kEllipsoids, geodetic::GridEllipsoid::FirstPair),
+      *geodetic::readTMParameters(kTmParameters));
+  long double sum = 0;
+  for (auto _ : state)
+    for (const auto &p : in.points) {
+      const auto g = tm.estimateForward(p.lat, p.lon);
+      sum += g->point.easting + g->point.northing + g->eastingBound + g->northingBound;
+    }
+  benchmark::DoNotOptimize(sum);
+  perPoint(state);
+}
+BENCHMARK(BM_CoreTM_OursEstimate)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 void coreProj(benchmark::State &state, PJ *P) {
   const auto &in = inputs();
   double sum = 0;

@@ -1,0 +1,130 @@
+// The projection's estimates: forward() and inverse() with the sines and
+// cosines of sinCosEstimate, and bounds on their distance to the exact
+// results.
+//
+// Both computations run the same steps (tm_projection.cpp) on the same
+// inputs but for the trigonometric values, so they differ by two things
+// only: the roundings of each (bounded by the unit roundoff u = 2^-64 times
+// the sums of the magnitudes of the terms) and the difference of their
+// trigonometric values (at most kTrig) carried through the series. The
+// bounds below are those sums with generous factors; the tests check that
+// the estimates stay well within them.
+#include "geodetic/tm_projection.h"
+
+#include "geodetic/angles.h"
+#include "geodetic/sincos_estimate.h"
+
+#include <cmath>
+
+namespace geodetic {
+
+namespace {
+
+constexpr long double kUnit = 0x1p-64L;
+// Ours within kSinCosError of the exact sine and cosine, the C library's
+// within two units in the last place (2^-63 below 1).
+constexpr long double kTrig = kSinCosError + 0x1p-63L;
+constexpr long double kDegreesPerRadian = 180 / static_cast<long double>(kPi);
+// The estimates' domain: longitude differences (forward) and footpoint
+// latitudes (inverse) in radians.
+constexpr long double kMaxDeltaLambda = 0.6L;
+constexpr long double kMaxFootpoint = 1.5L;
+
+} // namespace
+
+std::optional<GridEstimate> TransverseMercator::estimateForward(long double latitude,
+                                                                long double longitude) const {
+  if (!estimable_ || !std::isfinite(latitude) || !std::isfinite(longitude) ||
+      !(std::fabs(latitude) <= 90))
+    return std::nullopt;
+  const ForwardAngles angles = forwardAngles(latitude, longitude);
+  const long double deltaLambda = std::fabs(angles.deltaLambda);
+  if (!(deltaLambda <= kMaxDeltaLambda)) return std::nullopt;
+  const SinCos trig = sinCosEstimate(angles.phi);
+  GridEstimate estimate{forwardSeries(angles, trig.sin, trig.cos), 0, 0};
+  // k0 N bounded by k0 a / sqrt(1 - e2) <= 1.02 k0 a. The easting's series
+  // is k0 N dl cos(phi) (1 + at most 0.15) and its relative rounding at
+  // most 12 u in either computation; a change of the sine and cosine by
+  // kTrig moves it by at most 1.3 k0 N dl kTrig. The northing's meridian
+  // arc, a (arc0 phi + terms below 0.003 a), rounds by at most 5 u of that,
+  // and its series N tan(phi) A^2 / 2 (1 + ...) is N sin(phi) cos(phi) dl^2
+  // / 2 (1 + ...), whose rounding and change stay below 30 u k0 N dl^2.
+  const long double k0 = p_.scaleFactor;
+  const long double radius = 1.02L * k0 * a_;
+  estimate.eastingBound = 64 * kUnit * (std::fabs(p_.falseEasting) + radius * deltaLambda);
+  estimate.northingBound =
+      64 * kUnit *
+      (std::fabs(p_.falseNorthing) + k0 * (a_ * (std::fabs(angles.phi) + 1) + std::fabs(m0_)) +
+       radius * deltaLambda * deltaLambda);
+  return estimate;
+}
+
+std::optional<GeographicEstimate> TransverseMercator::estimateInverse(long double easting,
+                                                                      long double northing) const {
+  if (!estimable_ || !std::isfinite(easting) || !std::isfinite(northing)) return std::nullopt;
+  const long double mu = rectifyingLatitude(northing);
+  if (!(std::fabs(mu) <= kSinCosLimit)) return std::nullopt;
+  // The multiples of mu from its sine and cosine: each within a few dozen
+  // kTrig of the C library's sines, which the footpoint series scales by
+  // at most 0.008.
+  const SinCos m = sinCosEstimate(mu);
+  const long double sin2 = 2 * m.sin * m.cos, cos2 = m.cos * m.cos - m.sin * m.sin;
+  const long double sin4 = 2 * sin2 * cos2, cos4 = cos2 * cos2 - sin2 * sin2;
+  const long double sin6 = sin4 * cos2 + cos4 * sin2, sin8 = 2 * sin4 * cos4;
+  const long double phi1 = footpointLatitude(mu, sin2, sin4, sin6, sin8);
+  if (!(std::fabs(phi1) <= kMaxFootpoint)) return std::nullopt;
+  const SinCos f = sinCosEstimate(phi1);
+  const long double tan = f.sin / f.cos;
+  const long double w = 1 - e2_ * f.sin * f.sin;
+  const auto point = inverseSeries(easting, phi1, {f.sin, f.cos, tan, w, w * std::sqrt(w)});
+  if (!point) return std::nullopt;
+
+  // The footpoints of the two computations differ by the roundings of the
+  // sum (5 u of its magnitude each) and the scaled sines.
+  const long double footError = 16 * kUnit * (std::fabs(mu) + 1);
+  // A change of the footpoint's sine, cosine and tangent, as the change of
+  // an angle: the footpoint's change and the trigonometric values' own
+  // (the tangent's times cos^2).
+  const long double change = footError + 4 * kTrig;
+  // The series' magnitudes and their rates of change with T1.
+  const long double c = std::fabs(f.cos), t = std::fabs(tan), T1 = tan * tan;
+  const long double C1 = ep2_ * f.cos * f.cos;
+  const long double N1 = a_ / std::sqrt(w), R1 = a_ * (1 - e2_) / (w * std::sqrt(w));
+  const long double D = std::fabs((easting - p_.falseEasting) / (N1 * p_.scaleFactor));
+  const long double D2 = D * D, D3 = D2 * D, D4 = D3 * D, D5 = D4 * D, D6 = D5 * D;
+  const long double P =
+      D2 / 2 + (5 + 3 * T1 + 10 * C1 + 4 * C1 * C1 + 9 * ep2_) * D4 / 24 +
+      (61 + 90 * T1 + 298 * C1 + 45 * T1 * T1 + 252 * ep2_ + 3 * C1 * C1) * D6 / 720;
+  const long double PT = 3 * D4 / 24 + (90 + 90 * T1) * D6 / 720;
+  const long double L = D + (1 + 2 * T1 + C1) * D3 / 6 +
+                        (5 + 2 * C1 + 28 * T1 + 3 * C1 * C1 + 8 * ep2_ + 24 * T1 * T1) * D5 / 120;
+  const long double LT = 2 * D3 / 6 + (28 + 48 * T1) * D5 / 120;
+  // Latitude: phi1 - Q, Q = (N1 / R1) tan P. Each computation rounds Q by
+  // at most 16 u of its magnitude, the powers w^1.5 differ by 6 u; d(tan
+  // P)/dphi1 is at most (P + 2 T1 PT) / cos^2, N1 / R1 and D change by
+  // parts in fifty per radian.
+  const long double ratio = N1 / R1;
+  const long double Q = ratio * t * P;
+  const long double latitudeError = footError + 38 * kUnit * Q +
+                                    change * (ratio * (P + 2 * T1 * PT) / (c * c) + 0.15L * Q) +
+                                    2 * kUnit * std::fabs(phi1);
+  // Longitude: lambda0 + L / cos. Each computation rounds L / cos by at
+  // most 16 u of its magnitude; d(L / cos)/dphi1 is at most (2 LT tan /
+  // cos^2 + L (tan + 0.05)) / cos.
+  const long double lambda = std::fabs(lambda0_) + L / c;
+  const long double longitudeError =
+      34 * kUnit * lambda + change * (2 * LT * t / (c * c) + L * (1.1L * t + 0.05L)) / c;
+  // Both turned into degrees with two roundings each.
+  GeographicEstimate estimate{*point, 0, 0};
+  estimate.latitudeBound =
+      1.01L * kDegreesPerRadian * latitudeError + 4 * kUnit * std::fabs(point->latitude);
+  estimate.longitudeBound = 1.01L * kDegreesPerRadian * (longitudeError + 4 * kUnit * lambda);
+  // Near a pole the exact computation may answer no point; near the
+  // antimeridian it may reduce its longitude the other way.
+  if (!(std::fabs(point->latitude) + estimate.latitudeBound < 90) ||
+      !(std::fabs(point->longitude) + estimate.longitudeBound < 180))
+    return std::nullopt;
+  return estimate;
+}
+
+} // namespace geodetic

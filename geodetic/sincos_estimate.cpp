@@ -41,13 +41,17 @@ SinCos sinCosEstimate(long double x) {
   const int k = static_cast<int>(static_cast<double>(magnitude) * kNodesPerRadian + 0.5);
   const long double d = magnitude - static_cast<long double>(k) / kNodesPerRadian;
   // sin d and cos d - 1 by their Taylor series; the first terms left out
-  // are below 1e-21 for |d| <= 1/128.
-  const long double d2 = d * d;
-  const long double sinD = d + d * d2 * (-1.0L / 6 + d2 * (1.0L / 120 - d2 * (1.0L / 5040)));
-  const long double cosDMinus1 = d2 * (-0.5L + d2 * (1.0L / 24 - d2 * (1.0L / 720)));
+  // are below 1e-21 for |d| <= 1/128. All but sin d's first term (d, exact)
+  // are below 3.1e-5 and are summed in double from d rounded to double: a
+  // relative error of a few 2^-53, below 2^-65 absolutely.
+  const double dd = static_cast<double>(d), dd2 = dd * dd;
+  const long double sinD =
+      d + static_cast<long double>(dd * dd2 * (-1.0 / 6 + dd2 * (1.0 / 120 - dd2 * (1.0 / 5040))));
+  const long double cosDMinus1 = dd2 * (-0.5 + dd2 * (1.0 / 24 - dd2 * (1.0 / 720)));
   // The angle sum, the node's value first: the correction (at most 0.008)
   // carries only a fraction of a unit of rounding. Error: the node's
-  // (2^-63) and the final rounding (2^-65), well within kSinCosError.
+  // (2^-63), the final rounding (2^-65) and the corrections' (2^-65), well
+  // within kSinCosError.
   const auto i = static_cast<std::size_t>(k);
   const long double s = nodes.sin[i], c = nodes.cos[i];
   const long double sinMagnitude = s + (s * cosDMinus1 + c * sinD);

@@ -2,13 +2,15 @@
 // cosines of sinCosEstimate, and bounds on their distance to the exact
 // results.
 //
-// Both computations run the same steps (tm_projection.cpp) on the same
-// inputs but for the trigonometric values, so they differ by two things
-// only: the roundings of each (bounded by the unit roundoff u = 2^-64 times
-// the sums of the magnitudes of the terms) and the difference of their
+// The estimate and the exact computation evaluate the same series on the
+// same angles, so they differ by the roundings of each (bounded by the unit
+// roundoff u = 2^-64, or 2^-53 for the parts done in double, times the sums
+// of the magnitudes of the terms) and by the difference of their
 // trigonometric values (at most kTrig) carried through the series. The
-// bounds below are those sums with generous factors; the tests check that
-// the estimates stay well within them.
+// inverse estimate runs the very steps of inverse() (tm_projection.cpp);
+// the forward one evaluates its small corrections in double. The bounds
+// below are those sums with generous factors; the tests check that the
+// estimates stay well within them.
 #include "geodetic/tm_projection.h"
 
 #include "geodetic/angles.h"
@@ -21,6 +23,7 @@ namespace geodetic {
 namespace {
 
 constexpr long double kUnit = 0x1p-64L;
+constexpr long double kDoubleUnit = 0x1p-53L;
 // Ours within kSinCosError of the exact sine and cosine, the C library's
 // within two units in the last place (2^-63 below 1).
 constexpr long double kTrig = kSinCosError + 0x1p-63L;
@@ -28,6 +31,7 @@ constexpr long double kDegreesPerRadian = 180 / static_cast<long double>(kPi);
 // The estimates' domain: longitude differences (forward) and footpoint
 // latitudes (inverse) in radians.
 constexpr long double kMaxDeltaLambda = 0.6L;
+constexpr long double kMaxForwardLatitude = 1.5L;
 constexpr long double kMaxFootpoint = 1.5L;
 
 } // namespace
@@ -38,24 +42,61 @@ std::optional<GridEstimate> TransverseMercator::estimateForward(long double lati
       !(std::fabs(latitude) <= 90))
     return std::nullopt;
   const ForwardAngles angles = forwardAngles(latitude, longitude);
-  const long double deltaLambda = std::fabs(angles.deltaLambda);
-  if (!(deltaLambda <= kMaxDeltaLambda)) return std::nullopt;
-  const SinCos trig = sinCosEstimate(angles.phi);
-  GridEstimate estimate{forwardSeries(angles, trig.sin, trig.cos), 0, 0};
-  // k0 N bounded by k0 a / sqrt(1 - e2) <= 1.02 k0 a. The easting's series
-  // is k0 N dl cos(phi) (1 + at most 0.15) and its relative rounding at
-  // most 12 u in either computation; a change of the sine and cosine by
-  // kTrig moves it by at most 1.3 k0 N dl kTrig. The northing's meridian
-  // arc, a (arc0 phi + terms below 0.003 a), rounds by at most 5 u of that,
-  // and its series N tan(phi) A^2 / 2 (1 + ...) is N sin(phi) cos(phi) dl^2
-  // / 2 (1 + ...), whose rounding and change stay below 30 u k0 N dl^2.
+  const long double phi = angles.phi, deltaLambda = angles.deltaLambda;
+  const long double dl = std::fabs(deltaLambda);
+  if (!(dl <= kMaxDeltaLambda) || !(std::fabs(phi) <= kMaxForwardLatitude)) return std::nullopt;
+  const SinCos trig = sinCosEstimate(phi);
+  const long double s = trig.sin, c = trig.cos;
   const long double k0 = p_.scaleFactor;
+
+  // The leading terms in extended precision: k0 N A for the easting, k0 N
+  // tan(phi) A^2 = k0 N sin cos dl^2 for the northing.
+  const long double kN = k0 * (a_ / std::sqrt(1 - e2_ * s * s));
+  const long double P = kN * (deltaLambda * c);
+  const long double Q = kN * (s * c) * (deltaLambda * deltaLambda);
+  // Their relative corrections, X for the easting and Y for the northing
+  // (at most 0.07 and 0.1 within 0.6 rad), and the meridian arc's periodic
+  // terms (at most 0.008 a), in double.
+  const double sd = static_cast<double>(s), cd = static_cast<double>(c);
+  const double dd = static_cast<double>(deltaLambda), e = ep2Double_;
+  const double T = (sd * sd) / (cd * cd), C = e * cd * cd;
+  const double A = dd * cd, A2 = A * A, A4 = A2 * A2;
+  const double X =
+      (1 - T + C) * A2 * (1.0 / 6) + (5 - 18 * T + T * T + 72 * C - 58 * e) * A4 * (1.0 / 120);
+  const double Y = (5 - T + 9 * C + 4 * C * C) * A2 * (1.0 / 24) +
+                   (61 - 58 * T + T * T + 600 * C - 330 * e) * A4 * (1.0 / 720);
+  const double sin2 = 2 * sd * cd, cos2 = cd * cd - sd * sd;
+  const double sin4 = 2 * sin2 * cos2, cos4 = cos2 * cos2 - sin2 * sin2;
+  const double sin6 = sin4 * cos2 + cos4 * sin2;
+  const double periodic = arc2Double_ * sin2 - arc4Double_ * sin4 + arc6Double_ * sin6;
+  const long double arc = aArc0_ * phi - a_ * periodic;
+
+  GridEstimate estimate{};
+  estimate.point.easting = p_.falseEasting + (P + P * X);
+  estimate.point.northing = p_.falseNorthing + (k0 * (arc - m0_) + (Q / 2 + Q * Y));
+
+  // Both computations round at most 12 u of the easting's terms (k0 N
+  // bounded by k0 a / sqrt(1 - e2) <= 1.02 k0 a, the series by 1.15 k0 N
+  // dl), at most 5 u of the meridian arc a (arc0 phi + at most 0.008) and
+  // at most 30 u of k0 N dl^2 in the northing's series. Sines and cosines
+  // that differ by kTrig move the easting by at most 1.3 k0 N dl kTrig, the
+  // northing by at most 0.01 k0 a kTrig + k0 N dl^2 kTrig. The corrections
+  // in double, from sines and cosines rounded to double (by at most
+  // uDouble absolutely): each of X and Y moves by at most 4 uDouble dl^2
+  // (the sensitivities to sin and cos and the roundings, taken over the
+  // sums of the magnitudes of their terms: T A^2 = sin^2 dl^2, T^2 A^4 =
+  // sin^4 dl^4), so the easting by 4 uDouble k0 N dl^3 and the northing by
+  // 2 uDouble k0 N dl^4; the periodic terms, with coefficients rounded to
+  // double, by at most 8 uDouble (arc2 + arc4 + arc6). Each bound below
+  // takes several times these sums.
   const long double radius = 1.02L * k0 * a_;
-  estimate.eastingBound = 64 * kUnit * (std::fabs(p_.falseEasting) + radius * deltaLambda);
+  estimate.eastingBound = 64 * kUnit * (std::fabs(p_.falseEasting) + radius * dl) +
+                          16 * kDoubleUnit * radius * dl * dl * dl;
   estimate.northingBound =
       64 * kUnit *
-      (std::fabs(p_.falseNorthing) + k0 * (a_ * (std::fabs(angles.phi) + 1) + std::fabs(m0_)) +
-       radius * deltaLambda * deltaLambda);
+          (std::fabs(p_.falseNorthing) + k0 * (a_ * (std::fabs(phi) + 1) + std::fabs(m0_)) +
+           radius * dl * dl) +
+      kDoubleUnit * (32 * k0 * a_ * (arc2_ + arc4_ + arc6_) + 8 * radius * dl * dl * dl * dl);
   return estimate;
 }
 

@@ -44,6 +44,11 @@ TransverseMercator::TransverseMercator(const Ellipsoid &ellipsoid, const TMParam
   foot8_ = 1097 * e1_4 / 512;
   // The estimates' error analysis holds for Earth-like ellipsoids and
   // scale factors.
+  aArc0_ = a_ * arc0_;
+  ep2Double_ = static_cast<double>(ep2_);
+  arc2Double_ = static_cast<double>(arc2_);
+  arc4Double_ = static_cast<double>(arc4_);
+  arc6Double_ = static_cast<double>(arc6_);
   estimable_ = a_ > 0 && a_ < 1e12L && e2_ >= 0 && e2_ <= 0.02L && p_.scaleFactor >= 1e-3L &&
                p_.scaleFactor <= 1e3L && std::isfinite(p_.falseEasting) &&
                std::isfinite(p_.falseNorthing) && std::isfinite(m0_) && std::isfinite(lambda0_);
@@ -63,9 +68,9 @@ long double TransverseMercator::meridianArc(long double phi, long double sinPhi,
   return a_ * (arc0_ * phi - arc2_ * sin2 + arc4_ * sin4 - arc6_ * sin6);
 }
 
-// The steps of forward() and inverse() are shared with their estimates,
-// which differ only in the sines, cosines and powers they pass: everything
-// else is the same sequence of roundings.
+// The longitude difference is shared with the forward estimate, and the
+// steps of inverse() with the inverse estimate, which differs only in the
+// sines, cosines and powers it passes: the same sequence of roundings.
 
 TransverseMercator::ForwardAngles TransverseMercator::forwardAngles(long double latitude,
                                                                     long double longitude) const {

@@ -60,13 +60,16 @@ public:
   // out.
   std::optional<GeographicPoint> inverse(long double easting, long double northing) const;
 
-  // The same computations but for their sines and cosines (and the
-  // inverse's tangent and power), which are those of sinCosEstimate, with a
-  // bound on the distance to forward()'s and inverse()'s results. Written
-  // texts that every value within the bounds shares are those of the exact
-  // results. std::nullopt where no bound is known: a flattening above 0.01,
-  // a scale factor outside 0.001 to 1000, a longitude difference beyond
-  // 0.6 rad (forward) or a footpoint beyond 1.5 rad (inverse), and where the
+  // Faster computations of the same series with a bound on the distance to
+  // forward()'s and inverse()'s results. Written texts that every value
+  // within the bounds shares are those of the exact results. Both take
+  // their sines and cosines from sinCosEstimate (and the inverse its
+  // tangent and power from them); the forward estimate also computes the
+  // small corrections of its series (and of the meridian arc) in double
+  // precision, its leading terms in extended. std::nullopt where no bound
+  // is known: a flattening above 0.01, a scale factor outside 0.001 to
+  // 1000, a longitude difference beyond 0.6 rad or a latitude beyond 1.5
+  // rad (forward), a footpoint beyond 1.5 rad (inverse), and where the
   // exact inverse may answer no point or reduce its longitude.
   std::optional<GridEstimate> estimateForward(long double latitude, long double longitude) const;
   std::optional<GeographicEstimate> estimateInverse(long double easting,
@@ -102,6 +105,10 @@ private:
   long double lambda0_;                       // central meridian in radians
   long double foot2_, foot4_, foot6_, foot8_; // footpoint latitude series
   bool estimable_;                            // the estimates' bounds hold
+  // The forward estimate's constants: a arc0 in extended precision, the
+  // corrections' in double.
+  long double aArc0_;
+  double ep2Double_, arc2Double_, arc4Double_, arc6Double_;
 };
 
 } // namespace geodetic

@@ -372,9 +372,10 @@ bool generalTextDecided(long double value, long double bound, std::uint64_t &dig
     // An interval across a power of ten has texts of two exponents.
     if (scaledLow < 1e14L || scaledHigh >= 1e15L) return false;
     // Every value between two ends that round (half away from zero) to one
-    // integer rounds to it too.
+    // integer rounds to it too: the upper end's integer part is that of the
+    // lower one when it lies below the next integer.
     const std::uint64_t rounded = wholePart(scaledLow + 0.5L);
-    if (wholePart(scaledHigh + 0.5L) != rounded) return false;
+    if (!(scaledHigh + 0.5L < static_cast<long double>(rounded + 1))) return false;
     digits = rounded;
     if (digits == 1000000000000000ULL) {
       digits = 100000000000000ULL;

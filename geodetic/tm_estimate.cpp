@@ -36,6 +36,25 @@ constexpr long double kMaxFootpoint = 1.5L;
 
 } // namespace
 
+TransverseMercator::ForwardBounds TransverseMercator::forwardBounds() const {
+  // Each coefficient rounded up to double.
+  const auto up = [](long double x) { return static_cast<double>(x * (1 + 0x1p-40L)); };
+  const long double k0 = p_.scaleFactor, radius = 1.02L * k0 * a_;
+  // The bounds below: easting 64 u (|FE| + radius dl) + 16 uDouble radius
+  // dl^3; northing 64 u (|FN| + k0 (a (|phi| + 1) + |m0|) + radius dl^2) +
+  // uDouble (32 k0 a (arc2 + arc4 + arc6) + 8 radius dl^4).
+  ForwardBounds b{};
+  b.easting0 = up(64 * kUnit * std::fabs(p_.falseEasting));
+  b.easting1 = up(64 * kUnit * radius);
+  b.easting3 = up(16 * kDoubleUnit * radius);
+  b.northing0 = up(64 * kUnit * (std::fabs(p_.falseNorthing) + k0 * (a_ + std::fabs(m0_))) +
+                   kDoubleUnit * 32 * k0 * a_ * (arc2_ + arc4_ + arc6_));
+  b.northingPhi = up(64 * kUnit * k0 * a_);
+  b.northing2 = up(64 * kUnit * radius);
+  b.northing4 = up(8 * kDoubleUnit * radius);
+  return b;
+}
+
 std::optional<GridEstimate> TransverseMercator::estimateForward(long double latitude,
                                                                 long double longitude) const {
   if (!estimable_ || !std::isfinite(latitude) || !std::isfinite(longitude) ||
@@ -89,14 +108,14 @@ std::optional<GridEstimate> TransverseMercator::estimateForward(long double lati
   // 2 uDouble k0 N dl^4; the periodic terms, with coefficients rounded to
   // double, by at most 8 uDouble (arc2 + arc4 + arc6). Each bound below
   // takes several times these sums.
-  const long double radius = 1.02L * k0 * a_;
-  estimate.eastingBound = 64 * kUnit * (std::fabs(p_.falseEasting) + radius * dl) +
-                          16 * kDoubleUnit * radius * dl * dl * dl;
-  estimate.northingBound =
-      64 * kUnit *
-          (std::fabs(p_.falseNorthing) + k0 * (a_ * (std::fabs(phi) + 1) + std::fabs(m0_)) +
-           radius * dl * dl) +
-      kDoubleUnit * (32 * k0 * a_ * (arc2_ + arc4_ + arc6_) + 8 * radius * dl * dl * dl * dl);
+  // Evaluated in double, with non-negative terms only: within 5 units of
+  // double rounding of the formulas, which 1 + 2^-40 covers.
+  const ForwardBounds &b = forwardBounds_;
+  const double d = static_cast<double>(dl), d2 = d * d;
+  estimate.eastingBound = (b.easting0 + d * (b.easting1 + d2 * b.easting3)) * (1 + 0x1p-40);
+  estimate.northingBound = (b.northing0 + static_cast<double>(std::fabs(phi)) * b.northingPhi +
+                            d2 * (b.northing2 + d2 * b.northing4)) *
+                           (1 + 0x1p-40);
   return estimate;
 }
 

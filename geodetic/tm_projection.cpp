@@ -42,16 +42,17 @@ TransverseMercator::TransverseMercator(const Ellipsoid &ellipsoid, const TMParam
   foot4_ = 21 * e1_2 / 16 - 55 * e1_4 / 32;
   foot6_ = 151 * e1_3 / 96;
   foot8_ = 1097 * e1_4 / 512;
-  // The estimates' error analysis holds for Earth-like ellipsoids and
-  // scale factors.
   aArc0_ = a_ * arc0_;
   ep2Double_ = static_cast<double>(ep2_);
   arc2Double_ = static_cast<double>(arc2_);
   arc4Double_ = static_cast<double>(arc4_);
   arc6Double_ = static_cast<double>(arc6_);
+  // The estimates' error analysis holds for Earth-like ellipsoids and
+  // scale factors.
   estimable_ = a_ > 0 && a_ < 1e12L && e2_ >= 0 && e2_ <= 0.02L && p_.scaleFactor >= 1e-3L &&
                p_.scaleFactor <= 1e3L && std::isfinite(p_.falseEasting) &&
                std::isfinite(p_.falseNorthing) && std::isfinite(m0_) && std::isfinite(lambda0_);
+  forwardBounds_ = forwardBounds();
 }
 
 long double TransverseMercator::meridianArc(long double phi) const {

@@ -109,6 +109,14 @@ private:
   // corrections' in double.
   long double aArc0_;
   double ep2Double_, arc2Double_, arc4Double_, arc6Double_;
+  // The coefficients of the forward estimate's bounds in the longitude
+  // difference dl and the latitude phi (radians).
+  struct ForwardBounds {
+    double easting0, easting1, easting3;                 // 1, dl, dl^3
+    double northing0, northingPhi, northing2, northing4; // 1, |phi|, dl^2, dl^4
+  };
+  ForwardBounds forwardBounds() const;
+  ForwardBounds forwardBounds_;
 };
 
 } // namespace geodetic

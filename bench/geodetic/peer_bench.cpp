@@ -139,9 +139,8 @@ void BM_TextTM_Ours(benchmark::State &state) {
 }
 BENCHMARK(BM_TextTM_Ours)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_TextTM_ProjApprox(benchmark::State &state) {
+void textProj(benchmark::State &state, PJ *P) {
   const auto &in = inputs();
-  PJ *P = proj().tmercApprox;
   std::size_t written = 0;
   for (auto _ : state)
     for (const auto &text : in.latLon) {
@@ -158,7 +157,14 @@ void BM_TextTM_ProjApprox(benchmark::State &state) {
   benchmark::DoNotOptimize(written);
   perPoint(state);
 }
+void BM_TextTM_ProjApprox(benchmark::State &state) {
+  textProj(state, proj().tmercApprox);
+}
 BENCHMARK(BM_TextTM_ProjApprox)->Unit(benchmark::kMillisecond)->Iterations(2);
+void BM_TextTM_ProjDefault(benchmark::State &state) {
+  textProj(state, proj().tmerc);
+}
+BENCHMARK(BM_TextTM_ProjDefault)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_TextTM_GeographicLib(benchmark::State &state) {
   const auto &in = inputs();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -220,6 +221,13 @@ TEST_F(OffsetsWindow, TheClockShowsTheProgramsDateTimeText) {
   EXPECT_EQ(w->time->text(), "2026-12-14 142501123");
   EXPECT_EQ(w->Timer1->interval(), 1000);
   EXPECT_TRUE(w->Timer1->isActive());
+}
+
+TEST_F(OffsetsWindow, ADoubleClickOnTheWindowMakesIt410PixelsHigh) {
+  auto w = create();
+  w->show();
+  QTest::mouseDClick(w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  EXPECT_EQ(w->height(), 410);
 }
 
 TEST_F(OffsetsWindow, TheProfileButtonShowsTheProfileWindow) {

@@ -4,6 +4,7 @@
 #include "sovrana/core/day_folders.h"
 #include "sovrana/core/scan_numbers.h"
 #include "sovrana/core/settings_file.h"
+#include "sovrana/core/settings_writes.h"
 #include "sovrana/core/sounder_messages.h"
 #include "sovrana/windows/language_captions.h"
 #include "sovrana/windows/port_settings_apply.h"
@@ -472,10 +473,9 @@ void TFGPS::LockStateCheck1Click() {
 }
 
 bool TFGPS::writeSettings() {
-  platform::profile::ProfileFile settings(env_.settingsPath);
-  bool ok = true;
+  std::vector<SettingWrite> writes;
   auto write = [&](const char *section, const std::string &key, const QString &value) {
-    ok = settings.writeString(section, key, ToStdString(value)) && ok;
+    writes.push_back({section, key, ToStdString(value)});
   };
   auto boolean = [](bool value) { return ToQString(BooleanText(value)); };
   write(kLockSection, kLockKey, boolean(LockStateCheck1->isChecked()));
@@ -495,7 +495,8 @@ bool TFGPS::writeSettings() {
   write(kGeodeticSection, "Use DTP", boolean(cbUseDTP->isChecked()));
   write(kGeodeticSection, "Use Projection", boolean(cbUseProjection->isChecked()));
   write(kGeodeticSection, "Name of Datum", edNameOfDatum->text());
-  return ok;
+  // One replacement of the file: the save lands whole or not at all.
+  return WriteSettings(env_.settingsPath, writes);
 }
 
 bool TFGPS::applyPortSettings(bool sounder) {

@@ -5,6 +5,7 @@
 #include "sovrana/core/device_settings.h"
 #include "sovrana/core/field_error.h"
 #include "sovrana/core/placement.h"
+#include "sovrana/core/settings_writes.h"
 #include "sovrana/core/text_files.h"
 #include "sovrana/windows/language_captions.h"
 
@@ -266,7 +267,9 @@ bool TOffsets::numberFieldExit(QLineEdit *edit) {
 }
 
 bool TOffsets::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() == QEvent::FocusOut) {
+  // Only a field of the shown window is left by the operator (not one that
+  // loses its focus while the window hides or goes).
+  if (event->type() == QEvent::FocusOut && isVisible()) {
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     // Leaving the window (for a message box too) is no exit from the field.
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
@@ -308,11 +311,10 @@ bool TOffsets::BitBtn1Click() {
             ToQString(log.string()),
         true);
   // 7. The settings.
-  platform::profile::ProfileFile settings(env_.settingsPath);
-  bool written = true;
+  std::vector<SettingWrite> writes;
   for (const SettingsValue &value : OffsetsSettings(values))
-    written = settings.writeString(kOffsetsSection, value.key, value.value) && written;
-  if (!written)
+    writes.push_back({kOffsetsSection, value.key, value.value});
+  if (!WriteSettings(env_.settingsPath, writes))
     showMessage(ToQString(SettingsNotWrittenMessage(env_.settingsPath.string(), turkish)));
   // 8. Acquisition.
   if (realtimeDown && !realtimeDown() && startRealtime) startRealtime();

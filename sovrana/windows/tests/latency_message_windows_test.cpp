@@ -101,7 +101,8 @@ TEST_F(LatencyWindow, AToleranceThatIsNoWholeNumberKeepsTheColourAndIsNamedWhenL
 
 class MessageWindow : public ::testing::Test {
 protected:
-  MessageWindow() { sovrana::testing::application(); }
+  // The application exists before the window is made.
+  bool applicationMade_ = (sovrana::testing::application(), true);
   TFMsg w;
 };
 

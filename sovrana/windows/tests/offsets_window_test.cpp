@@ -177,6 +177,7 @@ TEST_F(OffsetsWindow, AReportThatCannotBeWrittenIsToldAndTheValuesAreStillStored
 
 TEST_F(OffsetsWindow, LeavingANumberFieldWithNoNumberNamesItAndKeepsTheFocus) {
   auto w = create();
+  w->show();
   for (const char *text : {"", "1,20"}) {
     messages.shown.clear();
     w->OffsetC->setText(text);

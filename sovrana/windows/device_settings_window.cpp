@@ -1,0 +1,553 @@
+#include "sovrana/windows/device_settings_window.h"
+
+#include "sovrana/core/date_texts.h"
+#include "sovrana/core/day_folders.h"
+#include "sovrana/core/scan_numbers.h"
+#include "sovrana/core/settings_file.h"
+#include "sovrana/core/settings_writes.h"
+#include "sovrana/core/sounder_messages.h"
+#include "sovrana/windows/language_captions.h"
+#include "sovrana/windows/port_settings_apply.h"
+
+#include "platform/profile/profile_file.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace sovrana {
+
+namespace {
+
+const QStringList kBaudRates{"110",   "300",   "600",    "1200",   "2400",
+                             "4800",  "9600",  "14400",  "19200",  "38400",
+                             "56000", "57600", "115200", "128000", "256000"};
+const QStringList kDelays{"1",    "5",    "10",    "100",   "200",   "300",   "400",
+                          "500",  "600",  "700",   "800",   "900",   "1000",  "2000",
+                          "3000", "5000", "10000", "20000", "50000", "100000"};
+const QStringList kTrueFalse{"True", "False"};
+
+QComboBox *portCombo(QWidget *parent, const char *name, const QStringList &items,
+                     const QString &design) {
+  auto *box = new QComboBox(parent);
+  box->setObjectName(name);
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->addItems(items);
+  box->setEditText(design);
+  return box;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, QWidget *buddy) {
+  auto *l = new QLabel(text, parent);
+  l->setObjectName(name);
+  l->setBuddy(buddy);
+  return l;
+}
+
+QLineEdit *edit(QWidget *parent, const char *name) {
+  auto *e = new QLineEdit(parent);
+  e->setObjectName(name);
+  return e;
+}
+
+QCheckBox *check(QWidget *parent, const char *name, const QString &text) {
+  auto *c = new QCheckBox(text, parent);
+  c->setObjectName(name);
+  return c;
+}
+
+QGroupBox *group(QWidget *parent, const char *name, const QString &title) {
+  auto *g = new QGroupBox(title, parent);
+  g->setObjectName(name);
+  return g;
+}
+
+// The line count a memo shows: an empty memo has none.
+std::size_t lineCount(const QPlainTextEdit &memo) {
+  return memo.document()->isEmpty() ? 0 : static_cast<std::size_t>(memo.blockCount());
+}
+
+} // namespace
+
+TFGPS::TFGPS(WindowEnvironment environment, QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint),
+      env_(std::move(environment)) {
+  setObjectName("FGPS");
+  setWindowTitle("Settings");
+  setFixedSize(677, 376);
+
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName("PageControl1");
+
+  // Two port tabs of the same build; the sounder's names carry an "S".
+  auto buildPortFields = [&](QWidget *page, bool sounder, QComboBox **out[11]) {
+    const char *const gpsNames[11] = {"Port",    "BaudRate",  "DataWidth", "StopBits",
+                                      "Parity",  "Priority",  "Delay",     "NMEALog",
+                                      "LogTime", "EnableDTR", "EnableRTS"};
+    const char *const sensorNames[11] = {"SPort",    "SBaudRate",  "SDataWidth", "SStopBits",
+                                         "SParity",  "SPriority",  "SDelay",     "SNMEALog",
+                                         "SLogTime", "SEnableDTR", "SEnableRTS"};
+    const char *const *names = sounder ? sensorNames : gpsNames;
+    QStringList ports;
+    for (int i = 1; i <= 256; ++i)
+      ports << QString("COM%1").arg(i);
+    const QStringList items[11] = {
+        ports,
+        kBaudRates,
+        {"5", "6", "7", "8"},
+        {"1", "1.5", "2"},
+        {"Even", "Mark", "None", "Odd", "Space"},
+        {"Higher", "Highest", "Idle", "Lower", "Lowest", "Normal", "TimeCritical"},
+        kDelays,
+        kTrueFalse,
+        kTrueFalse,
+        kTrueFalse,
+        kTrueFalse};
+    const QString design[11] = {"COM1", "9600",  "8",     "1",    "None", "Normal",
+                                "5",    "False", "False", "True", "True"};
+    for (int i = 0; i < 11; ++i)
+      *out[i] = portCombo(page, names[i], items[i], design[i]);
+  };
+
+  // GNSS tab.
+  GPSTabSheet = new QWidget;
+  GPSTabSheet->setObjectName("GPSTabSheet");
+  QComboBox **gps[11] = {&Port,  &BaudRate, &DataWidth, &StopBits,  &Parity,   &Priority,
+                         &Delay, &NMEALog,  &LogTime,   &EnableDTR, &EnableRTS};
+  buildPortFields(GPSTabSheet, false, gps);
+  // Sounder tab.
+  SensorTabSheet = new QWidget;
+  SensorTabSheet->setObjectName("SensorTabSheet");
+  QComboBox **sensor[11] = {&SPort,  &SBaudRate, &SDataWidth, &SStopBits,  &SParity,   &SPriority,
+                            &SDelay, &SNMEALog,  &SLogTime,   &SEnableDTR, &SEnableRTS};
+  buildPortFields(SensorTabSheet, true, sensor);
+
+  auto portGroups = [&](QWidget *page, QComboBox **f[11], const char *portGroup,
+                        const char *optionalGroup, const char *const labelNames[11]) {
+    const QString captions[11] = {"Port No:", "Baud Rate",  "Data Width", "Stop Bits",
+                                  "Parity",   "Priority",   "Delay",      "NMEA Log",
+                                  "Log Time", "Enable DTR", "Enable RTS"};
+    auto *first = group(page, portGroup, "Port Settings");
+    auto *second = group(page, optionalGroup, "Optional Settings");
+    auto *g1 = new QGridLayout(first);
+    auto *g2 = new QGridLayout(second);
+    for (int i = 0; i < 5; ++i) {
+      g1->addWidget(label(first, labelNames[i], captions[i], *f[i]), i, 0);
+      g1->addWidget(*f[i], i, 1);
+      (*f[i])->setParent(first);
+    }
+    for (int i = 5; i < 11; ++i) {
+      g2->addWidget(label(second, labelNames[i], captions[i], *f[i]), i - 5, 0);
+      g2->addWidget(*f[i], i - 5, 1);
+      (*f[i])->setParent(second);
+    }
+    return std::pair{first, second};
+  };
+  const char *const gpsLabels[11] = {"Label1", "Label2", "Label3",  "Label4", "Label5", "Label9",
+                                     "Label8", "Label7", "Label10", "Label6", "Label11"};
+  const char *const sensorLabels[11] = {"Label12", "Label13", "Label14", "Label15",
+                                        "Label16", "Label17", "Label18", "Label19",
+                                        "Label20", "Label21", "Label22"};
+  {
+    auto [ports, optional] = portGroups(GPSTabSheet, gps, "GroupBox1", "GroupBox2", gpsLabels);
+    GPSSet = new QPushButton("GPS Set", GPSTabSheet);
+    GPSSet->setObjectName("GPSSet");
+    GyroEnabled = check(GPSTabSheet, "GyroEnabled", "Enable Gyro");
+    GyroEnabled->setChecked(true);
+    auto *layout = new QGridLayout(GPSTabSheet);
+    layout->addWidget(ports, 0, 0, 2, 1);
+    layout->addWidget(optional, 0, 1, 2, 1);
+    auto *side = new QVBoxLayout;
+    side->addWidget(GyroEnabled);
+    side->addStretch();
+    side->addWidget(GPSSet);
+    layout->addLayout(side, 0, 2, 2, 1);
+  }
+  {
+    auto [ports, optional] =
+        portGroups(SensorTabSheet, sensor, "GroupBox4", "GroupBox8", sensorLabels);
+    SensorSet = new QPushButton("SBES Set", SensorTabSheet);
+    SensorSet->setObjectName("SensorSet");
+    SensorEnabled = check(SensorTabSheet, "SensorEnabled", "Sensor Enabled");
+    SensorEnabled->setChecked(true);
+    auto *message = group(SensorTabSheet, "GroupBox5", "SBESMessage");
+    cSBESMessage = new QComboBox(message);
+    cSBESMessage->setObjectName("cSBESMessage");
+    cSBESMessage->setEditable(true);
+    cSBESMessage->setInsertPolicy(QComboBox::NoInsert);
+    for (const SounderMessageType &type : SounderMessageTypes())
+      cSBESMessage->addItem(ToQString(type.name));
+    cSBESMessage->setEditText("Marvesta SMT");
+    eSBESFormat = edit(message, "eSBESFormat");
+    eSBESFormat->setText("%*8s,%lf");
+    auto *m = new QVBoxLayout(message);
+    m->addWidget(cSBESMessage);
+    m->addWidget(eSBESFormat);
+    auto *layout = new QGridLayout(SensorTabSheet);
+    layout->addWidget(ports, 0, 0, 2, 1);
+    layout->addWidget(optional, 0, 1, 2, 1);
+    auto *side = new QVBoxLayout;
+    side->addWidget(SensorEnabled);
+    side->addWidget(message);
+    side->addStretch();
+    side->addWidget(SensorSet);
+    layout->addLayout(side, 0, 2, 2, 1);
+  }
+
+  // Geodetic tab.
+  ParametersTabSheet = new QWidget;
+  ParametersTabSheet->setObjectName("ParametersTabSheet");
+  {
+    auto row = [](QGridLayout *grid, int r, QWidget *parent, QLineEdit *&e, const char *name,
+                  const char *caption) {
+      e = edit(parent, name);
+      grid->addWidget(label(parent, (std::string(name) + "Label").c_str(), caption, e), r, 0);
+      grid->addWidget(e, r, 1);
+    };
+    auto *tm = group(ParametersTabSheet, "GrPar", "TM Parameters");
+    auto *tmGrid = new QGridLayout(tm);
+    row(tmGrid, 0, tm, edCM, "edCM", "Central Meridian");
+    row(tmGrid, 1, tm, edRL, "edRL", "Reference Latitude");
+    row(tmGrid, 2, tm, edSF, "edSF", "Scale Factor");
+    row(tmGrid, 3, tm, edFE, "edFE", "False Easting");
+    row(tmGrid, 4, tm, edFN, "edFN", "False Northing");
+    cbUseProjection = check(tm, "cbUseProjection", "Use Projection");
+    tmGrid->addWidget(cbUseProjection, 5, 0, 1, 2);
+
+    auto *datum = group(ParametersTabSheet, "GroupBox6", "Datum");
+    auto *datumGrid = new QGridLayout(datum);
+    auto *ellipsoid = group(datum, "GroupBox3", "Ellipsoid");
+    auto *eGrid = new QGridLayout(ellipsoid);
+    row(eGrid, 0, ellipsoid, edSMA, "edSMA", "Semi Major Axis");
+    row(eGrid, 1, ellipsoid, edIF, "edIF", "Flattening");
+    auto *seven = group(datum, "GroupBox7", "Transformation Parameters from WGS-84");
+    auto *sGrid = new QGridLayout(seven);
+    row(sGrid, 0, seven, edRX, "edRX", "X Rotation");
+    row(sGrid, 1, seven, edRY, "edRY", "Y Rotation");
+    row(sGrid, 2, seven, edRZ, "edRZ", "Z Rotation");
+    row(sGrid, 3, seven, edPPM, "edPPM", "Scale Factor");
+    auto *shifts = new QGridLayout;
+    row(shifts, 0, seven, edSX, "edSX", "X Shift");
+    row(shifts, 1, seven, edSY, "edSY", "Y Shift");
+    row(shifts, 2, seven, edSZ, "edSZ", "Z Shift");
+    sGrid->addLayout(shifts, 0, 2, 3, 2);
+    cbUseDTP = check(datum, "cbUseDTP", "Use DTP");
+    auto *nameGrid = new QGridLayout;
+    row(nameGrid, 0, datum, edNameOfDatum, "edNameOfDatum", "Name of Datum");
+    datumGrid->addLayout(nameGrid, 0, 0, 1, 2);
+    datumGrid->addWidget(ellipsoid, 1, 0);
+    datumGrid->addWidget(cbUseDTP, 2, 0);
+    datumGrid->addWidget(seven, 1, 1, 2, 1);
+    for (QCheckBox *box : {cbUseDTP, cbUseProjection}) {
+      box->setChecked(true);
+      box->setEnabled(false);
+    }
+    auto *layout = new QHBoxLayout(ParametersTabSheet);
+    layout->addWidget(datum, 3);
+    layout->addWidget(tm, 2);
+  }
+
+  // Monitors.
+  TabSheet1 = new QWidget;
+  TabSheet1->setObjectName("TabSheet1");
+  {
+    auto memo = [&](const char *name, const QString &heading) {
+      auto *m = new QPlainTextEdit(TabSheet1);
+      m->setObjectName(name);
+      m->setLineWrapMode(QPlainTextEdit::NoWrap);
+      m->setPlainText(heading);
+      return m;
+    };
+    MemoGPS = memo("MemoGPS", "NMEA POSITION DATA");
+    MemoSensor = memo("MemoSensor", "NMEA SENSOR DATA");
+    auto *layout = new QHBoxLayout(TabSheet1);
+    layout->addWidget(MemoGPS);
+    layout->addWidget(MemoSensor);
+  }
+
+  PageControl1->addTab(GPSTabSheet, "GPS Settings");
+  PageControl1->addTab(SensorTabSheet, "Sensor (SBES) Settings");
+  PageControl1->addTab(ParametersTabSheet, "Godetic Parameters");
+  PageControl1->addTab(TabSheet1, "I/O Port Monitor");
+
+  LockStateCheck1 = check(this, "LockStateCheck1", "Save and lock settings");
+  BitBtn2 = new QPushButton("Close", this);
+  BitBtn2->setObjectName("BitBtn2");
+  auto *bottom = new QHBoxLayout;
+  bottom->addWidget(LockStateCheck1);
+  bottom->addStretch();
+  bottom->addWidget(BitBtn2);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(PageControl1);
+  layout->addLayout(bottom);
+
+  auto guarded = [this](auto handler) {
+    return [this, handler] {
+      platform::qt::guarded(env_.messages, this, kSovranaTitle, [&] { handler(); });
+    };
+  };
+  connect(GPSSet, &QPushButton::clicked, this, guarded([this] { GPSSetClick(); }));
+  connect(SensorSet, &QPushButton::clicked, this, guarded([this] { SensorSetClick(); }));
+  connect(BitBtn2, &QPushButton::clicked, this, guarded([this] { BitBtn2Click(); }));
+  connect(LockStateCheck1, &QCheckBox::toggled, this, guarded([this] { LockStateCheck1Click(); }));
+  // The operator's choice or typing changes the type; loading the text does not.
+  connect(cSBESMessage, &QComboBox::textActivated, this, guarded([this] { cSBESMessageChange(); }));
+  connect(cSBESMessage->lineEdit(), &QLineEdit::textEdited, this,
+          guarded([this] { cSBESMessageChange(); }));
+  connect(MemoGPS, &QPlainTextEdit::textChanged, this, [this] { monitorChanged(MemoGPS); });
+  connect(MemoSensor, &QPlainTextEdit::textChanged, this, [this] { monitorChanged(MemoSensor); });
+
+  FormCreate();
+}
+
+PortFieldTexts TFGPS::gpsPortFields() const {
+  return {ToStdString(Port->currentText()),      ToStdString(BaudRate->currentText()),
+          ToStdString(DataWidth->currentText()), ToStdString(StopBits->currentText()),
+          ToStdString(Parity->currentText()),    ToStdString(Priority->currentText()),
+          ToStdString(Delay->currentText()),     ToStdString(NMEALog->currentText()),
+          ToStdString(LogTime->currentText()),   ToStdString(EnableDTR->currentText()),
+          ToStdString(EnableRTS->currentText())};
+}
+
+PortFieldTexts TFGPS::sensorPortFields() const {
+  return {ToStdString(SPort->currentText()),      ToStdString(SBaudRate->currentText()),
+          ToStdString(SDataWidth->currentText()), ToStdString(SStopBits->currentText()),
+          ToStdString(SParity->currentText()),    ToStdString(SPriority->currentText()),
+          ToStdString(SDelay->currentText()),     ToStdString(SNMEALog->currentText()),
+          ToStdString(SLogTime->currentText()),   ToStdString(SEnableDTR->currentText()),
+          ToStdString(SEnableRTS->currentText())};
+}
+
+GeodeticFieldTexts TFGPS::geodeticFields() const {
+  GeodeticFieldTexts texts;
+  for (const GeodeticField &field : GeodeticFields())
+    texts.*field.text = ToStdString(findChild<QLineEdit *>(ToQString(field.control))->text());
+  return texts;
+}
+
+void TFGPS::FormCreate() {
+  const platform::profile::ProfileFile settings(env_.settingsPath);
+  auto loadPorts = [&](const char *section, bool sounder) {
+    for (const PortField &field : PortFields()) {
+      const QString name = (sounder ? "S" : "") + ToQString(field.control);
+      findChild<QComboBox *>(name)->setEditText(ToQString(settings.readString(section, field.key)));
+    }
+  };
+  loadPorts(kGpsPortSection, false);
+  loadPorts(kSensorPortSection, true);
+  SensorEnabled->setChecked(settings.readInteger(kSensorPortSection, "Sensor Enabled", 1) != 0);
+  cSBESMessage->setEditText(
+      ToQString(settings.readString(kSensorPortSection, "cSBESMessage", "Marvesta SMT")));
+  eSBESFormat->setText(
+      ToQString(settings.readString(kSensorPortSection, "eSBESFormat", "%*8s,%lf")));
+  GyroEnabled->setChecked(settings.readInteger(kGyroSection, "Gyro Enabled", 1) != 0);
+  for (const GeodeticField &field : GeodeticFields()) {
+    auto *e = findChild<QLineEdit *>(ToQString(field.control));
+    e->setText(ToQString(settings.readString(kGeodeticSection, field.key, ToStdString(e->text()))));
+  }
+  cbUseProjection->setChecked(
+      settings.readInteger(kGeodeticSection, "Use Projection", cbUseProjection->isChecked()) != 0);
+  cbUseDTP->setChecked(settings.readInteger(kGeodeticSection, "Use DTP", cbUseDTP->isChecked()) !=
+                       0);
+  edNameOfDatum->setText(ToQString(settings.readString(kGeodeticSection, "Name of Datum")));
+  // A stored lock locks the tabs and writes the loaded settings back.
+  setLockByProgram(settings.readInteger(kLockSection, kLockKey, 0) != 0);
+  if (const auto word = HandSetLockWord(settings.readString(kLockSection, kHandSetLockKey)))
+    setLocked(*word);
+}
+
+void TFGPS::FormShow() {
+  const platform::profile::ProfileFile settings(env_.settingsPath);
+  setLockByProgram(
+      settings.readInteger(kLockSection, kHandSetLockKey, LockStateCheck1->isChecked()) != 0);
+}
+
+void TFGPS::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (!centred_) {
+    centred_ = true;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(screen->availableGeometry().center());
+      move(frame.topLeft());
+    }
+  }
+  platform::qt::guarded(env_.messages, this, kSovranaTitle, [this] { FormShow(); });
+}
+
+void TFGPS::closeEvent(QCloseEvent *event) {
+  MemoGPS->clear();
+  MemoSensor->clear();
+  event->accept();
+}
+
+void TFGPS::BitBtn2Click() {
+  close();
+}
+
+void TFGPS::setLockByProgram(bool locked) {
+  programStep_ = true;
+  LockStateCheck1->setChecked(locked); // runs LockStateCheck1Click when it changes
+  programStep_ = false;
+}
+
+void TFGPS::setLocked(bool locked) {
+  for (QWidget *page : {GPSTabSheet, SensorTabSheet, ParametersTabSheet})
+    page->setEnabled(!locked);
+}
+
+QString TFGPS::shownLabel(const QWidget *field) const {
+  for (const QLabel *l : findChildren<QLabel *>())
+    if (l->buddy() == field) {
+      QString text = l->text();
+      while (text.endsWith(':') || text.endsWith(' '))
+        text.chop(1);
+      return text;
+    }
+  return field->objectName();
+}
+
+void TFGPS::showFieldError(QWidget *field, const QString &label, const FieldError &error) {
+  FieldError named = error;
+  named.label = ToStdString(label);
+  for (QWidget *page = field; page; page = page->parentWidget()) {
+    const int index = PageControl1->indexOf(page);
+    if (index >= 0) {
+      PageControl1->setCurrentIndex(index);
+      break;
+    }
+  }
+  env_.messages.show(this, kSovranaTitle, ToQString(named.message(env_.turkish())),
+                     platform::qt::MessageIcon::Error, platform::qt::MessageButtons::Ok);
+  field->setFocus();
+}
+
+void TFGPS::LockStateCheck1Click() {
+  const bool locked = LockStateCheck1->isChecked();
+  if (locked && !programStep_) {
+    // The operator saves: what the map loop and the sounder handler will
+    // read must be usable.
+    std::optional<FieldError> error = CheckGeodeticFields(geodeticFields());
+    QWidget *field = error ? findChild<QWidget *>(ToQString(error->control)) : nullptr;
+    if (!error) {
+      const SounderMessageType *type =
+          FindSounderMessageType(ToStdString(cSBESMessage->currentText()));
+      const std::size_t expected = type ? type->expectedCount : 0;
+      if (type && !IsAcceptedScanFormat(ToStdString(eSBESFormat->text()), expected)) {
+        field = eSBESFormat;
+        error = FieldError{"eSBESFormat", "", ToStdString(eSBESFormat->text()),
+                           FieldError::Problem::OutOfRange,
+                           "is no scan format for " + std::to_string(expected) +
+                               " depth value(s): only literal text, %*Ns, %*lf and %lf are read."};
+      }
+    }
+    if (error) {
+      {
+        const QSignalBlocker blocker(LockStateCheck1);
+        LockStateCheck1->setChecked(false);
+      }
+      showFieldError(field, field == eSBESFormat ? QString("SBES format") : shownLabel(field),
+                     *error);
+      return;
+    }
+  }
+  setLocked(locked);
+  if (!writeSettings())
+    env_.messages.show(
+        this, kSovranaTitle,
+        ToQString(SettingsNotWrittenMessage(env_.settingsPath.string(), env_.turkish())),
+        platform::qt::MessageIcon::Error, platform::qt::MessageButtons::Ok);
+}
+
+bool TFGPS::writeSettings() {
+  std::vector<SettingWrite> writes;
+  auto write = [&](const char *section, const std::string &key, const QString &value) {
+    writes.push_back({section, key, ToStdString(value)});
+  };
+  auto boolean = [](bool value) { return ToQString(BooleanText(value)); };
+  write(kLockSection, kLockKey, boolean(LockStateCheck1->isChecked()));
+  auto writePorts = [&](const char *section, const PortFieldTexts &texts) {
+    for (const PortField &field : PortFields())
+      write(section, PortSettingsKey(field.key), ToQString(texts.*field.text));
+  };
+  writePorts(kGpsPortSection, gpsPortFields());
+  writePorts(kSensorPortSection, sensorPortFields());
+  write(kSensorPortSection, PortSettingsKey("Sensor Enabled"), boolean(SensorEnabled->isChecked()));
+  write(kSensorPortSection, PortSettingsKey("cSBESMessage"), cSBESMessage->currentText());
+  write(kSensorPortSection, PortSettingsKey("eSBESFormat"), eSBESFormat->text());
+  write(kGyroSection, "Gyro Enabled", boolean(GyroEnabled->isChecked()));
+  const GeodeticFieldTexts geodetic = geodeticFields();
+  for (const GeodeticField &field : GeodeticFields())
+    write(kGeodeticSection, std::string(field.key), ToQString(geodetic.*field.text));
+  write(kGeodeticSection, "Use DTP", boolean(cbUseDTP->isChecked()));
+  write(kGeodeticSection, "Use Projection", boolean(cbUseProjection->isChecked()));
+  write(kGeodeticSection, "Name of Datum", edNameOfDatum->text());
+  // One replacement of the file: the save lands whole or not at all.
+  return WriteSettings(env_.settingsPath, writes);
+}
+
+bool TFGPS::applyPortSettings(bool sounder) {
+  gnss::TVoskGPSReceiver *receiver = sounder ? ZSENSOR : ZGPS1;
+  if (!receiver) return false;
+  const std::string today = DateText(env_.now());
+  const std::string logFile =
+      (sounder ? SounderLogFile(env_.folders, today) : GnssLogFile(env_.folders, today)).string();
+  const std::optional<FieldError> error =
+      ApplyPortSettings(sounder ? sensorPortFields() : gpsPortFields(), *receiver, logFile);
+  if (!error) return true;
+  auto *field = findChild<QWidget *>((sounder ? "S" : "") + ToQString(error->control));
+  const QString tab =
+      PageControl1->tabText(PageControl1->indexOf(sounder ? SensorTabSheet : GPSTabSheet));
+  showFieldError(field, QString(tab).replace("&&", "&") + " - " + shownLabel(field), *error);
+  return false;
+}
+
+bool TFGPS::GPSSetClick() {
+  return applyPortSettings(false);
+}
+
+bool TFGPS::SensorSetClick() {
+  return applyPortSettings(true);
+}
+
+void TFGPS::cSBESMessageChange() {
+  applyMessageType(false);
+}
+
+void TFGPS::applyMessageTypeAtStart() {
+  applyMessageType(true);
+}
+
+void TFGPS::applyMessageType(bool keepTypedFormat) {
+  const SounderMessageType *type = FindSounderMessageType(ToStdString(cSBESMessage->currentText()));
+  if (!type) return;
+  if (!type->format.empty())
+    eSBESFormat->setText(ToQString(type->format));
+  else if (!keepTypedFormat)
+    eSBESFormat->clear(); // for the operator to type one
+  if (DepthFrameLo && type->lowFrame != LowFrameVisibility::Unchanged)
+    DepthFrameLo->setVisible(type->lowFrame == LowFrameVisibility::Shown);
+}
+
+void TFGPS::monitorChanged(QPlainTextEdit *memo) {
+  if (lineCount(*memo) > kMonitorLineLimit) memo->clear();
+}
+
+void TFGPS::applyLanguage(bool turkish) {
+  ApplyLanguageColumn(*this, "FGPS", turkish);
+}
+
+} // namespace sovrana

@@ -1,0 +1,25 @@
+// Applies one column of the language table to a window: every row of the
+// window names a control by its object name (or the window itself), and the
+// text goes to the caption that control shows.
+#pragma once
+
+#include <QStringList>
+
+#include <string_view>
+
+class QWidget;
+
+namespace sovrana {
+
+// Writes the chosen column's texts of `windowName`'s rows into `window` and
+// its children: a window's caption, a button's, label's, check box's or
+// action's text, a group box's title, a tab's text (the tab page carries the
+// row's name), the caption of the label whose buddy is the named edit, and a
+// memo's whole text. Rows the column leaves unset are skipped. Answers the
+// names of the rows' targets that the window does not have.
+QStringList ApplyLanguageColumn(QWidget &window, std::string_view windowName, bool turkish);
+
+// A caption as the window title shows it: a doubled ampersand is one.
+QString PlainCaption(std::string_view caption);
+
+} // namespace sovrana

@@ -1,0 +1,38 @@
+// The latency watch: the map loop's current and averaged tick latency,
+// coloured green below the operator's tolerance and red from it on. The
+// tolerance is stored in the settings file as it is typed.
+#pragma once
+
+#include "sovrana/core/latency.h"
+#include "sovrana/windows/window_environment.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLineEdit;
+
+namespace sovrana {
+
+class TfLatency : public QWidget {
+  Q_OBJECT
+public:
+  // Puts the stored tolerance into its edit (`FormCreate`).
+  explicit TfLatency(WindowEnvironment environment, QWidget *parent = nullptr);
+
+  QGroupBox *gLatency;
+  QLineEdit *eCurrentLatency1, *eLatencyAveraged, *eLatencyTol;
+
+  // What the map loop writes while the window is visible.
+  void showLatency(const LatencyWatch &watch);
+
+  void eLatencyTolChange();
+  void eCurrentLatency1Change();
+
+private:
+  void toleranceEdited();
+
+  WindowEnvironment env_;
+  bool writeFailureShown_ = false;
+};
+
+} // namespace sovrana

@@ -1,0 +1,106 @@
+#include "sovrana/windows/port_settings_apply.h"
+
+#include "gnss/gps_types.h"
+
+#include <exception>
+
+namespace sovrana {
+
+namespace {
+
+FieldError fieldError(const PortField &field, const PortFieldTexts &fields,
+                      FieldError::Problem problem, std::string detail = {}) {
+  return FieldError{std::string(field.control), std::string(field.label), fields.*field.text,
+                    problem, std::move(detail)};
+}
+
+const PortField &field(std::string_view control) {
+  for (const PortField &f : PortFields())
+    if (f.control == control) return f;
+  return PortFields().front();
+}
+
+} // namespace
+
+std::optional<FieldError> ApplyPortSettings(const PortFieldTexts &fields,
+                                            gnss::TVoskGPSReceiver &receiver,
+                                            const std::string &logFile) {
+  const PortField *step = &field("Port");
+  try {
+    const gnss::TCommPort port = gnss::StringToCommPort(fields.Port);
+    if (port == gnss::spCustom) receiver.SetCustomPortName(fields.Port);
+    receiver.SetCommPort(port);
+
+    step = &field("BaudRate");
+    const auto baud = WholeNumberText(fields.BaudRate);
+    if (!baud) return fieldError(*step, fields, FieldError::Problem::NotAWholeNumber);
+    if (*baud <= 0) return fieldError(*step, fields, FieldError::Problem::NotPositive);
+    const gnss::TBaudRate rate = gnss::IntToBaudRate(*baud);
+    if (rate == gnss::brCustom) receiver.SetCustomBaudRate(*baud);
+    receiver.SetBaudRate(rate);
+
+    step = &field("DataWidth");
+    const auto bits = DataBitsText(fields.DataWidth);
+    if (!bits)
+      return fieldError(*step, fields, FieldError::Problem::OutOfRange, "must be 5, 6, 7 or 8.");
+    receiver.SetDataWidth(static_cast<gnss::TDataWidth>(gnss::dw5Bits + (*bits - 5)));
+
+    step = &field("StopBits");
+    if (const auto stop = StopBitsText(fields.StopBits)) {
+      switch (*stop) {
+      case StopBitsChoice::One:
+        receiver.SetStopBits(gnss::sb1Bit);
+        break;
+      case StopBitsChoice::OneAndHalf:
+        receiver.SetStopBits(gnss::sb1_5Bits);
+        break;
+      case StopBitsChoice::Two:
+        receiver.SetStopBits(gnss::sb2Bits);
+        break;
+      }
+    }
+
+    step = &field("Parity");
+    receiver.SetParity(gnss::pbNone);
+
+    step = &field("Priority");
+    const auto priority = PriorityText(fields.Priority);
+    if (!priority)
+      return fieldError(*step, fields, FieldError::Problem::OutOfRange,
+                        "must be Idle, Lowest, Lower, Normal, Higher, Highest or TimeCritical.");
+    receiver.SetPriority(static_cast<gnss::TThreadPriority>(gnss::tpIdle + *priority));
+
+    step = &field("Delay");
+    const auto delay = WholeNumberText(fields.Delay);
+    if (!delay) return fieldError(*step, fields, FieldError::Problem::NotAWholeNumber);
+    if (*delay <= 0) return fieldError(*step, fields, FieldError::Problem::NotPositive);
+    receiver.SetDelay(*delay);
+
+    step = &field("NMEALog");
+    const auto log = TruthValueText(fields.NMEALog);
+    if (!log)
+      return fieldError(*step, fields, FieldError::Problem::OutOfRange, "must be True or False.");
+    receiver.SetNMEALog(*log);
+
+    step = &field("LogTime");
+    const auto logTime = TruthValueText(fields.LogTime);
+    if (!logTime)
+      return fieldError(*step, fields, FieldError::Problem::OutOfRange, "must be True or False.");
+    receiver.SetLogDateTime(*logTime);
+
+    step = &field("EnableDTR");
+    receiver.SetEnableDTROnOpen(LineFlagText(fields.EnableDTR));
+    step = &field("EnableRTS");
+    receiver.SetEnableRTSOnOpen(LineFlagText(fields.EnableRTS));
+
+    receiver.SetLogFile(logFile);
+  } catch (const std::exception &e) {
+    // The receiver refused the value (a data width that does not go with the
+    // stop bits in force, or a state the open port does not take).
+    return fieldError(*step, fields, FieldError::Problem::OutOfRange,
+                      std::string("cannot be applied: ") + e.what());
+  }
+  return std::nullopt;
+}
+
+} // namespace sovrana

@@ -1,0 +1,30 @@
+// `ApplyPortSettings`: one tab's port fields onto a receiver, step by step.
+#pragma once
+
+#include "sovrana/core/device_settings.h"
+#include "sovrana/core/field_error.h"
+
+#include "gnss/serial/vosk_gps_receiver.h"
+
+#include <optional>
+#include <string>
+
+namespace sovrana {
+
+// Applies, in this order: port, baud rate, data width, stop bits, parity
+// (always none: the Parity field is stored only), priority, delay, NMEA log,
+// log time, DTR, RTS, and finally the log file `logFile`.
+//
+// A port text that is "COM1" to "COM254" (blanks and letter case aside)
+// names that port; any other text is the custom port, opened as the device
+// path it names. A rate outside the receiver's table becomes its custom rate.
+// Stop bits other than "1", "1.5" and "2" leave the receiver's as they are.
+//
+// The first step that cannot be applied ends the apply: the steps before it
+// stay applied, and its field's error is returned (`control` is the GNSS
+// tab's name of the field, without the sounder tab's "S"). Nothing is thrown.
+std::optional<FieldError> ApplyPortSettings(const PortFieldTexts &fields,
+                                            gnss::TVoskGPSReceiver &receiver,
+                                            const std::string &logFile);
+
+} // namespace sovrana

@@ -19,8 +19,13 @@ if(HS_FUZZ)
 endif()
 
 # hs_module_library(name [SHARED] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
-# A module library: headers are included as "<folder>/<file>.h" from the
-# repository root.
+# A module library. Its headers are included as "<folder>/<file>.h", the
+# folder spelled from the repository root ("plotra/document/cad_buf.h"), but
+# only by targets that link it: each library declares a public include
+# folder of its own in the build tree that holds one link, <folder> -> the
+# source folder. The repository root is on no include path. Symbols are
+# hidden unless marked for export (libplotra.so exports what carries
+# PLOTRA_EXPORT).
 function(hs_module_library name)
   cmake_parse_arguments(ARG "SHARED" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   if(ARG_SHARED)
@@ -28,9 +33,36 @@ function(hs_module_library name)
   else()
     add_library(${name} STATIC ${ARG_SOURCES})
   endif()
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(include_root ${PROJECT_BINARY_DIR}/include/${name})
+  get_filename_component(link_parent ${include_root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${link_parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${include_root}/${folder} SYMBOLIC)
+  target_include_directories(${name} PUBLIC ${include_root})
+  set_target_properties(${name} PROPERTIES
+    HS_PUBLIC_INCLUDE_DIR ${include_root}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
   target_compile_options(${name} PRIVATE ${HS_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# hs_generated_headers(name OUT_DIR var)
+# Headers a module library generates at build time, included as
+# "<folder>/<file>.h" like its hand-written ones and only by targets that
+# link it: a second public include folder of the library in the build tree,
+# build/generated/<name>. Sets var to the folder the generator writes into
+# (<that folder>/<folder>). tools/check_layering.py is told about these
+# folders, so an include of a generated header is checked like any other.
+function(hs_generated_headers name)
+  cmake_parse_arguments(ARG "" "OUT_DIR" "" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(include_root ${PROJECT_BINARY_DIR}/generated/${name})
+  file(MAKE_DIRECTORY ${include_root}/${folder})
+  target_include_directories(${name} PUBLIC ${include_root})
+  set_property(TARGET ${name} APPEND PROPERTY HS_PUBLIC_INCLUDE_DIR ${include_root})
+  set_property(GLOBAL APPEND PROPERTY HS_GENERATED_INCLUDE_DIRS ${include_root})
+  set(${ARG_OUT_DIR} ${include_root}/${folder} PARENT_SCOPE)
 endfunction()
 
 # hs_add_test(name SOURCES ... LIBS ... [ENVIRONMENT VAR=value ...])

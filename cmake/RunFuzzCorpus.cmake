@@ -1,8 +1,13 @@
 # Runs one libFuzzer binary over each of its seed corpus folders (no
-# mutation). A folder that is absent is named and skipped.
+# mutation). A folder that is absent is named and skipped; under CI (the CI
+# variable set) it fails the run, so a missing install step cannot hide.
 set(ran 0)
 foreach(dir IN LISTS CORPUS)
   if(NOT IS_DIRECTORY "${dir}")
+    if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "0"
+       AND NOT "$ENV{CI}" STREQUAL "false")
+      message(FATAL_ERROR "missing under CI: corpus ${dir}")
+    endif()
     message(STATUS "corpus ${dir} is absent: skipped")
     continue()
   endif()

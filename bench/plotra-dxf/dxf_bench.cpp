@@ -3,10 +3,10 @@
 // drawing as DXF (through the temporary file, synced and renamed). The
 // same file read by ezdxf (Debian's python3-ezdxf), timed inside Python,
 // gives the comparison: ezdxf_over_plotra is ezdxf's time over ours.
+#include "platform/io/whole_file.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_view.h"
-#include "plotra/dxf/dxf_file_io.h"
 #include "plotra/dxf/dxf_import.h"
 #include "plotra/dxf/dxf_writer.h"
 
@@ -114,7 +114,7 @@ BENCHMARK(BM_ReadAndImport)->Unit(benchmark::kMillisecond)->MinTime(2);
 // The reading alone: the file's bytes into the parse model.
 void BM_ReadModelOnly(benchmark::State &state) {
   const std::string &path = FilePath();
-  const auto bytes = ReadWholeDxfFile(path);
+  const auto bytes = platform::io::ReadWholeFile(path);
   const std::string_view text(reinterpret_cast<const char *>(bytes->data()), bytes->size());
   for (auto _ : state) {
     DxfConverter converter;

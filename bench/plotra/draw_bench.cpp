@@ -1,6 +1,6 @@
 // Drawing 100,000 line shapes into a 1920 x 1080 image through the device
 // context, as the view's off-screen bitmap is painted.
-#include "platform/gdi/painter_device_context.h"
+#include "platform/gdi/qt/painter_device_context.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_view.h"
 

@@ -4,6 +4,7 @@
 #include "test_texts.h"
 #include "testing/child_process.h"
 
+#include "testing/missing.h"
 #include <gtest/gtest.h>
 
 #include <array>
@@ -95,7 +96,7 @@ TEST(HelmertTransform, AgreesWithProjInBothDirections) {
     // cct -d 9 +proj=helmert +convention=coordinate_frame +exact +x.. +s.. [-I]
     const auto forward =
         runTool(kCct, std::vector<std::string>{"-d", "9"} + datum->projHelmert(), input);
-    if (!forward) GTEST_SKIP() << "PROJ's cct is not installed";
+    if (!forward) HS_SKIP_MISSING("PROJ's cct is not installed");
     const auto inverse =
         runTool(kCct, std::vector<std::string>{"-d", "9", "-I"} + datum->projHelmert(), input);
     ASSERT_TRUE(inverse);
@@ -166,7 +167,7 @@ TEST(TransformDatum, AgreesWithAProjPipeline) {
                               std::vector<std::string>{"+step", "+inv", "+proj=cart"} +
                               pair.second->projEllipsoid();
     const auto xyzText = runTool(kCct, toEcef, input);
-    if (!xyzText) GTEST_SKIP() << "PROJ's cct is not installed";
+    if (!xyzText) HS_SKIP_MISSING("PROJ's cct is not installed");
     const auto blhText = runTool(kCct, toGeographic, input);
     ASSERT_TRUE(blhText);
     const auto xyzRows = numberLines(*xyzText), blhRows = numberLines(*blhText);

@@ -3,6 +3,7 @@
 #include "test_texts.h"
 #include "testing/child_process.h"
 
+#include "testing/missing.h"
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -45,7 +46,7 @@ TEST(GeodeticToECEF, AgreesWithCartConvert) {
     input += textOf({p.lat, p.lon, p.h}) + "\n";
   const auto output = testsupport::runTool("/usr/bin/CartConvert",
                                            {"-p", "9", "-e", "6378137", "1/298.257223563"}, input);
-  if (!output) GTEST_SKIP() << "GeographicLib's CartConvert is not installed";
+  if (!output) HS_SKIP_MISSING("GeographicLib's CartConvert is not installed");
   const auto rows = testsupport::numberLines(*output);
   ASSERT_EQ(rows.size(), points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -65,7 +66,7 @@ TEST(ECEFToGeodetic, AgreesWithCartConvert) {
     input += textOf({p.lat, p.lon, p.h}) + "\n";
   const auto xyzText = testsupport::runTool("/usr/bin/CartConvert",
                                             {"-p", "9", "-e", "6378137", "1/298.257223563"}, input);
-  if (!xyzText) GTEST_SKIP() << "GeographicLib's CartConvert is not installed";
+  if (!xyzText) HS_SKIP_MISSING("GeographicLib's CartConvert is not installed");
   const auto geoText = testsupport::runTool(
       "/usr/bin/CartConvert", {"-r", "-p", "9", "-e", "6378137", "1/298.257223563"}, *xyzText);
   ASSERT_TRUE(geoText);
@@ -100,7 +101,7 @@ TEST(ECEFToGeodetic, HeightNearThePolesAgreesWithCartConvertToAMicrometre) {
     input += textOf({p.lat, p.lon, p.h}) + "\n";
   const std::vector<std::string> wgs84 = {"-p", "9", "-e", "6378137", "1/298.257223563"};
   const auto xyzText = testsupport::runTool("/usr/bin/CartConvert", wgs84, input);
-  if (!xyzText) GTEST_SKIP() << "GeographicLib's CartConvert is not installed";
+  if (!xyzText) HS_SKIP_MISSING("GeographicLib's CartConvert is not installed");
   std::vector<std::string> inverse = wgs84;
   inverse.insert(inverse.begin(), "-r");
   const auto geoText = testsupport::runTool("/usr/bin/CartConvert", inverse, *xyzText);

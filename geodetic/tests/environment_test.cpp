@@ -3,6 +3,7 @@
 // locale with ',' as decimal separator.
 #include "geodetic/geodetic.h"
 
+#include "testing/missing.h"
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -81,7 +82,7 @@ TEST(Environment, TextsDoNotDependOnTheLocale) {
       chosen = name;
       break;
     }
-  if (!chosen) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  if (!chosen) HS_SKIP_MISSING("no locale with a decimal comma is installed");
   const auto after = results(3);
   const long double parsed = ParseDMS("12.5");
   std::setlocale(LC_ALL, "C");

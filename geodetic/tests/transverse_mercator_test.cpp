@@ -4,6 +4,7 @@
 #include "test_texts.h"
 #include "testing/child_process.h"
 
+#include "testing/missing.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,7 +87,7 @@ TEST(GeographicToTM, AgreesWithProjWithinAMillimetre) {
     // cct -d 6 +proj=tmerc +approx +a.. +f.. +lon_0.. +lat_0.. +k.. +x_0.. +y_0.. [-I]
     const auto forward =
         runTool("/usr/bin/cct", std::vector<std::string>{"-d", "6"} + p.proj(), input);
-    if (!forward) GTEST_SKIP() << "PROJ's cct is not installed";
+    if (!forward) HS_SKIP_MISSING("PROJ's cct is not installed");
     const auto rows = numberLines(*forward);
     ASSERT_EQ(rows.size(), points.size());
     std::string gridInput;
@@ -130,7 +131,7 @@ TEST(GeographicToTM, AgreesWithTheExactProjectionWithinAMillimetre) {
   const std::vector<std::string> args = {"-p", "6",  "-e", "6378137", "0.00335281066474748",
                                          "-l", "27", "-k", "0.9996"};
   const auto forward = runTool("/usr/bin/TransverseMercatorProj", args, input);
-  if (!forward) GTEST_SKIP() << "GeographicLib's TransverseMercatorProj is not installed";
+  if (!forward) HS_SKIP_MISSING("GeographicLib's TransverseMercatorProj is not installed");
   const auto rows = numberLines(*forward);
   ASSERT_EQ(rows.size(), points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -250,7 +251,7 @@ TEST(GridConversions, TakeTheLongitudeDifferenceTheShortWayAcrossTheAntimeridian
     // cct -d 6 +proj=tmerc +approx ... takes the difference the short way too.
     const auto reference =
         runTool("/usr/bin/cct", std::vector<std::string>{"-d", "6"} + p.proj(), input);
-    if (!reference) GTEST_SKIP() << "PROJ's cct is not installed";
+    if (!reference) HS_SKIP_MISSING("PROJ's cct is not installed");
     const auto rows = numberLines(*reference);
     ASSERT_EQ(rows.size(), c.lonAndAnswer.size() * 3);
     std::size_t row = 0;
@@ -428,7 +429,7 @@ TEST(GeographicToGrid, AgreesWithAProjPipeline) {
                                "+k=0.9996",
                                "+x_0=500000"},
                               input);
-  if (!output) GTEST_SKIP() << "PROJ's cct is not installed";
+  if (!output) HS_SKIP_MISSING("PROJ's cct is not installed");
   const auto rows = numberLines(*output);
   ASSERT_EQ(rows.size(), points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include "platform/text/number_format.h"
 
+#include "testing/missing.h"
 #include <gtest/gtest.h>
 
 #include <random>
@@ -42,7 +43,7 @@ TEST(VincentyDistance, AgreesWithGeodSolveOnRandomLines) {
   }
   const auto output = testsupport::runTool(
       "/usr/bin/GeodSolve", {"-i", "-p", "9", "-e", "6378137", "1/298.257223563"}, input);
-  if (!output) GTEST_SKIP() << "GeographicLib's GeodSolve is not installed";
+  if (!output) HS_SKIP_MISSING("GeographicLib's GeodSolve is not installed");
   const auto rows = testsupport::numberLines(*output);
   ASSERT_EQ(rows.size(), lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {

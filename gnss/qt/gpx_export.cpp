@@ -1,11 +1,11 @@
 #include "gnss/qt/gpx_export.h"
 
 #include "gnss/qt/decimal_text.h"
+#include "platform/io/whole_file.h"
 
 #include <QDateTime>
 #include <QDomDocument>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -216,8 +216,9 @@ void Save(const QDomDocument &doc, const std::string &fileName) {
   const QDomNodeList top = doc.childNodes();
   for (int i = 0; i < top.count(); ++i)
     WriteNode(top.at(i), 0, text);
-  QSaveFile file(QString::fromStdString(fileName));
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.toLatin1()) < 0 || !file.commit())
+  const QByteArray bytes = text.toLatin1();
+  if (!platform::io::ReplaceFile(fileName,
+                                 std::string_view(bytes.constData(), std::size_t(bytes.size()))))
     throw EVoskGPSReceiverException("Cannot write the GPX file " + fileName + ".");
 }
 

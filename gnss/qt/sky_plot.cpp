@@ -1,5 +1,7 @@
 #include "gnss/qt/sky_plot.h"
 
+#include "platform/log/log.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPen>
@@ -170,6 +172,7 @@ void DrawCompass(TVoskCustomGPSReceiver &receiver, QPainter &painter, int radius
     }
   } catch (...) {
     // A compass that cannot be drawn leaves the picture as it is.
+    platform::log::CaughtException("gnss/qt", "drawing the compass");
   }
 }
 

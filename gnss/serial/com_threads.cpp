@@ -1,5 +1,7 @@
 #include "gnss/serial/com_threads.h"
 
+#include "platform/log/log.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@ void TWorkerThread::Run() {
     Execute();
   } catch (...) {
     // A worker's body never ends the program.
+    platform::log::CaughtException("gnss/serial", "worker thread");
   }
   finished_ = true;
   if (onEnded_) onEnded_();
@@ -126,13 +129,16 @@ void TComThread::Execute() {
     try {
       CheckLineStatus();
     } catch (...) {
+      platform::log::CaughtException("gnss/serial", "line status event");
     }
     try {
       ReadPass(silence);
     } catch (...) {
+      platform::log::CaughtException("gnss/serial", "reading the port");
       try {
         PresenceCheck(false);
       } catch (...) {
+        platform::log::CaughtException("gnss/serial", "checking the port after a failed read");
       }
     }
     if (Terminated()) continue;
@@ -154,6 +160,7 @@ void TComThread::Execute() {
         DoTimeout();
       }
     } catch (...) {
+      platform::log::CaughtException("gnss/serial", "idle or time-out event");
     }
   }
   Release();
@@ -225,6 +232,7 @@ void TComThread::Release() {
   try {
     DoDisconnect();
   } catch (...) {
+    platform::log::CaughtException("gnss/serial", "disconnect event");
   }
   std::shared_ptr<platform::serial::SerialPort> port;
   {
@@ -249,6 +257,7 @@ void TReconnectThread::Execute() {
       if (Owner.IsExistingCommPort(Owner.CommPortToString(Owner.GetCommPort())) && Owner.Open())
         break;
     } catch (...) {
+      platform::log::CaughtException("gnss/serial", "reconnecting");
     }
     Pause(static_cast<std::int32_t>(Owner.FAutoReconnectCheckInterval));
   }

@@ -2,6 +2,7 @@
 
 #include "gnss/serial/com_threads.h"
 #include "gnss/serial/nmea_upload.h"
+#include "platform/log/log.h"
 #include "platform/mainthread/plain_main_thread_invoker.h"
 #include "platform/serial/present_ports.h"
 
@@ -166,6 +167,7 @@ bool TVoskGPSReceiver::SetDCBState(ps::SerialPort *port, TBaudRate rate) {
     ClearInputBuffer();
     return port->applySettings(portSettings(BaudRateToInt(rate)));
   } catch (...) {
+    platform::log::CaughtException("gnss/serial", "setting the port up");
     return false;
   }
 }
@@ -181,6 +183,7 @@ bool TVoskGPSReceiver::SetTimeOutsToDefault(ps::SerialPort *port) {
   try {
     return port->setTimeouts(ps::Timeouts{0xFFFFFFFF, 0, 0, 100, 1000});
   } catch (...) {
+    platform::log::CaughtException("gnss/serial", "setting the port's time-outs");
     return false;
   }
 }
@@ -198,6 +201,7 @@ TLineStatusSet TVoskGPSReceiver::GetLineStatus(ps::SerialPort *port) const {
     if (status->dcd) bits |= 1u << lsDCD;
     return TLineStatusSet::FromBits(bits);
   } catch (...) {
+    platform::log::CaughtException("gnss/serial", "reading the line status");
     return {};
   }
 }
@@ -319,6 +323,7 @@ void TVoskGPSReceiver::GetExistingCommPortNames(std::vector<std::string> &names)
   try {
     listed = portLister_ ? portLister_() : std::vector<std::string>{};
   } catch (...) {
+    platform::log::CaughtException("gnss/serial", "listing the serial ports");
   }
   for (auto &name : listed) {
     // Device paths keep their letter case: the file system tells them apart.

@@ -4,6 +4,7 @@
 #include "event_recorder.h"
 #include "testing/child_process.h"
 
+#include "testing/missing.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,7 +144,7 @@ std::string noisyStream(const std::vector<std::string> &lines,
 
 TEST(Captures, NoiseBetweenSentencesAndMixedLineEndsChangeNothingInAnyCut) {
   auto files = captureFiles();
-  if (files.empty()) GTEST_SKIP() << "no receiver captures in " << capturesDir();
+  if (files.empty()) HS_SKIP_MISSING("no receiver captures in " << capturesDir());
   struct LineEnds {
     const char *terminator2;
     std::vector<std::string> styles;
@@ -202,7 +203,7 @@ TEST(Captures, NoiseBetweenSentencesAndMixedLineEndsChangeNothingInAnyCut) {
 
 TEST(Captures, AnyCuttingIntoBlocksGivesTheSameStateAndEvents) {
   auto files = captureFiles();
-  if (files.empty()) GTEST_SKIP() << "no receiver captures in " << capturesDir();
+  if (files.empty()) HS_SKIP_MISSING("no receiver captures in " << capturesDir());
   for (const auto &file : files) {
     Capture capture = loadCapture(file);
     const std::string &stream = capture.stream;
@@ -222,7 +223,7 @@ TEST(Captures, AnyCuttingIntoBlocksGivesTheSameStateAndEvents) {
 }
 
 TEST(Captures, BrokenLinesChangeNothing) {
-  if (captureFiles().empty()) GTEST_SKIP() << "no receiver captures in " << capturesDir();
+  if (captureFiles().empty()) HS_SKIP_MISSING("no receiver captures in " << capturesDir());
   // The unterminated GGA that runs into a GLL, and a line whose head was
   // lost: with checksums enforced both are dropped without a trace.
   const std::pair<const char *, const char *> broken[] = {
@@ -252,9 +253,9 @@ TEST(Captures, BrokenLinesChangeNothing) {
 
 TEST(Captures, DecodedValuesAgreeWithPynmea2) {
   auto files = captureFiles();
-  if (files.empty()) GTEST_SKIP() << "no receiver captures in " << capturesDir();
+  if (files.empty()) HS_SKIP_MISSING("no receiver captures in " << capturesDir());
   if (!testsupport::pythonHasModule("pynmea2"))
-    GTEST_SKIP() << "pynmea2 (Debian python3-nmea2) is not installed";
+    HS_SKIP_MISSING("pynmea2 (Debian python3-nmea2) is not installed");
   std::vector<std::string> arguments{HS_SOURCE_DIR "/gnss/tests/pynmea_reference.py"};
   for (const auto &file : files)
     arguments.push_back(file.string());

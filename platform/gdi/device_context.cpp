@@ -42,7 +42,7 @@ bool DeviceContext::LineTo(std::int32_t x, std::int32_t y) {
   return DrawSegment(from, position_);
 }
 
-bool DeviceContext::StretchDib(const Rect &, const QImage &, const Rect &) {
+bool DeviceContext::StretchDib(const Rect &, const PixelBitmap &, const Rect &) {
   return false;
 }
 

@@ -26,17 +26,18 @@
 //
 // Back ends (a QPainter on an image or a printer, a metafile recorder)
 // derive from this class and implement the primitives; the selected
-// objects and modes live here.
+// objects and modes live here. This interface, the value types and the pixel
+// rules (raster.h) need no drawing library; fonts are realised by the font
+// engine of a back end (gdi/qt).
 #pragma once
 
 #include "platform/gdi/font.h"
 #include "platform/gdi/types.h"
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
-
-class QImage;
 
 namespace platform::gdi {
 
@@ -111,7 +112,7 @@ public:
   // stretched by repeating or dropping pixels (no smoothing); a destination
   // with a negative width or height mirrors the picture. The clip rectangle
   // applies. Devices that cannot take bitmaps answer false.
-  virtual bool StretchDib(const Rect &destination, const QImage &image, const Rect &source);
+  virtual bool StretchDib(const Rect &destination, const PixelBitmap &image, const Rect &source);
   // The focus rectangle: every other pixel of the box's outline inverted,
   // so that drawing it twice restores the picture. False where the device
   // cannot invert.
@@ -132,5 +133,11 @@ private:
   std::optional<Rect> clip_;
   Point position_;
 };
+
+// An off-screen context for measuring text and reading device capabilities
+// where no window is at hand. It is made by the back end that realises
+// fonts (the font engine of gdi/qt, which a program that makes fonts links),
+// so it measures exactly as drawing does.
+std::unique_ptr<DeviceContext> CreateMeasureContext();
 
 } // namespace platform::gdi

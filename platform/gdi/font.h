@@ -13,7 +13,10 @@
 
 namespace platform::gdi {
 
-struct FontData; // back-end realisation, defined in font_engine.h
+// The realisation, and Create, GetLogFont and QueryFaceMetrics, belong to
+// the font engine of gdi/qt (Qt's font database); a program that makes fonts
+// links it.
+struct FontData;
 
 class Font {
 public:

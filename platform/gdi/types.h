@@ -165,6 +165,22 @@ struct AbcWidths {
   std::int32_t c = 0;
 };
 
+// A true-colour picture in memory, as StretchDib takes it: `height` rows of
+// `width` pixels, top row first, rows `bytesPerLine` bytes apart, each pixel
+// one 32-bit word 0x??RRGGBB in the machine's byte order (blue first in
+// memory; the top byte is ignored). It points at memory it does not own.
+struct PixelBitmap {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int64_t bytesPerLine = 0;
+  const std::uint8_t *bits = nullptr;
+  bool IsNull() const { return bits == nullptr || width <= 0 || height <= 0; }
+  // The pixel at (x, y), which must lie inside.
+  std::uint32_t At(std::int32_t x, std::int32_t y) const {
+    return reinterpret_cast<const std::uint32_t *>(bits + y * bytesPerLine)[x];
+  }
+};
+
 // Size and resolution of the device a context draws on.
 struct DeviceCaps {
   std::int32_t horzRes = 0;  // pixels

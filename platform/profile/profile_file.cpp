@@ -1,5 +1,6 @@
 #include "platform/profile/profile_file.h"
 
+#include "platform/io/whole_file.h"
 #include "platform/text/number_format.h"
 
 #include <cstdio>
@@ -116,14 +117,6 @@ bool readWholeFile(const std::filesystem::path &path, std::string &content) {
   return !std::ferror(file.get());
 }
 
-bool writeWholeFile(const std::filesystem::path &path, std::string_view content) {
-  std::FILE *file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  bool ok = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-  ok = (std::fclose(file) == 0) && ok;
-  return ok;
-}
-
 // Ends the text's last line when it has no line break; a bare CR at the end
 // becomes CR LF rather than a CR inside the line.
 void endLastLine(std::string &text, std::string_view eol) {
@@ -157,8 +150,7 @@ std::string withProfileValue(std::string_view content, std::string_view section,
   std::vector<Line> lines = splitLines(content);
   // New lines follow the file's own line ends; a new file gets CR LF.
   std::string_view eol = "\r\n";
-  if (!lines.empty() && lines[0].end < content.size() && content[lines[0].end] == '\n')
-    eol = "\n";
+  if (!lines.empty() && lines[0].end < content.size() && content[lines[0].end] == '\n') eol = "\n";
   std::string keyText = std::string(key) + "=" + std::string(value);
   Location where = locate(content, lines, section, key);
 
@@ -216,7 +208,8 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key,
   std::string content;
   std::error_code ec;
   if (std::filesystem::exists(path_, ec) && !readWholeFile(path_, content)) return false;
-  return writeWholeFile(path_, withProfileValue(content, section, key, value));
+  return bool(
+      platform::io::ReplaceFile(path_.string(), withProfileValue(content, section, key, value)));
 }
 
 bool ProfileFile::writeInteger(std::string_view section, std::string_view key, std::int64_t value) {

@@ -6,10 +6,10 @@
 // selection.
 
 #include "plotra/document/cad_layer.h"
-#include "plotra/document/cursors.h"
 #include "plotra/document/document_settings.h"
 #include "plotra/document/picture_list.h"
 #include "plotra/document/spatial_index.h"
+#include "plotra/picture/plotra_export.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,7 +30,7 @@ class CObjShape;
 class CPictShape;
 class ShapeView;
 
-class CadBuf {
+class PLOTRA_EXPORT CadBuf {
 public:
   CadBuf();
   ~CadBuf();
@@ -124,7 +124,6 @@ public:
   // The picture under the whole drawing; null when there is none.
   std::unique_ptr<CPictShape> backgroundPicture;
   DocumentSettings settings;
-  CursorTable cursors;
   PictureList pictures;
   std::vector<std::pair<std::int32_t, std::int32_t>> numberPairs;
   std::map<std::int16_t, std::int16_t> fontRemap;
@@ -135,7 +134,6 @@ public:
 
 private:
   void RemoveFromSelection(CObjShape *shape);
-  void RegisterMembers(CObjShape *shape);
   bool Contains(const CObjShape *outer, const CObjShape *inner) const;
 
   std::vector<CObjShape *> selection_;

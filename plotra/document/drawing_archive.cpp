@@ -67,10 +67,15 @@ DrawingArchive::DrawingArchive(std::vector<std::uint8_t> &out) : out_(&out) {}
 
 DrawingArchive::~DrawingArchive() = default;
 
+void DrawingArchive::RunShort() {
+  if (ok_) ranShort_ = true;
+  ok_ = false;
+}
+
 bool DrawingArchive::CountFits(std::uint64_t count, std::size_t minBytesEach) {
   if (IsWriting()) return true;
   if (!ok_ || count > Remaining() / std::max<std::size_t>(minBytesEach, 1)) {
-    ok_ = false;
+    RunShort();
     return false;
   }
   return true;
@@ -78,7 +83,7 @@ bool DrawingArchive::CountFits(std::uint64_t count, std::size_t minBytesEach) {
 
 std::span<const std::uint8_t> DrawingArchive::Take(std::size_t n) {
   if (!ok_ || n > bytes_.size() - pos_) {
-    ok_ = false;
+    RunShort();
     return {};
   }
   const auto part = bytes_.subspan(pos_, n);
@@ -99,7 +104,7 @@ template <typename T> void DrawingArchive::Scalar(T &v) {
     return;
   }
   if (!ok_ || sizeof(T) > bytes_.size() - pos_) {
-    ok_ = false;
+    RunShort();
     v = T{};
     return;
   }

@@ -41,6 +41,9 @@ public:
   // False once a read failed or a record refused what it read.
   bool Ok() const { return ok_; }
   void Fail() { ok_ = false; }
+  // Whether the first failure was a read or a count beyond the bytes (the
+  // file is cut short) rather than a value a record refused.
+  bool RanShort() const { return ranShort_; }
   std::size_t Position() const { return pos_; }
   std::size_t Remaining() const { return ok_ ? bytes_.size() - pos_ : 0; }
   // A stored count of items of at least `minBytesEach` bytes that the bytes
@@ -92,6 +95,7 @@ public:
 
 private:
   template <typename T> void Scalar(T &v);
+  void RunShort();
   void CountedText(std::string &v, int countBytes, std::size_t maxBytes);
 
   std::span<const std::uint8_t> bytes_;
@@ -99,6 +103,7 @@ private:
   std::size_t pos_ = 0;
   int version_ = kNewestVersion;
   bool ok_ = true;
+  bool ranShort_ = false;
 };
 
 } // namespace plotra

@@ -4,13 +4,18 @@
 // back to the first one is read; the UTF-16 variants are refused. Writing
 // always gives the newest layout.
 //
-// Saving writes a temporary file next to the target and renames it over the
-// old file only once every byte is on disk, so a failed save leaves the old
-// file as it was. Loading reads and checks the whole file before it touches
-// the drawing: a file that is cut short, lies about its counts or holds an
-// unknown record is refused and the drawing stays as it was.
+// Saving goes through platform::io::ReplaceFile (a temporary file next to
+// the target, renamed over the old file only once every byte is on disk),
+// so a failed save leaves the old file as it was. Loading reads and checks
+// the whole file before it touches the drawing: a file that is cut short,
+// lies about its counts or holds an unknown record is refused, with its
+// reason, and the drawing stays as it was. The layout lives in
+// drawing_layout, applying a read file in drawing_loader; fetching remote
+// files is plotra/remote's.
 
 #include "plotra/document/geometry.h"
+#include "plotra/picture/file_status.h"
+#include "plotra/picture/plotra_export.h"
 
 #include <cstdint>
 #include <optional>
@@ -49,29 +54,28 @@ struct FileSignature {
 };
 // The version a signature names; none for an unknown one. The UTF-16
 // variants are recognised here (IsUnicodeFileVersion tells them).
-std::optional<FileSignature> LookUpSignature(std::span<const std::uint8_t> signature);
+PLOTRA_EXPORT std::optional<FileSignature> LookUpSignature(std::span<const std::uint8_t> signature);
 
 // The bytes of a file of the whole drawing (layerNumber -1) or of one layer;
 // none for an invalid layer number or a drawing the format cannot hold.
-std::optional<std::vector<std::uint8_t>> EncodeDrawingFile(DrawingTarget drawing,
-                                                           std::int32_t layerNumber);
-// Encodes and saves; false when nothing was written (the old file stays).
-bool WriteDrawingFile(const std::string &path, DrawingTarget drawing, std::int32_t layerNumber);
+PLOTRA_EXPORT std::optional<std::vector<std::uint8_t>> EncodeDrawingFile(DrawingTarget drawing,
+                                                                         std::int32_t layerNumber);
+// Encodes and saves; kWriteFailure when nothing was written (the old file
+// stays), with the errno value when the file system refused.
+PLOTRA_EXPORT FileResult WriteDrawingFile(const std::string &path, DrawingTarget drawing,
+                                          std::int32_t layerNumber);
 
 // Loads the bytes of a file (layerNumber -1: everything; k: the file's
 // layer k, or its only layer, into destLayerNumber or layer k; loadType bit
-// 0 keeps the target layer's style, bit 1 its font). False, with the
-// drawing untouched, for a refused file.
-bool ReadDrawingBytes(std::span<const std::uint8_t> bytes, DrawingTarget drawing,
-                      std::int32_t layerNumber, std::int32_t destLayerNumber,
-                      std::int32_t loadType);
-// Reads a local file, or fetches an "http:" / "ftp:" address that cannot be
-// opened locally.
-bool ReadDrawingFile(const std::string &path, DrawingTarget drawing, std::int32_t layerNumber,
-                     std::int32_t destLayerNumber, std::int32_t loadType);
-
-// Writes `bytes` to `path` through a temporary file in the same folder:
-// every write checked, flushed to disk, then renamed over the old file.
-bool SaveFileReplacing(const std::string &path, std::span<const std::uint8_t> bytes);
+// 0 keeps the target layer's style, bit 1 its font). For a refused file,
+// with the drawing untouched: kTruncated, kUnknownSignature or kBadRecord.
+PLOTRA_EXPORT FileResult ReadDrawingBytes(std::span<const std::uint8_t> bytes,
+                                          DrawingTarget drawing, std::int32_t layerNumber,
+                                          std::int32_t destLayerNumber, std::int32_t loadType);
+// Reads a local file (kNotFound when it cannot be read). An "http:" or
+// "ftp:" address is plotra/remote's ReadDrawingFromPathOrAddress.
+PLOTRA_EXPORT FileResult ReadDrawingFile(const std::string &path, DrawingTarget drawing,
+                                         std::int32_t layerNumber, std::int32_t destLayerNumber,
+                                         std::int32_t loadType);
 
 } // namespace plotra

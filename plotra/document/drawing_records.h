@@ -13,7 +13,7 @@
 #include "plotra/document/packed_style.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/text_format.h"
-#include "plotra/exchange/dib.h"
+#include "plotra/picture/dib.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/font.h"
 #include "platform/gdi/types.h"
+#include "plotra/picture/plotra_export.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,7 +50,7 @@ public:
   void UpdateFaceMetrics(const ViewTransform &view);
 };
 
-class FontTable {
+class PLOTRA_EXPORT FontTable {
 public:
   FontTable() = default;
   FontTable(const FontTable &) = delete;

@@ -247,44 +247,30 @@ void DeviceBoundingBox(std::span<const DevicePoint> points, DevicePoint &min, De
 
 namespace {
 
-struct RotationCache {
-  std::int32_t angle = 0;
-  std::int64_t cos = 10000;
-  std::int64_t sin = 0;
-};
-
-RotationCache &Cache() {
-  thread_local RotationCache cache;
-  return cache;
-}
-
 std::int32_t ScaledDivide(std::int64_t d) {
   return std::int32_t(d >= 0 ? (d + 5000) / 10000 : (d - 5000) / 10000);
 }
 
 } // namespace
 
-void SetRotationAngle(std::int32_t tenths) {
-  RotationCache &cache = Cache();
-  if (tenths == cache.angle) return;
+DeviceRotation::DeviceRotation(std::int32_t tenths) {
+  if (tenths == 0) return; // exactly the identity
   const double t = (3600 - tenths) * 0.001745329;
-  cache.angle = tenths;
-  cache.cos = RoundToInt(std::cos(t) * 10000);
-  cache.sin = RoundToInt(std::sin(t) * 10000);
+  cos = RoundToInt(std::cos(t) * 10000);
+  sin = RoundToInt(std::sin(t) * 10000);
 }
 
-void RotateDevicePoint(DevicePoint &p, DevicePoint centre) {
-  const RotationCache &cache = Cache();
+void DeviceRotation::Apply(DevicePoint &p, DevicePoint centre) const {
   const std::int64_t dx = std::int64_t(p.x) - centre.x, dy = std::int64_t(p.y) - centre.y;
-  p.x = ScaledDivide(dx * cache.cos - dy * cache.sin) + centre.x;
-  p.y = ScaledDivide(dy * cache.cos + dx * cache.sin) + centre.y;
+  p.x = ScaledDivide(dx * cos - dy * sin) + centre.x;
+  p.y = ScaledDivide(dy * cos + dx * sin) + centre.y;
 }
 
 void RotateDevicePoints(std::int32_t tenths, std::span<DevicePoint> points, DevicePoint centre,
                         DevicePoint &min, DevicePoint &max) {
-  SetRotationAngle(tenths);
+  const DeviceRotation rotation(tenths);
   for (DevicePoint &p : points)
-    RotateDevicePoint(p, centre);
+    rotation.Apply(p, centre);
   DeviceBoundingBox(points, min, max);
 }
 

@@ -125,9 +125,6 @@ struct CadMatrix {
 
 // ---- device points ----
 
-inline bool DevicePointsEqual(DevicePoint a, DevicePoint b) {
-  return a == b;
-}
 inline bool IsDeviceRectEmpty(const DeviceRect &r) {
   return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
 }
@@ -137,10 +134,15 @@ void ExtendDeviceRect(DeviceRect &r, DevicePoint p);
 void DeviceBoundingBox(std::span<const DevicePoint> points, DevicePoint &min, DevicePoint &max);
 // Rotation of device points by an angle in tenths of a degree, with cosine
 // and sine kept as integers scaled by 10000 and rounded like the original
-// drawing code so that rotated texts land on the same pixels. The last angle
-// is cached per thread.
-void SetRotationAngle(std::int32_t tenths);
-void RotateDevicePoint(DevicePoint &p, DevicePoint centre);
+// drawing code so that rotated texts land on the same pixels.
+struct DeviceRotation {
+  explicit DeviceRotation(std::int32_t tenths);
+  // Turns p about the centre.
+  void Apply(DevicePoint &p, DevicePoint centre) const;
+  std::int64_t cos = 10000;
+  std::int64_t sin = 0;
+};
+// Turns every point and gives the box of the turned points.
 void RotateDevicePoints(std::int32_t tenths, std::span<DevicePoint> points, DevicePoint centre,
                         DevicePoint &min, DevicePoint &max);
 

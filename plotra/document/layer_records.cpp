@@ -3,8 +3,11 @@
 #include "plotra/document/drawing_records.h"
 
 #include "plotra/document/palette.h"
-#include "plotra/exchange/bmp_file.h"
-#include "plotra/exchange/dib_image.h"
+#include "plotra/picture/bmp_file.h"
+#include "plotra/picture/dib_image.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace plotra {
 
@@ -17,6 +20,12 @@ constexpr std::size_t kMinPictureEntryBytes = 4 + 1 + 4;
 constexpr std::size_t kGlueLinkBytes = 12;
 constexpr std::size_t kMinStickyPointBytes = 2 + 16 + 4 * 2;
 
+// A size read from a file, cut to a sane range (a hostile file may hold any
+// value, the drawing keeps only those it can compute with).
+std::int32_t SaneSize(std::int32_t value, std::int32_t low, std::int32_t high) {
+  return std::clamp(value, low, high);
+}
+
 } // namespace
 
 void SerializeStyle(DrawingArchive &file, PackedStyle &style) {
@@ -27,8 +36,12 @@ void SerializeStyle(DrawingArchive &file, PackedStyle &style) {
 void SerializeFont(DrawingArchive &file, CLogFont &font) {
   platform::gdi::LogFont &lf = font.logfont;
   file.I32(lf.height);
-  if (!file.IsWriting() && lf.height > 0) lf.height = -lf.height;
+  if (!file.IsWriting()) {
+    lf.height = SaneSize(lf.height, -kMaxTextPixelHeight, kMaxTextPixelHeight);
+    if (lf.height > 0) lf.height = -lf.height;
+  }
   file.I32(lf.width);
+  if (!file.IsWriting()) lf.width = SaneSize(lf.width, -kMaxTextPixelHeight, kMaxTextPixelHeight);
   file.I32(lf.escapement);
   file.I32(lf.orientation);
   file.I32(lf.weight);
@@ -54,6 +67,13 @@ void SerializeFont(DrawingArchive &file, CLogFont &font) {
   file.Real(font.averageCharWidth);
   file.I32(font.averageWidth);
   file.I32(font.cellHeight);
+  if (!file.IsWriting()) {
+    if (!std::isfinite(font.size)) font.size = 0;
+    if (!std::isfinite(font.averageCharWidth)) font.averageCharWidth = 0;
+    // Design units of a face's metrics: 16 bits in a font file.
+    font.averageWidth = SaneSize(font.averageWidth, 0, 0xFFFF);
+    font.cellHeight = SaneSize(font.cellHeight, 0, 0xFFFF);
+  }
 }
 
 void SerializeTextFormat(DrawingArchive &file, TextFormat &format) {
@@ -62,6 +82,8 @@ void SerializeTextFormat(DrawingArchive &file, TextFormat &format) {
   file.I16(format.orientation);
   file.I16(format.scale);
   file.I32(format.pixelHeight);
+  if (!file.IsWriting())
+    format.pixelHeight = SaneSize(format.pixelHeight, -kMaxTextPixelHeight, kMaxTextPixelHeight);
 }
 
 bool UsesOldTextFormat(const DrawingArchive &file) {

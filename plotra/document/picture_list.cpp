@@ -1,20 +1,20 @@
 #include "plotra/document/picture_list.h"
 
+#include "platform/io/whole_file.h"
 #include "plotra/document/geometry.h"
 
-#include <QFile>
-
 #include <algorithm>
+#include <limits>
 
 namespace plotra {
 
 namespace {
 
 std::optional<QImage> ReadPicture(const std::string &path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const auto bytes = platform::io::ReadWholeFile(path);
+  if (!bytes || bytes->size() > std::size_t(std::numeric_limits<int>::max())) return std::nullopt;
   QImage image;
-  if (!image.loadFromData(file.readAll()) || image.isNull()) return std::nullopt;
+  if (!image.loadFromData(bytes->data(), int(bytes->size())) || image.isNull()) return std::nullopt;
   return image;
 }
 

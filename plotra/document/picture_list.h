@@ -2,7 +2,7 @@
 // The drawing's named pictures. Picture shapes refer to an entry by name and
 // share its data.
 
-#include "plotra/exchange/dib.h"
+#include "plotra/picture/dib.h"
 
 #include <QImage>
 

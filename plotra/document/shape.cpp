@@ -3,10 +3,10 @@
 #include "platform/gdi/device_context.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/cad_layer.h"
-#include "plotra/document/cursors.h"
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_view.h"
 #include "plotra/document/sticky_point.h"
+#include "plotra/document/tool_cursors.h"
 
 #include <algorithm>
 #include <array>

@@ -9,6 +9,7 @@
 #include "plotra/document/packed_style.h"
 #include "plotra/document/spatial_index.h"
 #include "plotra/document/sticky_point.h"
+#include "plotra/picture/plotra_export.h"
 
 #include <array>
 #include <cstdint>
@@ -81,7 +82,7 @@ struct ArcHitDescription {
   bool filled = false;
 };
 
-class CObjShape : public SpatialItem {
+class PLOTRA_EXPORT CObjShape : public SpatialItem {
 public:
   CObjShape() = default;
   CObjShape(const CObjShape &) = delete;

@@ -1,9 +1,9 @@
 #include "plotra/document/shape_arc.h"
 
 #include "platform/gdi/device_context.h"
-#include "plotra/document/cursors.h"
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_view.h"
+#include "plotra/document/tool_cursors.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "platform/gdi/device_context.h"
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_view.h"
-#include "plotra/exchange/bmp_file.h"
+#include "plotra/picture/bmp_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,7 +114,7 @@ void CPictShape::GetExtent(CadRect &out, ShapeView &view, bool withSticky, bool,
 
 void CPictShape::DrawTile(DeviceContext &dc, const DeviceRect &tile, const DeviceRect &source) {
   if (tile.right <= tile.left || tile.bottom <= tile.top) return;
-  dc.StretchDib(tile, data_->Image(), source);
+  dc.StretchDib(tile, data_->Pixels(), source);
 }
 
 void CPictShape::DrawNatural(DeviceContext &dc, const DeviceRect &rect) {
@@ -129,7 +129,7 @@ void CPictShape::DrawPictureInRect(DeviceContext &dc, const DeviceRect &rect) {
   const DeviceRect r = OrderedBox(rect);
   switch (mode_) {
   case kPictureStretch:
-    dc.StretchDib(r, data_->Image(), DeviceRect{0, 0, width_, height_});
+    dc.StretchDib(r, data_->Pixels(), DeviceRect{0, 0, width_, height_});
     return;
   case kPictureTile: {
     // A picture without pixels has no tile size.

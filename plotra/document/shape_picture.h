@@ -5,8 +5,8 @@
 // away with the last holder.
 
 #include "plotra/document/shape_rect.h"
-#include "plotra/exchange/dib.h"
-#include "plotra/exchange/dib_palette.h"
+#include "plotra/picture/dib.h"
+#include "plotra/picture/dib_palette.h"
 
 #include <cstdint>
 #include <string>

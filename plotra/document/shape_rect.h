@@ -3,10 +3,11 @@
 // line, two-point ellipse) and the point symbol.
 
 #include "plotra/document/shape.h"
+#include "plotra/picture/plotra_export.h"
 
 namespace plotra {
 
-class CRectShape : public CObjShape {
+class PLOTRA_EXPORT CRectShape : public CObjShape {
 public:
   CRectShape() = default; // type left to the caller
   explicit CRectShape(const CadPoint &p);

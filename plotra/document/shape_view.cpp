@@ -1,21 +1,17 @@
 #include "plotra/document/shape_view.h"
 
-#include "platform/gdi/painter_device_context.h"
+#include "platform/gdi/device_context.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_text.h"
 
-#include <QImage>
-
 namespace plotra {
 
 ShapeView::ShapeView() = default;
 
-ShapeView::~ShapeView() {
-  measureContext_.reset(); // before the image it paints on
-}
+ShapeView::~ShapeView() = default;
 
 const DocumentSettings &ShapeView::Settings() const {
   return buffer != nullptr ? buffer->settings : ownSettings_;
@@ -125,11 +121,12 @@ TextFormat ShapeView::ShapeTextFormat(const CObjShape &shape) const {
 }
 
 platform::gdi::DeviceContext &ShapeView::MeasureContext() {
-  if (!measureContext_) {
-    measureImage_ = std::make_unique<QImage>(8, 8, QImage::Format_RGB32);
-    measureContext_ = std::make_unique<platform::gdi::PainterDeviceContext>(*measureImage_);
-  }
+  if (!measureContext_) measureContext_ = platform::gdi::CreateMeasureContext();
   return *measureContext_;
+}
+
+void ShapeView::SetMeasureContext(std::unique_ptr<platform::gdi::DeviceContext> context) {
+  measureContext_ = std::move(context);
 }
 
 void ShapeView::ApplyStyle(platform::gdi::DeviceContext &dc, const PackedStyle &style) {

@@ -13,13 +13,12 @@
 #include "plotra/document/palette.h"
 #include "plotra/document/text_format.h"
 #include "plotra/document/view_transform.h"
+#include "plotra/picture/plotra_export.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
-
-class QImage;
 
 namespace platform::gdi {
 class DeviceContext;
@@ -31,7 +30,7 @@ class CadBuf;
 class CadLayer;
 class CObjShape;
 
-class ShapeView {
+class PLOTRA_EXPORT ShapeView {
 public:
   ShapeView();
   virtual ~ShapeView();
@@ -98,8 +97,10 @@ public:
   virtual TextFormat ShapeTextFormat(const CObjShape &shape) const;
 
   // A device context on the view's window, for measuring text outside of
-  // drawing. The base gives an off-screen one.
+  // drawing: the one the host handed in, else an off-screen one of the
+  // font engine's back end (platform::gdi::CreateMeasureContext).
   virtual platform::gdi::DeviceContext &MeasureContext();
+  void SetMeasureContext(std::unique_ptr<platform::gdi::DeviceContext> context);
 
   // The DrawRadius event of the radius handles.
   std::function<void(double rx, double ry)> onDrawRadius;
@@ -146,7 +147,6 @@ private:
 
   DocumentSettings ownSettings_;
   std::unique_ptr<platform::gdi::DeviceContext> measureContext_;
-  std::unique_ptr<QImage> measureImage_;
 };
 
 } // namespace plotra

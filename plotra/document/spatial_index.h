@@ -5,6 +5,7 @@
 // used and tested without the shape classes.
 
 #include "plotra/document/geometry.h"
+#include "plotra/picture/plotra_export.h"
 
 #include <array>
 #include <cstdint>
@@ -19,7 +20,7 @@ class SpatialIndex;
 // entry was filed under belong to the index: it removes an entry through its
 // own copy of the extent, so an entry whose geometry changed while it was
 // indexed is still found and taken out.
-class SpatialItem {
+class PLOTRA_EXPORT SpatialItem {
 public:
   SpatialItem() = default;
   // A copy is a different entry: it is never in an index.
@@ -47,7 +48,7 @@ private:
   SpatialIndex *index_ = nullptr; // the index holding the entry
 };
 
-class SpatialIndex {
+class PLOTRA_EXPORT SpatialIndex {
 public:
   static constexpr int kMaxBranches = 12;
   static constexpr int kMinFill = 6;

@@ -6,6 +6,13 @@
 
 namespace plotra {
 
+// The largest text or font height in pixels the drawing keeps, far beyond
+// any font that can be made (16384 pixels) and far from the ends of the
+// integer range: heights read from a file, and cached heights computed at
+// an absurd zoom, are cut to +-kMaxTextPixelHeight, so that taking their
+// size or sign is always defined.
+inline constexpr std::int32_t kMaxTextPixelHeight = 1 << 24;
+
 struct TextFormat {
   std::int16_t alignment = 0;     // 0 top, 1 middle, 2 baseline, 3 bottom
   std::int16_t justification = 0; // 0 left, 1 centre, 2 right

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/types.h"
 #include "plotra/document/geometry.h"
+#include "plotra/picture/plotra_export.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +16,7 @@ class DeviceContext;
 
 namespace plotra {
 
-class ViewTransform {
+class PLOTRA_EXPORT ViewTransform {
 public:
   ViewTransform() { InitViewTransform(); }
 
@@ -61,9 +62,6 @@ public:
   // changes and the answer is 0.
   std::int16_t RecalcViewScale(int mode);
   std::int16_t SetWorldWindow(double left, double top, double right, double bottom, int mode);
-  std::int16_t ApplyWorldWindow(double left, double top, double right, double bottom, int mode) {
-    return SetWorldWindow(left, top, right, bottom, mode);
-  }
   void SetWorldSquare(bool on);
   // Zooms about (x, y): factor 0 keeps the size, 0.5 halves it, negative
   // factors enlarge. A factor of 1 or more would mirror (or collapse) the

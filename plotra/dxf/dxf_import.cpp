@@ -1,5 +1,6 @@
 #include "plotra/dxf/dxf_import.h"
 
+#include "platform/io/whole_file.h"
 #include "platform/text/number_format.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/cad_layer.h"
@@ -11,7 +12,6 @@
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
-#include "plotra/dxf/dxf_file_io.h"
 
 #include <cmath>
 #include <limits>
@@ -553,8 +553,8 @@ bool LoadDxfFile(const std::string &path, DxfDrawing drawing, const DxfLoadHooks
   if (path.empty()) return false;
   std::optional<std::vector<std::uint8_t>> bytes;
   try {
-    bytes = ReadWholeDxfFile(path);
-    if (!bytes && IsRemoteDxfName(path) && hooks.fetchRemote) bytes = hooks.fetchRemote(path);
+    bytes = platform::io::ReadWholeFile(path);
+    if (!bytes && hooks.fetchRemote) bytes = hooks.fetchRemote(path);
   } catch (const std::bad_alloc &) {
     return false;
   }

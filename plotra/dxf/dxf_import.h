@@ -36,8 +36,9 @@ struct DxfLoadHooks {
   std::function<void()> clearDrawing;
   // Called once for every font the import opens (FontOpened).
   std::function<void(std::int32_t handle)> fontOpened;
-  // Fetches an "http:" or "ftp:" name that is no local file; the bytes, or
-  // nothing when the fetch failed.
+  // Called for a name that is no readable local file: fetches it when it is
+  // an "http:" or "ftp:" address; the bytes, or nothing when the name is no
+  // address or the fetch failed.
   std::function<std::optional<std::vector<std::uint8_t>>(const std::string &name)> fetchRemote;
 };
 

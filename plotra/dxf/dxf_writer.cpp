@@ -1,5 +1,6 @@
 #include "plotra/dxf/dxf_writer.h"
 
+#include "platform/io/whole_file.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/drawing_archive.h"
@@ -9,7 +10,6 @@
 #include "plotra/document/shape_poly.h"
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
-#include "plotra/dxf/dxf_file_io.h"
 #include "plotra/dxf/dxf_numbers.h"
 
 #include <charconv>
@@ -752,8 +752,8 @@ bool SaveDxfFile(const std::string &path, DxfDrawing drawing, DxfSaveReport *rep
   if (path.empty()) return false;
   try {
     const std::string bytes = EncodeDxf(drawing, report);
-    return ReplaceDxfFile(
-        path, std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()));
+    return bool(platform::io::ReplaceFile(
+        path, std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size())));
   } catch (const std::bad_alloc &) {
     return false;
   }

@@ -29,6 +29,9 @@ public:
 
 FileError cannotOpen(const std::filesystem::path &path);
 FileError cannotCreate(const std::filesystem::path &path);
+// The same with the errno value that stopped the operation.
+FileError cannotOpen(const std::filesystem::path &path, int error);
+FileError cannotCreate(const std::filesystem::path &path, int error);
 
 // A file that opens but does not hold what the command needs.
 class FormatError : public TerravixError {

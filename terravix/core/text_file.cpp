@@ -1,11 +1,10 @@
 #include "terravix/core/text_file.h"
 
+#include "platform/io/whole_file.h"
 #include "terravix/core/errors.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace terravix {
 
@@ -14,6 +13,14 @@ std::string describe(const char *what, const std::filesystem::path &path, int er
   return std::string(what) + " \"" + path.string() + "\". " + std::strerror(error);
 }
 } // namespace
+
+FileError cannotOpen(const std::filesystem::path &path, int error) {
+  return FileError(describe("Cannot open file", path, error));
+}
+
+FileError cannotCreate(const std::filesystem::path &path, int error) {
+  return FileError(describe("Cannot create file", path, error));
+}
 
 FileError cannotOpen(const std::filesystem::path &path) {
   return FileError(describe("Cannot open file", path, errno));
@@ -24,23 +31,17 @@ FileError cannotCreate(const std::filesystem::path &path) {
 }
 
 std::string readTextFile(const std::filesystem::path &path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(path.c_str(), "rb"),
-                                                        &std::fclose);
-  if (!file) throw cannotOpen(path);
-  std::string content;
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-    content.append(buffer, n);
-  if (std::ferror(file.get())) throw cannotOpen(path);
-  return content;
+  int error = 0;
+  const auto bytes = platform::io::ReadWholeFile(path.string(), &error);
+  if (!bytes) throw cannotOpen(path, error);
+  return std::string(bytes->begin(), bytes->end());
 }
 
+// Through a temporary file renamed over the old one: a full disk or a crash
+// never leaves a half-written grid or datum file in place of the old one.
 void writeTextFile(const std::filesystem::path &path, std::string_view content) {
-  std::FILE *file = std::fopen(path.c_str(), "wb");
-  if (!file) throw cannotCreate(path);
-  bool ok = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-  if (std::fclose(file) != 0 || !ok) throw cannotCreate(path);
+  const platform::io::FileResult written = platform::io::ReplaceFile(path.string(), content);
+  if (!written) throw cannotCreate(path, written.error);
 }
 
 std::vector<std::string_view> splitLines(std::string_view text) {

@@ -11,7 +11,8 @@ namespace terravix {
 // The bytes of the file; FileError when it cannot be read.
 std::string readTextFile(const std::filesystem::path &path);
 
-// Creates or replaces the file; FileError when it cannot be written.
+// Creates or replaces the file atomically (platform/io ReplaceFile): on any
+// failure the old file stays as it was; FileError when it cannot be written.
 void writeTextFile(const std::filesystem::path &path, std::string_view content);
 
 // The lines of a text, whatever their length, without their CR LF or LF ends;

@@ -4,9 +4,9 @@
 #include "terravix/core/errors.h"
 #include "terravix/core/field_check.h"
 #include "terravix/core/text_file.h"
+#include "terravix/processing_windows/sound_velocity_window.h"
 #include "terravix/windows/datum_window.h"
 #include "terravix/windows/small_windows.h"
-#include "terravix/windows2/sound_velocity_window.h"
 
 #include "platform/text/number_format.h"
 

@@ -6,10 +6,10 @@
 #include "terravix/core/conversions.h"
 #include "terravix/core/coordinate_file.h"
 #include "terravix/core/settings.h"
+#include "terravix/processing_windows/estimation_pages.h"
+#include "terravix/processing_windows/survey_pages.h"
 #include "terravix/windows/grid_view.h"
 #include "terravix/windows/window_services.h"
-#include "terravix/windows2/estimation_pages.h"
-#include "terravix/windows2/survey_pages.h"
 
 #include <QMainWindow>
 

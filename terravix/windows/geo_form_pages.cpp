@@ -2,9 +2,9 @@
 // bound to the page commands, and the buttons connected to them.
 #include "terravix/windows/geo_form.h"
 
+#include "terravix/processing_windows/sound_velocity_window.h"
 #include "terravix/windows/datum_window.h"
 #include "terravix/windows/small_windows.h"
-#include "terravix/windows2/sound_velocity_window.h"
 
 #include <QCheckBox>
 #include <QDateTime>

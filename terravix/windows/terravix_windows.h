@@ -5,10 +5,10 @@
 // the sound-velocity table window.
 #pragma once
 
+#include "terravix/processing_windows/sound_velocity_window.h"
 #include "terravix/windows/datum_window.h"
 #include "terravix/windows/geo_form.h"
 #include "terravix/windows/small_windows.h"
-#include "terravix/windows2/sound_velocity_window.h"
 
 #include <memory>
 

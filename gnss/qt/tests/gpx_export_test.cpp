@@ -1,11 +1,13 @@
 #include "gnss/qt/decimal_text.h"
 #include "gnss/qt/gpx_export.h"
+#include "testing/file_size_limit.h"
 
 #include <QDomDocument>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
 
+#include "testing/missing.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -144,7 +146,7 @@ TEST_F(GpxExport, TrackPointsReadBackWithAnIndependentReader) {
   EXPECT_EQ(text.find("E-"), std::string::npos);
 
   const QStringList track = Babel("-t");
-  if (track.isEmpty()) GTEST_SKIP() << "gpsbabel is not available";
+  if (track.isEmpty()) HS_SKIP_MISSING("gpsbabel is not available");
   EXPECT_EQ(track, (QStringList{"No,Latitude,Longitude,Altitude,HDOP,VDOP,PDOP,Date,Time",
                                 "1,-41.500000,29.008333,12.5,0.90,1.25,1.50,2020/03/05,07:08:09",
                                 "2,0.000417,-0.000050,-3.3,0.90,1.25,1.50,2026/12/14,23:59:58"}));
@@ -197,6 +199,19 @@ TEST_F(GpxExport, FilesThatAreNoGpxAreRefused) {
   }
   EXPECT_THROW(ExportTrackToGpx(receiver, (dir / "missing" / "t.gpx").string()),
                EVoskGPSReceiverException);
+}
+
+TEST_F(GpxExport, AFullDiskKeepsThePreviousTrackFileAndLeavesNoTemporary) {
+  for (int i = 0; i < 20; ++i)
+    AddToTrack(receiver, {41, 30, 0, cpNorth, 29, 0, 30, cpEast, 12.5L, 2020, 3, 5, 7, 8, i});
+  ExportTrackToGpx(receiver, file);
+  const std::string before = Content();
+  {
+    const testsupport::FileSizeLimit full(before.size() / 2);
+    EXPECT_THROW(ExportTrackToGpx(receiver, file), EVoskGPSReceiverException);
+  }
+  EXPECT_EQ(Content(), before);
+  EXPECT_EQ(testsupport::FolderEntries(dir.string()), std::vector<std::string>{"track.gpx"});
 }
 
 TEST_F(GpxExport, AnExistingDocumentKeepsItsTextsInTheDeclaredEncoding) {

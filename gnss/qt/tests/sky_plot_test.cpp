@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QProcess>
 
+#include "testing/missing.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -116,7 +117,7 @@ TEST(SkyPlot, SkyAndSatellitesRenderToAPng) {
   const std::vector<QPoint> probe = {
       {R - 9, R + 9}, {2 * R - 9, R + 9}, {R - 9, 2 * R - 9}, {R - 50, R + 20}, {2 * R + 30, 5}};
   const auto pixels = PixelsOf(png, probe);
-  if (pixels.empty()) GTEST_SKIP() << "Pillow (python3-pil) is not available";
+  if (pixels.empty()) HS_SKIP_MISSING("Pillow (python3-pil) is not available");
   ASSERT_EQ(pixels.size(), probe.size());
   // The clamped satellite (grey) lies on the zenith over the lime one.
   EXPECT_EQ(pixels[0], Rgb(QColor(128, 128, 128)));

@@ -1,5 +1,6 @@
 #include "platform/text/number_format.h"
 
+#include "testing/missing.h"
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -93,8 +94,8 @@ TEST(NumberFormat, IndependentOfProcessLocale) {
       break;
     }
   if (!chosen)
-    GTEST_SKIP() << "no locale with ',' as decimal separator is installed "
-                    "(tools/ensure-locales.sh generates them)";
+    HS_SKIP_MISSING("no locale with ',' as decimal separator is installed "
+                    "(tools/ensure-locales.sh generates them)");
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   expectTables();
   EXPECT_EQ(parseNumber("12.5"), 12.5L);

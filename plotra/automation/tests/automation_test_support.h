@@ -90,7 +90,7 @@ private:
 struct TableEntry {
   std::ptrdiff_t slot; // where IPlotra declares the function
   HRESULT (*callSlot)(IPlotra *object, std::size_t slot, const VARIANT *arguments, VARIANT *out);
-  HRESULT (*callWithResultPointer)
+  HRESULT(*callWithResultPointer)
   (IPlotra *object, std::size_t slot, const VARIANT *arguments, void *resultPointer);
 };
 

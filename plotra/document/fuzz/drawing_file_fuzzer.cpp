@@ -42,10 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // The first byte past the signature picks a load mode as well.
   const int mode = size > 14 ? data[14] % 3 : 0;
   Drawing d;
-  const bool read = mode == 0   ? plotra::ReadDrawingBytes(bytes, d.Target(), -1, -1, 0)
-                    : mode == 1 ? plotra::ReadDrawingBytes(bytes, d.Target(), 1, -1, 3)
-                                : plotra::ReadDrawingBytes(bytes, d.Target(), 0, 0, 0);
+  const plotra::FileResult read = mode == 0 ? plotra::ReadDrawingBytes(bytes, d.Target(), -1, -1, 0)
+                                  : mode == 1
+                                      ? plotra::ReadDrawingBytes(bytes, d.Target(), 1, -1, 3)
+                                      : plotra::ReadDrawingBytes(bytes, d.Target(), 0, 0, 0);
   if (!read) {
+    // Bytes are refused for what they hold, never as a missing file.
+    using plotra::FileStatus;
+    if (read.status != FileStatus::kTruncated && read.status != FileStatus::kUnknownSignature &&
+        read.status != FileStatus::kBadRecord)
+      __builtin_trap();
     // A refused file leaves the new drawing as it was.
     if (d.buf.LayerCount() != 2 || d.buf.RegisteredCount() != 0) __builtin_trap();
     return 0;

@@ -11,7 +11,7 @@
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
-#include "plotra/exchange/bmp_file.h"
+#include "plotra/picture/bmp_file.h"
 
 #include <cstdint>
 #include <cstring>

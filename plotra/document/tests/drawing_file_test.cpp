@@ -11,12 +11,13 @@
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
 #include "plotra/document/sticky_point.h"
-#include "plotra/exchange/dib.h"
-#include "plotra/exchange/dib_palette.h"
+#include "plotra/picture/dib.h"
+#include "plotra/picture/dib_palette.h"
 
 #include "drawing_file_fixtures.h"
 #include "shape_test_support.h"
 #include "testing/child_process.h"
+#include "testing/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,8 @@ struct Drawing {
     EXPECT_TRUE(bytes.has_value());
     return bytes.value_or(std::vector<std::uint8_t>{});
   }
-  bool Load(const std::vector<std::uint8_t> &bytes, int layer = -1, int dest = -1, int type = 0) {
+  FileResult Load(const std::vector<std::uint8_t> &bytes, int layer = -1, int dest = -1,
+                  int type = 0) {
     return ReadDrawingBytes(bytes, Target(), layer, dest, type);
   }
   CObjShape *Add(CObjShape *s, int layer = -1) {
@@ -354,6 +356,40 @@ TEST(DrawingFile, LayerFileRoundTripAppendsTheLayer) {
   ExpectSameBytes(third.Save(2), again);
 }
 
+// Sizes a hostile file may state are cut to sane ones when read, so that
+// measuring and drawing never negate or overflow them.
+TEST(DrawingFile, AbsurdSizesAreCutWhenRead) {
+  Drawing source;
+  auto text = std::make_unique<CTextShape>(0, CadPoint{10, 10}, "Hg");
+  text->ownFormat = std::make_unique<TextFormat>();
+  text->ownFormat->Set(0, 0, 0, 0); // a pixel height, not a world height
+  text->ownFormat->pixelHeight = -123457;
+  Add(source, std::move(text), 1);
+  source.view.fonts.GetFont(0)->logfont.height = -654321;
+  std::vector<std::uint8_t> bytes = source.Save();
+  const auto patch = [&](std::int32_t from, std::int32_t to) {
+    std::uint8_t f[4], t[4];
+    std::memcpy(f, &from, 4);
+    std::memcpy(t, &to, 4);
+    const auto at = std::search(bytes.begin(), bytes.end(), f, f + 4);
+    ASSERT_NE(at, bytes.end()) << from;
+    std::copy(t, t + 4, at);
+  };
+  patch(-123457, INT32_MIN);
+  patch(-654321, INT32_MIN);
+  Drawing loaded;
+  ASSERT_TRUE(loaded.Load(bytes));
+  const auto *read = static_cast<const CTextShape *>(loaded.buf.GetLayer(1)->Shapes().front());
+  ASSERT_NE(read->ownFormat, nullptr);
+  EXPECT_EQ(read->ownFormat->pixelHeight, -kMaxTextPixelHeight);
+  EXPECT_EQ(loaded.view.fonts.GetFont(0)->logfont.height, -kMaxTextPixelHeight);
+  // Measured and drawn without undefined arithmetic (the sanitizers watch).
+  CadRect extent;
+  const_cast<CTextShape *>(read)->GetExtent(extent, loaded.view, true, true, true);
+  testing::Canvas canvas(64, 32);
+  loaded.buf.Draw(*canvas.dc, canvas.All(), loaded.view);
+}
+
 TEST(DrawingFile, WhatTheCountsCannotHoldIsCutOrRefused) {
   Drawing d;
   // A text's count is one byte: 254 characters of the code page and the NUL.
@@ -602,30 +638,41 @@ TEST(DrawingFile, RefusedFilesLeaveTheDrawingUntouched) {
   Drawing source;
   FillDrawing(source);
   const auto good = source.Save();
-  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> cases;
+  struct Case {
+    std::string what;
+    std::vector<std::uint8_t> bytes;
+    FileStatus reason;
+  };
+  std::vector<Case> cases;
   auto unicode = good;
   unicode[11] = 'U';
-  cases.emplace_back("UTF-16 variant", unicode);
+  cases.push_back({"UTF-16 variant", unicode, FileStatus::kUnknownSignature});
   auto unknown = good;
   unknown[3] = 'x';
-  cases.emplace_back("unknown signature", unknown);
+  cases.push_back({"unknown signature", unknown, FileStatus::kUnknownSignature});
   auto kind = good;
   kind[12] = 'C';
-  cases.emplace_back("unknown kind", kind);
-  cases.emplace_back("empty", std::vector<std::uint8_t>{});
-  cases.emplace_back("unknown shape type", fixtures::LayerFileWithShapeCode(16).b);
-  cases.emplace_back("type byte of another class", fixtures::LayerFileWithShapeCode(1, 19).b);
-  cases.emplace_back("shape count beyond the bytes", fixtures::LayerFileWithShapeCount(100000).b);
-  cases.emplace_back("text count beyond the bytes", fixtures::LayerFileWithNameCount(0x7FFFFFFF).b);
-  cases.emplace_back("picture that lies", fixtures::LayerFileWithBadPicture().b);
-  cases.emplace_back("groups nested too deep", fixtures::LayerFileWithNestedGroups(200).b);
+  cases.push_back({"unknown kind", kind, FileStatus::kUnknownSignature});
+  cases.push_back({"empty", std::vector<std::uint8_t>{}, FileStatus::kTruncated});
+  cases.push_back(
+      {"unknown shape type", fixtures::LayerFileWithShapeCode(16).b, FileStatus::kBadRecord});
+  cases.push_back({"type byte of another class", fixtures::LayerFileWithShapeCode(1, 19).b,
+                   FileStatus::kBadRecord});
+  cases.push_back({"shape count beyond the bytes", fixtures::LayerFileWithShapeCount(100000).b,
+                   FileStatus::kTruncated});
+  cases.push_back({"text count beyond the bytes", fixtures::LayerFileWithNameCount(0x7FFFFFFF).b,
+                   FileStatus::kTruncated});
+  cases.push_back(
+      {"picture that lies", fixtures::LayerFileWithBadPicture().b, FileStatus::kBadRecord});
+  cases.push_back({"groups nested too deep", fixtures::LayerFileWithNestedGroups(200).b,
+                   FileStatus::kBadRecord});
 
-  for (const auto &[what, bytes] : cases) {
+  for (const auto &[what, bytes, reason] : cases) {
     SCOPED_TRACE(what);
     Drawing d;
     FillDrawing(d);
     const auto before = d.Save();
-    EXPECT_FALSE(d.Load(bytes));
+    EXPECT_EQ(d.Load(bytes).status, reason) << FileStatusName(d.Load(bytes).status);
     EXPECT_EQ(d.Save(), before);
   }
   // Deep nesting below the limit is fine.
@@ -642,7 +689,7 @@ TEST(DrawingFile, EveryTruncationIsRefused) {
   const auto before = d.Save();
   for (std::size_t n = 0; n < good.size(); ++n) {
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + std::ptrdiff_t(n));
-    ASSERT_FALSE(d.Load(cut)) << n;
+    ASSERT_EQ(d.Load(cut).status, FileStatus::kTruncated) << n;
   }
   EXPECT_EQ(d.Save(), before);
   ASSERT_TRUE(d.Load(good));
@@ -687,7 +734,8 @@ TEST(DrawingFile, AbsurdFontSizesSaturateTheComputedTextHeight) {
   d.view.defaultTextFormat.pixelHeight = 0;
   Drawing loaded;
   ASSERT_TRUE(loaded.Load(d.Save()));
-  EXPECT_EQ(loaded.view.defaultTextFormat.pixelHeight, INT32_MAX);
+  // Saturated at the largest height the drawing keeps.
+  EXPECT_EQ(loaded.view.defaultTextFormat.pixelHeight, kMaxTextPixelHeight);
 }
 
 TEST(DrawingFile, ShapesWithoutAFiniteExtentStayOutOfTheIndex) {
@@ -760,45 +808,39 @@ TEST_F(DrawingFileOnDisk, SaveReplacesTheOldFileOnlyWhenComplete) {
   EXPECT_FALSE(ReadDrawingFile((dir_ / "missing.plt").string(), again.Target(), -1, -1, 0));
 }
 
-TEST_F(DrawingFileOnDisk, LoadsFromHttpAndFtpAndRefusesWhatIsNotThere) {
-  if (!testsupport::pythonHasModule("http.server")) GTEST_SKIP() << "/usr/bin/python3 is missing";
-  Drawing source;
-  FillDrawing(source);
-  std::filesystem::create_directories(dir_ / "served");
-  std::filesystem::create_directories(dir_ / "tmp");
-  ASSERT_TRUE(WriteDrawingFile((dir_ / "served" / "survey.plt").string(), source.Target(), -1));
-  // Fetched files go to a folder of our own, so we can see none stays.
-  const char *oldTmp = std::getenv("TMPDIR");
-  const std::string keptTmp = oldTmp != nullptr ? oldTmp : "";
-  ::setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
-  ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-  const std::string scripts = std::string(HS_SOURCE_DIR) + "/plotra/exchange/tests/data/";
-  const std::string served = (dir_ / "served").string();
+TEST_F(DrawingFileOnDisk, AFullDiskKeepsTheOldFileAndSaysWhy) {
+  Drawing d;
+  FillDrawing(d);
+  const std::string path = (dir_ / "survey.plt").string();
+  ASSERT_TRUE(WriteDrawingFile(path, d.Target(), -1));
+  const auto before = d.Save();
+  d.Add(new CPointShape(CadPoint{9, 9}));
+  FileResult result;
   {
-    testsupport::ServerProcess http(
-        {testsupport::kDebianPython, scripts + "http_server.py", served});
-    ASSERT_NE(http.port(), 0);
-    const std::string base = "http://127.0.0.1:" + std::to_string(http.port()) + "/";
-    Drawing d;
-    ASSERT_TRUE(ReadDrawingFile(base + "survey.plt", d.Target(), -1, -1, 0));
-    ExpectSameBytes(d.Save(), source.Save());
-    const auto before = d.Save();
-    EXPECT_FALSE(ReadDrawingFile(base + "missing.plt", d.Target(), -1, -1, 0)); // a 404
-    ExpectSameBytes(d.Save(), before);
+    const testsupport::FileSizeLimit full(before.size() / 2);
+    result = WriteDrawingFile(path, d.Target(), -1);
   }
-  if (testsupport::pythonHasModule("pyftpdlib")) {
-    testsupport::ServerProcess ftp({testsupport::kDebianPython, scripts + "ftp_server.py", served});
-    ASSERT_NE(ftp.port(), 0);
-    Drawing d;
-    EXPECT_TRUE(ReadDrawingFile("ftp://127.0.0.1:" + std::to_string(ftp.port()) + "/survey.plt",
-                                d.Target(), -1, -1, 0));
-    EXPECT_EQ(d.buf.RegisteredCount(), source.buf.RegisteredCount());
-  }
-  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "tmp"));
-  if (oldTmp != nullptr)
-    ::setenv("TMPDIR", keptTmp.c_str(), 1);
-  else
-    ::unsetenv("TMPDIR");
+  EXPECT_EQ(result.status, FileStatus::kWriteFailure);
+  EXPECT_EQ(result.systemError, EFBIG);
+  Drawing again;
+  ASSERT_TRUE(ReadDrawingFile(path, again.Target(), -1, -1, 0));
+  ExpectSameBytes(again.Save(), before);
+  EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(DrawingFileOnDisk, FileSystemRefusalsNameTheirReason) {
+  Drawing d;
+  FillDrawing(d);
+  Drawing target;
+  const FileResult missing =
+      ReadDrawingFile((dir_ / "missing.plt").string(), target.Target(), -1, -1, 0);
+  EXPECT_EQ(missing.status, FileStatus::kNotFound);
+  EXPECT_EQ(missing.systemError, ENOENT);
+  const FileResult noFolder =
+      WriteDrawingFile((dir_ / "no" / "survey.plt").string(), d.Target(), -1);
+  EXPECT_EQ(noFolder.status, FileStatus::kWriteFailure);
+  EXPECT_EQ(noFolder.systemError, ENOENT);
+  EXPECT_STREQ(FileStatusName(FileStatus::kBadRecord), "bad record");
 }
 
 } // namespace

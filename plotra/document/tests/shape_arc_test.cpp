@@ -1,5 +1,5 @@
-#include "plotra/document/cursors.h"
 #include "plotra/document/shape_arc.h"
+#include "plotra/document/tool_cursors.h"
 
 #include "shape_test_support.h"
 

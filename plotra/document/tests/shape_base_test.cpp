@@ -1,7 +1,7 @@
-#include "plotra/document/cursors.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_arc.h"
 #include "plotra/document/shape_rect.h"
+#include "plotra/document/tool_cursors.h"
 
 #include "shape_test_support.h"
 

@@ -17,6 +17,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace plotra {
 namespace {
@@ -86,17 +89,15 @@ QImage Render(const Golden &g, ShapeView &view) {
   return canvas.image;
 }
 
-TEST(GoldenImages, EveryPrimitiveDrawsAsStored) {
-  ShapeView view;
-  SetUpView(view, kW, kH);
-  view.fonts.AddDefaultFont(view.transform);
+// Every primitive with the style it is drawn in.
+std::vector<Golden> Goldens() {
   const PackedStyle plain = Style(0, 0, 1, 0, 0);
   const PackedStyle red = Style(16, 0, 1, 0, 0);
   const PackedStyle filled = Style(18, 0, 1, 17, 1);
   const PackedStyle wide = Style(9, 0, 3, 0, 0);
   const PackedStyle dashed = Style(0, 1, 1, 0, 0);
   const PackedStyle hatched = Style(0, 0, 1, 16, 3, 1);
-  const Golden goldens[] = {
+  return {
       {"rectangle",
        [] {
          return Rect(kTypeRectangle, {4, 4}, {40, 26});
@@ -216,10 +217,16 @@ TEST(GoldenImages, EveryPrimitiveDrawsAsStored) {
        },
        plain},
   };
+}
+
+TEST(GoldenImages, EveryPrimitiveDrawsAsStored) {
+  ShapeView view;
+  SetUpView(view, kW, kH);
+  view.fonts.AddDefaultFont(view.transform);
   const QString dir = QString(HS_TEST_DATA_DIR) + "/golden";
   const bool update = std::getenv("HS_UPDATE_GOLDEN") != nullptr;
   if (update) QDir().mkpath(dir);
-  for (const Golden &g : goldens) {
+  for (const Golden &g : Goldens()) {
     const QImage image = Render(g, view).convertToFormat(QImage::Format_RGB32);
     const QString path = dir + "/" + g.name + ".png";
     if (update) {
@@ -235,6 +242,89 @@ TEST(GoldenImages, EveryPrimitiveDrawsAsStored) {
       for (int x = 0; x < kW; ++x)
         differing += stored.pixel(x, y) != image.pixel(x, y) ? 1 : 0;
     EXPECT_EQ(differing, 0) << g.name << " differs from its golden image";
+  }
+}
+
+// The same primitives checked against rules that follow from their geometry
+// alone, so that a golden image written from a wrong drawing is caught: the
+// ink stays inside the shape's device box widened by its pen, reaches each
+// side of a closed figure's box, a filled figure is filled at its centre and
+// an outline is hollow there, and a line starts on its first point.
+TEST(GoldenImages, EveryPrimitiveKeepsThePixelRulesOfItsGeometry) {
+  ShapeView view;
+  SetUpView(view, kW, kH);
+  view.fonts.AddDefaultFont(view.transform);
+  enum Centre { kAny, kHollow, kFilled };
+  struct Rule {
+    const char *name;
+    CadPoint low, high; // the figure's world box
+    int pen;            // how far a pen and its heads may reach beyond the box
+    bool touchesBox;    // the outline reaches every side of the box
+    Centre centre;
+    std::optional<CadPoint> firstPoint; // drawn for open lines
+  };
+  const Rule rules[] = {
+      {"rectangle", {4, 4}, {40, 26}, 1, true, kHollow, {}},
+      {"rectangle_filled", {4, 4}, {40, 26}, 1, true, kFilled, {}},
+      {"rectangle_wide", {6, 6}, {40, 26}, 2, false, kHollow, {}},
+      {"round_rectangle", {4, 4}, {42, 27}, 1, true, kHollow, {}},
+      {"line", {3, 3}, {44, 28}, 1, false, kAny, CadPoint{3, 3}},
+      {"line_dashed", {3, 16}, {44, 16}, 1, false, kAny, CadPoint{3, 16}},
+      {"line_heads", {6, 16}, {42, 16}, 8, false, kAny, {}},
+      {"two_point_ellipse", {4, 4}, {43, 27}, 1, true, kAny, {}},
+      {"polyline", {3, 3}, {44, 28}, 1, false, kAny, CadPoint{3, 3}},
+      {"polygon", {3, 3}, {44, 28}, 1, true, kAny, {}},
+      {"freehand", {3, 10}, {15, 16}, 1, false, kAny, CadPoint{3, 10}},
+      {"circle", {12, 3}, {36, 27}, 2, false, kHollow, {}},
+      {"ellipse", {4, 6}, {44, 24}, 1, true, kFilled, {}},
+      {"pie", {6, 3}, {42, 27}, 1, false, kAny, {}},
+      {"chord", {6, 3}, {42, 27}, 1, false, kAny, {}},
+      {"arc", {6, 3}, {42, 27}, 1, false, kHollow, {}},
+      {"group", {3, 3}, {42, 26}, 1, false, kAny, {}},
+  };
+  const QRgb white = qRgb(255, 255, 255);
+  for (const Rule &rule : rules) {
+    SCOPED_TRACE(rule.name);
+    const Golden *golden = nullptr;
+    const std::vector<Golden> all = Goldens();
+    for (const Golden &g : all)
+      if (std::string(g.name) == rule.name) golden = &g;
+    ASSERT_NE(golden, nullptr);
+    const QImage image = Render(*golden, view).convertToFormat(QImage::Format_RGB32);
+    // World y grows upwards: device row = kH - 1 - y.
+    const int left = int(rule.low.x), right = int(rule.high.x);
+    const int top = kH - 1 - int(rule.high.y), bottom = kH - 1 - int(rule.low.y);
+    int inkLeft = kW, inkRight = -1, inkTop = kH, inkBottom = -1;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (image.pixel(x, y) != white) {
+          inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+          inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+        }
+    ASSERT_LE(inkLeft, inkRight) << "nothing drawn";
+    EXPECT_GE(inkLeft, left - rule.pen);
+    EXPECT_LE(inkRight, right + rule.pen);
+    EXPECT_GE(inkTop, top - rule.pen);
+    EXPECT_LE(inkBottom, bottom + rule.pen);
+    if (rule.touchesBox) {
+      EXPECT_LE(inkLeft, left + 1);
+      EXPECT_GE(inkRight, right - 1);
+      EXPECT_LE(inkTop, top + 1);
+      EXPECT_GE(inkBottom, bottom - 1);
+    }
+    const QRgb centre = image.pixel((left + right) / 2, (top + bottom) / 2);
+    if (rule.centre == kHollow) {
+      EXPECT_EQ(centre, white);
+    }
+    if (rule.centre == kFilled) {
+      const platform::gdi::ColorRef fill = view.palette.GetColor(golden->style.BrushColor());
+      EXPECT_EQ(centre, qRgb(platform::gdi::RedOf(fill), platform::gdi::GreenOf(fill),
+                             platform::gdi::BlueOf(fill)));
+    }
+    if (rule.firstPoint) {
+      const DevicePoint p = view.transform.WorldToDevice(*rule.firstPoint);
+      EXPECT_NE(image.pixel(p.x, p.y), white) << "the first point is drawn";
+    }
   }
 }
 

@@ -2,8 +2,8 @@
 // draw modes (stretch, tiles, natural size), shared picture data and
 // loading BMP files.
 #include "plotra/document/shape_picture.h"
-#include "plotra/exchange/bmp_file.h"
-#include "plotra/exchange/dib_image.h"
+#include "plotra/picture/bmp_file.h"
+#include "plotra/picture/dib_image.h"
 #include "shape_test_support.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // (0, 0)-(w-1, h-1) one unit per pixel, y growing upwards (the default axis
 // signs), so world (x, y) is device (x, h-1-y).
 
-#include "platform/gdi/painter_device_context.h"
+#include "platform/gdi/qt/painter_device_context.h"
 #include "plotra/document/shape_view.h"
 
 #include <QImage>

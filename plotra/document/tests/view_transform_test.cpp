@@ -1,6 +1,6 @@
 #include "plotra/document/view_transform.h"
 
-#include "platform/gdi/painter_device_context.h"
+#include "platform/gdi/qt/painter_device_context.h"
 
 #include <QImage>
 #include <cmath>

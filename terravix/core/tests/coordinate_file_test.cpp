@@ -1,11 +1,14 @@
 #include "terravix/core/coordinate_file.h"
 
+#include "terravix/core/datum.h"
 #include "terravix/core/errors.h"
 #include "terravix/core/text_file.h"
+#include "testing/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -198,6 +201,35 @@ TEST_F(GridFileOnDisk, MissingFilesAndUnwritablePathsRaiseFileErrors) {
   EXPECT_THROW(readCoordinateFile(R::XYZ, dir / "missing.txt", grid), FileError);
   EXPECT_EQ(grid.cell(0, 1), "kept");
   EXPECT_THROW(WriteGridFile(grid, dir / "no" / "such" / "folder.txt"), FileError);
+}
+
+TEST_F(GridFileOnDisk, AFullDiskLeavesTheOldGridAndDatumFilesAndNoTemporary) {
+  StringGrid grid(4, 200);
+  for (int r = 0; r < 200; ++r)
+    grid.setCell(1, r, "4201234.567");
+  const std::string old = "the previous file\r\n";
+  const std::function<void()> writers[] = {
+      [&] { WriteGridFile(grid, dir / "kept.txt"); },
+      [&] {
+        writeDatumFile({std::string(300, 'N'), "6378388", "297", "-1.2", "0.3", "-0.25", "1.1",
+                        "-84.003", "-103.1", "-127.9"},
+                       dir / "kept.txt");
+      },
+  };
+  for (const auto &write : writers) {
+    writeTextFile(dir / "kept.txt", old);
+    {
+      const testsupport::FileSizeLimit full(64);
+      try {
+        write();
+        ADD_FAILURE() << "a write past the disk's end succeeded";
+      } catch (const FileError &e) {
+        EXPECT_NE(std::string(e.what()).find("Cannot create file"), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_EQ(readTextFile(dir / "kept.txt"), old);
+    EXPECT_EQ(testsupport::FolderEntries(dir.string()), std::vector<std::string>{"kept.txt"});
+  }
 }
 
 } // namespace

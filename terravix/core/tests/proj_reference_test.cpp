@@ -8,6 +8,7 @@
 #include "platform/text/scan_pattern.h"
 #include "testing/child_process.h"
 
+#include "testing/missing.h"
 #include <gtest/gtest.h>
 
 #include <array>
@@ -50,7 +51,7 @@ protected:
 
   void SetUp() override {
     if (::access(kCct, X_OK) != 0)
-      GTEST_SKIP() << "PROJ's cct is not installed (Debian package proj-bin)";
+      HS_SKIP_MISSING("PROJ's cct is not installed (Debian package proj-bin)");
     std::filesystem::create_directories(dir);
     setup.datums.a = {"ED50",  "6378388", "297", "-1.2", "0.3",
                       "-0.25", "1.1",     "-84", "-103", "-127"};

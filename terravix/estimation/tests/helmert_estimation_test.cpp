@@ -9,6 +9,7 @@
 #include "geodetic/helmert.h"
 #include "platform/text/number_format.h"
 
+#include "testing/missing.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,7 +94,7 @@ TEST(HelmertEstimation, RecoversParametersOfPointsMovedByCct) {
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
     auto wgs = movedByCct(c, kLocalPoints);
-    if (!wgs) GTEST_SKIP() << "PROJ's cct (proj-bin) is not installed";
+    if (!wgs) HS_SKIP_MISSING("PROJ's cct (proj-bin) is not installed");
     const HelmertEstimate estimate =
         estimateHelmert(helmertTable(*wgs, kLocalPoints), "6378137", "298.257223563", {});
     ASSERT_TRUE(estimate.solved) << estimate.warning;
@@ -125,7 +126,7 @@ TEST(HelmertEstimation, StatisticsAgreeWithNumpy) {
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
     auto wgs = movedByCct(c, kLocalPoints);
-    if (!wgs) GTEST_SKIP() << "PROJ's cct (proj-bin) is not installed";
+    if (!wgs) HS_SKIP_MISSING("PROJ's cct (proj-bin) is not installed");
     for (std::size_t i = 0; i < wgs->size(); ++i)
       for (int axis = 0; axis < 3; ++axis)
         (*wgs)[i][axis] += kNoise[i][axis];
@@ -135,7 +136,7 @@ TEST(HelmertEstimation, StatisticsAgreeWithNumpy) {
       input += rows[r][4] + " " + rows[r][5] + " " + rows[r][6] + " " + rows[r][1] + " " +
                rows[r][2] + " " + rows[r][3] + "\n";
     auto output = testsupport::runTool(kPython, {kReferenceScript, "helmert"}, input);
-    if (!output) GTEST_SKIP() << "numpy (python3-numpy) is not installed";
+    if (!output) HS_SKIP_MISSING("numpy (python3-numpy) is not installed");
     const auto reference = testsupport::numberLines(*output);
     ASSERT_EQ(reference.size(), 2 + kLocalPoints.size());
 

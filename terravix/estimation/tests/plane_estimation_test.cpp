@@ -6,6 +6,7 @@
 #include "terravix/estimation/messages.h"
 #include "terravix/estimation/plane_estimation.h"
 
+#include "testing/missing.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,7 +69,7 @@ TEST(PlaneEstimation, AgreesWithNumpyLeastSquares) {
     for (const char *mode : {"affine", "similarity"}) {
       SCOPED_TRACE(std::string(c.name) + " " + mode);
       auto reference = numpyReference(mode, rows);
-      if (!reference) GTEST_SKIP() << "numpy (python3-numpy) is not installed";
+      if (!reference) HS_SKIP_MISSING("numpy (python3-numpy) is not installed");
       const bool affine = std::string(mode) == "affine";
       const PlaneEstimate estimate = affine ? estimateAffine(rows) : estimateSimilarity(rows);
       ASSERT_TRUE(estimate.solved) << estimate.warning;

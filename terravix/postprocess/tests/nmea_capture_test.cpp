@@ -7,6 +7,7 @@
 
 #include "platform/text/number_format.h"
 
+#include "testing/missing.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,7 +43,7 @@ TEST(NmeaCaptures, StampedSentencesReadAsPynmea2ReadsThem) {
     const std::string path = std::string(HS_SHARED_DIR) + "/testdata/nmea/" + name;
     if (!std::filesystem::exists(path)) continue;
     const auto reference = testsupport::runTool(kPython, {kScript, path}, "");
-    if (!reference) GTEST_SKIP() << "pynmea2 (python3-nmea2) is not installed";
+    if (!reference) HS_SKIP_MISSING("pynmea2 (python3-nmea2) is not installed");
     std::ifstream file(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << file.rdbuf();
@@ -76,7 +77,7 @@ TEST(NmeaCaptures, StampedSentencesReadAsPynmea2ReadsThem) {
       }
     }
   }
-  if (compared == 0) GTEST_SKIP() << "the shared receiver captures are not present";
+  if (compared == 0) HS_SKIP_MISSING("the shared receiver captures are not present");
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 // the sound-velocity table window; dialogs are answered from scripts.
 #include "terravix_fixture.h"
 
-#include "terravix/windows2/form_enter_data.h"
-#include "terravix/windows2/form_output.h"
+#include "terravix/processing_windows/form_enter_data.h"
+#include "terravix/processing_windows/form_output.h"
 
 #include <QCheckBox>
 #include <QComboBox>

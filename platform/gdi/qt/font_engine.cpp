@@ -1,0 +1,193 @@
+#include "platform/gdi/qt/font_engine.h"
+#include "platform/gdi/qt/font_measure.h"
+
+#include <QByteArray>
+#include <QFontMetrics>
+#include <QRawFont>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+
+namespace platform::gdi {
+
+namespace {
+
+constexpr std::int32_t kMaxPixelHeight = 16384;
+// The height a logical font of height 0 gets: 12 points at 96 pixels per inch.
+constexpr std::int32_t kDefaultEmPixels = 16;
+
+QFont BaseQFont(const LogFont &lf) {
+  QFont font(QString::fromLatin1(lf.FaceName().data(), qsizetype(lf.FaceName().size())));
+  font.setWeight(QFont::Weight(std::clamp(lf.weight == 0 ? FW_NORMAL : lf.weight, 1, 1000)));
+  font.setItalic(lf.italic != 0);
+  font.setUnderline(lf.underline != 0);
+  font.setStrikeOut(lf.strikeOut != 0);
+  font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+  font.setKerning(false);
+  return font;
+}
+
+std::int32_t ReadBigEndian16(const QByteArray &table, int offset, bool isSigned) {
+  const auto hi = std::uint8_t(table[offset]);
+  const auto lo = std::uint8_t(table[offset + 1]);
+  const auto value = std::uint16_t((hi << 8) | lo);
+  return isSigned ? std::int32_t(std::int16_t(value)) : std::int32_t(value);
+}
+
+// Design-unit metrics of the face a QFont resolves to: the OS/2 average
+// width and the Windows ascent and descent when the face has them, else what
+// Qt computes at one pixel per design unit.
+struct DesignMetrics {
+  std::int32_t unitsPerEm = 0;
+  std::int32_t avgWidth = 0;
+  std::int32_t ascent = 0;
+  std::int32_t descent = 0;
+  bool trueType = false;
+};
+
+std::optional<DesignMetrics> ReadDesignMetrics(const QFont &font) {
+  QRawFont raw = QRawFont::fromFont(font);
+  if (!raw.isValid()) return std::nullopt;
+  DesignMetrics m;
+  m.unitsPerEm = std::int32_t(std::lround(raw.unitsPerEm()));
+  if (m.unitsPerEm <= 0) return std::nullopt;
+  m.trueType = !raw.fontTable("glyf").isEmpty();
+  const QByteArray os2 = raw.fontTable("OS/2");
+  if (os2.size() >= 78) {
+    m.avgWidth = ReadBigEndian16(os2, 2, true);
+    m.ascent = ReadBigEndian16(os2, 74, false);
+    m.descent = ReadBigEndian16(os2, 76, false);
+  }
+  if (m.ascent + m.descent <= 0 || m.avgWidth <= 0) {
+    raw.setPixelSize(m.unitsPerEm);
+    m.ascent = std::int32_t(std::lround(raw.ascent()));
+    m.descent = std::int32_t(std::lround(raw.descent()));
+    m.avgWidth = std::int32_t(std::lround(raw.averageCharWidth()));
+  }
+  return m;
+}
+
+std::int32_t Scale(std::int32_t designValue, std::int32_t pixels, std::int32_t unitsPerEm) {
+  return std::int32_t(std::lround(double(designValue) * pixels / unitsPerEm));
+}
+
+} // namespace
+
+std::int32_t FontData::Advance(std::string_view utf8) const {
+  const QFontMetrics fm(qfont);
+  return fm.horizontalAdvance(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
+std::optional<AbcWidths> FontData::Abc(char32_t ch) const {
+  if (ch > 0xFFFF) return std::nullopt;
+  const QChar qch{char16_t(ch)};
+  const QFontMetrics fm(qfont);
+  if (!fm.inFontUcs4(uint(ch))) return std::nullopt;
+  AbcWidths abc;
+  abc.a = fm.leftBearing(qch);
+  abc.c = fm.rightBearing(qch);
+  const std::int32_t advance = fm.horizontalAdvance(qch);
+  abc.b = std::uint32_t(std::max(0, advance - abc.a - abc.c));
+  return abc;
+}
+
+Font Font::Create(const LogFont &logFont) {
+  if (logFont.FaceName().empty() || std::abs(logFont.height) > kMaxPixelHeight) return Font();
+  auto data = std::make_shared<FontData>();
+  data->logFont = logFont;
+  data->qfont = BaseQFont(logFont);
+  const std::optional<DesignMetrics> design = ReadDesignMetrics(data->qfont);
+
+  // A negative height is the em height, a positive one the cell height.
+  std::int32_t em = kDefaultEmPixels;
+  if (logFont.height < 0) {
+    em = -logFont.height;
+  } else if (logFont.height > 0) {
+    em = logFont.height;
+    if (design && design->ascent + design->descent > 0)
+      em = std::max(1, Scale(logFont.height, design->unitsPerEm, design->ascent + design->descent));
+  }
+  data->pixelSize = std::max(1, em);
+  data->qfont.setPixelSize(data->pixelSize);
+
+  TextMetrics &tm = data->metrics;
+  const QFontMetrics fm(data->qfont);
+  if (design && design->ascent + design->descent > 0) {
+    tm.ascent = Scale(design->ascent, data->pixelSize, design->unitsPerEm);
+    tm.descent = Scale(design->descent, data->pixelSize, design->unitsPerEm);
+    tm.aveCharWidth = Scale(design->avgWidth, data->pixelSize, design->unitsPerEm);
+  } else {
+    tm.ascent = fm.ascent();
+    tm.descent = fm.descent();
+    tm.aveCharWidth = fm.averageCharWidth();
+  }
+  if (logFont.height > 0 && tm.ascent + tm.descent != logFont.height)
+    tm.descent = std::max(0, logFont.height - tm.ascent);
+
+  // A width asks for that average character width: stretch the face.
+  if (logFont.width > 0 && tm.aveCharWidth > 0) {
+    const int stretch =
+        std::clamp(int(std::lround(100.0 * logFont.width / tm.aveCharWidth)), 1, 4000);
+    if (stretch != 100) {
+      data->qfont.setStretch(stretch);
+      tm.aveCharWidth = logFont.width;
+    }
+  }
+  tm.height = tm.ascent + tm.descent;
+  tm.internalLeading = std::max(0, tm.height - data->pixelSize);
+  tm.externalLeading = std::max(0, QFontMetrics(data->qfont).leading());
+  tm.maxCharWidth = QFontMetrics(data->qfont).maxWidth();
+  tm.weight = logFont.weight;
+
+  Font font;
+  font.data_ = std::move(data);
+  return font;
+}
+
+const LogFont &Font::GetLogFont() const {
+  static const LogFont none{};
+  return data_ ? data_->logFont : none;
+}
+
+std::optional<FaceMetrics> QueryFaceMetrics(const LogFont &logFont) {
+  if (logFont.FaceName().empty()) return std::nullopt;
+  const std::optional<DesignMetrics> design = ReadDesignMetrics(BaseQFont(logFont));
+  if (!design) return std::nullopt;
+  return FaceMetrics{design->avgWidth, design->ascent + design->descent, design->trueType};
+}
+
+const FontData &StockFontData() {
+  static const Font stock = [] {
+    LogFont lf;
+    lf.height = -kDefaultEmPixels;
+    lf.SetFaceName("Arial");
+    return Font::Create(lf);
+  }();
+  return *stock.Data();
+}
+
+namespace {
+
+const FontData &DrawnData(const Font &font) {
+  return font ? *font.Data() : StockFontData();
+}
+
+} // namespace
+
+const LogFont &DrawnLogFont(const Font &font) {
+  return DrawnData(font).logFont;
+}
+
+const TextMetrics &DrawnTextMetrics(const Font &font) {
+  return DrawnData(font).metrics;
+}
+
+std::int32_t TextAdvance(const Font &font, std::string_view utf8) {
+  return DrawnData(font).Advance(utf8);
+}
+
+std::optional<AbcWidths> CharAbcWidths(const Font &font, char32_t ch) {
+  return DrawnData(font).Abc(ch);
+}
+
+} // namespace platform::gdi

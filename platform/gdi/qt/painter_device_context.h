@@ -1,0 +1,76 @@
+// The device context on a QPainter: draws into a QImage (screen bitmap,
+// image export) or any other paint device (a printer), without
+// antialiasing.
+#pragma once
+
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/raster.h"
+
+#include <QPainter>
+#include <QPoint>
+#include <QRect>
+#include <memory>
+#include <vector>
+
+class QImage;
+class QPaintDevice;
+class QPainterPath;
+
+namespace platform::gdi {
+
+struct FontData;
+
+class PainterDeviceContext : public DeviceContext {
+public:
+  // Draws on `device` until destroyed; the device must outlive the context.
+  explicit PainterDeviceContext(QPaintDevice &device);
+  ~PainterDeviceContext() override;
+
+  bool Polyline(std::span<const Point> points) override;
+  bool Polygon(std::span<const Point> points) override;
+  bool Rectangle(std::int32_t left, std::int32_t top, std::int32_t right,
+                 std::int32_t bottom) override;
+  bool Ellipse(std::int32_t left, std::int32_t top, std::int32_t right,
+               std::int32_t bottom) override;
+  bool RoundRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                 std::int32_t cornerWidth, std::int32_t cornerHeight) override;
+  bool Arc(const Rect &box, Point start, Point end) override;
+  bool Pie(const Rect &box, Point start, Point end) override;
+  bool Chord(const Rect &box, Point start, Point end) override;
+  bool FillRect(const Rect &box, const LogBrush &brush) override;
+  bool SetPixel(std::int32_t x, std::int32_t y, ColorRef color) override;
+  bool TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
+  Size GetTextExtent(std::string_view text) const override;
+  std::optional<AbcWidths> GetCharAbcWidths(char32_t ch) const override;
+  TextMetrics GetTextMetrics() const override;
+  DeviceCaps GetDeviceCaps() const override;
+  bool StretchDib(const Rect &destination, const PixelBitmap &image, const Rect &source) override;
+  bool DrawFocusRect(const Rect &box) override;
+
+  QPainter &Painter() { return painter_; }
+
+protected:
+  bool DrawSegment(Point from, Point to) override;
+
+private:
+  void ApplyState();
+  void UseStrokePen();
+  void FillArea(const QPainterPath &path);
+  void DrawPixelChain(const std::vector<Point> &chain, bool closed, bool withLast);
+  bool DrawFigure(const raster::Figure &figure);
+  bool StrokeOpen(std::span<const Point> points);
+  const FontData &CurrentFontData() const;
+  Rect VisibleArea() const;
+
+  QPaintDevice &device_;
+  QPainter painter_;
+  bool raster_ = true;      // pixels (an image), not vectors (a printer)
+  uchar *pixels_ = nullptr; // a 32-bit image's memory, else null
+  qsizetype bytesPerLine_ = 0;
+};
+
+// The pixels of a 32-bit image (RGB32, ARGB32) as StretchDib takes them; a
+// null bitmap for another format. The image must outlive the result.
+PixelBitmap BitmapOf(const QImage &image);
+
+} // namespace platform::gdi

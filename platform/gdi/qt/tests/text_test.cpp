@@ -1,0 +1,191 @@
+#include "canvas.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/qt/font_engine.h"
+
+#include <QFontInfo>
+#include <gtest/gtest.h>
+
+namespace platform::gdi {
+namespace {
+
+using namespace testing;
+
+LogFont Face(const char *face, std::int32_t height, std::int32_t escapement = 0) {
+  LogFont lf;
+  lf.height = height;
+  lf.escapement = escapement;
+  lf.orientation = escapement;
+  lf.SetFaceName(face);
+  return lf;
+}
+
+TEST(Fonts, ArialResolvesToItsMetricTwinWithTheFacesDesignMetrics) {
+  // Reference values: the OS/2 table of LiberationSans-Regular.ttf and
+  // -Bold.ttf read with Python's struct module (average widths 1208 and
+  // 1255), and the ascent 1854 and descent 434 that Pillow's FreeType
+  // reports at 2048 pixels per em.
+  const Font font = Font::Create(Face("Arial", -20));
+  ASSERT_TRUE(font);
+  EXPECT_EQ(QFontInfo(font.Data()->qfont).family(), "Liberation Sans");
+
+  const std::optional<FaceMetrics> regular = QueryFaceMetrics(Face("Arial", -12));
+  ASSERT_TRUE(regular);
+  EXPECT_EQ(regular->avgWidth, 1208);
+  EXPECT_EQ(regular->cellHeight, 1854 + 434);
+  EXPECT_TRUE(regular->trueType);
+
+  LogFont bold = Face("Arial", -12);
+  bold.weight = FW_BOLD;
+  const std::optional<FaceMetrics> boldMetrics = QueryFaceMetrics(bold);
+  ASSERT_TRUE(boldMetrics);
+  EXPECT_EQ(boldMetrics->avgWidth, 1255);
+
+  EXPECT_FALSE(QueryFaceMetrics(Face("", -12)));
+}
+
+TEST(Fonts, HeightSignChoosesEmOrCellHeight) {
+  struct Case {
+    std::int32_t height;
+    std::int32_t cell, ascent, descent;
+  };
+  const Case cases[] = {
+      {-20, 22, 18, 4}, // em 20: 1854 and 434 of 2048 per em, rounded
+      {-2048, 2288, 1854, 434},
+      {23, 23, 19, 4}, // cell 23: em 20.6 -> 21 pixels
+      {30, 30, 24, 6},
+  };
+  for (const Case &c : cases) {
+    const Font font = Font::Create(Face("Arial", c.height));
+    ASSERT_TRUE(font);
+    const TextMetrics &tm = font.Data()->metrics;
+    EXPECT_EQ(tm.height, c.cell) << c.height;
+    EXPECT_EQ(tm.ascent, c.ascent) << c.height;
+    EXPECT_EQ(tm.descent, c.descent) << c.height;
+    if (c.height < 0) {
+      EXPECT_EQ(tm.height - tm.internalLeading, -c.height);
+    }
+  }
+}
+
+TEST(Fonts, CreationFailsWithoutFaceOrWithAbsurdHeight) {
+  EXPECT_FALSE(Font::Create(Face("", -12)));
+  EXPECT_FALSE(Font::Create(Face("Arial", -20000)));
+  EXPECT_TRUE(Font::Create(Face("Arial", 0)));
+}
+
+TEST(TextMeasure, ExtentsAndCharacterWidths) {
+  Canvas canvas(4, 4);
+  PainterDeviceContext dc(canvas.image);
+  dc.SelectFont(Font::Create(Face("Arial", -20)));
+  // Pillow measures "ab" at 20 pixels per em as 22.25 pixels; hinted
+  // integer advances may differ by a pixel.
+  const Size ab = dc.GetTextExtent("ab");
+  EXPECT_NEAR(ab.cx, 22.25, 1.0);
+  EXPECT_EQ(ab.cx, dc.GetTextExtent("a").cx + dc.GetTextExtent("b").cx);
+  EXPECT_EQ(ab.cy, dc.GetTextMetrics().height);
+  EXPECT_EQ(dc.GetTextExtent("").cx, 0);
+
+  const std::optional<AbcWidths> w = dc.GetCharAbcWidths(U'W');
+  ASSERT_TRUE(w);
+  EXPECT_GT(w->b, 0u);
+  EXPECT_EQ(w->a + std::int32_t(w->b) + w->c, dc.GetTextExtent("W").cx);
+}
+
+TEST(TextMeasure, WidthStretchesTheFace) {
+  Canvas canvas(4, 4);
+  PainterDeviceContext dc(canvas.image);
+  const Font natural = Font::Create(Face("Arial", -40));
+  dc.SelectFont(natural);
+  const int plain = dc.GetTextExtent("xxxxxxxxxx").cx;
+  LogFont wide = Face("Arial", -40);
+  wide.width = 2 * natural.Data()->metrics.aveCharWidth;
+  dc.SelectFont(Font::Create(wide));
+  const double ratio = double(dc.GetTextExtent("xxxxxxxxxx").cx) / plain;
+  EXPECT_NEAR(ratio, 2.0, 0.15);
+}
+
+TEST(TextOut, TopLeftOfTheCellIsAtThePoint) {
+  const Font font = Font::Create(Face("Arial", -40));
+  const TextMetrics tm = font.Data()->metrics;
+  const Canvas canvas = Render(120, 80, [&](DeviceContext &dc) {
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectFont(font);
+    dc.TextOut(10, 20, "H");
+  });
+  const std::optional<Rect> ink = canvas.InkBox();
+  ASSERT_TRUE(ink);
+  // "H" stands on the baseline, ascent below the point; its cap height is
+  // 1409 of 2048 units (27.5 pixels here).
+  EXPECT_EQ(ink->bottom, 20 + tm.ascent);
+  EXPECT_NEAR(ink->top, 20 + tm.ascent - 27.5, 1.0);
+  EXPECT_GE(ink->left, 10);
+  EXPECT_LE(ink->left, 14);
+}
+
+TEST(TextOut, OpaqueModeFillsExactlyTheCell) {
+  const Font font = Font::Create(Face("Arial", -20));
+  Size extent;
+  for (int mode : {TRANSPARENT, OPAQUE}) {
+    const Canvas canvas = Render(
+        100, 50,
+        [&](DeviceContext &dc) {
+          dc.SetBkMode(mode);
+          dc.SetBkColor(kRed);
+          dc.SetTextColor(kBlue);
+          dc.SelectFont(font);
+          extent = dc.GetTextExtent("Hig");
+          dc.TextOut(10, 15, "Hig");
+        },
+        kGreen);
+    const std::optional<Rect> ink = canvas.InkBox(kGreen);
+    ASSERT_TRUE(ink);
+    EXPECT_GT(canvas.Count(kBlue), 0);
+    if (mode == OPAQUE) {
+      EXPECT_EQ(*ink, (Rect{10, 15, 10 + extent.cx, 15 + extent.cy}));
+      EXPECT_EQ(canvas.Count(kBlue) + canvas.Count(kRed), extent.cx * extent.cy);
+    } else {
+      EXPECT_EQ(canvas.Count(kRed), 0);
+    }
+  }
+}
+
+TEST(TextOut, EscapementTurnsTheLineCounterClockwise) {
+  struct Case {
+    std::int32_t escapement;
+    // Where the ink may lie relative to the point (30, 60), as signs of the
+    // text's advance (a) and cell height (h) directions.
+    int minX, minY, maxX, maxY; // in units: -1 = -advance/height, 0, 1
+  };
+  const Case cases[] = {
+      {0, 0, 0, 1, 1},      // right and down
+      {900, 0, -1, 1, 0},   // up, cell to the right
+      {1800, -1, -1, 0, 0}, // left, cell above
+      {2700, -1, 0, 0, 1},  // down, cell to the left
+  };
+  for (const Case &c : cases) {
+    const Font font = Font::Create(Face("Arial", -16, c.escapement));
+    Size extent;
+    const Canvas canvas = Render(120, 120, [&](DeviceContext &dc) {
+      dc.SetBkMode(TRANSPARENT);
+      dc.SelectFont(font);
+      extent = dc.GetTextExtent("HHHH");
+      dc.TextOut(60, 60, "HHHH");
+    });
+    const std::optional<Rect> ink = canvas.InkBox();
+    ASSERT_TRUE(ink);
+    const bool vertical = c.escapement == 900 || c.escapement == 2700;
+    const int spanX = vertical ? extent.cy : extent.cx;
+    const int spanY = vertical ? extent.cx : extent.cy;
+    EXPECT_GE(ink->left, 60 + c.minX * spanX - 1) << c.escapement;
+    EXPECT_GE(ink->top, 60 + c.minY * spanY - 1) << c.escapement;
+    EXPECT_LE(ink->right, 60 + c.maxX * spanX + 1) << c.escapement;
+    EXPECT_LE(ink->bottom, 60 + c.maxY * spanY + 1) << c.escapement;
+    // The line runs along its direction: longer that way than across.
+    const int along = vertical ? ink->Height() : ink->Width();
+    const int across = vertical ? ink->Width() : ink->Height();
+    EXPECT_GT(along, 2 * across) << c.escapement;
+  }
+}
+
+} // namespace
+} // namespace platform::gdi

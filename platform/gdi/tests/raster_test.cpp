@@ -1,0 +1,114 @@
+// The pixel rules on their own, without a drawing back end: the pixels a
+// sink is handed.
+#include "platform/gdi/raster.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace platform::gdi::raster {
+namespace {
+
+struct Recorder {
+  std::vector<std::pair<Point, bool>> pixels;
+  void operator()(std::int32_t x, std::int32_t y, bool dash) { pixels.push_back({{x, y}, dash}); }
+  int Dashes() const {
+    int n = 0;
+    for (const auto &p : pixels)
+      n += p.second ? 1 : 0;
+    return n;
+  }
+};
+
+TEST(PixelStroke, LinesLeaveOutTheirEndAndDashesCountAlongTheFigure) {
+  struct Case {
+    std::uint32_t style;
+    std::vector<Point> chain;
+    bool closed;
+    int pixels, dashes;
+  };
+  const Case cases[] = {
+      {PS_SOLID, {{0, 0}, {10, 0}}, false, 10, 10},
+      {PS_SOLID, {{3, 9}, {6, 0}}, false, 9, 9},
+      {PS_SOLID, {{1, 1}, {6, 1}, {6, 4}, {1, 4}}, true, 16, 16},
+      // Dots: three on, three off, counted on across the corner.
+      {PS_DOT, {{0, 0}, {4, 0}, {4, 8}}, false, 12, 6},
+      {PS_DASH, {{0, 0}, {30, 0}}, false, 30, 24},
+  };
+  for (const Case &c : cases) {
+    Recorder sink;
+    PixelStroke<Recorder> stroke(c.style, Rect{0, 0, 100, 100}, sink);
+    stroke.Chain(c.chain, c.closed, false);
+    EXPECT_EQ(int(sink.pixels.size()), c.pixels) << c.style;
+    EXPECT_EQ(sink.Dashes(), c.dashes) << c.style;
+    if (!c.closed) {
+      for (const auto &p : sink.pixels)
+        EXPECT_FALSE(p.first == c.chain.back());
+    }
+  }
+}
+
+TEST(PixelStroke, AHugeSegmentWalksOnlyNearTheVisibleBox) {
+  Recorder sink;
+  PixelStroke<Recorder> stroke(PS_SOLID, Rect{0, 0, 50, 40}, sink);
+  stroke.Segment(Point{-2000000000, 20}, Point{2000000000, 20});
+  ASSERT_FALSE(sink.pixels.empty());
+  EXPECT_LT(sink.pixels.size(), 100u);
+  for (int x = 0; x < 50; ++x)
+    EXPECT_NE(std::find(sink.pixels.begin(), sink.pixels.end(), std::pair{Point{x, 20}, true}),
+              sink.pixels.end())
+        << x;
+}
+
+TEST(EllipseChain, ThinClosedSymmetricAndTouchingEveryEdge) {
+  const Rect boxes[] = {{0, 0, 9, 7}, {3, 2, 20, 12}, {1, 1, 12, 12}, {2, 2, 4, 9}, {5, 5, 6, 6}};
+  for (const Rect &box : boxes) {
+    const std::vector<Point> chain = EllipseChain(box);
+    ASSERT_FALSE(chain.empty());
+    std::set<std::pair<int, int>> seen;
+    int left = box.right, right = box.left, top = box.bottom, bottom = box.top;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+      const Point a = chain[i], b = chain[(i + 1) % chain.size()];
+      EXPECT_TRUE(Contains(box, a.x, a.y));
+      // Neighbours (or the same pixel for a one-pixel box): closed and thin.
+      EXPECT_LE(std::abs(a.x - b.x), 1);
+      EXPECT_LE(std::abs(a.y - b.y), 1);
+      EXPECT_TRUE(seen.insert({a.x, a.y}).second) << "pixel visited twice";
+      left = std::min(left, a.x), right = std::max(right, a.x);
+      top = std::min(top, a.y), bottom = std::max(bottom, a.y);
+    }
+    EXPECT_EQ(left, box.left);
+    EXPECT_EQ(right, box.right - 1);
+    EXPECT_EQ(top, box.top);
+    EXPECT_EQ(bottom, box.bottom - 1);
+    // Mirror symmetry about both middle lines.
+    for (const Point &p : chain) {
+      EXPECT_TRUE(seen.count({box.left + box.right - 1 - p.x, p.y}));
+      EXPECT_TRUE(seen.count({p.x, box.top + box.bottom - 1 - p.y}));
+    }
+  }
+}
+
+TEST(Figure, ArcsRunCounterClockwiseAndPiesEndAtTheCentre) {
+  // A quarter from the right ray to the top ray of a 41 x 41 box.
+  Figure arc{FigureKind::Arc, Rect{0, 0, 41, 41}, 0, 0, Point{40, 20}, Point{20, 0}};
+  const std::vector<Point> chain = arc.Chain();
+  ASSERT_FALSE(chain.empty());
+  EXPECT_EQ(chain.front(), (Point{40, 20}));
+  EXPECT_EQ(chain.back(), (Point{20, 0}));
+  for (const Point &p : chain)
+    EXPECT_TRUE(p.x >= 20 && p.y <= 20) << p.x << "," << p.y;
+  EXPECT_FALSE(arc.FullTurn());
+  Figure pie = arc;
+  pie.kind = FigureKind::Pie;
+  EXPECT_EQ(pie.Chain().back(), (Point{20, 20}));
+  Figure full = arc;
+  full.end = full.start;
+  EXPECT_TRUE(full.FullTurn());
+  EXPECT_EQ(full.Chain().size(), EllipseChain(full.box).size());
+}
+
+} // namespace
+} // namespace platform::gdi::raster

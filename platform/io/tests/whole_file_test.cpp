@@ -1,0 +1,145 @@
+#include "platform/io/whole_file.h"
+
+#include "testing/file_size_limit.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace platform::io {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WholeFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("hs-io-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string &name) const { return (dir_ / name).string(); }
+  static void Put(const std::string &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  static std::string Get(const std::string &path) {
+    const auto bytes = ReadWholeFile(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<unreadable>");
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(WholeFile, ReplacesTheContentAndKeepsThePermissions) {
+  const std::string target = Path("grid.txt");
+  Put(target, "old content that is longer than the new one");
+  ::chmod(target.c_str(), 0640);
+  ASSERT_TRUE(ReplaceFile(target, std::string_view("new")));
+  EXPECT_EQ(Get(target), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(testsupport::FolderEntries(dir_.string()), std::vector<std::string>{"grid.txt"});
+
+  // A new file, and an empty content.
+  ASSERT_TRUE(ReplaceFile(Path("empty.txt"), std::string_view()));
+  EXPECT_EQ(Get(Path("empty.txt")), "");
+}
+
+TEST_F(WholeFile, ANewFileTakesItsModeLessTheUmaskAnOldFileKeepsItsOwn) {
+  struct Case {
+    const char *name;
+    mode_t umask;
+    std::optional<mode_t> newFileMode; // none: the default
+    std::optional<mode_t> oldMode;     // none: no old file
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {"new.txt", 022, std::nullopt, std::nullopt, 0644},
+      {"private.txt", 022, 0600, std::nullopt, 0600},
+      {"strict umask.txt", 077, std::nullopt, std::nullopt, 0600},
+      {"private under no umask.txt", 0, 0600, std::nullopt, 0600},
+      {"old.txt", 022, 0600, 0664, 0664},
+      {"old private.txt", 0, std::nullopt, 0600, 0600},
+      {"old with more than the umask allows.txt", 077, std::nullopt, 0755, 0755},
+  };
+  for (const Case &c : cases) {
+    if (c.oldMode) {
+      Put(Path(c.name), "old");
+      ASSERT_EQ(::chmod(Path(c.name).c_str(), *c.oldMode), 0);
+    }
+    const mode_t saved = ::umask(c.umask);
+    const FileResult result = c.newFileMode ? ReplaceFile(Path(c.name), "new", *c.newFileMode)
+                                            : ReplaceFile(Path(c.name), "new");
+    ::umask(saved);
+    ASSERT_TRUE(result) << c.name << ": " << result.Describe();
+    EXPECT_EQ(Get(Path(c.name)), "new") << c.name;
+    struct stat st {};
+    ASSERT_EQ(::stat(Path(c.name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected) << c.name;
+  }
+}
+
+TEST_F(WholeFile, AFailedReplacementLeavesTheOldFileAndNoTemporary) {
+  const std::string old = "the operator's previous file";
+  const std::string big(4096, 'x');
+  struct Case {
+    const char *what;
+    std::string target;
+    int error;
+    FileStep step;
+    std::size_t limit; // 0: none
+  };
+  fs::create_directory(dir_ / "a folder");
+  const Case cases[] = {
+      {"full disk", Path("grid.txt"), EFBIG, FileStep::kWrite, 100},
+      {"full disk at the first byte", Path("grid.txt"), EFBIG, FileStep::kWrite, 1},
+      {"no such folder", Path("missing/grid.txt"), ENOENT, FileStep::kCreate, 0},
+      {"a folder in the way", Path("a folder"), EISDIR, FileStep::kFinish, 0},
+      {"no name", "", ENOENT, FileStep::kCreate, 0},
+  };
+  for (const Case &c : cases) {
+    Put(Path("grid.txt"), old);
+    FileResult result;
+    if (c.limit != 0) {
+      const testsupport::FileSizeLimit full(c.limit);
+      result = ReplaceFile(c.target, std::string_view(big));
+    } else {
+      result = ReplaceFile(c.target, std::string_view(big));
+    }
+    EXPECT_FALSE(result) << c.what;
+    EXPECT_EQ(result.error, c.error) << c.what << ": " << result.Describe();
+    EXPECT_EQ(result.step, c.step) << c.what;
+    EXPECT_EQ(Get(Path("grid.txt")), old) << c.what;
+    EXPECT_EQ(testsupport::FolderEntries(dir_.string()),
+              (std::vector<std::string>{"a folder", "grid.txt"}))
+        << c.what;
+  }
+}
+
+TEST_F(WholeFile, ReadsEveryByteOrSaysWhyNot) {
+  std::string large(200000, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i)
+    large[i] = char(i * 7);
+  Put(Path("large.bin"), large);
+  EXPECT_EQ(Get(Path("large.bin")), large);
+  Put(Path("empty.bin"), "");
+  EXPECT_EQ(Get(Path("empty.bin")), "");
+
+  int error = 0;
+  EXPECT_FALSE(ReadWholeFile(Path("missing.bin"), &error));
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_FALSE(ReadWholeFile(dir_.string(), &error));
+  EXPECT_EQ(error, EISDIR);
+}
+
+} // namespace
+} // namespace platform::io

@@ -1,0 +1,132 @@
+#include "platform/io/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace platform::io {
+
+namespace {
+
+int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    bytes = bytes.subspan(std::size_t(n));
+  }
+  return 0;
+}
+
+// Makes and opens a new file beside `path` whose name no file has, with
+// `mode` less the umask (the kernel applies it, so the umask is never read
+// by changing it). Its name goes to `temp`.
+int CreateTemporary(const std::string &path, mode_t mode, std::string &temp) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::atomic<std::uint64_t> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::uint64_t r = 0;
+    if (::getrandom(&r, sizeof r, 0) != ssize_t(sizeof r))
+      r = std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    r ^= (counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(::getpid()) << 32;
+    temp = path + '.';
+    for (int i = 0; i < 6; ++i, r /= 62)
+      temp += kLetters[r % 62];
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+} // namespace
+
+std::string FileResult::Describe() const {
+  return error == 0 ? std::string() : std::string(std::strerror(error));
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string &path, int *error) {
+  const auto fail = [&](int e) -> std::optional<std::vector<std::uint8_t>> {
+    if (error != nullptr) *error = e;
+    return std::nullopt;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return fail(EISDIR);
+  }
+  // Read straight into a buffer of the file's size; it grows only if the
+  // file grows meanwhile (or is no regular file). One byte more than the
+  // size shows the end without growing.
+  const std::size_t size = S_ISREG(st.st_mode) ? std::size_t(st.st_size) : 0;
+  std::vector<std::uint8_t> bytes(std::max<std::size_t>(size + 1, 1 << 16));
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      return fail(e);
+    }
+    if (n == 0) break;
+    used += std::size_t(n);
+  }
+  ::close(fd);
+  bytes.resize(used);
+  if (error != nullptr) *error = 0;
+  return bytes;
+}
+
+FileResult ReplaceFile(const std::string &path, std::span<const std::uint8_t> bytes,
+                       mode_t newFileMode) {
+  if (path.empty()) return FileResult{ENOENT, FileStep::kCreate};
+  // An existing file's bits, which the temporary file never exceeds while
+  // it is written and takes exactly before it is renamed.
+  struct stat old {};
+  const bool replacing = ::stat(path.c_str(), &old) == 0;
+  const mode_t mode = replacing ? old.st_mode & 0777 : newFileMode & 0777;
+  std::string temp;
+  const int fd = CreateTemporary(path, mode, temp);
+  if (fd < 0) return FileResult{errno, FileStep::kCreate};
+  FileStep step = FileStep::kWrite;
+  int error = replacing && ::fchmod(fd, old.st_mode & 07777) != 0 ? errno : 0;
+  if (error == 0) error = WriteAll(fd, bytes);
+  if (error == 0) step = FileStep::kFinish;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    return FileResult{error, step};
+  }
+  // The rename itself reaches the disk with the folder.
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return FileResult{};
+}
+
+FileResult ReplaceFile(const std::string &path, std::string_view text, mode_t newFileMode) {
+  return ReplaceFile(path,
+                     std::span<const std::uint8_t>(
+                         reinterpret_cast<const std::uint8_t *>(text.data()), text.size()),
+                     newFileMode);
+}
+
+} // namespace platform::io

@@ -1,0 +1,282 @@
+#include "plotra/picture/dib.h"
+
+#include "plotra/picture/byte_order.h"
+#include "plotra/picture/rle.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace plotra {
+namespace {
+
+using bytes::I32;
+using bytes::U16;
+using bytes::U32;
+
+// The colour count a depth has without an explicit one.
+std::uint32_t DefaultColorCount(std::uint32_t bitCount) {
+  return bitCount <= 8 ? (1u << bitCount) : 0;
+}
+
+bool IsInfoDepth(std::uint32_t bitCount) {
+  switch (bitCount) {
+  case 1:
+  case 4:
+  case 8:
+  case 16:
+  case 24:
+  case 32:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool IsCoreDepth(std::uint32_t bitCount) {
+  return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
+}
+
+std::optional<DibLayout> ReadInfoHeader(std::span<const std::uint8_t> packed) {
+  if (packed.size() < kInfoHeaderSize) return std::nullopt;
+  DibLayout l;
+  l.headerSize = kInfoHeaderSize;
+  l.width = I32(packed, 4);
+  l.height = I32(packed, 8);
+  const std::uint16_t planes = U16(packed, 12);
+  l.bitCount = U16(packed, 14);
+  l.compression = U32(packed, 16);
+  const std::uint32_t sizeImage = U32(packed, 20);
+  const std::uint32_t clrUsed = U32(packed, 32);
+  if (planes != 1 || !IsInfoDepth(l.bitCount) || l.width < 0 ||
+      l.height == std::numeric_limits<std::int32_t>::min())
+    return std::nullopt;
+  const bool rle = l.compression == BI_RLE8 || l.compression == BI_RLE4;
+  if (l.compression != BI_RGB && !rle) return std::nullopt;
+  // Run-length data is always bottom-up and of its own depth.
+  if (rle && (l.height < 0 || l.bitCount != (l.compression == BI_RLE8 ? 8 : 4)))
+    return std::nullopt;
+  if (clrUsed > 256 || (l.bitCount <= 8 && clrUsed > DefaultColorCount(l.bitCount)))
+    return std::nullopt;
+  l.colorCount = std::uint16_t(clrUsed != 0 ? clrUsed : DefaultColorCount(l.bitCount));
+  l.colorEntrySize = 4;
+  l.imageSize = rle ? sizeImage : 0;
+  return l;
+}
+
+std::optional<DibLayout> ReadCoreHeader(std::span<const std::uint8_t> packed) {
+  if (packed.size() < kCoreHeaderSize) return std::nullopt;
+  DibLayout l;
+  l.headerSize = kCoreHeaderSize;
+  l.width = U16(packed, 4);
+  l.height = U16(packed, 6);
+  const std::uint16_t planes = U16(packed, 8);
+  l.bitCount = U16(packed, 10);
+  if (planes != 1 || !IsCoreDepth(l.bitCount)) return std::nullopt;
+  l.compression = BI_RGB;
+  l.colorCount = std::uint16_t(DefaultColorCount(l.bitCount));
+  l.colorEntrySize = 3;
+  return l;
+}
+
+QRgb ToQRgb(const RgbQuad &c) {
+  return qRgb(c.red, c.green, c.blue);
+}
+
+// Index -> colour; indices beyond the table draw black.
+std::vector<QRgb> ColorLookup(const Dib &dib) {
+  std::vector<QRgb> table(256, qRgb(0, 0, 0));
+  for (std::uint32_t i = 0; i < dib.Layout().colorCount && i < 256; ++i)
+    table[i] = ToQRgb(dib.Color(i));
+  return table;
+}
+
+std::uint8_t IndexAt(const std::uint8_t *row, std::uint32_t x, std::uint16_t bitCount) {
+  switch (bitCount) {
+  case 1:
+    return (row[x / 8] >> (7 - x % 8)) & 1;
+  case 4:
+    return (x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F;
+  default:
+    return row[x];
+  }
+}
+
+std::uint8_t Expand5(std::uint32_t v) {
+  return std::uint8_t((v << 3) | (v >> 2));
+}
+
+void DecodeRow(const std::uint8_t *src, QRgb *dst, std::uint32_t width, std::uint16_t bitCount,
+               const std::vector<QRgb> &table, bool alpha) {
+  for (std::uint32_t x = 0; x < width; ++x) {
+    switch (bitCount) {
+    case 16: {
+      const std::uint32_t v = src[2 * x] | (src[2 * x + 1] << 8);
+      dst[x] = qRgb(Expand5((v >> 10) & 31), Expand5((v >> 5) & 31), Expand5(v & 31));
+      break;
+    }
+    case 24:
+      dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+      break;
+    case 32:
+      dst[x] = alpha ? qRgba(src[4 * x + 2], src[4 * x + 1], src[4 * x], src[4 * x + 3])
+                     : qRgb(src[4 * x + 2], src[4 * x + 1], src[4 * x]);
+      break;
+    default:
+      dst[x] = table[IndexAt(src, x, bitCount)];
+    }
+  }
+}
+
+} // namespace
+
+QImage DecodeDibImage(const Dib &dib, bool alpha) {
+  const DibLayout &l = dib.Layout();
+  const std::uint32_t width = std::uint32_t(l.width);
+  const std::uint32_t height = std::uint32_t(std::abs(std::int64_t(l.height)));
+  const bool withAlpha = alpha && l.bitCount == 32 && l.compression == BI_RGB;
+  QImage image(int(width), int(height), withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (image.isNull()) return image;
+  const std::vector<QRgb> table = ColorLookup(dib);
+  const std::span<const std::uint8_t> bits = DibBits(dib);
+  const bool bottomUp = l.height > 0;
+  if (l.compression == BI_RLE8 || l.compression == BI_RLE4) {
+    const std::vector<std::uint8_t> indices =
+        DecodeRle(bits, width, height, l.compression == BI_RLE4);
+    for (std::uint32_t y = 0; y < height; ++y) {
+      auto *dst = reinterpret_cast<QRgb *>(image.scanLine(int(height - 1 - y)));
+      for (std::uint32_t x = 0; x < width; ++x)
+        dst[x] = table[indices[std::size_t(y) * width + x]];
+    }
+    return image;
+  }
+  for (std::uint32_t row = 0; row < height; ++row) {
+    const std::uint32_t line = bottomUp ? height - 1 - row : row;
+    DecodeRow(bits.data() + std::size_t(row) * l.rowStride,
+              reinterpret_cast<QRgb *>(image.scanLine(int(line))), width, l.bitCount, table,
+              withAlpha);
+  }
+  return image;
+}
+
+std::uint64_t DibRowStride(std::uint64_t width, std::uint32_t bitCount) {
+  return ((width * bitCount + 31) / 32) * 4;
+}
+
+void AppendInfoHeader(std::vector<std::uint8_t> &out, const BitmapInfoHeader &h) {
+  bytes::PutU32(out, h.size);
+  bytes::PutU32(out, std::uint32_t(h.width));
+  bytes::PutU32(out, std::uint32_t(h.height));
+  bytes::PutU16(out, h.planes);
+  bytes::PutU16(out, h.bitCount);
+  bytes::PutU32(out, h.compression);
+  bytes::PutU32(out, h.sizeImage);
+  bytes::PutU32(out, std::uint32_t(h.xPelsPerMeter));
+  bytes::PutU32(out, std::uint32_t(h.yPelsPerMeter));
+  bytes::PutU32(out, h.clrUsed);
+  bytes::PutU32(out, h.clrImportant);
+}
+
+std::optional<DibLayout> CheckDibLayout(std::span<const std::uint8_t> packed) {
+  if (packed.size() < 4) return std::nullopt;
+  const std::uint32_t headerSize = U32(packed, 0);
+  std::optional<DibLayout> layout;
+  if (headerSize == kInfoHeaderSize)
+    layout = ReadInfoHeader(packed);
+  else if (headerSize == kCoreHeaderSize)
+    layout = ReadCoreHeader(packed);
+  if (!layout) return std::nullopt;
+  DibLayout &l = *layout;
+  const std::uint64_t width = std::uint64_t(l.width);
+  const std::uint64_t height = std::uint64_t(std::abs(std::int64_t(l.height)));
+  if (width * height > kMaxDibPixels) return std::nullopt;
+  const std::uint64_t stride = DibRowStride(width, l.bitCount);
+  const std::uint64_t bitsOffset = l.headerSize + std::uint64_t(l.colorCount) * l.colorEntrySize;
+  if (bitsOffset > packed.size()) return std::nullopt;
+  const std::uint64_t imageSize = l.compression == BI_RGB ? stride * height : l.imageSize;
+  if (imageSize > packed.size() - bitsOffset) return std::nullopt;
+  l.rowStride = std::uint32_t(stride);
+  l.bitsOffset = std::uint32_t(bitsOffset);
+  l.imageSize = std::uint32_t(imageSize);
+  return layout;
+}
+
+Dib::Dib(std::vector<std::uint8_t> packed, const DibLayout &layout)
+    : packed_(std::move(packed)), layout_(layout) {}
+
+DibPtr Dib::FromPacked(std::vector<std::uint8_t> packed) {
+  const std::optional<DibLayout> layout = CheckDibLayout(packed);
+  if (!layout) return nullptr;
+  packed.resize(std::size_t(layout->bitsOffset) + layout->imageSize);
+  packed.shrink_to_fit();
+  return DibPtr(new Dib(std::move(packed), *layout));
+}
+
+DibPtr Dib::Make(BitmapInfoHeader h, std::span<const RgbQuad> colors,
+                 std::span<const std::uint8_t> bits) {
+  h.size = kInfoHeaderSize;
+  // A full table for the depth is the default and needs no count.
+  h.clrUsed = colors.size() == DefaultColorCount(h.bitCount) ? 0 : std::uint32_t(colors.size());
+  std::vector<std::uint8_t> packed;
+  packed.reserve(kInfoHeaderSize + colors.size() * 4 + bits.size());
+  AppendInfoHeader(packed, h);
+  for (const RgbQuad &c : colors) {
+    packed.push_back(c.blue);
+    packed.push_back(c.green);
+    packed.push_back(c.red);
+    packed.push_back(c.reserved);
+  }
+  packed.insert(packed.end(), bits.begin(), bits.end());
+  return FromPacked(std::move(packed));
+}
+
+BitmapInfoHeader Dib::InfoHeader() const {
+  const std::span<const std::uint8_t> b(packed_);
+  BitmapInfoHeader h;
+  h.size = U32(b, 0);
+  h.width = I32(b, 4);
+  h.height = I32(b, 8);
+  h.planes = U16(b, 12);
+  h.bitCount = U16(b, 14);
+  h.compression = U32(b, 16);
+  h.sizeImage = U32(b, 20);
+  h.xPelsPerMeter = I32(b, 24);
+  h.yPelsPerMeter = I32(b, 28);
+  h.clrUsed = U32(b, 32);
+  h.clrImportant = U32(b, 36);
+  return h;
+}
+
+RgbQuad Dib::Color(std::uint32_t index) const {
+  if (index >= layout_.colorCount) return {};
+  const std::size_t at = layout_.headerSize + std::size_t(index) * layout_.colorEntrySize;
+  RgbQuad c;
+  c.blue = packed_[at];
+  c.green = packed_[at + 1];
+  c.red = packed_[at + 2];
+  c.reserved = layout_.colorEntrySize == 4 ? packed_[at + 3] : 0;
+  return c;
+}
+
+const QImage &Dib::Image() const {
+  std::call_once(decodeOnce_, [this] { image_ = DecodeDibImage(*this); });
+  return image_;
+}
+
+platform::gdi::PixelBitmap Dib::Pixels() const {
+  const QImage &image = Image();
+  if (image.isNull()) return {};
+  return platform::gdi::PixelBitmap{image.width(), image.height(),
+                                    std::int64_t(image.bytesPerLine()), image.constBits()};
+}
+
+std::span<const std::uint8_t> DibBits(const Dib &dib) {
+  return std::span<const std::uint8_t>(dib.Packed())
+      .subspan(dib.Layout().bitsOffset, dib.Layout().imageSize);
+}
+
+DibPtr DuplicateGlobalBlock(const Dib *dib) {
+  if (dib == nullptr) return nullptr;
+  return Dib::FromPacked(dib->Packed());
+}
+
+} // namespace plotra

@@ -1,0 +1,160 @@
+// The packed device-independent bitmap (DIB): one block holding a bitmap
+// header, its colour table and the pixel rows, bottom row first, each row
+// padded to a multiple of 4 bytes. Pictures travel through the control in
+// this form: picture shapes keep them, the drawing file stores them and the
+// image exports produce them.
+//
+// A Dib is immutable and always consistent: its header, colour table and
+// pixel data have been checked against the bytes it holds, so every
+// accessor can trust them. Pictures shared by several shapes share one Dib
+// through DibPtr.
+#pragma once
+
+#include "platform/gdi/types.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace plotra {
+
+// Compression codes of the bitmap header.
+enum : std::uint32_t {
+  BI_RGB = 0,
+  BI_RLE8 = 1,
+  BI_RLE4 = 2,
+};
+
+inline constexpr std::uint32_t kBmpFileHeaderSize = 14;
+inline constexpr std::uint32_t kInfoHeaderSize = 40; // BITMAPINFOHEADER
+inline constexpr std::uint32_t kCoreHeaderSize = 12; // BITMAPCOREHEADER
+
+// Bitmaps with more pixels than this are refused: they could not be drawn
+// (a decoded image must stay addressable), and a run-length encoded one
+// could otherwise ask for gigabytes from a few bytes of input.
+inline constexpr std::uint64_t kMaxDibPixels = std::uint64_t(1) << 28;
+
+// The fields of a BITMAPINFOHEADER, in file order.
+struct BitmapInfoHeader {
+  std::uint32_t size = kInfoHeaderSize;
+  std::int32_t width = 0;
+  std::int32_t height = 0; // positive: bottom row first
+  std::uint16_t planes = 1;
+  std::uint16_t bitCount = 0;
+  std::uint32_t compression = BI_RGB;
+  std::uint32_t sizeImage = 0;
+  std::int32_t xPelsPerMeter = 0;
+  std::int32_t yPelsPerMeter = 0;
+  std::uint32_t clrUsed = 0;
+  std::uint32_t clrImportant = 0;
+};
+
+// One colour table entry as stored after an info header.
+struct RgbQuad {
+  std::uint8_t blue = 0;
+  std::uint8_t green = 0;
+  std::uint8_t red = 0;
+  std::uint8_t reserved = 0;
+  friend bool operator==(const RgbQuad &, const RgbQuad &) = default;
+};
+
+// Where the parts of a checked DIB lie.
+struct DibLayout {
+  std::uint32_t headerSize = 0; // 40 (info header) or 12 (core header)
+  std::int32_t width = 0;
+  std::int32_t height = 0; // negative: top row first (info header only)
+  std::uint16_t bitCount = 0;
+  std::uint32_t compression = BI_RGB;
+  std::uint16_t colorCount = 0;
+  std::uint32_t colorEntrySize = 0; // 4 after an info header, 3 after a core header
+  std::uint32_t bitsOffset = 0;     // header + colour table
+  std::uint32_t imageSize = 0;      // bytes of pixel data from bitsOffset
+  std::uint32_t rowStride = 0;      // bytes of one uncompressed row
+};
+
+// Checks a packed DIB: a header of a known size and depth, a colour count
+// the depth can address, and a colour table and pixel data that fit the
+// bytes. Nothing when any of it lies.
+std::optional<DibLayout> CheckDibLayout(std::span<const std::uint8_t> packed);
+
+// Appends the 40 bytes of an info header.
+void AppendInfoHeader(std::vector<std::uint8_t> &out, const BitmapInfoHeader &header);
+
+// Bytes of one uncompressed row of `width` pixels at `bitCount` bits,
+// padded to 4 bytes.
+std::uint64_t DibRowStride(std::uint64_t width, std::uint32_t bitCount);
+
+class Dib;
+using DibPtr = std::shared_ptr<const Dib>;
+
+class Dib {
+public:
+  // A DIB from packed bytes; null when CheckDibLayout refuses them. Bytes
+  // beyond the pixel data are dropped.
+  static DibPtr FromPacked(std::vector<std::uint8_t> packed);
+  // A DIB with an info header; the header's size field is set to 40 and
+  // clrUsed to the number of colours given (0 for a full table).
+  static DibPtr Make(BitmapInfoHeader header, std::span<const RgbQuad> colors,
+                     std::span<const std::uint8_t> bits);
+
+  Dib(const Dib &) = delete;
+  Dib &operator=(const Dib &) = delete;
+
+  const std::vector<std::uint8_t> &Packed() const { return packed_; }
+  const DibLayout &Layout() const { return layout_; }
+  bool HasInfoHeader() const { return layout_.headerSize == kInfoHeaderSize; }
+  // The info header as stored; only for a DIB with an info header.
+  BitmapInfoHeader InfoHeader() const;
+  // The colour of table entry `index` (RGBQUAD or RGBTRIPLE).
+  RgbQuad Color(std::uint32_t index) const;
+
+  // The picture decoded to 32-bit RGB, top row first; decoded once on first
+  // use and shared by every later caller.
+  const QImage &Image() const;
+  // The same pixels as a device context's StretchDib takes them; valid as
+  // long as the DIB lives.
+  platform::gdi::PixelBitmap Pixels() const;
+
+private:
+  Dib(std::vector<std::uint8_t> packed, const DibLayout &layout);
+
+  std::vector<std::uint8_t> packed_;
+  DibLayout layout_;
+  mutable std::once_flag decodeOnce_;
+  mutable QImage image_;
+};
+
+// The picture decoded afresh (the one DIB decoder: every depth, both header
+// forms, both row orders, run-length data). With `alpha` a 32-bit DIB keeps
+// its fourth bytes as alpha in an ARGB32 image, as cursor images use them;
+// otherwise the image is opaque RGB32.
+QImage DecodeDibImage(const Dib &dib, bool alpha = false);
+
+// The accessors the drawing's code calls a DIB by.
+inline std::int32_t DibWidth(const Dib &dib) {
+  return dib.Layout().width;
+}
+inline std::int32_t DibHeight(const Dib &dib) {
+  return dib.Layout().height;
+}
+inline std::uint16_t DibBitCount(const Dib &dib) {
+  return dib.Layout().bitCount;
+}
+inline std::uint16_t DibColorCount(const Dib &dib) {
+  return dib.Layout().colorCount;
+}
+inline std::uint16_t DibPaletteSize(const Dib &dib) {
+  return std::uint16_t(dib.Layout().colorCount * dib.Layout().colorEntrySize);
+}
+// The pixel data: the bytes after header and colour table.
+std::span<const std::uint8_t> DibBits(const Dib &dib);
+
+// A copy of a DIB in a block of its own; null for null.
+DibPtr DuplicateGlobalBlock(const Dib *dib);
+
+} // namespace plotra

@@ -1,0 +1,211 @@
+#include "plotra/picture/dib_image.h"
+
+#include "platform/gdi/device_context.h"
+#include "plotra/picture/rle.h"
+
+#include <unordered_map>
+
+namespace plotra {
+namespace {
+
+namespace gdi = platform::gdi;
+
+struct Format {
+  std::uint16_t bitCount;
+  std::uint32_t compression;
+};
+
+std::optional<Format> CheckFormat(std::uint16_t bitCount, std::uint32_t compression) {
+  if (bitCount == 0 && compression == BI_RLE4) return Format{4, BI_RLE4};
+  if (bitCount == 0 && compression == BI_RLE8) return Format{8, BI_RLE8};
+  const bool ok = (compression == BI_RGB &&
+                   (bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24)) ||
+                  (compression == BI_RLE4 && bitCount == 4) ||
+                  (compression == BI_RLE8 && bitCount == 8);
+  if (!ok) return std::nullopt;
+  return Format{bitCount, compression};
+}
+
+RgbQuad Quad(int r, int g, int b) {
+  return RgbQuad{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 0};
+}
+
+// The image's distinct colours in order of first appearance, stopping once
+// there are more than `limit`.
+std::vector<QRgb> DistinctColors(const QImage &image, std::size_t limit) {
+  std::vector<QRgb> colors;
+  std::unordered_map<QRgb, bool> seen;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = row[x] | 0xFF000000u;
+      if (seen.emplace(c, true).second) {
+        colors.push_back(c);
+        if (colors.size() > limit) return colors;
+      }
+    }
+  }
+  return colors;
+}
+
+std::vector<RgbQuad> ChooseColorTable(const QImage &image, std::uint16_t bitCount,
+                                      const LogPalette *palette) {
+  const std::size_t capacity = std::size_t(1) << bitCount;
+  std::vector<RgbQuad> table;
+  if (palette != nullptr && !palette->entries.empty()) {
+    for (std::size_t i = 0; i < palette->entries.size() && i < capacity; ++i) {
+      const PaletteEntry &e = palette->entries[i];
+      table.push_back(Quad(e.red, e.green, e.blue));
+    }
+    return table;
+  }
+  if (bitCount > 1) {
+    const std::vector<QRgb> own = DistinctColors(image, capacity);
+    if (own.size() <= capacity) {
+      for (QRgb c : own)
+        table.push_back(Quad(qRed(c), qGreen(c), qBlue(c)));
+      return table;
+    }
+  }
+  return DefaultColorTable(bitCount);
+}
+
+// Maps colours to the nearest table entry, remembering each answer.
+class NearestColor {
+public:
+  explicit NearestColor(const std::vector<RgbQuad> &table) : table_(table) {}
+  std::uint8_t operator()(QRgb color) {
+    color |= 0xFF000000u;
+    const auto found = cache_.find(color);
+    if (found != cache_.end()) return found->second;
+    std::uint8_t best = 0;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (std::size_t i = 0; i < table_.size(); ++i) {
+      const int dr = qRed(color) - table_[i].red;
+      const int dg = qGreen(color) - table_[i].green;
+      const int db = qBlue(color) - table_[i].blue;
+      const int distance = dr * dr + dg * dg + db * db;
+      if (distance < bestDistance) {
+        bestDistance = distance;
+        best = std::uint8_t(i);
+      }
+    }
+    cache_.emplace(color, best);
+    return best;
+  }
+
+private:
+  const std::vector<RgbQuad> &table_;
+  std::unordered_map<QRgb, std::uint8_t> cache_;
+};
+
+// One table index per pixel, bottom row first.
+std::vector<std::uint8_t> IndexPixels(const QImage &image, const std::vector<RgbQuad> &table) {
+  NearestColor nearest(table);
+  const int width = image.width();
+  const int height = image.height();
+  std::vector<std::uint8_t> indices(std::size_t(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(height - 1 - y));
+    for (int x = 0; x < width; ++x)
+      indices[std::size_t(y) * width + x] = nearest(row[x]);
+  }
+  return indices;
+}
+
+std::vector<std::uint8_t> PackIndices(const std::vector<std::uint8_t> &indices, std::uint32_t width,
+                                      std::uint32_t height, std::uint16_t bitCount) {
+  const std::size_t stride = std::size_t(DibRowStride(width, bitCount));
+  std::vector<std::uint8_t> bits(stride * height, 0);
+  const int perByte = 8 / bitCount;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    std::uint8_t *row = bits.data() + stride * y;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const int shift = 8 - bitCount * (1 + int(x % perByte));
+      row[x / perByte] |= std::uint8_t(indices[std::size_t(y) * width + x] << shift);
+    }
+  }
+  return bits;
+}
+
+std::vector<std::uint8_t> TrueColorBits(const QImage &image) {
+  const std::uint32_t width = std::uint32_t(image.width());
+  const std::uint32_t height = std::uint32_t(image.height());
+  const std::size_t stride = std::size_t(DibRowStride(width, 24));
+  std::vector<std::uint8_t> bits(stride * height, 0);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const auto *src = reinterpret_cast<const QRgb *>(image.constScanLine(int(height - 1 - y)));
+    std::uint8_t *dst = bits.data() + stride * y;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      dst[3 * x] = std::uint8_t(qBlue(src[x]));
+      dst[3 * x + 1] = std::uint8_t(qGreen(src[x]));
+      dst[3 * x + 2] = std::uint8_t(qRed(src[x]));
+    }
+  }
+  return bits;
+}
+
+} // namespace
+
+std::vector<RgbQuad> DefaultColorTable(std::uint16_t bitCount) {
+  std::vector<RgbQuad> table;
+  if (bitCount == 1) {
+    table = {Quad(0, 0, 0), Quad(255, 255, 255)};
+  } else if (bitCount == 4) {
+    table = {Quad(0, 0, 0),       Quad(128, 0, 0),   Quad(0, 128, 0),   Quad(128, 128, 0),
+             Quad(0, 0, 128),     Quad(128, 0, 128), Quad(0, 128, 128), Quad(192, 192, 192),
+             Quad(128, 128, 128), Quad(255, 0, 0),   Quad(0, 255, 0),   Quad(255, 255, 0),
+             Quad(0, 0, 255),     Quad(255, 0, 255), Quad(0, 255, 255), Quad(255, 255, 255)};
+  } else if (bitCount == 8) {
+    for (int b = 0; b < 6; ++b)
+      for (int g = 0; g < 6; ++g)
+        for (int r = 0; r < 6; ++r)
+          table.push_back(Quad(r * 51, g * 51, b * 51));
+    for (int k = 1; k <= 40; ++k) {
+      const int level = (255 * k + 20) / 41;
+      table.push_back(Quad(level, level, level));
+    }
+  }
+  return table;
+}
+
+DibPtr BitmapToDib(const QImage &bitmap, std::uint16_t bitCount, std::uint32_t compression,
+                   const LogPalette *palette) {
+  const std::optional<Format> format = CheckFormat(bitCount, compression);
+  if (bitmap.isNull() || !format) return nullptr;
+  const QImage image = bitmap.convertToFormat(QImage::Format_RGB32);
+  const std::uint32_t width = std::uint32_t(image.width());
+  const std::uint32_t height = std::uint32_t(image.height());
+  BitmapInfoHeader header;
+  header.width = std::int32_t(width);
+  header.height = std::int32_t(height);
+  header.bitCount = format->bitCount;
+  header.compression = format->compression;
+  if (format->bitCount == 24) {
+    const std::vector<std::uint8_t> bits = TrueColorBits(image);
+    header.sizeImage = std::uint32_t(bits.size());
+    return Dib::Make(header, {}, bits);
+  }
+  const std::vector<RgbQuad> table = ChooseColorTable(image, format->bitCount, palette);
+  const std::vector<std::uint8_t> indices = IndexPixels(image, table);
+  std::vector<std::uint8_t> bits;
+  if (format->compression == BI_RLE8)
+    bits = EncodeRle8(indices, width, height);
+  else if (format->compression == BI_RLE4)
+    bits = EncodeRle4(indices, width, height);
+  else
+    bits = PackIndices(indices, width, height, format->bitCount);
+  header.sizeImage = std::uint32_t(bits.size());
+  return Dib::Make(header, table, bits);
+}
+
+bool DrawDib(gdi::DeviceContext &dc, const gdi::Rect &destination, const Dib &dib,
+             const gdi::Rect &source, const LogPalette * /*palette*/) {
+  const gdi::PixelBitmap pixels = dib.Pixels();
+  if (pixels.IsNull() || destination.Width() == 0 || destination.Height() == 0 ||
+      source.Width() <= 0 || source.Height() <= 0)
+    return true; // nothing to draw
+  return dc.StretchDib(destination, pixels, source);
+}
+
+} // namespace plotra

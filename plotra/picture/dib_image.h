@@ -1,0 +1,44 @@
+// Between DIBs and the images the control draws on: a bitmap converted to a
+// DIB of a chosen depth and compression, and a DIB drawn onto a device
+// context.
+#pragma once
+
+#include "platform/gdi/device_context.h"
+#include "plotra/picture/dib.h"
+#include "plotra/picture/dib_palette.h"
+
+#include <QImage>
+
+#include <cstdint>
+
+namespace plotra {
+
+// The colour table a depth takes when the image has more colours than the
+// depth holds and no palette is given: black and white for 1 bit, the 16
+// standard colours for 4 bits, a 6x6x6 colour cube and 40 greys for 8 bits.
+std::vector<RgbQuad> DefaultColorTable(std::uint16_t bitCount);
+
+// Converts a bitmap (any QImage; alpha is ignored) into a DIB. The pair
+// (bitCount, compression) must be (1, BI_RGB), (4, BI_RGB), (4, BI_RLE4),
+// (8, BI_RGB), (8, BI_RLE8) or (24, BI_RGB); bit count 0 with BI_RLE4 or
+// BI_RLE8 means 4 or 8 bits. Other pairs and a null bitmap give null.
+//
+// Colour tables: with a palette, its first entries (as many as the depth
+// holds); otherwise 1 bit is black and white, and 4 or 8 bits hold the
+// image's own colours exactly when they fit, else DefaultColorTable. Each
+// pixel takes the nearest colour of the table.
+DibPtr BitmapToDib(const QImage &bitmap, std::uint16_t bitCount, std::uint32_t compression,
+                   const LogPalette *palette = nullptr);
+
+// Draws the part `source` of the DIB (pixels, top row 0) into `destination`:
+// copied when both have the same size, otherwise stretched by repeating or
+// dropping pixels (no smoothing); a destination with a negative width or
+// height mirrors the picture. Honours the context's clip rectangle. Drawn
+// through the context's StretchDib, so every back end that takes bitmaps
+// shows pictures. The palette only matters on palette devices, which the
+// control does not draw on. False when the context cannot take bitmaps.
+bool DrawDib(platform::gdi::DeviceContext &dc, const platform::gdi::Rect &destination,
+             const Dib &dib, const platform::gdi::Rect &source,
+             const LogPalette *palette = nullptr);
+
+} // namespace plotra

@@ -1,0 +1,166 @@
+#include "plotra/picture/rle.h"
+
+#include <algorithm>
+
+namespace plotra {
+namespace {
+
+constexpr std::size_t kMaxCount = 255;
+
+// Length of the run of equal indices starting at `at`, at most 255.
+std::size_t RunLength(std::span<const std::uint8_t> row, std::size_t at) {
+  std::size_t end = at + 1;
+  while (end < row.size() && end - at < kMaxCount && row[end] == row[at])
+    ++end;
+  return end - at;
+}
+
+// Where a literal stretch from `at` ends: before the next three equal
+// values (a run is cheaper there), at the row's end or after 255 pixels.
+std::size_t LiteralEnd(std::span<const std::uint8_t> row, std::size_t at) {
+  std::size_t end = at;
+  while (end < row.size() && end - at < kMaxCount) {
+    if (end + 2 < row.size() && row[end] == row[end + 1] && row[end] == row[end + 2]) break;
+    ++end;
+  }
+  return end;
+}
+
+void AppendRun(std::vector<std::uint8_t> &out, std::size_t count, std::uint8_t value, bool rle4) {
+  out.push_back(std::uint8_t(count));
+  out.push_back(rle4 ? std::uint8_t((value << 4) | value) : value);
+}
+
+// A literal stretch; its data is padded to an even number of bytes so the
+// next command starts on a 16-bit boundary.
+void AppendLiteral(std::vector<std::uint8_t> &out, std::span<const std::uint8_t> pixels,
+                   bool rle4) {
+  out.push_back(0);
+  out.push_back(std::uint8_t(pixels.size()));
+  std::size_t bytes = 0;
+  if (rle4) {
+    for (std::size_t i = 0; i < pixels.size(); i += 2, ++bytes) {
+      const std::uint8_t low = i + 1 < pixels.size() ? pixels[i + 1] : 0;
+      out.push_back(std::uint8_t((pixels[i] << 4) | low));
+    }
+  } else {
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    bytes = pixels.size();
+  }
+  if (bytes % 2 != 0) out.push_back(0);
+}
+
+void EncodeRow(std::vector<std::uint8_t> &out, std::span<const std::uint8_t> row, bool rle4) {
+  std::size_t x = 0;
+  while (x < row.size()) {
+    const std::size_t run = RunLength(row, x);
+    if (run >= 2) {
+      AppendRun(out, run, row[x], rle4);
+      x += run;
+      continue;
+    }
+    std::size_t end = LiteralEnd(row, x);
+    // RLE4 literals of an odd length are legal, but some readers misplace
+    // the padding after them; an even length reads the same everywhere.
+    const bool oddNibbles = rle4 && (end - x) % 2 != 0;
+    if (oddNibbles && end - x > 3) --end;
+    if (end - x >= 3 && !(rle4 && (end - x) % 2 != 0)) {
+      AppendLiteral(out, row.subspan(x, end - x), rle4);
+    } else {
+      for (std::size_t i = x; i < end; ++i)
+        AppendRun(out, 1, row[i], rle4);
+    }
+    x = end;
+  }
+}
+
+std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> indices, std::uint32_t width,
+                                 std::uint32_t height, bool rle4) {
+  std::vector<std::uint8_t> out;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    EncodeRow(out, indices.subspan(std::size_t(y) * width, width), rle4);
+    if (y + 1 < height) {
+      out.push_back(0); // end of line
+      out.push_back(0);
+    }
+  }
+  out.push_back(0); // end of bitmap
+  out.push_back(1);
+  return out;
+}
+
+// Writes pixels at a moving position, dropping those outside the bitmap.
+class PixelCursor {
+public:
+  PixelCursor(std::vector<std::uint8_t> &pixels, std::uint32_t width, std::uint32_t height)
+      : pixels_(pixels), width_(width), height_(height) {}
+  void Put(std::uint8_t value) {
+    if (x_ < width_ && y_ < height_) pixels_[std::size_t(y_) * width_ + x_] = value;
+    ++x_;
+  }
+  void NextLine() {
+    x_ = 0;
+    ++y_;
+  }
+  void Move(std::uint32_t dx, std::uint32_t dy) {
+    x_ += dx;
+    y_ += dy;
+  }
+  bool Done() const { return y_ >= height_; }
+
+private:
+  std::vector<std::uint8_t> &pixels_;
+  std::uint64_t width_;
+  std::uint64_t height_;
+  std::uint64_t x_ = 0;
+  std::uint64_t y_ = 0;
+};
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeRle8(std::span<const std::uint8_t> indices, std::uint32_t width,
+                                     std::uint32_t height) {
+  return Encode(indices, width, height, false);
+}
+
+std::vector<std::uint8_t> EncodeRle4(std::span<const std::uint8_t> indices, std::uint32_t width,
+                                     std::uint32_t height) {
+  return Encode(indices, width, height, true);
+}
+
+std::vector<std::uint8_t> DecodeRle(std::span<const std::uint8_t> data, std::uint32_t width,
+                                    std::uint32_t height, bool rle4) {
+  std::vector<std::uint8_t> pixels(std::size_t(width) * height, 0);
+  PixelCursor cursor(pixels, width, height);
+  std::size_t i = 0;
+  while (i + 1 < data.size() && !cursor.Done()) {
+    const std::uint8_t count = data[i];
+    const std::uint8_t value = data[i + 1];
+    i += 2;
+    if (count > 0) { // a run of one value (RLE4: two alternating nibbles)
+      for (std::uint32_t k = 0; k < count; ++k)
+        cursor.Put(rle4 ? ((k % 2 == 0) ? value >> 4 : value & 0x0F) : value);
+    } else if (value == 0) {
+      cursor.NextLine();
+    } else if (value == 1) {
+      break;
+    } else if (value == 2) {
+      if (i + 1 >= data.size()) break;
+      cursor.Move(data[i], data[i + 1]);
+      i += 2;
+    } else { // a literal stretch of `value` pixels
+      const std::size_t bytes = rle4 ? (value + 1) / 2 : value;
+      const std::size_t available = std::min(bytes, data.size() - i);
+      for (std::uint32_t k = 0; k < value; ++k) {
+        const std::size_t at = rle4 ? k / 2 : k;
+        if (at >= available) break;
+        const std::uint8_t byte = data[i + at];
+        cursor.Put(rle4 ? ((k % 2 == 0) ? byte >> 4 : byte & 0x0F) : byte);
+      }
+      i += bytes + (bytes % 2);
+    }
+  }
+  return pixels;
+}
+
+} // namespace plotra

@@ -1,0 +1,89 @@
+#include "terravix/processing_windows/sound_velocity_window.h"
+
+#include "terravix/postprocess/sound_velocity_table.h"
+#include "terravix/postprocess/survey_lists.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace terravix {
+
+TfSV::TfSV(platform::qt::MessageBoxes &messages, platform::qt::FileDialogs &files, QWidget *parent)
+    : QDialog(parent), messages_(messages), files_(files) {
+  setWindowTitle(kCaption);
+  setWindowFlag(Qt::Tool);
+  resize(279, 538);
+
+  SpeedButton55 = new QToolButton(this);
+  SpeedButton55->setAutoRaise(true);
+  SpeedButton55->setText("Load D,SV");
+  mSVP = new QPlainTextEdit(this);
+  mSVP->setLineWrapMode(QPlainTextEdit::NoWrap);
+  mSVP->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mSVP->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setEnabled(false);
+  Memo1->setPlainText("0\t1485.84\n1\t1485.68\n2\t1485.53\n3\t1485.37\n...\nn\t1430.55\n\n"
+                      "Note: Above format is the SV format shall be placed \n"
+                      "above. The SV values are averaged SV from 0 to \n"
+                      "given depth. Consider using a single value for whole.");
+  Memo1->setFixedHeight(140);
+  Close = new QPushButton("Close", this);
+  Button1 = new QPushButton("Check Data", this);
+
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(Button1);
+  buttons->addWidget(Close);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(SpeedButton55, 0, Qt::AlignLeft);
+  layout->addWidget(mSVP, 1);
+  layout->addWidget(Memo1);
+  layout->addLayout(buttons);
+
+  connect(SpeedButton55, &QToolButton::clicked, this, [this] { SpeedButton55Click(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Close, &QPushButton::clicked, this, [this] { CloseClick(); });
+}
+
+std::vector<std::string> TfSV::tableLines() const {
+  return postprocess::splitFileLines(mSVP->toPlainText().toStdString());
+}
+
+void TfSV::setTableLines(const std::vector<std::string> &lines) {
+  QStringList texts;
+  for (const auto &line : lines)
+    texts << QString::fromStdString(line);
+  mSVP->setPlainText(texts.join('\n'));
+}
+
+void TfSV::SpeedButton55Click() {
+  platform::qt::FileDialogOptions options;
+  options.title = "GPS LOG FILE";
+  options.filter = "GPS Log File [*.log]|*.log|GPS Text File [*.txt]|*.txt|HydroBox CSV - ODC "
+                   "[*.csv]|*.csv|GPS All Files [*.*]|*.*";
+  options.defaultExtension = "log";
+  const auto path = files_.openFile(this, options);
+  if (!path) return;
+  QFile file(*path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    messages_.show(this, kCaption, QString("Cannot open file \"%1\".").arg(*path),
+                   platform::qt::MessageIcon::Error, platform::qt::MessageButtons::Ok);
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  setTableLines(postprocess::splitFileLines(
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+}
+
+void TfSV::Button1Click() {
+  auto check = postprocess::checkSoundVelocityTable(tableLines());
+  setTableLines(check.lines);
+  messages_.show(this, kCaption, QString::fromStdString(check.message),
+                 platform::qt::MessageIcon::Information, platform::qt::MessageButtons::Ok);
+}
+
+} // namespace terravix

@@ -1,0 +1,369 @@
+// The estimation and survey-log page commands over plain grids and widgets,
+// with scripted dialogs.
+#include "terravix/processing_windows/estimation_pages.h"
+#include "terravix/processing_windows/sound_velocity_window.h"
+#include "terravix/processing_windows/survey_pages.h"
+
+#include "terravix/estimation/messages.h"
+
+#include "platform/qt/recording_dialogs.h"
+#include "platform/text/number_format.h"
+#include "testing/file_size_limit.h"
+
+#include "qt_application.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace terravix {
+namespace {
+
+using platform::qt::RecordingFileDialogs;
+using platform::qt::RecordingMessageBoxes;
+using platform::qt::RecordingModalRunner;
+
+const QString kPostprocessData = HS_SOURCE_DIR "/terravix/postprocess/tests/data/";
+
+// A grid kept in the test, reached the way the commands reach a grid view.
+struct TestGrid {
+  StringGrid grid;
+  explicit TestGrid(int columns, int rows) : grid(columns, rows) {}
+  GridAccess access() {
+    return {[this]() -> const StringGrid & { return grid; },
+            [this](const std::function<void(StringGrid &)> &change) { change(grid); }};
+  }
+};
+
+QByteArray readAll(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+class PageTest : public terravix::testing::WithApplication, public ::testing::Test {
+protected:
+  QString path(const char *name) const { return folder.filePath(name); }
+
+  QTemporaryDir folder;
+  RecordingMessageBoxes messages;
+  RecordingFileDialogs files;
+  RecordingModalRunner modal;
+  QCheckBox sml, afn, hlm;
+  QString status;
+  EstimationServices services{
+      nullptr, messages,           files,
+      modal,   {&sml, &afn, &hlm}, [this](const QString &text) { status = text; }};
+};
+
+class AffinePageTest : public PageTest {
+protected:
+  AffinePageTest() {
+    for (auto &label : labelStore)
+      labels.push_back(&label);
+    page = PlanePage{PlaneKind::Affine, control.access(), source.access(),
+                     target.access(),   labels,           &afn,
+                     &fileName,         &progress};
+    source.grid.setCell(0, 1, "P1");
+    source.grid.setCell(1, 1, "100");
+    source.grid.setCell(2, 1, "200");
+    source.grid.setCell(3, 1, "7.5");
+  }
+  TestGrid control{5, 4}, source{4, 3}, target{4, 3};
+  QLabel labelStore[6];
+  std::vector<QLabel *> labels;
+  QLineEdit fileName;
+  QProgressBar progress;
+  PlanePage page{PlaneKind::Affine, {}, {}, {}, {}, nullptr, nullptr, nullptr};
+};
+
+TEST_F(AffinePageTest, OpenEstimateAndApply) {
+  writeAll(path("common.txt"), "1 0 0 100 50\n2 10 0 120 50\nnot a point\n3 0 10 100 80\n"
+                               "4 10 10 120 80\n");
+  files.answers = {path("common.txt")};
+  labelStore[0].setText("old");
+  openControlPointFile(page, services);
+  EXPECT_EQ(files.opened.at(0).title, "OPEN ASCII FILE");
+  EXPECT_EQ(status, path("common.txt"));
+  EXPECT_EQ(fileName.text(), path("common.txt"));
+  EXPECT_EQ(labelStore[0].text(), "");
+  EXPECT_EQ(control.grid.rowCount(), 5);
+  EXPECT_EQ(control.grid.cell(1, 0), "X(E)old");
+  // The line that is no point is read past, and said so.
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text,
+            "Not every line of " + path("common.txt") +
+                " was read: 4 points read from 5 lines; 1 line skipped: 1 without numbers "
+                "separated by blanks or tabs.");
+  messages.shown.clear();
+  EXPECT_EQ(source.grid.cell(0, 1), ""); // the lists were cleared
+
+  afn.setChecked(false); // no report shown
+  ASSERT_TRUE(estimatePlanePage(page, services));
+  EXPECT_TRUE(modal.ran.empty());
+  EXPECT_EQ(labelStore[0].text(), "100");
+  EXPECT_EQ(labelStore[5].text(), "3");
+
+  source.grid.setRowCount(2);
+  source.grid.setCell(0, 1, "P1");
+  source.grid.setCell(1, 1, "1");
+  source.grid.setCell(2, 1, "2");
+  source.grid.setCell(3, 1, "h");
+  target.grid.setCell(0, 0, "No");
+  applyPlanePage(page, estimation::ApplyDirection::Forward, 2, messages);
+  EXPECT_EQ(target.grid.rowCount(), 2);
+  EXPECT_EQ(target.grid.cell(0, 0), "No");
+  EXPECT_EQ(target.grid.cell(1, 1), "102.00");
+  EXPECT_EQ(target.grid.cell(2, 1), "56.00");
+  EXPECT_EQ(target.grid.cell(3, 1), "h");
+  EXPECT_TRUE(progress.isHidden());
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(AffinePageTest, FailedEstimateChangesNothing) {
+  // Three points on a line: the lists and labels stay as they were.
+  const char *rows[][5] = {
+      {"1", "0", "0", "5", "5"}, {"2", "1", "1", "6", "6"}, {"3", "2", "2", "7", "7"}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 5; ++c)
+      control.grid.setCell(c, r + 1, rows[r][c]);
+  labelStore[0].setText("10");
+  EXPECT_FALSE(estimatePlanePage(page, services));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text.toStdString(), estimation::incorrectDataMessage(3));
+  EXPECT_EQ(source.grid.cell(1, 1), "100");
+  EXPECT_EQ(labelStore[0].text(), "10");
+
+  // Applying with empty labels: the first-calculate message, progress hidden.
+  for (auto &label : labelStore)
+    label.clear();
+  applyPlanePage(page, estimation::ApplyDirection::Backward, 3, messages);
+  EXPECT_EQ(messages.shown.back().text, estimation::kFirstCalculateParameters);
+  EXPECT_TRUE(progress.isHidden());
+}
+
+TEST_F(AffinePageTest, OpeningTooFewPointsWarns) {
+  writeAll(path("three.txt"), "1 0 0 100 50\n2 10 0 120 50\n3 0 10 100 80\n");
+  writeAll(path("two.txt"), "1 0 0 100 50\n2 10 0 120 50\n");
+  files.answers = {path("three.txt"), path("two.txt")};
+  openControlPointFile(page, services);
+  openControlPointFile(page, services);
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[0].text, estimation::kSingleSolution);
+  EXPECT_EQ(messages.shown[1].text, estimation::kIncorrectCoordinateFile);
+}
+
+TEST_F(PageTest, HelmertSolveEnablesSetAsNewDatum) {
+  TestGrid grid{7, 4};
+  QLabel scale, rx, ry, rz, dx, dy, dz, semiM("6378137"), iFlat("298.257223563");
+  QPushButton datumButton;
+  datumButton.setEnabled(false);
+  hlm.setChecked(false);
+  HelmertPage page{grid.access(), &scale, &rx,    &ry,          &rz,  &dx,         &dy,
+                   &dz,           &semiM, &iFlat, &datumButton, &hlm, std::nullopt};
+  writeAll(path("xyz.txt"), "P1 4119506.0685 2654776.0517 4070118.9715 4119406.0685 2654776.0517 "
+                            "4070118.9715\n"
+                            "P2 4110876.6317 2664472.2315 4072802.6356 4110776.6317 2664472.2315 "
+                            "4072802.6356\n"
+                            "P3 4115095.2328 2641779.9879 4082852.1978 4114995.2328 2641779.9879 "
+                            "4082852.1978\n");
+  files.answers = {path("xyz.txt")};
+  openHelmertFile(page, services);
+  EXPECT_EQ(status, "File: " + path("xyz.txt"));
+  ASSERT_TRUE(estimateHelmertPage(page, services, {3, 8, 4}));
+  EXPECT_EQ(dx.text(), "-100.000");
+  EXPECT_TRUE(datumButton.isEnabled());
+  ASSERT_TRUE(page.datumTexts);
+  // The datum receives the model itself: +100 m at full precision.
+  EXPECT_NEAR(*platform::text::parseNumber(page.datumTexts->dx), 100, 1e-9);
+
+  std::vector<std::unique_ptr<QLineEdit>> edits;
+  for (int i = 0; i < 20; ++i)
+    edits.push_back(std::make_unique<QLineEdit>());
+  auto datum = [&](int first) {
+    auto e = [&](int i) { return edits[static_cast<std::size_t>(first + i)].get(); };
+    return DatumEdits{e(0), e(1), e(2), e(3), e(4), e(5), e(6), e(7), e(8), e(9)};
+  };
+  setAsNewDatum(page, services, datum(0), datum(10));
+  EXPECT_EQ(modal.ran.size(), 1u);
+
+  grid.grid.setCell(1, 2, "x"); // an unreadable cell: the button goes off
+  EXPECT_FALSE(estimateHelmertPage(page, services, {3, 8, 4}));
+  EXPECT_FALSE(datumButton.isEnabled());
+  EXPECT_EQ(dx.text(), "-100.000");
+}
+
+class SurveyPageTest : public PageTest {
+protected:
+  SurveyPageTest() {
+    Draft.setText("0.50");
+    Tide.setText("0.35");
+    SV.setText("1500.00");
+    GGAFormat.setText("$GPGGA");
+    GPSIntervalEdit.setText("1000");
+    ZeroDepth.addItem("T,0,");
+    SensorFormatString.setEditable(true);
+    SensorFormatString.setEditText("DPT");
+    progbar.hide();
+  }
+  QPlainTextEdit GPSMemo, SonarMemo, TempMemo;
+  QLineEdit GGAFormat, GPSIntervalEdit, Draft, Tide, SV;
+  QComboBox FixKind, GoodFixKind, SensorFormatString, ZeroDepth;
+  QCheckBox cSVP;
+  QLabel GPSCount, SonarCount;
+  QPushButton bConvertUTM;
+  QProgressBar progbar;
+  TestGrid utmDMS{4, 9};
+  bool projectionShown = false;
+  SurveyPage page{.owner = nullptr,
+                  .messages = messages,
+                  .files = files,
+                  .GPSMemo = &GPSMemo,
+                  .SonarMemo = &SonarMemo,
+                  .TempMemo = &TempMemo,
+                  .GGAFormat = &GGAFormat,
+                  .GPSIntervalEdit = &GPSIntervalEdit,
+                  .Draft = &Draft,
+                  .Tide = &Tide,
+                  .SV = &SV,
+                  .FixKind = &FixKind,
+                  .GoodFixKind = &GoodFixKind,
+                  .SensorFormatString = &SensorFormatString,
+                  .ZeroDepth = &ZeroDepth,
+                  .cSVP = &cSVP,
+                  .GPSCount = &GPSCount,
+                  .SonarCount = &SonarCount,
+                  .bConvertUTM = &bConvertUTM,
+                  .progbar = &progbar};
+};
+
+TEST_F(SurveyPageTest, LoadFilterProcessAndFillTheGrid) {
+  ASSERT_TRUE(QFile::copy(kPostprocessData + "gnss.log", path("day.log")));
+  files.answers = {path("day.log"), kPostprocessData + "sounder.log"};
+  page.utmDMS = utmDMS.access();
+  page.showProjectionPage = [this] { projectionShown = true; };
+  page.now = [] { return QString("2024-03-06 081500123"); };
+  loadGnssLog(page);
+  loadSounderLog(page);
+  EXPECT_EQ(GPSCount.text(), "GPS Data Count: 8");
+  EXPECT_EQ(SonarCount.text(), "Sensor Data Count: 7");
+  cleanZeroDepth(page);
+  EXPECT_EQ(SonarCount.text(), "Sensor Data Count: 6");
+
+  ASSERT_TRUE(processSurveyDay(page));
+  EXPECT_EQ(readAll(path("day.log+SENSOR.log.csv")),
+            readAll(kPostprocessData + "expected_processed.csv"));
+  EXPECT_TRUE(bConvertUTM.isEnabled());
+  EXPECT_TRUE(progbar.isHidden());
+  EXPECT_TRUE(projectionShown);
+  EXPECT_EQ(TempMemo.blockCount(), 10);
+  EXPECT_EQ(utmDMS.grid.rowCount(), 5);
+  EXPECT_EQ(utmDMS.grid.cell(1, 3), "-33 50.03");
+  EXPECT_EQ(utmDMS.grid.cell(2, 3), "-70 40.06");
+  EXPECT_EQ(utmDMS.grid.cell(3, 3), "-7.4");
+
+  // "Keep Fix :" with ",E,5," leaves the fixes of quality 5 in the east.
+  GoodFixKind.addItem(",E,5,");
+  keepFix(page);
+  EXPECT_EQ(GPSCount.text(), "GPS Data Count: 2");
+}
+
+TEST_F(SurveyPageTest, SoundingsLeftOutAreCountedByReasonBesideTheRecords) {
+  ASSERT_TRUE(QFile::copy(kPostprocessData + "gnss.log", path("day.log")));
+  page.utmDMS = utmDMS.access();
+  QString summary;
+  page.setStatusPanel0 = [&summary](const QString &text) { summary = text; };
+  struct Case {
+    const char *messageType;
+    bool cleanZeroDepths;
+    const char *status;
+    const char *leftOut; // the message after the records line; empty: none shown
+  } cases[] = {
+      {"DPT", true, "4 records written, 2 soundings dropped",
+       "2 soundings left out: 1 without GGA records around their time within the interval, 1 "
+       "whose depth does not read."},
+      // A message type whose depth the run cannot read.
+      {"HDT", false, "0 records written, 7 soundings dropped",
+       "7 soundings left out: 1 without GGA records around their time within the interval, 6 "
+       "whose depth does not read."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.messageType);
+    files.answers = {path("day.log"), kPostprocessData + "sounder.log"};
+    loadGnssLog(page);
+    loadSounderLog(page);
+    if (c.cleanZeroDepths) cleanZeroDepth(page);
+    SensorFormatString.setEditText(c.messageType);
+    messages.shown.clear();
+    ASSERT_TRUE(processSurveyDay(page));
+    EXPECT_EQ(summary, c.status);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.section('\n', 1), c.leftOut);
+    EXPECT_TRUE(messages.shown[0].text.startsWith(QString(c.status).section(',', 0, 0) + " to " +
+                                                  path("day.log+SENSOR.log.csv")));
+  }
+}
+
+TEST_F(SurveyPageTest, VelocityTableOutOfRangeWritesNothing) {
+  ASSERT_TRUE(QFile::copy(kPostprocessData + "gnss.log", path("day.log")));
+  files.answers = {path("day.log"), kPostprocessData + "sounder.log"};
+  page.utmDMS = utmDMS.access();
+  loadGnssLog(page);
+  loadSounderLog(page);
+  TfSV table(messages, files);
+  table.setTableLines({"0 1500", "1 1500"});
+  page.fSV = &table;
+  cSVP.setChecked(true);
+  useVelocityTableClick(page);
+  EXPECT_FALSE(SV.isEnabled());
+  EXPECT_FALSE(processSurveyDay(page));
+  EXPECT_EQ(messages.shown.back().text, "There are depths outside of SVP range");
+  EXPECT_FALSE(QFile::exists(path("day.log+SENSOR.log.csv")));
+  EXPECT_TRUE(bConvertUTM.isEnabled());
+  EXPECT_EQ(utmDMS.grid.rowCount(), 9);
+}
+
+TEST_F(PageTest, SpacedCopyOfTheProjectedGrid) {
+  StringGrid grid(4, 7);
+  const char *rows[][4] = {{"1", "500000.000", "4500000.000", "-12.49"},
+                           {"2", "500003.000", "4500004.000", "-12.50"},
+                           {"3", "500006.000", "4500008.000", "-12.60"},
+                           {"4", "500007.000", "4500008.000", "-12.61"},
+                           {"5", "500012.000", "4500008.000", "-12.70"}};
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 4; ++c)
+      grid.setCell(c, r + 1, rows[r][c]);
+  ASSERT_TRUE(saveWithSpacing(grid, path("points.txt"), 5, messages, nullptr));
+  EXPECT_EQ(readAll(path("points.saced.5.0m.tvx.txt")),
+            readAll(kPostprocessData + "expected_spaced.txt"));
+
+  // A full disk: the copy already saved stays whole, no temporary is left
+  // and the operator is told.
+  {
+    const testsupport::FileSizeLimit full(16);
+    EXPECT_FALSE(saveWithSpacing(grid, path("points.txt"), 5, messages, nullptr));
+  }
+  EXPECT_EQ(messages.shown.back().text,
+            "Cannot create file \"" + path("points.saced.5.0m.tvx.txt") + "\".");
+  EXPECT_EQ(readAll(path("points.saced.5.0m.tvx.txt")),
+            readAll(kPostprocessData + "expected_spaced.txt"));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"points.saced.5.0m.tvx.txt"});
+}
+
+} // namespace
+} // namespace terravix

@@ -1,0 +1,376 @@
+// The report window, Set As New Datum and the sound-velocity table window,
+// headless, with scripted message boxes and file dialogs.
+#include "terravix/processing_windows/form_enter_data.h"
+#include "terravix/processing_windows/form_output.h"
+#include "terravix/processing_windows/rich_text.h"
+#include "terravix/processing_windows/sound_velocity_window.h"
+
+#include "platform/qt/recording_dialogs.h"
+#include "testing/file_size_limit.h"
+
+#include "qt_application.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace terravix {
+namespace {
+
+using platform::qt::MessageButtons;
+using platform::qt::MessageResult;
+using platform::qt::RecordingFileDialogs;
+using platform::qt::RecordingMessageBoxes;
+
+class WindowTest : public terravix::testing::WithApplication, public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+  QString path(const char *name) const { return folder.filePath(name); }
+  static QByteArray read(const QString &name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  static void write(const QString &name, const QByteArray &bytes) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
+  RecordingMessageBoxes messages;
+  RecordingFileDialogs files;
+  QTemporaryDir folder;
+};
+
+// ---- report window ----------------------------------------------------
+
+class ReportWindowTest : public WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    for (auto *box : {&similarity, &affine, &helmert}) {
+      box->setChecked(true);
+      box->setEnabled(false);
+    }
+    window = std::make_unique<TFormOutput>(messages, files);
+    window->reportBoxes = {&similarity, &affine, &helmert};
+    window->setReportLines({"REPORT", "", "A0:\t100"});
+  }
+  QCheckBox similarity, affine, helmert;
+  std::unique_ptr<TFormOutput> window;
+};
+
+TEST_F(ReportWindowTest, LinesBecomeParagraphsWithTheirTabs) {
+  EXPECT_EQ(window->HelmertMemo->toPlainText(), "REPORT\n\nA0:\t100");
+  EXPECT_EQ(window->HelmertMemo->document()->blockCount(), 3);
+  window->setReportLines({"<b>not markup</b>"});
+  EXPECT_EQ(window->HelmertMemo->toPlainText(), "<b>not markup</b>");
+  EXPECT_EQ(window->windowTitle(), "Terravix Calculation Details");
+}
+
+TEST_F(ReportWindowTest, ClosingAFreshReportAsksFirst) {
+  struct Case {
+    const char *name;
+    std::vector<MessageResult> answers;
+    std::vector<QString> savePaths; // none left: the dialog is cancelled
+    bool closes;
+    QString textAfter;
+    bool saved;
+  } cases[] = {
+      {"No clears the text and closes", {MessageResult::No}, {}, true, "", false},
+      {"Yes with a cancelled save closes unsaved",
+       {MessageResult::Yes},
+       {},
+       true,
+       "REPORT\n\nA0:\t100",
+       false},
+      {"Yes saves and closes",
+       {MessageResult::Yes},
+       {path("report.rtf")},
+       true,
+       "REPORT\n\nA0:\t100",
+       true},
+      {"Cancel keeps the window open",
+       {MessageResult::Cancel},
+       {},
+       false,
+       "REPORT\n\nA0:\t100",
+       false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    QFile::remove(path("report.rtf"));
+    messages.shown.clear();
+    messages.answers.assign(c.answers.begin(), c.answers.end());
+    files.answers.assign(c.savePaths.begin(), c.savePaths.end());
+    window->show();
+    EXPECT_EQ(window->close(), c.closes);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "The data will be lost. Save it now?");
+    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNoCancel);
+    EXPECT_EQ(window->HelmertMemo->toPlainText(), c.textAfter);
+    EXPECT_EQ(QFile::exists(path("report.rtf")), c.saved);
+    // Closing unticks and enables the three report boxes; staying open
+    // leaves them ticked and disabled.
+    for (auto *box : {&similarity, &affine, &helmert}) {
+      EXPECT_EQ(box->isChecked(), !c.closes);
+      EXPECT_EQ(box->isEnabled(), c.closes);
+    }
+  }
+}
+
+TEST_F(ReportWindowTest, SaveWritesRichTextWhateverTheExtension) {
+  files.answers = {path("report.txt")};
+  window->show();
+  ASSERT_TRUE(window->FileSaveAsClick());
+  EXPECT_EQ(files.saved.at(0).filter, TFormOutput::kFilter);
+  EXPECT_EQ(files.saved.at(0).defaultExtension, "rtf");
+  EXPECT_TRUE(files.saved.at(0).confirmOverwrite);
+  const QByteArray bytes = read(path("report.txt"));
+  EXPECT_TRUE(bytes.startsWith("{\\rtf1"));
+  EXPECT_EQ(report::fromRichText(bytes.toStdString()), "REPORT\n\nA0:\t100");
+  // Saved: "New" now does nothing.
+  EXPECT_TRUE(window->New1Click());
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(window->HelmertMemo->toPlainText(), "REPORT\n\nA0:\t100");
+}
+
+TEST_F(ReportWindowTest, AFailedSaveKeepsThePreviousReportAndSaysSo) {
+  write(path("report.rtf"), "the previous report");
+  window->setReportLines(std::vector<std::string>(50, "A0:\t100.000000000000"));
+  files.answers = {path("report.rtf")};
+  window->show();
+  {
+    const testsupport::FileSizeLimit full(64);
+    EXPECT_FALSE(window->FileSaveAsClick());
+  }
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "Cannot create file \"" + path("report.rtf") + "\".");
+  EXPECT_EQ(read(path("report.rtf")), "the previous report");
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"report.rtf"});
+  // Still unsaved: a later close asks again.
+  EXPECT_TRUE(window->HelmertMemo->document()->isModified());
+}
+
+TEST_F(ReportWindowTest, OpenAsksFirstAndReadsRichOrPlainText) {
+  write(path("saved.rtf"), QByteArray::fromStdString(report::toRichText("SAVED\tREPORT\nİşte")));
+  write(path("notes.txt"), "plain {text}\r\nline two");
+  window->show();
+
+  messages.answers = {MessageResult::Cancel};
+  window->FileOpenClick();
+  EXPECT_TRUE(files.opened.empty()); // abandoned before its dialog
+
+  messages.answers = {MessageResult::No};
+  files.answers = {path("saved.rtf")};
+  window->FileOpenClick();
+  EXPECT_EQ(window->HelmertMemo->toPlainText(), "SAVED\tREPORT\nİşte");
+  EXPECT_FALSE(window->HelmertMemo->document()->isModified());
+  EXPECT_FALSE(window->HelmertMemo->isReadOnly());
+
+  files.answers = {path("notes.txt")};
+  window->FileOpenClick(); // not modified: no question
+  EXPECT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(window->HelmertMemo->toPlainText(), "plain {text}\nline two");
+
+  files.answers = {path("missing.rtf")};
+  window->FileOpenClick();
+  EXPECT_EQ(messages.shown.back().icon, platform::qt::MessageIcon::Error);
+  EXPECT_EQ(window->HelmertMemo->toPlainText(), "plain {text}\nline two");
+
+  window->EditFont->trigger(); // does nothing
+  EXPECT_EQ(messages.shown.size(), 3u);
+}
+
+// A modal run in which the operator closes the report and answers No.
+class CloseAtOnce : public platform::qt::ModalRunner {
+public:
+  int runs = 0;
+  int exec(QDialog &dialog) override {
+    ++runs;
+    dialog.show();
+    dialog.close();
+    return 0;
+  }
+};
+
+TEST_F(ReportWindowTest, PresentReportShowsOnlyWhenThePageBoxIsTicked) {
+  CloseAtOnce modal;
+  TFormOutput *current = nullptr;
+  QWidget owner;
+  messages.answers = {MessageResult::No};
+  presentReport(current, &owner, messages, files, modal, {&similarity, &affine, &helmert}, &affine,
+                {"REPORT"});
+  EXPECT_EQ(modal.runs, 1);
+  EXPECT_EQ(current, nullptr);
+  EXPECT_FALSE(affine.isChecked()); // the first report's close unticked every box
+  EXPECT_TRUE(helmert.isEnabled());
+  presentReport(current, &owner, messages, files, modal, {&similarity, &affine, &helmert}, &affine,
+                {"REPORT"});
+  EXPECT_EQ(modal.runs, 1);
+  EXPECT_TRUE(owner.findChildren<TFormOutput *>().isEmpty());
+}
+
+// ---- Set As New Datum -------------------------------------------------
+
+class EnterDataTest : public WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    auto makeEdits = [this](std::vector<std::unique_ptr<QLineEdit>> &store, const char *name,
+                            const char *a, const char *f) {
+      store.clear();
+      const char *texts[] = {name, a, f, "0", "0", "0", "0", "0", "0", "0"};
+      for (const char *t : texts)
+        store.push_back(std::make_unique<QLineEdit>(t));
+      return DatumEdits{store[0].get(), store[1].get(), store[2].get(), store[3].get(),
+                        store[4].get(), store[5].get(), store[6].get(), store[7].get(),
+                        store[8].get(), store[9].get()};
+    };
+    datumA = makeEdits(storeA, "WGS84", "6378137", "298.257223563");
+    datumB = makeEdits(storeB, "ED50", "6378388", "297");
+    window = std::make_unique<TFormEnterData>(
+        messages, datumA, datumB,
+        estimation::HelmertLabels{"1.23456789012345", "0.4", "-0.15", "0.95", "-84.0031234567",
+                                  "-102.315", "-129.879"});
+    window->show();
+    // Focus moves only inside the active window.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+  static QStringList texts(const DatumEdits &d) {
+    QStringList list;
+    for (auto *e : {d.name, d.a, d.inverseFlattening, d.scale, d.rx, d.ry, d.rz, d.dx, d.dy, d.dz})
+      list << e->text();
+    return list;
+  }
+  std::vector<std::unique_ptr<QLineEdit>> storeA, storeB;
+  DatumEdits datumA{}, datumB{};
+  std::unique_ptr<TFormEnterData> window;
+};
+
+TEST_F(EnterDataTest, ChoicesNameTheDatumsAndFillTheirEllipsoids) {
+  EXPECT_EQ(window->RBA->text(), "Overwrite A: WGS84");
+  EXPECT_EQ(window->RBB->text(), "Overwrite B: ED50");
+  EXPECT_FALSE(window->RBA->isChecked() || window->RBB->isChecked());
+  QTest::mouseClick(window->RBA, Qt::LeftButton);
+  EXPECT_EQ(window->SMA->text(), "6378137");
+  EXPECT_EQ(window->IFL->text(), "298.257223563");
+  QTest::keyClicks(window->SMA, "1");
+  EXPECT_TRUE(window->changedByUser(window->SMA));
+  QTest::mouseClick(window->RBB, Qt::LeftButton);
+  EXPECT_FALSE(window->RBA->isChecked());
+  EXPECT_EQ(window->SMA->text(), "6378388");
+  EXPECT_EQ(window->IFL->text(), "297");
+  EXPECT_FALSE(window->changedByUser(window->SMA));
+}
+
+TEST_F(EnterDataTest, OkChecksBeforeWriting) {
+  const QStringList before = texts(datumA);
+  window->BitBtn1Click();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "Error: No address was identified to overwrite.");
+
+  window->RBAEnter();
+  window->RBA->setChecked(true);
+  window->BitBtn1Click();
+  EXPECT_EQ(messages.shown.back().text, "Error: Invalid datum name.");
+
+  QTest::keyClicks(window->NOD, "X"); // any typing counts, even the same name
+  messages.answers = {MessageResult::No};
+  window->BitBtn1Click();
+  EXPECT_EQ(messages.shown.back().text,
+            "The values in the 'Ellipsoid Definition' are also correct. Are you sure?");
+  EXPECT_EQ(messages.shown.back().buttons, MessageButtons::YesNo);
+  EXPECT_EQ(texts(datumA), before);
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(EnterDataTest, WritesTheEstimatedModelAtFullPrecision) {
+  struct Case {
+    const char *name;
+    bool datumA;
+    const char *question;
+    MessageButtons buttons;
+  } cases[] = {
+      {"datum A", true, "The values in the 'Ellipsoid Definition' are also correct. Are you sure?",
+       MessageButtons::YesNo},
+      {"datum B", false,
+       "Confirmation needed for the values in 'Ellipsoid Definition'. \nAre they also correct?",
+       MessageButtons::YesNoCancel},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    messages.shown.clear();
+    (c.datumA ? window->RBA : window->RBB)->setChecked(true);
+    c.datumA ? window->RBAEnter() : window->RBBEnter();
+    window->NOD->clear();
+    QTest::keyClicks(window->NOD, "LOCAL 2024");
+    messages.answers = {MessageResult::Yes};
+    window->BitBtn1Click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, c.question);
+    EXPECT_EQ(messages.shown[0].buttons, c.buttons);
+    const DatumEdits &written = c.datumA ? datumA : datumB;
+    const QStringList ellipsoid =
+        c.datumA ? QStringList{"6378137", "298.257223563"} : QStringList{"6378388", "297"};
+    EXPECT_EQ(texts(written),
+              (QStringList{"LOCAL 2024", ellipsoid[0], ellipsoid[1], "1.23456789012345", "0.4",
+                           "-0.15", "0.95", "-84.0031234567", "-102.315", "-129.879"}));
+    EXPECT_EQ(texts(c.datumA ? datumB : datumA)[3], "0"); // the other datum untouched
+    EXPECT_FALSE(window->isVisible());
+  }
+}
+
+TEST_F(EnterDataTest, TypedEllipsoidNeedsNoQuestion) {
+  window->RBB->setChecked(true);
+  QTest::keyClicks(window->NOD, "N");
+  QTest::keyClicks(window->SMA, "6378137");
+  QTest::keyClicks(window->IFL, "298.257222101");
+  window->BitBtn1Click();
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(datumB.name->text(), "UNKNOWN DATUM NAMEN");
+}
+
+// ---- sound-velocity table ---------------------------------------------
+
+TEST_F(WindowTest, SoundVelocityTableLoadsAndChecks) {
+  TfSV window(messages, files);
+  EXPECT_EQ(window.windowTitle(), "Sound Velocity Profile");
+  write(path("table.txt"), "0\t1485.84\r\n1\t1485.68\r\n\r\n2\t1485.53\r\n3 1299.5\r\n");
+  files.answers = {path("table.txt")};
+  window.SpeedButton55Click();
+  EXPECT_EQ(files.opened.at(0).title, "GPS LOG FILE");
+  EXPECT_EQ(window.tableLines(),
+            (std::vector<std::string>{"0\t1485.84", "1\t1485.68", "", "2\t1485.53", "3 1299.5"}));
+
+  window.Button1Click();
+  EXPECT_EQ(messages.shown.back().text, "Check sound velocity at depth 3m.");
+  EXPECT_EQ(window.tableLines(),
+            (std::vector<std::string>{"0\t1485.84", "1\t1485.68", "2\t1485.53", "3 1299.5"}));
+
+  window.mSVP->setPlainText("0 1500\n1 1500.5");
+  window.Button1Click();
+  EXPECT_EQ(messages.shown.back().text, "All looking good.");
+
+  files.answers.clear(); // a cancelled dialog keeps the table
+  window.SpeedButton55Click();
+  EXPECT_EQ(window.tableLines(), (std::vector<std::string>{"0 1500", "1 1500.5"}));
+  window.show();
+  window.CloseClick();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.tableLines().size(), 2u);
+}
+
+} // namespace
+} // namespace terravix

@@ -15,6 +15,9 @@ positions, types) and writes into OUTPUT_DIR:
     plotra_automation_base.h   PlotraAutomationBase: IPlotra's functions and
     plotra_automation_base.cpp   the typed hooks they forward to
     cad_events.h               DIID_CADEvents, the event table, CadEventsProxy
+    plotra_automation_hooks.h  PLOTRA_AUTOMATION_HOOK_DECLARATIONS, every hook
+                               declared override, for the body of a class
+                               derived from PlotraAutomationBase
     recording_plotra.h         RecordingPlotra, a PlotraAutomationBase that
     recording_plotra.cpp         records every hook call (tests and fuzzing)
 
@@ -727,6 +730,59 @@ using detail::Perform;
 
 
 # ---------------------------------------------------------------------------
+# plotra_automation_hooks.h
+
+# Hook types spelled so that they mean the same in any namespace.
+QUALIFIED = [
+    (re.compile(r'\bstd::'), '::std::'),
+    (re.compile(r'\bplatform::com::'), '::platform::com::'),
+]
+
+
+def qualified(parameter, records):
+    for pattern, replacement in QUALIFIED:
+        parameter = pattern.sub(replacement, parameter)
+    for name in records:
+        parameter = re.sub(r'(?<![:\w])' + name + r'\b', '::plotra::automation::' + name, parameter)
+    return parameter
+
+
+def gen_hooks(t):
+    o = [HEADER, '''// PLOTRA_AUTOMATION_HOOK_DECLARATIONS declares every hook of
+// PlotraAutomationBase, in function-table order, as an override. A control
+// puts it in its class body, under the access it wants for the hooks:
+//
+//   class PlotraControl : public platform::com::ComObject<
+//                             plotra::automation::PlotraAutomationBase, ...> {
+//   protected:
+//     IOleClientSite *AutomationClientSite() const override;
+//     PLOTRA_AUTOMATION_HOOK_DECLARATIONS
+//   };
+//
+// and defines each hook wherever it likes, one family per source file if it
+// wishes, with the same signature:
+//
+//   HRESULT PlotraControl::GetBackColor(OLE_COLOR &value) { ... }
+//
+// A hook declared here and defined nowhere fails at link time; a hook of the
+// base missing here, or one whose signature drifts from the base's, fails
+// to compile. Types are fully qualified, so the macro means the same in any
+// namespace.
+#pragma once
+
+#include "plotra/automation/plotra_automation_base.h"
+
+#define PLOTRA_AUTOMATION_HOOK_DECLARATIONS''']
+    for f in t['functions']:
+        m = f.member
+        note = f'{f.position}: {f.display_name}, dispid {m.dispid}'
+        params = [qualified(p, t['record_order']) for p in hook_parameters(f)]
+        o.append(f' \\\n  /* {note} */ \\\n  HRESULT {f.hook_name}({", ".join(params)}) override;')
+    o.append('\n')
+    return ''.join(o)
+
+
+# ---------------------------------------------------------------------------
 # cad_events.h
 
 def gen_events(t):
@@ -821,6 +877,7 @@ def gen_recorder_header(t):
 #pragma once
 
 #include "plotra/automation/plotra_automation_base.h"
+#include "plotra/automation/plotra_automation_hooks.h"
 
 #include "platform/com/com_ptr.h"
 #include "platform/com/variant.h"
@@ -863,8 +920,8 @@ public:
 protected:
   IOleClientSite *AutomationClientSite() const override { return site.Get(); }
 
-''' + ''.join(declaration(f'HRESULT {f.hook_name}', hook_parameters(f), ' override;', '  ')
-              for f in t['functions']) + '''
+  PLOTRA_AUTOMATION_HOOK_DECLARATIONS
+
 private:
   HRESULT Record(std::string_view function, std::vector<platform::com::Variant> arguments);
   void Fill(SHORT &value) const { value = canned.i2; }
@@ -941,6 +998,7 @@ def main(argv):
         'plotra_members.h': gen_members(table),
         'plotra_automation_base.h': gen_base_header(table),
         'plotra_automation_base.cpp': gen_base_source(table),
+        'plotra_automation_hooks.h': gen_hooks(table),
         'cad_events.h': gen_events(table),
         'recording_plotra.h': gen_recorder_header(table),
         'recording_plotra.cpp': gen_recorder_source(table),

@@ -736,6 +736,9 @@ using detail::Perform;
 QUALIFIED = [
     (re.compile(r'\bstd::'), '::std::'),
     (re.compile(r'\bplatform::com::'), '::platform::com::'),
+    # The interface's enumeration lives in the global namespace, beside
+    # IPlotra; the drawing has an enumeration of the same name of its own.
+    (re.compile(r'(?<![:\w])plrViewMouseToolVals\b'), '::plrViewMouseToolVals'),
 ]
 
 

@@ -8,8 +8,7 @@ ControlUnderTest MakeControl() {
   ControlUnderTest made;
   made.control = platform::com::MakeCom<CPlotra>();
   ::IPlotra *plotra = nullptr;
-  EXPECT_EQ(made.control->QueryInterface(IID_IPlotra, reinterpret_cast<void **>(&plotra)),
-            S_OK);
+  EXPECT_EQ(made.control->QueryInterface(IID_IPlotra, reinterpret_cast<void **>(&plotra)), S_OK);
   made.plotra.Attach(plotra);
   return made;
 }

@@ -21,6 +21,7 @@ CCadView::CCadView() {
   const platform::gdi::DeviceCaps caps = MeasureContext().GetDeviceCaps();
   penScaling.screenPpiX = penScaling.targetPpiX = caps.logPixelsX;
   penScaling.screenPpiY = penScaling.targetPpiY = caps.logPixelsY;
+  ConnectDrawingEvents();
 }
 
 // The members go in reverse order: the bitmap, the drawing, then what the

@@ -170,6 +170,14 @@ public:
   // full redraw that no window can take.
   std::function<void()> onContentChanged;
 
+  // ---- view operations: they live in view_ops_*.h as functions over the
+  // view; the drawing's own reports reach the control through this ----
+  // Routes what the drawing reports by itself (ShapeNumberAdded and
+  // ShapeNumberSelected of the buffer, FlowGlue of the glue code) to the
+  // control attached at the time of the report.
+  void ConnectDrawingEvents();
+  // ---- end of the view operations ----
+
 private:
   void FireShapeNumberDeleted(std::int32_t number);
   CObjShape *TopLevelShape(CObjShape *shape) const;

@@ -6,6 +6,8 @@
 
 #include "plotra/document/geometry.h"
 
+#include <cstdint>
+
 #include <optional>
 
 namespace plotra {
@@ -36,6 +38,16 @@ class ViewEventSink {
 public:
   virtual ~ViewEventSink() = default;
   virtual void ShapeNumberDeleted(std::int32_t number) = 0;
+
+  // ---- events of the view operations (shape creation, selection, fonts,
+  // pictures and glue) ----
+  virtual void ShapeNumberAdded(std::int16_t shapeType, std::int32_t shapeNumber) = 0;
+  virtual void ShapeNumberSelected(std::int16_t shapeType, std::int32_t shapeNumber) = 0;
+  virtual void FontOpened(std::int16_t fontHandle) = 0;
+  virtual void PictureEntry(std::int32_t shapeNumber) = 0;
+  virtual void FlowGlue(std::int32_t shapeWithMale, std::int16_t maleStickyPoint,
+                        std::int32_t shapeWithFemale, std::int16_t femaleStickyPoint) = 0;
+  // ---- end of the events of the view operations ----
 };
 
 } // namespace plotra

@@ -34,7 +34,26 @@ struct RecordingWindow : ViewWindow {
 
 struct RecordingSink : ViewEventSink {
   std::vector<std::int32_t> deleted;
+  // Every other event as a line: its name, then its arguments.
+  std::vector<std::string> events;
   void ShapeNumberDeleted(std::int32_t number) override { deleted.push_back(number); }
+  void ShapeNumberAdded(std::int16_t type, std::int32_t number) override {
+    events.push_back("ShapeNumberAdded " + std::to_string(type) + " " + std::to_string(number));
+  }
+  void ShapeNumberSelected(std::int16_t type, std::int32_t number) override {
+    events.push_back("ShapeNumberSelected " + std::to_string(type) + " " + std::to_string(number));
+  }
+  void FontOpened(std::int16_t handle) override {
+    events.push_back("FontOpened " + std::to_string(handle));
+  }
+  void PictureEntry(std::int32_t number) override {
+    events.push_back("PictureEntry " + std::to_string(number));
+  }
+  void FlowGlue(std::int32_t male, std::int16_t malePoint, std::int32_t female,
+                std::int16_t femalePoint) override {
+    events.push_back("FlowGlue " + std::to_string(male) + " " + std::to_string(malePoint) + " " +
+                     std::to_string(female) + " " + std::to_string(femalePoint));
+  }
 };
 
 inline void ShowWorld(CCadView &view, int w, int h) {

@@ -1,0 +1,76 @@
+#include "plotra/view/view_ops_common.h"
+
+#include "plotra/document/cad_buf.h"
+#include "plotra/document/shape_group.h"
+
+#include <algorithm>
+
+namespace plotra {
+
+void CCadView::ConnectDrawingEvents() {
+  // The control is looked up at the time of each report: it is attached
+  // after construction and may go away before the view.
+  drawing.onShapeNumberAdded = [this](int type, std::int32_t number) {
+    if (control != nullptr) control->ShapeNumberAdded(std::int16_t(type), number);
+  };
+  drawing.onShapeNumberSelected = [this](int type, std::int32_t number) {
+    if (control != nullptr) control->ShapeNumberSelected(std::int16_t(type), number);
+  };
+  onFlowGlue = [this](std::int32_t maleShape, std::int16_t malePoint, std::int32_t femaleShape,
+                      std::int16_t femalePoint) {
+    if (control != nullptr) control->FlowGlue(maleShape, malePoint, femaleShape, femalePoint);
+  };
+}
+
+namespace view_ops_detail {
+
+bool IsInGroup(const CObjShape &shape) {
+  const CadLayer *layer = shape.Layer();
+  return (layer != nullptr && layer->memberList != 0) || shape.ParentGroup() != -1;
+}
+
+bool LayerHolds(const CadLayer &layer, const CObjShape *shape) {
+  const auto &shapes = layer.Shapes();
+  return std::find(shapes.begin(), shapes.end(), shape) != shapes.end();
+}
+
+void FireShapeNumberSelected(CCadView &view, const CObjShape &shape) {
+  if (view.control != nullptr) view.control->ShapeNumberSelected(shape.GetType(), shape.Number());
+}
+
+void FireFontOpened(CCadView &view, std::int32_t handle) {
+  if (view.control != nullptr) view.control->FontOpened(std::int16_t(handle));
+}
+
+void FirePictureEntry(CCadView &view, std::int32_t number) {
+  if (view.control != nullptr) view.control->PictureEntry(number);
+}
+
+double HostAngleToDegrees(const CCadView &view, double angle) {
+  return view.transform.angleMode == 1 ? angle : angle * DegreesPerRadian;
+}
+
+void TransformShape(CCadView &view, CObjShape &shape, int flags, double cx, double cy,
+                    double degrees, double sx, double sy, double tx, double ty, int reflectAxis,
+                    int shearAxis, double shearFactor) {
+  CadMatrix m;
+  view.transform.BuildTransformMatrix(m, flags, cx, cy, degrees, sx, sy, tx, ty, reflectAxis,
+                                      shearAxis, shearFactor);
+  view.ShapeBeforeChange(shape);
+  shape.Transform(m, view);
+  Changed(view, shape);
+}
+
+void RemeasureLayer(CCadView &view, CadLayer &layer, bool all) {
+  for (CObjShape *shape : ShapesOf(layer)) {
+    if (!LayerHolds(layer, shape)) continue;
+    const int type = shape->GetType();
+    if (!all && type != kTypeText && type != kTypeGroup) continue;
+    view.ShapeBeforeChange(*shape);
+    Changed(view, *shape);
+  }
+}
+
+} // namespace view_ops_detail
+
+} // namespace plotra

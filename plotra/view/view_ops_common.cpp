@@ -29,6 +29,35 @@ bool IsInGroup(const CObjShape &shape) {
   return (layer != nullptr && layer->memberList != 0) || shape.ParentGroup() != -1;
 }
 
+HeldDrawingEvents::HeldDrawingEvents(CCadView &view)
+    : drawing_(view.drawing), added_(std::move(view.drawing.onShapeNumberAdded)),
+      selected_(std::move(view.drawing.onShapeNumberSelected)) {
+  drawing_.onShapeNumberAdded = [this](int type, std::int32_t number) {
+    held_.push_back({false, type, number});
+  };
+  drawing_.onShapeNumberSelected = [this](int type, std::int32_t number) {
+    held_.push_back({true, type, number});
+  };
+}
+
+HeldDrawingEvents::~HeldDrawingEvents() {
+  if (released_) return;
+  drawing_.onShapeNumberAdded = std::move(added_);
+  drawing_.onShapeNumberSelected = std::move(selected_);
+}
+
+void HeldDrawingEvents::Release() {
+  if (released_) return;
+  released_ = true;
+  drawing_.onShapeNumberAdded = added_;
+  drawing_.onShapeNumberSelected = selected_;
+  const std::vector<Report> held = std::move(held_);
+  for (const Report &r : held) {
+    const auto &hook = r.selected ? selected_ : added_;
+    if (hook) hook(r.type, r.number);
+  }
+}
+
 bool LayerHolds(const CadLayer &layer, const CObjShape *shape) {
   const auto &shapes = layer.Shapes();
   return std::find(shapes.begin(), shapes.end(), shape) != shapes.end();

@@ -10,6 +10,7 @@
 #include "plotra/view/cad_view.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace plotra::view_ops_detail {
@@ -44,6 +45,30 @@ inline bool StillRegistered(const CCadView &view, const CObjShape *shape, std::i
 }
 // Whether the shape is still in the layer's list.
 bool LayerHolds(const CadLayer &layer, const CObjShape *shape);
+
+// Holds back what the buffer reports (ShapeNumberAdded, ShapeNumberSelected)
+// while one of its operations runs, so that no handler of the host changes
+// the drawing under it; Release reports everything in the order it
+// happened. Without Release (an exception) nothing is reported.
+class HeldDrawingEvents {
+public:
+  explicit HeldDrawingEvents(CCadView &view);
+  ~HeldDrawingEvents();
+  HeldDrawingEvents(const HeldDrawingEvents &) = delete;
+  HeldDrawingEvents &operator=(const HeldDrawingEvents &) = delete;
+  void Release();
+
+private:
+  struct Report {
+    bool selected;
+    int type;
+    std::int32_t number;
+  };
+  CadBuf &drawing_;
+  std::function<void(int, std::int32_t)> added_, selected_;
+  std::vector<Report> held_;
+  bool released_ = false;
+};
 
 // Events the operations fire themselves (the buffer reports additions and
 // its own selections through CCadView::ConnectDrawingEvents).

@@ -71,9 +71,10 @@ CObjShape *NewToolShape(CCadView &view, int type, std::int32_t layer) {
   const bool filled =
       type != kTypeLine && type != kTypePoint && target->searchMethods.GetField(type) != 0;
   shape->SetType(type, filled);
-  CObjShape *added = view.drawing.AddShape(shape.release(), layer, -1, true);
+  CObjShape *added = view.drawing.AddShape(shape.release(), layer, -1, false);
   if (added == nullptr) return nullptr;
   const std::int32_t number = added->Number();
+  if (view.drawing.onShapeNumberAdded) view.drawing.onShapeNumberAdded(type, number);
   // The host learnt of the shape and may have deleted it from its handler.
   if (!StillRegistered(view, added, number)) return nullptr;
   if (type == kTypePicture) {

@@ -36,16 +36,12 @@ namespace {
 
 // Clones of the source's shapes appended to the destination under new
 // numbers (groups number their members too), each drawn as a new shape.
-// The source list is walked by a snapshot: a handler of ShapeNumberAdded
-// may change the drawing.
+// The caller holds the reports back meanwhile.
 void CopyShapes(CCadView &view, const CadLayer &source, std::int32_t destIndex) {
   CadBuf &drawing = view.drawing;
-  for (const CObjShape *shape : ShapesOf(source)) {
-    if (!LayerHolds(source, shape) || FindLayer(view, destIndex) == nullptr) continue;
+  for (const CObjShape *shape : source.Shapes()) {
     CObjShape *clone = drawing.AddShape(shape->Clone(true, false).release(), destIndex, -1, true);
     if (clone == nullptr) continue;
-    const std::int32_t number = clone->Number();
-    if (!StillRegistered(view, clone, number)) continue;
     if (clone->GetType() == kTypeGroup)
       drawing.NumberGroupMembers(static_cast<CGroupShape *>(clone), nullptr);
     Changed(view, *clone);
@@ -58,6 +54,7 @@ bool LayerCopy(CCadView &view, std::int32_t from, std::int32_t to) {
   CadLayer *source = FindLayer(view, from);
   if (source == nullptr || from == to) return false;
   CadBuf &drawing = view.drawing;
+  HeldDrawingEvents events(view);
   if (CadLayer *dest = FindLayer(view, to)) {
     // The shapes that go are repainted where they were.
     for (CObjShape *shape : dest->Shapes())
@@ -70,11 +67,13 @@ bool LayerCopy(CCadView &view, std::int32_t from, std::int32_t to) {
     const std::vector<CObjShape *> copies(dest->Shapes().begin() + std::ptrdiff_t(before),
                                           dest->Shapes().end());
     for (CObjShape *copy : copies)
-      if (LayerHolds(*dest, copy)) Changed(view, *copy);
+      Changed(view, *copy);
+    events.Release();
     return true;
   }
   const std::int32_t index = LayerOpen(view, "Layer " + std::to_string(drawing.LayerCount()));
   CopyShapes(view, *source, index);
+  events.Release();
   return true;
 }
 

@@ -58,16 +58,22 @@ void ShapeSelectRect(CCadView &view, double x1, double y1, double x2, double y2)
   rect.Normalize(view.transform.Signs());
   // The shapes that leave the selection lose their handles on the screen.
   view.RefreshView(2);
+  HeldDrawingEvents events(view);
   view.drawing.SelectInRect(rect, false, view);
   view.RefreshView(2);
+  events.Release();
 }
 
 bool LayerSelectShapes(CCadView &view, std::int32_t layer, bool add) {
   CadLayer *l = FindLayer(view, layer);
   if (l == nullptr) return false;
   if (!add) Deselect(view, nullptr);
-  for (CObjShape *shape : ShapesOf(*l))
-    if (LayerHolds(*l, shape)) ShapeSelect(view, shape->Number(), true);
+  // By number: the host's handler of each selection may change the layer.
+  std::vector<std::int32_t> numbers;
+  for (const CObjShape *shape : l->Shapes())
+    numbers.push_back(shape->Number());
+  for (std::int32_t number : numbers)
+    ShapeSelect(view, number, true);
   return true;
 }
 
@@ -107,12 +113,13 @@ void DuplicateSelection(CCadView &view) {
   // The sources keep their place in the index; only their handles go.
   for (CObjShape *shape : view.drawing.Selection())
     view.InvalidateShape(shape, false);
+  HeldDrawingEvents events(view);
   view.drawing.DuplicateSelection(view);
   // The copies are filed but neither drawn nor given their connection
   // points' places.
-  const std::vector<CObjShape *> copies = view.drawing.Selection();
-  for (CObjShape *copy : copies)
-    if (copy->IsSelected()) Changed(view, *copy);
+  for (CObjShape *copy : view.drawing.Selection())
+    Changed(view, *copy);
+  events.Release();
 }
 
 // ---- groups ----

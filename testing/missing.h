@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <string_view>
 
 namespace testsupport {
@@ -28,4 +29,15 @@ inline bool RunningUnderCi() {
       GTEST_FAIL() << "missing under CI: " << message;                                             \
     else                                                                                           \
       GTEST_SKIP() << message;                                                                     \
+  } while (0)
+
+// HS_NOTE_MISSING("giflib-tools is missing: giflib's reading is not checked");
+// for a test that goes on without one of its references: outside CI a note
+// on the output, under CI a failure that names it.
+#define HS_NOTE_MISSING(message)                                                                   \
+  do {                                                                                             \
+    if (::testsupport::RunningUnderCi())                                                           \
+      ADD_FAILURE() << "missing under CI: " << message;                                            \
+    else                                                                                           \
+      std::cout << message << "\n";                                                                \
   } while (0)

@@ -3,10 +3,10 @@
 // drawing as DXF (through the temporary file, synced and renamed). The
 // same file read by ezdxf (Debian's python3-ezdxf), timed inside Python,
 // gives the comparison: ezdxf_over_plotra is ezdxf's time over ours.
+#include "platform/io/whole_file.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_view.h"
-#include "platform/io/whole_file.h"
 #include "plotra/dxf/dxf_import.h"
 #include "plotra/dxf/dxf_writer.h"
 

@@ -1,13 +1,13 @@
 // Exporting a 3840 x 2160 view of a drawing of 100,000 shapes as PNG and
 // GIF: the whole export as the view runs it (render, convert, encode,
 // write the file), and its steps one by one.
-#include "plotra/control/cad_view.h"
-#include "plotra/control/image_export_frame.h"
 #include "plotra/document/shape_rect.h"
-#include "plotra/exchange/dib_image.h"
-#include "plotra/exchange/dib_palette.h"
 #include "plotra/export/compress_gif.h"
 #include "plotra/export/image_export.h"
+#include "plotra/picture/dib_image.h"
+#include "plotra/picture/dib_palette.h"
+#include "plotra/view/cad_view.h"
+#include "plotra/view/image_export_frame.h"
 
 #include <QGuiApplication>
 #include <QImage>

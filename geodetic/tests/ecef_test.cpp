@@ -101,7 +101,7 @@ TEST(ECEFToGeodetic, HeightNearThePolesAgreesWithCartConvertToAMicrometre) {
     input += textOf({p.lat, p.lon, p.h}) + "\n";
   const std::vector<std::string> wgs84 = {"-p", "9", "-e", "6378137", "1/298.257223563"};
   const auto xyzText = testsupport::runTool("/usr/bin/CartConvert", wgs84, input);
-  if (!xyzText) GTEST_SKIP() << "GeographicLib's CartConvert is not installed";
+  if (!xyzText) HS_SKIP_MISSING("GeographicLib's CartConvert is not installed");
   std::vector<std::string> inverse = wgs84;
   inverse.insert(inverse.begin(), "-r");
   const auto geoText = testsupport::runTool("/usr/bin/CartConvert", inverse, *xyzText);

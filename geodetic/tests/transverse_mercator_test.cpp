@@ -251,7 +251,7 @@ TEST(GridConversions, TakeTheLongitudeDifferenceTheShortWayAcrossTheAntimeridian
     // cct -d 6 +proj=tmerc +approx ... takes the difference the short way too.
     const auto reference =
         runTool("/usr/bin/cct", std::vector<std::string>{"-d", "6"} + p.proj(), input);
-    if (!reference) GTEST_SKIP() << "PROJ's cct is not installed";
+    if (!reference) HS_SKIP_MISSING("PROJ's cct is not installed");
     const auto rows = numberLines(*reference);
     ASSERT_EQ(rows.size(), c.lonAndAnswer.size() * 3);
     std::size_t row = 0;

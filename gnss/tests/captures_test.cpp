@@ -144,7 +144,7 @@ std::string noisyStream(const std::vector<std::string> &lines,
 
 TEST(Captures, NoiseBetweenSentencesAndMixedLineEndsChangeNothingInAnyCut) {
   auto files = captureFiles();
-  if (files.empty()) GTEST_SKIP() << "no receiver captures in " << capturesDir();
+  if (files.empty()) HS_SKIP_MISSING("no receiver captures in " << capturesDir());
   struct LineEnds {
     const char *terminator2;
     std::vector<std::string> styles;

@@ -1,5 +1,7 @@
 #include "platform/com/registry_file.h"
 
+#include "platform/io/whole_file.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -98,16 +100,6 @@ bool ReadQuoted(std::string_view &s, std::string &out, std::string &problem) {
 
 std::string SystemError(const std::string &what, const std::filesystem::path &path) {
   return what + " " + path.string() + ": " + std::strerror(errno);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(std::size_t(n));
-  }
-  return true;
 }
 
 // Creates the missing folders of `folder`, each 0700.
@@ -313,34 +305,6 @@ std::optional<RegistryTree> ReadRegistrationFile(const std::filesystem::path &pa
   return tree;
 }
 
-bool WriteFileAtomically(const std::filesystem::path &path, std::string_view bytes,
-                         std::string *error) {
-  std::string temp = path.string() + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    if (error) *error = SystemError("cannot create a file beside", path);
-    return false;
-  }
-  struct stat old {};
-  bool ok = ::stat(path.c_str(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
-  ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    if (error) *error = SystemError("cannot write", path);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // The rename itself is made durable by syncing the folder.
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
-}
-
 HRESULT UpdateRegistrationFile(const std::filesystem::path &path,
                                const std::function<HRESULT(RegistryTree &)> &change,
                                std::string *error) {
@@ -370,8 +334,15 @@ HRESULT UpdateRegistrationFile(const std::filesystem::path &path,
     } else {
       try {
         hr = change(*tree);
-        if (SUCCEEDED(hr) && !WriteFileAtomically(path, tree->Serialize(), error))
-          hr = REGDB_E_WRITEREGDB;
+        if (SUCCEEDED(hr)) {
+          // A new file is the user's own configuration: 0600.
+          const platform::io::FileResult written =
+              platform::io::ReplaceFile(path.string(), tree->Serialize(), 0600);
+          if (!written) {
+            if (error) *error = "cannot write " + path.string() + ": " + written.Describe();
+            hr = REGDB_E_WRITEREGDB;
+          }
+        }
       } catch (const std::invalid_argument &e) {
         if (error) *error = e.what();
         hr = E_INVALIDARG;

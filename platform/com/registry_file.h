@@ -86,21 +86,15 @@ std::optional<RegistryTree> ReadRegistrationFile(const std::filesystem::path &pa
 // Changes a registration file under an exclusive lock (a ".lock" file beside
 // it), so that two servers registering at once do not lose each other's
 // keys: reads it (a missing file is empty), applies `change`, and writes the
-// result whole to a temporary file in the same folder that is synced and
-// renamed over the old one. The folder is created (mode 0700) when missing.
+// result whole through platform::io::ReplaceFile (a temporary file in the
+// same folder, synced and renamed over the old one, whose permissions it
+// keeps; a new file is made 0600). The folder is created (mode 0700) when
+// missing.
 // Results: REGDB_E_READREGDB when the file cannot be read or is malformed
 // (it is then left alone), REGDB_E_WRITEREGDB when it cannot be written,
 // the failure `change` returns (nothing is written then), S_OK.
 HRESULT UpdateRegistrationFile(const std::filesystem::path &path,
                                const std::function<HRESULT(RegistryTree &)> &change,
                                std::string *error = nullptr);
-
-// Writes `bytes` as the whole file at `path`: a temporary file in the same
-// folder, every write checked, synced, renamed over the old file, the
-// folder synced. The old file is untouched on failure. The new file keeps
-// the old one's permissions; a file that did not exist is made 0600 (it is
-// the user's own configuration).
-bool WriteFileAtomically(const std::filesystem::path &path, std::string_view bytes,
-                         std::string *error = nullptr);
 
 } // namespace platform::com

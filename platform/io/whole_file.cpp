@@ -1,11 +1,14 @@
 #include "platform/io/whole_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace platform::io {
@@ -23,13 +26,26 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   return 0;
 }
 
-// The permission bits the new file takes.
-mode_t ModeFor(const std::string &path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// Makes and opens a new file beside `path` whose name no file has, with
+// `mode` less the umask (the kernel applies it, so the umask is never read
+// by changing it). Its name goes to `temp`.
+int CreateTemporary(const std::string &path, mode_t mode, std::string &temp) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::atomic<std::uint64_t> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::uint64_t r = 0;
+    if (::getrandom(&r, sizeof r, 0) != ssize_t(sizeof r))
+      r = std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    r ^= (counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(::getpid()) << 32;
+    temp = path + '.';
+    for (int i = 0; i < 6; ++i, r /= 62)
+      temp += kLetters[r % 62];
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 } // namespace
@@ -74,19 +90,27 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string &path, 
   return bytes;
 }
 
-FileResult ReplaceFile(const std::string &path, std::span<const std::uint8_t> bytes) {
-  if (path.empty()) return FileResult{ENOENT};
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return FileResult{errno};
-  int error = ::fchmod(fd, ModeFor(path)) == 0 ? 0 : errno;
+FileResult ReplaceFile(const std::string &path, std::span<const std::uint8_t> bytes,
+                       mode_t newFileMode) {
+  if (path.empty()) return FileResult{ENOENT, FileStep::kCreate};
+  // An existing file's bits, which the temporary file never exceeds while
+  // it is written and takes exactly before it is renamed.
+  struct stat old {};
+  const bool replacing = ::stat(path.c_str(), &old) == 0;
+  const mode_t mode = replacing ? old.st_mode & 0777 : newFileMode & 0777;
+  std::string temp;
+  const int fd = CreateTemporary(path, mode, temp);
+  if (fd < 0) return FileResult{errno, FileStep::kCreate};
+  FileStep step = FileStep::kWrite;
+  int error = replacing && ::fchmod(fd, old.st_mode & 07777) != 0 ? errno : 0;
   if (error == 0) error = WriteAll(fd, bytes);
+  if (error == 0) step = FileStep::kFinish;
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temp.c_str());
-    return FileResult{error};
+    return FileResult{error, step};
   }
   // The rename itself reaches the disk with the folder.
   const std::size_t slash = path.rfind('/');
@@ -98,9 +122,11 @@ FileResult ReplaceFile(const std::string &path, std::span<const std::uint8_t> by
   return FileResult{};
 }
 
-FileResult ReplaceFile(const std::string &path, std::string_view text) {
-  return ReplaceFile(path, std::span<const std::uint8_t>(
-                               reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+FileResult ReplaceFile(const std::string &path, std::string_view text, mode_t newFileMode) {
+  return ReplaceFile(path,
+                     std::span<const std::uint8_t>(
+                         reinterpret_cast<const std::uint8_t *>(text.data()), text.size()),
+                     newFileMode);
 }
 
 } // namespace platform::io

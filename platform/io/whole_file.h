@@ -1,18 +1,24 @@
 // Reading and writing whole files.
 //
 // ReplaceFile is the one way the suite writes a file whole (drawings,
-// exports, grids, datum files, reports): the bytes go to a new temporary
-// file in the target's own folder, every write is checked, the file is
-// flushed to the disk (fsync) and only then renamed over the target. On any
-// failure the temporary file is removed and the old file stays exactly as it
-// was: a full disk, a folder without write permission or a crash in the
-// middle never costs the operator the previous version. The new file keeps
-// the old one's permission bits (those of a new file, after the umask, when
-// there was none). Appending logs do not use it.
+// exports, grids, datum files, reports, settings, registrations): the bytes
+// go to a new temporary file in the target's own folder, every write is
+// checked, the file is flushed to the disk (fsync) and only then renamed
+// over the target. On any failure the temporary file is removed and the old
+// file stays exactly as it was: a full disk, a folder without write
+// permission or a crash in the middle never costs the operator the previous
+// version. The new file keeps the old one's permission bits; a file that did
+// not exist is made with `newFileMode` less the umask, as open() makes any
+// new file (0666 by default; 0600 for a file only its owner may read). The
+// temporary file is never more open than that while it is written.
+// Appending logs do not use it.
 //
-// Both functions are plain POSIX, safe to call from any thread, and report
-// the errno value that stopped them.
+// Both functions are plain POSIX, safe to call from any thread (the umask
+// is never changed, not even for a moment), and report the errno value that
+// stopped them.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <optional>
@@ -23,9 +29,19 @@
 
 namespace platform::io {
 
-// What a file operation came to: 0, or the errno value that stopped it.
+// The step of a replacement that failed.
+enum class FileStep {
+  kNone,   // nothing failed
+  kCreate, // no temporary file could be made beside the target
+  kWrite,  // the bytes could not all be written (a full disk)
+  kFinish, // the file could not be synced, closed or renamed over the target
+};
+
+// What a file operation came to: 0, or the errno value that stopped it (and
+// for ReplaceFile, the step where it stopped).
 struct FileResult {
   int error = 0;
+  FileStep step = FileStep::kNone;
   explicit operator bool() const { return error == 0; }
   // The system's text for the error ("No space left on device"); empty on
   // success.
@@ -40,7 +56,8 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string &path,
 
 // Writes `bytes` as the new content of `path` through a temporary file in
 // the same folder (see above).
-FileResult ReplaceFile(const std::string &path, std::span<const std::uint8_t> bytes);
-FileResult ReplaceFile(const std::string &path, std::string_view text);
+FileResult ReplaceFile(const std::string &path, std::span<const std::uint8_t> bytes,
+                       mode_t newFileMode = 0666);
+FileResult ReplaceFile(const std::string &path, std::string_view text, mode_t newFileMode = 0666);
 
 } // namespace platform::io

@@ -1,5 +1,6 @@
 #include "platform/profile/profile_file.h"
 
+#include "platform/io/whole_file.h"
 #include "platform/text/number_format.h"
 
 #include <cstdio>
@@ -116,14 +117,6 @@ bool readWholeFile(const std::filesystem::path &path, std::string &content) {
   return !std::ferror(file.get());
 }
 
-bool writeWholeFile(const std::filesystem::path &path, std::string_view content) {
-  std::FILE *file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  bool ok = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-  ok = (std::fclose(file) == 0) && ok;
-  return ok;
-}
-
 // Ends the text's last line when it has no line break; a bare CR at the end
 // becomes CR LF rather than a CR inside the line.
 void endLastLine(std::string &text, std::string_view eol) {
@@ -215,7 +208,8 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key,
   std::string content;
   std::error_code ec;
   if (std::filesystem::exists(path_, ec) && !readWholeFile(path_, content)) return false;
-  return writeWholeFile(path_, withProfileValue(content, section, key, value));
+  return bool(
+      platform::io::ReplaceFile(path_.string(), withProfileValue(content, section, key, value)));
 }
 
 bool ProfileFile::writeInteger(std::string_view section, std::string_view key, std::int64_t value) {

@@ -37,7 +37,9 @@ public:
 
   // Writes "key=value", creating the file, the section or the key when
   // missing. The key is written as given (callers that pad keys with blanks
-  // keep their padding). Returns false when the file cannot be written or
+  // keep their padding). The file is replaced whole and atomically
+  // (platform::io::ReplaceFile), so a failed write leaves it as it was.
+  // Returns false when the file cannot be written or
   // when a name or the value holds a line break, which would add lines of its
   // own to the file.
   bool writeString(std::string_view section, std::string_view key, std::string_view value);

@@ -28,7 +28,9 @@ Palette::Palette() {
 }
 
 void Palette::SetDefaultColors() {
-  colors_.insert(colors_.end(), kDefaultColors.begin(), kDefaultColors.end());
+  colors_.reserve(colors_.size() + kDefaultColors.size());
+  for (const ColorRef color : kDefaultColors)
+    colors_.push_back(color);
 }
 
 void Palette::Clear() {

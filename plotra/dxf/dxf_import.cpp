@@ -1,5 +1,6 @@
 #include "plotra/dxf/dxf_import.h"
 
+#include "platform/io/whole_file.h"
 #include "platform/text/number_format.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/cad_layer.h"
@@ -11,7 +12,6 @@
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
-#include "platform/io/whole_file.h"
 
 #include <cmath>
 #include <limits>

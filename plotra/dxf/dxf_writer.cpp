@@ -1,5 +1,6 @@
 #include "plotra/dxf/dxf_writer.h"
 
+#include "platform/io/whole_file.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/drawing_archive.h"
@@ -9,7 +10,6 @@
 #include "plotra/document/shape_poly.h"
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
-#include "platform/io/whole_file.h"
 #include "plotra/dxf/dxf_numbers.h"
 
 #include <charconv>

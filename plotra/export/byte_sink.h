@@ -1,9 +1,9 @@
-// Where an encoder's bytes go: a file being written, or memory.
+// Where an encoder's bytes go: memory, from which a file is written whole
+// (platform::io::ReplaceFile), or any other taker a caller provides.
 #pragma once
 
-#include "plotra/export/replacing_file.h"
-
 #include <cstdint>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -18,23 +18,20 @@ public:
 
 class MemorySink final : public ByteSink {
 public:
+  // False when the memory is exhausted (no exception leaves it: encoders
+  // call it from inside C libraries).
   bool Write(std::span<const std::uint8_t> bytes) override {
-    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-    return true;
+    try {
+      bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+      return true;
+    } catch (const std::bad_alloc &) {
+      return false;
+    }
   }
   std::vector<std::uint8_t> &Bytes() { return bytes_; }
 
 private:
   std::vector<std::uint8_t> bytes_;
-};
-
-class FileSink final : public ByteSink {
-public:
-  explicit FileSink(ReplacingFile &file) : file_(file) {}
-  bool Write(std::span<const std::uint8_t> bytes) override { return file_.Write(bytes); }
-
-private:
-  ReplacingFile &file_;
 };
 
 } // namespace plotra

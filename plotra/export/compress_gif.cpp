@@ -1,7 +1,8 @@
 #include "plotra/export/compress_gif.h"
 
 #include "plotra/export/gif_lzw.h"
-#include "plotra/export/replacing_file.h"
+
+#include "platform/io/whole_file.h"
 
 #include <cstdlib>
 #include <new>
@@ -36,14 +37,25 @@ bool CompressGIF::Compress() {
     error_ = kGifImageNotWritable;
     return false;
   }
-  ReplacingFile file;
-  if (!file.Open(fileName_)) {
-    error_ = kGifFileNotCreated;
-    return false;
-  }
-  FileSink sink(file);
+  // The file is built in memory and written whole, so that a failure
+  // leaves the old file as it was.
+  MemorySink sink;
   Encode(sink);
-  if (error_ == kGifOk && !file.Commit()) error_ = kGifFileNotClosed;
+  if (error_ != kGifOk) return false;
+  const platform::io::FileResult written = platform::io::ReplaceFile(fileName_, sink.Bytes());
+  switch (written.step) {
+  case platform::io::FileStep::kNone:
+    break;
+  case platform::io::FileStep::kCreate:
+    error_ = kGifFileNotCreated;
+    break;
+  case platform::io::FileStep::kWrite:
+    error_ = kGifBufferNotWritten;
+    break;
+  case platform::io::FileStep::kFinish:
+    error_ = kGifFileNotClosed;
+    break;
+  }
   return error_ == kGifOk;
 }
 

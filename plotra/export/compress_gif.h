@@ -8,10 +8,10 @@
 // data, and the trailer.
 #pragma once
 
-#include "plotra/exchange/dib.h"
-#include "plotra/exchange/dib_palette.h"
 #include "plotra/export/byte_sink.h"
 #include "plotra/export/gif_output.h"
+#include "plotra/picture/dib.h"
+#include "plotra/picture/dib_palette.h"
 
 #include <string>
 
@@ -23,9 +23,12 @@ public:
   // null) gives the colour table. Both must outlive the encoder.
   CompressGIF(std::string fileName, const Dib &dib, const LogPalette *palette);
 
-  // Writes the file (replacing an old one only when the new one is
-  // complete). True when it was written; otherwise Error() says what went
-  // wrong and no file was left behind.
+  // Writes the file whole (platform::io::ReplaceFile): an old file is
+  // replaced only by a complete new one. True when it was written;
+  // otherwise Error() says what went wrong (kGifFileNotCreated when no file
+  // could be made in the folder, kGifBufferNotWritten when the disk took
+  // not all of it, kGifFileNotClosed when it could not be put in place) and
+  // no file was left behind.
   bool Compress();
   // Writes the same bytes to a sink instead.
   bool CompressTo(ByteSink &sink);

@@ -1,8 +1,9 @@
 #include "plotra/export/image_export.h"
 
-#include "plotra/exchange/dib_palette.h"
 #include "plotra/export/compress_gif.h"
-#include "plotra/export/replacing_file.h"
+#include "plotra/picture/dib_palette.h"
+
+#include "platform/io/whole_file.h"
 
 namespace plotra {
 
@@ -44,10 +45,8 @@ PngJob MakeViewPngJob(std::span<const std::uint8_t> info, std::span<const std::u
 
 bool WritePngFile(const std::string &fileName, const PngJob &job) {
   if (!IsPngWritable(job)) return false;
-  ReplacingFile file;
-  if (!file.Open(fileName)) return false;
-  FileSink sink(file);
-  return WritePngFromDib(job, sink) && file.Commit();
+  const std::optional<std::vector<std::uint8_t>> png = EncodePng(job);
+  return png && platform::io::ReplaceFile(fileName, *png);
 }
 
 std::optional<std::vector<std::uint8_t>> EncodePng(const PngJob &job) {

@@ -3,8 +3,8 @@
 // a failed export leaves the old file (or no file) as it was.
 #pragma once
 
-#include "plotra/exchange/dib.h"
 #include "plotra/export/png_writer.h"
+#include "plotra/picture/dib.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "plotra/export/metafile_export.h"
 
-#include "plotra/export/replacing_file.h"
+#include "platform/io/whole_file.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,7 +33,7 @@ std::u16string MetafileDescription() {
 }
 
 bool SaveMetafile(const std::string &fileName, std::span<const std::uint8_t> metafile) {
-  return ReplaceFileContents(fileName, metafile);
+  return bool(platform::io::ReplaceFile(fileName, metafile));
 }
 
 } // namespace plotra

@@ -96,8 +96,12 @@ std::string EscapeObject(const RemoteAddress &address) {
 std::string AddressUrl(const RemoteAddress &address) {
   std::string url = address.ftp ? "ftp://" : "http://";
   url += address.host;
-  if (!address.port.empty()) url += ":" + address.port;
-  url += "/" + EscapeObject(address);
+  if (!address.port.empty()) {
+    url += ':';
+    url += address.port;
+  }
+  url += '/';
+  url += EscapeObject(address);
   return url;
 }
 

@@ -15,6 +15,7 @@
 #include "plotra/picture/dib_section.h"
 #include "plotra/picture/file_status.h"
 #include "plotra/view/cursor_table.h"
+#include "plotra/view/printer_settings.h"
 #include "plotra/view/view_window.h"
 
 #include <cstdint>
@@ -77,6 +78,11 @@ public:
   std::uint8_t controlClicked = 0;
   // The selected vertex of the drawing (-1: none).
   std::int32_t shapeSelectPoint = -1;
+
+  // ---- printing: the view's printer settings; the print job, the dialogs
+  // and the resolution queries work on them from plotra/print ----
+  PrinterSettings printer;
+  // ---- end of printing ----
 
   // ---- inherited attributes (the drawing-wide end of every chain) ----
   PackedStyle GetLayerStyle(const CadLayer *layer) const { return LayerStyle(layer); }

@@ -32,8 +32,10 @@ std::string TimeText(const gnss::TDateTimeParts &when) {
 std::string DateTimeText(const gnss::TDateTimeParts &when) {
   const gnss::TFormatSettings &formats = SovranaFormats();
   std::string text = gnss::FormatDateTime(formats.ShortDateFormat, when, formats);
-  if (when.Hour != 0 || when.Minute != 0 || when.Second != 0 || when.Millisecond != 0)
-    text += " " + gnss::FormatDateTime(formats.LongTimeFormat, when, formats);
+  if (when.Hour != 0 || when.Minute != 0 || when.Second != 0 || when.Millisecond != 0) {
+    text += ' ';
+    text += gnss::FormatDateTime(formats.LongTimeFormat, when, formats);
+  }
   return text;
 }
 

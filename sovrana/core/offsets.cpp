@@ -30,7 +30,10 @@ std::size_t characterCount(std::string_view text) {
 } // namespace
 
 std::string NotANumberMessage(std::string_view text) {
-  return "'" + std::string(text) + "' is not a valid floating point value";
+  std::string message = "'";
+  message += text;
+  message += "' is not a valid floating point value";
+  return message;
 }
 
 std::optional<OffsetsCheckFailure> CheckOffsets(const OffsetTexts &f, bool turkish) {

@@ -3,6 +3,7 @@
 #include "sovrana/core/scan_numbers.h"
 #include "sovrana/core/text_files.h"
 
+#include "platform/io/whole_file.h"
 #include "platform/text/number_format.h"
 #include "platform/text/scan_pattern.h"
 
@@ -174,7 +175,7 @@ LoadedStages LoadSvpStages(const std::array<std::filesystem::path, 4> &files) {
 bool SaveSvpStages(const std::array<std::filesystem::path, 4> &files, const SvpStages &stages) {
   const Lines *sources[4] = {&stages.raw, &stages.extracted, &stages.averaged, &stages.profile};
   for (std::size_t i = 0; i < files.size(); ++i)
-    if (!ReplaceFileContents(files[i], JoinCrLf(*sources[i]))) return false;
+    if (!platform::io::ReplaceFile(files[i].string(), JoinCrLf(*sources[i]))) return false;
   return true;
 }
 

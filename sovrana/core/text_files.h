@@ -1,5 +1,5 @@
-// The file operations of Sovrana's core: whole files replaced atomically,
-// logs appended, text files read as lines.
+// The file operations of Sovrana's core: logs appended, text files read as
+// lines. Whole files are written through platform::io::ReplaceFile.
 //
 // Nothing here throws; every failure is a false or an empty result, so that
 // the caller decides what the operator is told.
@@ -12,15 +12,6 @@
 #include <vector>
 
 namespace sovrana {
-
-// Replaces the file with `content`, or creates it: the bytes go to a
-// temporary file in the same folder, every write is checked, the file is
-// synced and renamed over the old one, so a failure at any point leaves the
-// old file as it was. This is the one place where Sovrana's core writes a
-// whole file; when the platform offers a shared helper of the same contract,
-// only this function changes. False on any failure (the temporary file is
-// removed then).
-bool ReplaceFileContents(const std::filesystem::path &path, std::string_view content);
 
 // Appends `text` to the file (created when missing) and closes it, so that
 // the text is on disk when the call returns. False when the file cannot be

@@ -276,6 +276,476 @@ QGroupBox *namedBox(const char *name, const QString &caption) {
   return b;
 }
 
+// The box of a grid of a conversion or list panel: its open, save and
+// renumber buttons over the place of the grid, which is created with the
+// others (RegenerateCells1Click) into the layout named after it.
+QGroupBox *gridFileBox(TGeoForm &form, const GridSpec &g) {
+  auto *box = namedBox(nullptr, g.caption);
+  box->setToolTip("Transformation via file (right click to access menu)");
+  box->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(
+      box, &QWidget::customContextMenuRequested, &form,
+      [&form, box](const QPoint &at) { form.MenuAllCellTransform->popup(box->mapToGlobal(at)); });
+  auto *layout = new QVBoxLayout(box);
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(glyphButton(g.open, QStyle::SP_DialogOpenButton, "Open"));
+  buttons->addWidget(glyphButton(g.save, QStyle::SP_DialogSaveButton, "Save"));
+  buttons->addWidget(glyphButton(g.renumber, QStyle::SP_BrowserReload, "Renumber"));
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  layout->setObjectName(QString(g.name) + "Layout");
+  return box;
+}
+
+// ---- Estimation pages ----------------------------------------------------
+
+// A page of the page control, kept in `slot`.
+QWidget *addSheet(TGeoForm &form, QWidget *TGeoForm::*slot, const char *name, const char *caption) {
+  auto *sheet = new QWidget;
+  sheet->setObjectName(name);
+  form.*slot = sheet;
+  form.TabDatum->addTab(sheet, caption);
+  return sheet;
+}
+
+// A grid of common points: four rows to begin with.
+GridView *commonPointsGrid(const char *name, int columns) {
+  auto *g = new GridView;
+  g->setObjectName(name);
+  g->edit([columns](StringGrid &s) {
+    s.setColCount(columns);
+    s.setRowCount(4);
+  });
+  g->verticalHeader()->setDefaultSectionSize(20);
+  g->horizontalHeader()->setDefaultSectionSize(50);
+  return g;
+}
+
+// One estimated parameter: its caption label and its value label.
+struct ParameterLabel {
+  QLabel *TGeoForm::*caption;
+  const char *captionName;
+  QLabel *TGeoForm::*value;
+  const char *valueName;
+};
+
+// The caption and value labels of the estimated parameters, one row each.
+void addParameterLabels(TGeoForm &form, QGridLayout *layout,
+                        std::initializer_list<ParameterLabel> labels) {
+  int row = 0;
+  for (const ParameterLabel &l : labels) {
+    form.*l.caption = namedLabel(l.captionName);
+    QLabel *value = namedLabel(l.valueName);
+    form.*l.value = value;
+    value->setStyleSheet("background: white;");
+    value->setMinimumWidth(120);
+    layout->addWidget(form.*l.caption, row, 0);
+    layout->addWidget(value, row++, 1);
+  }
+}
+
+// One of the two point lists below a plane estimation.
+struct ListSpec {
+  QWidget *TGeoForm::*panel;
+  const char *panelName;
+  int grid; // index into kGrids
+  const char *apply;
+};
+
+// A list's grid box beside the button that applies the parameters, the
+// button on the side of the other list.
+QWidget *listPanel(TGeoForm &form, const ListSpec &spec, bool left) {
+  auto *panel = new QWidget;
+  panel->setObjectName(spec.panelName);
+  form.*spec.panel = panel;
+  auto *row = new QHBoxLayout(panel);
+  QGroupBox *box = gridFileBox(form, kGrids[spec.grid]);
+  auto *applyButton = glyphButton(spec.apply, left ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft,
+                                  "Apply the parameters");
+  if (left) {
+    row->addWidget(box, 1);
+    row->addWidget(applyButton);
+  } else {
+    row->addWidget(applyButton);
+    row->addWidget(box, 1);
+  }
+  return panel;
+}
+
+// A plane estimation page: the common points and the estimated parameters
+// above, the two point lists below.
+struct PlanePageSpec {
+  QWidget *TGeoForm::*sheet;
+  const char *sheetName, *caption;
+  QWidget *TGeoForm::*top;
+  const char *topName;
+  GridView *TGeoForm::*grid;
+  const char *gridName, *boxName, *parametersName, *open, *solve;
+  QCheckBox *TGeoForm::*report;
+  const char *reportName;
+  QLineEdit *TGeoForm::*fileName;
+  const char *fileNameName;
+  std::initializer_list<ParameterLabel> parameters;
+  ListSpec left, right;
+};
+
+const PlanePageSpec kAffinePage{&TGeoForm::Tab2DAffineParTr,
+                                "Tab2DAffineParTr",
+                                "2-D Affine Trans",
+                                &TGeoForm::Panel7,
+                                "Panel7",
+                                &TGeoForm::AffineGr,
+                                "AffineGr",
+                                "GBaffine",
+                                "affTransPar",
+                                "SpeedButton54",
+                                "SpeedButton17",
+                                &TGeoForm::ChkBoxAfn,
+                                "ChkBoxAfn",
+                                &TGeoForm::AffFileName,
+                                "AffFileName",
+                                {{&TGeoForm::La0, "La0", &TGeoForm::A0, "A0"},
+                                 {&TGeoForm::La1, "La1", &TGeoForm::A1, "A1"},
+                                 {&TGeoForm::La2, "La2", &TGeoForm::A2, "A2"},
+                                 {&TGeoForm::Lb0, "Lb0", &TGeoForm::B0, "B0"},
+                                 {&TGeoForm::Lb1, "Lb1", &TGeoForm::B1, "B1"},
+                                 {&TGeoForm::Lb2, "Lb2", &TGeoForm::B2, "B2"}},
+                                {&TGeoForm::AffinPanel1, "AffinPanel1", 8, "SpeedButton18"},
+                                {&TGeoForm::AffinPanel2, "AffinPanel2", 9, "SpeedButton19"}};
+
+const PlanePageSpec kSimilarityPage{
+    &TGeoForm::TabSimilarity,
+    "TabSimilarity",
+    "2-D Similarity Trans",
+    &TGeoForm::Panel14,
+    "Panel14",
+    &TGeoForm::SimilarityGrd,
+    "SimilarityGrd",
+    "GBSimil",
+    "SimilTransParam",
+    "SpeedButton53",
+    "SpeedButton20",
+    &TGeoForm::ChkBoxSml,
+    "ChkBoxSml",
+    &TGeoForm::SimilFileName,
+    "SimilFileName",
+    {{&TGeoForm::Laa0, "Laa0", &TGeoForm::aa0, "aa0"},
+     {&TGeoForm::Laa1, "Laa1", &TGeoForm::aa1, "aa1"},
+     {&TGeoForm::Lbb0, "Lbb0", &TGeoForm::bb0, "bb0"},
+     {&TGeoForm::Lbb1, "Lbb1", &TGeoForm::bb1, "bb1"}},
+    {&TGeoForm::SimilarityPanel1, "SimilarityPanel1", 10, "SpeedButton21"},
+    {&TGeoForm::SimilarityPanel2, "SimilarityPanel2", 11, "SpeedButton22"}};
+
+// The common points' box: open and estimate buttons, the report choice, the
+// grid and the name of the file read.
+QGroupBox *commonPointsBox(TGeoForm &form, const PlanePageSpec &spec) {
+  auto *box = namedBox(spec.boxName, "Coordinates of Common Points in SOURCE and TARGET system");
+  auto *boxLayout = new QVBoxLayout(box);
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(glyphButton(spec.open, QStyle::SP_DialogOpenButton, "Open"));
+  buttons->addWidget(glyphButton(spec.solve, QStyle::SP_MediaPlay, "Estimate"));
+  auto *report = new QCheckBox("Report");
+  report->setObjectName(spec.reportName);
+  report->setChecked(true);
+  report->setEnabled(false);
+  form.*spec.report = report;
+  buttons->addWidget(report);
+  buttons->addStretch();
+  boxLayout->addLayout(buttons);
+  form.*spec.grid = commonPointsGrid(spec.gridName, 5);
+  boxLayout->addWidget(form.*spec.grid);
+  return box;
+}
+
+void buildPlanePage(TGeoForm &form, const PlanePageSpec &spec) {
+  QWidget *sheet = addSheet(form, spec.sheet, spec.sheetName, spec.caption);
+  auto *splitter = new QSplitter(Qt::Vertical);
+  (new QVBoxLayout(sheet))->addWidget(splitter);
+  auto *top = new QWidget;
+  top->setObjectName(spec.topName);
+  form.*spec.top = top;
+  auto *topRow = new QHBoxLayout(top);
+  QGroupBox *points = commonPointsBox(form, spec);
+  topRow->addWidget(points, 2);
+  auto *parameters = namedBox(spec.parametersName, "Transformation parameters");
+  auto *parameterLayout = new QGridLayout(parameters);
+  topRow->addWidget(parameters, 1);
+  auto *fileName = namedEdit(spec.fileNameName);
+  fileName->setReadOnly(true);
+  form.*spec.fileName = fileName;
+  points->layout()->addWidget(fileName);
+  splitter->addWidget(top);
+  auto *bottom = new QWidget;
+  auto *lists = new HalfSplitLayout(bottom);
+  splitter->addWidget(bottom);
+  addParameterLabels(form, parameterLayout, spec.parameters);
+  lists->setSides(listPanel(form, spec.left, true), listPanel(form, spec.right, false));
+}
+
+// The seven-parameter page's upper part: open and estimate buttons over the
+// grid of control points.
+QWidget *helmertPointsPanel(TGeoForm &form) {
+  form.Panel19 = new QWidget;
+  form.Panel19->setObjectName("Panel19");
+  auto *upper = new QVBoxLayout(form.Panel19);
+  upper->setContentsMargins(0, 0, 0, 0);
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(glyphButton("SpeedButton52", QStyle::SP_DialogOpenButton, "Open"));
+  buttons->addWidget(glyphButton("SpeedButton23", QStyle::SP_MediaPlay, "Estimate"));
+  buttons->addStretch();
+  upper->addLayout(buttons);
+  auto *box = namedBox(nullptr, "WGS-84 && LOCAL Earth Centered Eearth Fixed (ECEF) coordinates");
+  box->setToolTip("Transformation via file (right click to access menu)");
+  form.helmStrGrd = commonPointsGrid("helmStrGrd", 7);
+  form.helmStrGrd->setToolTip("Right click to open the control  point file");
+  (new QVBoxLayout(box))->addWidget(form.helmStrGrd);
+  upper->addWidget(box);
+  return form.Panel19;
+}
+
+QGroupBox *wgs84DefinitionBox(TGeoForm &form) {
+  auto *wgs = namedBox(nullptr, "WGS-84 definition");
+  wgs->setToolTip("Refer to WGS-84 Implementation Manual");
+  auto *layout = new QGridLayout(wgs);
+  form.SemiM = namedLabel("SemiM", "6378137");
+  form.IFlat = namedLabel("IFlat", "298.257223563");
+  layout->addWidget(new QLabel("Semi Mj. Ax:"), 0, 0);
+  layout->addWidget(form.SemiM, 0, 1);
+  layout->addWidget(new QLabel("m"), 0, 2);
+  layout->addWidget(new QLabel("Inv Flt. (1/f):"), 1, 0);
+  layout->addWidget(form.IFlat, 1, 1);
+  layout->setRowStretch(2, 1);
+  return wgs;
+}
+
+// The estimated seven parameters, Set As New Datum and the report choice.
+QGroupBox *estimatedParametersBox(TGeoForm &form) {
+  auto *estimated = namedBox(nullptr, "Estimated parameters");
+  estimated->setToolTip("Calculated Transformation Parameters");
+  auto *layout = new QGridLayout(estimated);
+  layout->setVerticalSpacing(2);
+  // Rotations in the first pair of columns, shifts in the second, the scale
+  // difference beside the datum button.
+  struct ValueLabel {
+    QLabel *TGeoForm::*slot;
+    const char *name, *caption;
+    int row, column;
+  };
+  const ValueLabel values[] = {
+      {&TGeoForm::rx, "rx", "X Rotation", 0, 0},       {&TGeoForm::ry, "ry", "Y Rotation", 1, 0},
+      {&TGeoForm::rz, "rz", "Z Rotation", 2, 0},       {&TGeoForm::dx, "dx", "X Shifting", 0, 2},
+      {&TGeoForm::dy, "dy", "Y Shifting", 1, 2},       {&TGeoForm::dz, "dz", "Z Shifting", 2, 2},
+      {&TGeoForm::scale, "scale", "Scale Diff.", 0, 4}};
+  for (const ValueLabel &v : values) {
+    auto *value = namedLabel(v.name);
+    value->setStyleSheet("background: white;");
+    value->setMinimumWidth(110);
+    form.*v.slot = value;
+    layout->addWidget(new QLabel(v.caption), v.row, v.column);
+    layout->addWidget(value, v.row, v.column + 1);
+  }
+  form.BitBtnHelmert = new QPushButton;
+  form.BitBtnHelmert->setObjectName("BitBtnHelmert");
+  form.BitBtnHelmert->setIcon(form.style()->standardIcon(QStyle::SP_DialogApplyButton));
+  form.BitBtnHelmert->setToolTip("Set As New Datum");
+  form.BitBtnHelmert->setEnabled(false);
+  layout->addWidget(form.BitBtnHelmert, 1, 5, Qt::AlignLeft);
+  form.ChkBoxHlm = new QCheckBox("Report calculation details");
+  form.ChkBoxHlm->setObjectName("ChkBoxHlm");
+  form.ChkBoxHlm->setChecked(true);
+  form.ChkBoxHlm->setEnabled(false);
+  layout->addWidget(form.ChkBoxHlm, 2, 4, 1, 2);
+  return estimated;
+}
+
+// "Datum Param Estimation".
+void buildHelmertPage(TGeoForm &form) {
+  QWidget *sheet =
+      addSheet(form, &TGeoForm::Tab3DRevHelmTr, "Tab3DRevHelmTr", "Datum Param Estimation");
+  auto *layout = new QVBoxLayout(sheet);
+  layout->addWidget(helmertPointsPanel(form), 1);
+  auto *lowerPanel = new QWidget;
+  lowerPanel->setFixedHeight(114);
+  auto *lower = new QHBoxLayout(lowerPanel);
+  lower->setContentsMargins(0, 0, 0, 0);
+  lower->addWidget(wgs84DefinitionBox(form));
+  lower->addWidget(estimatedParametersBox(form), 1);
+  layout->addWidget(lowerPanel);
+}
+
+// Captioned buttons keep their frame: without a glyph a raised-on-hover
+// button cannot be told from a label.
+QToolButton *commandButton(const char *name, const QString &text, QSize size) {
+  QToolButton *b = textButton(name, text, text, size);
+  b->setAutoRaise(false);
+  return b;
+}
+
+QComboBox *editableCombo(const char *name, const QStringList &items, const QString &text) {
+  auto *c = new QComboBox;
+  c->setObjectName(name);
+  c->setEditable(true);
+  c->addItems(items);
+  c->setCurrentText(text);
+  c->setMinimumWidth(80);
+  return c;
+}
+
+QPlainTextEdit *logMemo(const char *name, const QString &hint) {
+  auto *m = new QPlainTextEdit;
+  m->setObjectName(name);
+  m->setToolTip(hint);
+  m->setLineWrapMode(QPlainTextEdit::NoWrap);
+  return m;
+}
+
+QLineEdit *shortEdit(const char *name, const QString &text, int width) {
+  auto *e = namedEdit(name, text);
+  e->setFixedWidth(width);
+  return e;
+}
+
+// A captioned box around one widget.
+QGroupBox *boxAround(const QString &caption, QWidget *content) {
+  auto *box = namedBox(nullptr, caption);
+  (new QVBoxLayout(box))->addWidget(content);
+  return box;
+}
+
+// The fix-quality fields of GGA sentences that the clean and keep commands
+// offer: none, then each quality 1 to 9 (keep: 0 to 9).
+struct FixKinds {
+  QStringList clean{",,,,,"};
+  QStringList keep;
+};
+FixKinds fixKinds() {
+  FixKinds kinds;
+  for (int i = 0; i <= 9; ++i) {
+    if (i > 0) kinds.clean << QString(",E,%1,").arg(i);
+    kinds.keep << QString(",E,%1,").arg(i);
+  }
+  return kinds;
+}
+
+// The zero-depth fields the clean command offers.
+QStringList zeroDepths() {
+  QStringList depths{"T,0,"};
+  for (int i = 1; i <= 9; ++i)
+    depths << QString("T,%1,0,").arg(i);
+  depths << "";
+  return depths;
+}
+
+// The Echovant page's GGA side: search string and interval, fix-quality
+// filters, the log and its count.
+QVBoxLayout *ggaColumn(TGeoForm &form) {
+  const FixKinds kinds = fixKinds();
+  auto *gps = new QVBoxLayout;
+  auto *gpsRow = new QHBoxLayout;
+  gpsRow->addWidget(commandButton("SpeedButton55", "NMEA GGA", {90, 22}));
+  gpsRow->addWidget(new QLabel("Search String"));
+  form.GGAFormat = shortEdit("GGAFormat", "$GPGGA", 80);
+  gpsRow->addWidget(form.GGAFormat);
+  gpsRow->addWidget(new QLabel("Interval (ms)"));
+  form.GPSIntervalEdit = shortEdit("GPSIntervalEdit", "1000", 60);
+  gpsRow->addWidget(form.GPSIntervalEdit);
+  gpsRow->addStretch();
+  gps->addLayout(gpsRow);
+  auto *fixRow = new QHBoxLayout;
+  fixRow->addWidget(commandButton("SpeedButton58", "Clean Fix :", {90, 22}));
+  form.FixKind = editableCombo("FixKind", kinds.clean, ",,,,,");
+  fixRow->addWidget(form.FixKind);
+  fixRow->addWidget(commandButton("SpeedButton59", "Keep Fix :", {90, 22}));
+  form.GoodFixKind = editableCombo("GoodFixKind", kinds.keep, ",E,4,");
+  fixRow->addWidget(form.GoodFixKind);
+  fixRow->addStretch();
+  gps->addLayout(fixRow);
+  form.GPSMemo = logMemo("GPSMemo", "Only NMEA GGA Data (file to contain GGA message only)");
+  gps->addWidget(boxAround("Date and Time Stamped NMEA GGA Log", form.GPSMemo), 1);
+  form.GPSCount = namedLabel("GPSCount", "GPS Data Count: ");
+  gps->addWidget(form.GPSCount);
+  return gps;
+}
+
+// The depth corrections of the sensor strings.
+QGroupBox *depthCorrectionsBox(TGeoForm &form) {
+  auto *corrections = namedBox(nullptr, "Applies to SMT, DBT and DPT Strings");
+  auto *row = new QHBoxLayout(corrections);
+  for (auto [slot, name, label, text] :
+       {std::tuple{&TGeoForm::Draft, "Draft", "Transducer draft", "0.00"},
+        std::tuple{&TGeoForm::Tide, "Tide", "Tide Ht.", "0.00"},
+        std::tuple{&TGeoForm::SV, "SV", "SV (m/s)", "1500.00"}}) {
+    row->addWidget(new QLabel(label));
+    form.*slot = shortEdit(name, text, 70);
+    row->addWidget(form.*slot);
+  }
+  form.cSVP = new QCheckBox("Use SVP");
+  form.cSVP->setObjectName("cSVP");
+  row->addWidget(form.cSVP);
+  row->addStretch();
+  return corrections;
+}
+
+// The Echovant page's sensor side: search string, zero-depth filter, depth
+// corrections, the log, its count and the conversion command.
+QVBoxLayout *sensorColumn(TGeoForm &form) {
+  auto *sensor = new QVBoxLayout;
+  auto *sensorRow = new QHBoxLayout;
+  sensorRow->addWidget(commandButton("SpeedButton56", "NMEA SENSOR", {100, 22}));
+  sensorRow->addWidget(new QLabel("Search String"));
+  form.SensorFormatString = editableCombo(
+      "SensorFormatString", {" 1 ", " 2 ", " 3 ", "DBT", "DPT", "DBK", "DBS", "HDT", "SMT"}, " 3 ");
+  sensorRow->addWidget(form.SensorFormatString);
+  sensorRow->addWidget(commandButton("SpeedButton60", "Clean '0' depth", {100, 22}));
+  form.ZeroDepth = editableCombo("ZeroDepth", zeroDepths(), "T,0,");
+  sensorRow->addWidget(form.ZeroDepth);
+  sensorRow->addStretch();
+  sensor->addLayout(sensorRow);
+  sensor->addWidget(depthCorrectionsBox(form));
+  form.SonarMemo = logMemo("SonarMemo", "Sensor Data (any)");
+  sensor->addWidget(boxAround("Date and Time Stamped Sensor Data", form.SonarMemo), 1);
+  auto *foot = new QHBoxLayout;
+  form.SonarCount = namedLabel("SonarCount", "Sensor Data Count: ");
+  foot->addWidget(form.SonarCount);
+  foot->addStretch();
+  form.bConvertUTM = commandButton("bConvertUTM", "Convert to (U)TM", {120, 22});
+  foot->addWidget(form.bConvertUTM);
+  sensor->addLayout(foot);
+  return sensor;
+}
+
+// "Echovant": survey-log post-processing.
+void buildEchovantPage(TGeoForm &form) {
+  QWidget *sheet = addSheet(form, &TGeoForm::SMTab, "SMTab", "Echovant");
+  auto *layout = new QGridLayout(sheet);
+  layout->addLayout(ggaColumn(form), 0, 0);
+  layout->addLayout(sensorColumn(form), 0, 1);
+}
+
+// "Depth": depth strings of a HydroBox sounder.
+void buildDepthPage(TGeoForm &form) {
+  QWidget *sheet = addSheet(form, &TGeoForm::HydroBox, "HydroBox", "Depth");
+  auto *layout = new QVBoxLayout(sheet);
+  auto *row = new QHBoxLayout;
+  row->addWidget(commandButton("SpeedButton61", "Message", {90, 22}));
+  row->addWidget(new QLabel("Search String"));
+  form.ODCFormat = shortEdit("ODCFormat", "M,A", 80);
+  row->addWidget(form.ODCFormat);
+  row->addWidget(new QLabel("Tide Ht."));
+  form.ODCTide = shortEdit("ODCTide", "0.00", 70);
+  row->addWidget(form.ODCTide);
+  row->addStretch();
+  layout->addLayout(row);
+  form.ODCMemo = logMemo("ODCMemo", "Valid ODC strings");
+  layout->addWidget(boxAround("Date and Time Stamped NMEA GGA Log", form.ODCMemo), 1);
+  auto *foot = new QHBoxLayout;
+  form.ODCCount = namedLabel("ODCCount", "Valid Data Count: ");
+  foot->addWidget(form.ODCCount);
+  foot->addStretch();
+  foot->addWidget(commandButton("SpeedButtonHB", "Convert To (U)TM", {120, 22}));
+  layout->addLayout(foot);
+}
+
 } // namespace
 
 const TGeoForm::PageSides &TGeoForm::sides(ConversionPage page) const {
@@ -513,371 +983,19 @@ void TGeoForm::buildConversionPage(int pageIndex) {
     }
     if (pageIndex == 2 && left) Height3->setStyleSheet("QLineEdit { background: #c0c0c0; }");
 
-    const GridSpec &g = kGrids[side->grid];
-    auto *gridBox = namedBox(nullptr, g.caption);
-    gridBox->setToolTip("Transformation via file (right click to access menu)");
-    gridBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gridBox, &QWidget::customContextMenuRequested, this, [this, gridBox](const QPoint &at) {
-      MenuAllCellTransform->popup(gridBox->mapToGlobal(at));
-    });
-    auto *gridLayout = new QVBoxLayout(gridBox);
-    auto *fileButtons = new QHBoxLayout;
-    fileButtons->addWidget(glyphButton(g.open, QStyle::SP_DialogOpenButton, "Open"));
-    fileButtons->addWidget(glyphButton(g.save, QStyle::SP_DialogSaveButton, "Save"));
-    fileButtons->addWidget(glyphButton(g.renumber, QStyle::SP_BrowserReload, "Renumber"));
-    fileButtons->addStretch();
-    gridLayout->addLayout(fileButtons);
-    grid->addWidget(gridBox, gridRow, content);
+    grid->addWidget(gridFileBox(*this, kGrids[side->grid]), gridRow, content);
     grid->setRowStretch(gridRow, 1);
     grid->addWidget(glyphButton(side->gridCommand, arrow, "Convert the grid"), gridRow, buttons,
                     Qt::AlignCenter);
-    // The grid itself is created with the others (RegenerateCells1Click).
-    gridLayout->setObjectName(QString(g.name) + "Layout");
   }
 }
 
 void TGeoForm::buildEstimationPages() {
-  auto addSheet = [this](QWidget *TGeoForm::*slot, const char *name, const char *caption) {
-    auto *sheet = new QWidget;
-    sheet->setObjectName(name);
-    this->*slot = sheet;
-    TabDatum->addTab(sheet, caption);
-    return sheet;
-  };
-  auto commonGrid = [](const char *name, int columns) {
-    auto *g = new GridView;
-    g->setObjectName(name);
-    g->edit([columns](StringGrid &s) {
-      s.setColCount(columns);
-      s.setRowCount(4);
-    });
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->horizontalHeader()->setDefaultSectionSize(50);
-    return g;
-  };
-  auto parameterLabels = [](QGridLayout *layout,
-                            std::initializer_list<std::pair<QLabel **, const char *>> captions,
-                            std::initializer_list<std::pair<QLabel **, const char *>> values) {
-    int r = 0;
-    auto v = values.begin();
-    for (auto [slot, name] : captions) {
-      *slot = namedLabel(name);
-      *v->first = namedLabel(v->second);
-      (*v->first)->setStyleSheet("background: white;");
-      (*v->first)->setMinimumWidth(120);
-      layout->addWidget(*slot, r, 0);
-      layout->addWidget(*v->first, r++, 1);
-      ++v;
-    }
-  };
-  auto listPanel = [this](QWidget *TGeoForm::*slot, const char *name, int gridIndex,
-                          const char *apply, bool left) {
-    auto *panel = new QWidget;
-    panel->setObjectName(name);
-    this->*slot = panel;
-    auto *row = new QHBoxLayout(panel);
-    const GridSpec &g = kGrids[gridIndex];
-    auto *box = namedBox(nullptr, g.caption);
-    box->setToolTip("Transformation via file (right click to access menu)");
-    box->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(box, &QWidget::customContextMenuRequested, this,
-            [this, box](const QPoint &at) { MenuAllCellTransform->popup(box->mapToGlobal(at)); });
-    auto *layout = new QVBoxLayout(box);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(glyphButton(g.open, QStyle::SP_DialogOpenButton, "Open"));
-    buttons->addWidget(glyphButton(g.save, QStyle::SP_DialogSaveButton, "Save"));
-    buttons->addWidget(glyphButton(g.renumber, QStyle::SP_BrowserReload, "Renumber"));
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    layout->setObjectName(QString(g.name) + "Layout");
-    auto *applyButton = glyphButton(apply, left ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft,
-                                    "Apply the parameters");
-    if (left) {
-      row->addWidget(box, 1);
-      row->addWidget(applyButton);
-    } else {
-      row->addWidget(applyButton);
-      row->addWidget(box, 1);
-    }
-    return panel;
-  };
-  auto estimationPage =
-      [&](QWidget *TGeoForm::*sheetSlot, const char *sheetName, const char *caption,
-          QWidget *TGeoForm::*topSlot, const char *topName, GridView *TGeoForm::*gridSlot,
-          const char *gridName, const char *boxName, const char *parametersName,
-          const char *openName, const char *solveName, QCheckBox *TGeoForm::*reportSlot,
-          const char *reportName, const char *fileEdit, QLineEdit *TGeoForm::*fileSlot) {
-        QWidget *sheet = addSheet(sheetSlot, sheetName, caption);
-        auto *splitter = new QSplitter(Qt::Vertical);
-        (new QVBoxLayout(sheet))->addWidget(splitter);
-        auto *top = new QWidget;
-        top->setObjectName(topName);
-        this->*topSlot = top;
-        auto *topRow = new QHBoxLayout(top);
-        auto *box = namedBox(boxName, "Coordinates of Common Points in SOURCE and TARGET system");
-        auto *boxLayout = new QVBoxLayout(box);
-        auto *buttons = new QHBoxLayout;
-        buttons->addWidget(glyphButton(openName, QStyle::SP_DialogOpenButton, "Open"));
-        buttons->addWidget(glyphButton(solveName, QStyle::SP_MediaPlay, "Estimate"));
-        auto *report = new QCheckBox("Report");
-        report->setObjectName(reportName);
-        report->setChecked(true);
-        report->setEnabled(false);
-        this->*reportSlot = report;
-        buttons->addWidget(report);
-        buttons->addStretch();
-        boxLayout->addLayout(buttons);
-        this->*gridSlot = commonGrid(gridName, 5);
-        boxLayout->addWidget(this->*gridSlot);
-        topRow->addWidget(box, 2);
-        auto *parameters = namedBox(parametersName, "Transformation parameters");
-        auto *parameterLayout = new QGridLayout(parameters);
-        topRow->addWidget(parameters, 1);
-        auto *fileName = namedEdit(fileEdit);
-        fileName->setReadOnly(true);
-        this->*fileSlot = fileName;
-        boxLayout->addWidget(fileName);
-        splitter->addWidget(top);
-        auto *bottom = new QWidget;
-        auto *bottomRow = new HalfSplitLayout(bottom);
-        splitter->addWidget(bottom);
-        return std::tuple{parameterLayout, bottomRow};
-      };
-
-  auto [affineParameters, affineLists] = estimationPage(
-      &TGeoForm::Tab2DAffineParTr, "Tab2DAffineParTr", "2-D Affine Trans", &TGeoForm::Panel7,
-      "Panel7", &TGeoForm::AffineGr, "AffineGr", "GBaffine", "affTransPar", "SpeedButton54",
-      "SpeedButton17", &TGeoForm::ChkBoxAfn, "ChkBoxAfn", "AffFileName", &TGeoForm::AffFileName);
-  parameterLabels(
-      affineParameters,
-      {{&La0, "La0"}, {&La1, "La1"}, {&La2, "La2"}, {&Lb0, "Lb0"}, {&Lb1, "Lb1"}, {&Lb2, "Lb2"}},
-      {{&A0, "A0"}, {&A1, "A1"}, {&A2, "A2"}, {&B0, "B0"}, {&B1, "B1"}, {&B2, "B2"}});
-  affineLists->setSides(
-      listPanel(&TGeoForm::AffinPanel1, "AffinPanel1", 8, "SpeedButton18", true),
-      listPanel(&TGeoForm::AffinPanel2, "AffinPanel2", 9, "SpeedButton19", false));
-
-  auto [similarityParameters, similarityLists] =
-      estimationPage(&TGeoForm::TabSimilarity, "TabSimilarity", "2-D Similarity Trans",
-                     &TGeoForm::Panel14, "Panel14", &TGeoForm::SimilarityGrd, "SimilarityGrd",
-                     "GBSimil", "SimilTransParam", "SpeedButton53", "SpeedButton20",
-                     &TGeoForm::ChkBoxSml, "ChkBoxSml", "SimilFileName", &TGeoForm::SimilFileName);
-  parameterLabels(similarityParameters,
-                  {{&Laa0, "Laa0"}, {&Laa1, "Laa1"}, {&Lbb0, "Lbb0"}, {&Lbb1, "Lbb1"}},
-                  {{&aa0, "aa0"}, {&aa1, "aa1"}, {&bb0, "bb0"}, {&bb1, "bb1"}});
-  similarityLists->setSides(
-      listPanel(&TGeoForm::SimilarityPanel1, "SimilarityPanel1", 10, "SpeedButton21", true),
-      listPanel(&TGeoForm::SimilarityPanel2, "SimilarityPanel2", 11, "SpeedButton22", false));
-
-  // "Datum Param Estimation".
-  QWidget *helmert =
-      addSheet(&TGeoForm::Tab3DRevHelmTr, "Tab3DRevHelmTr", "Datum Param Estimation");
-  auto *helmertLayout = new QVBoxLayout(helmert);
-  Panel19 = new QWidget;
-  Panel19->setObjectName("Panel19");
-  auto *upper = new QVBoxLayout(Panel19);
-  upper->setContentsMargins(0, 0, 0, 0);
-  auto *helmertButtons = new QHBoxLayout;
-  helmertButtons->addWidget(glyphButton("SpeedButton52", QStyle::SP_DialogOpenButton, "Open"));
-  helmertButtons->addWidget(glyphButton("SpeedButton23", QStyle::SP_MediaPlay, "Estimate"));
-  helmertButtons->addStretch();
-  upper->addLayout(helmertButtons);
-  auto *helmertBox =
-      namedBox(nullptr, "WGS-84 && LOCAL Earth Centered Eearth Fixed (ECEF) coordinates");
-  helmertBox->setToolTip("Transformation via file (right click to access menu)");
-  helmStrGrd = commonGrid("helmStrGrd", 7);
-  helmStrGrd->setToolTip("Right click to open the control  point file");
-  (new QVBoxLayout(helmertBox))->addWidget(helmStrGrd);
-  upper->addWidget(helmertBox);
-  helmertLayout->addWidget(Panel19, 1);
-
-  auto *lowerPanel = new QWidget;
-  lowerPanel->setFixedHeight(114);
-  auto *lower = new QHBoxLayout(lowerPanel);
-  lower->setContentsMargins(0, 0, 0, 0);
-  auto *wgs = namedBox(nullptr, "WGS-84 definition");
-  wgs->setToolTip("Refer to WGS-84 Implementation Manual");
-  auto *wgsLayout = new QGridLayout(wgs);
-  SemiM = namedLabel("SemiM", "6378137");
-  IFlat = namedLabel("IFlat", "298.257223563");
-  wgsLayout->addWidget(new QLabel("Semi Mj. Ax:"), 0, 0);
-  wgsLayout->addWidget(SemiM, 0, 1);
-  wgsLayout->addWidget(new QLabel("m"), 0, 2);
-  wgsLayout->addWidget(new QLabel("Inv Flt. (1/f):"), 1, 0);
-  wgsLayout->addWidget(IFlat, 1, 1);
-  wgsLayout->setRowStretch(2, 1);
-  lower->addWidget(wgs);
-
-  auto *estimated = namedBox(nullptr, "Estimated parameters");
-  estimated->setToolTip("Calculated Transformation Parameters");
-  auto *estimatedLayout = new QGridLayout(estimated);
-  estimatedLayout->setVerticalSpacing(2);
-  // Rotations in the first pair of columns, shifts in the second, the scale
-  // difference beside the datum button.
-  struct ValueLabel {
-    QLabel *TGeoForm::*slot;
-    const char *name, *caption;
-    int row, column;
-  };
-  const ValueLabel values[] = {
-      {&TGeoForm::rx, "rx", "X Rotation", 0, 0},       {&TGeoForm::ry, "ry", "Y Rotation", 1, 0},
-      {&TGeoForm::rz, "rz", "Z Rotation", 2, 0},       {&TGeoForm::dx, "dx", "X Shifting", 0, 2},
-      {&TGeoForm::dy, "dy", "Y Shifting", 1, 2},       {&TGeoForm::dz, "dz", "Z Shifting", 2, 2},
-      {&TGeoForm::scale, "scale", "Scale Diff.", 0, 4}};
-  for (const ValueLabel &v : values) {
-    auto *value = namedLabel(v.name);
-    value->setStyleSheet("background: white;");
-    value->setMinimumWidth(110);
-    this->*v.slot = value;
-    estimatedLayout->addWidget(new QLabel(v.caption), v.row, v.column);
-    estimatedLayout->addWidget(value, v.row, v.column + 1);
-  }
-  BitBtnHelmert = new QPushButton;
-  BitBtnHelmert->setObjectName("BitBtnHelmert");
-  BitBtnHelmert->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-  BitBtnHelmert->setToolTip("Set As New Datum");
-  BitBtnHelmert->setEnabled(false);
-  estimatedLayout->addWidget(BitBtnHelmert, 1, 5, Qt::AlignLeft);
-  ChkBoxHlm = new QCheckBox("Report calculation details");
-  ChkBoxHlm->setObjectName("ChkBoxHlm");
-  ChkBoxHlm->setChecked(true);
-  ChkBoxHlm->setEnabled(false);
-  estimatedLayout->addWidget(ChkBoxHlm, 2, 4, 1, 2);
-  lower->addWidget(estimated, 1);
-  helmertLayout->addWidget(lowerPanel);
-
-  // "Echovant": survey-log post-processing.
-  QWidget *echovant = addSheet(&TGeoForm::SMTab, "SMTab", "Echovant");
-  // Captioned buttons keep their frame: without a glyph a raised-on-hover
-  // button cannot be told from a label.
-  auto commandButton = [](const char *name, const QString &text, const QString &hint, QSize size) {
-    QToolButton *b = textButton(name, text, hint, size);
-    b->setAutoRaise(false);
-    return b;
-  };
-  auto *echoLayout = new QGridLayout(echovant);
-  auto combo = [](const char *name, QStringList items, const QString &text) {
-    auto *c = new QComboBox;
-    c->setObjectName(name);
-    c->setEditable(true);
-    c->addItems(items);
-    c->setCurrentText(text);
-    c->setMinimumWidth(80);
-    return c;
-  };
-  auto memo = [](const char *name, const QString &hint) {
-    auto *m = new QPlainTextEdit;
-    m->setObjectName(name);
-    m->setToolTip(hint);
-    m->setLineWrapMode(QPlainTextEdit::NoWrap);
-    return m;
-  };
-  auto shortEdit = [](const char *name, const QString &text, int width) {
-    auto *e = namedEdit(name, text);
-    e->setFixedWidth(width);
-    return e;
-  };
-  QStringList fixKinds{",,,,,"};
-  QStringList goodFixKinds;
-  QStringList zeroDepths{"T,0,"};
-  for (int i = 0; i <= 9; ++i) {
-    if (i > 0) fixKinds << QString(",E,%1,").arg(i);
-    goodFixKinds << QString(",E,%1,").arg(i);
-    if (i > 0) zeroDepths << QString("T,%1,0,").arg(i);
-  }
-  zeroDepths << "";
-  auto *gps = new QVBoxLayout;
-  auto *gpsRow = new QHBoxLayout;
-  gpsRow->addWidget(commandButton("SpeedButton55", "NMEA GGA", "NMEA GGA", {90, 22}));
-  gpsRow->addWidget(new QLabel("Search String"));
-  GGAFormat = shortEdit("GGAFormat", "$GPGGA", 80);
-  gpsRow->addWidget(GGAFormat);
-  gpsRow->addWidget(new QLabel("Interval (ms)"));
-  GPSIntervalEdit = shortEdit("GPSIntervalEdit", "1000", 60);
-  gpsRow->addWidget(GPSIntervalEdit);
-  gpsRow->addStretch();
-  gps->addLayout(gpsRow);
-  auto *fixRow = new QHBoxLayout;
-  fixRow->addWidget(commandButton("SpeedButton58", "Clean Fix :", "Clean Fix :", {90, 22}));
-  FixKind = combo("FixKind", fixKinds, ",,,,,");
-  fixRow->addWidget(FixKind);
-  fixRow->addWidget(commandButton("SpeedButton59", "Keep Fix :", "Keep Fix :", {90, 22}));
-  GoodFixKind = combo("GoodFixKind", goodFixKinds, ",E,4,");
-  fixRow->addWidget(GoodFixKind);
-  fixRow->addStretch();
-  gps->addLayout(fixRow);
-  auto *gpsBox = namedBox(nullptr, "Date and Time Stamped NMEA GGA Log");
-  GPSMemo = memo("GPSMemo", "Only NMEA GGA Data (file to contain GGA message only)");
-  (new QVBoxLayout(gpsBox))->addWidget(GPSMemo);
-  gps->addWidget(gpsBox, 1);
-  GPSCount = namedLabel("GPSCount", "GPS Data Count: ");
-  gps->addWidget(GPSCount);
-  echoLayout->addLayout(gps, 0, 0);
-
-  auto *sensor = new QVBoxLayout;
-  auto *sensorRow = new QHBoxLayout;
-  sensorRow->addWidget(commandButton("SpeedButton56", "NMEA SENSOR", "NMEA SENSOR", {100, 22}));
-  sensorRow->addWidget(new QLabel("Search String"));
-  SensorFormatString = combo(
-      "SensorFormatString", {" 1 ", " 2 ", " 3 ", "DBT", "DPT", "DBK", "DBS", "HDT", "SMT"}, " 3 ");
-  sensorRow->addWidget(SensorFormatString);
-  sensorRow->addWidget(
-      commandButton("SpeedButton60", "Clean '0' depth", "Clean '0' depth", {100, 22}));
-  ZeroDepth = combo("ZeroDepth", zeroDepths, "T,0,");
-  sensorRow->addWidget(ZeroDepth);
-  sensorRow->addStretch();
-  sensor->addLayout(sensorRow);
-  auto *corrections = namedBox(nullptr, "Applies to SMT, DBT and DPT Strings");
-  auto *correctionRow = new QHBoxLayout(corrections);
-  for (auto [slot, name, label, text] :
-       {std::tuple{&TGeoForm::Draft, "Draft", "Transducer draft", "0.00"},
-        std::tuple{&TGeoForm::Tide, "Tide", "Tide Ht.", "0.00"},
-        std::tuple{&TGeoForm::SV, "SV", "SV (m/s)", "1500.00"}}) {
-    correctionRow->addWidget(new QLabel(label));
-    this->*slot = shortEdit(name, text, 70);
-    correctionRow->addWidget(this->*slot);
-  }
-  cSVP = new QCheckBox("Use SVP");
-  cSVP->setObjectName("cSVP");
-  correctionRow->addWidget(cSVP);
-  correctionRow->addStretch();
-  sensor->addWidget(corrections);
-  auto *sonarBox = namedBox(nullptr, "Date and Time Stamped Sensor Data");
-  SonarMemo = memo("SonarMemo", "Sensor Data (any)");
-  (new QVBoxLayout(sonarBox))->addWidget(SonarMemo);
-  sensor->addWidget(sonarBox, 1);
-  auto *sensorFoot = new QHBoxLayout;
-  SonarCount = namedLabel("SonarCount", "Sensor Data Count: ");
-  sensorFoot->addWidget(SonarCount);
-  sensorFoot->addStretch();
-  bConvertUTM = commandButton("bConvertUTM", "Convert to (U)TM", "Convert to (U)TM", {120, 22});
-  sensorFoot->addWidget(bConvertUTM);
-  sensor->addLayout(sensorFoot);
-  echoLayout->addLayout(sensor, 0, 1);
-
-  // "Depth": depth strings of a HydroBox sounder.
-  QWidget *depth = addSheet(&TGeoForm::HydroBox, "HydroBox", "Depth");
-  auto *depthLayout = new QVBoxLayout(depth);
-  auto *depthRow = new QHBoxLayout;
-  depthRow->addWidget(commandButton("SpeedButton61", "Message", "Message", {90, 22}));
-  depthRow->addWidget(new QLabel("Search String"));
-  ODCFormat = shortEdit("ODCFormat", "M,A", 80);
-  depthRow->addWidget(ODCFormat);
-  depthRow->addWidget(new QLabel("Tide Ht."));
-  ODCTide = shortEdit("ODCTide", "0.00", 70);
-  depthRow->addWidget(ODCTide);
-  depthRow->addStretch();
-  depthLayout->addLayout(depthRow);
-  auto *odcBox = namedBox(nullptr, "Date and Time Stamped NMEA GGA Log");
-  ODCMemo = memo("ODCMemo", "Valid ODC strings");
-  (new QVBoxLayout(odcBox))->addWidget(ODCMemo);
-  depthLayout->addWidget(odcBox, 1);
-  auto *depthFoot = new QHBoxLayout;
-  ODCCount = namedLabel("ODCCount", "Valid Data Count: ");
-  depthFoot->addWidget(ODCCount);
-  depthFoot->addStretch();
-  depthFoot->addWidget(
-      commandButton("SpeedButtonHB", "Convert To (U)TM", "Convert To (U)TM", {120, 22}));
-  depthLayout->addLayout(depthFoot);
+  buildPlanePage(*this, kAffinePage);
+  buildPlanePage(*this, kSimilarityPage);
+  buildHelmertPage(*this);
+  buildEchovantPage(*this);
+  buildDepthPage(*this);
 }
 
 void TGeoForm::createConversionGrids() {

@@ -1,8 +1,7 @@
 #include "com_test_util.h"
+#include "testing/file_size_limit.h"
 
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -260,26 +259,6 @@ TEST(Registration, LeavesTheFileAloneWhenItCannotDoItsWork) {
   }
 }
 
-// Files may grow to `bytes` only, for a scope (a full disk, for the superuser too).
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
-private:
-  rlimit previous_{};
-  void (*previousHandler_)(int);
-};
-
 std::size_t TemporaryFiles(const std::filesystem::path &folder) {
   std::size_t n = 0;
   for (const auto &entry : std::filesystem::directory_iterator(folder))
@@ -294,17 +273,18 @@ TEST(Registration, KeepsTheOldFileWhenTheNewOneCannotBeWritten) {
   WriteText(file, "[Keep]\n");
   ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
   std::string error;
+  ClassRegistration control = Control("/opt/libplotra.so");
   {
-    FileSizeLimit full(16);
-    EXPECT_FALSE(WriteFileAtomically(file, std::string(100, ';'), &error));
-    ClassRegistration control = Control("/opt/libplotra.so");
+    testsupport::FileSizeLimit full(16);
     EXPECT_EQ(RegisterServer(file, {&control, 1}, nullptr, &error), REGDB_E_WRITEREGDB);
   }
+  EXPECT_NE(error.find("cannot write " + file.string()), std::string::npos) << error;
   EXPECT_EQ(ReadText(file), "[Keep]\n");
   EXPECT_EQ(TemporaryFiles(folder.Path()), 0u) << "no temporary file is left behind";
 
-  ASSERT_TRUE(WriteFileAtomically(file, "[New]\n", &error)) << error;
-  EXPECT_EQ(ReadText(file), "[New]\n");
+  ASSERT_EQ(RegisterServer(file, {&control, 1}, nullptr, &error), S_OK) << error;
+  EXPECT_NE(ReadText(file).find("[Keep]\n"), std::string::npos);
+  EXPECT_NE(ReadText(file).find("/opt/libplotra.so"), std::string::npos);
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u) << "the old file's permissions are kept";

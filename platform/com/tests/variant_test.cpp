@@ -1,4 +1,5 @@
 #include "com_test_util.h"
+#include "testing/missing.h"
 
 #include <clocale>
 #include <limits>
@@ -181,8 +182,8 @@ TEST(VariantChangeType, IgnoresTheProcessLocale) {
       break;
     }
   if (!chosen)
-    GTEST_SKIP() << "no locale with ',' as decimal separator is installed "
-                    "(tools/ensure-locales.sh generates them)";
+    HS_SKIP_MISSING("no locale with ',' as decimal separator is installed "
+                    "(tools/ensure-locales.sh generates them)");
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   const Coercion cases[] = {
       {1234.5, VT_BSTR, S_OK, Text(u"1234.5")}, {0.25f, VT_BSTR, S_OK, Text(u"0.25")},

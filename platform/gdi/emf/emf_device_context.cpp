@@ -1,9 +1,7 @@
 #include "platform/gdi/emf/emf_device_context.h"
 
-#include "platform/gdi/font_engine.h"
+#include "platform/gdi/qt/font_measure.h"
 #include "platform/text/utf8.h"
-
-#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -80,18 +78,14 @@ struct DibPart {
 };
 
 // The one place that reads the caller's bitmap.
-std::optional<DibPart> ReadDibPart(const QImage &image, const Rect &source, bool mirrorX,
+std::optional<DibPart> ReadDibPart(const PixelBitmap &image, const Rect &source, bool mirrorX,
                                    bool mirrorY) {
-  if (image.isNull()) return std::nullopt;
+  if (image.IsNull()) return std::nullopt;
   const Rect s = Ordered(source);
   const std::int32_t left = std::max(s.left, 0), top = std::max(s.top, 0);
-  const std::int32_t right = std::min<std::int64_t>(s.right, image.width());
-  const std::int32_t bottom = std::min<std::int64_t>(s.bottom, image.height());
+  const std::int32_t right = std::min(s.right, image.width);
+  const std::int32_t bottom = std::min(s.bottom, image.height);
   if (right <= left || bottom <= top) return std::nullopt;
-  const QImage rgb =
-      image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
-          ? image
-          : image.convertToFormat(QImage::Format_RGB32);
   DibPart part;
   part.width = right - left;
   part.height = bottom - top;
@@ -101,13 +95,12 @@ std::optional<DibPart> ReadDibPart(const QImage &image, const Rect &source, bool
     // DIB row 0 is the picture's bottom row.
     const std::int32_t pictureRow = part.height - 1 - row;
     const std::int32_t sourceRow = top + (mirrorY ? part.height - 1 - pictureRow : pictureRow);
-    const auto *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(sourceRow));
     std::uint8_t *dst = part.bits.data() + stride * std::size_t(row);
     for (std::int32_t x = 0; x < part.width; ++x, dst += 3) {
-      const QRgb c = src[left + (mirrorX ? part.width - 1 - x : x)];
-      dst[0] = std::uint8_t(qBlue(c));
-      dst[1] = std::uint8_t(qGreen(c));
-      dst[2] = std::uint8_t(qRed(c));
+      const std::uint32_t c = image.At(left + (mirrorX ? part.width - 1 - x : x), sourceRow);
+      dst[0] = std::uint8_t(c);       // blue
+      dst[1] = std::uint8_t(c >> 8);  // green
+      dst[2] = std::uint8_t(c >> 16); // red
     }
   }
   return part;
@@ -307,8 +300,7 @@ void EmfDeviceContext::UseBrush(const LogBrush &requested) {
   });
 }
 
-void EmfDeviceContext::UseFont(const FontData &font) {
-  const LogFont &lf = font.logFont;
+void EmfDeviceContext::UseFont(const LogFont &lf) {
   Use(fonts_, lf, [&](std::uint32_t slot) {
     out_.Open(EMR_EXTCREATEFONTINDIRECTW);
     out_.U32(slot);
@@ -328,11 +320,6 @@ void EmfDeviceContext::UseFont(const FontData &font) {
       out_.U16(c);
     out_.Close();
   });
-}
-
-const FontData &EmfDeviceContext::CurrentFontData() const {
-  const Font &font = GetFont();
-  return font ? *font.Data() : StockFontData();
 }
 
 // ---- bounds ----
@@ -521,9 +508,10 @@ bool EmfDeviceContext::DrawSegment(Point from, Point to) {
 bool EmfDeviceContext::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
   if (!Recording()) return false;
   if (text.empty()) return true;
-  const FontData &fd = CurrentFontData();
+  const Font &font = GetFont();
+  const LogFont &logFont = DrawnLogFont(font);
   SyncState();
-  UseFont(fd);
+  UseFont(logFont);
 
   // One advance per UTF-16 unit, taken from the advances of the text up to
   // each character so that kerning and rounding add up to the line's
@@ -537,16 +525,16 @@ bool EmfDeviceContext::TextOut(std::int32_t x, std::int32_t y, std::string_view 
     text::nextCodePoint(text, pos);
     const std::u16string u = ToUtf16(text.substr(start, pos - start));
     units += u;
-    const std::int32_t after = fd.Advance(text.substr(0, pos));
+    const std::int32_t after = TextAdvance(font, text.substr(0, pos));
     dx.push_back(after - before);
     if (u.size() == 2) dx.push_back(0);
     before = after;
   }
   const std::int32_t width = before;
-  const std::int32_t height = fd.metrics.height;
+  const std::int32_t height = DrawnTextMetrics(font).height;
 
   // The cell turned counter-clockwise (on the screen) about (x, y).
-  const double angle = fd.logFont.escapement / 10.0 * std::numbers::pi / 180.0;
+  const double angle = logFont.escapement / 10.0 * std::numbers::pi / 180.0;
   const double cs = std::cos(angle), sn = std::sin(angle);
   double minX = 0, maxX = 0, minY = 0, maxY = 0;
   for (const auto &[cx, cy] : {std::pair{double(width), 0.0}, std::pair{0.0, double(height)},
@@ -594,16 +582,15 @@ bool EmfDeviceContext::TextOut(std::int32_t x, std::int32_t y, std::string_view 
 }
 
 Size EmfDeviceContext::GetTextExtent(std::string_view text) const {
-  const FontData &fd = CurrentFontData();
-  return Size{text.empty() ? 0 : fd.Advance(text), fd.metrics.height};
+  return Size{text.empty() ? 0 : TextAdvance(GetFont(), text), DrawnTextMetrics(GetFont()).height};
 }
 
 std::optional<AbcWidths> EmfDeviceContext::GetCharAbcWidths(char32_t ch) const {
-  return CurrentFontData().Abc(ch);
+  return CharAbcWidths(GetFont(), ch);
 }
 
 TextMetrics EmfDeviceContext::GetTextMetrics() const {
-  return CurrentFontData().metrics;
+  return DrawnTextMetrics(GetFont());
 }
 
 DeviceCaps EmfDeviceContext::GetDeviceCaps() const {
@@ -612,7 +599,7 @@ DeviceCaps EmfDeviceContext::GetDeviceCaps() const {
 
 // ---- bitmaps ----
 
-bool EmfDeviceContext::StretchDib(const Rect &destination, const QImage &image,
+bool EmfDeviceContext::StretchDib(const Rect &destination, const PixelBitmap &image,
                                   const Rect &source) {
   if (!Recording()) return false;
   if (destination.Width() == 0 || destination.Height() == 0) return true;

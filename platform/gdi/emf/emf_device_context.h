@@ -29,8 +29,6 @@
 
 namespace platform::gdi {
 
-struct FontData;
-
 class EmfDeviceContext final : public DeviceContext {
 public:
   // `reference` gives the pixels (horzRes, vertRes) and millimetres
@@ -59,7 +57,7 @@ public:
   std::optional<AbcWidths> GetCharAbcWidths(char32_t ch) const override;
   TextMetrics GetTextMetrics() const override;
   DeviceCaps GetDeviceCaps() const override;
-  bool StretchDib(const Rect &destination, const QImage &image, const Rect &source) override;
+  bool StretchDib(const Rect &destination, const PixelBitmap &image, const Rect &source) override;
 
   // Ends the recording and answers the metafile: the header with its
   // totals (bytes, records, object slots, the bounds of everything drawn)
@@ -81,7 +79,7 @@ private:
   void SyncState();
   void UsePen(const LogPen &pen);
   void UseBrush(const LogBrush &brush);
-  void UseFont(const FontData &font);
+  void UseFont(const LogFont &font);
   template <class Key, class Create>
   void Use(ObjectCache<Key> &cache, const Key &key, Create create);
   void Select(std::uint32_t handle);
@@ -92,7 +90,6 @@ private:
   bool BoxRecord(emf::RecordType type, const Rect &box);
   bool ArcRecord(emf::RecordType type, const Rect &box, Point start, Point end, bool filled);
   bool PointsRecord(emf::RecordType type16, emf::RecordType type32, std::span<const Point> points);
-  const FontData &CurrentFontData() const;
 
   emf::RecordBuffer out_;
   DeviceCaps reference_;

@@ -1,4 +1,5 @@
 #include "platform/gdi/qt/font_engine.h"
+#include "platform/gdi/qt/font_measure.h"
 
 #include <QByteArray>
 #include <QFontMetrics>
@@ -163,6 +164,30 @@ const FontData &StockFontData() {
     return Font::Create(lf);
   }();
   return *stock.Data();
+}
+
+namespace {
+
+const FontData &DrawnData(const Font &font) {
+  return font ? *font.Data() : StockFontData();
+}
+
+} // namespace
+
+const LogFont &DrawnLogFont(const Font &font) {
+  return DrawnData(font).logFont;
+}
+
+const TextMetrics &DrawnTextMetrics(const Font &font) {
+  return DrawnData(font).metrics;
+}
+
+std::int32_t TextAdvance(const Font &font, std::string_view utf8) {
+  return DrawnData(font).Advance(utf8);
+}
+
+std::optional<AbcWidths> CharAbcWidths(const Font &font, char32_t ch) {
+  return DrawnData(font).Abc(ch);
 }
 
 } // namespace platform::gdi

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace platform::io {
 namespace {
@@ -53,6 +54,40 @@ TEST_F(WholeFile, ReplacesTheContentAndKeepsThePermissions) {
   EXPECT_EQ(Get(Path("empty.txt")), "");
 }
 
+TEST_F(WholeFile, ANewFileTakesItsModeLessTheUmaskAnOldFileKeepsItsOwn) {
+  struct Case {
+    const char *name;
+    mode_t umask;
+    std::optional<mode_t> newFileMode; // none: the default
+    std::optional<mode_t> oldMode;     // none: no old file
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {"new.txt", 022, std::nullopt, std::nullopt, 0644},
+      {"private.txt", 022, 0600, std::nullopt, 0600},
+      {"strict umask.txt", 077, std::nullopt, std::nullopt, 0600},
+      {"private under no umask.txt", 0, 0600, std::nullopt, 0600},
+      {"old.txt", 022, 0600, 0664, 0664},
+      {"old private.txt", 0, std::nullopt, 0600, 0600},
+      {"old with more than the umask allows.txt", 077, std::nullopt, 0755, 0755},
+  };
+  for (const Case &c : cases) {
+    if (c.oldMode) {
+      Put(Path(c.name), "old");
+      ASSERT_EQ(::chmod(Path(c.name).c_str(), *c.oldMode), 0);
+    }
+    const mode_t saved = ::umask(c.umask);
+    const FileResult result = c.newFileMode ? ReplaceFile(Path(c.name), "new", *c.newFileMode)
+                                            : ReplaceFile(Path(c.name), "new");
+    ::umask(saved);
+    ASSERT_TRUE(result) << c.name << ": " << result.Describe();
+    EXPECT_EQ(Get(Path(c.name)), "new") << c.name;
+    struct stat st {};
+    ASSERT_EQ(::stat(Path(c.name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected) << c.name;
+  }
+}
+
 TEST_F(WholeFile, AFailedReplacementLeavesTheOldFileAndNoTemporary) {
   const std::string old = "the operator's previous file";
   const std::string big(4096, 'x');
@@ -60,15 +95,16 @@ TEST_F(WholeFile, AFailedReplacementLeavesTheOldFileAndNoTemporary) {
     const char *what;
     std::string target;
     int error;
+    FileStep step;
     std::size_t limit; // 0: none
   };
   fs::create_directory(dir_ / "a folder");
   const Case cases[] = {
-      {"full disk", Path("grid.txt"), EFBIG, 100},
-      {"full disk at the first byte", Path("grid.txt"), EFBIG, 1},
-      {"no such folder", Path("missing/grid.txt"), ENOENT, 0},
-      {"a folder in the way", Path("a folder"), EISDIR, 0},
-      {"no name", "", ENOENT, 0},
+      {"full disk", Path("grid.txt"), EFBIG, FileStep::kWrite, 100},
+      {"full disk at the first byte", Path("grid.txt"), EFBIG, FileStep::kWrite, 1},
+      {"no such folder", Path("missing/grid.txt"), ENOENT, FileStep::kCreate, 0},
+      {"a folder in the way", Path("a folder"), EISDIR, FileStep::kFinish, 0},
+      {"no name", "", ENOENT, FileStep::kCreate, 0},
   };
   for (const Case &c : cases) {
     Put(Path("grid.txt"), old);
@@ -81,6 +117,7 @@ TEST_F(WholeFile, AFailedReplacementLeavesTheOldFileAndNoTemporary) {
     }
     EXPECT_FALSE(result) << c.what;
     EXPECT_EQ(result.error, c.error) << c.what << ": " << result.Describe();
+    EXPECT_EQ(result.step, c.step) << c.what;
     EXPECT_EQ(Get(Path("grid.txt")), old) << c.what;
     EXPECT_EQ(testsupport::FolderEntries(dir_.string()),
               (std::vector<std::string>{"a folder", "grid.txt"}))

@@ -1,5 +1,7 @@
 #include "platform/profile/profile_file.h"
 
+#include "testing/file_size_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -142,6 +144,18 @@ TEST_F(ProfileFileTest, RefusesLineBreaksAndUnwritableFiles) {
   }
   ProfileFile inFolderThatIsMissing(dir / "missing" / "x.INI");
   EXPECT_FALSE(inFolderThatIsMissing.writeString("S", "k", "v"));
+}
+
+TEST_F(ProfileFileTest, AWriteThatFailsHalfWayLeavesTheFileAsItWas) {
+  ProfileFile profile(file);
+  ASSERT_TRUE(profile.writeString("S", "k", "old"));
+  const std::string before = content();
+  {
+    const testsupport::FileSizeLimit full(before.size() + 4);
+    EXPECT_FALSE(profile.writeString("S", "long", std::string(200, 'x')));
+  }
+  EXPECT_EQ(content(), before);
+  EXPECT_EQ(testsupport::FolderEntries(dir.string()), std::vector<std::string>{"Settings.INI"});
 }
 
 } // namespace

@@ -313,7 +313,9 @@ TEST(GoldenImages, EveryPrimitiveKeepsThePixelRulesOfItsGeometry) {
       EXPECT_GE(inkBottom, bottom - 1);
     }
     const QRgb centre = image.pixel((left + right) / 2, (top + bottom) / 2);
-    if (rule.centre == kHollow) EXPECT_EQ(centre, white);
+    if (rule.centre == kHollow) {
+      EXPECT_EQ(centre, white);
+    }
     if (rule.centre == kFilled) {
       const platform::gdi::ColorRef fill = view.palette.GetColor(golden->style.BrushColor());
       EXPECT_EQ(centre, qRgb(platform::gdi::RedOf(fill), platform::gdi::GreenOf(fill),

@@ -12,6 +12,7 @@
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
 #include "testing/child_process.h"
+#include "testing/missing.h"
 
 #include "dxf_test_support.h"
 
@@ -87,7 +88,7 @@ print("layers", " ".join("%s:%d:%s" % (text(l.dxf.name), l.dxf.color, l.dxf.line
 )PY";
 
 TEST(DxfEzdxf, OpensWhatTheWriterWroteAndReadsTheSameEntities) {
-  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  if (!HaveEzdxf()) HS_SKIP_MISSING("python3-ezdxf is not installed");
   TestDrawing d;
   CadBuf &buf = d.buf;
   buf.GetLayer(1)->name = "Kıyı Çizgisi";
@@ -198,7 +199,7 @@ doc.saveas(sys.argv[1])
 )PY";
 
 TEST(DxfEzdxf, ImportsTheR12FilesEzdxfWrites) {
-  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  if (!HaveEzdxf()) HS_SKIP_MISSING("python3-ezdxf is not installed");
   const std::string path = TempPath("written_by_ezdxf_r12.dxf");
   ASSERT_TRUE(testsupport::runTool(testsupport::kDebianPython, {"-c", kWriteR12Script, path}));
   TestDrawing d;
@@ -289,7 +290,7 @@ doc.saveas(sys.argv[1])
 )PY";
 
 TEST(DxfEzdxf, ReadsTheR12EntitiesOfANewerFile) {
-  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  if (!HaveEzdxf()) HS_SKIP_MISSING("python3-ezdxf is not installed");
   const std::string path = TempPath("written_by_ezdxf_r2000.dxf");
   ASSERT_TRUE(testsupport::runTool(testsupport::kDebianPython, {"-c", kWriteR2000Script, path}));
   TestDrawing d;

@@ -9,6 +9,7 @@
 #include "plotra/document/shape_text.h"
 
 #include "dxf_test_support.h"
+#include "testing/missing.h"
 
 #include <gtest/gtest.h>
 
@@ -239,7 +240,7 @@ TEST(DxfImport, OpensTheFontOfATextAtTheSizeOfItsHeight) {
   const bool loaded = LoadDxfBytes(text, d.Target(), hooks);
   std::setlocale(LC_NUMERIC, saved.c_str());
   ASSERT_TRUE(loaded);
-  if (!comma) GTEST_LOG_(INFO) << "de_DE.UTF-8 is not installed: the locale case ran in C";
+  if (!comma) HS_NOTE_MISSING("de_DE.UTF-8 is not installed: the locale case ran in C");
   ASSERT_EQ(d.buf.GetLayer(1)->Count(), 3);
   auto fontOf = [&](int i) {
     const auto &t = static_cast<const CTextShape &>(*d.buf.GetLayer(1)->Shapes()[std::size_t(i)]);
@@ -454,7 +455,7 @@ TEST(DxfImport, SkipsEntitiesWhoseCoordinatesAreNoNumbers) {
 // The files written by other programs that the shared test data holds.
 TEST(DxfImport, ReadsFilesOfOtherPrograms) {
   const std::filesystem::path dir = std::filesystem::path(HS_SHARED_DIR) / "testdata" / "dxf";
-  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << dir << " is absent";
+  if (!std::filesystem::is_directory(dir)) HS_SKIP_MISSING(dir << " is absent");
   // Checked against ezdxf's reading of the same files.
   struct Case {
     const char *file;

@@ -2,10 +2,10 @@
 // takes the header and colour table as given (first byte: the colour
 // type, second: interlacing), the GIF encoder whatever a DIB check lets
 // through. Neither may read outside what it was given.
-#include "plotra/exchange/dib.h"
-#include "plotra/exchange/dib_palette.h"
 #include "plotra/export/compress_gif.h"
 #include "plotra/export/png_writer.h"
+#include "plotra/picture/dib.h"
+#include "plotra/picture/dib_palette.h"
 
 #include <cstddef>
 #include <cstdint>

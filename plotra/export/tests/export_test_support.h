@@ -2,8 +2,8 @@
 // DIBs built from pixel functions, and Pillow's reading of a written image.
 #pragma once
 
-#include "plotra/exchange/dib.h"
-#include "plotra/exchange/dib_palette.h"
+#include "plotra/picture/dib.h"
+#include "plotra/picture/dib_palette.h"
 
 #include "testing/child_process.h"
 

@@ -1,11 +1,13 @@
 // The GIF encoder: the bytes of a worked example, the code stream as a
 // decoder reads it (table resets included), the pictures Pillow and giflib
 // decode from it, and its failures.
-#include "plotra/exchange/dib_image.h"
 #include "plotra/export/compress_gif.h"
 #include "plotra/export/image_export.h"
+#include "plotra/picture/dib_image.h"
 
 #include "export_test_support.h"
+#include "testing/file_size_limit.h"
+#include "testing/missing.h"
 
 #include <QImage>
 #include <QPainter>
@@ -224,8 +226,8 @@ TEST(GifFile, CodeTableClearsRightAfterEntry4096AndStartsOverWithNineBits) {
 TEST(GifFile, PillowGiflibAndTheFormatItselfDecodeThePixelsThatWentIn) {
   const bool pillow = testsupport::pythonHasModule("PIL");
   const bool giflib = testsupport::isExecutable("/usr/bin/gif2rgb");
-  if (!pillow) std::cout << "python3-pil is missing: Pillow's reading is not checked\n";
-  if (!giflib) std::cout << "giflib-tools is missing: giflib's reading is not checked\n";
+  if (!pillow) HS_NOTE_MISSING("python3-pil is missing: Pillow's reading is not checked");
+  if (!giflib) HS_NOTE_MISSING("giflib-tools is missing: giflib's reading is not checked");
   ScratchFolder dir("gif");
   for (const Picture &p : Pictures()) {
     SCOPED_TRACE(p.name);
@@ -331,6 +333,17 @@ TEST(GifFile, FailuresAreReportedWithTheirCodes) {
   CompressGIF unnamed("", *small, palette.get());
   EXPECT_FALSE(unnamed.Compress()) << "an empty name is no file";
   EXPECT_EQ(unnamed.Error(), kGifFileNotCreated);
+  CompressGIF full(dir / "full disk.gif", *big, palette.get());
+  {
+    const testsupport::FileSizeLimit limit(100);
+    EXPECT_FALSE(full.Compress());
+  }
+  EXPECT_EQ(full.Error(), kGifBufferNotWritten);
+  fs::create_directory(dir.Path() / "folder.gif");
+  CompressGIF folder(dir / "folder.gif", *small, palette.get());
+  EXPECT_FALSE(folder.Compress()) << "a folder is not replaced";
+  EXPECT_EQ(folder.Error(), kGifFileNotClosed);
+  fs::remove(dir.Path() / "folder.gif");
 
   BitmapInfoHeader h;
   h.width = 2;
@@ -385,7 +398,7 @@ TEST(GifExport, TheViewsEightBitDibGoesOutWithItsOwnColourTable) {
 }
 
 TEST(GifExport, RenderedPicturesComeBackAsTheirEightBitColours) {
-  if (!testsupport::pythonHasModule("PIL")) GTEST_SKIP() << "python3-pil is missing";
+  if (!testsupport::pythonHasModule("PIL")) HS_SKIP_MISSING("python3-pil is missing");
   // A drawing of a few colours comes back exactly; a picture of more
   // colours than 8 bits hold comes back as the colours its DIB took.
   QImage drawing(301, 123, QImage::Format_RGB32);

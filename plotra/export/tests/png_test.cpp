@@ -7,6 +7,7 @@
 #include "plotra/export/png_writer.h"
 
 #include "export_test_support.h"
+#include "testing/missing.h"
 
 #include <chrono>
 #include <ctime>
@@ -189,7 +190,7 @@ Rgb8 Grey(std::uint8_t v) {
 }
 
 TEST(PngWriter, EveryKindOfJobGivesThePixelsItHolds) {
-  if (!testsupport::pythonHasModule("PIL")) GTEST_SKIP() << "python3-pil is missing";
+  if (!testsupport::pythonHasModule("PIL")) HS_SKIP_MISSING("python3-pil is missing");
   const int w = 13, h = 7;
   const auto r8 = [](int x, int y) { return std::uint8_t(x * 19 + y * 3); };
   const auto g8 = [](int x, int y) { return std::uint8_t(255 - x * 7 - y * 11); };
@@ -363,8 +364,10 @@ TEST(PngWriter, LargePictureCompressedInBandsReadsBackExactly) {
   if (testsupport::isExecutable("/usr/bin/pngcheck")) {
     const auto out = testsupport::runTool("/usr/bin/pngcheck", {path});
     ASSERT_TRUE(out) << "pngcheck finds fault with the file";
+  } else {
+    HS_NOTE_MISSING("pngcheck is missing: the file's chunks are not checked by it");
   }
-  if (!testsupport::pythonHasModule("PIL")) GTEST_SKIP() << "python3-pil is missing";
+  if (!testsupport::pythonHasModule("PIL")) HS_SKIP_MISSING("python3-pil is missing");
   const std::optional<Decoded> d = DecodeWithPillow(path);
   ASSERT_TRUE(d);
   std::vector<std::uint8_t> expected;
@@ -463,7 +466,7 @@ TEST(PngExport, ViewImageIsEightBitRgbWithAuthorTimeAndNothingElse) {
     ASSERT_TRUE(out) << "pngcheck finds fault with the file";
     EXPECT_NE(out->find("No errors detected"), std::string::npos) << *out;
   } else {
-    std::cout << "pngcheck is missing: the file's chunks are not checked by it\n";
+    HS_NOTE_MISSING("pngcheck is missing: the file's chunks are not checked by it");
   }
   if (testsupport::pythonHasModule("PIL")) {
     const std::optional<Decoded> d = DecodeWithPillow(path);
@@ -480,7 +483,7 @@ TEST(PngExport, ViewImageIsEightBitRgbWithAuthorTimeAndNothingElse) {
     EXPECT_EQ(at(31, 30), (std::vector<std::uint8_t>{255, 255, 255}));
     EXPECT_EQ(at(119, 79), (std::vector<std::uint8_t>{255, 0, 0}));
   } else {
-    std::cout << "python3-pil is missing: Pillow's reading is not checked\n";
+    HS_NOTE_MISSING("python3-pil is missing: Pillow's reading is not checked");
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/text/number_format.h"
 #include "testing/child_process.h"
+#include "testing/missing.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST(GridFactor, IsTheNegatedMeridianConvergenceOfGeographicLib) {
   // TransverseMercatorProj -p 9 -l 27 -e 6378388 <f>: x y gamma k
   const auto output = runTool("/usr/bin/TransverseMercatorProj",
                               {"-p", "9", "-l", "27", "-e", "6378388", formatGeneral(f)}, input);
-  if (!output) GTEST_SKIP() << "GeographicLib's TransverseMercatorProj is not installed";
+  if (!output) HS_SKIP_MISSING("GeographicLib's TransverseMercatorProj is not installed");
   const auto rows = numberLines(*output);
   ASSERT_EQ(rows.size(), points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -241,7 +242,7 @@ TEST(MapParameters, PlaceTheVesselAsProjDoes) {
        "+proj=tmerc", "+approx",     "+a=6378388",     "+rf=297",    "+lon_0=27",  "+lat_0=0",
        "+k=0.9996",   "+x_0=500000", "+y_0=0"},
       input);
-  if (!output) GTEST_SKIP() << "PROJ's cct is not installed";
+  if (!output) HS_SKIP_MISSING("PROJ's cct is not installed");
   const auto rows = numberLines(*output);
   ASSERT_EQ(rows.size(), points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "sovrana/core/sound_velocity_profile.h"
 
 #include "temp_folder.h"
+#include "testing/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,27 @@ TEST(ProfileStages, SurviveASaveAndLoadAndAMissingFileSpoilsNoOther) {
   EXPECT_EQ(loaded.stages.profile, stages.profile);
   EXPECT_EQ(loaded.missing, (std::vector<std::filesystem::path>{files[1]}));
   EXPECT_FALSE(SaveSvpStages(SvpStageFiles(folder / "no" / "sovrana"), stages));
+}
+
+TEST(ProfileStages, ASaveReplacesEachFileWholeOrLeavesItAsItWas) {
+  TempFolder folder;
+  const auto files = SvpStageFiles(folder / "sovrana");
+  const SvpStages first{{"first cast"}, {"0,1500.000"}, {"0,1500.000,1"}, {"1500.00"}};
+  ASSERT_TRUE(SaveSvpStages(files, first));
+  const SvpStages second{{"second cast"}, {"1,1490.000"}, {"1,1490.000,1"}, {"1490.00"}};
+  ASSERT_TRUE(SaveSvpStages(files, second));
+  EXPECT_EQ(fileBytes(files[0]), "second cast\r\n");
+  {
+    // A disk that takes no more than a few bytes: the first stage's file
+    // cannot be written and stays as it was, the others are not touched.
+    const testsupport::FileSizeLimit full(4);
+    const SvpStages large{{std::string(100, 'x')}, {"2"}, {"2"}, {"2"}};
+    EXPECT_FALSE(SaveSvpStages(files, large));
+  }
+  EXPECT_EQ(fileBytes(files[0]), "second cast\r\n");
+  EXPECT_EQ(fileBytes(files[3]), "1490.00\r\n");
+  EXPECT_EQ(testsupport::FolderEntries(folder.path().string()).size(), files.size())
+      << "no temporary file is left behind";
 }
 
 TEST(ProfileCheckBox, NamesTheVelocityInUse) {

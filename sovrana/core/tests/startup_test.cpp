@@ -149,18 +149,4 @@ TEST(SettingsKeys, ArePaddedAsTheirSectionsWriteThem) {
   EXPECT_EQ(settings.readString("FILE", "Last File Saved"), "/a/b.sov");
 }
 
-TEST(ReplaceFileContents, ReplacesWholeOrLeavesTheOldFile) {
-  TempFolder folder;
-  const auto file = folder / "stage.ini";
-  ASSERT_TRUE(ReplaceFileContents(file, "first\r\n"));
-  ASSERT_TRUE(ReplaceFileContents(file, "second\r\n"));
-  EXPECT_EQ(fileBytes(file), "second\r\n");
-  EXPECT_FALSE(ReplaceFileContents(folder / "missing" / "x.ini", "y"));
-  // No temporary file is left behind.
-  std::size_t entries = 0;
-  for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(folder.path()))
-    ++entries;
-  EXPECT_EQ(entries, 1u);
-}
-
 } // namespace

@@ -2,17 +2,17 @@
 // state it manages, the file's structure, and what an independent converter
 // (emf2svg) draws from it.
 #include "platform/gdi/emf/emf_device_context.h"
-#include "platform/gdi/painter_device_context.h"
 
 #include "emf_reader.h"
 #include "testing/child_process.h"
+#include "testing/missing.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -45,6 +45,22 @@ std::vector<const emf::testing::Record *> Drawn(const Metafile &m) {
   for (std::size_t i = 1 + kSetupRecords; i + 1 < m.records.size(); ++i)
     out.push_back(&m.records[i]);
   return out;
+}
+
+// A picture in memory as StretchDib takes it: `width` pixels a row, top
+// row first, 0x00RRGGBB each.
+struct Picture {
+  std::int32_t width = 0;
+  std::vector<std::uint32_t> pixels;
+  PixelBitmap Bitmap() const {
+    return PixelBitmap{width, width > 0 ? std::int32_t(pixels.size()) / width : 0,
+                       std::int64_t(width) * 4,
+                       reinterpret_cast<const std::uint8_t *>(pixels.data())};
+  }
+};
+
+constexpr std::uint32_t Pixel(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b;
 }
 
 LogFont Face(const char *name, std::int32_t height, std::int32_t escapement = 0) {
@@ -335,26 +351,27 @@ TEST(EmfText, FontAndTextCarryTheFaceTheUnitsAndTheAdvances) {
 TEST(EmfText, MeasuresWithTheSelectedFontAsThePainterDoes) {
   EmfDeviceContext dc(kScreen, Rect{0, 0, 1, 1}, u"");
   dc.SelectFont(Font::Create(Face("Arial", -32)));
-  QImage image(10, 10, QImage::Format_RGB32);
-  PainterDeviceContext painter(image);
-  painter.SelectFont(dc.GetFont());
-  EXPECT_EQ(dc.GetTextExtent("Plotra"), painter.GetTextExtent("Plotra"));
-  EXPECT_EQ(dc.GetTextMetrics().height, painter.GetTextMetrics().height);
+  // The measuring context draws with the painter.
+  const std::unique_ptr<DeviceContext> painter = CreateMeasureContext();
+  painter->SelectFont(dc.GetFont());
+  EXPECT_EQ(dc.GetTextExtent("Plotra"), painter->GetTextExtent("Plotra"));
+  EXPECT_EQ(dc.GetTextMetrics().height, painter->GetTextMetrics().height);
   EXPECT_EQ(dc.GetDeviceCaps().horzSize, 400);
 }
 
 TEST(EmfBitmap, ThePartOfThePictureIsRecordedBottomUpAndMirroredAsAsked) {
-  QImage image(3, 2, QImage::Format_RGB32);
-  const QRgb colours[2][3] = {{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)},
-                              {qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9)}};
+  const std::uint32_t colours[2][3] = {{Pixel(255, 0, 0), Pixel(0, 255, 0), Pixel(0, 0, 255)},
+                                       {Pixel(1, 2, 3), Pixel(4, 5, 6), Pixel(7, 8, 9)}};
+  Picture picture{3, {}};
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x)
-      image.setPixel(x, y, colours[y][x]);
+      picture.pixels.push_back(colours[y][x]);
+  const PixelBitmap image = picture.Bitmap();
   struct Case {
     Rect destination;
     Rect source;
-    Rect recorded;                       // x, y, width, height of the destination
-    std::vector<std::vector<QRgb>> rows; // top row first, as the player shows them
+    Rect recorded;                                // x, y, width, height of the destination
+    std::vector<std::vector<std::uint32_t>> rows; // top row first, as the player shows them
   };
   const std::vector<Case> cases = {
       {{10, 20, 13, 22},
@@ -393,14 +410,14 @@ TEST(EmfBitmap, ThePartOfThePictureIsRecordedBottomUpAndMirroredAsAsked) {
     for (std::int32_t y = 0; y < h; ++y)
       for (std::int32_t x = 0; x < w; ++x) {
         const std::size_t at = bits + stride * std::size_t(h - 1 - y) + 3 * std::size_t(x);
-        EXPECT_EQ(qRgb(r.bytes[at + 2], r.bytes[at + 1], r.bytes[at]), c.rows[y][x])
+        EXPECT_EQ(Pixel(r.bytes[at + 2], r.bytes[at + 1], r.bytes[at]), c.rows[y][x])
             << x << "," << y;
       }
   }
   // Nothing to show: nothing recorded, and no failure.
   const Metafile none = Recorded([&](DeviceContext &dc) {
     EXPECT_TRUE(dc.StretchDib(Rect{0, 0, 5, 5}, image, Rect{5, 5, 9, 9}));
-    EXPECT_TRUE(dc.StretchDib(Rect{0, 0, 5, 5}, QImage(), Rect{0, 0, 1, 1}));
+    EXPECT_TRUE(dc.StretchDib(Rect{0, 0, 5, 5}, PixelBitmap{}, Rect{0, 0, 1, 1}));
   });
   EXPECT_TRUE(none.OfType(EMR_STRETCHDIBITS).empty());
 }
@@ -410,7 +427,7 @@ TEST(EmfBitmap, ThePartOfThePictureIsRecordedBottomUpAndMirroredAsAsked) {
 class EmfPlayback : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!testsupport::isExecutable(kConverter)) GTEST_SKIP() << "emf2svg is missing";
+    if (!testsupport::isExecutable(kConverter)) HS_SKIP_MISSING("emf2svg is missing");
     dir_ = std::filesystem::temp_directory_path() / ("plotra-emf-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
   }
@@ -459,9 +476,8 @@ TEST_F(EmfPlayback, ConverterDrawsEveryShapeWhereItLies) {
   dc.Polygon(triangle);
   dc.SelectFont(Font::Create(Face("Arial", -20)));
   dc.TextOut(300, 320, "Plotra");
-  QImage picture(4, 2, QImage::Format_RGB32);
-  picture.fill(Qt::red);
-  dc.StretchDib(Rect{700, 10, 780, 50}, picture, Rect{0, 0, 4, 2});
+  const Picture red{4, std::vector<std::uint32_t>(8, Pixel(255, 0, 0))};
+  dc.StretchDib(Rect{700, 10, 780, 50}, red.Bitmap(), Rect{0, 0, 4, 2});
   dc.MoveTo(20, 600);
   dc.LineTo(500, 650);
   const std::vector<Shape> shapes = Convert(dc.Finish());

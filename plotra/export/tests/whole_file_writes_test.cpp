@@ -1,43 +1,21 @@
-// Whole-file writes of every export: a write that fails half-way (the disk
-// full, here a file size limit) leaves the old file exactly as it was and
-// no temporary file beside it; a write that succeeds replaces the old file
-// and keeps its permissions.
+// Whole-file writes of every export, which go through platform::io's one
+// atomic writer: a write that fails half-way (the disk full, here a file
+// size limit) leaves the old file exactly as it was and no temporary file
+// beside it; a write that succeeds replaces the old file and keeps its
+// permissions; a folder in the file's place is never replaced.
 #include "plotra/export/image_export.h"
 #include "plotra/export/metafile_export.h"
-#include "plotra/export/replacing_file.h"
 
 #include "export_test_support.h"
+#include "testing/file_size_limit.h"
 
-#include <csignal>
 #include <random>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace plotra {
 namespace {
 
 using namespace plotra::testing;
-
-// While it lives, no file of this process may grow beyond `bytes`: a write
-// past it fails as on a full disk.
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
-private:
-  rlimit saved_{};
-  void (*previousHandler_)(int) = nullptr;
-};
 
 struct Exporter {
   const char *name;
@@ -82,7 +60,7 @@ TEST(WholeFileWrites, FailureHalfWayLeavesTheOldFileAndNothingElse) {
     WriteBytes(path, old);
     bool written = true;
     {
-      const FileSizeLimit limit(10000);
+      const testsupport::FileSizeLimit limit(10000);
       written = e.write(path);
     }
     EXPECT_FALSE(written) << e.name;
@@ -108,11 +86,13 @@ TEST(WholeFileWrites, SuccessReplacesTheOldFileAndKeepsItsPermissions) {
 
 TEST(WholeFileWrites, AFolderIsNeverReplaced) {
   ScratchFolder dir("replace");
-  fs::create_directories(dir.Path() / "folder");
-  ReplacingFile file;
-  EXPECT_FALSE(file.Open(dir / "folder"));
-  EXPECT_TRUE(fs::is_directory(dir.Path() / "folder"));
-  EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"folder"});
+  const fs::path folder = dir.Path() / "folder";
+  fs::create_directories(folder);
+  for (const Exporter &e : Exporters()) {
+    EXPECT_FALSE(e.write(folder.string())) << e.name;
+    EXPECT_TRUE(fs::is_directory(folder)) << e.name;
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"folder"}) << e.name;
+  }
 }
 
 } // namespace

@@ -110,34 +110,6 @@ std::optional<CadPoint> SnapMeetingPoint(const LineEquation &other, const LineEq
   return p;
 }
 
-// The helper layers of a line tool: each is taken out again, and the
-// layer that was current before is current again, however the tool ends.
-class TemporaryLayers {
-public:
-  explicit TemporaryLayers(CCadView &view) : view_(view), current_(view.drawing.CurrentLayer()) {}
-  ~TemporaryLayers() {
-    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
-      const std::int32_t index = view_.drawing.FindLayerIndex(*it);
-      if (index > 0) view_.drawing.DeleteLayer(index, view_);
-    }
-    const std::int32_t index = view_.drawing.FindLayerIndex(current_);
-    if (index >= 0) view_.drawing.SetCurrentLayer(index);
-  }
-  TemporaryLayers(const TemporaryLayers &) = delete;
-  TemporaryLayers &operator=(const TemporaryLayers &) = delete;
-
-  std::int32_t Open() {
-    const std::int32_t index = LayerOpen(view_, "tempLayer");
-    layers_.push_back(view_.drawing.GetLayer(index));
-    return index;
-  }
-
-private:
-  CCadView &view_;
-  CadLayer *current_;
-  std::vector<CadLayer *> layers_;
-};
-
 // Deletes a helper shape without renumbering or reporting.
 void DeleteHelper(CCadView &view, std::int32_t number) {
   if (CObjShape *shape = FindShape(view, number)) view.DeleteShape(shape, false);
@@ -213,14 +185,17 @@ double Length(const CRectShape &line) {
 }
 
 // Moves the line's end nearer to the corner onto the corner, then back to
-// where a circle of radius r about the corner crosses the line. The cut
-// end, or none when the circle does not meet the line.
-std::optional<CadPoint> CutLineAtCircle(CCadView &view, TemporaryLayers &helpers, std::int32_t line,
-                                        const CadPoint &corner, double r) {
+// where a circle of radius r about the corner crosses the line. The circle
+// is drawn on a new layer of its own, "tempLayer", which then stays in the
+// drawing, empty and current: hosts of the control expect the two layers a
+// fillet leaves. The cut end, or none when the circle does not meet the
+// line.
+std::optional<CadPoint> CutLineAtCircle(CCadView &view, std::int32_t line, const CadPoint &corner,
+                                        double r) {
   const std::int32_t end = ShapePointGetNearest(view, line, corner.x, corner.y);
   if (end < 0) return std::nullopt;
   ShapePointSet(view, line, end, corner.x, corner.y);
-  const std::int32_t layer = helpers.Open();
+  const std::int32_t layer = LayerOpen(view, "tempLayer");
   const std::int32_t circle = DrawCircle(view, corner.x, corner.y, r, layer);
   const std::vector<ShapeIntersection> hits = ShapeIntersectPoints(view, line, layer);
   DeleteHelper(view, circle);
@@ -247,12 +222,8 @@ bool LineFillet(CCadView &view, std::int32_t line1, std::int32_t line2, std::int
   const CadPoint a0 = a->p0, a1 = a->p1, b0 = b->p0, b1 = b->p1;
   if (!(r > Epsilon)) return false;
 
-  std::optional<CadPoint> cut1, cut2;
-  {
-    TemporaryLayers helpers(view);
-    cut1 = CutLineAtCircle(view, helpers, line1, corner, r);
-    if (cut1) cut2 = CutLineAtCircle(view, helpers, line2, corner, r);
-  }
+  std::optional<CadPoint> cut1 = CutLineAtCircle(view, line1, corner, r), cut2;
+  if (cut1) cut2 = CutLineAtCircle(view, line2, corner, r);
   if (!cut1 || !cut2) {
     // Nothing is left half done: the lines get their ends back.
     RestoreEnds(view, line1, a0, a1);

@@ -18,10 +18,11 @@ class CCadView;
 bool LineJoin(CCadView &view, std::int32_t line1, std::int32_t line2);
 // The corner where the two lines cross (exactly one point) is cut back on
 // both lines by a fifth of the shorter one and rounded with a three-point
-// arc on `layer`, as wide as the wider pen of the two. The drawing keeps no
-// helper layer and its current layer. False, with nothing changed, when
+// arc on `layer`, as wide as the wider pen of the two. Each cut appends an
+// empty layer named "tempLayer" that stays, so a fillet leaves two more
+// layers and the last of them current. False, with nothing changed, when
 // either is no line, they do not cross in one point, or `layer` is
-// missing.
+// missing; false with the lines' ends put back when a cut finds no point.
 bool LineFillet(CCadView &view, std::int32_t line1, std::int32_t line2, std::int32_t layer);
 // The line is moved onto the nearest other line (of any layer) that a
 // circle of radius `aperture` around either of its ends crosses: its end

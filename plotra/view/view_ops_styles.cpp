@@ -176,21 +176,50 @@ void SetStickyStyleField(CCadView &view, int sex, StyleField field, std::uint32_
 
 // ---- line heads ----
 
-void SetShapeLineHeadStartType(CCadView &view, std::int32_t number, int type) {
-  if (CObjShape *shape = FindShape(view, number)) {
+namespace {
+
+bool SetLineHead(CCadView &view, std::int32_t number, int type, bool end) {
+  CObjShape *shape = FindShape(view, number);
+  if (shape == nullptr) return false;
+  if (end)
+    shape->SetLineHeadEnd(std::int16_t(type));
+  else
     shape->SetLineHeadStart(std::int16_t(type));
-    view.InvalidateShape(shape, true);
-  }
+  view.InvalidateShape(shape, true);
+  return true;
 }
 
-void SetShapeLineHeadEndType(CCadView &view, std::int32_t number, int type) {
-  if (CObjShape *shape = FindShape(view, number)) {
-    shape->SetLineHeadEnd(std::int16_t(type));
-    view.InvalidateShape(shape, true);
-  }
+} // namespace
+
+bool SetShapeLineHeadStartType(CCadView &view, std::int32_t number, int type) {
+  return SetLineHead(view, number, type, false);
+}
+
+bool SetShapeLineHeadEndType(CCadView &view, std::int32_t number, int type) {
+  return SetLineHead(view, number, type, true);
+}
+
+std::optional<int> GetShapeLineHeadStartType(const CCadView &view, std::int32_t number) {
+  const CObjShape *shape = FindShape(view, number);
+  if (shape == nullptr) return std::nullopt;
+  return view.GetShapeLineHeadStartType(*shape);
+}
+
+std::optional<int> GetShapeLineHeadEndType(const CCadView &view, std::int32_t number) {
+  const CObjShape *shape = FindShape(view, number);
+  if (shape == nullptr) return std::nullopt;
+  return view.GetShapeLineHeadEndType(*shape);
 }
 
 // ---- fonts ----
+
+std::int32_t GetFontCurrent(const CCadView &view) {
+  return view.fonts.Current();
+}
+
+std::int32_t SetFontCurrent(CCadView &view, std::int32_t handle) {
+  return view.fonts.SetCurrent(handle);
+}
 
 std::int32_t FontOpen(CCadView &view, const std::string &description) {
   const std::int32_t handle = view.fonts.OpenFont(view.transform, description);

@@ -59,9 +59,15 @@ void SetCadStyleField(CCadView &view, StyleField field, std::uint32_t value);
 std::uint32_t GetStickyStyleField(const CCadView &view, int sex, StyleField field);
 void SetStickyStyleField(CCadView &view, int sex, StyleField field, std::uint32_t value);
 
-// ---- line heads of a shape (its own type; -1 inherits) ----
-void SetShapeLineHeadStartType(CCadView &view, std::int32_t number, int type);
-void SetShapeLineHeadEndType(CCadView &view, std::int32_t number, int type);
+// ---- line heads of a shape ----
+// The shape's own type (-1 inherits), repainted. False for a missing shape
+// (the host reports that as a failure, unlike other missing shapes).
+bool SetShapeLineHeadStartType(CCadView &view, std::int32_t number, int type);
+bool SetShapeLineHeadEndType(CCadView &view, std::int32_t number, int type);
+// The type the shape resolves to (own, direct parent group, layer,
+// drawing); none for a missing shape.
+std::optional<int> GetShapeLineHeadStartType(const CCadView &view, std::int32_t number);
+std::optional<int> GetShapeLineHeadEndType(const CCadView &view, std::int32_t number);
 
 // ---- fonts (handles index the drawing's font table; 0 is the default) ----
 // Opens or finds the font of "face,size,styles"; FontOpened fires for a
@@ -70,6 +76,11 @@ std::int32_t FontOpen(CCadView &view, const std::string &description);
 // Handle 0 and closed fonts are refused; the texts of the font fall back to
 // font 0 and are measured again; a full redraw.
 bool FontClose(CCadView &view, std::int32_t handle);
+// The font new text shapes take; -1 for none.
+std::int32_t GetFontCurrent(const CCadView &view);
+// An open font becomes current; any other handle leaves none current.
+// The current handle afterwards.
+std::int32_t SetFontCurrent(CCadView &view, std::int32_t handle);
 // -1 for a missing handle.
 double GetFontSize(const CCadView &view, std::int32_t handle);
 std::optional<std::string> GetFontFace(const CCadView &view, std::int32_t handle);

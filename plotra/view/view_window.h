@@ -40,13 +40,13 @@ public:
   virtual void ShapeNumberDeleted(std::int32_t number) = 0;
 
   // ---- events of the view operations (shape creation, selection, fonts,
-  // pictures and glue) ----
-  virtual void ShapeNumberAdded(std::int16_t shapeType, std::int32_t shapeNumber) = 0;
-  virtual void ShapeNumberSelected(std::int16_t shapeType, std::int32_t shapeNumber) = 0;
-  virtual void FontOpened(std::int16_t fontHandle) = 0;
-  virtual void PictureEntry(std::int32_t shapeNumber) = 0;
-  virtual void FlowGlue(std::int32_t shapeWithMale, std::int16_t maleStickyPoint,
-                        std::int32_t shapeWithFemale, std::int16_t femaleStickyPoint) = 0;
+  // pictures and glue); a sink overrides what it forwards ----
+  virtual void ShapeNumberAdded(std::int16_t /*shapeType*/, std::int32_t /*shapeNumber*/) {}
+  virtual void ShapeNumberSelected(std::int16_t /*shapeType*/, std::int32_t /*shapeNumber*/) {}
+  virtual void FontOpened(std::int16_t /*fontHandle*/) {}
+  virtual void PictureEntry(std::int32_t /*shapeNumber*/) {}
+  virtual void FlowGlue(std::int32_t /*shapeWithMale*/, std::int16_t /*maleStickyPoint*/,
+                        std::int32_t /*shapeWithFemale*/, std::int16_t /*femaleStickyPoint*/) {}
   // ---- end of the events of the view operations ----
 };
 

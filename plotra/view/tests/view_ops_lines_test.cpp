@@ -54,7 +54,7 @@ TEST(LineTools, JoinMovesTheNearerEndsToTheMeetingPoint) {
   EXPECT_FALSE(LineJoin(o.view, line, 99));
 }
 
-TEST(LineTools, FilletRoundsTheCornerAndLeavesNoHelperLayer) {
+TEST(LineTools, FilletRoundsTheCornerAndLeavesTwoEmptyHelperLayers) {
   OpsView o;
   CCadView &v = o.view;
   const std::int32_t target = LayerOpen(v, "Fillets");
@@ -64,8 +64,14 @@ TEST(LineTools, FilletRoundsTheCornerAndLeavesNoHelperLayer) {
   SetShapeStyleField(v, b, StyleField::PenWidth, 3);
   const std::int32_t layers = v.drawing.LayerCount();
   ASSERT_TRUE(LineFillet(v, a, b, target));
-  EXPECT_EQ(v.drawing.LayerCount(), layers);
-  EXPECT_EQ(v.drawing.CurrentLayerIndex(), 1);
+  ASSERT_EQ(v.drawing.LayerCount(), layers + 2);
+  for (const std::int32_t helper : {layers, layers + 1}) {
+    EXPECT_EQ(GetLayerName(v, helper), "tempLayer");
+    EXPECT_EQ(GetLayerShapeCount(v, helper), 0);
+  }
+  EXPECT_EQ(v.drawing.CurrentLayerIndex(), layers + 1);
+  // The helper circles were deleted without a report.
+  EXPECT_TRUE(o.sink.deleted.empty());
   // Each line keeps its longer arm, cut back from the corner by a fifth of
   // the shorter line (80): 16.
   EXPECT_EQ(End(v, a, 0), (CadPoint{66, 50}));

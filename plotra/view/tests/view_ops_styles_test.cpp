@@ -94,10 +94,17 @@ TEST(StyleOperations, StickyMarkerStylesAndLineHeads) {
   EXPECT_EQ(GetStickyStyleField(v, 1, StyleField::BrushStyle), 1u);
   EXPECT_EQ(GetStickyStyleField(v, 0, StyleField::BrushStyle), 0u);
   const std::int32_t line = DrawLine(v, 0, 0, 10, 10, 1);
-  SetShapeLineHeadStartType(v, line, 2);
-  SetShapeLineHeadEndType(v, line, 3);
-  EXPECT_EQ(v.GetShapeLineHeadStartType(*v.drawing.FindShape(line)), 2);
-  EXPECT_EQ(v.GetShapeLineHeadEndType(*v.drawing.FindShape(line)), 3);
+  v.cadLineHeadStartType = 1;
+  EXPECT_EQ(GetShapeLineHeadStartType(v, line), 1); // inherited from the drawing
+  EXPECT_TRUE(SetShapeLineHeadStartType(v, line, 2));
+  EXPECT_TRUE(SetShapeLineHeadEndType(v, line, 3));
+  EXPECT_EQ(GetShapeLineHeadStartType(v, line), 2);
+  EXPECT_EQ(GetShapeLineHeadEndType(v, line), 3);
+  // A missing shape is a failure the host sees, not a neutral answer.
+  EXPECT_FALSE(SetShapeLineHeadStartType(v, 99, 2));
+  EXPECT_FALSE(SetShapeLineHeadEndType(v, 99, 2));
+  EXPECT_FALSE(GetShapeLineHeadStartType(v, 99));
+  EXPECT_FALSE(GetShapeLineHeadEndType(v, 99));
 }
 
 TEST(FontOperations, OpeningReportsValidHandlesOnly) {
@@ -116,6 +123,10 @@ TEST(FontOperations, OpeningReportsValidHandlesOnly) {
   EXPECT_FALSE(GetFontUnderline(v, h));
   EXPECT_DOUBLE_EQ(GetFontSize(v, 40), -1);
   EXPECT_FALSE(GetFontFace(v, 40));
+  EXPECT_EQ(SetFontCurrent(v, h), h);
+  EXPECT_EQ(GetFontCurrent(v), h);
+  EXPECT_EQ(SetFontCurrent(v, 40), -1); // no such font: none is current
+  EXPECT_EQ(GetFontCurrent(v), -1);
   SetFontUnderline(v, h, true);
   SetFontStrikeout(v, h, true);
   SetFontBold(v, h, false);

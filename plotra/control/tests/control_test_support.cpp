@@ -4,9 +4,9 @@
 
 namespace plotra::testing {
 
-ControlUnderTest MakeControl() {
+ControlUnderTest MakeControl(ControlUi *ui) {
   ControlUnderTest made;
-  made.control = platform::com::MakeCom<CPlotra>();
+  made.control = platform::com::MakeCom<CPlotra>(ui);
   ::IPlotra *plotra = nullptr;
   EXPECT_EQ(made.control->QueryInterface(IID_IPlotra, reinterpret_cast<void **>(&plotra)), S_OK);
   made.plotra.Attach(plotra);

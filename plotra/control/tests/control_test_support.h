@@ -15,6 +15,7 @@ struct ControlUnderTest {
   CCadView &View() { return control->View(); }
 };
 
-ControlUnderTest MakeControl();
+// `ui` (not owned) gives the control its window and About box.
+ControlUnderTest MakeControl(ControlUi *ui = nullptr);
 
 } // namespace plotra::testing

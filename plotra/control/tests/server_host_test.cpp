@@ -92,11 +92,10 @@ TEST_F(ServerHost, RegistrationWritesTheControlItsProgIdsAndThePropertyPages) {
             REGDB_E_CLASSNOTREG);
 }
 
-TEST_F(ServerHost, CreatesTheControlByClassAndByProgIdAndHearsItsEventsInEverySink) {
+TEST_F(ServerHost, CreatesTheControlByClassAndByProgIdConnectsSinksAndLetsItGo) {
   ASSERT_EQ(CallEntry("DllRegisterServer"), S_OK);
-  bool unboundDrawing = false;
   CLSID byProgId{};
-  ASSERT_EQ(CLSIDFromProgID(u"Plotra.Plotra", &byProgId), S_OK);
+  ASSERT_EQ(CLSIDFromProgID(u"Plotra.Plotra.1", &byProgId), S_OK);
   for (const CLSID &clsid : {kPlotraClass, byProgId}) {
     ComPtr<IDispatch> control;
     ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
@@ -112,49 +111,69 @@ TEST_F(ServerHost, CreatesTheControlByClassAndByProgIdAndHearsItsEventsInEverySi
     void *safety = nullptr;
     EXPECT_EQ(control->QueryInterface(ParseGuid("{CB5BDC81-93C1-11CF-8F20-00805F2CD064}"), &safety),
               E_NOINTERFACE);
+    ComPtr<IOleObject> ole;
+    ASSERT_EQ(control.As(&ole), S_OK);
+    DWORD status = 0;
+    EXPECT_EQ(ole->GetMiscStatus(DVASPECT_CONTENT, &status), S_OK);
+    EXPECT_EQ(status, 131473u);
 
-    std::vector<std::string> heard;
-    auto makeSink = [&heard](std::string name, HRESULT answer) {
-      return platform::com::MakeCom<platform::com::DispatchEventSink>(
-          kEventsIid, [&heard, name, answer](DISPID id, std::span<const VARIANT> args) {
-            heard.push_back(name + " " + std::to_string(id) + " " + std::to_string(args.size()));
-            return answer;
-          });
-    };
-    auto failing = makeSink("failing", E_FAIL);
-    auto second = makeSink("second", S_OK);
-    DWORD first = 0;
-    DWORD other = 0;
-    ASSERT_EQ(platform::com::AdviseConnection(control.Get(), kEventsIid, failing.Get(), &first),
+    auto sink = platform::com::MakeCom<platform::com::DispatchEventSink>(
+        kEventsIid, [](DISPID, std::span<const VARIANT>) { return E_FAIL; });
+    DWORD cookie = 0;
+    ASSERT_EQ(platform::com::AdviseConnection(control.Get(), kEventsIid, sink.Get(), &cookie),
               S_OK);
-    ASSERT_EQ(platform::com::AdviseConnection(control.Get(), kEventsIid, second.Get(), &other),
-              S_OK);
-    // Drawing a line on a new layer adds a shape and reports it
-    // (ShapeNumberAdded, 11, with the shape's type and number).
-    DISPID layerOpen = 0;
-    DISPID drawLine = 0;
-    ASSERT_EQ(platform::com::GetDispatchId(control.Get(), u"LayerOpen", &layerOpen), S_OK);
-    ASSERT_EQ(platform::com::GetDispatchId(control.Get(), u"DrawLine", &drawLine), S_OK);
-    platform::com::Variant layer;
-    const HRESULT opened = platform::com::InvokeMethod(control.Get(), layerOpen,
-                                                       {platform::com::Variant(u"lines")}, &layer);
-    platform::com::Variant number;
-    const HRESULT line = platform::com::InvokeMethod(
-        control.Get(), drawLine, {0.0, 0.0, 10.0, 10.0, platform::com::Variant(layer)}, &number);
-    if (opened == DISP_E_EXCEPTION || line == DISP_E_EXCEPTION) {
-      unboundDrawing = true; // the members answer E_NOTIMPL in this build
-    } else {
-      ASSERT_EQ(line, S_OK);
-      ASSERT_GE(heard.size(), 2u);
-      EXPECT_EQ(heard[0], "failing 11 2");
-      EXPECT_EQ(heard[1], "second 11 2");
-    }
-    EXPECT_EQ(platform::com::UnadviseConnection(control.Get(), kEventsIid, first), S_OK);
-    EXPECT_EQ(platform::com::UnadviseConnection(control.Get(), kEventsIid, other), S_OK);
+    // The control goes with its last reference, sink still connected; the
+    // sink is let go with it.
+    control = nullptr;
+    ole = nullptr;
+    EXPECT_EQ(sink->RefCount(), 1u);
   }
   // Every control is gone: the library may be unloaded.
   EXPECT_EQ(CallEntry("DllCanUnloadNow"), S_OK);
-  if (unboundDrawing) GTEST_SKIP() << "DrawLine is not bound in this build: no event to hear";
+}
+
+TEST_F(ServerHost, TwoSinksHearADrawnShapeInConnectionOrderThoughTheFirstFails) {
+  ASSERT_EQ(CallEntry("DllRegisterServer"), S_OK);
+  ComPtr<IDispatch> control;
+  ASSERT_EQ(CoCreateInstance(kPlotraClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                             reinterpret_cast<void **>(control.ReleaseAndGetAddressOf())),
+            S_OK);
+  std::vector<std::string> heard;
+  auto makeSink = [&heard](std::string name, HRESULT answer) {
+    return platform::com::MakeCom<platform::com::DispatchEventSink>(
+        kEventsIid, [&heard, name, answer](DISPID id, std::span<const VARIANT> args) {
+          heard.push_back(name + " " + std::to_string(id) + " " + std::to_string(args.size()));
+          return answer;
+        });
+  };
+  auto failing = makeSink("failing", E_FAIL);
+  auto second = makeSink("second", S_OK);
+  DWORD first = 0;
+  DWORD other = 0;
+  ASSERT_EQ(platform::com::AdviseConnection(control.Get(), kEventsIid, failing.Get(), &first),
+            S_OK);
+  ASSERT_EQ(platform::com::AdviseConnection(control.Get(), kEventsIid, second.Get(), &other), S_OK);
+  // Drawing a line on a new layer adds a shape and reports it
+  // (ShapeNumberAdded, 11, with the shape's type and number).
+  DISPID layerOpen = 0;
+  DISPID drawLine = 0;
+  ASSERT_EQ(platform::com::GetDispatchId(control.Get(), u"LayerOpen", &layerOpen), S_OK);
+  ASSERT_EQ(platform::com::GetDispatchId(control.Get(), u"DrawLine", &drawLine), S_OK);
+  platform::com::Variant layer;
+  const HRESULT opened = platform::com::InvokeMethod(control.Get(), layerOpen,
+                                                     {platform::com::Variant(u"lines")}, &layer);
+  if (opened == DISP_E_EXCEPTION) GTEST_SKIP() << "LayerOpen is not bound in this build";
+  ASSERT_EQ(opened, S_OK);
+  platform::com::Variant number;
+  const HRESULT line = platform::com::InvokeMethod(
+      control.Get(), drawLine, {0.0, 0.0, 10.0, 10.0, platform::com::Variant(layer)}, &number);
+  if (line == DISP_E_EXCEPTION) GTEST_SKIP() << "DrawLine is not bound in this build";
+  ASSERT_EQ(line, S_OK);
+  ASSERT_GE(heard.size(), 2u);
+  EXPECT_EQ(heard[0], "failing 11 2");
+  EXPECT_EQ(heard[1], "second 11 2");
+  EXPECT_EQ(platform::com::UnadviseConnection(control.Get(), kEventsIid, first), S_OK);
+  EXPECT_EQ(platform::com::UnadviseConnection(control.Get(), kEventsIid, other), S_OK);
 }
 
 } // namespace

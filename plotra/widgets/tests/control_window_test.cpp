@@ -83,11 +83,13 @@ TEST(ControlWindow, TheControlInAMainWindowPaintsResizesAndTakesAClick) {
   ASSERT_EQ(control->put_BackColor(0x0000FF), S_OK); // red, as an OLE colour
   EXPECT_EQ(PixelAt(*window, QPoint(5, 5)), 0xFF0000u);
 
+  // A resize asks for a full redraw at once; the next paint takes the size.
   control->View().redrawPending = 0;
+  window->resize(window->width() - 10, window->height());
+  EXPECT_EQ(control->View().redrawPending, 1);
   main.resize(420, 300);
   QApplication::processEvents();
   EXPECT_EQ(window->size(), host->size());
-  EXPECT_EQ(control->View().redrawPending, 1) << "a resize asks for a full redraw";
   const QRgb corner = PixelAt(*window, QPoint(window->width() - 3, window->height() - 3));
   EXPECT_EQ(corner, 0xFF0000u) << "the new area is painted";
   const DeviceRect device = control->View().transform.deviceRect;

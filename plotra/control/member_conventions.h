@@ -23,12 +23,15 @@
 //  - Long file work shows the busy cursor (BusyCursor) and puts back the
 //    cursor that was showing, whatever the outcome.
 
-#include "plotra/view/cad_view.h"
+// The control first: its automation headers name the interface's own
+// mouse-tool enumeration, which the view headers would otherwise shadow.
+#include "plotra/control/plotra_control.h"
 
 #include "plotra/document/geometry.h"
+#include "plotra/view/cad_view.h"
 
 #include "platform/com/bstr.h"
-#include "platform/com/types.h"
+#include "platform/com/hresult.h"
 
 #include <cstdint>
 #include <optional>

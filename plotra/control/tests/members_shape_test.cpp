@@ -419,5 +419,63 @@ TEST(ShapeMembers, ActionFlagsSearchMethodNotesAndLineHeadsAreStoredAsDocumented
   EXPECT_EQ(head, 2);
 }
 
+TEST(ShapeMembers, MembersThatChangeAShapeRepaintItAndReadersDoNot) {
+  const struct {
+    const char *member;
+    std::function<void(::IPlotra &, LONG rect, LONG text)> call;
+    bool repaints;
+  } cases[] = {
+      {"ShapeTranslate", [](::IPlotra &h, LONG r, LONG) { h.ShapeTranslate(r, 3, 4); }, true},
+      {"ShapeRotate", [](::IPlotra &h, LONG r, LONG) { h.ShapeRotate(r, 30, 0, 0); }, true},
+      {"ShapePointSet", [](::IPlotra &h, LONG r, LONG) { h.ShapePointSet(r, 1, 70, 70); }, true},
+      {"ShapeToFront", [](::IPlotra &h, LONG r, LONG) { h.ShapeToFront(r); }, true},
+      {"ShapeToBack", [](::IPlotra &h, LONG r, LONG) { h.ShapeToBack(r); }, true},
+      {"ShapeBrushStyle", [](::IPlotra &h, LONG r, LONG) { h.put_ShapeBrushStyle(r, 1); }, true},
+      {"ShapePenWidth", [](::IPlotra &h, LONG r, LONG) { h.put_ShapePenWidth(r, 5); }, true},
+      {"ShapeColorReset", [](::IPlotra &h, LONG r, LONG) { h.ShapeColorReset(r); }, true},
+      {"ShapeLineHeadEndType", [](::IPlotra &h, LONG r, LONG) { h.put_ShapeLineHeadEndType(r, 1); },
+       true},
+      {"ShapeActionFlow",
+       [](::IPlotra &h, LONG r, LONG) { h.put_ShapeActionFlow(r, VARIANT_TRUE); }, true},
+      {"ShapeText",
+       [](::IPlotra &h, LONG, LONG t) { h.put_ShapeText(t, Bstr(u"Quay wall").Get()); }, true},
+      {"ShapeFontJustify", [](::IPlotra &h, LONG, LONG t) { h.put_ShapeFontJustify(t, 1); }, true},
+      {"ShapeFontBehaviorReset", [](::IPlotra &h, LONG, LONG t) { h.ShapeFontBehaviorReset(t); },
+       true},
+      {"ShapeSelect",
+       [](::IPlotra &h, LONG r, LONG) {
+         VARIANT_BOOL ok;
+         h.ShapeSelect(r, VARIANT_FALSE, &ok);
+       },
+       true},
+      {"ShapeDelete", [](::IPlotra &h, LONG r, LONG) { h.ShapeDelete(r); }, true},
+      {"readers",
+       [](::IPlotra &h, LONG r, LONG t) {
+         SHORT s;
+         double d;
+         OLE_COLOR color;
+         Bstr text;
+         h.get_ShapePenFg(r, &color);
+         h.get_ShapeArea(r, &d);
+         h.get_ShapeBoundsLeft(r, &d);
+         h.ShapePointGetX(r, 0, &d);
+         h.get_ShapeFontOrientation(t, &s);
+         h.get_ShapeText(t, text.Receive());
+         LONG position;
+         h.get_ShapeZOrder(r, &position);
+       },
+       false},
+  };
+  for (const auto &k : cases) {
+    ShapeControl c;
+    const LONG rect = DrawRectangle(c.view, 10, 10, 50, 40, 1);
+    const LONG text = TextAdd(c.view, 1, "Depth", 20, 20, 0);
+    c.view.RequestRedraw();
+    const int before = c.window.invalidations;
+    k.call(c.host, rect, text);
+    EXPECT_EQ(c.window.invalidations > before, k.repaints) << k.member;
+  }
+}
+
 } // namespace
 } // namespace plotra

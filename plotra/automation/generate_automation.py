@@ -52,7 +52,7 @@ INTERFACE_TYPE = {
     'Bstr': 'BSTR',
     'Color': 'OLE_COLOR',
     'Int': 'INT',
-    'MouseTool': 'plrViewMouseToolVals',
+    'MouseTool': '::plrViewMouseToolVals',
     'Variant': 'VARIANT',
 }
 # ValueType -> the C++ type a hook takes an argument as.
@@ -64,7 +64,7 @@ HOOK_ARGUMENT = {
     'Bstr': 'std::u16string_view',
     'Color': 'OLE_COLOR',
     'Int': 'INT',
-    'MouseTool': 'plrViewMouseToolVals',
+    'MouseTool': '::plrViewMouseToolVals',
 }
 # ValueType -> the C++ type a hook answers a scalar result in.
 HOOK_RESULT = {
@@ -75,7 +75,7 @@ HOOK_RESULT = {
     'Bstr': 'platform::com::Bstr',
     'Color': 'OLE_COLOR',
     'Int': 'INT',
-    'MouseTool': 'plrViewMouseToolVals',
+    'MouseTool': '::plrViewMouseToolVals',
 }
 RECORD_FIELD_TYPES = ('I2', 'I4', 'R8')
 # Names the base class declares itself; no hook or function may take one.

@@ -307,9 +307,11 @@ HRESULT CPlotra::DoCadLoad(std::u16string_view fileName, SHORT layerNumber, SHOR
     view.cadNotes = state.cadNotes;
     view.viewPersistMouseTool = state.viewPersistMouseTool;
     view.SetFlowInitMode(state.flowInitMode);
-    // The file's colour becomes the background colour, and with it the
-    // control's BackColor (which is the view's background colour).
+    // The file's colour becomes the background colour and the control's
+    // BackColor, copied back as the drawing stored it (no property-change
+    // notice: the host asked for the file, not for a colour).
     view.backgroundColor = state.backColor;
+    backColor_ = state.backColor;
   } else {
     LogFileFailure("CadLoad", path, read);
   }

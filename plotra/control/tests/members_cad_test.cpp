@@ -273,6 +273,9 @@ TEST_F(CadMembers, ASavedDrawingLoadsBackWithItsBackgroundColourAndNotes) {
   EXPECT_EQ(ShapeCount(), 3);
   EXPECT_EQ(View().drawing.LayerCount(), 3);
   EXPECT_EQ(View().backgroundColor, 0x00123456u);
+  OLE_COLOR back = 0;
+  EXPECT_EQ(P().get_BackColor(&back), S_OK);
+  EXPECT_EQ(back, 0x00123456u);
   EXPECT_EQ(View().cadNotes, "Haliç");
 }
 

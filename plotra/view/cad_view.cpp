@@ -21,11 +21,15 @@ CCadView::CCadView() {
   const platform::gdi::DeviceCaps caps = MeasureContext().GetDeviceCaps();
   penScaling.screenPpiX = penScaling.targetPpiX = caps.logPixelsX;
   penScaling.screenPpiY = penScaling.targetPpiY = caps.logPixelsY;
+  ConnectDocumentEvents();
 }
 
-// The members go in reverse order: the bitmap, the drawing, then what the
+// The life token goes first, so that no watch sees a half-destroyed view;
+// then the members in reverse order: the bitmap, the drawing, then what the
 // shapes used (fonts, palette) with the base.
-CCadView::~CCadView() = default;
+CCadView::~CCadView() {
+  life_.reset();
+}
 
 CadRect CCadView::GetWorldRect() const {
   const int digits = transform.worldCoordPrecision;
@@ -37,10 +41,6 @@ CadRect CCadView::GetWorldRect() const {
 
 void CCadView::SetFlowInitMode(int mode) {
   if (mode == 0 || mode == 1) flowInitMode_ = std::int16_t(mode);
-}
-
-void CCadView::FireShapeNumberDeleted(std::int32_t number) {
-  if (control != nullptr) control->ShapeNumberDeleted(number);
 }
 
 CObjShape *CCadView::TopLevelShape(CObjShape *shape) const {
@@ -64,7 +64,10 @@ void CCadView::RefreshView(int mode) {
       InvalidateShape(shape, true);
     break;
   }
-  case 4:
+  case 4: {
+    // The deletions report after the whole selection is gone, so that a
+    // handler never meets a half-deleted selection.
+    HeldEvents hold(*this);
     while (!drawing.Selection().empty()) {
       CObjShape *shape = drawing.Selection().front();
       // A shape that cannot be deleted still leaves the selection, so the
@@ -73,7 +76,9 @@ void CCadView::RefreshView(int mode) {
     }
     redrawPending = 1;
     window->InvalidateRect(std::nullopt, true);
+    hold.Release();
     break;
+  }
   default:
     break;
   }
@@ -151,7 +156,12 @@ void CCadView::InvalidateSnapMarker() {
 
 void CCadView::EndToolAction() {
   if (drawingInProgress == 0) return;
+  HeldEvents hold(*this);
   actionCancelled = 1;
+  if (tools != nullptr) {
+    tools->SelectTool().SetIdle();
+    if (CDrawTool *tool = tools->PeekToolForMode(viewMouseTool)) tool->SetIdle();
+  }
   DocumentSettings &settings = Settings();
   if (settings.snapMarkerShown != 0) {
     InvalidateSnapMarker();
@@ -167,6 +177,7 @@ void CCadView::EndToolAction() {
     drawing.Deselect(first); // still the tool's; only the selection lets go
   else
     DeleteShape(first, true);
+  hold.Release();
 }
 
 bool CCadView::IsPictureNameInUse(const std::string &name) const {
@@ -183,6 +194,15 @@ bool CCadView::IsPictureNameInUse(const std::string &name) const {
 
 bool CCadView::DeleteShape(CObjShape *shape, bool renumberAndReport) {
   if (shape == nullptr) return false;
+  // A shape a tool is still setting up (no number, no layer) belongs to the
+  // tool: the drawing only lets go of it.
+  if (shape->Number() == -1 && shape->Layer() == nullptr) {
+    drawing.Deselect(shape);
+    return false;
+  }
+  // A group reports its members one by one; the reports wait until the
+  // whole group is gone.
+  HeldEvents hold(*this);
   ShapeBeforeChange(*shape);
   if (shape->IsSelected()) drawing.Deselect(shape);
   if (shape->GetType() == kTypeGroup) {

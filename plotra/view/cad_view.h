@@ -15,10 +15,13 @@
 #include "plotra/picture/dib_section.h"
 #include "plotra/picture/file_status.h"
 #include "plotra/view/cursor_table.h"
+#include "plotra/view/draw_tool.h"
 #include "plotra/view/printer_settings.h"
+#include "plotra/view/view_life.h"
 #include "plotra/view/view_window.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,8 +179,135 @@ public:
   // full redraw that no window can take.
   std::function<void()> onContentChanged;
 
+  // ======== mouse tools, input and events (view_input.cpp, view_events.cpp) ========
+  //
+  // Input: the control's window hands each message to one handler below
+  // with platform-neutral values (MK_ key-state flags, the device point in
+  // the window, virtual key codes, characters); plotra/widgets translates
+  // a QWidget's events. Nothing happens before the first render computed
+  // the scale (scaleReady) or while `tools` answers no tool for the current
+  // ViewMouseTool.
+  //
+  // Re-entrancy: every event is fired synchronously, and the host's handler
+  // may call back into the view, change the tool, delete shapes or destroy
+  // the view. The handlers and the tools take a ViewLife (Life()) before
+  // anything that may fire and stop at once when the view is gone; every
+  // Fire* wrapper answers whether the view still lives. Document code that
+  // fires from inside its own loops runs under HeldEvents, which delivers
+  // its events in order once the loop is over.
+
+  // The process's mouse tools (not owned; plotra/tools has them). Null:
+  // the mouse is ignored.
+  MouseToolSet *tools = nullptr;
+  // The device point of the mouse message being handled (the tools read it
+  // for handle tests, bands and the zoom steps).
+  DevicePoint mouseDevicePoint;
+  // The net tools' rubber band in device pixels, drawn as a focus
+  // rectangle over the cached bitmap at paint time; empty: none.
+  DeviceRect rubberBand{};
+  // Glued connection points of a pressed selection: they come apart only
+  // when the mouse leaves the flow aperture around this press point.
+  std::uint8_t pendingUnglue = 0;
+  CadPoint pendingUngluePoint;
+
+  void OnLButtonDown(int keyState, DevicePoint point);
+  void OnLButtonUp(int keyState, DevicePoint point);
+  void OnLButtonDblClk(int keyState, DevicePoint point);
+  void OnRButtonDown(int keyState, DevicePoint point);
+  void OnRButtonUp(int keyState, DevicePoint point);
+  void OnMouseMove(int keyState, DevicePoint point);
+  void OnKeyDown(int key);
+  void OnKeyUp(int key);
+  void OnChar(char32_t character);
+  void OnSetCursor();
+  // A choice of the tool popup menu (the identifier as a signed 16-bit
+  // value): ends the action in progress and makes it the tool.
+  void OnToolMenuCommand(int id);
+  // The ViewMouseTool setter of the host: ends the action in progress,
+  // resets the zoom and net tools, hides the snap marker for a tool that
+  // draws nothing, and stores the code unchecked.
+  void SetViewMouseTool(std::int16_t code);
+  // The topmost findable shape hit at a world point within the pick
+  // aperture (selected shapes only with includeSelected); null for none.
+  CObjShape *FindShapeAtPoint(const CadPoint &point, bool includeSelected);
+  // Orders shapes topmost first: higher layer index, then later in the
+  // layer's drawing order; stable.
+  void SortByStacking(std::vector<CObjShape *> &shapes) const;
+  // Shows the cursor id stored for a tool mode (ViewMousePointer).
+  void ShowModeCursor(int mode);
+
+  ViewLife Life() const { return ViewLife(life_); }
+
+  // The event wrappers: nothing while `control` is null; each answers
+  // whether the view still lives after the handler. WorldMouseMove rounds
+  // X, Y and Magnitude to WorldCoordPrecision and Angle to
+  // WorldAnglePrecision decimals.
+  bool FireWorldMouseDown(std::int16_t button, std::int16_t shift, std::int16_t action, double x,
+                          double y);
+  bool FireWorldMouseMove(std::int16_t shift, double x, double y, double magnitude, double angle);
+  bool FireWorldMouseUp(std::int16_t button, std::int16_t shift, double x, double y);
+  bool FireWorldMouseSnap(std::int16_t action, double x, double y);
+  bool FireWorldRectPos(double startX, double startY, double endX, double endY);
+  bool FirePictureEntry(std::int32_t shapeNumber);
+  bool FireDrawBegin(std::int16_t shapeType, double x, double y);
+  bool FireDrawEnd(std::int16_t shapeType, double x, double y);
+  bool FireFontOpened(std::int16_t fontHandle);
+  bool FireShapeNumberAdded(std::int16_t shapeType, std::int32_t shapeNumber);
+  bool FireShapeNumberSelected(std::int16_t shapeType, std::int32_t shapeNumber);
+  bool FireDrawRadius(double x, double y);
+  bool FireShapeNumberDeleted(std::int32_t shapeNumber);
+  bool FireClick(double x, double y);
+  bool FireDblClick(double x, double y);
+  bool FireFlowGlue(std::int32_t shapeWithMale, std::int16_t malePoint,
+                    std::int32_t shapeWithFemale, std::int16_t femalePoint);
+  bool FireFlowSnap(std::int32_t movingShape, std::int16_t movingPoint, std::int32_t snappedToShape,
+                    std::int16_t snappedToPoint);
+  bool FireFlowUnglue(std::int32_t shapeWithMale, std::int16_t malePoint,
+                      std::int32_t shapeWithFemale, std::int16_t femalePoint);
+
+  // Holds the view's events while it exists (holds nest); Release, or the
+  // end of the outermost hold, fires them in order. Release answers
+  // whether the view still lives.
+  class HeldEvents {
+  public:
+    explicit HeldEvents(CCadView &view);
+    ~HeldEvents();
+    HeldEvents(const HeldEvents &) = delete;
+    HeldEvents &operator=(const HeldEvents &) = delete;
+    bool Release();
+
+  private:
+    CCadView *view_;
+    ViewLife life_;
+  };
+
 private:
-  void FireShapeNumberDeleted(std::int32_t number);
+  // ---- mouse tools, input and events ----
+  using HeldEvent = std::function<void(ViewEventSink &)>;
+  // Delivers an event now, or queues it while events are held.
+  bool Deliver(HeldEvent event);
+  // Routes the drawing's own reports (added and selected shapes, glue,
+  // radius drags) through the wrappers.
+  void ConnectDocumentEvents();
+  CDrawTool *InputTool();
+  bool InAcceptedArea(DevicePoint p) const;
+  // The world point of a mouse message: where a snap put the cursor (the
+  // transform's last mouse position) when the point is that position,
+  // else the converted device point.
+  CadPoint MouseWorldPoint(DevicePoint p) const;
+  void HideSnapMarker();
+  // The nearest end point of a line under the mouse, for the snap marker.
+  bool FindLineEndNear(const CadPoint &world, DevicePoint device, CadPoint &out);
+  // Right button with snapping on: to a shape's handle, else to the grid.
+  void SnapCursor(DevicePoint device, const CadPoint &world);
+  void EndToolAndResetNavigation(bool withRealtimeZoom);
+
+  std::shared_ptr<const void> life_ = std::make_shared<int>(0);
+  int holdDepth_ = 0;
+  std::vector<HeldEvent> heldEvents_;
+
+  // ======== end of mouse tools, input and events ========
+
   CObjShape *TopLevelShape(CObjShape *shape) const;
   void UnionPending(const DeviceRect &r);
   // Draws background, picture, grid, shapes and marker over `region` of the

@@ -125,6 +125,10 @@ void CCadView::RenderViewToDc(gdi::DeviceContext &dc, std::int32_t left, std::in
     // Handles and rubber bands of a running tool action never enter the
     // cache.
     if (toolAction == 1) drawing.DrawSelection(dc, view, *this);
+    // The net tools' band, likewise only on the target.
+    if (!IsEmpty(rubberBand))
+      dc.DrawFocusRect(DeviceRect{rubberBand.left + left, rubberBand.top + top,
+                                  rubberBand.right + left, rubberBand.bottom + top});
   }
   rebuildBitmap = 0;
 }

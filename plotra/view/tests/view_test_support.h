@@ -1,12 +1,15 @@
 #pragma once
 // A window that records what the view asks of it, an event sink that
-// records the deleted numbers, and a view showing the world window
-// (0, 0)-(w-1, h-1) one unit per pixel with y growing upwards.
+// records every event (the deleted numbers also on their own), and a view
+// showing the world window (0, 0)-(w-1, h-1) one unit per pixel with y
+// growing upwards.
 
 #include "plotra/view/cad_view.h"
 #include "plotra/view/view_window.h"
 
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,12 +32,91 @@ struct RecordingWindow : ViewWindow {
   void ShowCaret() override { caretCalls.push_back("show"); }
   void HideCaret() override { caretCalls.push_back("hide"); }
   void DestroyCaret() override { caretCalls.push_back("destroy"); }
-  void ReleaseCapture() override { ++releases; }
+  void ReleaseCapture() override {
+    ++releases;
+    captured = false;
+  }
+  bool captured = false;
+  int captures = 0;
+  std::vector<DevicePoint> menus;
+  std::vector<DevicePoint> cursorMoves;
+  int pumps = 0;
+  void SetCapture() override {
+    ++captures;
+    captured = true;
+  }
+  void MoveCursorBy(std::int32_t dx, std::int32_t dy) override {
+    cursorMoves.push_back(DevicePoint{dx, dy});
+  }
+  void ShowToolMenu(DevicePoint at) override { menus.push_back(at); }
+  void PumpMessages() override { ++pumps; }
 };
 
+// Every event as one line "Name a b c" (reals printed with up to 10
+// significant digits), in firing order. `onEvent` runs after recording, so
+// a test can re-enter the view from any handler.
 struct RecordingSink : ViewEventSink {
   std::vector<std::int32_t> deleted;
-  void ShapeNumberDeleted(std::int32_t number) override { deleted.push_back(number); }
+  std::vector<std::string> events;
+  std::function<void(const std::string &name)> onEvent;
+
+  template <typename... Args> void Record(const char *name, Args... args) {
+    std::ostringstream line;
+    line.precision(10);
+    line << name;
+    ((line << ' ' << args), ...);
+    events.push_back(line.str());
+    if (onEvent) onEvent(name);
+  }
+  // The names of the recorded events, in order.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const std::string &e : events)
+      names.push_back(e.substr(0, e.find(' ')));
+    return names;
+  }
+
+  void WorldMouseDown(std::int16_t b, std::int16_t s, std::int16_t a, double x, double y) override {
+    Record("WorldMouseDown", b, s, a, x, y);
+  }
+  void WorldMouseMove(std::int16_t s, double x, double y, double m, double a) override {
+    Record("WorldMouseMove", s, x, y, m, a);
+  }
+  void WorldMouseUp(std::int16_t b, std::int16_t s, double x, double y) override {
+    Record("WorldMouseUp", b, s, x, y);
+  }
+  void WorldMouseSnap(std::int16_t a, double x, double y) override {
+    Record("WorldMouseSnap", a, x, y);
+  }
+  void WorldRectPos(double x0, double y0, double x1, double y1) override {
+    Record("WorldRectPos", x0, y0, x1, y1);
+  }
+  void PictureEntry(std::int32_t n) override { Record("PictureEntry", n); }
+  void DrawBegin(std::int16_t t, double x, double y) override { Record("DrawBegin", t, x, y); }
+  void DrawEnd(std::int16_t t, double x, double y) override { Record("DrawEnd", t, x, y); }
+  void FontOpened(std::int16_t h) override { Record("FontOpened", h); }
+  void ShapeNumberAdded(std::int16_t t, std::int32_t n) override {
+    Record("ShapeNumberAdded", t, n);
+  }
+  void ShapeNumberSelected(std::int16_t t, std::int32_t n) override {
+    Record("ShapeNumberSelected", t, n);
+  }
+  void DrawRadius(double x, double y) override { Record("DrawRadius", x, y); }
+  void ShapeNumberDeleted(std::int32_t number) override {
+    deleted.push_back(number);
+    Record("ShapeNumberDeleted", number);
+  }
+  void Click(double x, double y) override { Record("Click", x, y); }
+  void DblClick(double x, double y) override { Record("DblClick", x, y); }
+  void FlowGlue(std::int32_t a, std::int16_t b, std::int32_t c, std::int16_t d) override {
+    Record("FlowGlue", a, b, c, d);
+  }
+  void FlowSnap(std::int32_t a, std::int16_t b, std::int32_t c, std::int16_t d) override {
+    Record("FlowSnap", a, b, c, d);
+  }
+  void FlowUnglue(std::int32_t a, std::int16_t b, std::int32_t c, std::int16_t d) override {
+    Record("FlowUnglue", a, b, c, d);
+  }
 };
 
 inline void ShowWorld(CCadView &view, int w, int h) {

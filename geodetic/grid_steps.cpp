@@ -34,18 +34,47 @@ std::optional<GridPoint> geographicToGrid(const DatumTransformation &transformat
   return grid;
 }
 
+namespace {
+
+// The double nearest to every number within `bound` of `value`, or
+// std::nullopt when they do not all round to one. Rounding is monotonic, so
+// the ends decide; they are widened by more than the roundings of the bound's
+// sum and of value -+ bound (each at most 2^-64 of its magnitude).
+std::optional<double> doubleWithin(long double value, long double bound) {
+  const double nearest = static_cast<double>(value);
+  const long double widened = bound + (bound + std::fabs(value)) * 0x1p-62L;
+  if (static_cast<double>(value - widened) != nearest ||
+      static_cast<double>(value + widened) != nearest)
+    return std::nullopt;
+  return nearest;
+}
+
+} // namespace
+
+std::optional<GeodeticPoint> unprojectedAsDoubles(const TransverseMercator &projection,
+                                                  long double easting, long double northing) {
+  if (const auto estimate = projection.estimateInverse(easting, northing)) {
+    const auto latitude = doubleWithin(estimate->point.latitude, estimate->latitudeBound);
+    const auto longitude = doubleWithin(estimate->point.longitude, estimate->longitudeBound);
+    if (latitude && longitude) return GeodeticPoint{*latitude, *longitude, 0};
+  }
+  const auto unprojected = projection.inverse(easting, northing);
+  if (!unprojected) return std::nullopt;
+  return GeodeticPoint{static_cast<double>(unprojected->latitude),
+                       static_cast<double>(unprojected->longitude), 0};
+}
+
 std::optional<GeographicPoint> gridToGeographic(const DatumTransformation &transformation,
                                                 const TransverseMercator &projection,
                                                 long double easting, long double northing,
                                                 OutputDecimals decimals) {
   using platform::text::fixedValue;
   using platform::text::fixedValueWithin;
-  const auto unprojected = projection.inverse(easting, northing);
-  if (!unprojected) return std::nullopt;
   // The unprojected point enters the datum transformation at double
   // precision, as its point text is read.
-  const GeodeticPoint onFirst{static_cast<double>(unprojected->latitude),
-                              static_cast<double>(unprojected->longitude), 0};
+  const auto unprojected = unprojectedAsDoubles(projection, easting, northing);
+  if (!unprojected) return std::nullopt;
+  const GeodeticPoint onFirst = *unprojected;
   if (!isFinite(onFirst) || !isValidLatitude(onFirst.latitude)) return std::nullopt;
   // The answer is shown to the user rounded to the angle decimals: most
   // roundings are decided from the estimate.

@@ -29,6 +29,13 @@ std::optional<GridPoint> geographicToGrid(const DatumTransformation &transformat
                                           const TransverseMercator &projection,
                                           const GeodeticPoint &point);
 
+// The inverse projection's latitude and longitude each rounded to double
+// (height 0), as a reader of its point text with "%lf" gets them; taken
+// from the estimate wherever its bounds decide both doubles, else from the
+// exact inverse. std::nullopt where the inverse answers no point.
+std::optional<GeodeticPoint> unprojectedAsDoubles(const TransverseMercator &projection,
+                                                  long double easting, long double northing);
+
 // GridToGeographic after reading: the latitude and longitude that its
 // answer writes, each the value of its text rounded to decimals.angle;
 // std::nullopt for its answer "0".

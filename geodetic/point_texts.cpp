@@ -54,4 +54,15 @@ std::string pairText(long double first, long double second) {
   return text;
 }
 
+std::optional<std::string> pairText(long double first, long double firstBound, long double second,
+                                    long double secondBound) {
+  using platform::text::appendGeneralWithin;
+  std::string text;
+  text.reserve(40);
+  if (!appendGeneralWithin(text, first, firstBound)) return std::nullopt;
+  text += ' ';
+  if (!appendGeneralWithin(text, second, secondBound)) return std::nullopt;
+  return text;
+}
+
 } // namespace geodetic

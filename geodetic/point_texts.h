@@ -19,5 +19,9 @@ std::string geodeticText(const GeodeticPoint &point, OutputDecimals decimals);
 std::optional<std::string> geodeticText(const GeodeticEstimate &estimate, OutputDecimals decimals);
 // Two numbers in the general format separated by one blank.
 std::string pairText(long double first, long double second);
+// The same text for every pair of numbers within the bounds, or
+// std::nullopt when the bounds leave a written digit open.
+std::optional<std::string> pairText(long double first, long double firstBound, long double second,
+                                    long double secondBound);
 
 } // namespace geodetic

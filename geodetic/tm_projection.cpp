@@ -42,6 +42,17 @@ TransverseMercator::TransverseMercator(const Ellipsoid &ellipsoid, const TMParam
   foot4_ = 21 * e1_2 / 16 - 55 * e1_4 / 32;
   foot6_ = 151 * e1_3 / 96;
   foot8_ = 1097 * e1_4 / 512;
+  aArc0_ = a_ * arc0_;
+  ep2Double_ = static_cast<double>(ep2_);
+  arc2Double_ = static_cast<double>(arc2_);
+  arc4Double_ = static_cast<double>(arc4_);
+  arc6Double_ = static_cast<double>(arc6_);
+  // The estimates' error analysis holds for Earth-like ellipsoids and
+  // scale factors.
+  estimable_ = a_ > 0 && a_ < 1e12L && e2_ >= 0 && e2_ <= 0.02L && p_.scaleFactor >= 1e-3L &&
+               p_.scaleFactor <= 1e3L && std::isfinite(p_.falseEasting) &&
+               std::isfinite(p_.falseNorthing) && std::isfinite(m0_) && std::isfinite(lambda0_);
+  forwardBounds_ = forwardBounds();
 }
 
 long double TransverseMercator::meridianArc(long double phi) const {
@@ -58,15 +69,25 @@ long double TransverseMercator::meridianArc(long double phi, long double sinPhi,
   return a_ * (arc0_ * phi - arc2_ * sin2 + arc4_ * sin4 - arc6_ * sin6);
 }
 
-GridPoint TransverseMercator::forward(long double latitude, long double longitude) const {
-  const long double phi = radians(latitude);
+// The longitude difference is shared with the forward estimate, and the
+// steps of inverse() with the inverse estimate, which differs only in the
+// sines, cosines and powers it passes: the same sequence of roundings.
+
+TransverseMercator::ForwardAngles TransverseMercator::forwardAngles(long double latitude,
+                                                                    long double longitude) const {
   // The longitude difference on the nearer side of the central meridian:
   // across the antimeridian it is the short way round.
   const long double difference = longitude - p_.centralMeridian;
   const long double deltaLambda = difference > -180 && difference <= 180
                                       ? radians(longitude) - lambda0_
                                       : radians(reduced(difference));
-  const long double sinPhi = std::sin(phi), cosPhi = std::cos(phi), tanPhi = sinPhi / cosPhi;
+  return {radians(latitude), deltaLambda};
+}
+
+GridPoint TransverseMercator::forwardSeries(const ForwardAngles &angles, long double sinPhi,
+                                            long double cosPhi) const {
+  const long double phi = angles.phi, deltaLambda = angles.deltaLambda;
+  const long double tanPhi = sinPhi / cosPhi;
   const long double T = tanPhi * tanPhi;
   const long double C = ep2_ * cosPhi * cosPhi;
   const long double A = deltaLambda * cosPhi;
@@ -84,19 +105,31 @@ GridPoint TransverseMercator::forward(long double latitude, long double longitud
   return {easting, northing};
 }
 
-std::optional<GeographicPoint> TransverseMercator::inverse(long double easting,
-                                                           long double northing) const {
+GridPoint TransverseMercator::forward(long double latitude, long double longitude) const {
+  const ForwardAngles angles = forwardAngles(latitude, longitude);
+  return forwardSeries(angles, std::sin(angles.phi), std::cos(angles.phi));
+}
+
+long double TransverseMercator::rectifyingLatitude(long double northing) const {
+  const long double M = m0_ + (northing - p_.falseNorthing) / p_.scaleFactor;
+  return M / (a_ * arc0_);
+}
+
+long double TransverseMercator::footpointLatitude(long double mu, long double sin2mu,
+                                                  long double sin4mu, long double sin6mu,
+                                                  long double sin8mu) const {
+  return mu + foot2_ * sin2mu + foot4_ * sin4mu + foot6_ * sin6mu + foot8_ * sin8mu;
+}
+
+std::optional<GeographicPoint> TransverseMercator::inverseSeries(long double easting,
+                                                                 long double phi1,
+                                                                 const InverseTerms &terms) const {
   const long double k0 = p_.scaleFactor;
-  const long double M = m0_ + (northing - p_.falseNorthing) / k0;
-  const long double mu = M / (a_ * arc0_);
-  const long double phi1 = mu + foot2_ * std::sin(2 * mu) + foot4_ * std::sin(4 * mu) +
-                           foot6_ * std::sin(6 * mu) + foot8_ * std::sin(8 * mu);
-  const long double sinPhi1 = std::sin(phi1), cosPhi1 = std::cos(phi1), tanPhi1 = std::tan(phi1);
+  const long double cosPhi1 = terms.cos, tanPhi1 = terms.tan;
   const long double C1 = ep2_ * cosPhi1 * cosPhi1;
   const long double T1 = tanPhi1 * tanPhi1;
-  const long double w = 1 - e2_ * sinPhi1 * sinPhi1;
-  const long double N1 = a_ / std::sqrt(w);
-  const long double R1 = a_ * (1 - e2_) / std::pow(w, 1.5L);
+  const long double N1 = a_ / std::sqrt(terms.w);
+  const long double R1 = a_ * (1 - e2_) / terms.wPower;
   const long double D = (easting - p_.falseEasting) / (N1 * k0);
   const long double D2 = D * D, D3 = D2 * D, D4 = D3 * D, D5 = D4 * D, D6 = D5 * D;
   const long double phi =
@@ -112,6 +145,17 @@ std::optional<GeographicPoint> TransverseMercator::inverse(long double easting,
   // the ellipsoid lies there.
   if (!isValidLatitude(latitude) || !std::isfinite(lambda)) return std::nullopt;
   return GeographicPoint{latitude, reduced(degrees(lambda))};
+}
+
+std::optional<GeographicPoint> TransverseMercator::inverse(long double easting,
+                                                           long double northing) const {
+  const long double mu = rectifyingLatitude(northing);
+  const long double phi1 =
+      footpointLatitude(mu, std::sin(2 * mu), std::sin(4 * mu), std::sin(6 * mu), std::sin(8 * mu));
+  const long double sinPhi1 = std::sin(phi1);
+  const long double w = 1 - e2_ * sinPhi1 * sinPhi1;
+  return inverseSeries(easting, phi1,
+                       {sinPhi1, std::cos(phi1), std::tan(phi1), w, std::pow(w, 1.5L)});
 }
 
 } // namespace geodetic

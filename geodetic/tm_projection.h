@@ -38,6 +38,17 @@ struct GeographicPoint {
   long double longitude; // degrees
 };
 
+// A result computed with faster sines and cosines (sinCosEstimate), and how
+// far the exact result can lie from it.
+struct GridEstimate {
+  GridPoint point;
+  long double eastingBound, northingBound; // m
+};
+struct GeographicEstimate {
+  GeographicPoint point;
+  long double latitudeBound, longitudeBound; // degrees
+};
+
 class TransverseMercator {
 public:
   TransverseMercator(const Ellipsoid &ellipsoid, const TMParameters &parameters);
@@ -49,10 +60,41 @@ public:
   // out.
   std::optional<GeographicPoint> inverse(long double easting, long double northing) const;
 
+  // Faster computations of the same series with a bound on the distance to
+  // forward()'s and inverse()'s results. Written texts that every value
+  // within the bounds shares are those of the exact results. Both take
+  // their sines and cosines from sinCosEstimate (and the inverse its
+  // tangent and power from them); the forward estimate also computes the
+  // small corrections of its series (and of the meridian arc) in double
+  // precision, its leading terms in extended. std::nullopt where no bound
+  // is known: a flattening above 0.01, a scale factor outside 0.001 to
+  // 1000, a longitude difference beyond 0.6 rad or a latitude beyond 1.5
+  // rad (forward), a footpoint beyond 1.5 rad (inverse), and where the
+  // exact inverse may answer no point or reduce its longitude.
+  std::optional<GridEstimate> estimateForward(long double latitude, long double longitude) const;
+  std::optional<GeographicEstimate> estimateInverse(long double easting,
+                                                    long double northing) const;
+
   // The meridian arc from the equator to `latitude` (radians), in metres.
   long double meridianArc(long double latitude) const;
 
 private:
+  struct ForwardAngles {
+    long double phi, deltaLambda; // radians
+  };
+  ForwardAngles forwardAngles(long double latitude, long double longitude) const;
+  GridPoint forwardSeries(const ForwardAngles &angles, long double sinPhi,
+                          long double cosPhi) const;
+  long double rectifyingLatitude(long double northing) const;
+  long double footpointLatitude(long double mu, long double sin2mu, long double sin4mu,
+                                long double sin6mu, long double sin8mu) const;
+  // The footpoint latitude's sine, cosine and tangent, w = 1 - e2 sin^2 and
+  // w^1.5.
+  struct InverseTerms {
+    long double sin, cos, tan, w, wPower;
+  };
+  std::optional<GeographicPoint> inverseSeries(long double easting, long double phi1,
+                                               const InverseTerms &terms) const;
   long double meridianArc(long double latitude, long double sinLatitude,
                           long double cosLatitude) const;
 
@@ -62,6 +104,19 @@ private:
   long double m0_;                            // meridian arc at the reference latitude
   long double lambda0_;                       // central meridian in radians
   long double foot2_, foot4_, foot6_, foot8_; // footpoint latitude series
+  bool estimable_;                            // the estimates' bounds hold
+  // The forward estimate's constants: a arc0 in extended precision, the
+  // corrections' in double.
+  long double aArc0_;
+  double ep2Double_, arc2Double_, arc4Double_, arc6Double_;
+  // The coefficients of the forward estimate's bounds in the longitude
+  // difference dl and the latitude phi (radians).
+  struct ForwardBounds {
+    double easting0, easting1, easting3;                 // 1, dl, dl^3
+    double northing0, northingPhi, northing2, northing4; // 1, |phi|, dl^2, dl^4
+  };
+  ForwardBounds forwardBounds() const;
+  ForwardBounds forwardBounds_;
 };
 
 } // namespace geodetic

@@ -24,6 +24,12 @@ std::string GeographicToTM(std::string_view point, std::string_view tmParameters
   const auto geographic = readNumberPair(point);
   const TransverseMercator *projection = cachedProjection(tmParameters, ellipsoidPair, ellipsoid);
   if (!geographic || !projection || !isValidLatitude(geographic->first)) return kNoNumbers;
+  // Most texts are decided by the estimate; the exact projection settles the
+  // rest.
+  if (const auto estimate = projection->estimateForward(geographic->first, geographic->second))
+    if (auto text = pairText(estimate->point.easting, estimate->eastingBound,
+                             estimate->point.northing, estimate->northingBound))
+      return std::move(*text);
   const GridPoint grid = projection->forward(geographic->first, geographic->second);
   if (!std::isfinite(grid.easting) || !std::isfinite(grid.northing)) return kNoNumbers;
   return pairText(grid.easting, grid.northing);
@@ -34,6 +40,10 @@ std::string TMToGeographic(std::string_view point, std::string_view tmParameters
   const auto grid = readNumberPair(point);
   const TransverseMercator *projection = cachedProjection(tmParameters, ellipsoidPair, ellipsoid);
   if (!grid || !projection) return kNoNumbers;
+  if (const auto estimate = projection->estimateInverse(grid->first, grid->second))
+    if (auto text = pairText(estimate->point.latitude, estimate->latitudeBound,
+                             estimate->point.longitude, estimate->longitudeBound))
+      return std::move(*text);
   const auto geographic = projection->inverse(grid->first, grid->second);
   if (!geographic) return kNoNumbers;
   return pairText(geographic->latitude, geographic->longitude);

@@ -15,25 +15,19 @@
 #include "platform/text/number_format.h"
 #include "platform/text/scan_pattern.h"
 
+#include "bench/support/cct_timing.h"
+
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
 using platform::text::formatGeneral;
 
 constexpr int kPoints = 100000; // a large grid
-const std::string kCct = "/usr/bin/cct";
 const std::string kTmParameters = "27 0 0.9996 500000 0";
 const std::string kEllipsoids = "6378137 0.00335281066474748 6378388 0.00336700336700337";
 const std::string kDatumPair = "6378388 0.00336700336700337 -1.2 0.81 -0.24 0.37 -87 -98 -121 "
@@ -207,68 +201,11 @@ void BM_DatumGridRow_Numbers(benchmark::State &state) {
 }
 BENCHMARK(BM_DatumGridRow_Numbers)->Unit(benchmark::kMillisecond);
 
-// A file of the first `count` points as cct reads them: longitude, latitude,
-// height, time.
-int pointFile(int count) {
-  char name[] = "/tmp/geodetic-bench-XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd < 0) return -1;
-  unlink(name);
-  std::string text;
-  for (int i = 0; i < count; ++i) {
-    const auto &p = points()[i];
-    text += formatGeneral(p.lon) + " " + formatGeneral(p.lat) + " " + formatGeneral(p.h) + " 0\n";
-  }
-  if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-// Seconds that cct takes over the file, its output thrown away; negative
-// when cct cannot run.
-double timeCct(const std::vector<std::string> &operation, int fd) {
-  lseek(fd, 0, SEEK_SET);
-  std::vector<std::string> args = {kCct, "-d", "8"};
-  args.insert(args.end(), operation.begin(), operation.end());
-  std::vector<char *> argv;
-  for (auto &a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fd, STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, kCct.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 void runCct(benchmark::State &state, const std::vector<std::string> &operation) {
-  const int all = pointFile(kPoints), one = pointFile(1);
-  if (all < 0 || one < 0 || access(kCct.c_str(), X_OK) != 0) {
-    state.SkipWithError("PROJ's cct is not available");
-    return;
-  }
-  for (auto _ : state) {
-    const double whole = timeCct(operation, all), startup = timeCct(operation, one);
-    if (whole < 0 || startup < 0) {
-      state.SkipWithError("cct failed");
-      break;
-    }
-    state.SetIterationTime(whole - startup);
-  }
-  close(all);
-  close(one);
-  state.SetItemsProcessed(state.iterations() * (kPoints - 1));
+  std::vector<bench::CctPoint> cctPoints;
+  for (const auto &p : points())
+    cctPoints.push_back({p.lat, p.lon, p.h});
+  bench::runCct(state, operation, cctPoints);
 }
 
 void BM_ProjTmerc(benchmark::State &state) {

@@ -139,9 +139,8 @@ void BM_TextTM_Ours(benchmark::State &state) {
 }
 BENCHMARK(BM_TextTM_Ours)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_TextTM_ProjApprox(benchmark::State &state) {
+void textProj(benchmark::State &state, PJ *P) {
   const auto &in = inputs();
-  PJ *P = proj().tmercApprox;
   std::size_t written = 0;
   for (auto _ : state)
     for (const auto &text : in.latLon) {
@@ -158,7 +157,14 @@ void BM_TextTM_ProjApprox(benchmark::State &state) {
   benchmark::DoNotOptimize(written);
   perPoint(state);
 }
+void BM_TextTM_ProjApprox(benchmark::State &state) {
+  textProj(state, proj().tmercApprox);
+}
 BENCHMARK(BM_TextTM_ProjApprox)->Unit(benchmark::kMillisecond)->Iterations(2);
+void BM_TextTM_ProjDefault(benchmark::State &state) {
+  textProj(state, proj().tmerc);
+}
+BENCHMARK(BM_TextTM_ProjDefault)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_TextTM_GeographicLib(benchmark::State &state) {
   const auto &in = inputs();
@@ -198,6 +204,24 @@ void BM_CoreTM_Ours(benchmark::State &state) {
   perPoint(state);
 }
 BENCHMARK(BM_CoreTM_Ours)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The estimate with its bounds that decides the written digits (the exact
+// computation behind it for the rare undecided one).
+void BM_CoreTM_OursEstimate(benchmark::State &state) {
+  const auto &in = inputs();
+  const geodetic::TransverseMercator tm(
+      *geodetic::readGridEllipsoid(kEllipsoids, geodetic::GridEllipsoid::FirstPair),
+      *geodetic::readTMParameters(kTmParameters));
+  long double sum = 0;
+  for (auto _ : state)
+    for (const auto &p : in.points) {
+      const auto g = tm.estimateForward(p.lat, p.lon);
+      sum += g->point.easting + g->point.northing + g->eastingBound + g->northingBound;
+    }
+  benchmark::DoNotOptimize(sum);
+  perPoint(state);
+}
+BENCHMARK(BM_CoreTM_OursEstimate)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void coreProj(benchmark::State &state, PJ *P) {
   const auto &in = inputs();

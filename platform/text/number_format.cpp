@@ -343,7 +343,71 @@ bool fixedTextDecided(long double value, long double bound, int decimals) {
   return wholePart(lowest + 0.5L) == wholePart(high + 0.5L);
 }
 
+// Whether every number within `bound` of `value` has one general text, and
+// if so the 15 digits and the decimal exponent of that text. Only
+// magnitudes of the fixed-notation range, all of one sign, are decided.
+bool generalTextDecided(long double value, long double bound, std::uint64_t &digits,
+                        int &exponent) {
+  if (!std::isfinite(value) || !(bound >= 0)) return false;
+  const long double magnitude = std::fabs(value);
+  const long double low = magnitude - bound, high = magnitude + bound;
+  if (!(low >= 1e-5L && high < 1e15L)) return false;
+  exponent = decimalExponentEstimate(magnitude);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int shift = kSignificantDigits - 1 - exponent;
+    if (shift < 0 || shift >= static_cast<int>(kPowersOfTen.size())) return false;
+    // The scaled ends, widened by the roundings of the ends and the scaling
+    // (each at most 2^-64 of the value).
+    const long double scale = kPowersOfTen[shift];
+    const long double widen = high * scale * 0x1p-62L;
+    const long double scaledLow = low * scale - widen, scaledHigh = high * scale + widen;
+    if (scaledLow >= 1e15L) {
+      ++exponent;
+      continue;
+    }
+    if (scaledHigh < 1e14L) {
+      --exponent;
+      continue;
+    }
+    // An interval across a power of ten has texts of two exponents.
+    if (scaledLow < 1e14L || scaledHigh >= 1e15L) return false;
+    // Every value between two ends that round (half away from zero) to one
+    // integer rounds to it too: the upper end's integer part is that of the
+    // lower one when it lies below the next integer.
+    const std::uint64_t rounded = wholePart(scaledLow + 0.5L);
+    if (!(scaledHigh + 0.5L < static_cast<long double>(rounded + 1))) return false;
+    digits = rounded;
+    if (digits == 1000000000000000ULL) {
+      digits = 100000000000000ULL;
+      ++exponent;
+    }
+    return true;
+  }
+  return false;
+}
+
 } // namespace
+
+bool appendGeneralWithin(std::string &text, long double value, long double bound) {
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (!generalTextDecided(value, bound, digits, exponent)) return false;
+  char buffer[24];
+  const char *end = std::to_chars(buffer, buffer + sizeof buffer, digits).ptr;
+  appendGeneralDigits(text, value < 0, std::string_view(buffer, end - buffer), exponent);
+  return true;
+}
+
+std::optional<long double> generalValueWithin(long double value, long double bound) {
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (!generalTextDecided(value, bound, digits, exponent)) return std::nullopt;
+  // The text's digits over an exact power of ten: one correctly rounded
+  // division, as its reader computes it.
+  const long double magnitude =
+      static_cast<long double>(digits) / kPowersOfTen[kSignificantDigits - 1 - exponent];
+  return value < 0 ? -magnitude : magnitude;
+}
 
 bool appendFixedWithin(std::string &text, long double value, long double bound, int decimals) {
   if (!fixedTextDecided(value, bound, decimals)) return false;

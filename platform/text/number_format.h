@@ -34,6 +34,12 @@ std::optional<std::string> formatFixedWithin(long double value, long double boun
 // Appends that text and answers true, or leaves `text` as it is.
 bool appendFixedWithin(std::string &text, long double value, long double bound, int decimals);
 
+// The same for the general format: appends the text formatGeneral gives
+// every number within `bound` of `value` and answers true, or leaves `text`
+// as it is when they do not all give one text. Decided for magnitudes from
+// 1e-5 to 1e15 (the fixed notation) only.
+bool appendGeneralWithin(std::string &text, long double value, long double bound);
+
 // The numbers those texts hold, as readNumberPrefix reads them back, without
 // writing the texts: for callers that pass a result on as a number but must
 // see exactly what a reader of the text would. Not-a-number for a text that
@@ -41,6 +47,7 @@ bool appendFixedWithin(std::string &text, long double value, long double bound, 
 long double fixedValue(long double value, int decimals);
 std::optional<long double> fixedValueWithin(long double value, long double bound, int decimals);
 long double generalValue(long double value);
+std::optional<long double> generalValueWithin(long double value, long double bound);
 // The number readDoublePrefix (scanf's "%lf") reads from the general text.
 std::optional<double> generalDouble(long double value);
 

@@ -54,8 +54,17 @@ std::optional<std::vector<std::string>> convertPoint(ConversionPage page, Direct
 // Converts every row of `source` into `target`, which is cleared first and
 // given the source's row count. `progress` (may be empty) receives the row
 // just converted. Rows that do not convert stay empty.
+//
+// The rows carry numbers, not texts, between the library's steps; every
+// written cell is the text that the library's text functions lead to.
 void convertGrid(ConversionPage page, Direction direction, const ConversionSetup &setup,
                  const StringGrid &source, StringGrid &target,
                  const std::function<void(int)> &progress = {});
+
+// The same command with every row through the text functions (point text in,
+// answer text out): the reference that convertGrid answers as.
+void convertGridThroughTexts(ConversionPage page, Direction direction, const ConversionSetup &setup,
+                             const StringGrid &source, StringGrid &target,
+                             const std::function<void(int)> &progress = {});
 
 } // namespace terravix

@@ -14,45 +14,56 @@ StringGrid::StringGrid(int colCount, int rowCount) : colCount_(std::max(colCount
 }
 
 void StringGrid::setColCount(int count) {
-  colCount_ = std::max(count, 0);
-  for (auto &row : rows_)
-    row.resize(static_cast<std::size_t>(colCount_));
+  count = std::max(count, 0);
+  if (count == colCount_) return;
+  std::vector<std::string> cells(static_cast<std::size_t>(rowCount_) *
+                                 static_cast<std::size_t>(count));
+  const int kept = std::min(count, colCount_);
+  for (int row = 0; row < rowCount_; ++row)
+    for (int col = 0; col < kept; ++col)
+      cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(count) +
+            static_cast<std::size_t>(col)] = std::move(cells_[index(col, row)]);
+  cells_ = std::move(cells);
+  colCount_ = count;
 }
 
 void StringGrid::setRowCount(int count) {
-  rows_.resize(static_cast<std::size_t>(std::max(count, 0)),
-               std::vector<std::string>(static_cast<std::size_t>(colCount_)));
+  rowCount_ = std::max(count, 0);
+  cells_.resize(static_cast<std::size_t>(rowCount_) * static_cast<std::size_t>(colCount_));
 }
 
 const std::string &StringGrid::cell(int col, int row) const {
-  if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount()) return kEmpty;
-  return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+  if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return kEmpty;
+  return cells_[index(col, row)];
 }
 
 void StringGrid::setCell(int col, int row, std::string text) {
-  if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount()) return;
-  rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = std::move(text);
+  if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return;
+  cells_[index(col, row)] = std::move(text);
 }
 
 namespace {
-template <typename Sequence> void moveElement(Sequence &items, int from, int to) {
-  const int size = static_cast<int>(items.size());
-  if (from < 0 || to < 0 || from >= size || to >= size || from == to) return;
-  auto first = items.begin();
+// Moves element `from` of `count` elements of `stride` cells each, starting
+// at `first`, to index `to`, shifting the ones between.
+void moveElement(std::vector<std::string>::iterator first, int count, std::ptrdiff_t stride,
+                 int from, int to) {
+  if (from < 0 || to < 0 || from >= count || to >= count || from == to) return;
+  auto at = [&](int i) { return first + stride * i; };
   if (from < to)
-    std::rotate(first + from, first + from + 1, first + to + 1);
+    std::rotate(at(from), at(from + 1), at(to + 1));
   else
-    std::rotate(first + to, first + from, first + from + 1);
+    std::rotate(at(to), at(from), at(from + 1));
 }
 } // namespace
 
 void StringGrid::moveColumn(int from, int to) {
-  for (auto &row : rows_)
-    moveElement(row, from, to);
+  for (int row = 0; row < rowCount_; ++row)
+    moveElement(cells_.begin() + static_cast<std::ptrdiff_t>(index(0, row)), colCount_, 1, from,
+                to);
 }
 
 void StringGrid::moveRow(int from, int to) {
-  moveElement(rows_, from, to);
+  moveElement(cells_.begin(), rowCount_, colCount_, from, to);
 }
 
 StringGrid headerOf(const StringGrid &grid) {

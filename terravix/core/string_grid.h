@@ -15,7 +15,7 @@ public:
   StringGrid(int colCount = 4, int rowCount = 10);
 
   int colCount() const { return colCount_; }
-  int rowCount() const { return static_cast<int>(rows_.size()); }
+  int rowCount() const { return rowCount_; }
 
   // Growing adds empty cells; shrinking drops the cells beyond the new size.
   void setColCount(int count);
@@ -33,8 +33,16 @@ public:
   bool operator==(const StringGrid &) const = default;
 
 private:
+  std::size_t index(int col, int row) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(colCount_) +
+           static_cast<std::size_t>(col);
+  }
+
   int colCount_;
-  std::vector<std::vector<std::string>> rows_;
+  int rowCount_ = 0;
+  // Row after row in one block: a grid of many rows is one allocation, not
+  // one per row.
+  std::vector<std::string> cells_;
 };
 
 // A grid of the same columns holding only the header row of `grid`.

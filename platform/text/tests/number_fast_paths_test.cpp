@@ -202,6 +202,49 @@ TEST(NumberFastPaths, TextsWithinABoundAreTheTextsOfTheWholeInterval) {
   }
 }
 
+TEST(NumberFastPaths, GeneralTextsWithinABoundAreTheTextsOfTheWholeInterval) {
+  auto within = [](long double v, long double bound) -> std::optional<std::string> {
+    std::string text = "x";
+    if (!appendGeneralWithin(text, v, bound)) {
+      EXPECT_EQ(text, "x"); // left as it was
+      return std::nullopt;
+    }
+    return text.substr(1);
+  };
+  EXPECT_EQ(within(626154.3315678904L, 1e-12L), "626154.33156789");
+  EXPECT_EQ(within(626154.3315678945L, 1e-12L), std::nullopt); // a tie inside
+  EXPECT_EQ(within(-4539840.58312345L, 1e-11L), "-4539840.58312345");
+  EXPECT_EQ(within(99999.9999999999L, 1e-12L), "99999.9999999999");
+  EXPECT_EQ(within(99999.99999999996L, 1e-12L), "100000"); // rounded up to the next power
+  EXPECT_EQ(within(999999999999999.4L, 0.01L), "999999999999999");
+  EXPECT_EQ(within(999999999999999.7L, 0.01L), "1E15");
+  EXPECT_EQ(within(0.0000123L, 0), "0.0000123");
+  EXPECT_EQ(within(0.0000099L, 0), std::nullopt); // written in scientific notation
+  EXPECT_EQ(within(1e-3L, 2e-3L), std::nullopt);  // both signs
+  EXPECT_EQ(within(std::numeric_limits<long double>::infinity(), 0), std::nullopt);
+  // Every value of a decided interval has the text: its ends, its middle and
+  // the values one unit in the last place inside them.
+  std::mt19937_64 random(8);
+  std::uniform_real_distribution<double> exponent(-5.0, 15.0), scale(-19, -14), unit(0, 1);
+  int decided = 0;
+  for (int i = 0; i < 200000; ++i) {
+    long double v = std::pow(10.0L, static_cast<long double>(exponent(random)));
+    if (i % 3 == 0) v = std::round(v * 1024) / 1024; // ties at the written digits
+    if (i % 2) v = -v;
+    const long double bound = std::fabs(v) * std::pow(10.0L, scale(random));
+    const auto text = within(v, bound);
+    if (!text) continue;
+    ++decided;
+    const long double inside = v - bound + 2 * bound * static_cast<long double>(unit(random));
+    for (long double w : {v, v - bound, v + bound, inside, std::nextafter(v - bound, v),
+                          std::nextafter(v + bound, v)})
+      ASSERT_EQ(*text, formatGeneral(w)) << static_cast<double>(v) << " within " << bound;
+    ASSERT_EQ(*text, exact::formatGeneral(v));
+    ASSERT_TRUE(sameBits(*generalValueWithin(v, bound), generalValue(v))) << *text;
+  }
+  EXPECT_GT(decided, 125000); // a bound far below the last digit rarely leaves it open
+}
+
 TEST(NumberFastPaths, ValuesOfTextsAreWhatTheirReadersGet) {
   std::mt19937_64 random(13);
   std::uniform_real_distribution<double> exponent(-8.0, 20.0);

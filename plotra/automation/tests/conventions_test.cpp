@@ -15,6 +15,11 @@ using platform::com::MakeCom;
 
 constexpr unsigned char kUntouched = 0xA5;
 
+// The numbers containers and hosts know, written out rather than taken from
+// the headers under test.
+constexpr DISPID kAmbientUserMode = -709;
+constexpr HRESULT kGetNotSupported = HRESULT(0x800A018Au);
+
 // Result storage for any result type, filled with a pattern so that a write
 // shows.
 struct ResultStorage {
@@ -89,9 +94,9 @@ TEST(RunTimeOnlyGetters, AreRefusedOnlyWhenTheContainerSaysDesignMode) {
     } else if (!c.noSite) {
       ComPtr<ClientSite> site = MakeCom<ClientSite>();
       if (c.userMode)
-        site->SetAmbient(DISPID_AMBIENT_USERMODE, *c.userMode);
+        site->SetAmbient(kAmbientUserMode, *c.userMode);
       else
-        site->RemoveAmbient(DISPID_AMBIENT_USERMODE);
+        site->RemoveAmbient(kAmbientUserMode);
       object->site = site;
     }
     for (const FunctionInfo &f : kFunctions) {
@@ -100,7 +105,7 @@ TEST(RunTimeOnlyGetters, AreRefusedOnlyWhenTheContainerSaysDesignMode) {
       ResultStorage result;
       const HRESULT hr = CallWithPointer(*object, f, result.Pointer());
       if (f.runTimeOnly && c.refuses) {
-        EXPECT_EQ(hr, CTL_E_GETNOTSUPPORTED);
+        EXPECT_EQ(hr, kGetNotSupported);
         EXPECT_TRUE(object->calls.empty());
         EXPECT_TRUE(result.Untouched());
       } else {
@@ -115,7 +120,7 @@ TEST(RunTimeOnlyGetters, AreRefusedOnlyWhenTheContainerSaysDesignMode) {
 TEST(RunTimeOnlyGetters, AreRefusedToDispatchCallersToo) {
   ComPtr<RecordingPlotra> object = MakeCom<RecordingPlotra>();
   ComPtr<ClientSite> site = MakeCom<ClientSite>();
-  site->SetAmbient(DISPID_AMBIENT_USERMODE, Variant(false));
+  site->SetAmbient(kAmbientUserMode, Variant(false));
   object->site = site;
   DISPPARAMS none{nullptr, nullptr, 0, 0};
   Variant result;
@@ -123,7 +128,7 @@ TEST(RunTimeOnlyGetters, AreRefusedToDispatchCallersToo) {
   EXPECT_EQ(object->Invoke(124, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result,
                            &info, nullptr),
             DISP_E_EXCEPTION); // LayerCount
-  EXPECT_EQ(info.scode, CTL_E_GETNOTSUPPORTED);
+  EXPECT_EQ(info.scode, kGetNotSupported);
   EXPECT_EQ(result.vt, VT_EMPTY);
   // Its putter, and a getter that is not run-time only, work in design mode.
   Variant layer(short(2));

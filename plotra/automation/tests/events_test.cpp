@@ -33,10 +33,13 @@ public:
     WORD flags;
     UINT namedCount;
     bool resultAsked;
+    bool exceptionOrArgumentErrorAsked;
     std::vector<Variant> rgvarg; // as passed: reversed
   };
   std::vector<Call> calls;
   HRESULT answer = S_OK;
+  std::vector<RecordingSink *> *arrivals = nullptr; // shared by sinks: who was called when
+  std::vector<ULONG> referencesWhileCalled;
 
   HRESULT GetTypeInfoCount(UINT *n) override { return *n = 0, S_OK; }
   HRESULT GetTypeInfo(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
@@ -44,9 +47,12 @@ public:
     return DISP_E_UNKNOWNNAME;
   }
   HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS *params, VARIANT *result,
-                 EXCEPINFO *, UINT *) override {
+                 EXCEPINFO *exception, UINT *argumentError) override {
     calls.push_back({id, riid, lcid, flags, params->cNamedArgs, result != nullptr,
+                     exception != nullptr || argumentError != nullptr,
                      std::vector<Variant>(params->rgvarg, params->rgvarg + params->cArgs)});
+    if (arrivals != nullptr) arrivals->push_back(this);
+    referencesWhileCalled.push_back(RefCount());
     return answer;
   }
 
@@ -141,10 +147,11 @@ TEST(Events, ReachTheSinkWithTheirIdentifierAndArgumentsReversedInTheirTypes) {
     const RecordingSink::Call &call = sink->calls[0];
     EXPECT_EQ(call.dispid, c.dispid);
     EXPECT_EQ(call.riid, IID_NULL);
-    EXPECT_EQ(call.lcid, LOCALE_USER_DEFAULT);
-    EXPECT_EQ(call.flags, DISPATCH_METHOD);
+    EXPECT_EQ(call.lcid, LCID(0x400)); // the user's default locale
+    EXPECT_EQ(call.flags, WORD(1));    // DISPATCH_METHOD
     EXPECT_EQ(call.namedCount, 0u);
     EXPECT_FALSE(call.resultAsked);
+    EXPECT_FALSE(call.exceptionOrArgumentErrorAsked);
     ASSERT_EQ(call.rgvarg.size(), c.declared.size());
     const std::size_t n = c.declared.size();
     for (std::size_t i = 0; i < n; ++i)
@@ -180,6 +187,8 @@ TEST(Events, ReachEverySinkInConnectionOrderAlthoughOneFails) {
   ComPtr<EventSource> source = MakeCom<EventSource>();
   ComPtr<RecordingSink> first = MakeCom<RecordingSink>(), second = MakeCom<RecordingSink>();
   first->answer = E_FAIL;
+  std::vector<RecordingSink *> arrivals;
+  first->arrivals = second->arrivals = &arrivals;
   DWORD cookies[2] = {};
   ASSERT_EQ(platform::com::AdviseConnection(source.Get(), DIID_CADEvents, first.Get(), &cookies[0]),
             S_OK);
@@ -189,10 +198,16 @@ TEST(Events, ReachEverySinkInConnectionOrderAlthoughOneFails) {
   CadEventsProxy proxy(source->point);
   proxy.FireShapeNumberSelected(3, 77);
   proxy.FireWorldMouseMove(0, 1.0, 2.0, 0.0, 0.0);
+  EXPECT_EQ(arrivals,
+            (std::vector<RecordingSink *>{first.Get(), second.Get(), first.Get(), second.Get()}));
   for (RecordingSink *sink : {first.Get(), second.Get()}) {
     ASSERT_EQ(sink->calls.size(), 2u);
     EXPECT_EQ(sink->calls[0].dispid, kEventShapeNumberSelected);
     EXPECT_EQ(sink->calls[1].dispid, kEventWorldMouseMove);
+    // Ours and the connection's, and one held for the call itself.
+    const ULONG outside = sink->RefCount();
+    EXPECT_EQ(outside, 2u);
+    EXPECT_EQ(sink->referencesWhileCalled, (std::vector<ULONG>{outside + 1, outside + 1}));
   }
   // Without a sink nothing happens.
   source->point.UnadviseAll();

@@ -56,11 +56,22 @@ TEST(StringGrid, MovedColumnCarriesItsDataAndTheHeaderIsRewritten) {
   EXPECT_EQ(g.cell(1, 1), "4000");
   EXPECT_EQ(g.cell(2, 1), "500");
 
-  StringGrid rows = gridOf({{"h"}, {"a"}, {"b"}, {"c"}});
+  StringGrid rows = gridOf({{"h", "H"}, {"a", "A"}, {"b", "B"}, {"c", "C"}});
   rows.moveRow(3, 1);
-  EXPECT_EQ(rows.cell(0, 1), "c");
-  EXPECT_EQ(rows.cell(0, 2), "a");
-  EXPECT_EQ(rows.cell(0, 3), "b");
+  EXPECT_EQ(rows, gridOf({{"h", "H"}, {"c", "C"}, {"a", "A"}, {"b", "B"}}));
+  rows.moveRow(1, 3);
+  EXPECT_EQ(rows, gridOf({{"h", "H"}, {"a", "A"}, {"b", "B"}, {"c", "C"}}));
+}
+
+TEST(StringGrid, ColumnCountChangesKeepEveryRowsCellsInTheirColumns) {
+  StringGrid g = gridOf({{"No", "X", "Y"}, {"1", "10", "20"}, {"2", "30", "40"}});
+  g.setColCount(4);
+  g.setCell(3, 2, "z");
+  EXPECT_EQ(g, gridOf({{"No", "X", "Y", ""}, {"1", "10", "20", ""}, {"2", "30", "40", "z"}}));
+  g.setColCount(2);
+  EXPECT_EQ(g, gridOf({{"No", "X"}, {"1", "10"}, {"2", "30"}}));
+  g.setRowCount(2);
+  EXPECT_EQ(g, gridOf({{"No", "X"}, {"1", "10"}}));
 }
 
 TEST(StringGrid, OutOfRangeCellsReadEmptyAndIgnoreWrites) {

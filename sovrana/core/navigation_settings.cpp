@@ -1,0 +1,86 @@
+#include "sovrana/core/navigation_settings.h"
+
+#include <array>
+
+namespace sovrana {
+
+namespace {
+
+using V = NavigationValue;
+
+// The defaults differ from the window's design values: a first start
+// without a settings file shows these.
+constexpr std::array<NavigationKey, 11> kKeys{{
+    {"VesselWidth", "VesselWidth", V::Text, "3"},
+    {"TrackWidth", "TrackWidth", V::Text, "3"},
+    {"TrackInterval", "TrackInterval", V::Text, "20"},
+    {"VesselColor", "VesselColor", V::Colour, "0"},
+    {"ColorTracklines1", "ColorTracklines1", V::Colour, "0"},
+    {"ColorTracklines0", "ColorTracklines0", V::Colour, "0"},
+    {"GridColor", "GridColor", V::Colour, "0"},
+    {"BackgroundColor", "fcadColor", V::Colour, "0"},
+    {"cLineOrDot", "cLineOrDot", V::Boolean, "1"},
+    {"edDepthAlert", "edDepthAlert1", V::Text, "1"},
+    {"eUpdateRate", "eUpdateRate", V::Text, "20"},
+}};
+
+struct Refill {
+  std::string_view control, text;
+};
+constexpr std::array<Refill, 5> kRefills{{
+    {"eUpdateRate", "1000"},
+    {"TrackInterval", "0"},
+    {"TrackWidth", "2"},
+    {"VesselWidth", "2"},
+    {"edDepthAlert1", "0"},
+}};
+
+FieldError Error(std::string_view text, std::string_view control, std::string_view label,
+                 FieldError::Problem problem, std::string detail = {}) {
+  return FieldError{std::string(control), std::string(label), std::string(text), problem,
+                    std::move(detail)};
+}
+
+} // namespace
+
+std::span<const NavigationKey> NavigationKeys() {
+  return kKeys;
+}
+
+std::optional<std::int64_t> TrackIntervalForUpdateRate(std::int64_t rateMilliseconds) {
+  if (rateMilliseconds <= 0) return std::nullopt;
+  return 10000 / rateMilliseconds;
+}
+
+std::optional<std::string_view> RefillText(std::string_view control) {
+  for (const Refill &r : kRefills)
+    if (r.control == control) return r.text;
+  return std::nullopt;
+}
+
+FieldResult<int> PenWidthField(std::string_view text, std::string_view control,
+                               std::string_view label) {
+  auto value = IntegerField(text, control, label);
+  if (auto *error = std::get_if<FieldError>(&value)) return *error;
+  const std::int64_t width = std::get<std::int64_t>(value);
+  if (width < 0 || width > 15)
+    return Error(text, control, label, FieldError::Problem::OutOfRange, "is not within 0 to 15.");
+  return static_cast<int>(width);
+}
+
+FieldResult<double> DepthAlertField(std::string_view text) {
+  auto value = NumberField(text, "edDepthAlert1", "Alert for shallow water");
+  if (auto *error = std::get_if<FieldError>(&value)) return *error;
+  return std::get<double>(value);
+}
+
+FieldResult<std::int64_t> CountField(std::string_view text, std::string_view control,
+                                     std::string_view label) {
+  auto value = IntegerField(text, control, label);
+  if (auto *error = std::get_if<FieldError>(&value)) return *error;
+  if (std::get<std::int64_t>(value) < 0)
+    return Error(text, control, label, FieldError::Problem::OutOfRange, "must not be negative.");
+  return std::get<std::int64_t>(value);
+}
+
+} // namespace sovrana

@@ -1,0 +1,57 @@
+// The navigation settings: the keys of section "NAVIGATION_SETTINGS" with
+// their defaults, the update-rate rule that sets the track interval, the
+// texts that refill an emptied field, and the typed reading of the fields
+// for the parts of the program that use them.
+#pragma once
+
+#include "sovrana/core/colours.h"
+#include "sovrana/core/field_error.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace sovrana {
+
+inline constexpr const char *kNavigationSection = "NAVIGATION_SETTINGS";
+
+enum class NavigationValue { Text, Colour, Boolean };
+
+struct NavigationKey {
+  std::string_view key;      // the key in the settings file
+  std::string_view control;  // the window's control
+  NavigationValue kind;      // a text is stored as typed, a colour as its decimal number
+  std::string_view fallback; // the value when the key is missing (colours and booleans as numbers)
+};
+
+// The eleven keys, in the order they are read and written.
+std::span<const NavigationKey> NavigationKeys();
+
+// The platform's colour numbers of the window's design values.
+inline constexpr Colour kNavy = 0x800000;
+inline constexpr Colour kWhite = 0xFFFFFF;
+inline constexpr Colour kDesignRed = 0x0000FF;
+inline constexpr Colour kDesignGreen = 0x008000;
+
+// The track interval a new update rate gives: 10000 / rate in whole numbers,
+// so that a mark is laid about every ten seconds; nothing for a rate of 0 or
+// below (the map timer stops and the interval stays).
+std::optional<std::int64_t> TrackIntervalForUpdateRate(std::int64_t rateMilliseconds);
+
+// The text put back into a field the operator emptied ("eUpdateRate" 1000,
+// "TrackInterval" 0, "TrackWidth" 2, "VesselWidth" 2, "edDepthAlert1" 0);
+// nothing for another control.
+std::optional<std::string_view> RefillText(std::string_view control);
+
+// The fields as their users read them, each error naming the field:
+// a pen width is a whole number 0 .. 15; the alarm depth a decimal number
+// (the point as separator); the update rate and track interval whole
+// numbers of 0 or more.
+FieldResult<int> PenWidthField(std::string_view text, std::string_view control,
+                               std::string_view label);
+FieldResult<double> DepthAlertField(std::string_view text);
+FieldResult<std::int64_t> CountField(std::string_view text, std::string_view control,
+                                     std::string_view label);
+
+} // namespace sovrana

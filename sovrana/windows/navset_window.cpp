@@ -1,0 +1,240 @@
+#include "sovrana/windows/navset_window.h"
+
+#include "sovrana/core/navigation_settings.h"
+#include "sovrana/core/settings_file.h"
+#include "sovrana/windows/colour_box.h"
+#include "sovrana/windows/up_down_edit.h"
+
+#include "platform/profile/profile_file.h"
+#include "platform/text/number_format.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <climits>
+
+namespace sovrana {
+
+namespace {
+
+// The fields limit what is typed, as the design's character limits do; a
+// text that the program puts in (from the settings file) is kept whole.
+void LimitTyping(QLineEdit *field, const QString &pattern) {
+  field->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), field));
+}
+
+QLabel *Caption(const QString &name, const QString &text, QWidget *parent) {
+  auto *label = new QLabel(text, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+} // namespace
+
+TNavset::TNavset(WindowServices services, QWidget *parent)
+    : QWidget(parent,
+              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      services_(std::move(services)) {
+  setObjectName(QStringLiteral("Navset"));
+  setWindowTitle(QStringLiteral("Navigation Setings"));
+
+  GroupBox2 = new QGroupBox(QStringLiteral("Vessel C/W"), this);
+  GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+  VesselColor = new ColourBox(QStringLiteral("VesselColor"), GroupBox2);
+  VesselWidthUpDown = new UpDownEdit(QStringLiteral("VesselWidth"), 0, 15, 1, GroupBox2);
+  VesselWidth = VesselWidthUpDown->edit();
+  LimitTyping(VesselWidth, QStringLiteral("[0-9]{0,1}"));
+  auto *vessel = new QHBoxLayout(GroupBox2);
+  vessel->addWidget(VesselColor, 1);
+  vessel->addWidget(VesselWidthUpDown);
+
+  GroupBox3 = new QGroupBox(QStringLiteral("Background color"), this);
+  GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+  fcadColor = new ColourBox(QStringLiteral("fcadColor"), GroupBox3);
+  (new QHBoxLayout(GroupBox3))->addWidget(fcadColor);
+
+  GroupBox1 = new QGroupBox(QStringLiteral("Tracks (Auto, Fix, Float)"), this);
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  GridColor = new ColourBox(QStringLiteral("GridColor"), GroupBox1);
+  ColorTracklines1 = new ColourBox(QStringLiteral("ColorTracklines1"), GroupBox1);
+  ColorTracklines0 = new ColourBox(QStringLiteral("ColorTracklines0"), GroupBox1);
+  TrackWidthUpDown = new UpDownEdit(QStringLiteral("TrackWidth"), 0, 15, 1, GroupBox1);
+  TrackWidth = TrackWidthUpDown->edit();
+  LimitTyping(TrackWidth, QStringLiteral(".{0,2}"));
+  UpdateRateUpDown = new UpDownEdit(QStringLiteral("eUpdateRate"), 100, 5000, 100, GroupBox1);
+  eUpdateRate = UpdateRateUpDown->edit();
+  LimitTyping(eUpdateRate, QStringLiteral("[0-9]{0,8}"));
+  TrackIntervalUpDown = new UpDownEdit(QStringLiteral("TrackInterval"), 0, 500, 1, GroupBox1);
+  TrackInterval = TrackIntervalUpDown->edit();
+  LimitTyping(TrackInterval, QStringLiteral("[0-9]{0,8}"));
+  cLineOrDot = new QCheckBox(QStringLiteral("Track As Line"), GroupBox1);
+  cLineOrDot->setObjectName(QStringLiteral("cLineOrDot"));
+  Label5 = Caption(QStringLiteral("Label5"), QStringLiteral("Trackline Width"), GroupBox1);
+  lUpdateRate = Caption(QStringLiteral("lUpdateRate"), QStringLiteral("Update (ms.)"), GroupBox1);
+  Label3 = Caption(QStringLiteral("Label3"), QStringLiteral("Mark Interval"), GroupBox1);
+  auto *tracks = new QGridLayout(GroupBox1);
+  tracks->addWidget(GridColor, 0, 0);
+  tracks->addWidget(ColorTracklines1, 0, 1);
+  tracks->addWidget(ColorTracklines0, 0, 2);
+  tracks->addWidget(Label5, 1, 0);
+  tracks->addWidget(lUpdateRate, 1, 1);
+  tracks->addWidget(Label3, 1, 2);
+  tracks->addWidget(TrackWidthUpDown, 2, 0);
+  tracks->addWidget(UpdateRateUpDown, 2, 1);
+  tracks->addWidget(TrackIntervalUpDown, 2, 2);
+  tracks->addWidget(cLineOrDot, 3, 0, 1, 3);
+
+  Label7 = Caption(QStringLiteral("Label7"), QStringLiteral(" Alert for sallow water"), this);
+  edDepthAlert1 = new QLineEdit(this);
+  edDepthAlert1->setObjectName(QStringLiteral("edDepthAlert1"));
+  auto *alert = new QHBoxLayout;
+  alert->addWidget(Label7);
+  alert->addWidget(edDepthAlert1);
+
+  auto *top = new QHBoxLayout;
+  top->addWidget(GroupBox2);
+  top->addWidget(GroupBox3);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(GroupBox1);
+  layout->addLayout(alert);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  // The design values.
+  VesselColor->setColour(kNavy);
+  fcadColor->setColour(kWhite);
+  GridColor->setColour(kDesignRed);
+  ColorTracklines1->setColour(kDesignGreen);
+  ColorTracklines0->setColour(kDesignGreen);
+  VesselWidth->setText(QStringLiteral("2"));
+  TrackWidth->setText(QStringLiteral("0"));
+  eUpdateRate->setText(QStringLiteral("1000"));
+  TrackInterval->setText(QStringLiteral("0"));
+  edDepthAlert1->setText(QStringLiteral("0.5"));
+
+  connect(fcadColor, &ColourBox::colourChosen, this, [this](Colour colour) {
+    if (setMapBackColor) setMapBackColor(colour);
+  });
+  connect(eUpdateRate, &QLineEdit::textChanged, this,
+          [this] { Guarded(services_, this, [this] { eUpdateRateChange(); }); });
+  for (QLineEdit *field : {TrackInterval, TrackWidth, VesselWidth, edDepthAlert1})
+    connect(field, &QLineEdit::textChanged, this, [this, field] { refillWhenEmpty(field); });
+}
+
+QLineEdit *TNavset::textField(std::string_view control) const {
+  return findChild<QLineEdit *>(Q(control));
+}
+
+ColourBox *TNavset::colourBox(std::string_view control) const {
+  return findChild<ColourBox *>(Q(control));
+}
+
+void TNavset::refillWhenEmpty(QLineEdit *field) {
+  if (!field->text().isEmpty()) return;
+  if (const auto text = RefillText(field->objectName().toStdString())) field->setText(Q(*text));
+}
+
+void TNavset::eUpdateRateChange() {
+  if (eUpdateRate->text().isEmpty()) {
+    eUpdateRate->setText(QStringLiteral("1000")); // runs this handler again
+    return;
+  }
+  const auto rate = IntegerField(eUpdateRate->text().toStdString(), "eUpdateRate",
+                                 lUpdateRate->text().toStdString());
+  if (const auto *error = std::get_if<FieldError>(&rate)) {
+    ShowFieldError(services_, *this, *error);
+    return;
+  }
+  const std::int64_t ms = std::get<std::int64_t>(rate);
+  if (setMapTimerInterval)
+    setMapTimerInterval(ms <= 0 ? 0 : int(std::min<std::int64_t>(ms, INT_MAX)));
+  if (const auto interval = TrackIntervalForUpdateRate(ms))
+    TrackInterval->setText(QString::number(*interval));
+}
+
+void TNavset::FormShow() {
+  LoadPlacement(*this, services_.settingsPath, "Navset", false);
+  const platform::profile::ProfileFile settings(services_.settingsPath);
+  for (const NavigationKey &key : NavigationKeys()) {
+    switch (key.kind) {
+    case NavigationValue::Text:
+      textField(key.control)
+          ->setText(Q(settings.readString(kNavigationSection, key.key, key.fallback)));
+      break;
+    case NavigationValue::Colour:
+      colourBox(key.control)
+          ->setColour(Colour(settings.readInteger(kNavigationSection, key.key,
+                                                  *platform::text::parseInteger(key.fallback))));
+      break;
+    case NavigationValue::Boolean:
+      cLineOrDot->setChecked(settings.readInteger(kNavigationSection, key.key,
+                                                  *platform::text::parseInteger(key.fallback)) !=
+                             0);
+      break;
+    }
+  }
+}
+
+void TNavset::FormCloseQuery() {
+  // A failed write leaves the file as it was; the settings stay in the
+  // window for the run.
+  platform::profile::ProfileFile settings(services_.settingsPath);
+  for (const NavigationKey &key : NavigationKeys()) {
+    std::string value;
+    switch (key.kind) {
+    case NavigationValue::Text:
+      value = textField(key.control)->text().toStdString();
+      break;
+    case NavigationValue::Colour:
+      value = std::to_string(colourBox(key.control)->colour());
+      break;
+    case NavigationValue::Boolean:
+      value = BooleanText(cLineOrDot->isChecked());
+      break;
+    }
+    settings.writeString(kNavigationSection, key.key, value);
+  }
+  SavePlacement(*this, services_.settingsPath, "Navset");
+}
+
+void TNavset::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) Guarded(services_, this, [this] { FormShow(); });
+}
+
+void TNavset::closeEvent(QCloseEvent *event) {
+  Guarded(services_, this, [this] { FormCloseQuery(); });
+  event->accept();
+}
+
+void TNavset::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) SavePlacement(*this, services_.settingsPath, "Navset");
+}
+
+FieldResult<int> TNavset::vesselWidth() const {
+  return PenWidthField(VesselWidth->text().toStdString(), "VesselWidth", "Vessel C/W");
+}
+
+FieldResult<int> TNavset::trackWidth() const {
+  return PenWidthField(TrackWidth->text().toStdString(), "TrackWidth",
+                       Label5->text().toStdString());
+}
+
+FieldResult<std::int64_t> TNavset::trackInterval() const {
+  return CountField(TrackInterval->text().toStdString(), "TrackInterval",
+                    Label3->text().toStdString());
+}
+
+FieldResult<double> TNavset::depthAlert() const {
+  return DepthAlertField(edDepthAlert1->text().toStdString());
+}
+
+} // namespace sovrana

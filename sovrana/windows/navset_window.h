@@ -1,0 +1,69 @@
+// The navigation settings window `Navset`: the colours and pen widths of the
+// vessel symbol and the tracks, the track-mark interval, the map's
+// background colour and timer interval, and the shallow-water alarm depth.
+// Every value lives in its control; the other windows read the controls
+// (or the typed readers below) when they need a value. The window loads the
+// settings file whenever it is shown and stores it whenever it is closed.
+#pragma once
+
+#include "sovrana/core/colours.h"
+#include "sovrana/core/field_error.h"
+#include "sovrana/windows/window_basics.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace sovrana {
+
+class ColourBox;
+class UpDownEdit;
+
+class TNavset : public QWidget {
+  Q_OBJECT
+public:
+  explicit TNavset(WindowServices services, QWidget *parent = nullptr);
+
+  ColourBox *VesselColor, *fcadColor, *GridColor, *ColorTracklines1, *ColorTracklines0;
+  QLineEdit *VesselWidth, *TrackWidth, *eUpdateRate, *TrackInterval, *edDepthAlert1;
+  UpDownEdit *VesselWidthUpDown, *TrackWidthUpDown, *UpdateRateUpDown, *TrackIntervalUpDown;
+  QCheckBox *cLineOrDot;
+  QLabel *Label7, *Label5, *lUpdateRate, *Label3;
+  QGroupBox *GroupBox1, *GroupBox2, *GroupBox3;
+
+  // Bound by the main window: the map's `BackColor`, and the map timer's
+  // interval in milliseconds (0 stops it).
+  std::function<void(Colour)> setMapBackColor;
+  std::function<void(int)> setMapTimerInterval;
+
+  // The fields as their users read them; an error names the field.
+  FieldResult<int> vesselWidth() const;
+  FieldResult<int> trackWidth() const;
+  FieldResult<std::int64_t> trackInterval() const;
+  FieldResult<double> depthAlert() const;
+
+  void applyLanguage(bool turkish) { ApplyLanguageColumn(*this, "Navset", turkish); }
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+
+private:
+  void FormShow();
+  void FormCloseQuery();
+  void eUpdateRateChange();
+  void refillWhenEmpty(QLineEdit *field);
+  QLineEdit *textField(std::string_view control) const;
+  ColourBox *colourBox(std::string_view control) const;
+
+  WindowServices services_;
+};
+
+} // namespace sovrana

@@ -1,0 +1,27 @@
+#include "sovrana/windows/remote_support.h"
+
+#include <QProcess>
+
+namespace sovrana {
+
+bool StartDetached(const QString &program) {
+  return QProcess::startDetached(program, {});
+}
+
+SupportProgramState StartRemoteSupport(const WindowServices &services, QWidget *owner,
+                                       const std::filesystem::path &programPath,
+                                       const ProgramStarter &start) {
+  const std::filesystem::path path = SupportProgramPath(programPath);
+  const SupportProgramState state = CheckSupportProgram(path);
+  if (state == SupportProgramState::Missing) return state;
+  if (state != SupportProgramState::Ready) {
+    services.messages.show(owner, kApplicationTitle,
+                           Q(SupportProgramMessage(state, path, services.turkish())),
+                           platform::qt::MessageIcon::Warning, platform::qt::MessageButtons::Ok);
+    return state;
+  }
+  start(QString::fromStdString(path.string()));
+  return state;
+}
+
+} // namespace sovrana

@@ -1,0 +1,27 @@
+// The Help menu's "Remote Support...": starts the maker's support program
+// found beside Sovrana's own program file, without waiting for it, and only
+// after checking that nobody but its owner can have changed it. A missing
+// program starts nothing and says nothing.
+#pragma once
+
+#include "sovrana/core/support_program.h"
+#include "sovrana/windows/window_basics.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+
+namespace sovrana {
+
+// Starts a program by its path with no arguments and no shell; true when it
+// started. The default is QProcess::startDetached.
+using ProgramStarter = std::function<bool(const QString &program)>;
+bool StartDetached(const QString &program);
+
+// `RemoteSupport1Click`: the state the check gave (Ready when started).
+SupportProgramState StartRemoteSupport(const WindowServices &services, QWidget *owner,
+                                       const std::filesystem::path &programPath,
+                                       const ProgramStarter &start = StartDetached);
+
+} // namespace sovrana

@@ -1,0 +1,344 @@
+#include "sovrana/windows/sound_velocity_window.h"
+
+#include "sovrana/core/scan_numbers.h"
+#include "sovrana/core/settings_file.h"
+#include "sovrana/core/text_files.h"
+
+#include "platform/profile/profile_file.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sovrana {
+
+namespace {
+
+constexpr const char *kSection = "SVP";
+constexpr const char *kCastFilter = "Sound Velocity File [*.*]|*.*";
+
+QString FromLocal(const std::string &text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+Lines MemoLines(const QPlainTextEdit &memo) {
+  const QString text = memo.toPlainText();
+  Lines lines;
+  if (text.isEmpty()) return lines;
+  const QStringList parts = text.split(QLatin1Char('\n'));
+  const qsizetype count = text.endsWith(QLatin1Char('\n')) ? parts.size() - 1 : parts.size();
+  lines.reserve(std::size_t(count));
+  for (qsizetype i = 0; i < count; ++i)
+    lines.push_back(parts[i].toStdString());
+  return lines;
+}
+
+void SetMemoLines(QPlainTextEdit &memo, const Lines &lines) {
+  QString text;
+  for (const std::string &line : lines) {
+    text += FromLocal(line);
+    text += QLatin1Char('\n');
+  }
+  memo.setPlainText(text);
+}
+
+TfSVP::TfSVP(WindowServices services, std::filesystem::path programPath, SvpBindings bindings,
+             QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), services_(std::move(services)),
+      programPath_(std::move(programPath)), bindings_(std::move(bindings)) {
+  setObjectName(QStringLiteral("fSVP"));
+  setWindowTitle(QStringLiteral("Sound Velocity"));
+
+  BitBtn1 = new QPushButton(QStringLiteral("SVP"), this);
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+
+  GroupBox5 = new QGroupBox(QStringLiteral("Parameters"), this);
+  GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
+  auto *parameters = new QFormLayout(GroupBox5);
+  eSearchString = new QLineEdit(Q(kDefaultCastFormat), GroupBox5);
+  eSearchString->setObjectName(QStringLiteral("eSearchString"));
+  auto *formatLabel = new QLabel(QStringLiteral("Format Identifier for SV && P"), GroupBox5);
+  formatLabel->setBuddy(eSearchString);
+  parameters->addRow(formatLabel, eSearchString);
+  eMaxDepth = new QLineEdit(Q(kDefaultMaxDepth), GroupBox5);
+  eMaxDepth->setObjectName(QStringLiteral("eMaxDepth"));
+  auto *depthLabel = new QLabel(QStringLiteral("Max Depth"), GroupBox5);
+  depthLabel->setBuddy(eMaxDepth);
+  parameters->addRow(depthLabel, eMaxDepth);
+  rSVFirst = new QRadioButton(QStringLiteral("SV first"), GroupBox5);
+  rSVFirst->setObjectName(QStringLiteral("rSVFirst"));
+  rDFirst = new QRadioButton(QStringLiteral("Depth first"), GroupBox5);
+  rDFirst->setObjectName(QStringLiteral("rDFirst"));
+  auto *order = new QHBoxLayout;
+  order->addWidget(rSVFirst);
+  order->addWidget(rDFirst);
+  parameters->addRow(order);
+
+  mDefault = new QMenu(this);
+  mDefault->setObjectName(QStringLiteral("mDefault"));
+  Defaults1 = mDefault->addAction(QStringLiteral("Defaults"));
+  Defaults1->setObjectName(QStringLiteral("Defaults1"));
+  for (QWidget *w :
+       std::initializer_list<QWidget *>{GroupBox5, eSearchString, eMaxDepth, rSVFirst, rDFirst}) {
+    w->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(w, &QWidget::customContextMenuRequested, this,
+            [this, w](const QPoint &at) { mDefault->popup(w->mapToGlobal(at)); });
+  }
+  eSearchString->installEventFilter(this);
+
+  cUseSVP = new QCheckBox(QStringLiteral("Use Sound Velocity Profile"), this);
+  cUseSVP->setObjectName(QStringLiteral("cUseSVP"));
+  bSaveClose = new QPushButton(QStringLiteral("Save && Close"), this);
+  bSaveClose->setObjectName(QStringLiteral("bSaveClose"));
+  bSaveClose->setEnabled(false);
+
+  auto *top = new QHBoxLayout;
+  top->addWidget(BitBtn1);
+  top->addWidget(GroupBox5, 1);
+  auto *right = new QVBoxLayout;
+  right->addWidget(cUseSVP);
+  right->addWidget(bSaveClose);
+  top->addLayout(right);
+
+  const auto stage = [this](QGroupBox *&group, QPlainTextEdit *&memo, const char *groupName,
+                            const char *title, const char *memoName) {
+    group = new QGroupBox(QString::fromLatin1(title), this);
+    group->setObjectName(QString::fromLatin1(groupName));
+    memo = new QPlainTextEdit(group);
+    memo->setObjectName(QString::fromLatin1(memoName));
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    (new QVBoxLayout(group))->addWidget(memo);
+  };
+  const auto arrow = [this](QToolButton *&button, const char *name) {
+    button = new QToolButton(this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setArrowType(Qt::RightArrow);
+  };
+  stage(GroupBox1, mRawSVData, "GroupBox1", "Source SVP Data", "mRawSVData");
+  arrow(bRawToSVV, "bRawToSVV");
+  stage(GroupBox2, mRawSVExtracted, "GroupBox2", "Raw SV values", "mRawSVExtracted");
+  arrow(bSVVtoAveragedSV, "bSVVtoAveragedSV");
+  stage(GroupBox3, mSortedAveragedSV, "GroupBox3", "Averaged SV Values", "mSortedAveragedSV");
+  arrow(bAveragedSVtoSVP, "bAveragedSVtoSVP");
+  stage(GroupBox4, mSVPColumn, "GroupBox4", "SV Column", "mSVPColumn");
+  auto *stages = new QHBoxLayout;
+  stages->addWidget(GroupBox1, 2);
+  stages->addWidget(bRawToSVV);
+  stages->addWidget(GroupBox2, 1);
+  stages->addWidget(bSVVtoAveragedSV);
+  stages->addWidget(GroupBox3, 1);
+  stages->addWidget(bAveragedSVtoSVP);
+  stages->addWidget(GroupBox4, 1);
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(stages, 1);
+  resize(760, 420);
+
+  const auto guard = [this](void (TfSVP::*handler)()) {
+    return [this, handler] { Guarded(services_, this, [this, handler] { (this->*handler)(); }); };
+  };
+  connect(BitBtn1, &QPushButton::clicked, this, guard(&TfSVP::BitBtn1Click));
+  connect(bRawToSVV, &QToolButton::clicked, this, guard(&TfSVP::bRawToSVVClick));
+  connect(bSVVtoAveragedSV, &QToolButton::clicked, this, guard(&TfSVP::bSVVtoAveragedSVClick));
+  connect(bAveragedSVtoSVP, &QToolButton::clicked, this, guard(&TfSVP::bAveragedSVtoSVPClick));
+  connect(cUseSVP, &QCheckBox::clicked, this, guard(&TfSVP::cUseSVPClick));
+  connect(bSaveClose, &QPushButton::clicked, this, guard(&TfSVP::BitBtn2Click));
+  connect(Defaults1, &QAction::triggered, this, guard(&TfSVP::Defaults1Click));
+  FormCreate();
+}
+
+void TfSVP::FormCreate() {
+  const platform::profile::ProfileFile settings(services_.settingsPath);
+  cUseSVP->setChecked(settings.readInteger(kSection, "cUseSVP", 1) != 0);
+  eSearchString->setText(Q(settings.readString(kSection, "eSearchString", kDefaultCastFormat)));
+  eMaxDepth->setText(Q(settings.readString(kSection, "eMaxDepth", kDefaultMaxDepth)));
+  // Either, both or neither may be stored as set; the radio buttons take
+  // them as they are, the later one winning as a radio button does.
+  const bool svFirst = settings.readInteger(kSection, "rSVFirst", 1) != 0;
+  const bool depthFirst = settings.readInteger(kSection, "rDFirst", 0) != 0;
+  rSVFirst->setAutoExclusive(false);
+  rDFirst->setAutoExclusive(false);
+  rSVFirst->setChecked(svFirst && !depthFirst);
+  rDFirst->setChecked(depthFirst);
+  rSVFirst->setAutoExclusive(true);
+  rDFirst->setAutoExclusive(true);
+  if (cUseSVP->isChecked()) cUseSVPClick();
+
+  // Stage files that do not exist yet (the first start) are passed over;
+  // one that exists and cannot be read is named.
+  const auto files = SvpStageFiles(programPath_);
+  const LoadedStages loaded = LoadSvpStages(files);
+  SetMemoLines(*mRawSVData, loaded.stages.raw);
+  SetMemoLines(*mRawSVExtracted, loaded.stages.extracted);
+  SetMemoLines(*mSortedAveragedSV, loaded.stages.averaged);
+  SetMemoLines(*mSVPColumn, loaded.stages.profile);
+  for (const std::filesystem::path &path : loaded.missing) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) continue;
+    warn(Q(services_.turkish() ? "Ses hızı dosyası okunamadı: "
+                               : "The sound velocity file "
+                                 "could not be read: ") +
+         QString::fromStdString(path.string()));
+  }
+}
+
+void TfSVP::warn(const QString &text) {
+  services_.messages.show(this, kApplicationTitle, text, platform::qt::MessageIcon::Warning,
+                          platform::qt::MessageButtons::Ok);
+}
+
+bool TfSVP::profileInUse() const {
+  return cUseSVP->isChecked();
+}
+
+SvpStages TfSVP::stages() const {
+  return {MemoLines(*mRawSVData), MemoLines(*mRawSVExtracted), MemoLines(*mSortedAveragedSV),
+          MemoLines(*mSVPColumn)};
+}
+
+void TfSVP::BitBtn1Click() {
+  platform::qt::FileDialogOptions options;
+  options.filter = QString::fromLatin1(kCastFilter);
+  const std::optional<QString> chosen = services_.files.openFile(this, options);
+  if (!chosen) return;
+  for (QPlainTextEdit *memo : {mRawSVData, mRawSVExtracted, mSortedAveragedSV, mSVPColumn})
+    memo->clear();
+  const std::filesystem::path path = chosen->toStdString();
+  const auto lines = ReadTextLines(path);
+  if (!lines) {
+    warn(Q(services_.turkish() ? "Dosya okunamadı: " : "The file could not be read: ") + *chosen);
+    return;
+  }
+  SetMemoLines(*mRawSVData, *lines);
+}
+
+void TfSVP::bRawToSVVClick() {
+  // A format the scanner refuses would skip every line without a word.
+  const std::string format = eSearchString->text().toStdString();
+  if (!IsAcceptedScanFormat(format, 2)) {
+    const bool tr = services_.turkish();
+    ShowFieldError(
+        services_, *this,
+        FieldError{"eSearchString", "Format Identifier for SV & P", format,
+                   FieldError::Problem::Other,
+                   tr ? "SH ve D için format tanımı kullanılamaz: '" + format +
+                            "'. Yalnız düz metin, boşluk, %*Ns (en çok N karakterlik bir "
+                            "kelimeyi atla), %*lf ve iki %lf içerebilir."
+                      : "The format identifier for SV & P cannot be used: '" + format +
+                            "'. It may hold only plain text, blanks, %*Ns (skip a word of at "
+                            "most N characters), %*lf and two %lf."});
+    return;
+  }
+  for (QPlainTextEdit *memo : {mRawSVExtracted, mSortedAveragedSV, mSVPColumn})
+    memo->clear();
+  const Extraction extraction = ExtractCast(
+      MemoLines(*mRawSVData), format, rSVFirst->isChecked(),
+      [this](const OutOfRangeSample &sample) {
+        return services_.messages.show(
+                   this, kApplicationTitle, Q(OutOfRangeWarning(sample, services_.turkish())),
+                   platform::qt::MessageIcon::Warning,
+                   platform::qt::MessageButtons::OkCancel) == platform::qt::MessageResult::Ok;
+      });
+  SetMemoLines(*mRawSVExtracted, extraction.lines);
+}
+
+std::optional<long long> TfSVP::maxDepth() {
+  const FieldResult<long long> depth = MaxDepthField(eMaxDepth->text().toStdString());
+  if (const auto *error = std::get_if<FieldError>(&depth)) {
+    ShowFieldError(services_, *this, *error);
+    return std::nullopt;
+  }
+  return std::get<long long>(depth);
+}
+
+void TfSVP::bSVVtoAveragedSVClick() {
+  const std::optional<long long> depth = maxDepth();
+  if (!depth) return;
+  mSVPColumn->clear();
+  SetMemoLines(*mSortedAveragedSV, AverageSamples(MemoLines(*mRawSVExtracted), *depth));
+}
+
+void TfSVP::bAveragedSVtoSVPClick() {
+  const std::optional<long long> depth = maxDepth();
+  if (!depth) return;
+  const auto profile = BuildProfile(MemoLines(*mSortedAveragedSV), *depth);
+  if (const auto *error = std::get_if<ProfileError>(&profile)) {
+    SetMemoLines(*mSVPColumn, Lines(std::size_t(*depth + 1)));
+    services_.messages.show(this, kApplicationTitle,
+                            Q(ProfileErrorMessage(*error, services_.turkish())),
+                            platform::qt::MessageIcon::Warning, platform::qt::MessageButtons::Ok);
+    return;
+  }
+  SetMemoLines(*mSVPColumn, std::get<Lines>(profile));
+  bSaveClose->setEnabled(true);
+  cUseSVP->setEnabled(true);
+}
+
+void TfSVP::cUseSVPClick() {
+  const bool inUse = cUseSVP->isChecked();
+  if (bindings_.profileUseChanged)
+    bindings_.profileUseChanged(!inUse, Q(ProfileButtonCaption(inUse, services_.turkish())));
+}
+
+void TfSVP::BitBtn2Click() {
+  if (bindings_.saveProject) bindings_.saveProject();
+  if (!SaveSvpStages(SvpStageFiles(programPath_), stages())) {
+    // The window stays open with the stages, so nothing is lost.
+    warn(Q(services_.turkish() ? "Ses hızı dosyaları yazılamadı: "
+                               : "The sound velocity files "
+                                 "could not be written: ") +
+         QString::fromStdString(programPath_.parent_path().string()));
+    return;
+  }
+  close();
+}
+
+void TfSVP::Defaults1Click() {
+  eSearchString->setText(Q(kDefaultCastFormat));
+  eMaxDepth->setText(Q(kDefaultMaxDepth));
+  rSVFirst->setChecked(true);
+}
+
+void TfSVP::FormCloseQuery() {
+  platform::profile::ProfileFile settings(services_.settingsPath);
+  settings.writeString(kSection, "cUseSVP", BooleanText(cUseSVP->isChecked()));
+  settings.writeString(kSection, "eSearchString", eSearchString->text().toStdString());
+  settings.writeString(kSection, "eMaxDepth", eMaxDepth->text().toStdString());
+  settings.writeString(kSection, "rSVFirst", BooleanText(rSVFirst->isChecked()));
+  settings.writeString(kSection, "rDFirst", BooleanText(rDFirst->isChecked()));
+}
+
+void TfSVP::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) LoadPlacement(*this, services_.settingsPath, "fSVP", false);
+}
+
+void TfSVP::closeEvent(QCloseEvent *event) {
+  Guarded(services_, this, [this] { FormCloseQuery(); });
+  event->accept();
+}
+
+bool TfSVP::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == eSearchString && event->type() == QEvent::MouseButtonDblClick) {
+    eSearchString->setText(Q(kDefaultCastFormat));
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+} // namespace sovrana

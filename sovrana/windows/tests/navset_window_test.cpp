@@ -1,0 +1,189 @@
+#include "sovrana/windows/navset_window.h"
+
+#include "sovrana/core/navigation_settings.h"
+#include "sovrana/windows/colour_box.h"
+#include "sovrana/windows/up_down_edit.h"
+#include "window_fixture.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+#include <vector>
+
+namespace sovrana {
+namespace {
+
+class NavsetTest : public testing::WindowTest {
+protected:
+  std::unique_ptr<TNavset> make() {
+    auto w = std::make_unique<TNavset>(services());
+    w->setMapTimerInterval = [this](int ms) { timer.push_back(ms); };
+    w->setMapBackColor = [this](Colour c) { background.push_back(c); };
+    return w;
+  }
+  std::vector<int> timer;
+  std::vector<Colour> background;
+};
+
+TEST_F(NavsetTest, AFirstStartWithoutSettingsShowsTheKeysDefaultsAndRunsTheTimerEvery20Ms) {
+  auto w = make();
+  w->show();
+  EXPECT_EQ(w->eUpdateRate->text(), "20");
+  EXPECT_EQ(timer, std::vector<int>{20});
+  EXPECT_EQ(w->TrackInterval->text(), "500");
+  for (ColourBox *box :
+       {w->VesselColor, w->fcadColor, w->GridColor, w->ColorTracklines1, w->ColorTracklines0})
+    EXPECT_EQ(box->colour(), 0u) << box->objectName().toStdString();
+  EXPECT_EQ(w->VesselWidth->text(), "3");
+  EXPECT_EQ(w->TrackWidth->text(), "3");
+  EXPECT_TRUE(w->cLineOrDot->isChecked());
+  EXPECT_EQ(w->edDepthAlert1->text(), "1");
+  EXPECT_TRUE(background.empty()); // loading does not repaint the map
+}
+
+TEST_F(NavsetTest, AStoredRateEqualToTheFieldsTextChangesNothingAndKeepsTheStoredInterval) {
+  settings().writeString(kNavigationSection, "eUpdateRate", "1000");
+  settings().writeString(kNavigationSection, "TrackInterval", "7");
+  auto w = make();
+  w->show();
+  EXPECT_TRUE(timer.empty());
+  EXPECT_EQ(w->TrackInterval->text(), "7");
+}
+
+TEST_F(NavsetTest, EachUpdateRateSetsTheTimerAndAMarkAboutEveryTenSeconds) {
+  struct Case {
+    const char *rate;
+    int timer;
+    const char *interval; // the interval after the change
+  };
+  const Case cases[] = {
+      {"20", 20, "500"},     {"1000", 1000, "10"}, {"3000", 3000, "3"},
+      {"20000", 20000, "0"}, {"0", 0, "42"}, // the timer stops and the interval stays
+  };
+  auto w = make();
+  for (const Case &c : cases) {
+    w->TrackInterval->setText("42");
+    timer.clear();
+    w->eUpdateRate->setText(c.rate);
+    EXPECT_EQ(timer, std::vector<int>{c.timer}) << c.rate;
+    EXPECT_EQ(w->TrackInterval->text().toStdString(), c.interval) << c.rate;
+  }
+}
+
+TEST_F(NavsetTest, TypingARateAppliesItDigitByDigitAndAnEmptiedRateBecomes1000) {
+  auto w = make();
+  w->eUpdateRate->selectAll();
+  QTest::keyClicks(w->eUpdateRate, "1500");
+  EXPECT_EQ(timer, (std::vector<int>{1, 15, 150, 1500}));
+  timer.clear();
+  w->eUpdateRate->clear();
+  EXPECT_EQ(w->eUpdateRate->text(), "1000");
+  EXPECT_EQ(timer, std::vector<int>{1000});
+}
+
+TEST_F(NavsetTest, AnEmptiedFieldIsRefilledAtOnceSoClosingNeverStoresAnEmptyText) {
+  auto w = make();
+  const std::pair<QLineEdit *, const char *> cases[] = {{w->TrackInterval, "0"},
+                                                        {w->TrackWidth, "2"},
+                                                        {w->VesselWidth, "2"},
+                                                        {w->edDepthAlert1, "0"}};
+  for (const auto &[field, refill] : cases) {
+    field->clear();
+    EXPECT_EQ(field->text().toStdString(), refill) << field->objectName().toStdString();
+  }
+  w->close();
+  EXPECT_EQ(read(kNavigationSection, "TrackWidth"), "2");
+}
+
+TEST_F(NavsetTest, TheUpDownStepsTheRateWithinItsBounds) {
+  auto w = make();
+  w->eUpdateRate->setText("4950");
+  w->UpdateRateUpDown->upButton()->click();
+  EXPECT_EQ(w->eUpdateRate->text(), "5000");
+  w->eUpdateRate->setText("150");
+  w->UpdateRateUpDown->downButton()->click();
+  EXPECT_EQ(w->eUpdateRate->text(), "100");
+}
+
+TEST_F(NavsetTest, ClosingStoresEveryKeyInTableOrderWithColoursAsDecimalNumbers) {
+  auto w = make();
+  w->GridColor->setColour(0x0000FF); // red
+  w->fcadColor->setColour(0x123456);
+  w->cLineOrDot->setChecked(false);
+  w->edDepthAlert1->setText("2.5");
+  w->close();
+  EXPECT_EQ(read(kNavigationSection, "GridColor"), "255");
+  EXPECT_EQ(read(kNavigationSection, "BackgroundColor"), std::to_string(0x123456));
+  EXPECT_EQ(read(kNavigationSection, "cLineOrDot"), "0");
+  EXPECT_EQ(read(kNavigationSection, "edDepthAlert"), "2.5");
+  const std::string file = fileText(dir / "Sovrana.INI");
+  std::size_t at = 0;
+  for (const NavigationKey &key : NavigationKeys()) {
+    const std::size_t found = file.find(std::string(key.key) + "=", at);
+    ASSERT_NE(found, std::string::npos) << key.key;
+    at = found;
+  }
+  EXPECT_NE(file.find("[Navset]"), std::string::npos); // the placement
+
+  // Shown again, the window reads back what it stored.
+  auto again = make();
+  again->show();
+  EXPECT_EQ(again->GridColor->colour(), 0x0000FFu);
+  EXPECT_EQ(again->fcadColor->colour(), 0x123456u);
+  EXPECT_FALSE(again->cLineOrDot->isChecked());
+}
+
+TEST_F(NavsetTest, OnlyTheOperatorsChoiceOfBackgroundRepaintsTheMap) {
+  auto w = make();
+  w->fcadColor->setColour(0x00FFFF);
+  EXPECT_TRUE(background.empty());
+  const int lime = w->fcadColor->findText("Lime");
+  w->fcadColor->setCurrentIndex(lime);
+  emit w->fcadColor->activated(lime);
+  EXPECT_EQ(background, std::vector<Colour>{0x00FF00});
+  // The custom entry asks the colour dialog; a cancelled dialog keeps the colour.
+  std::optional<Colour> answer = 0x102030;
+  w->fcadColor->chooseColour = [&](Colour) { return answer; };
+  emit w->fcadColor->activated(0);
+  EXPECT_EQ(w->fcadColor->colour(), 0x102030u);
+  answer.reset();
+  emit w->fcadColor->activated(0);
+  EXPECT_EQ(w->fcadColor->colour(), 0x102030u);
+  EXPECT_EQ(background, (std::vector<Colour>{0x00FF00, 0x102030}));
+}
+
+TEST_F(NavsetTest, AFieldItsUserCannotReadGivesAnErrorNamingTheField) {
+  auto w = make();
+  w->edDepthAlert1->setText("0,5");
+  const auto alert = w->depthAlert();
+  ASSERT_TRUE(std::holds_alternative<FieldError>(alert));
+  EXPECT_EQ(std::get<FieldError>(alert).control, "edDepthAlert1");
+  w->TrackWidth->setText("16");
+  ASSERT_TRUE(std::holds_alternative<FieldError>(w->trackWidth()));
+  w->TrackWidth->setText("15");
+  EXPECT_EQ(std::get<int>(w->trackWidth()), 15);
+  // A stored rate that is no number is named, and the timer is left alone.
+  settings().writeString(kNavigationSection, "eUpdateRate", "fast");
+  w->show();
+  EXPECT_NE(lastMessage().find("'fast'"), std::string::npos);
+  EXPECT_TRUE(timer.empty());
+}
+
+TEST_F(NavsetTest, TheLanguageColumnsSetTheCaptions) {
+  auto w = make();
+  w->applyLanguage(true);
+  EXPECT_EQ(w->windowTitle(), "Navigasyon Ayarları");
+  EXPECT_EQ(w->lUpdateRate->text(), "Frekans(ms)");
+  EXPECT_EQ(w->GroupBox1->title(), "Düzeltme (1, 4 veya 2/5)");
+  w->applyLanguage(false);
+  EXPECT_EQ(w->Label7->text(), "Shallow Depth Alert");
+  EXPECT_EQ(w->cLineOrDot->text(), "Track As Line");
+}
+
+} // namespace
+} // namespace sovrana

@@ -1,0 +1,142 @@
+#include "sovrana/windows/about_window.h"
+#include "sovrana/windows/remote_support.h"
+#include "sovrana/windows/theme_window.h"
+
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+namespace sovrana {
+namespace {
+
+// Knows only the plain style, as a platform without the program's styles.
+class RecordingStyles : public StyleManager {
+public:
+  std::vector<std::string> asked;
+  bool apply(const QString &name, QString &error) override {
+    asked.push_back(name.toStdString());
+    if (name == "Windows") return true;
+    error = "Style '" + name + "' not found.";
+    return false;
+  }
+};
+
+using ThemeTest = testing::WindowTest;
+
+TEST_F(ThemeTest, TheDefaultNameAppliesThePlainStyleAndTypingTriesEveryPartialName) {
+  RecordingStyles styles;
+  TfTheme w(services(), styles);
+  EXPECT_EQ(w.cThemeList->count(), 28);
+  EXPECT_EQ(w.cThemeList->itemText(27), "Turquoise Gray");
+  w.cThemeList->setCurrentIndex(6); // "Carbon", from the list
+  w.cThemeList->setCurrentIndex(0);
+  EXPECT_EQ(styles.asked, (std::vector<std::string>{"Carbon", "Windows"}));
+  w.cThemeList->lineEdit()->clear();
+  styles.asked.clear();
+  messages.shown.clear();
+  QTest::keyClicks(w.cThemeList->lineEdit(), "Carbon");
+  EXPECT_EQ(styles.asked, (std::vector<std::string>{"C", "Ca", "Car", "Carb", "Carbo", "Carbon"}));
+  ASSERT_EQ(messages.shown.size(), 6u);
+  EXPECT_EQ(lastMessage(), "Style 'Carbon' not found.");
+}
+
+TEST_F(ThemeTest, SaveAndExitWithoutAChoiceStoresTheDefaultName) {
+  RecordingStyles styles;
+  TfTheme w(services(), styles);
+  w.show();
+  w.bSaveExit->click();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(read("APPLICATION", "ThemeStyle"), "Sovrana - Default");
+  EXPECT_TRUE(styles.asked.empty());
+}
+
+TEST_F(ThemeTest, QtsStyleManagerAppliesThePlainStyleAndRefusesAnUnknownOne) {
+  QtStyleManager styles;
+  QString error;
+  ASSERT_TRUE(styles.apply("Windows", error));
+  EXPECT_EQ(QApplication::style()->name().toLower(), "windows");
+  EXPECT_FALSE(styles.apply("Carbon", error));
+  EXPECT_EQ(error, "Style 'Carbon' not found.");
+  EXPECT_EQ(QApplication::style()->name().toLower(), "windows");
+}
+
+TEST_F(ThemeTest, TheAboutBoxShowsNameAndVersionAndSwitchesItsCaption) {
+  TformAbout about;
+  EXPECT_EQ(about.windowTitle(), "About Sovrana");
+  EXPECT_EQ(about.SoftName->text(), "Sovrana");
+  EXPECT_EQ(about.Version->text(), "Version 5.20");
+  about.applyLanguage(true);
+  EXPECT_EQ(about.windowTitle(), "Program Hakkında");
+  EXPECT_EQ(about.Version->text(), "Version 5.20");
+  about.show();
+  about.BitBtn2->click();
+  EXPECT_EQ(about.result(), QDialog::Accepted);
+}
+
+class RemoteSupportTest : public testing::WindowTest {
+protected:
+  std::filesystem::path program() { return dir / "Sovrana"; }
+  std::filesystem::path support() { return dir / "Quenbor.exe"; }
+  void makeSupport(mode_t mode) {
+    std::ofstream(support()) << "#!/bin/sh\n";
+    ::chmod(support().c_str(), mode);
+  }
+  SupportProgramState run() {
+    return StartRemoteSupport(services(), nullptr, program(), [this](const QString &path) {
+      started.push_back(path.toStdString());
+      return true;
+    });
+  }
+  std::vector<std::string> started;
+};
+
+TEST_F(RemoteSupportTest, OnlyAProgramBesideSovranaThatOthersCannotChangeIsStarted) {
+  struct Case {
+    bool exists;
+    mode_t fileMode, folderMode;
+    SupportProgramState state;
+  };
+  const Case cases[] = {
+      {false, 0, 0700, SupportProgramState::Missing},
+      {true, 0600, 0700, SupportProgramState::NotAProgram},
+      {true, 0777, 0700, SupportProgramState::OpenToOthers},
+      {true, 0700, 0777, SupportProgramState::OpenToOthers},
+      {true, 0755, 0755, SupportProgramState::Ready},
+  };
+  for (const Case &c : cases) {
+    std::filesystem::remove(support());
+    if (c.exists) makeSupport(c.fileMode);
+    ::chmod(dir.c_str(), c.folderMode);
+    started.clear();
+    messages.shown.clear();
+    EXPECT_EQ(run(), c.state) << c.fileMode << " " << c.folderMode;
+    const bool ready = c.state == SupportProgramState::Ready;
+    EXPECT_EQ(started,
+              ready ? std::vector<std::string>{support().string()} : std::vector<std::string>{});
+    // A missing program is passed over in silence; a refused one is named.
+    const bool told = !ready && c.state != SupportProgramState::Missing;
+    EXPECT_EQ(messages.shown.size(), told ? 1u : 0u);
+    if (told) {
+      EXPECT_NE(lastMessage().find(support().string()), std::string::npos);
+    }
+  }
+  ::chmod(dir.c_str(), 0700);
+}
+
+TEST(SupportProgram, IsLookedForBesideTheProgramNotInTheWorkingFolder) {
+  EXPECT_EQ(SupportProgramPath("/opt/sovrana/bin/Sovrana"),
+            std::filesystem::path("/opt/sovrana/bin/Quenbor.exe"));
+}
+
+} // namespace
+} // namespace sovrana

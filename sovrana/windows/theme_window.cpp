@@ -1,0 +1,74 @@
+#include "sovrana/windows/theme_window.h"
+
+#include "sovrana/core/themes.h"
+
+#include "platform/profile/profile_file.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QVBoxLayout>
+
+namespace sovrana {
+
+bool QtStyleManager::apply(const QString &styleName, QString &error) {
+  QStyle *style = QStyleFactory::create(styleName);
+  if (!style) {
+    error = QStringLiteral("Style '%1' not found.").arg(styleName);
+    return false;
+  }
+  QApplication::setStyle(style); // the application takes ownership
+  return true;
+}
+
+TfTheme::TfTheme(WindowServices services, StyleManager &styles, QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      services_(std::move(services)), styles_(styles) {
+  setObjectName(QStringLiteral("fTheme"));
+  setWindowTitle(QStringLiteral("Theme Selection"));
+  gThemeFrame = new QGroupBox(QStringLiteral("Select Theme"), this);
+  gThemeFrame->setObjectName(QStringLiteral("gThemeFrame"));
+  cThemeList = new QComboBox(gThemeFrame);
+  cThemeList->setObjectName(QStringLiteral("cThemeList"));
+  cThemeList->setEditable(true);
+  cThemeList->setInsertPolicy(QComboBox::NoInsert);
+  for (std::string_view name : ThemeNames())
+    cThemeList->addItem(Q(name));
+  cThemeList->setCurrentText(Q(kDefaultThemeName));
+  bSaveExit = new QPushButton(QStringLiteral("Save && Exit"), gThemeFrame);
+  bSaveExit->setObjectName(QStringLiteral("bSaveExit"));
+  auto *frame = new QHBoxLayout(gThemeFrame);
+  frame->addWidget(cThemeList, 1);
+  frame->addWidget(bSaveExit);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(gThemeFrame);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  // A choice from the list and every keystroke in its field try the text.
+  connect(cThemeList, &QComboBox::editTextChanged, this,
+          [this] { Guarded(services_, this, [this] { cThemeListChange(); }); });
+  connect(bSaveExit, &QPushButton::clicked, this,
+          [this] { Guarded(services_, this, [this] { bSaveExitClick(); }); });
+}
+
+void TfTheme::cThemeListChange() {
+  const std::string name = cThemeList->currentText().toStdString();
+  QString error;
+  if (!styles_.apply(Q(StyleForTheme(name)), error))
+    services_.messages.show(this, kApplicationTitle, error, platform::qt::MessageIcon::Error,
+                            platform::qt::MessageButtons::Ok);
+}
+
+void TfTheme::bSaveExitClick() {
+  platform::profile::ProfileFile settings(services_.settingsPath);
+  settings.writeString(kApplicationSection, kThemeStyleKey,
+                       cThemeList->currentText().toStdString());
+  close();
+}
+
+} // namespace sovrana

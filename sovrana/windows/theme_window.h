@@ -1,0 +1,49 @@
+// The theme window `fTheme`: a visual style tried at once on the running
+// program, and stored for the next start by "Save && Exit".
+#pragma once
+
+#include "sovrana/windows/window_basics.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+
+namespace sovrana {
+
+// The platform's style manager: applies a style by name, or says why not.
+class StyleManager {
+public:
+  virtual ~StyleManager() = default;
+  // True when the style is now in use; otherwise `error` says why and the
+  // current style stays.
+  virtual bool apply(const QString &styleName, QString &error) = 0;
+};
+
+// Qt's styles by their names (QStyleFactory).
+class QtStyleManager : public StyleManager {
+public:
+  bool apply(const QString &styleName, QString &error) override;
+};
+
+class TfTheme : public QWidget {
+  Q_OBJECT
+public:
+  TfTheme(WindowServices services, StyleManager &styles, QWidget *parent = nullptr);
+
+  QGroupBox *gThemeFrame;
+  QComboBox *cThemeList;
+  QPushButton *bSaveExit;
+
+  void cThemeListChange();
+  void bSaveExitClick();
+
+  void applyLanguage(bool turkish) { ApplyLanguageColumn(*this, "fTheme", turkish); }
+
+private:
+  WindowServices services_;
+  StyleManager &styles_;
+};
+
+} // namespace sovrana

@@ -1,0 +1,89 @@
+#include "sovrana/windows/window_basics.h"
+
+#include "sovrana/core/language_table.h"
+#include "sovrana/core/placement.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QWidget>
+
+namespace sovrana {
+
+QString PlainCaption(std::string_view caption) {
+  QString text = Q(caption);
+  text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+  return text;
+}
+
+namespace {
+
+QSize ScreenSize() {
+  if (const QScreen *screen = QGuiApplication::primaryScreen()) return screen->geometry().size();
+  return {0, 0};
+}
+
+FormPlacement PlacementOf(const QWidget &window) {
+  return {window.x(), window.y(), window.width(), window.height()};
+}
+
+} // namespace
+
+void LoadPlacement(QWidget &window, const std::filesystem::path &settings,
+                   std::string_view windowName, bool restoreSize) {
+  const QSize screen = ScreenSize();
+  const FormPlacement p =
+      LoadFormPlacement(platform::profile::ProfileFile(settings), windowName, PlacementOf(window),
+                        restoreSize, screen.width(), screen.height());
+  window.move(p.left, p.top);
+  if (restoreSize && p.width > 0 && p.height > 0) window.resize(p.width, p.height);
+}
+
+bool SavePlacement(const QWidget &window, const std::filesystem::path &settings,
+                   std::string_view windowName) {
+  platform::profile::ProfileFile file(settings);
+  return SaveFormPlacement(file, windowName, PlacementOf(window));
+}
+
+void ApplyLanguageColumn(QWidget &window, std::string_view windowName, bool turkish) {
+  for (const LanguageRow &row : LanguageTable()) {
+    if (row.window != windowName) continue;
+    const std::optional<std::string_view> text = LanguageText(row, turkish);
+    if (!text) continue;
+    const QString name = Q(row.control);
+    if (row.property == TextProperty::Caption && row.control == row.window) {
+      window.setWindowTitle(PlainCaption(*text));
+      continue;
+    }
+    if (row.property == TextProperty::LabelCaption) {
+      for (QLabel *label : window.findChildren<QLabel *>())
+        if (label->buddy() && label->buddy()->objectName() == name) label->setText(Q(*text));
+      continue;
+    }
+    if (row.property != TextProperty::Caption) continue; // memos and dialogs: their windows' own
+    if (auto *button = window.findChild<QAbstractButton *>(name))
+      button->setText(Q(*text));
+    else if (auto *group = window.findChild<QGroupBox *>(name))
+      group->setTitle(Q(*text));
+    else if (auto *label = window.findChild<QLabel *>(name))
+      label->setText(PlainCaption(*text));
+    else if (auto *action = window.findChild<QAction *>(name))
+      action->setText(Q(*text));
+  }
+}
+
+void ShowFieldError(const WindowServices &services, QWidget &window, const FieldError &error) {
+  services.messages.show(&window, kApplicationTitle, Q(error.message(services.turkish())),
+                         platform::qt::MessageIcon::Warning, platform::qt::MessageButtons::Ok);
+  if (auto *field = window.findChild<QWidget *>(Q(error.control))) field->setFocus();
+}
+
+void Guarded(const WindowServices &services, QWidget *window,
+             const std::function<void()> &handler) {
+  platform::qt::guarded(services.messages, window, kApplicationTitle, handler);
+}
+
+} // namespace sovrana

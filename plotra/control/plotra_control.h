@@ -22,6 +22,8 @@
 
 namespace plotra {
 
+class ControlPrinting;
+
 class CPlotra : public platform::com::ComObject<automation::PlotraAutomationBase> {
 public:
   CPlotra();
@@ -30,6 +32,8 @@ public:
   // The view the control owns, alive from construction to final release.
   CCadView &View() noexcept { return *view_; }
   const CCadView &View() const noexcept { return *view_; }
+  // The view's printer and the printers and dialogs it works with.
+  ControlPrinting &Printing() noexcept { return *printing_; }
 
 protected:
   IOleClientSite *AutomationClientSite() const override;
@@ -38,6 +42,7 @@ protected:
 
 private:
   std::unique_ptr<CCadView> view_;
+  std::unique_ptr<ControlPrinting> printing_;
 };
 
 } // namespace plotra

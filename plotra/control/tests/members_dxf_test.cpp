@@ -156,6 +156,35 @@ TEST_F(DxfMembers, FailuresLeaveTheDrawingAndTheFilesAsTheyWere) {
   EXPECT_FALSE(fs::exists(PathOf("missing")));
 }
 
+// Serves a folder over http on 127.0.0.1 and prints the port first.
+constexpr const char *kHttpScript = R"PY(
+import functools, http.server, sys
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(("127.0.0.1", 0),
+                                functools.partial(Quiet, directory=sys.argv[1]))
+print(server.server_address[1], flush=True)
+server.serve_forever()
+)PY";
+
+TEST_F(DxfMembers, AnHttpAddressIsFetchedAndAMissingOneChangesNothing) {
+  testing::ControlUnderTest source = Drawn();
+  VARIANT_BOOL ok = 0;
+  ASSERT_EQ(source.plotra->DXFSave(Bstr::FromUtf8(PathOf("served.dxf")).Get(), &ok), S_OK);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  testsupport::ServerProcess http({testsupport::kDebianPython, "-c", kHttpScript, dir_.string()});
+  ASSERT_NE(http.port(), 0);
+  const std::string base = "http://127.0.0.1:" + std::to_string(http.port()) + "/";
+  testing::ControlUnderTest made = testing::MakeControl();
+  ASSERT_EQ(made.plotra->DXFLoad(Bstr::FromUtf8(base + "served.dxf").Get(), &ok), S_OK);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  EXPECT_EQ(ShapesOnLayers(made.View()), 2);
+  ASSERT_EQ(made.plotra->DXFLoad(Bstr::FromUtf8(base + "missing.dxf").Get(), &ok), S_OK);
+  EXPECT_EQ(ok, VARIANT_FALSE);
+  EXPECT_EQ(ShapesOnLayers(made.View()), 2);
+}
+
 TEST_F(DxfMembers, RealR12FilesLoadThroughTheInterface) {
   const fs::path folder = fs::path(HS_SHARED_DIR) / "testdata" / "dxf";
   if (!fs::is_directory(folder)) HS_SKIP_MISSING("no shared DXF files in " << folder);

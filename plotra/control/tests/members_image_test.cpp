@@ -32,6 +32,7 @@ namespace fs = std::filesystem;
 using platform::com::Bstr;
 
 constexpr int kRed = 16; // of the default palette
+constexpr const char *kEmfToSvg = "/usr/bin/emf2svg-conv";
 
 std::vector<std::uint8_t> ReadBytes(const fs::path &path) {
   std::ifstream in(path, std::ios::binary);
@@ -222,6 +223,18 @@ TEST_F(ImageMembers, MetafileGoesToFileAndClipboardAlike) {
   EXPECT_EQ(description.rfind(u"Created by Plotra CAD Control", 0), 0u);
   // The last record is EMR_EOF.
   EXPECT_EQ(U32(emf, emf.size() - 20), 14u);
+  // An independent player draws the red box from it.
+  if (testsupport::isExecutable(kEmfToSvg)) {
+    const std::string svg = PathOf("v.svg");
+    ASSERT_TRUE(testsupport::runTool(kEmfToSvg, {"-i", PathOf("v.emf"), "-o", svg}));
+    std::ifstream in(svg);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    for (char &c : text)
+      c = char(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(text.find("fill=\"#ff0000\""), std::string::npos) << text;
+  } else {
+    HS_NOTE_MISSING("emf2svg is missing: the metafile is not played independently");
+  }
 
   ASSERT_EQ(p->MetafileToClipboard(&ok), S_OK);
   ASSERT_EQ(ok, VARIANT_TRUE);

@@ -1,6 +1,7 @@
 #include "plotra/control/plotra_control.h"
 
 #include "plotra/control/control_persistence.h"
+#include "plotra/control/control_printing.h"
 #include "plotra/control/control_ui.h"
 #include "plotra/control/plotra_class_ids.h"
 #include "plotra/tools/mouse_tools.h"
@@ -13,7 +14,9 @@
 namespace plotra {
 
 CPlotra::CPlotra(ControlUi *ui)
-    : ui_(ui), view_(std::make_unique<CCadView>()), eventPoint_(GetUnknown(), DIID_CADEvents),
+    : ui_(ui), view_(std::make_unique<CCadView>()),
+      printing_(std::make_unique<ControlPrinting>(*view_)),
+      eventPoint_(GetUnknown(), DIID_CADEvents),
       propertyNotifyPoint_(GetUnknown(), IID_IPropertyNotifySink), events_(eventPoint_) {
   RegisterConnectionPoint(eventPoint_);
   RegisterConnectionPoint(propertyNotifyPoint_);
@@ -28,6 +31,7 @@ CPlotra::CPlotra(ControlUi *ui)
 CPlotra::~CPlotra() {
   InPlaceDeactivate();
   view_->control = nullptr;
+  printing_.reset(); // it works on the view
   view_.reset();
 }
 

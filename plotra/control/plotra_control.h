@@ -38,6 +38,7 @@
 namespace plotra {
 
 class ControlUi;
+class ControlPrinting;
 
 // IPersistStreamInit and IPersistPropertyBag share GetClassID and InitNew;
 // CPlotra answers both once.
@@ -60,6 +61,8 @@ public:
   // The view the control owns, alive from construction to final release.
   CCadView &View() noexcept { return *view_; }
   const CCadView &View() const noexcept { return *view_; }
+  // The view's printer and the printers and dialogs it works with.
+  ControlPrinting &Printing() noexcept { return *printing_; }
 
   // The stock-pattern property setters (BackColor, GridHeight): asks the
   // property-change sinks whether `dispid` may change (false: refused;
@@ -112,6 +115,9 @@ protected:
 private:
   ControlUi *ui_;
   std::unique_ptr<CCadView> view_;
+  // The view's printer and the printers and dialogs it works with; goes
+  // before the view it works on.
+  std::unique_ptr<ControlPrinting> printing_;
   platform::com::ConnectionPoint eventPoint_;
   platform::com::ConnectionPoint propertyNotifyPoint_;
   ControlEvents events_;

@@ -37,10 +37,14 @@ class RecordingSink : public ViewEventSink {
 public:
   std::vector<std::int16_t> fontsOpened;
   std::vector<std::int32_t> shapesAdded;
+  std::vector<std::int32_t> shapesSelected;
 
   void FontOpened(std::int16_t handle) override { fontsOpened.push_back(handle); }
   void ShapeNumberAdded(std::int16_t, std::int32_t number) override {
     shapesAdded.push_back(number);
+  }
+  void ShapeNumberSelected(std::int16_t, std::int32_t number) override {
+    shapesSelected.push_back(number);
   }
 };
 

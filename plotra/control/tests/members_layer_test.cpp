@@ -157,6 +157,35 @@ TEST_F(LayerMembers, ShapesAreListedInDrawingOrderAndCountedPerLayer) {
   EXPECT_EQ((std::set<double>{top, bottom}), (std::set<double>{0, 5}));
 }
 
+TEST_F(LayerMembers, EveryShapeOfALayerIsSelectedDeselectedAndGivenStickyPoints) {
+  const std::int32_t first = DrawLine(View(), 0, 0, 10, 5, 1);
+  const std::int32_t second = DrawRectangle(View(), 2, 2, 4, 4, 1);
+  SHORT other = 0;
+  plotra.LayerOpen(Bstr(u"Other").Get(), &other);
+  const std::int32_t elsewhere = DrawPoint(View(), 1, 1, other);
+  ShapeSelect(View(), elsewhere, false);
+  sink.shapesSelected.clear();
+
+  VARIANT_BOOL done = VARIANT_FALSE;
+  EXPECT_EQ(plotra.LayerSelectShapes(1, VARIANT_TRUE, &done), S_OK);
+  EXPECT_EQ(done, VARIANT_TRUE);
+  EXPECT_EQ(sink.shapesSelected, (std::vector<std::int32_t>{first, second}));
+  EXPECT_EQ(GetShapeSelectCount(View()), 3);
+  plotra.LayerSelectShapes(1, VARIANT_FALSE, &done); // the selection is emptied first
+  EXPECT_EQ(GetShapeSelectCount(View()), 2);
+  plotra.LayerDeselectShapes(1, &done);
+  EXPECT_EQ(done, VARIANT_TRUE);
+  EXPECT_EQ(GetShapeSelectCount(View()), 0);
+
+  plotra.LayerFlowCreateStickyPoints(1, &done);
+  EXPECT_EQ(done, VARIANT_TRUE);
+  EXPECT_GT(ShapeFlowStickyPointCount(View(), second, 15), 0);
+  EXPECT_EQ(ShapeFlowStickyPointCount(View(), elsewhere, 15), 0);
+  plotra.LayerFlowClearStickyPoints(1, &done);
+  EXPECT_EQ(done, VARIANT_TRUE);
+  EXPECT_EQ(ShapeFlowStickyPointCount(View(), second, 15), 0);
+}
+
 TEST_F(LayerMembers, TheBufferLayerIsNeitherClosedNorGivenOtherFlags) {
   VARIANT_BOOL closed = VARIANT_TRUE;
   EXPECT_EQ(plotra.LayerClose(0, &closed), S_OK);

@@ -68,6 +68,32 @@ TEST_F(MemberTest, PanningMovesTheWindowAndWorldPointsMapToPixels) {
   ASSERT_EQ(P().WorldToAbsY(25, &y), S_OK);
   EXPECT_EQ(x, 50);
   EXPECT_EQ(y, 75);
+  // And back: device x 50 and y 75 are world (50, 25).
+  double wx = 0, wy = 0;
+  ASSERT_EQ(P().AbsToWorldX(50, &wx), S_OK);
+  ASSERT_EQ(P().AbsToWorldY(75, &wy), S_OK);
+  EXPECT_EQ(wx, 50);
+  EXPECT_EQ(wy, 25);
+}
+
+TEST_F(MemberTest, AngleModeAndTheRealtimeZoomStepStoreOnlyWhatTheyTake) {
+  struct Case {
+    SHORT angleMode;
+    SHORT storedMode;
+    double zoomStep;
+    double storedStep;
+  };
+  for (const Case c :
+       {Case{1, 1, 0.05, 0.05}, Case{2, 0, -0.05, 0.05}, Case{-1, 0, 0, 0}, Case{0, 0, 0.5, 0.5}}) {
+    SHORT mode = -7;
+    double step = -7;
+    ASSERT_EQ(P().put_AngleMode(c.angleMode), S_OK);
+    ASSERT_EQ(P().get_AngleMode(&mode), S_OK);
+    EXPECT_EQ(mode, c.storedMode) << c.angleMode;
+    ASSERT_EQ(P().put_ZoomRealtimePercentage(c.zoomStep), S_OK);
+    ASSERT_EQ(P().get_ZoomRealtimePercentage(&step), S_OK);
+    EXPECT_EQ(step, c.storedStep) << c.zoomStep;
+  }
 }
 
 TEST_F(MemberTest, WindowEdgesAreRoundedToTheCoordinatePrecision) {

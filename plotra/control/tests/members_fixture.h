@@ -16,7 +16,7 @@
 
 namespace plotra::testing {
 
-class RecordingWindow : public ViewWindow {
+class RedrawCountingWindow : public ViewWindow {
 public:
   int fullRedraws = 0;    // the whole window invalidated
   int partialRedraws = 0; // one area invalidated
@@ -33,7 +33,7 @@ public:
   void Reset() { fullRedraws = partialRedraws = 0; }
 };
 
-class RecordingSink : public ViewEventSink {
+class ShapeAndFontSink : public ViewEventSink {
 public:
   std::vector<std::int16_t> fontsOpened;
   std::vector<std::int32_t> shapesAdded;
@@ -52,8 +52,8 @@ public:
 // event sink.
 struct MembersFixture {
   ControlUnderTest made = MakeControl();
-  RecordingWindow window;
-  RecordingSink sink;
+  RedrawCountingWindow window;
+  ShapeAndFontSink sink;
   ::IPlotra &plotra = *made.plotra.Get();
 
   MembersFixture() {

@@ -47,6 +47,24 @@ function(hs_module_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
+# hs_generated_headers(name OUT_DIR var)
+# Headers a module library generates at build time, included as
+# "<folder>/<file>.h" like its hand-written ones and only by targets that
+# link it: a second public include folder of the library in the build tree,
+# build/generated/<name>. Sets var to the folder the generator writes into
+# (<that folder>/<folder>). tools/check_layering.py is told about these
+# folders, so an include of a generated header is checked like any other.
+function(hs_generated_headers name)
+  cmake_parse_arguments(ARG "" "OUT_DIR" "" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(include_root ${PROJECT_BINARY_DIR}/generated/${name})
+  file(MAKE_DIRECTORY ${include_root}/${folder})
+  target_include_directories(${name} PUBLIC ${include_root})
+  set_property(TARGET ${name} APPEND PROPERTY HS_PUBLIC_INCLUDE_DIR ${include_root})
+  set_property(GLOBAL APPEND PROPERTY HS_GENERATED_INCLUDE_DIRS ${include_root})
+  set(${ARG_OUT_DIR} ${include_root}/${folder} PARENT_SCOPE)
+endfunction()
+
 # hs_add_test(name SOURCES ... LIBS ... [ENVIRONMENT VAR=value ...])
 # One GoogleTest program; every test in it becomes a CTest test.
 function(hs_add_test name)

@@ -12,7 +12,12 @@ Exits 1 and names every offending include: an edge the table does not allow,
 a Qt header in a folder that may not use Qt, a header that exists nowhere,
 or a source file outside every folder of the table.
 
-  tools/check_layering.py [repository root]
+Headers generated at build time live in the build tree, not beside their
+folder's sources; each --generated folder is an include folder of such
+headers ("<folder>/<file>.h" below it), and an include of one of them is
+checked like an include of a source header.
+
+  tools/check_layering.py [repository root] [--generated DIR]...
 """
 import fnmatch
 import os
@@ -118,7 +123,11 @@ def folder_of_header(rules, header):
     return None
 
 
-def check(root):
+def header_exists(root, generated, header):
+    return any(os.path.exists(os.path.join(d, header)) for d in [root, *generated])
+
+
+def check(root, generated=()):
     rules = read_rules(os.path.join(root, "README.md"))
     problems = []
     for top, dirs, files in os.walk(root):
@@ -160,7 +169,7 @@ def check(root):
                         elif not any(rule.allows_folder(f, is_test) for f in holders):
                             problems.append(f"{where}: {rule.folder} may not use {holders[0]}")
                         continue
-                    if not os.path.exists(os.path.join(root, header)):
+                    if not header_exists(root, generated, header):
                         problems.append(f"{where}: no such header")
                         continue
                     target = folder_of_header(rules, header)
@@ -172,9 +181,18 @@ def check(root):
 
 
 def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
-                           os.path.join(os.path.dirname(__file__), ".."))
-    problems = check(root)
+    args = sys.argv[1:]
+    generated = []
+    while "--generated" in args:
+        at = args.index("--generated")
+        if at + 1 >= len(args):
+            sys.exit("--generated needs a folder")
+        generated.append(os.path.abspath(args[at + 1]))
+        del args[at:at + 2]
+    if len(args) > 1:
+        sys.exit(__doc__)
+    root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
+    problems = check(root, generated)
     for p in problems:
         print(p)
     if problems:

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build_packages=(
-  cmake ninja-build g++ ccache pkg-config
+  cmake ninja-build g++ ccache pkg-config python3
   qt6-base-dev libgl-dev libpng-dev zlib1g-dev libcurl4-openssl-dev
   fonts-liberation
 )

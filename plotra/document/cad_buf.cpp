@@ -163,6 +163,10 @@ std::int32_t CadBuf::NextShapeNumber() {
   return i;
 }
 
+void CadBuf::ContinueNumbersAfterHighestInUse() {
+  highestNumber_ = numberMap_.empty() ? 0 : std::max(0, numberMap_.rbegin()->first);
+}
+
 CObjShape *CadBuf::AddShape(CObjShape *shape, std::int32_t layerIndex, std::int32_t number,
                             bool fire) {
   CadLayer *layer = layerIndex == -1 ? currentLayer_ : GetLayer(layerIndex);

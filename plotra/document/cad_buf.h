@@ -84,6 +84,9 @@ public:
   void SendToBack(CObjShape *shape);
   std::size_t RegisteredCount() const { return numberMap_.size(); }
   std::int32_t HighestNumber() const { return highestNumber_; }
+  // The running counter continues after the highest number in use, so the
+  // next number handed out is that number plus one (1 for no shapes).
+  void ContinueNumbersAfterHighestInUse();
 
   // The shape's extent recomputed (pen, heads and markers included) and the
   // shape entered into the index; only shapes on a layer are indexed.

@@ -1,0 +1,30 @@
+#pragma once
+// What the control shows on screen, supplied by the widgets layer: the
+// control's window (a QWidget that puts the view on screen and hands it the
+// input) and the modal About box. The control object itself stays free of
+// Qt Widgets; the class factory gives each control the process's one
+// ControlUi, tests give their own.
+
+#include "platform/com/hresult.h"
+
+class QWidget;
+
+namespace plotra {
+
+class CCadView;
+
+class ControlUi {
+public:
+  virtual ~ControlUi() = default;
+
+  // The control's window as a child of `parent`, showing `view` and handing
+  // it the window's input; it becomes the view's window and lets go of it
+  // when deleted. Null when it cannot be made.
+  virtual QWidget *CreateControlWindow(QWidget *parent, CCadView &view) = 0;
+
+  // Shows the About box modally, owned by the active window; S_OK once it
+  // is closed.
+  virtual HRESULT ShowAboutBox() = 0;
+};
+
+} // namespace plotra

@@ -1,0 +1,463 @@
+// The members that work on one layer of the drawing, named by its index (0
+// is the buffer layer): the layer list, names and notes, the layer's shapes
+// and extents, action flags and sticky points, styles, text formats, line
+// heads and the transformation of all of a layer's shapes. An index outside
+// 0 .. LayerCount - 1 changes nothing and answers the member's neutral value
+// (the line-head getters answer it as a failure instead).
+
+#include "plotra/control/plotra_control.h"
+#include "plotra/document/shape.h"
+#include "plotra/view/view_ops.h"
+
+#include "platform/com/bstr.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+namespace plotra {
+namespace {
+
+// The HRESULT of the line-head members for a number the drawing lacks.
+constexpr HRESULT kUnknownNumber = HRESULT(0xFFFFFFFF);
+
+std::string Utf8(std::u16string_view text) {
+  return platform::com::Utf16ToUtf8(text);
+}
+
+platform::com::Bstr ToBstr(const std::optional<std::string> &text) {
+  return text ? platform::com::Bstr::FromUtf8(*text) : platform::com::Bstr();
+}
+
+CadLayer *FindLayer(const CCadView &view, std::int32_t layer) {
+  return view.drawing.GetLayer(layer);
+}
+
+// A transformation with a number that is no number would leave every shape
+// of the layer without a position.
+bool AllFinite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+} // namespace
+
+// ---- the layer list ----
+
+HRESULT CPlotra::DoLayerOpen(std::u16string_view layerName, SHORT &result) {
+  result = SHORT(plotra::LayerOpen(View(), Utf8(layerName)));
+  return S_OK;
+}
+
+HRESULT CPlotra::DoLayerFindByName(std::u16string_view layerName, SHORT &result) {
+  result = SHORT(plotra::LayerFindByName(View(), Utf8(layerName)));
+  return S_OK;
+}
+
+HRESULT CPlotra::DoLayerClose(SHORT layerNumber, bool &result) {
+  // The buffer layer holds the selection's style and is never closed.
+  if (layerNumber == 0) return S_OK;
+  result = plotra::LayerClose(View(), layerNumber);
+  return S_OK;
+}
+
+HRESULT CPlotra::DoLayerCopy(SHORT origin, SHORT destination, bool createIfNotExist, bool &result) {
+  // A missing destination is always created: the flag is not consulted.
+  (void)createIfNotExist;
+  View().EndToolAction();
+  result = plotra::LayerCopy(View(), origin, destination);
+  View().RefreshView(0);
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerNumber(SHORT &value) {
+  value = View().drawing.CurrentLayerIndex();
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerNumber(SHORT value) {
+  if (View().drawing.IsLayerIndexValid(value)) View().drawing.SetCurrentLayer(value);
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerCount(SHORT &value) {
+  value = SHORT(View().drawing.LayerCount());
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerNames(platform::com::Bstr &value) {
+  value = ToBstr(plotra::GetLayerNames(View()));
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerName(SHORT layerNumber, platform::com::Bstr &value) {
+  value = ToBstr(plotra::GetLayerName(View(), layerNumber));
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerName(SHORT layerNumber, std::u16string_view value) {
+  plotra::SetLayerName(View(), layerNumber, Utf8(value));
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerNotes(SHORT layerNumber, platform::com::Bstr &value) {
+  const std::optional<std::string> notes = plotra::GetLayerNotes(View(), layerNumber);
+  // A layer without notes answers no text, as a missing layer does.
+  if (notes && !notes->empty()) value = platform::com::Bstr::FromUtf8(*notes);
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerNotes(SHORT layerNumber, std::u16string_view value) {
+  plotra::SetLayerNotes(View(), layerNumber, Utf8(value));
+  return S_OK;
+}
+
+// ---- shapes of a layer ----
+
+HRESULT CPlotra::GetLayerShapeCount(SHORT layerNumber, LONG &value) {
+  value = plotra::GetLayerShapeCount(View(), layerNumber);
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerShapeNumbers(SHORT layerNumber, std::vector<LONG> &value) {
+  // A missing layer answers an empty array: a host can always walk it.
+  value.clear();
+  if (const CadLayer *layer = plotra::FindLayer(View(), layerNumber)) {
+    value.reserve(layer->Shapes().size());
+    for (const CObjShape *shape : layer->Shapes())
+      value.push_back(shape->Number());
+  }
+  return S_OK;
+}
+
+HRESULT CPlotra::DoLayerSelectShapes(LONG layerNumber, bool add, bool &result) {
+  result = plotra::LayerSelectShapes(View(), layerNumber, add);
+  return S_OK;
+}
+
+HRESULT CPlotra::DoLayerDeselectShapes(LONG layerNumber, bool &result) {
+  result = plotra::LayerDeselectShapes(View(), layerNumber);
+  return S_OK;
+}
+
+namespace {
+
+double LayerEdge(CCadView &view, std::int32_t layer, double CadRect::*edge) {
+  const std::optional<CadRect> bounds = GetLayerBounds(view, layer);
+  return bounds ? (*bounds).*edge : 0.0;
+}
+
+} // namespace
+
+HRESULT CPlotra::GetLayerBoundsLeft(SHORT layerNumber, double &value) {
+  value = plotra::LayerEdge(View(), layerNumber, &CadRect::left);
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerBoundsTop(SHORT layerNumber, double &value) {
+  value = plotra::LayerEdge(View(), layerNumber, &CadRect::top);
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerBoundsRight(SHORT layerNumber, double &value) {
+  value = plotra::LayerEdge(View(), layerNumber, &CadRect::right);
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerBoundsBottom(SHORT layerNumber, double &value) {
+  value = plotra::LayerEdge(View(), layerNumber, &CadRect::bottom);
+  return S_OK;
+}
+
+// ---- action flags, sticky points, search method ----
+
+HRESULT CPlotra::GetLayerAction(SHORT layerNumber, SHORT &value) {
+  value = SHORT(plotra::GetLayerAction(View(), layerNumber));
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerAction(SHORT layerNumber, SHORT value) {
+  // The buffer layer is never shown; its flags stay as they are.
+  if (layerNumber == 0) return S_OK;
+  plotra::SetLayerAction(View(), layerNumber, value);
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerActionFlow(SHORT layerNumber, bool &value) {
+  value = plotra::GetLayerActionFlow(View(), layerNumber) != 0;
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerActionFlow(SHORT layerNumber, bool value) {
+  plotra::SetLayerActionFlow(View(), layerNumber, value ? 1 : 0);
+  return S_OK;
+}
+
+HRESULT CPlotra::DoLayerFlowCreateStickyPoints(SHORT layerNumber, bool &result) {
+  result = plotra::LayerFlowCreateStickyPoints(View(), layerNumber);
+  return S_OK;
+}
+
+HRESULT CPlotra::DoLayerFlowClearStickyPoints(SHORT layerNumber, bool &result) {
+  result = plotra::LayerFlowClearStickyPoints(View(), layerNumber);
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerSearchMethod(SHORT shapeType, SHORT &value) {
+  const CadLayer *layer = View().drawing.CurrentLayer();
+  value = layer != nullptr ? SHORT(layer->searchMethods.GetField(shapeType)) : SHORT(0);
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerSearchMethod(SHORT shapeType, SHORT value) {
+  if (CadLayer *layer = View().drawing.CurrentLayer())
+    layer->searchMethods.SetField(shapeType, value != 0 ? 1 : 0);
+  return S_OK;
+}
+
+// ---- styles ----
+
+namespace {
+
+// Colours of a missing layer read 0; so do the other fields.
+std::uint32_t LayerField(const CCadView &view, std::int32_t layer, StyleField field) {
+  if (FindLayer(view, layer) == nullptr) return 0;
+  return GetLayerStyleField(view, layer, field);
+}
+
+} // namespace
+
+HRESULT CPlotra::GetLayerPenFg(SHORT layerNumber, OLE_COLOR &value) {
+  value = plotra::LayerField(View(), layerNumber, StyleField::PenFg);
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerPenFg(SHORT layerNumber, OLE_COLOR value) {
+  plotra::SetLayerStyleField(View(), layerNumber, StyleField::PenFg, value);
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerPenWidth(SHORT layerNumber, SHORT &value) {
+  value = SHORT(plotra::LayerField(View(), layerNumber, StyleField::PenWidth));
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerPenWidth(SHORT layerNumber, SHORT value) {
+  plotra::SetLayerStyleField(View(), layerNumber, StyleField::PenWidth, std::uint16_t(value));
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerPenStyle(SHORT layerNumber, SHORT &value) {
+  value = SHORT(plotra::LayerField(View(), layerNumber, StyleField::PenStyle));
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerPenStyle(SHORT layerNumber, SHORT value) {
+  plotra::SetLayerStyleField(View(), layerNumber, StyleField::PenStyle, std::uint16_t(value));
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerBrushFg(SHORT layerNumber, OLE_COLOR &value) {
+  value = plotra::LayerField(View(), layerNumber, StyleField::BrushFg);
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerBrushFg(SHORT layerNumber, OLE_COLOR value) {
+  plotra::SetLayerStyleField(View(), layerNumber, StyleField::BrushFg, value);
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerBrushBg(SHORT layerNumber, OLE_COLOR &value) {
+  value = plotra::LayerField(View(), layerNumber, StyleField::BrushBg);
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerBrushBg(SHORT layerNumber, OLE_COLOR value) {
+  plotra::SetLayerStyleField(View(), layerNumber, StyleField::BrushBg, value);
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerBrushStyle(SHORT layerNumber, SHORT &value) {
+  value = SHORT(plotra::LayerField(View(), layerNumber, StyleField::BrushStyle));
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerBrushStyle(SHORT layerNumber, SHORT value) {
+  plotra::SetLayerStyleField(View(), layerNumber, StyleField::BrushStyle, std::uint16_t(value));
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerBrushMode(SHORT layerNumber, SHORT &value) {
+  value = SHORT(plotra::LayerField(View(), layerNumber, StyleField::BrushMode));
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerBrushMode(SHORT layerNumber, SHORT value) {
+  // Only the parity counts: odd transparent, even opaque.
+  plotra::SetLayerStyleField(View(), layerNumber, StyleField::BrushMode, std::uint32_t(value & 1));
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerIsColorSet(LONG layerNumber, bool &value) {
+  value = plotra::GetLayerIsColorSet(View(), layerNumber);
+  return S_OK;
+}
+
+HRESULT CPlotra::DoLayerColorReset(LONG layerNumber) {
+  plotra::LayerColorReset(View(), layerNumber);
+  return S_OK;
+}
+
+// ---- text format ----
+
+HRESULT CPlotra::GetLayerFontHandle(SHORT layerNumber, SHORT &value) {
+  const CadLayer *layer = plotra::FindLayer(View(), layerNumber);
+  value = layer != nullptr ? layer->fontHandle : SHORT(-2);
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerFontHandle(SHORT layerNumber, SHORT value) {
+  if (plotra::FindLayer(View(), layerNumber) == nullptr) return S_OK;
+  if (value >= View().fonts.Count()) return S_OK;
+  plotra::SetLayerFontHandle(View(), layerNumber, value < 0 ? -1 : value);
+  return S_OK;
+}
+
+namespace {
+
+SHORT LayerFormat(const CCadView &view, std::int32_t layer, TextFormatField field) {
+  return SHORT(GetLayerFontFormat(view, layer, field));
+}
+
+} // namespace
+
+HRESULT CPlotra::GetLayerFontOrientation(SHORT layerNumber, SHORT &value) {
+  value = plotra::LayerFormat(View(), layerNumber, TextFormatField::Orientation);
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerFontOrientation(SHORT layerNumber, SHORT value) {
+  plotra::SetLayerFontFormat(View(), layerNumber, TextFormatField::Orientation, value);
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerFontAlign(SHORT layerNumber, SHORT &value) {
+  value = plotra::LayerFormat(View(), layerNumber, TextFormatField::Align);
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerFontAlign(SHORT layerNumber, SHORT value) {
+  plotra::SetLayerFontFormat(View(), layerNumber, TextFormatField::Align, value);
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerFontJustify(SHORT layerNumber, SHORT &value) {
+  value = plotra::LayerFormat(View(), layerNumber, TextFormatField::Justify);
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerFontJustify(SHORT layerNumber, SHORT value) {
+  plotra::SetLayerFontFormat(View(), layerNumber, TextFormatField::Justify, value);
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerFontScale(SHORT layerNumber, SHORT &value) {
+  value = plotra::LayerFormat(View(), layerNumber, TextFormatField::Scale);
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerFontScale(SHORT layerNumber, SHORT value) {
+  plotra::SetLayerFontFormat(View(), layerNumber, TextFormatField::Scale, value);
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerIsFontBehaviorSet(SHORT layerNumber, bool &value) {
+  value = plotra::GetLayerIsFontBehaviorSet(View(), layerNumber);
+  return S_OK;
+}
+
+HRESULT CPlotra::DoLayerFontBehaviorReset(SHORT layerNumber) {
+  plotra::LayerFontBehaviorReset(View(), layerNumber);
+  return S_OK;
+}
+
+// ---- line heads ----
+
+HRESULT CPlotra::GetLayerLineHeadStartType(SHORT layerNumber, SHORT &value) {
+  const CadLayer *layer = plotra::FindLayer(View(), layerNumber);
+  if (layer == nullptr) return kUnknownNumber;
+  value = layer->lineHeadStart;
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerLineHeadStartType(SHORT layerNumber, SHORT value) {
+  CadLayer *layer = plotra::FindLayer(View(), layerNumber);
+  if (layer == nullptr) return S_OK;
+  layer->lineHeadStart = value;
+  View().RefreshView(0);
+  return S_OK;
+}
+
+HRESULT CPlotra::GetLayerLineHeadEndType(SHORT layerNumber, SHORT &value) {
+  const CadLayer *layer = plotra::FindLayer(View(), layerNumber);
+  if (layer == nullptr) return kUnknownNumber;
+  value = layer->lineHeadEnd;
+  return S_OK;
+}
+
+HRESULT CPlotra::PutLayerLineHeadEndType(SHORT layerNumber, SHORT value) {
+  CadLayer *layer = plotra::FindLayer(View(), layerNumber);
+  if (layer == nullptr) return S_OK;
+  layer->lineHeadEnd = value;
+  View().RefreshView(0);
+  return S_OK;
+}
+
+// ---- transformations ----
+
+HRESULT CPlotra::DoLayerTransform(SHORT layerNumber, SHORT transformMode, double pivotX,
+                                  double pivotY, double angle, double scaleX, double scaleY,
+                                  double translateX, double translateY, SHORT reflectMode,
+                                  SHORT shearMode, double shearDisplacement) {
+  if (!AllFinite(
+          {pivotX, pivotY, angle, scaleX, scaleY, translateX, translateY, shearDisplacement}))
+    return S_OK;
+  plotra::LayerTransform(View(), layerNumber, transformMode, pivotX, pivotY, angle, scaleX, scaleY,
+                         translateX, translateY, reflectMode, shearMode, shearDisplacement);
+  return S_OK;
+}
+
+HRESULT CPlotra::DoLayerRotate(SHORT layerNumber, double degrees, double pivotX, double pivotY) {
+  if (!AllFinite({degrees, pivotX, pivotY})) return S_OK;
+  plotra::LayerRotate(View(), layerNumber, degrees, pivotX, pivotY);
+  return S_OK;
+}
+
+HRESULT CPlotra::DoLayerScale(SHORT layerNumber, double x, double y, double factorX,
+                              double factorY) {
+  if (!AllFinite({x, y, factorX, factorY})) return S_OK;
+  plotra::LayerScale(View(), layerNumber, x, y, factorX, factorY);
+  return S_OK;
+}
+
+HRESULT CPlotra::DoLayerTranslate(SHORT layerNumber, double deltaX, double deltaY) {
+  if (!AllFinite({deltaX, deltaY})) return S_OK;
+  plotra::LayerTranslate(View(), layerNumber, deltaX, deltaY);
+  return S_OK;
+}
+
+HRESULT CPlotra::DoLayerReflect(SHORT layerNumber, SHORT mode, double x, double y) {
+  if (!AllFinite({x, y})) return S_OK;
+  plotra::LayerReflect(View(), layerNumber, mode, x, y);
+  return S_OK;
+}
+
+HRESULT CPlotra::DoLayerShear(SHORT layerNumber, SHORT mode, double displacement) {
+  if (!AllFinite({displacement})) return S_OK;
+  plotra::LayerShear(View(), layerNumber, mode, displacement);
+  return S_OK;
+}
+
+} // namespace plotra

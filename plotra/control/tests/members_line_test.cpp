@@ -1,0 +1,82 @@
+#include "members_fixture.h"
+
+#include "plotra/document/shape.h"
+#include "plotra/view/view_ops.h"
+
+#include <gtest/gtest.h>
+
+namespace plotra {
+namespace {
+
+using testing::MembersFixture;
+
+class LineMembers : public ::testing::Test, public MembersFixture {
+protected:
+  CadPoint End(std::int32_t line, int n) {
+    return View().drawing.FindShape(line)->GetPoint(n, &View());
+  }
+};
+
+TEST_F(LineMembers, JoiningMovesTheNearerEndOfEachLineOntoTheirMeetingPoint) {
+  const std::int32_t across = DrawLine(View(), 0, 0, 4, 0, 1);
+  const std::int32_t up = DrawLine(View(), 5, 5, 5, 1, 1);
+  VARIANT_BOOL joined = VARIANT_FALSE;
+  ASSERT_EQ(plotra.LineJoin(across, up, &joined), S_OK);
+  EXPECT_EQ(joined, VARIANT_TRUE);
+  EXPECT_DOUBLE_EQ(End(across, 1).x, 5);
+  EXPECT_DOUBLE_EQ(End(across, 1).y, 0);
+  EXPECT_DOUBLE_EQ(End(up, 1).x, 5);
+  EXPECT_DOUBLE_EQ(End(up, 1).y, 0);
+  EXPECT_DOUBLE_EQ(End(up, 0).y, 5);
+}
+
+TEST_F(LineMembers, LinesThatCannotBeJoinedOrFilletedAnswerFalse) {
+  const std::int32_t a = DrawLine(View(), 0, 0, 4, 0, 1);
+  const std::int32_t parallel = DrawLine(View(), 0, 2, 4, 2, 1);
+  const std::int32_t box = DrawRectangle(View(), 0, 0, 1, 1, 1);
+  struct Pair {
+    std::int32_t one, two;
+  };
+  for (const Pair p : {Pair{a, parallel}, Pair{a, box}, Pair{a, 999}, Pair{-1, a}}) {
+    SCOPED_TRACE(p.two);
+    VARIANT_BOOL done = VARIANT_TRUE;
+    plotra.LineJoin(p.one, p.two, &done);
+    EXPECT_EQ(done, VARIANT_FALSE);
+    done = VARIANT_TRUE;
+    plotra.LineFillet(p.one, p.two, 1, &done);
+    EXPECT_EQ(done, VARIANT_FALSE);
+  }
+  EXPECT_DOUBLE_EQ(End(a, 1).x, 4);
+  LONG snapped = 7;
+  plotra.LineSnap(box, 5, &snapped);
+  EXPECT_EQ(snapped, 0);
+  plotra.LineSnap(999, 5, &snapped);
+  EXPECT_EQ(snapped, 0);
+}
+
+TEST_F(LineMembers, AFilletRoundsTheCornerOfTwoCrossingLinesWithAnArc) {
+  const std::int32_t a = DrawLine(View(), -10, 0, 10, 0, 1);
+  const std::int32_t b = DrawLine(View(), 0, -10, 0, 10, 1);
+  sink.shapesAdded.clear();
+  VARIANT_BOOL done = VARIANT_FALSE;
+  ASSERT_EQ(plotra.LineFillet(a, b, 1, &done), S_OK);
+  EXPECT_EQ(done, VARIANT_TRUE);
+  ASSERT_FALSE(sink.shapesAdded.empty());
+  EXPECT_EQ(View().drawing.FindShape(sink.shapesAdded.back())->GetType(), 10);
+}
+
+TEST_F(LineMembers, SnappingMovesALineOntoTheNearestLineWithinTheAperture) {
+  const std::int32_t target = DrawLine(View(), 0, 0, 0, 100, 1);
+  const std::int32_t moving = DrawLine(View(), 2, 50, 30, 50, 1);
+  LONG snapped = 0;
+  ASSERT_EQ(plotra.LineSnap(moving, 5, &snapped), S_OK);
+  EXPECT_EQ(snapped, target);
+  EXPECT_DOUBLE_EQ(End(moving, 0).x, 0);
+  EXPECT_DOUBLE_EQ(End(moving, 0).y, 50);
+  const std::int32_t far = DrawLine(View(), 500, 500, 600, 600, 1);
+  plotra.LineSnap(far, 5, &snapped);
+  EXPECT_EQ(snapped, -1);
+}
+
+} // namespace
+} // namespace plotra

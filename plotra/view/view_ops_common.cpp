@@ -1,0 +1,90 @@
+#include "plotra/view/view_ops_common.h"
+
+#include "plotra/document/cad_buf.h"
+#include "plotra/document/shape_group.h"
+
+#include <algorithm>
+
+namespace plotra {
+
+namespace view_ops_detail {
+
+bool IsInGroup(const CObjShape &shape) {
+  const CadLayer *layer = shape.Layer();
+  return (layer != nullptr && layer->memberList != 0) || shape.ParentGroup() != -1;
+}
+
+HeldDrawingEvents::HeldDrawingEvents(CCadView &view)
+    : drawing_(view.drawing), added_(std::move(view.drawing.onShapeNumberAdded)),
+      selected_(std::move(view.drawing.onShapeNumberSelected)) {
+  drawing_.onShapeNumberAdded = [this](int type, std::int32_t number) {
+    held_.push_back({false, type, number});
+  };
+  drawing_.onShapeNumberSelected = [this](int type, std::int32_t number) {
+    held_.push_back({true, type, number});
+  };
+}
+
+HeldDrawingEvents::~HeldDrawingEvents() {
+  if (released_) return;
+  drawing_.onShapeNumberAdded = std::move(added_);
+  drawing_.onShapeNumberSelected = std::move(selected_);
+}
+
+void HeldDrawingEvents::Release() {
+  if (released_) return;
+  released_ = true;
+  drawing_.onShapeNumberAdded = added_;
+  drawing_.onShapeNumberSelected = selected_;
+  const std::vector<Report> held = std::move(held_);
+  for (const Report &r : held) {
+    const auto &hook = r.selected ? selected_ : added_;
+    if (hook) hook(r.type, r.number);
+  }
+}
+
+bool LayerHolds(const CadLayer &layer, const CObjShape *shape) {
+  const auto &shapes = layer.Shapes();
+  return std::find(shapes.begin(), shapes.end(), shape) != shapes.end();
+}
+
+void FireShapeNumberSelected(CCadView &view, const CObjShape &shape) {
+  view.FireShapeNumberSelected(std::int16_t(shape.GetType()), shape.Number());
+}
+
+void FireFontOpened(CCadView &view, std::int32_t handle) {
+  view.FireFontOpened(std::int16_t(handle));
+}
+
+void FirePictureEntry(CCadView &view, std::int32_t number) {
+  view.FirePictureEntry(number);
+}
+
+double HostAngleToDegrees(const CCadView &view, double angle) {
+  return view.transform.angleMode == 1 ? angle : angle * DegreesPerRadian;
+}
+
+void TransformShape(CCadView &view, CObjShape &shape, int flags, double cx, double cy,
+                    double degrees, double sx, double sy, double tx, double ty, int reflectAxis,
+                    int shearAxis, double shearFactor) {
+  CadMatrix m;
+  view.transform.BuildTransformMatrix(m, flags, cx, cy, degrees, sx, sy, tx, ty, reflectAxis,
+                                      shearAxis, shearFactor);
+  view.ShapeBeforeChange(shape);
+  shape.Transform(m, view);
+  Changed(view, shape);
+}
+
+void RemeasureLayer(CCadView &view, CadLayer &layer, bool all) {
+  for (CObjShape *shape : ShapesOf(layer)) {
+    if (!LayerHolds(layer, shape)) continue;
+    const int type = shape->GetType();
+    if (!all && type != kTypeText && type != kTypeGroup) continue;
+    view.ShapeBeforeChange(*shape);
+    Changed(view, *shape);
+  }
+}
+
+} // namespace view_ops_detail
+
+} // namespace plotra

@@ -13,12 +13,6 @@
 
 namespace sovrana {
 
-QString PlainCaption(std::string_view caption) {
-  QString text = Q(caption);
-  text.replace(QStringLiteral("&&"), QStringLiteral("&"));
-  return text;
-}
-
 namespace {
 
 QSize ScreenSize() {
@@ -46,33 +40,6 @@ bool SavePlacement(const QWidget &window, const std::filesystem::path &settings,
                    std::string_view windowName) {
   platform::profile::ProfileFile file(settings);
   return SaveFormPlacement(file, windowName, PlacementOf(window));
-}
-
-void ApplyLanguageColumn(QWidget &window, std::string_view windowName, bool turkish) {
-  for (const LanguageRow &row : LanguageTable()) {
-    if (row.window != windowName) continue;
-    const std::optional<std::string_view> text = LanguageText(row, turkish);
-    if (!text) continue;
-    const QString name = Q(row.control);
-    if (row.property == TextProperty::Caption && row.control == row.window) {
-      window.setWindowTitle(PlainCaption(*text));
-      continue;
-    }
-    if (row.property == TextProperty::LabelCaption) {
-      for (QLabel *label : window.findChildren<QLabel *>())
-        if (label->buddy() && label->buddy()->objectName() == name) label->setText(Q(*text));
-      continue;
-    }
-    if (row.property != TextProperty::Caption) continue; // memos and dialogs: their windows' own
-    if (auto *button = window.findChild<QAbstractButton *>(name))
-      button->setText(Q(*text));
-    else if (auto *group = window.findChild<QGroupBox *>(name))
-      group->setTitle(Q(*text));
-    else if (auto *label = window.findChild<QLabel *>(name))
-      label->setText(PlainCaption(*text));
-    else if (auto *action = window.findChild<QAction *>(name))
-      action->setText(Q(*text));
-  }
 }
 
 void ShowFieldError(const WindowServices &services, QWidget &window, const FieldError &error) {

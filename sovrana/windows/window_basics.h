@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sovrana/core/field_error.h"
+#include "sovrana/windows/language_captions.h"
 
 #include "platform/qt/dialogs.h"
 
@@ -34,10 +35,6 @@ inline QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A caption with its doubled ampersands shown as one, for places that take
-// no mnemonic (window titles).
-QString PlainCaption(std::string_view caption);
-
 // `LoadFormPlacement`: the window's position (and, with `restoreSize`, its
 // size) from its section, kept on the primary screen.
 void LoadPlacement(QWidget &window, const std::filesystem::path &settings,
@@ -45,13 +42,6 @@ void LoadPlacement(QWidget &window, const std::filesystem::path &settings,
 // `SaveFormPlacement`: false when the settings file could not be written.
 bool SavePlacement(const QWidget &window, const std::filesystem::path &settings,
                    std::string_view windowName);
-
-// Puts one column of the language table on the window's controls, found by
-// their object names: captions of the window, buttons, check and radio
-// buttons, group boxes and labels; the label of a labelled edit (the label
-// whose buddy is the edit). A row whose control the window does not hold is
-// passed over.
-void ApplyLanguageColumn(QWidget &window, std::string_view windowName, bool turkish);
 
 // Shows a field's error in a warning box and puts the focus on the field
 // (the child of `window` named by the error's control).

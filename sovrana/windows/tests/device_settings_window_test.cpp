@@ -22,7 +22,7 @@
 namespace {
 
 using namespace sovrana;
-using sovrana::testing::WindowTest;
+using sovrana::environment_testing::WindowTest;
 
 class DeviceSettingsWindow : public WindowTest {
 protected:
@@ -74,20 +74,20 @@ TEST_F(DeviceSettingsWindow, FirstStartShowsEmptyPortFieldsAndTheDesignDefaults)
 }
 
 TEST_F(DeviceSettingsWindow, StoredSettingsFillTheControlsWithoutRunningTheMessageTypeStep) {
-  sovrana::testing::writeFile(settingsPath(),
-                              "[GPS1 COMUNICATION SETTINGS]\r\n"
-                              "Port No        =COM3\r\n"
-                              "Baud Rate      =19200\r\n"
-                              "Parity         =Odd\r\n"
-                              "[SENSOR COMUNICATION SETTINGS]\r\n"
-                              "Port No        =/dev/ttyUSB0\r\n"
-                              "Sensor Enabled =0\r\n"
-                              "cSBESMessage   =NMEA DBT\r\n"
-                              "eSBESFormat    =%*6s,%lf\r\n"
-                              "[GYRO]\r\nGyro Enabled=0\r\n"
-                              "[GEODETIC_PARAMETERS]\r\n"
-                              "SemiMajorAxis=6378388\r\nInverseFlattening=0.0033670033670034\r\n"
-                              "False_Easting=500000\r\nName of Datum=ED50\r\nUse DTP=0\r\n");
+  sovrana::environment_testing::writeFile(
+      settingsPath(), "[GPS1 COMUNICATION SETTINGS]\r\n"
+                      "Port No        =COM3\r\n"
+                      "Baud Rate      =19200\r\n"
+                      "Parity         =Odd\r\n"
+                      "[SENSOR COMUNICATION SETTINGS]\r\n"
+                      "Port No        =/dev/ttyUSB0\r\n"
+                      "Sensor Enabled =0\r\n"
+                      "cSBESMessage   =NMEA DBT\r\n"
+                      "eSBESFormat    =%*6s,%lf\r\n"
+                      "[GYRO]\r\nGyro Enabled=0\r\n"
+                      "[GEODETIC_PARAMETERS]\r\n"
+                      "SemiMajorAxis=6378388\r\nInverseFlattening=0.0033670033670034\r\n"
+                      "False_Easting=500000\r\nName of Datum=ED50\r\nUse DTP=0\r\n");
   auto w = create();
   EXPECT_EQ(w->Port->currentText(), "COM3");
   EXPECT_EQ(w->BaudRate->currentText(), "19200");
@@ -106,9 +106,10 @@ TEST_F(DeviceSettingsWindow, StoredSettingsFillTheControlsWithoutRunningTheMessa
 }
 
 TEST_F(DeviceSettingsWindow, AStoredLockLocksTheTabsAndWritesTheLoadedSettingsBack) {
-  sovrana::testing::writeFile(settingsPath(), "[GPS1 COMUNICATION SETTINGS]\nPort No=COM3\n"
-                                              "[GEODETIC_PARAMETERS]\nSemiMajorAxis=6378137\n"
-                                              "[LOCK SETTINGS]\nLock Settings=1\n");
+  sovrana::environment_testing::writeFile(settingsPath(),
+                                          "[GPS1 COMUNICATION SETTINGS]\nPort No=COM3\n"
+                                          "[GEODETIC_PARAMETERS]\nSemiMajorAxis=6378137\n"
+                                          "[LOCK SETTINGS]\nLock Settings=1\n");
   auto w = create();
   EXPECT_TRUE(w->LockStateCheck1->isChecked());
   EXPECT_TRUE(settingTabsDisabled(*w));
@@ -205,7 +206,7 @@ TEST_F(DeviceSettingsWindow, LockingIsRefusedWithTheFieldNamedWhileAFieldCannotB
 }
 
 TEST_F(DeviceSettingsWindow, UnlockingNeedsNoCheckAndSavesToo) {
-  sovrana::testing::writeFile(settingsPath(), "[LOCK SETTINGS]\nLock Settings=1\n");
+  sovrana::environment_testing::writeFile(settingsPath(), "[LOCK SETTINGS]\nLock Settings=1\n");
   auto w = create();
   w->LockStateCheck1->setChecked(false); // the geodetic fields are empty
   EXPECT_TRUE(settingTabsEnabled(*w));
@@ -228,9 +229,9 @@ TEST_F(DeviceSettingsWindow, TheHandSetLockKeyActsByWordAtStartAndByNumberAtEver
       {"1", "0", false, true},
   };
   for (const Case &c : cases) {
-    sovrana::testing::writeFile(settingsPath(),
-                                std::string("[LOCK SETTINGS]\nLock Settings=") + c.lockSettings +
-                                    "\nSettings Locked (true/false)=" + c.handSet + "\n");
+    sovrana::environment_testing::writeFile(
+        settingsPath(), std::string("[LOCK SETTINGS]\nLock Settings=") + c.lockSettings +
+                            "\nSettings Locked (true/false)=" + c.handSet + "\n");
     auto w = create();
     EXPECT_EQ(settingTabsEnabled(*w), c.tabsEnabledAtStart) << c.lockSettings << c.handSet;
     w->show();
@@ -290,8 +291,9 @@ TEST_F(DeviceSettingsWindow, TypingATypeActsOnlyOnAnExactName) {
 }
 
 TEST_F(DeviceSettingsWindow, TheStartStepKeepsAFormatStoredUnderOther) {
-  sovrana::testing::writeFile(settingsPath(), "[SENSOR COMUNICATION SETTINGS]\ncSBESMessage=OTHER\n"
-                                              "eSBESFormat=$SDDBT,%*lf,%*1s,%lf\n");
+  sovrana::environment_testing::writeFile(settingsPath(),
+                                          "[SENSOR COMUNICATION SETTINGS]\ncSBESMessage=OTHER\n"
+                                          "eSBESFormat=$SDDBT,%*lf,%*1s,%lf\n");
   auto w = create();
   w->applyMessageTypeAtStart();
   EXPECT_EQ(w->eSBESFormat->text(), "$SDDBT,%*lf,%*1s,%lf");

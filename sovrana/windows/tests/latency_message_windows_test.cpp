@@ -16,7 +16,7 @@ namespace {
 
 using namespace sovrana;
 
-class LatencyWindow : public sovrana::testing::WindowTest {
+class LatencyWindow : public sovrana::environment_testing::WindowTest {
 protected:
   std::unique_ptr<TfLatency> create() { return std::make_unique<TfLatency>(environment()); }
   static QColor boxColour(const TfLatency &w) {
@@ -65,8 +65,8 @@ TEST_F(LatencyWindow, TheStoredToleranceIsReadAtCreationAndWrittenBack) {
   for (const Case &c : cases) {
     std::filesystem::remove(settingsPath());
     if (c.stored)
-      sovrana::testing::writeFile(settingsPath(),
-                                  std::string("[LATENCY]\neLatencyTol=") + c.stored + "\n");
+      sovrana::environment_testing::writeFile(
+          settingsPath(), std::string("[LATENCY]\neLatencyTol=") + c.stored + "\n");
     auto w = create();
     EXPECT_EQ(w->eLatencyTol->text(), c.shown);
     EXPECT_EQ(setting("LATENCY", "eLatencyTol"), c.shown);
@@ -102,7 +102,7 @@ TEST_F(LatencyWindow, AToleranceThatIsNoWholeNumberKeepsTheColourAndIsNamedWhenL
 class MessageWindow : public ::testing::Test {
 protected:
   // The application exists before the window is made.
-  bool applicationMade_ = (sovrana::testing::application(), true);
+  bool applicationMade_ = (sovrana::environment_testing::application(), true);
   TFMsg w;
 };
 

@@ -17,7 +17,7 @@ namespace {
 
 using namespace sovrana;
 
-class OffsetsWindow : public sovrana::testing::WindowTest {
+class OffsetsWindow : public sovrana::environment_testing::WindowTest {
 protected:
   std::unique_ptr<TOffsets> create() {
     auto w = std::make_unique<TOffsets>(environment());
@@ -78,7 +78,7 @@ TEST_F(OffsetsWindow, AConfirmedSaveReportsStoresStartsAcquisitionAndCloses) {
   ASSERT_TRUE(w->BitBtn1Click()) << (messages.shown.empty() ? ""
                                                             : messages.shown[0].text.toStdString());
   EXPECT_EQ(projectSaves, 1);
-  EXPECT_EQ(sovrana::testing::fileText(offsetsLog()), kEnglishReport);
+  EXPECT_EQ(sovrana::environment_testing::fileText(offsetsLog()), kEnglishReport);
   const std::string settings = settingsText();
   for (const char *line :
        {"Offset A     =1.20", "Offset B     =3.50", "Offset C     =2.32", "SV           =1520",
@@ -94,7 +94,8 @@ TEST_F(OffsetsWindow, AConfirmedSaveReportsStoresStartsAcquisitionAndCloses) {
   w->show();
   fill(*w);
   ASSERT_TRUE(w->BitBtn1Click());
-  EXPECT_EQ(sovrana::testing::fileText(offsetsLog()), std::string(kEnglishReport) + kEnglishReport);
+  EXPECT_EQ(sovrana::environment_testing::fileText(offsetsLog()),
+            std::string(kEnglishReport) + kEnglishReport);
 }
 
 TEST_F(OffsetsWindow, WhileAcquisitionRunsTheCommandLeavesTheReceiversAlone) {
@@ -112,7 +113,7 @@ TEST_F(OffsetsWindow, WithTheProfileInUseTheReportSaysSoAndTheSettingKeepsTheNum
   auto w = create();
   fill(*w);
   ASSERT_TRUE(w->BitBtn1Click());
-  const std::string report = sovrana::testing::fileText(offsetsLog());
+  const std::string report = sovrana::environment_testing::fileText(offsetsLog());
   EXPECT_NE(
       report.find("Ses hızı....................................\t=Ses hızı profili kullanıldı"),
       std::string::npos)
@@ -199,9 +200,10 @@ TEST_F(OffsetsWindow, LeavingANumberFieldWithNoNumberNamesItAndKeepsTheFocus) {
 }
 
 TEST_F(OffsetsWindow, ShowingLoadsTheStoredValuesAndCancelKeepsTheTypedOnesUnsaved) {
-  sovrana::testing::writeFile(settingsPath(), "[ECHOSOUNDER_OFFSETS]\nOffset A     =1.10\n"
-                                              "SurveyLocation=Golden Horn\n"
-                                              "[Offsets]\nLeft=40\nTop=30\n");
+  sovrana::environment_testing::writeFile(settingsPath(),
+                                          "[ECHOSOUNDER_OFFSETS]\nOffset A     =1.10\n"
+                                          "SurveyLocation=Golden Horn\n"
+                                          "[Offsets]\nLeft=40\nTop=30\n");
   auto w = create();
   w->OffsetB->setText("typed");
   w->show();

@@ -54,7 +54,7 @@ struct MainWindowParts {
   bool framed() const { return !window.windowFlags().testFlag(Qt::FramelessWindowHint); }
 };
 
-class RealtimePanel : public sovrana::testing::WindowTest {
+class RealtimePanel : public sovrana::environment_testing::WindowTest {
 protected:
   std::unique_ptr<TfRealtime> create() { return std::make_unique<TfRealtime>(environment()); }
 };
@@ -91,8 +91,8 @@ TEST_F(RealtimePanel, CompactModeGivesTheMainWindowToTheMapAndASecondPressRestor
 }
 
 TEST_F(RealtimePanel, TheOneShotTimerAppliesTheChosenMessageTypeOnce) {
-  sovrana::testing::writeFile(settingsPath(),
-                              "[SENSOR COMUNICATION SETTINGS]\ncSBESMessage=Marvesta XDR LO\n");
+  sovrana::environment_testing::writeFile(
+      settingsPath(), "[SENSOR COMUNICATION SETTINGS]\ncSBESMessage=Marvesta XDR LO\n");
   TFGPS settings(environment());
   auto panel = create();
   settings.DepthFrameLo = panel->DepthFrameLo;
@@ -175,8 +175,8 @@ TEST_F(RealtimePanel, ABoxColourFillsTheBox) {
 }
 
 TEST_F(RealtimePanel, ShowingRestoresThePositionButNotTheSize) {
-  sovrana::testing::writeFile(settingsPath(),
-                              "[fRealtime]\nLeft=120\nTop=80\nWidth=999\nHeight=999\n");
+  sovrana::environment_testing::writeFile(settingsPath(),
+                                          "[fRealtime]\nLeft=120\nTop=80\nWidth=999\nHeight=999\n");
   auto panel = create();
   panel->show();
   EXPECT_EQ(panel->pos(), QPoint(120, 80));

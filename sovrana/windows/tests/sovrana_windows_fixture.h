@@ -18,7 +18,7 @@
 #include <sstream>
 #include <string>
 
-namespace sovrana::testing {
+namespace sovrana::environment_testing {
 
 // Never destroyed: Qt's exit-time clean-up must not run after it.
 inline QApplication &application() {
@@ -85,4 +85,4 @@ protected:
   bool turkish = false;
 };
 
-} // namespace sovrana::testing
+} // namespace sovrana::environment_testing

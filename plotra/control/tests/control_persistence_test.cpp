@@ -222,7 +222,6 @@ TEST(ControlPersistence, TheControlSavesAndLoadsItsOwnState) {
   ASSERT_EQ(made.plotra->put_BackColor(0x00102030), S_OK);
   ComPtr<MemoryStream> stream = MakeCom<MemoryStream>();
   const HRESULT saved = persist->Save(stream.Get(), TRUE);
-  if (saved == E_NOTIMPL) GTEST_SKIP() << "a persisted property's member is not bound yet";
   ASSERT_EQ(saved, S_OK);
   EXPECT_EQ(persist->IsDirty(), S_FALSE);
 

@@ -162,12 +162,10 @@ TEST_F(ServerHost, TwoSinksHearADrawnShapeInConnectionOrderThoughTheFirstFails) 
   platform::com::Variant layer;
   const HRESULT opened = platform::com::InvokeMethod(control.Get(), layerOpen,
                                                      {platform::com::Variant(u"lines")}, &layer);
-  if (opened == DISP_E_EXCEPTION) GTEST_SKIP() << "LayerOpen is not bound in this build";
   ASSERT_EQ(opened, S_OK);
   platform::com::Variant number;
   const HRESULT line = platform::com::InvokeMethod(
       control.Get(), drawLine, {0.0, 0.0, 10.0, 10.0, platform::com::Variant(layer)}, &number);
-  if (line == DISP_E_EXCEPTION) GTEST_SKIP() << "DrawLine is not bound in this build";
   ASSERT_EQ(line, S_OK);
   ASSERT_GE(heard.size(), 2u);
   EXPECT_EQ(heard[0], "failing 11 2");

@@ -50,7 +50,9 @@ HRESULT CPlotra::GetViewMouseTool(::plrViewMouseToolVals &value) {
 }
 
 HRESULT CPlotra::PutViewMouseTool(::plrViewMouseToolVals value) {
-  View().SetViewMouseTool(std::int16_t(value));
+  // A code that names no tool would leave the view without one the user
+  // can see or end: it is ignored and the tool in use stays.
+  if (IsMouseToolValue(value)) View().SetViewMouseTool(std::int16_t(value));
   return S_OK;
 }
 

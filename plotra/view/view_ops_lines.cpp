@@ -184,18 +184,51 @@ double Length(const CRectShape &line) {
   return PointDistance(line.p0.x, line.p0.y, line.p1.x, line.p1.y);
 }
 
+// The empty layer "tempLayer" the fillet draws its helper circles on, for
+// as long as the fillet runs: whichever way the fillet ends, the helper
+// layer goes again and the layer that was current is current again, so a
+// fillet never leaves layers behind nor moves the host's drawing layer.
+class HelperLayer {
+public:
+  explicit HelperLayer(CCadView &view)
+      : view_(view), current_(view.drawing.CurrentLayer()),
+        helper_(view.drawing.GetLayer(LayerOpen(view, "tempLayer"))) {}
+  HelperLayer(const HelperLayer &) = delete;
+  HelperLayer &operator=(const HelperLayer &) = delete;
+  ~HelperLayer() {
+    CadBuf &drawing = view_.drawing;
+    // Found by identity: a handler of the host may have closed layers.
+    if (const std::int32_t index = drawing.FindLayerIndex(helper_); index > 0) {
+      if (helper_->Shapes().empty())
+        drawing.DeleteLayer(index, view_); // nothing on it to repaint
+      else
+        LayerClose(view_, index);
+    }
+    if (const std::int32_t index = drawing.FindLayerIndex(current_); index >= 0)
+      drawing.SetCurrentLayer(index);
+  }
+  // The helper's index now; -1 once it is gone.
+  std::int32_t Index() const {
+    const std::int32_t index = view_.drawing.FindLayerIndex(helper_);
+    return index > 0 ? index : -1;
+  }
+
+private:
+  CCadView &view_;
+  CadLayer *current_;
+  CadLayer *helper_;
+};
+
 // Moves the line's end nearer to the corner onto the corner, then back to
-// where a circle of radius r about the corner crosses the line. The circle
-// is drawn on a new layer of its own, "tempLayer", which then stays in the
-// drawing, empty and current: hosts of the control expect the two layers a
-// fillet leaves. The cut end, or none when the circle does not meet the
-// line.
-std::optional<CadPoint> CutLineAtCircle(CCadView &view, std::int32_t line, const CadPoint &corner,
-                                        double r) {
+// where a circle of radius r about the corner crosses the line. The cut
+// end, or none when the circle does not meet the line.
+std::optional<CadPoint> CutLineAtCircle(CCadView &view, const HelperLayer &helper,
+                                        std::int32_t line, const CadPoint &corner, double r) {
   const std::int32_t end = ShapePointGetNearest(view, line, corner.x, corner.y);
   if (end < 0) return std::nullopt;
   ShapePointSet(view, line, end, corner.x, corner.y);
-  const std::int32_t layer = LayerOpen(view, "tempLayer");
+  const std::int32_t layer = helper.Index();
+  if (layer < 0) return std::nullopt;
   const std::int32_t circle = DrawCircle(view, corner.x, corner.y, r, layer);
   const std::vector<ShapeIntersection> hits = ShapeIntersectPoints(view, line, layer);
   DeleteHelper(view, circle);
@@ -222,8 +255,12 @@ bool LineFillet(CCadView &view, std::int32_t line1, std::int32_t line2, std::int
   const CadPoint a0 = a->p0, a1 = a->p1, b0 = b->p0, b1 = b->p1;
   if (!(r > Epsilon)) return false;
 
-  std::optional<CadPoint> cut1 = CutLineAtCircle(view, line1, corner, r), cut2;
-  if (cut1) cut2 = CutLineAtCircle(view, line2, corner, r);
+  std::optional<CadPoint> cut1, cut2;
+  {
+    const HelperLayer helper(view);
+    cut1 = CutLineAtCircle(view, helper, line1, corner, r);
+    if (cut1) cut2 = CutLineAtCircle(view, helper, line2, corner, r);
+  }
   if (!cut1 || !cut2) {
     // Nothing is left half done: the lines get their ends back.
     RestoreEnds(view, line1, a0, a1);

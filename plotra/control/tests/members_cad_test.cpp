@@ -68,6 +68,7 @@ TEST_F(CadMembers, DrawingDefaultsKeepTheirFieldBitsAndRedraw) {
   using I = ::IPlotra;
   const ShortCase cases[] = {
       {"pen width low 4 bits", &I::put_CadPenWidth, &I::get_CadPenWidth, 1, 0x13, 3, true},
+      {"pen width 17", &I::put_CadPenWidth, &I::get_CadPenWidth, 0, 17, 1, true},
       {"pen style low 3 bits", &I::put_CadPenStyle, &I::get_CadPenStyle, 0, 9, 1, true},
       {"brush style low 3 bits", &I::put_CadBrushStyle, &I::get_CadBrushStyle, 0, 10, 2, true},
       {"odd brush mode transparent", &I::put_CadBrushMode, &I::get_CadBrushMode, 2, 3, 1, true},

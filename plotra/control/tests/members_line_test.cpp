@@ -57,10 +57,17 @@ TEST_F(LineMembers, LinesThatCannotBeJoinedOrFilletedAnswerFalse) {
 TEST_F(LineMembers, AFilletRoundsTheCornerOfTwoCrossingLinesWithAnArc) {
   const std::int32_t a = DrawLine(View(), -10, 0, 10, 0, 1);
   const std::int32_t b = DrawLine(View(), 0, -10, 0, 10, 1);
+  const std::int32_t target = LayerOpen(View(), "Fillets");
+  View().drawing.SetCurrentLayer(1);
+  const std::optional<std::string> layers = GetLayerNames(View());
   sink.shapesAdded.clear();
   VARIANT_BOOL done = VARIANT_FALSE;
-  ASSERT_EQ(plotra.LineFillet(a, b, 1, &done), S_OK);
+  ASSERT_EQ(plotra.LineFillet(a, b, target, &done), S_OK);
   EXPECT_EQ(done, VARIANT_TRUE);
+  // No helper layer is left and the host's current layer stays current.
+  EXPECT_EQ(GetLayerNames(View()), layers);
+  EXPECT_EQ(View().drawing.CurrentLayerIndex(), 1);
+  EXPECT_EQ(GetLayerShapeCount(View(), target), 1);
   ASSERT_FALSE(sink.shapesAdded.empty());
   EXPECT_EQ(View().drawing.FindShape(sink.shapesAdded.back())->GetType(), 10);
 }

@@ -108,6 +108,8 @@ TEST(ShapeStyleMembers, TextFormatsAreStoredAsTheInterfaceNormalisesThem) {
        -1, 3599},
       {"orientation -3600", &::IPlotra::put_ShapeFontOrientation,
        &::IPlotra::get_ShapeFontOrientation, -3600, 0},
+      {"orientation -450", &::IPlotra::put_ShapeTextOrientation,
+       &::IPlotra::get_ShapeTextOrientation, -450, 3150},
       {"orientation -3601", &::IPlotra::put_ShapeTextOrientation,
        &::IPlotra::get_ShapeTextOrientation, -3601, 3599},
       {"orientation 450", &::IPlotra::put_ShapeTextOrientation,

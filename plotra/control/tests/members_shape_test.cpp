@@ -171,6 +171,28 @@ TEST(ShapeMembers, ShapeDeleteDeletesTheShapeUnlessAMouseActionIsInProgress) {
   EXPECT_EQ(c.events.lines, std::vector<std::string>{"ShapeNumberDeleted " + std::to_string(a)});
 }
 
+TEST(ShapeMembers, DeletingAGroupOfThreeReportsTheMembersLastToFirstThenTheGroup) {
+  ShapeControl c;
+  LONG group = 0, first = 0, second = 0, third = 0;
+  ASSERT_EQ(c.host.ShapeAdd(::plrGroup, 1, &group), S_OK);
+  c.host.DrawLine(0, 0, 10, 10, 1, &first);
+  c.host.DrawRectangle(20, 20, 30, 30, 1, &second);
+  c.host.DrawCircle(50, 50, 5, 1, &third);
+  for (const LONG member : {first, second, third}) {
+    VARIANT_BOOL added = VARIANT_FALSE;
+    c.host.GroupAddShape(group, member, &added);
+    ASSERT_EQ(added, VARIANT_TRUE);
+  }
+  c.events.lines.clear();
+  ASSERT_EQ(c.host.ShapeDelete(group), S_OK);
+  const auto deleted = [](LONG n) { return "ShapeNumberDeleted " + std::to_string(n); };
+  EXPECT_EQ(c.events.lines, (std::vector<std::string>{deleted(third), deleted(second),
+                                                      deleted(first), deleted(group)}));
+  LONG count = -1;
+  c.host.get_CadShapeCount(&count);
+  EXPECT_EQ(count, 0);
+}
+
 TEST(ShapeMembers, SelectionFollowsSelectDeselectAndRectangles) {
   ShapeControl c;
   ::IPlotra &h = c.host;

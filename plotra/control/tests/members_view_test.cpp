@@ -108,17 +108,19 @@ TEST_F(MemberTest, TheSnapModeOffHidesTheSnapMarker) {
   EXPECT_EQ(View().Settings().snapMarkerShown, 0);
 }
 
-TEST_F(MemberTest, AMouseToolThatIsNoValueOfTheEnumerationIsStoredButNotAnswered) {
+TEST_F(MemberTest, AMouseToolThatIsNoValueOfTheEnumerationIsIgnored) {
   ASSERT_EQ(P().put_ViewMouseTool(::plrLine), S_OK);
-  ::plrViewMouseToolVals tool = ::plrSelect;
-  ASSERT_EQ(P().get_ViewMouseTool(&tool), S_OK);
-  EXPECT_EQ(tool, ::plrLine);
-
-  ASSERT_EQ(P().put_ViewMouseTool(static_cast<::plrViewMouseToolVals>(16)), S_OK);
-  EXPECT_EQ(View().viewMouseTool, 16);
-  tool = ::plrPan;
-  ASSERT_EQ(P().get_ViewMouseTool(&tool), S_OK);
-  EXPECT_EQ(tool, ::plrPan);
+  for (const int code : {16, 21, -5, 0x10000 + ::plrPan}) {
+    SCOPED_TRACE(code);
+    View().toolAction = 1;
+    ASSERT_EQ(P().put_ViewMouseTool(static_cast<::plrViewMouseToolVals>(code)), S_OK);
+    EXPECT_EQ(View().viewMouseTool, ::plrLine);
+    EXPECT_EQ(View().toolAction, 1); // the action in progress goes on
+    ::plrViewMouseToolVals tool = ::plrSelect;
+    ASSERT_EQ(P().get_ViewMouseTool(&tool), S_OK);
+    EXPECT_EQ(tool, ::plrLine);
+  }
+  View().toolAction = 0;
 }
 
 TEST_F(MemberTest, ANewMouseToolEndsTheActionAndHidesTheMarkerOnlyForAToolThatDrawsNothing) {

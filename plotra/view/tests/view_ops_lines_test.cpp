@@ -54,7 +54,7 @@ TEST(LineTools, JoinMovesTheNearerEndsToTheMeetingPoint) {
   EXPECT_FALSE(LineJoin(o.view, line, 99));
 }
 
-TEST(LineTools, FilletRoundsTheCornerAndLeavesTwoEmptyHelperLayers) {
+TEST(LineTools, FilletRoundsTheCornerAndLeavesNoHelperLayerNorAnotherCurrentLayer) {
   OpsView o;
   CCadView &v = o.view;
   const std::int32_t target = LayerOpen(v, "Fillets");
@@ -64,12 +64,8 @@ TEST(LineTools, FilletRoundsTheCornerAndLeavesTwoEmptyHelperLayers) {
   SetShapeStyleField(v, b, StyleField::PenWidth, 3);
   const std::int32_t layers = v.drawing.LayerCount();
   ASSERT_TRUE(LineFillet(v, a, b, target));
-  ASSERT_EQ(v.drawing.LayerCount(), layers + 2);
-  for (const std::int32_t helper : {layers, layers + 1}) {
-    EXPECT_EQ(GetLayerName(v, helper), "tempLayer");
-    EXPECT_EQ(GetLayerShapeCount(v, helper), 0);
-  }
-  EXPECT_EQ(v.drawing.CurrentLayerIndex(), layers + 1);
+  EXPECT_EQ(v.drawing.LayerCount(), layers);
+  EXPECT_EQ(v.drawing.CurrentLayerIndex(), 1);
   // The helper circles were deleted without a report.
   EXPECT_TRUE(o.sink.deleted.empty());
   // Each line keeps its longer arm, cut back from the corner by a fifth of
@@ -111,6 +107,7 @@ TEST(LineTools, FilletRefusesWithNothingChanged) {
     EXPECT_EQ(End(v, a, 0), (CadPoint{0, 0}));
     EXPECT_EQ(End(v, b, 0), c.b0);
     EXPECT_EQ(v.drawing.LayerCount(), 2);
+    EXPECT_EQ(v.drawing.CurrentLayerIndex(), 1);
     EXPECT_EQ(GetCadShapeCount(v), 2);
   }
 }

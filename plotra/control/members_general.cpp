@@ -1,8 +1,12 @@
 // The general members: redraw, the About box, the stock background colour,
-// the version text and the dialog request the property pages read back.
+// the version text, the layer and shape property sheets and the dialog
+// request their pages read back.
 #include "plotra/control/plotra_control.h"
 
 #include "plotra/control/control_ui.h"
+#include "plotra/control/plotra_class_ids.h"
+
+#include <array>
 
 namespace plotra {
 
@@ -58,6 +62,33 @@ HRESULT CPlotra::GetHiddenViewDialogData(LONG &value) {
 
 HRESULT CPlotra::PutHiddenViewDialogData(LONG value) {
   hiddenViewDialogData_ = value;
+  return S_OK;
+}
+
+// The sheet's pages learn what they edit by reading the request back
+// through IPlotra, so the request is stored before the sheet opens; a type
+// outside 1..2 stores nothing, a number the drawing lacks stores only the
+// type. The sheet's own answer is not examined.
+HRESULT CPlotra::DoViewDialogShow(SHORT dialogType, LONG dialogData, bool &result) {
+  result = false;
+  if (dialogType < 1 || dialogType > 2) return S_OK;
+  hiddenViewDialogType_ = dialogType;
+  static constexpr std::array<CLSID, 3> kLayerPages{CLSID_LayerActionPage, CLSID_BrushPage,
+                                                    CLSID_LayerSearchPage};
+  static constexpr std::array<CLSID, 3> kShapePages{CLSID_ShapeGeneralPage, CLSID_BrushPage,
+                                                    CLSID_ShapePointPage};
+  const bool layer = dialogType == 1;
+  if (layer ? View().drawing.GetLayer(dialogData) == nullptr
+            : View().drawing.FindShape(dialogData) == nullptr)
+    return S_OK;
+  hiddenViewDialogData_ = dialogData;
+  // Without a user interface (a control made outside the class factory)
+  // there is nothing to show the sheet with.
+  if (ui_ == nullptr) return E_FAIL;
+  ui_->ShowPropertySheet(ControlWidget(), layer ? u"Layer" : u"Shape", GetUnknown(),
+                         layer ? std::span<const CLSID>(kLayerPages)
+                               : std::span<const CLSID>(kShapePages));
+  result = true;
   return S_OK;
 }
 

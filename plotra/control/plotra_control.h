@@ -16,8 +16,7 @@
 // The hooks of IPlotra are declared here once, by the generated macro, and
 // defined by family in members_*.cpp: one file per family of members, each
 // a thin binding of the automation conventions (neutral results, rounding,
-// VARIANT_BOOL) to the view operations. Members not bound yet are listed in
-// unbound_members.txt and answer E_NOTIMPL.
+// VARIANT_BOOL) to the view operations.
 //
 // Apartment-threaded: every call, window message and event of one control
 // runs on the thread that created it; nothing is locked.

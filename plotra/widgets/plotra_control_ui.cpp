@@ -1,8 +1,10 @@
 #include "plotra/widgets/plotra_control_ui.h"
 
+#include "plotra/widgets/property_sheet.h"
 #include "plotra/widgets/view_widget_adapter.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -54,6 +56,31 @@ std::unique_ptr<QDialog> BuildAboutBox(QWidget *parent) {
 HRESULT PlotraControlUi::ShowAboutBox() {
   std::unique_ptr<QDialog> dialog = BuildAboutBox(QApplication::activeWindow());
   runner_.exec(*dialog);
+  return S_OK;
+}
+
+HRESULT PlotraControlUi::ShowPropertySheet(QWidget *owner, std::u16string_view caption,
+                                           IUnknown *object, std::span<const CLSID> pages) {
+  platform::qt::ModalRunner &runner = runner_;
+  ColorChooser chooseColor = [&runner](QWidget *parent,
+                                       OLE_COLOR initial) -> std::optional<OLE_COLOR> {
+    QColorDialog dialog(
+        QColor(int(initial & 0xFF), int((initial >> 8) & 0xFF), int((initial >> 16) & 0xFF)),
+        parent);
+    if (runner.exec(dialog) != QDialog::Accepted) return std::nullopt;
+    const QColor chosen = dialog.selectedColor();
+    return OLE_COLOR(chosen.red()) | OLE_COLOR(chosen.green()) << 8 |
+           OLE_COLOR(chosen.blue()) << 16;
+  };
+  std::vector<std::unique_ptr<PropertyPage>> made;
+  for (const CLSID &clsid : pages) {
+    std::unique_ptr<PropertyPage> page = MakePropertyPage(clsid, chooseColor);
+    if (!page) return E_INVALIDARG;
+    made.push_back(std::move(page));
+  }
+  PropertySheet sheet(owner, QString::fromUtf16(caption.data(), qsizetype(caption.size())), object,
+                      std::move(made));
+  runner_.exec(sheet);
   return S_OK;
 }
 

@@ -192,10 +192,28 @@ TEST(GeneralMembers, BackColorAsksTheSinksStoresCopiesIntoTheViewAndTellsThem) {
 
 class RecordingUi final : public ControlUi {
 public:
+  struct Sheet {
+    std::u16string caption;
+    IUnknown *object;
+    std::vector<CLSID> pages;
+    // The request as the pages read it back while the sheet is open.
+    SHORT type;
+    LONG data;
+  };
   int aboutBoxes = 0;
+  std::vector<Sheet> sheets;
+  IPlotra *plotra = nullptr;
   QWidget *CreateControlWindow(QWidget *, CCadView &) override { return nullptr; }
   HRESULT ShowAboutBox() override {
     ++aboutBoxes;
+    return S_OK;
+  }
+  HRESULT ShowPropertySheet(QWidget *, std::u16string_view caption, IUnknown *object,
+                            std::span<const CLSID> pages) override {
+    Sheet sheet{std::u16string(caption), object, {pages.begin(), pages.end()}, 0, 0};
+    plotra->get_HiddenViewDialogType(&sheet.type);
+    plotra->get_HiddenViewDialogData(&sheet.data);
+    sheets.push_back(sheet);
     return S_OK;
   }
 };
@@ -237,6 +255,71 @@ TEST(GeneralMembers, RefreshAboutBoxVersionAndTheHiddenDialogRequest) {
   EXPECT_EQ(made.plotra->get_HiddenViewDialogData(&data), S_OK);
   EXPECT_EQ(type, -7);
   EXPECT_EQ(data, 123456789);
+}
+
+TEST(GeneralMembers, ViewDialogShowOpensTheLayerOrShapeSheetOnlyForWhatTheDrawingHolds) {
+  RecordingUi ui;
+  testing::ControlUnderTest made = testing::MakeControl(&ui);
+  ui.plotra = made.plotra.Get();
+  SHORT layer = 0;
+  BSTR name = SysAllocString(u"Soundings");
+  ASSERT_EQ(made.plotra->LayerOpen(name, &layer), S_OK);
+  SysFreeString(name);
+  LONG shape = 0;
+  ASSERT_EQ(made.plotra->DrawLine(0, 0, 10, 10, layer, &shape), S_OK);
+  ASSERT_GT(shape, 0);
+
+  const std::vector<CLSID> layerPages{CLSID_LayerActionPage, CLSID_BrushPage,
+                                      CLSID_LayerSearchPage};
+  const std::vector<CLSID> shapePages{CLSID_ShapeGeneralPage, CLSID_BrushPage,
+                                      CLSID_ShapePointPage};
+  struct Case {
+    const char *name;
+    SHORT type;
+    LONG data;
+    bool opens;
+    std::u16string caption;
+    // The request stored afterwards.
+    SHORT storedType;
+    LONG storedData;
+  };
+  const Case cases[] = {
+      {"the buffer layer", 1, 0, true, u"Layer", 1, 0},
+      {"an opened layer", 1, layer, true, u"Layer", 1, layer},
+      {"a layer past the last", 1, layer + 1, false, u"", 1, layer},
+      {"a negative layer", 1, -1, false, u"", 1, layer},
+      {"a drawn shape", 2, shape, true, u"Shape", 2, shape},
+      {"a shape the drawing lacks", 2, shape + 100, false, u"", 2, shape},
+      {"type 3", 3, 1, false, u"", 2, shape},
+      {"type 0", 0, 0, false, u"", 2, shape},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.sheets.clear();
+    VARIANT_BOOL shown = VARIANT_TRUE;
+    EXPECT_EQ(made.plotra->ViewDialogShow(c.type, c.data, &shown), S_OK);
+    EXPECT_EQ(shown, c.opens ? VARIANT_TRUE : VARIANT_FALSE);
+    ASSERT_EQ(ui.sheets.size(), c.opens ? 1u : 0u);
+    if (c.opens) {
+      EXPECT_EQ(ui.sheets[0].caption, c.caption);
+      EXPECT_EQ(ui.sheets[0].object, made.control->GetUnknown());
+      EXPECT_EQ(ui.sheets[0].pages, c.type == 1 ? layerPages : shapePages);
+      EXPECT_EQ(ui.sheets[0].type, c.type);
+      EXPECT_EQ(ui.sheets[0].data, c.data);
+    }
+    SHORT type = -1;
+    LONG data = -1;
+    made.plotra->get_HiddenViewDialogType(&type);
+    made.plotra->get_HiddenViewDialogData(&data);
+    EXPECT_EQ(type, c.storedType);
+    EXPECT_EQ(data, c.storedData);
+  }
+
+  // A control without a user interface has nothing to show the sheet with.
+  testing::ControlUnderTest bare = testing::MakeControl();
+  VARIANT_BOOL shown = VARIANT_TRUE;
+  EXPECT_EQ(bare.plotra->ViewDialogShow(1, 0, &shown), E_FAIL);
+  EXPECT_EQ(shown, VARIANT_FALSE);
 }
 
 } // namespace

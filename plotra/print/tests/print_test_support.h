@@ -1,13 +1,15 @@
 #pragma once
 // What the printing tests share: the application object, a printer source
 // whose printers write PDF files, dialogs answered from the test, a window
-// that records the view's requests, the view state a print job must leave
-// as it found it, and poppler's reading of a printed PDF.
+// that records the view's requests and the view state a print job must
+// leave as it found it (both shared with the view's tests), and poppler's
+// reading of a printed PDF.
 
 #include "plotra/document/shape.h"
 #include "plotra/print/print_devices.h"
 #include "plotra/view/cad_view.h"
 #include "plotra/view/view_window.h"
+#include "view_test_support.h"
 
 #include <QApplication>
 #include <QImage>
@@ -23,6 +25,9 @@
 #include <vector>
 
 namespace plotra::printtest {
+
+using testing::RecordingWindow;
+using testing::ViewState;
 
 // The one application object of the test program: a widget application, as
 // the dialogs need, on the offscreen platform.
@@ -91,80 +96,6 @@ private:
     openedOrientation = printer.pageLayout().orientation();
     if (change) change(printer);
     return answer;
-  }
-};
-
-struct RecordingWindow : ViewWindow {
-  std::vector<std::optional<DeviceRect>> invalidated;
-  std::vector<std::string> caretCalls;
-  int releases = 0;
-
-  void InvalidateRect(const std::optional<DeviceRect> &area, bool) override {
-    invalidated.push_back(area);
-  }
-  void CreateCaret(int, int) override { caretCalls.push_back("create"); }
-  void SetCaretPos(int, int) override { caretCalls.push_back("pos"); }
-  void ShowCaret() override { caretCalls.push_back("show"); }
-  void HideCaret() override { caretCalls.push_back("hide"); }
-  void DestroyCaret() override { caretCalls.push_back("destroy"); }
-  void ReleaseCapture() override { ++releases; }
-};
-
-// Everything of the view a print job touches.
-struct ViewState {
-  double windowLeft, windowTop, windowRight, windowBottom;
-  double scaleX, scaleY, originX, originY;
-  std::int16_t signX, signY;
-  std::int32_t deviceLeft, deviceTop, deviceRight, deviceBottom;
-  std::int16_t renderTarget;
-  int penTarget;
-  std::int32_t targetPpiX, targetPpiY, screenPpiX, screenPpiY;
-  std::int16_t printLineWidth;
-  double lineWidthFactor;
-  std::uint8_t scaleReady;
-  std::vector<CObjShape *> selection;
-  std::vector<bool> selectedFlags;
-  CObjShape *activeShape;
-  std::int16_t activeHandle;
-  bool suppressSelection;
-  std::uint8_t caretShown;
-  friend bool operator==(const ViewState &, const ViewState &) = default;
-
-  static ViewState Of(const CCadView &v) {
-    const ViewTransform &t = v.transform;
-    const PenScaling &p = v.penScaling;
-    std::vector<bool> flags;
-    for (const CObjShape *s : v.drawing.Selection())
-      flags.push_back(s->IsSelected());
-    return ViewState{t.windowLeft,
-                     t.windowTop,
-                     t.windowRight,
-                     t.windowBottom,
-                     t.scaleX,
-                     t.scaleY,
-                     t.originX,
-                     t.originY,
-                     t.signX,
-                     t.signY,
-                     t.deviceRect.left,
-                     t.deviceRect.top,
-                     t.deviceRect.right,
-                     t.deviceRect.bottom,
-                     v.renderTarget,
-                     p.renderTarget,
-                     p.targetPpiX,
-                     p.targetPpiY,
-                     p.screenPpiX,
-                     p.screenPpiY,
-                     p.printLineWidth,
-                     v.lineWidthFactor,
-                     v.scaleReady,
-                     v.drawing.Selection(),
-                     flags,
-                     v.drawing.ActiveShape(),
-                     v.drawing.ActiveHandle(),
-                     v.drawing.suppressSelectionDrawing,
-                     v.caretShown};
   }
 };
 

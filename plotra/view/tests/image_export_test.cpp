@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 namespace gdi = platform::gdi;
 using testing::RecordingWindow;
 using testing::ShowWorld;
+using testing::ViewState;
 
 constexpr int kWidth = 60;
 constexpr int kHeight = 40;
@@ -86,49 +87,6 @@ QImage Paint(CCadView &view) {
   }
   return target;
 }
-
-// Everything of the view an export touches.
-struct ViewState {
-  double windowLeft, windowTop, windowRight, windowBottom;
-  double scaleX, scaleY, originX, originY;
-  std::int16_t signX, signY;
-  std::int32_t deviceLeft, deviceTop, deviceRight, deviceBottom;
-  std::int16_t renderTarget;
-  int penTarget;
-  std::int32_t targetPpiX, targetPpiY, screenPpiX, screenPpiY;
-  std::int16_t printLineWidth;
-  double lineWidthFactor;
-  std::uint8_t scaleReady;
-  friend bool operator==(const ViewState &, const ViewState &) = default;
-
-  static ViewState Of(const CCadView &v) {
-    const ViewTransform &t = v.transform;
-    const PenScaling &p = v.penScaling;
-    return ViewState{t.windowLeft,
-                     t.windowTop,
-                     t.windowRight,
-                     t.windowBottom,
-                     t.scaleX,
-                     t.scaleY,
-                     t.originX,
-                     t.originY,
-                     t.signX,
-                     t.signY,
-                     t.deviceRect.left,
-                     t.deviceRect.top,
-                     t.deviceRect.right,
-                     t.deviceRect.bottom,
-                     v.renderTarget,
-                     p.renderTarget,
-                     p.targetPpiX,
-                     p.targetPpiY,
-                     p.screenPpiX,
-                     p.screenPpiY,
-                     p.printLineWidth,
-                     v.lineWidthFactor,
-                     v.scaleReady};
-  }
-};
 
 // Pillow's reading of a BMP file: size, compression and the pixels.
 struct Decoded {

@@ -1,9 +1,11 @@
 #pragma once
 // A window that records what the view asks of it, an event sink that
-// records every event (the deleted numbers also on their own), and a view
+// records every event (the deleted numbers also on their own), a view
 // showing the world window (0, 0)-(w-1, h-1) one unit per pixel with y
-// growing upwards.
+// growing upwards, and the view state a print job or an export must leave
+// as it found it.
 
+#include "plotra/document/shape.h"
 #include "plotra/view/cad_view.h"
 #include "plotra/view/view_window.h"
 
@@ -127,5 +129,64 @@ inline void ShowWorld(CCadView &view, int w, int h) {
 inline bool operator==(const DeviceRect &a, const DeviceRect &b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
+
+// Everything of the view that printing or an export uses for the time of
+// the job and must leave as it found it.
+struct ViewState {
+  double windowLeft, windowTop, windowRight, windowBottom;
+  double scaleX, scaleY, originX, originY;
+  std::int16_t signX, signY;
+  std::int32_t deviceLeft, deviceTop, deviceRight, deviceBottom;
+  std::int16_t renderTarget;
+  int penTarget;
+  std::int32_t targetPpiX, targetPpiY, screenPpiX, screenPpiY;
+  std::int16_t printLineWidth;
+  double lineWidthFactor;
+  std::uint8_t scaleReady;
+  std::vector<CObjShape *> selection;
+  std::vector<bool> selectedFlags;
+  CObjShape *activeShape;
+  std::int16_t activeHandle;
+  bool suppressSelection;
+  std::uint8_t caretShown;
+  friend bool operator==(const ViewState &, const ViewState &) = default;
+
+  static ViewState Of(const CCadView &v) {
+    const ViewTransform &t = v.transform;
+    const PenScaling &p = v.penScaling;
+    std::vector<bool> flags;
+    for (const CObjShape *s : v.drawing.Selection())
+      flags.push_back(s->IsSelected());
+    return ViewState{t.windowLeft,
+                     t.windowTop,
+                     t.windowRight,
+                     t.windowBottom,
+                     t.scaleX,
+                     t.scaleY,
+                     t.originX,
+                     t.originY,
+                     t.signX,
+                     t.signY,
+                     t.deviceRect.left,
+                     t.deviceRect.top,
+                     t.deviceRect.right,
+                     t.deviceRect.bottom,
+                     v.renderTarget,
+                     p.renderTarget,
+                     p.targetPpiX,
+                     p.targetPpiY,
+                     p.screenPpiX,
+                     p.screenPpiY,
+                     p.printLineWidth,
+                     v.lineWidthFactor,
+                     v.scaleReady,
+                     v.drawing.Selection(),
+                     flags,
+                     v.drawing.ActiveShape(),
+                     v.drawing.ActiveHandle(),
+                     v.drawing.suppressSelectionDrawing,
+                     v.caretShown};
+  }
+};
 
 } // namespace plotra::testing

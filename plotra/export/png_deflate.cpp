@@ -75,8 +75,21 @@ std::optional<std::vector<std::uint8_t>> DeflatePngRows(const PngRows &rows, int
       std::uint8_t *out = filtered.get() + line * y;
       const std::uint8_t *row = rows.rows[y];
       out[0] = std::uint8_t(rows.filter);
-      if (rows.filter == PngRowFilter::kUp && y > 0) {
-        const std::uint8_t *above = rows.rows[y - 1];
+      const std::uint8_t *above =
+          rows.filter == PngRowFilter::kUp && y > 0 ? rows.rows[y - 1] : nullptr;
+      if (rows.swapRedBlue) {
+        for (std::size_t i = 0; i + 3 <= rows.rowBytes; i += 3) {
+          std::uint8_t blue = row[i], green = row[i + 1], red = row[i + 2];
+          if (above != nullptr) {
+            blue = std::uint8_t(blue - above[i]);
+            green = std::uint8_t(green - above[i + 1]);
+            red = std::uint8_t(red - above[i + 2]);
+          }
+          out[1 + i] = red;
+          out[2 + i] = green;
+          out[3 + i] = blue;
+        }
+      } else if (above != nullptr) {
         for (std::size_t i = 0; i < rows.rowBytes; ++i)
           out[1 + i] = std::uint8_t(row[i] - above[i]);
       } else {

@@ -280,6 +280,20 @@ void CadBuf::IndexShape(CObjShape *shape, ShapeView &view) {
   if (shape->Layer() != nullptr && shape->Layer()->memberList == 0) index_.Insert(shape);
 }
 
+void CadBuf::IndexShapes(std::span<CObjShape *const> shapes, ShapeView &view) {
+  std::vector<SpatialItem *> filed;
+  filed.reserve(shapes.size());
+  for (CObjShape *shape : shapes) {
+    if (shape == nullptr) continue;
+    index_.Remove(shape);
+    CadRect extent;
+    shape->GetExtent(extent, view, true, true, true);
+    shape->SetExtent(extent);
+    if (shape->Layer() != nullptr && shape->Layer()->memberList == 0) filed.push_back(shape);
+  }
+  index_.InsertMany(filed);
+}
+
 // ---- selection ----
 
 void CadBuf::Select(CObjShape *shape) {

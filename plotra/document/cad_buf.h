@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +92,9 @@ public:
   // The shape's extent recomputed (pen, heads and markers included) and the
   // shape entered into the index; only shapes on a layer are indexed.
   void IndexShape(CObjShape *shape, ShapeView &view);
+  // IndexShape for many shapes at once, the index filled in one go: for
+  // the shapes a whole file brings.
+  void IndexShapes(std::span<CObjShape *const> shapes, ShapeView &view);
   void UnindexShape(CObjShape *shape);
   SpatialIndex &Index() { return index_; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <utility>
 
 namespace plotra {
@@ -103,6 +104,113 @@ bool SpatialIndex::Insert(SpatialItem *item) {
   item->indexed_ = true;
   item->index_ = this;
   return true;
+}
+
+std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
+  std::vector<Branch> branches;
+  std::vector<SpatialItem *> flagged;
+  branches.reserve(items.size());
+  flagged.reserve(items.size());
+  sideList_.reserve(sideList_.size() + items.size());
+  const std::size_t sideBefore = sideList_.size();
+  for (SpatialItem *item : items) {
+    if (item == nullptr || item->indexed_) continue;
+    const CadRect extent = item->SpatialExtent();
+    if (!std::isfinite(extent.left) || !std::isfinite(extent.top) || !std::isfinite(extent.right) ||
+        !std::isfinite(extent.bottom))
+      continue;
+    if (extent.IsEmpty()) {
+      if (item->IsSpatialGroup()) continue;
+      sideList_.push_back(item);
+    } else {
+      Branch entry;
+      entry.box = ToBox(extent);
+      entry.item = item;
+      entry.free = false;
+      branches.push_back(entry);
+    }
+    // Flagged at once, so that an entry listed twice is filed once.
+    item->indexedExtent_ = extent;
+    item->indexed_ = true;
+    item->index_ = this;
+    flagged.push_back(item);
+  }
+  const std::size_t treeItems = branches.size();
+  if (treeItems == 0) return flagged.size();
+
+  // Packing is the only part that can run out of memory; the tree is not
+  // touched before it is done.
+  std::vector<Node *> made;
+  int level = 0;
+  Node *top = nullptr;
+  try {
+    made.reserve(treeItems / (kMinFill - 1) + 8);
+    while (branches.size() > std::size_t(kMaxBranches))
+      PackLevel(branches, level++, made);
+    top = new Node;
+  } catch (const std::bad_alloc &) {
+    for (Node *node : made)
+      delete node;
+    for (SpatialItem *item : flagged)
+      Forget(item);
+    sideList_.resize(sideBefore);
+    throw;
+  }
+  top->level = level;
+  for (const Branch &b : branches)
+    top->Set(top->count++, b);
+  if (treeEntries_ == 0) {
+    // An empty tree gives way to the packed one.
+    FreeTree(root_, false);
+    root_ = top;
+  } else if (level <= root_->level) {
+    // The packed nodes join the tree at their own level.
+    for (int i = 0; i < top->count; ++i)
+      InsertAt(top->Get(i), level);
+    delete top;
+  } else {
+    // The packed tree is the taller: the old root's branches join it.
+    Node *old = root_;
+    root_ = top;
+    for (int i = 0; i < kMaxBranches; ++i)
+      if (!old->IsFree(i)) InsertAt(old->Get(i), old->level);
+    delete old;
+  }
+  treeEntries_ += treeItems;
+  return flagged.size();
+}
+
+// One level of packing: the branches, nearly sorted into squares, fill
+// nodes of `level` whose counts differ by one at most (at least kMinFill
+// each, as more than kMaxBranches are packed), and become those nodes.
+void SpatialIndex::PackLevel(std::vector<Branch> &branches, int level, std::vector<Node *> &made) {
+  const std::size_t n = branches.size();
+  const std::size_t nodes = (n + kMaxBranches - 1) / kMaxBranches;
+  const auto slices = std::size_t(std::ceil(std::sqrt(double(nodes))));
+  const auto first = [&](std::size_t node) { return n * node / nodes; };
+  std::sort(branches.begin(), branches.end(), [](const Branch &a, const Branch &b) {
+    return a.box.x0 + a.box.x1 < b.box.x0 + b.box.x1;
+  });
+  for (std::size_t s = 0; s < slices; ++s)
+    std::sort(
+        branches.begin() + std::ptrdiff_t(first(nodes * s / slices)),
+        branches.begin() + std::ptrdiff_t(first(nodes * (s + 1) / slices)),
+        [](const Branch &a, const Branch &b) { return a.box.y0 + a.box.y1 < b.box.y0 + b.box.y1; });
+  std::vector<Branch> parents;
+  parents.reserve(nodes);
+  for (std::size_t k = 0; k < nodes; ++k) {
+    Node *node = new Node;
+    made.push_back(node);
+    node->level = level;
+    for (std::size_t i = first(k); i < first(k + 1); ++i)
+      node->Set(node->count++, branches[i]);
+    Branch parent;
+    parent.box = Cover(*node);
+    parent.child = node;
+    parent.free = false;
+    parents.push_back(parent);
+  }
+  branches = std::move(parents);
 }
 
 // Files an entry at a level, growing a new root when the old one splits.

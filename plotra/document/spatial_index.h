@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,13 @@ public:
   // coordinate that is not finite, or a group with an empty extent; otherwise
   // files the entry (empty extents in the side list).
   bool Insert(SpatialItem *item);
+  // Files every entry of the list that Insert would file, in one go, and
+  // answers how many. The entries are packed into full nodes bottom up
+  // (sorted into vertical slices by their centres, each slice by height)
+  // and the packed tree joins the entries already filed: far quicker than
+  // one insertion each for a whole drawing, and the same entries are found
+  // afterwards. Throws std::bad_alloc with the index as it was.
+  std::size_t InsertMany(std::span<SpatialItem *const> items);
   // False for no entry or one that is not indexed; otherwise takes it out
   // (through the extent it was filed under) and clears its flag.
   bool Remove(SpatialItem *item);
@@ -143,6 +151,7 @@ private:
   static Box Cover(const Node &n);
 
   bool InsertAt(const Branch &entry, int level);
+  void PackLevel(std::vector<Branch> &branches, int level, std::vector<Node *> &made);
   bool InsertInto(Node *node, const Branch &entry, int level, Node **split);
   bool AddBranch(Node *node, const Branch &entry, Node **split);
   int ChooseBranch(const Node &node, const Box &box) const;

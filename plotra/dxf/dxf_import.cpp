@@ -82,9 +82,11 @@ private:
   void ImportBlocks();
   void ImportEntities();
   CGroupShape *BuildTemplate(std::size_t block, int depth);
-  CObjShape *EntityToShape(const DxfEntity &entity, int depth);
+  // `indexNow` false leaves the new shape out of the spatial index, for
+  // the caller to index it with the others.
+  CObjShape *EntityToShape(const DxfEntity &entity, int depth, bool indexNow = true);
   CObjShape *TextToShape(const DxfEntity &entity, std::int32_t layer);
-  CObjShape *InsertToShape(const DxfEntity &entity, std::int32_t layer, int depth);
+  CObjShape *InsertToShape(const DxfEntity &entity, std::int32_t layer, int depth, bool indexNow);
   std::int32_t LayerOf(const std::string &fileName);
   std::int16_t PenStyleOf(const std::string &lineType) const;
 
@@ -214,12 +216,17 @@ CGroupShape *Importer::BuildTemplate(std::size_t block, int depth) {
   return group;
 }
 
+// The shapes of the entities are indexed together once all are made:
+// filling the index in one go is far quicker than one insertion each.
 void Importer::ImportEntities() {
+  std::vector<CObjShape *> made;
+  made.reserve(model_.entities.size());
   for (const DxfEntity &entity : model_.entities)
-    EntityToShape(entity, 0);
+    if (CObjShape *shape = EntityToShape(entity, 0, false); shape != nullptr) made.push_back(shape);
+  buf_.IndexShapes(made, view_);
 }
 
-CObjShape *Importer::EntityToShape(const DxfEntity &entity, int depth) {
+CObjShape *Importer::EntityToShape(const DxfEntity &entity, int depth, bool indexNow) {
   const std::int32_t layer = LayerOf(entity.layer);
   CObjShape *shape = nullptr;
   bool invalid = false;
@@ -318,7 +325,7 @@ CObjShape *Importer::EntityToShape(const DxfEntity &entity, int depth) {
     break;
   }
   case kDxfInsert:
-    return InsertToShape(entity, layer, depth);
+    return InsertToShape(entity, layer, depth, indexNow);
   default:
     break;
   }
@@ -334,7 +341,7 @@ CObjShape *Importer::EntityToShape(const DxfEntity &entity, int depth) {
     view_.palette.SetPenColor(OwnStyle(*shape), AciColor(entity.colour));
   if (entity.lineType != "BYLAYER" && entity.lineType != "BYBLOCK")
     OwnStyle(*shape).SetPenStyle(PenStyleOf(entity.lineType));
-  Index(*shape);
+  if (indexNow) Index(*shape);
   return shape;
 }
 
@@ -405,7 +412,8 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
   return s;
 }
 
-CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, int depth) {
+CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, int depth,
+                                   bool indexNow) {
   const auto &d = entity.Data<DxfInsertData>();
   const auto named = blockByName_.find(d.blockName);
   if (named == blockByName_.end()) {
@@ -458,7 +466,7 @@ CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, 
     view_.palette.SetPenColor(OwnStyle(*copy), AciColor(entity.colour));
   if (entity.lineType != "BYLAYER" && entity.lineType != "BYBLOCK")
     OwnStyle(*copy).SetPenStyle(PenStyleOf(entity.lineType));
-  Index(*copy);
+  if (indexNow) Index(*copy);
   return copy;
 }
 

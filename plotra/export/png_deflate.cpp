@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <limits>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -62,19 +63,33 @@ std::optional<std::vector<std::uint8_t>> DeflatePngRows(const PngRows &rows, int
   level = std::clamp(level, 0, 9);
 
   // Every row after its filter byte, in one buffer: the bands read the 32
-  // KiB before them from it.
-  std::vector<std::uint8_t> filtered(line * count);
+  // KiB before them from it. Every byte of it is written below, so it is
+  // not cleared first (a large image's worth of memory).
+  const std::unique_ptr<std::uint8_t[]> filtered(new std::uint8_t[line * count]);
   const auto bandRows = [&](unsigned band) {
     return std::pair{count * band / bands, count * (band + 1) / bands};
   };
   RunSideBySide(bands, [&](unsigned band) {
     const auto [first, last] = bandRows(band);
     for (std::size_t y = first; y < last; ++y) {
-      std::uint8_t *out = filtered.data() + line * y;
+      std::uint8_t *out = filtered.get() + line * y;
       const std::uint8_t *row = rows.rows[y];
       out[0] = std::uint8_t(rows.filter);
-      if (rows.filter == PngRowFilter::kUp && y > 0) {
-        const std::uint8_t *above = rows.rows[y - 1];
+      const std::uint8_t *above =
+          rows.filter == PngRowFilter::kUp && y > 0 ? rows.rows[y - 1] : nullptr;
+      if (rows.swapRedBlue) {
+        for (std::size_t i = 0; i + 3 <= rows.rowBytes; i += 3) {
+          std::uint8_t blue = row[i], green = row[i + 1], red = row[i + 2];
+          if (above != nullptr) {
+            blue = std::uint8_t(blue - above[i]);
+            green = std::uint8_t(green - above[i + 1]);
+            red = std::uint8_t(red - above[i + 2]);
+          }
+          out[1 + i] = red;
+          out[2 + i] = green;
+          out[3 + i] = blue;
+        }
+      } else if (above != nullptr) {
         for (std::size_t i = 0; i < rows.rowBytes; ++i)
           out[1 + i] = std::uint8_t(row[i] - above[i]);
       } else {
@@ -84,7 +99,8 @@ std::optional<std::vector<std::uint8_t>> DeflatePngRows(const PngRows &rows, int
   });
 
   struct Band {
-    std::vector<std::uint8_t> data;
+    std::unique_ptr<std::uint8_t[]> data; // deflate writes it; never cleared
+    std::size_t size = 0;
     uLong adler = 1;
     std::size_t length = 0;
   };
@@ -92,18 +108,19 @@ std::optional<std::vector<std::uint8_t>> DeflatePngRows(const PngRows &rows, int
   std::atomic<bool> failed = false;
   const auto deflateBand = [&](unsigned band) {
     const auto [first, last] = bandRows(band);
-    const std::uint8_t *begin = filtered.data() + line * first;
+    const std::uint8_t *begin = filtered.get() + line * first;
     const std::size_t length = line * (last - first);
     Band &b = out[band];
     b.length = length;
     b.adler = adler32_z(1, begin, length);
     // Room for incompressible data, the sync flush's empty block and the
     // end, made before the stream so that nothing can leak it.
-    b.data.resize(compressBound(uLong(length)) + 16);
-    if (b.data.size() > std::numeric_limits<uInt>::max()) {
+    const std::size_t room = compressBound(uLong(length)) + 16;
+    if (room > std::numeric_limits<uInt>::max()) {
       failed = true;
       return;
     }
+    b.data.reset(new std::uint8_t[room]);
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
       failed = true;
@@ -114,8 +131,8 @@ std::optional<std::vector<std::uint8_t>> DeflatePngRows(const PngRows &rows, int
       deflateSetDictionary(&z, begin - primed, uInt(primed));
     }
     z.next_in = const_cast<Bytef *>(begin);
-    z.next_out = b.data.data();
-    z.avail_out = uInt(b.data.size());
+    z.next_out = b.data.get();
+    z.avail_out = uInt(room);
     // A band that is not the last ends on a byte boundary without ending
     // the stream, so the next band's blocks follow it directly.
     std::size_t left = length;
@@ -130,7 +147,7 @@ std::optional<std::vector<std::uint8_t>> DeflatePngRows(const PngRows &rows, int
     // Room to spare means a sync flush has put out everything.
     const bool done = z.avail_in == 0 && (flush == Z_FINISH ? result == Z_STREAM_END
                                                             : result == Z_OK && z.avail_out > 0);
-    b.data.erase(b.data.end() - std::ptrdiff_t(z.avail_out), b.data.end());
+    b.size = room - z.avail_out;
     deflateEnd(&z);
     if (!done) failed = true;
   };
@@ -146,13 +163,13 @@ std::optional<std::vector<std::uint8_t>> DeflatePngRows(const PngRows &rows, int
   std::vector<std::uint8_t> stream;
   std::size_t total = 6;
   for (const Band &b : out)
-    total += b.data.size();
+    total += b.size;
   stream.reserve(total);
   const auto header = ZlibHeader(level);
   stream.insert(stream.end(), header.begin(), header.end());
   uLong adler = 1;
   for (const Band &b : out) {
-    stream.insert(stream.end(), b.data.begin(), b.data.end());
+    stream.insert(stream.end(), b.data.get(), b.data.get() + b.size);
     adler = adler32_combine(adler, b.adler, z_off_t(b.length));
   }
   for (int shift = 24; shift >= 0; shift -= 8)

@@ -21,6 +21,9 @@ struct PngRows {
   std::span<const std::uint8_t *const> rows;
   std::size_t rowBytes = 0;
   PngRowFilter filter = PngRowFilter::kUp;
+  // Rows of three-byte pixels stored blue-green-red (a DIB's), turned into
+  // red-green-blue before they are filtered.
+  bool swapRedBlue = false;
 };
 
 // The zlib stream (header, deflate data, checksum) of the filtered rows at

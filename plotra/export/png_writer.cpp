@@ -188,6 +188,7 @@ bool WritePngFromDib(const PngJob &job, ByteSink &sink) {
   in.height = rows;
   std::optional<std::vector<std::uint8_t>> converted;
   std::vector<png_color> palette;
+  bool swapRedBlue = false;
   const std::uint8_t *base = job.bits.data();
   std::size_t stride = 0;
   switch (job.colorType) {
@@ -207,10 +208,17 @@ bool WritePngFromDib(const PngJob &job, ByteSink &sink) {
     in.bitDepth = 8;
     if (h.bitCount == 16)
       converted = Convert16To24(job.bits, width, rows, h.compression, h.masks);
+    else if (h.bitCount == 24 && job.interlace == 0 &&
+             PngBandsFor((std::size_t(width) * 3 + 1) * rows) > 1)
+      swapRedBlue = true; // the bands turn the DIB's pixels round themselves
     else if (h.bitCount == 24)
       converted = ConvertBgrToRgb(job.bits, width, rows);
     else if (h.bitCount == 32)
       converted = Convert32To24(job.bits, width, rows, h.compression, h.masks);
+    if (swapRedBlue) {
+      stride = DibStride(width, 24);
+      break;
+    }
     if (!converted) return false;
     base = converted->data();
     stride = DibStride(width, 24);
@@ -255,10 +263,12 @@ bool WritePngFromDib(const PngJob &job, ByteSink &sink) {
   const std::size_t rowBytes = (std::size_t(width) * std::size_t(channels * in.bitDepth) + 7) / 8;
   const unsigned bands = in.interlace || in.swap16 ? 1 : PngBandsFor((rowBytes + 1) * rows);
   std::optional<std::vector<std::uint8_t>> compressed;
-  if (bands > 1) {
-    compressed = DeflatePngRows(
-        PngRows{rowPointers, rowBytes, packed ? PngRowFilter::kNone : PngRowFilter::kUp}, in.level,
-        bands);
+  // Rows still stored blue-green-red are written only by the bands.
+  if (bands > 1 || swapRedBlue) {
+    compressed =
+        DeflatePngRows(PngRows{rowPointers, rowBytes,
+                               packed ? PngRowFilter::kNone : PngRowFilter::kUp, swapRedBlue},
+                       in.level, bands);
     if (!compressed) return false;
     in.compressed = compressed->data();
     in.compressedSize = compressed->size();

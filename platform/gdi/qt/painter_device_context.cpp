@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -477,18 +478,34 @@ bool PainterDeviceContext::StretchDib(const Rect &destination, const PixelBitmap
   const QRect part = ToQRect(source) & image.rect();
   if (part.isEmpty()) return true;
   const bool mirrorX = destination.Width() < 0, mirrorY = destination.Height() < 0;
-  QImage pixels = image.copy(part);
-  if (mirrorX || mirrorY) pixels = pixels.mirrored(mirrorX, mirrorY);
   const Rect d = Ordered(destination.left, destination.top, destination.right, destination.bottom);
   const QRect target = ToQRect(d);
+  // Pixels copied one to one from memory that is not the target's own are
+  // drawn straight from the caller's bitmap; from the target itself,
+  // mirrored or stretched, they are copied first.
+  bool sharesTarget = true;
+  if (device_.devType() == QInternal::Image) {
+    const auto &own = static_cast<const QImage &>(device_);
+    const auto ownBegin = reinterpret_cast<std::uintptr_t>(own.constBits());
+    const auto ownEnd = ownBegin + std::uintptr_t(own.sizeInBytes());
+    const auto begin = reinterpret_cast<std::uintptr_t>(bitmap.bits);
+    const auto end = begin + std::uintptr_t(bitmap.bytesPerLine) * std::uintptr_t(bitmap.height);
+    sharesTarget = begin < ownEnd && ownBegin < end;
+  }
   ApplyState();
   painter_.save();
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter_.setCompositionMode(QPainter::CompositionMode_Source);
-  if (target.size() == pixels.size())
-    painter_.drawImage(target.topLeft(), pixels);
-  else
-    painter_.drawImage(target, pixels);
+  if (!sharesTarget && !mirrorX && !mirrorY && target.size() == part.size()) {
+    painter_.drawImage(target, image, part);
+  } else {
+    QImage pixels = image.copy(part);
+    if (mirrorX || mirrorY) pixels = pixels.mirrored(mirrorX, mirrorY);
+    if (target.size() == pixels.size())
+      painter_.drawImage(target.topLeft(), pixels);
+    else
+      painter_.drawImage(target, pixels);
+  }
   painter_.restore();
   return true;
 }

@@ -338,6 +338,70 @@ TEST(SpatialIndex, AnswersLikeABruteForceScanOnLargeRandomSets) {
   EXPECT_EQ(index.CheckInvariants(), "");
 }
 
+// Entries filed in one go are packed into a tree of their own that joins
+// whatever the index held: the same entries are found afterwards as with
+// one insertion each, and the tree stays sound for later changes.
+TEST(SpatialIndex, EntriesFiledInOneGoAreFoundAsIfInsertedOneByOne) {
+  const struct {
+    int before, together;
+  } cases[] = {{0, 5},   {0, 13},     {0, 20000},    {50, 20000},
+               {3, 200}, {20000, 30}, {20000, 5000}, {0, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + " filed before, " + std::to_string(c.together) +
+                 " together");
+    std::mt19937 rng(std::uint32_t(c.before * 7 + c.together));
+    std::uniform_real_distribution<double> pos(-5000, 5000), size(0, 80);
+    const auto extent = [&] {
+      const double x = pos(rng), y = pos(rng);
+      return Box(x, y, x + size(rng), y + size(rng));
+    };
+    std::vector<std::unique_ptr<Item>> items;
+    SpatialIndex index;
+    for (int i = 0; i < c.before; ++i) {
+      items.push_back(std::make_unique<Item>(extent()));
+      index.Insert(items.back().get());
+    }
+    std::vector<SpatialItem *> batch;
+    for (int i = 0; i < c.together; ++i) {
+      items.push_back(std::make_unique<Item>(extent()));
+      batch.push_back(items.back().get());
+    }
+    // What a single insertion refuses is refused here too; what it files
+    // goes in once.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    items.push_back(std::make_unique<Item>(CadRect{}));         // side list
+    items.push_back(std::make_unique<Item>(CadRect{}, true));   // empty group: refused
+    items.push_back(std::make_unique<Item>(Box(nan, 0, 1, 1))); // refused
+    batch.insert(batch.end(), {items[items.size() - 3].get(), items[items.size() - 2].get(),
+                               items.back().get(), nullptr});
+    if (c.together > 0) batch.push_back(batch.front());     // listed twice
+    if (c.before > 0) batch.push_back(items.front().get()); // filed already
+
+    EXPECT_EQ(index.InsertMany(batch), std::size_t(c.together + 1));
+    ASSERT_EQ(index.CheckInvariants(), "");
+    EXPECT_EQ(index.Size(), std::size_t(c.before + c.together + 1));
+    EXPECT_EQ(index.SideListSize(), 1u);
+    for (int q = 0; q < 40; ++q) {
+      const double x = pos(rng), y = pos(rng), w = q == 0 ? 20000 : 30 * size(rng);
+      const CadRect window = q == 0 ? Box(-10000, -10000, 10000, 10000) : Box(x, y, x + w, y + w);
+      // The side list's entry stands at the origin.
+      std::multiset<const SpatialItem *> expected;
+      for (const auto &item : items)
+        if (item->IsIndexed() && CadRect::Intersects(item->extent, window, {1, -1}, true))
+          expected.insert(item.get());
+      ASSERT_EQ(AsSet(index.Find(window)), expected) << "query " << q;
+    }
+    // Later changes keep the tree sound down to an empty leaf.
+    for (std::size_t i = 0; i < items.size(); i += 2)
+      index.Remove(items[i].get());
+    ASSERT_EQ(index.CheckInvariants(), "");
+    for (const auto &item : items)
+      index.Remove(item.get());
+    EXPECT_EQ(index.Size(), 0u);
+    EXPECT_EQ(index.RootLevel(), 0);
+  }
+}
+
 // Nothing freed stays in the index: an entry freed while indexed takes
 // itself out, and an index freed before its entries lets go of them.
 TEST(SpatialIndex, FreedEntriesLeaveAndAFreedIndexLetsGo) {

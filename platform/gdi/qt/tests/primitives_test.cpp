@@ -522,6 +522,40 @@ TEST(LongLines, FiguresSpanningTheWholeCoordinateRange) {
   }
 }
 
+// A bitmap lands pixel for pixel, whether it is another image (drawn
+// straight from its memory) or the target itself (where source and
+// destination overlap), and mirrored when the destination runs backwards.
+TEST(Bitmaps, CopiedOneToOneFromAnotherImageOrTheTargetItself) {
+  Canvas source(4, 3);
+  const std::vector<std::pair<int, ColorRef>> inks = {{0, kRed},   {1, kGreen}, {2, kBlue},
+                                                      {4, kBlack}, {7, kBlue},  {8, kGreen},
+                                                      {10, kRed},  {11, kBlack}};
+  for (const auto &[at, ink] : inks)
+    source.image.setPixel(at % 4, at / 4, qRgb(RedOf(ink), GreenOf(ink), BlueOf(ink)));
+  const struct {
+    bool fromTarget;
+    Rect destination, part;
+    Art expected;
+  } cases[] = {
+      {false, {1, 1, 5, 4}, {0, 0, 4, 3}, {"......", ".rgb..", ".#..b.", ".g.r#.", "......"}},
+      {false, {0, 0, 2, 2}, {1, 1, 3, 3}, {"......", ".r....", "......", "......", "......"}},
+      {false, {5, 1, 1, 4}, {0, 0, 4, 3}, {"......", "..bgr.", ".b..#.", ".#r.g.", "......"}},
+      // The target's own top-left 4 x 3 pixels, one to the right and down.
+      {true, {1, 1, 5, 4}, {0, 0, 4, 3}, {"rgb...", "#rgb..", "g#..b.", ".g.r#.", "......"}},
+  };
+  for (const auto &c : cases) {
+    Canvas canvas(6, 5);
+    if (c.fromTarget)
+      for (const auto &[at, ink] : inks)
+        canvas.image.setPixel(at % 4, at / 4, qRgb(RedOf(ink), GreenOf(ink), BlueOf(ink)));
+    {
+      PainterDeviceContext dc(canvas.image);
+      dc.StretchDib(c.destination, BitmapOf(c.fromTarget ? canvas.image : source.image), c.part);
+    }
+    EXPECT_ART(canvas, c.expected) << c.fromTarget;
+  }
+}
+
 TEST(Backends, PainterPathAndDirectPixelsDrawTheSame) {
   // A 24-bit image goes through QPainter for one-pixel pens, a 32-bit one
   // is written directly; both must give the same picture.

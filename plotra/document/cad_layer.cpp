@@ -7,6 +7,7 @@
 #include "plotra/document/shape_view.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace plotra {
 
@@ -158,8 +159,9 @@ void CadLayer::Draw(platform::gdi::DeviceContext &dc, const DeviceRect &clip, Sh
     if (cull) {
       DeviceRect r;
       view.transform.WorldRectToDevice(shape->Extent(), r);
-      r.right += 1;
-      r.bottom += 1;
+      // Saturating: a shape far outside the view sits at the 32-bit edge.
+      if (r.right < INT32_MAX) r.right += 1;
+      if (r.bottom < INT32_MAX) r.bottom += 1;
       if (!DeviceRectsMeet(r, area)) continue;
       // What is drawn over may hide parts of later shapes: they are redrawn.
       area = DeviceRect{std::min(area.left, r.left), std::min(area.top, r.top),

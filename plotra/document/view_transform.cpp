@@ -137,8 +137,10 @@ bool ViewTransform::ZoomWorld(double factor, double x, double y) {
 }
 
 DevicePoint ViewTransform::WorldToDevice(const CadPoint &p) const {
-  return DevicePoint{RoundToInt((p.x - originX) * signX * scaleX) + deviceRect.left,
-                     RoundToInt((p.y - originY) * signY * scaleY) + deviceRect.top};
+  // The device offset is added before rounding so that a point far outside
+  // the view clamps to the 32-bit range instead of overflowing it.
+  return DevicePoint{RoundToInt((p.x - originX) * signX * scaleX + deviceRect.left),
+                     RoundToInt((p.y - originY) * signY * scaleY + deviceRect.top)};
 }
 
 CadPoint ViewTransform::DeviceToWorld(DevicePoint p) const {

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace plotra {
 
@@ -111,8 +112,13 @@ void CCadView::InvalidateShape(CObjShape *shape, bool setPending) {
     ShapeGeometryChanged(*shape, false, false, 0);
     DeviceRect r;
     transform.WorldRectToDevice(shape->Extent(), r);
-    r = DeviceRect{std::min(r.left, r.right) - 4, std::min(r.top, r.bottom) - 4,
-                   std::max(r.left, r.right) + 4, std::max(r.top, r.bottom) + 4};
+    // The margin saturates: a shape far from a small view lies at the edge
+    // of the 32-bit device range.
+    const auto padded = [](std::int32_t v, std::int32_t by) {
+      return std::int32_t(std::clamp<std::int64_t>(std::int64_t(v) + by, INT32_MIN, INT32_MAX));
+    };
+    r = DeviceRect{padded(std::min(r.left, r.right), -4), padded(std::min(r.top, r.bottom), -4),
+                   padded(std::max(r.left, r.right), 4), padded(std::max(r.top, r.bottom), 4)};
     if (Settings().viewShowTracker != 0 && shape->IsSelected()) {
       for (int handle = 1; handle <= shape->GetHandleCount(); ++handle) {
         DeviceRect h;

@@ -240,6 +240,20 @@ TEST(Rendering, InvalidatedAreasJoinIntoOneClippedRectangle) {
   EXPECT_TRUE(Same(s.view.pendingRect, DeviceRect{0, 0, kWidth, kHeight}));
 }
 
+TEST(Rendering, AShapeFarBeyondTheInt32DeviceRangeInvalidatesTheViewsEdge) {
+  // A view a few units wide while a shape lies billions of pixels away, as
+  // with a close zoom and a vessel kilometres off: its area clamps to the
+  // device range instead of overflowing it.
+  Scene s;
+  Paint(s.view);
+  for (const double far : {1e12, -1e12}) {
+    auto *line = s.Add(NewRect(kTypeLine, far, far, far + 1, far + 1));
+    s.view.InvalidateShape(line, true);
+    const QImage partial = Paint(s.view);
+    EXPECT_EQ(Compare(partial, s.FullPaint()).count, 0) << far;
+  }
+}
+
 TEST(Rendering, SelectedShapesAddTheirHandlesWhenTheTrackerShows) {
   // A short arc high above its centre: the centre handle lies far outside
   // the arc's extent.

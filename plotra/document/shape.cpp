@@ -256,8 +256,11 @@ int ScreenQuadrant(double dxRight, double dyDown) {
 
 void CObjShape::ArcBoundsDevice(DeviceRect &rect, DevicePoint start, DevicePoint end,
                                 bool centre) const {
-  const DevicePoint c{rect.left + (rect.right - rect.left) / 2,
-                      rect.top + (rect.bottom - rect.top) / 2};
+  // In 64 bits: a box may span the whole 32-bit device range.
+  const auto middle = [](std::int32_t a, std::int32_t b) {
+    return std::int32_t(a + (std::int64_t(b) - a) / 2);
+  };
+  const DevicePoint c{middle(rect.left, rect.right), middle(rect.top, rect.bottom)};
   const int qs = QuadrantDevice(start, c);
   const int qe = QuadrantDevice(end, c);
   ArcBounds(rect.left, rect.top, rect.right, rect.bottom, start, end, c, qs, qe,
@@ -287,7 +290,7 @@ int CObjShape::QuadrantWorld(CadPoint p, CadPoint c, AxisSigns signs) const {
 }
 
 int CObjShape::QuadrantDevice(DevicePoint p, DevicePoint c) const {
-  return ScreenQuadrant(p.x - c.x, p.y - c.y);
+  return ScreenQuadrant(double(p.x) - c.x, double(p.y) - c.y);
 }
 
 int CObjShape::QuadrantWorldUp(CadPoint p, CadPoint c) const {

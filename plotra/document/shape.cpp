@@ -393,12 +393,17 @@ void CObjShape::DrawLineHeads(DeviceContext &dc, ShapeView &view, DevicePoint fi
                               DevicePoint second, DevicePoint last, DevicePoint beforeLast) {
   const int startType = view.ShapeLineHeadType(*this, false);
   const int endType = view.ShapeLineHeadType(*this, true);
-  // Angles with the screen's y axis turned upwards.
+  // Angles with the screen's y axis turned upwards; the differences are
+  // held to 32 bits, as ends far off the device sit at the range's edge.
+  const auto delta = [](std::int32_t a, std::int32_t b) {
+    return std::int32_t(std::clamp<std::int64_t>(std::int64_t(a) - b, INT32_MIN, INT32_MAX));
+  };
   if (startType > 0 && first != second)
-    DrawLineHead(view, dc, first, AngleTenths(second.x - first.x, first.y - second.y), startType,
-                 view.lineHeadStartHeight, view.lineHeadStartWidth);
+    DrawLineHead(view, dc, first, AngleTenths(delta(second.x, first.x), delta(first.y, second.y)),
+                 startType, view.lineHeadStartHeight, view.lineHeadStartWidth);
   if (endType > 0 && last != beforeLast)
-    DrawLineHead(view, dc, last, AngleTenths(beforeLast.x - last.x, last.y - beforeLast.y), endType,
+    DrawLineHead(view, dc, last,
+                 AngleTenths(delta(beforeLast.x, last.x), delta(last.y, beforeLast.y)), endType,
                  view.lineHeadEndHeight, view.lineHeadEndWidth);
 }
 

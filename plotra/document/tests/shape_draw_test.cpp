@@ -381,11 +381,18 @@ TEST(ShapeDrawing, ShapesReachingBeyondTheDeviceRangeAreHeldAtItsEdge) {
        [] {
          return Arc(kTypePie, {24, 16}, {1e12, 1e12}, 0, 3);
        }},
+      {"line with heads",
+       [] {
+         return Rect(kTypeLine, {-1e12, -1e12}, {1e12, 20});
+       }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     ShapeView view;
     SetUpView(view, kW, kH);
+    view.cadLineHeadStartType = view.cadLineHeadEndType = 1;
+    view.lineHeadStartHeight = view.lineHeadEndHeight = 8;
+    view.lineHeadStartWidth = view.lineHeadEndWidth = 6;
     const std::unique_ptr<CObjShape> shape = c.make();
     Canvas canvas(kW, kH);
     EXPECT_TRUE(shape->Draw(*canvas.dc, canvas.All(), view, false));

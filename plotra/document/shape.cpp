@@ -361,6 +361,10 @@ bool CObjShape::HitTestEllipseDevice(std::int32_t left, std::int32_t top, std::i
 void CObjShape::DrawLineHead(const ShapeView &view, DeviceContext &dc, DevicePoint tip,
                              std::int32_t tenths, int type, int height, int width) const {
   if (type < 1 || type > 3) return;
+  // A tip this far off is off every device (its coordinates may sit at the
+  // edge of the 32-bit range, where the head's points could not be held).
+  constexpr std::int32_t kFarOff = std::int32_t(1) << 30;
+  if (tip.x > kFarOff || tip.x < -kFarOff || tip.y > kFarOff || tip.y < -kFarOff) return;
   int h = height;
   int half = width / 2;
   if (view.renderTarget == 1) {

@@ -48,9 +48,15 @@ public:
     Skip(1);
   }
 
-  // Advances the dash pattern by n pixels without drawing them.
+  // Advances the dash pattern by n pixels without drawing them. Whole
+  // turns of the pattern change nothing, so a skip over a segment billions
+  // of pixels long costs no more than one turn.
   void Skip(std::int64_t n) {
     if (pattern_.empty() || n <= 0) return;
+    std::int64_t period = 0;
+    for (const int length : pattern_)
+      period += length;
+    if (period > 0) n %= period;
     while (n > 0) {
       const std::int64_t left = pattern_[phase_] - count_;
       if (n < left) {

@@ -10,6 +10,8 @@
 //    positions, -2 for font handles) or a null text.
 //  - The line-head members answer kUnknownLineHeadResult as the HRESULT for
 //    an unknown number.
+//  - Coordinates, angles and factors that are no numbers (NaN, infinite)
+//    make a drawing or transforming member change nothing (AllFinite).
 //  - Boolean arguments are true when non-zero; flags store them as 1 or 0
 //    (StoredFlag).
 //  - World coordinates handed back are rounded to WorldCoordPrecision
@@ -33,7 +35,9 @@
 #include "platform/com/bstr.h"
 #include "platform/com/hresult.h"
 
+#include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +51,12 @@ inline constexpr HRESULT kUnknownLineHeadResult = static_cast<HRESULT>(0xFFFFFFF
 
 inline std::uint8_t StoredFlag(bool value) {
   return value ? 1 : 0;
+}
+
+inline bool AllFinite(std::initializer_list<double> values) {
+  for (const double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
 }
 
 inline double RoundCoord(const CCadView &view, double value) {

@@ -4,6 +4,7 @@
 // or -1. A coordinate that is no finite number makes nothing (-1): a shape
 // without a position could be neither drawn, found nor stored.
 
+#include "plotra/control/member_conventions.h"
 #include "plotra/control/plotra_control.h"
 #include "plotra/view/view_ops.h"
 
@@ -13,15 +14,7 @@
 #include <initializer_list>
 
 namespace plotra {
-namespace {
-
-bool AllFinite(std::initializer_list<double> values) {
-  for (double v : values)
-    if (!std::isfinite(v)) return false;
-  return true;
-}
-
-} // namespace
+using members::AllFinite;
 
 HRESULT CPlotra::DoDrawLine(double x1, double y1, double x2, double y2, SHORT layerNumber,
                             LONG &result) {
@@ -104,9 +97,9 @@ HRESULT CPlotra::DoDrawPoint(double x, double y, SHORT layerNumber, LONG &result
 
 HRESULT CPlotra::DoTextAdd(SHORT layerNumber, std::u16string_view text, double x, double y,
                            SHORT fontHandle, LONG &result) {
-  result = AllFinite({x, y}) ? plotra::TextAdd(View(), layerNumber,
-                                               platform::com::Utf16ToUtf8(text), x, y, fontHandle)
-                             : -1;
+  result = AllFinite({x, y})
+               ? plotra::TextAdd(View(), layerNumber, members::HostText(text), x, y, fontHandle)
+               : -1;
   return S_OK;
 }
 

@@ -2,6 +2,7 @@
 // get sticky points, how male and female points are shown, and the
 // connection of two shapes or two sticky points by a new shape.
 
+#include "plotra/control/member_conventions.h"
 #include "plotra/control/plotra_control.h"
 #include "plotra/view/view_ops.h"
 
@@ -18,7 +19,7 @@ DocumentSettings &Settings(CCadView &view) {
 // The marker styles only store: the view shows the change at once.
 void SetStickyField(CCadView &view, int sex, StyleField field, std::uint32_t value) {
   SetStickyStyleField(view, sex, field, value);
-  view.RefreshView(0);
+  members::FullRedraw(view);
 }
 
 } // namespace
@@ -52,7 +53,7 @@ HRESULT CPlotra::GetFlowShowMaleStickyPoints(bool &value) {
 
 HRESULT CPlotra::PutFlowShowMaleStickyPoints(bool value) {
   plotra::Settings(View()).flowShowMaleStickyPoints = value ? 1 : 0;
-  View().RefreshView(0);
+  members::FullRedraw(View());
   return S_OK;
 }
 
@@ -63,7 +64,7 @@ HRESULT CPlotra::GetFlowShowFemaleStickyPoints(bool &value) {
 
 HRESULT CPlotra::PutFlowShowFemaleStickyPoints(bool value) {
   plotra::Settings(View()).flowShowFemaleStickyPoints = value ? 1 : 0;
-  View().RefreshView(0);
+  members::FullRedraw(View());
   return S_OK;
 }
 
@@ -74,7 +75,7 @@ HRESULT CPlotra::GetFlowMaleStickyMarkerSize(SHORT &value) {
 
 HRESULT CPlotra::PutFlowMaleStickyMarkerSize(SHORT value) {
   plotra::Settings(View()).flowMaleStickyMarkerSize = value;
-  View().RefreshView(0);
+  members::FullRedraw(View());
   return S_OK;
 }
 
@@ -85,7 +86,7 @@ HRESULT CPlotra::GetFlowFemaleStickyMarkerSize(SHORT &value) {
 
 HRESULT CPlotra::PutFlowFemaleStickyMarkerSize(SHORT value) {
   plotra::Settings(View()).flowFemaleStickyMarkerSize = value;
-  View().RefreshView(0);
+  members::FullRedraw(View());
   return S_OK;
 }
 

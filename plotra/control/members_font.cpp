@@ -2,6 +2,7 @@
 // and handle 0 is the default font. A handle the table lacks changes
 // nothing and reads as -1 (size), no text (face) or false (styles).
 
+#include "plotra/control/member_conventions.h"
 #include "plotra/control/plotra_control.h"
 #include "plotra/view/view_ops.h"
 
@@ -16,7 +17,7 @@ namespace plotra {
 HRESULT CPlotra::DoFontOpen(std::u16string_view fontName, SHORT scale, SHORT &result) {
   // The size comes from the description; the scale is not consulted.
   (void)scale;
-  const std::int32_t handle = plotra::FontOpen(View(), platform::com::Utf16ToUtf8(fontName));
+  const std::int32_t handle = plotra::FontOpen(View(), members::HostText(fontName));
   // A font that cannot be opened answers a negative handle (bit 15 set).
   result = SHORT(handle);
   return S_OK;
@@ -57,7 +58,7 @@ HRESULT CPlotra::GetFontFace(SHORT fontHandle, platform::com::Bstr &value) {
 }
 
 HRESULT CPlotra::PutFontFace(SHORT fontHandle, std::u16string_view value) {
-  plotra::SetFontFace(View(), fontHandle, platform::com::Utf16ToUtf8(value));
+  plotra::SetFontFace(View(), fontHandle, members::HostText(value));
   return S_OK;
 }
 

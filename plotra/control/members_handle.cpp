@@ -1,6 +1,7 @@
 // The colours and fill modes of selection handles: settings of the drawing,
 // stored as given; every change repaints the whole view.
 
+#include "plotra/control/member_conventions.h"
 #include "plotra/control/plotra_control.h"
 
 namespace plotra {
@@ -8,7 +9,7 @@ namespace {
 
 template <typename Field, typename Value> void Store(CCadView &view, Field &field, Value value) {
   field = Field(value);
-  view.RefreshView(0);
+  members::FullRedraw(view);
 }
 
 } // namespace

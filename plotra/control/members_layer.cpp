@@ -5,6 +5,7 @@
 // 0 .. LayerCount - 1 changes nothing and answers the member's neutral value
 // (the line-head getters answer it as a failure instead).
 
+#include "plotra/control/member_conventions.h"
 #include "plotra/control/plotra_control.h"
 #include "plotra/document/shape.h"
 #include "plotra/view/view_ops.h"
@@ -19,27 +20,12 @@
 namespace plotra {
 namespace {
 
-// The HRESULT of the line-head members for a number the drawing lacks.
-constexpr HRESULT kUnknownNumber = HRESULT(0xFFFFFFFF);
-
-std::string Utf8(std::u16string_view text) {
-  return platform::com::Utf16ToUtf8(text);
-}
-
-platform::com::Bstr ToBstr(const std::optional<std::string> &text) {
-  return text ? platform::com::Bstr::FromUtf8(*text) : platform::com::Bstr();
-}
+using members::AllFinite;
+using members::HostText;
+using members::SetTextResult;
 
 CadLayer *FindLayer(const CCadView &view, std::int32_t layer) {
   return view.drawing.GetLayer(layer);
-}
-
-// A transformation with a number that is no number would leave every shape
-// of the layer without a position.
-bool AllFinite(std::initializer_list<double> values) {
-  for (double v : values)
-    if (!std::isfinite(v)) return false;
-  return true;
 }
 
 } // namespace
@@ -47,12 +33,12 @@ bool AllFinite(std::initializer_list<double> values) {
 // ---- the layer list ----
 
 HRESULT CPlotra::DoLayerOpen(std::u16string_view layerName, SHORT &result) {
-  result = SHORT(plotra::LayerOpen(View(), Utf8(layerName)));
+  result = SHORT(plotra::LayerOpen(View(), HostText(layerName)));
   return S_OK;
 }
 
 HRESULT CPlotra::DoLayerFindByName(std::u16string_view layerName, SHORT &result) {
-  result = SHORT(plotra::LayerFindByName(View(), Utf8(layerName)));
+  result = SHORT(plotra::LayerFindByName(View(), HostText(layerName)));
   return S_OK;
 }
 
@@ -68,7 +54,7 @@ HRESULT CPlotra::DoLayerCopy(SHORT origin, SHORT destination, bool createIfNotEx
   (void)createIfNotExist;
   View().EndToolAction();
   result = plotra::LayerCopy(View(), origin, destination);
-  View().RefreshView(0);
+  members::FullRedraw(View());
   return S_OK;
 }
 
@@ -88,17 +74,17 @@ HRESULT CPlotra::GetLayerCount(SHORT &value) {
 }
 
 HRESULT CPlotra::GetLayerNames(platform::com::Bstr &value) {
-  value = ToBstr(plotra::GetLayerNames(View()));
+  SetTextResult(value, plotra::GetLayerNames(View()));
   return S_OK;
 }
 
 HRESULT CPlotra::GetLayerName(SHORT layerNumber, platform::com::Bstr &value) {
-  value = ToBstr(plotra::GetLayerName(View(), layerNumber));
+  SetTextResult(value, plotra::GetLayerName(View(), layerNumber));
   return S_OK;
 }
 
 HRESULT CPlotra::PutLayerName(SHORT layerNumber, std::u16string_view value) {
-  plotra::SetLayerName(View(), layerNumber, Utf8(value));
+  plotra::SetLayerName(View(), layerNumber, HostText(value));
   return S_OK;
 }
 
@@ -110,7 +96,7 @@ HRESULT CPlotra::GetLayerNotes(SHORT layerNumber, platform::com::Bstr &value) {
 }
 
 HRESULT CPlotra::PutLayerNotes(SHORT layerNumber, std::u16string_view value) {
-  plotra::SetLayerNotes(View(), layerNumber, Utf8(value));
+  plotra::SetLayerNotes(View(), layerNumber, HostText(value));
   return S_OK;
 }
 
@@ -387,7 +373,7 @@ HRESULT CPlotra::DoLayerFontBehaviorReset(SHORT layerNumber) {
 
 HRESULT CPlotra::GetLayerLineHeadStartType(SHORT layerNumber, SHORT &value) {
   const CadLayer *layer = plotra::FindLayer(View(), layerNumber);
-  if (layer == nullptr) return kUnknownNumber;
+  if (layer == nullptr) return members::kUnknownLineHeadResult;
   value = layer->lineHeadStart;
   return S_OK;
 }
@@ -396,13 +382,13 @@ HRESULT CPlotra::PutLayerLineHeadStartType(SHORT layerNumber, SHORT value) {
   CadLayer *layer = plotra::FindLayer(View(), layerNumber);
   if (layer == nullptr) return S_OK;
   layer->lineHeadStart = value;
-  View().RefreshView(0);
+  members::FullRedraw(View());
   return S_OK;
 }
 
 HRESULT CPlotra::GetLayerLineHeadEndType(SHORT layerNumber, SHORT &value) {
   const CadLayer *layer = plotra::FindLayer(View(), layerNumber);
-  if (layer == nullptr) return kUnknownNumber;
+  if (layer == nullptr) return members::kUnknownLineHeadResult;
   value = layer->lineHeadEnd;
   return S_OK;
 }
@@ -411,7 +397,7 @@ HRESULT CPlotra::PutLayerLineHeadEndType(SHORT layerNumber, SHORT value) {
   CadLayer *layer = plotra::FindLayer(View(), layerNumber);
   if (layer == nullptr) return S_OK;
   layer->lineHeadEnd = value;
-  View().RefreshView(0);
+  members::FullRedraw(View());
   return S_OK;
 }
 

@@ -2,6 +2,7 @@
 // resolutions and the printer settings of the view. The settings are
 // stored as given (a negative margin counts as 0 when it is used); only
 // PrintLineWidth and PrintRatioSameAsView have a rule of their own.
+#include "plotra/control/member_conventions.h"
 #include "plotra/control/plotra_control.h"
 
 #include "plotra/control/control_printing.h"
@@ -10,13 +11,13 @@
 
 namespace plotra {
 
+using members::HostText;
 using platform::com::Bstr;
-using platform::com::Utf16ToUtf8;
 
 // The outcome of the job is not the host's to see: it prints, or it does
 // not, and the view is as before either way.
 HRESULT CPlotra::DoPrintView(SHORT flags, std::u16string_view printerName) {
-  Printing().Printer().PrintView(flags, Utf16ToUtf8(printerName));
+  Printing().Printer().PrintView(flags, HostText(printerName));
   return S_OK;
 }
 
@@ -26,12 +27,12 @@ HRESULT CPlotra::DoPrintSetup() {
 }
 
 HRESULT CPlotra::DoPrinterWidthDPI(std::u16string_view printerName, SHORT &result) {
-  result = Printing().Printer().PrinterWidthDpi(Utf16ToUtf8(printerName));
+  result = Printing().Printer().PrinterWidthDpi(HostText(printerName));
   return S_OK;
 }
 
 HRESULT CPlotra::DoPrinterHeightDPI(std::u16string_view printerName, SHORT &result) {
-  result = Printing().Printer().PrinterHeightDpi(Utf16ToUtf8(printerName));
+  result = Printing().Printer().PrinterHeightDpi(HostText(printerName));
   return S_OK;
 }
 
@@ -121,7 +122,7 @@ HRESULT CPlotra::GetPrintDocumentName(Bstr &value) {
 }
 
 HRESULT CPlotra::PutPrintDocumentName(std::u16string_view value) {
-  View().printDocumentName = Utf16ToUtf8(value);
+  View().printDocumentName = HostText(value);
   return S_OK;
 }
 

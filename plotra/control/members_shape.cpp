@@ -4,6 +4,7 @@
 // and calls one view operation; an unknown shape number changes nothing and
 // answers the member's neutral value.
 
+#include "plotra/control/member_conventions.h"
 #include "plotra/control/plotra_control.h"
 
 #include "plotra/document/cad_buf.h"
@@ -20,9 +21,6 @@
 namespace plotra {
 
 namespace {
-
-// The line-head members report an unknown shape through their HRESULT.
-constexpr HRESULT kUnknownShapeForLineHead = HRESULT(0xFFFFFFFF);
 
 // The layer index of the layer a shape (or the group that holds it) lies on.
 std::int32_t LayerIndexOf(const CCadView &view, const CObjShape &shape) {
@@ -226,7 +224,7 @@ HRESULT CPlotra::GetShapeNotes(LONG shapeNumber, platform::com::Bstr &value) {
 }
 
 HRESULT CPlotra::PutShapeNotes(LONG shapeNumber, std::u16string_view value) {
-  plotra::SetShapeNotes(View(), shapeNumber, platform::com::Utf16ToUtf8(value));
+  plotra::SetShapeNotes(View(), shapeNumber, members::HostText(value));
   return S_OK;
 }
 
@@ -235,26 +233,28 @@ HRESULT CPlotra::PutShapeNotes(LONG shapeNumber, std::u16string_view value) {
 HRESULT CPlotra::GetShapeLineHeadStartType(LONG shapeNumber, SHORT &value) {
   // The shape's own type: -1 while it inherits, as the putter stores it.
   const CObjShape *shape = View().drawing.FindShape(shapeNumber);
-  if (shape == nullptr) return kUnknownShapeForLineHead;
+  if (shape == nullptr) return members::kUnknownLineHeadResult;
   value = shape->LineHeadStart();
   return S_OK;
 }
 
 HRESULT CPlotra::PutShapeLineHeadStartType(LONG shapeNumber, SHORT value) {
-  return plotra::SetShapeLineHeadStartType(View(), shapeNumber, value) ? S_OK
-                                                                       : kUnknownShapeForLineHead;
+  return plotra::SetShapeLineHeadStartType(View(), shapeNumber, value)
+             ? S_OK
+             : members::kUnknownLineHeadResult;
 }
 
 HRESULT CPlotra::GetShapeLineHeadEndType(LONG shapeNumber, SHORT &value) {
   const CObjShape *shape = View().drawing.FindShape(shapeNumber);
-  if (shape == nullptr) return kUnknownShapeForLineHead;
+  if (shape == nullptr) return members::kUnknownLineHeadResult;
   value = shape->LineHeadEnd();
   return S_OK;
 }
 
 HRESULT CPlotra::PutShapeLineHeadEndType(LONG shapeNumber, SHORT value) {
-  return plotra::SetShapeLineHeadEndType(View(), shapeNumber, value) ? S_OK
-                                                                     : kUnknownShapeForLineHead;
+  return plotra::SetShapeLineHeadEndType(View(), shapeNumber, value)
+             ? S_OK
+             : members::kUnknownLineHeadResult;
 }
 
 } // namespace plotra

@@ -2,6 +2,7 @@
 // pen and brush of the style a shape resolves to, the text of a text shape,
 // and the font and text format that apply to a text shape or a group.
 
+#include "plotra/control/member_conventions.h"
 #include "plotra/control/plotra_control.h"
 
 #include "plotra/document/shape.h"
@@ -120,7 +121,7 @@ HRESULT CPlotra::GetShapeText(LONG shapeNumber, platform::com::Bstr &value) {
 }
 
 HRESULT CPlotra::PutShapeText(LONG shapeNumber, std::u16string_view value) {
-  plotra::SetShapeText(View(), shapeNumber, platform::com::Utf16ToUtf8(value));
+  plotra::SetShapeText(View(), shapeNumber, members::HostText(value));
   return S_OK;
 }
 

@@ -1,6 +1,7 @@
 #include "plotra/document/cad_layer.h"
 
 #include "platform/gdi/device_context.h"
+#include "plotra/document/device_range.h"
 #include "plotra/document/glue.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_device.h"
@@ -160,8 +161,8 @@ void CadLayer::Draw(platform::gdi::DeviceContext &dc, const DeviceRect &clip, Sh
       DeviceRect r;
       view.transform.WorldRectToDevice(shape->Extent(), r);
       // Saturating: a shape far outside the view sits at the 32-bit edge.
-      if (r.right < INT32_MAX) r.right += 1;
-      if (r.bottom < INT32_MAX) r.bottom += 1;
+      r.right = AddClamped(r.right, 1);
+      r.bottom = AddClamped(r.bottom, 1);
       if (!DeviceRectsMeet(r, area)) continue;
       // What is drawn over may hide parts of later shapes: they are redrawn.
       area = DeviceRect{std::min(area.left, r.left), std::min(area.top, r.top),

@@ -256,8 +256,11 @@ int ScreenQuadrant(double dxRight, double dyDown) {
 
 void CObjShape::ArcBoundsDevice(DeviceRect &rect, DevicePoint start, DevicePoint end,
                                 bool centre) const {
-  const DevicePoint c{rect.left + (rect.right - rect.left) / 2,
-                      rect.top + (rect.bottom - rect.top) / 2};
+  // In 64 bits: a box may span the whole 32-bit device range.
+  const auto middle = [](std::int32_t a, std::int32_t b) {
+    return std::int32_t(a + (std::int64_t(b) - a) / 2);
+  };
+  const DevicePoint c{middle(rect.left, rect.right), middle(rect.top, rect.bottom)};
   const int qs = QuadrantDevice(start, c);
   const int qe = QuadrantDevice(end, c);
   ArcBounds(rect.left, rect.top, rect.right, rect.bottom, start, end, c, qs, qe,
@@ -287,7 +290,7 @@ int CObjShape::QuadrantWorld(CadPoint p, CadPoint c, AxisSigns signs) const {
 }
 
 int CObjShape::QuadrantDevice(DevicePoint p, DevicePoint c) const {
-  return ScreenQuadrant(p.x - c.x, p.y - c.y);
+  return ScreenQuadrant(double(p.x) - c.x, double(p.y) - c.y);
 }
 
 int CObjShape::QuadrantWorldUp(CadPoint p, CadPoint c) const {
@@ -358,6 +361,10 @@ bool CObjShape::HitTestEllipseDevice(std::int32_t left, std::int32_t top, std::i
 void CObjShape::DrawLineHead(const ShapeView &view, DeviceContext &dc, DevicePoint tip,
                              std::int32_t tenths, int type, int height, int width) const {
   if (type < 1 || type > 3) return;
+  // A tip this far off is off every device (its coordinates may sit at the
+  // edge of the 32-bit range, where the head's points could not be held).
+  constexpr std::int32_t kFarOff = std::int32_t(1) << 30;
+  if (tip.x > kFarOff || tip.x < -kFarOff || tip.y > kFarOff || tip.y < -kFarOff) return;
   int h = height;
   int half = width / 2;
   if (view.renderTarget == 1) {
@@ -390,12 +397,17 @@ void CObjShape::DrawLineHeads(DeviceContext &dc, ShapeView &view, DevicePoint fi
                               DevicePoint second, DevicePoint last, DevicePoint beforeLast) {
   const int startType = view.ShapeLineHeadType(*this, false);
   const int endType = view.ShapeLineHeadType(*this, true);
-  // Angles with the screen's y axis turned upwards.
+  // Angles with the screen's y axis turned upwards; the differences are
+  // held to 32 bits, as ends far off the device sit at the range's edge.
+  const auto delta = [](std::int32_t a, std::int32_t b) {
+    return std::int32_t(std::clamp<std::int64_t>(std::int64_t(a) - b, INT32_MIN, INT32_MAX));
+  };
   if (startType > 0 && first != second)
-    DrawLineHead(view, dc, first, AngleTenths(second.x - first.x, first.y - second.y), startType,
-                 view.lineHeadStartHeight, view.lineHeadStartWidth);
+    DrawLineHead(view, dc, first, AngleTenths(delta(second.x, first.x), delta(first.y, second.y)),
+                 startType, view.lineHeadStartHeight, view.lineHeadStartWidth);
   if (endType > 0 && last != beforeLast)
-    DrawLineHead(view, dc, last, AngleTenths(beforeLast.x - last.x, last.y - beforeLast.y), endType,
+    DrawLineHead(view, dc, last,
+                 AngleTenths(delta(beforeLast.x, last.x), delta(last.y, beforeLast.y)), endType,
                  view.lineHeadEndHeight, view.lineHeadEndWidth);
 }
 

@@ -1,4 +1,5 @@
 #include "plotra/document/shape_arc.h"
+#include "plotra/document/device_range.h"
 
 #include "platform/gdi/device_context.h"
 #include "plotra/document/shape_device.h"
@@ -180,12 +181,12 @@ bool CArcShape::Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view,
   DeviceRect box = GetArcBoxDevice(view);
   if (box.left > box.right) std::swap(box.left, box.right);
   if (box.top > box.bottom) std::swap(box.top, box.bottom);
-  box.right += 1;
-  box.bottom += 1;
+  box.right = AddClamped(box.right, 1);
+  box.bottom = AddClamped(box.bottom, 1);
   DeviceRect visible = box;
   ArcBoundsDevice(visible, s, e, selectedDraw);
-  visible.right = std::max(visible.right, visible.left + 1);
-  visible.bottom = std::max(visible.bottom, visible.top + 1);
+  visible.right = std::max(visible.right, AddClamped(visible.left, 1));
+  visible.bottom = std::max(visible.bottom, AddClamped(visible.top, 1));
   if (!DeviceRectsMeet(visible, clip)) return false;
   switch (GetType()) {
   case kTypePie:
@@ -214,8 +215,8 @@ bool CArcShape::HitTest(const CadPoint &p, bool filled, ShapeView &view) {
   arc.box = GetArcBoxDevice(view);
   if (arc.box.left > arc.box.right) std::swap(arc.box.left, arc.box.right);
   if (arc.box.top > arc.box.bottom) std::swap(arc.box.top, arc.box.bottom);
-  arc.box.right += 1;
-  arc.box.bottom += 1;
+  arc.box.right = AddClamped(arc.box.right, 1);
+  arc.box.bottom = AddClamped(arc.box.bottom, 1);
   arc.start = t.WorldToDevice(PointAtAngle(start));
   arc.end = t.WorldToDevice(PointAtAngle(end));
   arc.point = t.WorldToDevice(p);
@@ -358,8 +359,8 @@ double CEllipseShape::GetArea() const {
 DeviceRect CEllipseShape::DeviceBoxPlusOne(const ShapeView &view) const {
   DeviceRect d;
   view.transform.WorldRectToDevice(CentredBox(centre, radii, view.transform.Signs()), d);
-  d.right += 1;
-  d.bottom += 1;
+  d.right = AddClamped(d.right, 1);
+  d.bottom = AddClamped(d.bottom, 1);
   return d;
 }
 

@@ -1,4 +1,5 @@
 #include "plotra/document/shape_device.h"
+#include "plotra/document/device_range.h"
 
 #include "plotra/document/shape.h"
 
@@ -19,7 +20,8 @@ DeviceRect DeviceBox(std::span<const DevicePoint> points) {
 }
 
 DeviceRect Inflated(const DeviceRect &r, int d) {
-  return DeviceRect{r.left - d, r.top - d, r.right + d, r.bottom + d};
+  return DeviceRect{AddClamped(r.left, -d), AddClamped(r.top, -d), AddClamped(r.right, d),
+                    AddClamped(r.bottom, d)};
 }
 
 bool InEllipticRegion(const DeviceRect &box, DevicePoint p) {
@@ -33,7 +35,7 @@ bool InEllipticRegion(const DeviceRect &box, DevicePoint p) {
 }
 
 int ScreenAngleTenths(DevicePoint c, DevicePoint p) {
-  int a = RoundToInt(std::atan2(double(c.y - p.y), double(p.x - c.x)) * 1800 / Pi);
+  int a = RoundToInt(std::atan2(double(c.y) - p.y, double(p.x) - c.x) * 1800 / Pi);
   if (a < 0) a += 3600;
   return a;
 }

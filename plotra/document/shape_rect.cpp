@@ -1,4 +1,5 @@
 #include "plotra/document/shape_rect.h"
+#include "plotra/document/device_range.h"
 
 #include "platform/gdi/device_context.h"
 #include "plotra/document/shape_device.h"
@@ -72,8 +73,8 @@ DeviceRect CRectShape::DeviceBoxPlusOne(const ShapeView &view) const {
   r.Normalize(view.transform.Signs());
   DeviceRect d;
   view.transform.WorldRectToDevice(r, d);
-  d.right += 1;
-  d.bottom += 1;
+  d.right = AddClamped(d.right, 1);
+  d.bottom = AddClamped(d.bottom, 1);
   return d;
 }
 
@@ -216,8 +217,8 @@ bool CRectShape::Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view
                                            t.WorldToDevice({p1.x, p0.y})};
   DeviceRect box = DeviceBox(corners);
   DeviceRect grown = box;
-  grown.right += 1;
-  grown.bottom += 1;
+  grown.right = AddClamped(grown.right, 1);
+  grown.bottom = AddClamped(grown.bottom, 1);
   const bool oneSided = type == kTypeRoundRectangle || type == kTypeTwoPointEllipse;
   if (!DeviceRectsMeet(oneSided ? grown : Inflated(box, 1), clip)) return false;
   switch (type) {

@@ -1,4 +1,5 @@
 #include "plotra/document/view_transform.h"
+#include "plotra/document/device_range.h"
 
 #include "platform/gdi/device_context.h"
 
@@ -137,10 +138,8 @@ bool ViewTransform::ZoomWorld(double factor, double x, double y) {
 }
 
 DevicePoint ViewTransform::WorldToDevice(const CadPoint &p) const {
-  // The device offset is added before rounding so that a point far outside
-  // the view clamps to the 32-bit range instead of overflowing it.
-  return DevicePoint{RoundToInt((p.x - originX) * signX * scaleX + deviceRect.left),
-                     RoundToInt((p.y - originY) * signY * scaleY + deviceRect.top)};
+  return DevicePoint{AddClamped(RoundToInt((p.x - originX) * signX * scaleX), deviceRect.left),
+                     AddClamped(RoundToInt((p.y - originY) * signY * scaleY), deviceRect.top)};
 }
 
 CadPoint ViewTransform::DeviceToWorld(DevicePoint p) const {

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/device_context.h"
 #include "plotra/document/cad_layer.h"
+#include "plotra/document/device_range.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_picture.h"
@@ -114,11 +115,9 @@ void CCadView::InvalidateShape(CObjShape *shape, bool setPending) {
     transform.WorldRectToDevice(shape->Extent(), r);
     // The margin saturates: a shape far from a small view lies at the edge
     // of the 32-bit device range.
-    const auto padded = [](std::int32_t v, std::int32_t by) {
-      return std::int32_t(std::clamp<std::int64_t>(std::int64_t(v) + by, INT32_MIN, INT32_MAX));
-    };
-    r = DeviceRect{padded(std::min(r.left, r.right), -4), padded(std::min(r.top, r.bottom), -4),
-                   padded(std::max(r.left, r.right), 4), padded(std::max(r.top, r.bottom), 4)};
+    r = DeviceRect{
+        AddClamped(std::min(r.left, r.right), -4), AddClamped(std::min(r.top, r.bottom), -4),
+        AddClamped(std::max(r.left, r.right), 4), AddClamped(std::max(r.top, r.bottom), 4)};
     if (Settings().viewShowTracker != 0 && shape->IsSelected()) {
       for (int handle = 1; handle <= shape->GetHandleCount(); ++handle) {
         DeviceRect h;

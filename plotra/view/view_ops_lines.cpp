@@ -115,6 +115,41 @@ void DeleteHelper(CCadView &view, std::int32_t number) {
   if (CObjShape *shape = FindShape(view, number)) view.DeleteShape(shape, false);
 }
 
+// The empty layer "tempLayer" a line tool draws its helper circles on, for
+// as long as the tool runs: whichever way the tool ends, the helper layer
+// goes again and the layer that was current is current again, so a fillet
+// or a snap never leaves layers behind nor moves the host's drawing layer.
+class HelperLayer {
+public:
+  explicit HelperLayer(CCadView &view)
+      : view_(view), current_(view.drawing.CurrentLayer()),
+        helper_(view.drawing.GetLayer(LayerOpen(view, "tempLayer"))) {}
+  HelperLayer(const HelperLayer &) = delete;
+  HelperLayer &operator=(const HelperLayer &) = delete;
+  ~HelperLayer() {
+    CadBuf &drawing = view_.drawing;
+    // Found by identity: a handler of the host may have closed layers.
+    if (const std::int32_t index = drawing.FindLayerIndex(helper_); index > 0) {
+      if (helper_->Shapes().empty())
+        drawing.DeleteLayer(index, view_); // nothing on it to repaint
+      else
+        LayerClose(view_, index);
+    }
+    if (const std::int32_t index = drawing.FindLayerIndex(current_); index >= 0)
+      drawing.SetCurrentLayer(index);
+  }
+  // The helper's index now; -1 once it is gone.
+  std::int32_t Index() const {
+    const std::int32_t index = view_.drawing.FindLayerIndex(helper_);
+    return index > 0 ? index : -1;
+  }
+
+private:
+  CCadView &view_;
+  CadLayer *current_;
+  CadLayer *helper_;
+};
+
 } // namespace
 
 // ---- LineJoin ----
@@ -183,41 +218,6 @@ void RestoreEnds(CCadView &view, std::int32_t number, const CadPoint &p0, const 
 double Length(const CRectShape &line) {
   return PointDistance(line.p0.x, line.p0.y, line.p1.x, line.p1.y);
 }
-
-// The empty layer "tempLayer" the fillet draws its helper circles on, for
-// as long as the fillet runs: whichever way the fillet ends, the helper
-// layer goes again and the layer that was current is current again, so a
-// fillet never leaves layers behind nor moves the host's drawing layer.
-class HelperLayer {
-public:
-  explicit HelperLayer(CCadView &view)
-      : view_(view), current_(view.drawing.CurrentLayer()),
-        helper_(view.drawing.GetLayer(LayerOpen(view, "tempLayer"))) {}
-  HelperLayer(const HelperLayer &) = delete;
-  HelperLayer &operator=(const HelperLayer &) = delete;
-  ~HelperLayer() {
-    CadBuf &drawing = view_.drawing;
-    // Found by identity: a handler of the host may have closed layers.
-    if (const std::int32_t index = drawing.FindLayerIndex(helper_); index > 0) {
-      if (helper_->Shapes().empty())
-        drawing.DeleteLayer(index, view_); // nothing on it to repaint
-      else
-        LayerClose(view_, index);
-    }
-    if (const std::int32_t index = drawing.FindLayerIndex(current_); index >= 0)
-      drawing.SetCurrentLayer(index);
-  }
-  // The helper's index now; -1 once it is gone.
-  std::int32_t Index() const {
-    const std::int32_t index = view_.drawing.FindLayerIndex(helper_);
-    return index > 0 ? index : -1;
-  }
-
-private:
-  CCadView &view_;
-  CadLayer *current_;
-  CadLayer *helper_;
-};
 
 // Moves the line's end nearer to the corner onto the corner, then back to
 // where a circle of radius r about the corner crosses the line. The cut
@@ -301,7 +301,7 @@ std::int32_t LineSnap(CCadView &view, std::int32_t line, double aperture) {
   const CRectShape *snapped = AsLine(FindShape(view, line));
   if (snapped == nullptr) return 0;
   const CadPoint ends[] = {snapped->p0, snapped->p1};
-  CadLayer *helper = view.drawing.GetLayer(LayerOpen(view, "tempLayer"));
+  const HelperLayer helper(view);
 
   struct Candidate {
     std::int32_t line = -1;
@@ -311,8 +311,8 @@ std::int32_t LineSnap(CCadView &view, std::int32_t line, double aperture) {
   };
   std::optional<Candidate> kept;
   for (const CadPoint &end : ends) {
-    const std::int32_t layer = view.drawing.FindLayerIndex(helper);
-    if (layer <= 0) break; // a handler of the host closed it
+    const std::int32_t layer = helper.Index();
+    if (layer < 0) break; // a handler of the host closed it
     const std::int32_t circle = DrawCircle(view, end.x, end.y, aperture, layer);
     for (const ShapeIntersection &hit : ShapeIntersectPoints(view, circle, -1)) {
       const CRectShape *other = AsLine(FindShape(view, hit.shape));
@@ -348,8 +348,6 @@ std::int32_t LineSnap(CCadView &view, std::int32_t line, double aperture) {
       }
     }
   }
-  if (const std::int32_t layer = view.drawing.FindLayerIndex(helper); layer > 0)
-    LayerClose(view, layer);
   return kept ? kept->line : -1;
 }
 

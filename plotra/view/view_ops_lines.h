@@ -18,18 +18,19 @@ class CCadView;
 bool LineJoin(CCadView &view, std::int32_t line1, std::int32_t line2);
 // The corner where the two lines cross (exactly one point) is cut back on
 // both lines by a fifth of the shorter one and rounded with a three-point
-// arc on `layer`, as wide as the wider pen of the two. Each cut appends an
-// empty layer named "tempLayer" that stays, so a fillet leaves two more
-// layers and the last of them current. False, with nothing changed, when
-// either is no line, they do not cross in one point, or `layer` is
-// missing; false with the lines' ends put back when a cut finds no point.
+// arc on `layer`, as wide as the wider pen of the two. The helper circles
+// are drawn on a layer "tempLayer" of their own that goes again, so the
+// layers and the current layer are as they were. False, with nothing
+// changed, when either is no line, they do not cross in one point, or
+// `layer` is missing; false with the lines' ends put back when a cut
+// finds no point.
 bool LineFillet(CCadView &view, std::int32_t line1, std::int32_t line2, std::int32_t layer);
 // The line is moved onto the nearest other line (of any layer) that a
 // circle of radius `aperture` around either of its ends crosses: its end
 // lands on the meeting point of the two lines, or on the other line's end
 // when the meeting point lies beyond it. The number of the line snapped
-// to, -1 when none was found, 0 when the shape is missing or no line. The
-// current layer afterwards is the last layer.
+// to, -1 when none was found, 0 when the shape is missing or no line. Like
+// the fillet it leaves the layers and the current layer as they were.
 std::int32_t LineSnap(CCadView &view, std::int32_t line, double aperture);
 
 // One point where a shape crosses another.

@@ -51,7 +51,11 @@ std::optional<DesignMetrics> ReadDesignMetrics(const QFont &font) {
   DesignMetrics m;
   m.unitsPerEm = std::int32_t(std::lround(raw.unitsPerEm()));
   if (m.unitsPerEm <= 0) return std::nullopt;
-  m.trueType = !raw.fontTable("glyf").isEmpty();
+  // TrueType outlines: maxp version 1.0 (0.5 is CFF). Asking for the glyf
+  // table itself would copy every glyph of the face for each font made.
+  const QByteArray maxp = raw.fontTable("maxp");
+  m.trueType = maxp.size() >= 4 && ReadBigEndian16(maxp, 0, false) == 1 &&
+               ReadBigEndian16(maxp, 2, false) == 0;
   const QByteArray os2 = raw.fontTable("OS/2");
   if (os2.size() >= 78) {
     m.avgWidth = ReadBigEndian16(os2, 2, true);

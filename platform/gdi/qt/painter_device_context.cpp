@@ -27,6 +27,9 @@ namespace platform::gdi {
 
 namespace {
 
+// Figures up to this many pixels across get the traced one-pixel outline.
+constexpr std::int64_t kMaxTracedExtent = std::int64_t(1) << 15;
+
 using raster::Figure;
 using raster::FigureKind;
 
@@ -277,7 +280,11 @@ bool PainterDeviceContext::DrawFigure(const Figure &figure) {
   if (wide) inset = pen.style == PS_INSIDEFRAME ? width / 2.0 : (width % 2 ? 0.5 : 0.0);
 
   const bool fill = figure.kind != FigureKind::Arc && GetBrush().style != BS_NULL;
-  if (noPen || wide || !raster_) {
+  // The one-pixel outline is traced pixel by pixel round the whole figure;
+  // a figure far larger than any device (a deep zoom into a circle) is
+  // stroked as a path instead, which the painter clips to the device.
+  const bool huge = figure.box.Width() > kMaxTracedExtent || figure.box.Height() > kMaxTracedExtent;
+  if (noPen || wide || !raster_ || huge) {
     if (fill) FillArea(AreaPath(figure, noPen ? 0.0 : inset));
     if (noPen) return true;
     UseStrokePen();

@@ -62,6 +62,21 @@ TEST(PixelStroke, AHugeSegmentWalksOnlyNearTheVisibleBox) {
         << x;
 }
 
+TEST(PixelStroke, ASegmentFarOutsideTheBoxStillCountsEveryPixelOfTheDashPattern) {
+  // Dots: three on, three off. 4,000,000,000 pixels off the box leave the
+  // pattern 4 pixels into its turn, so the next six are off, off, on, on,
+  // on, off.
+  Recorder sink;
+  PixelStroke<Recorder> stroke(PS_DOT, Rect{0, 0, 100, 100}, sink);
+  stroke.Segment(Point{-2000000000, 1000}, Point{2000000000, 1000});
+  EXPECT_TRUE(sink.pixels.empty());
+  stroke.Segment(Point{0, 20}, Point{6, 20});
+  std::vector<bool> dashes;
+  for (const auto &p : sink.pixels)
+    dashes.push_back(p.second);
+  EXPECT_EQ(dashes, (std::vector<bool>{false, false, true, true, true, false}));
+}
+
 TEST(EllipseChain, ThinClosedSymmetricAndTouchingEveryEdge) {
   const Rect boxes[] = {{0, 0, 9, 7}, {3, 2, 20, 12}, {1, 1, 12, 12}, {2, 2, 4, 9}, {5, 5, 6, 6}};
   for (const Rect &box : boxes) {

@@ -6,7 +6,7 @@
 // drawing file, the same value of every property that needs no index, the
 // same events and the same number of repaint requests.
 #include "automation_test_support.h"
-#include "shape_members_fixture.h"
+#include "members_fixture.h"
 
 #include "plotra/control/control_printing.h"
 #include "plotra/document/drawing_file.h"
@@ -50,13 +50,13 @@ struct CancelledDialogs : PrintDialogs {
 // layer 1, a group of a circle and a point on layer 2; the first line
 // selected. The shapes' numbers in the order drawn.
 struct Scene {
-  plotra::testing::ShapeControl control;
+  plotra::testing::MembersFixture control;
   NoPrinters printers;
   CancelledDialogs dialogs;
   std::vector<std::int32_t> shapes;
 
   Scene() {
-    CCadView &v = control.view;
+    CCadView &v = control.View();
     control.made.control->Printing().UseDevices(&printers, &dialogs);
     shapes.push_back(DrawLine(v, 10, 10, 90, 60, 1));
     shapes.push_back(DrawLine(v, 10, 60, 90, 10, 1));
@@ -71,8 +71,8 @@ struct Scene {
     GroupAddShape(v, group, shapes[6]);
     v.drawing.SetCurrentLayer(1);
     ShapeSelect(v, shapes[0], false);
-    control.events.lines.clear();
-    control.window.invalidations = 0;
+    control.sink.lines.clear();
+    control.window.Reset();
   }
 };
 
@@ -121,7 +121,7 @@ struct State {
 
 State StateOf(Scene &scene) {
   State state;
-  CCadView &view = scene.control.view;
+  CCadView &view = scene.control.View();
   DrawingViewState header;
   state.file = EncodeDrawingFile(DrawingTarget{view.drawing, view, header}, -1);
   const auto &entries = FunctionTableEntries();
@@ -129,11 +129,11 @@ State StateOf(Scene &scene) {
     if (f.kind != FunctionKind::Get || f.argumentCount != 0) continue;
     Variant value;
     state.answers.push_back(
-        entries[f.position].callSlot(&scene.control.host, 7 + f.position, nullptr, &value));
+        entries[f.position].callSlot(&scene.control.plotra, 7 + f.position, nullptr, &value));
     state.values.push_back(std::move(value));
   }
-  state.events = scene.control.events.lines;
-  state.repaints = scene.control.window.invalidations;
+  state.events = scene.control.sink.lines;
+  state.repaints = scene.control.window.Redraws();
   return state;
 }
 
@@ -163,14 +163,14 @@ TEST(EveryFunction, AnswersAndChangesTheControlAlikeThroughItsSlotAndThroughInvo
     ASSERT_EQ(arguments.size(), std::size_t(f.argumentCount));
 
     Variant slotResult;
-    const HRESULT slotAnswer = entries[f.position].callSlot(&bySlot.control.host, 7 + f.position,
+    const HRESULT slotAnswer = entries[f.position].callSlot(&bySlot.control.plotra, 7 + f.position,
                                                             arguments.data(), &slotResult);
 
     DispatchArguments dispatch(arguments, f.kind == FunctionKind::Put);
     Variant invokeResult;
     EXCEPINFO exception{};
     UINT argErr = 999;
-    const HRESULT invokeAnswer = byInvoke.control.host.Invoke(
+    const HRESULT invokeAnswer = byInvoke.control.plotra.Invoke(
         f.dispid, IID_NULL, LOCALE_USER_DEFAULT, automation::testing::FlagsFor(f.kind),
         dispatch.Params(), &invokeResult, &exception, &argErr);
     if (FAILED(slotAnswer)) {

@@ -1,4 +1,4 @@
-#include "member_test_fixture.h"
+#include "members_fixture.h"
 
 #include "plotra/view/view_ops_create.h"
 #include "plotra/view/view_ops_layers.h"
@@ -169,11 +169,11 @@ TEST_F(CadMembers, SelectingEverythingReportsEachShapeAndAlwaysSucceeds) {
   EXPECT_EQ(done, VARIANT_TRUE);
 
   DrawThreeLines();
-  sink.events.clear();
+  sink.lines.clear();
   ASSERT_EQ(P().CadSelectShapes(&done), S_OK);
   EXPECT_EQ(done, VARIANT_TRUE);
   EXPECT_EQ(View().drawing.Selection().size(), 3u);
-  EXPECT_EQ(sink.events,
+  EXPECT_EQ(sink.lines,
             (std::vector<std::string>{"ShapeNumberSelected 3 1", "ShapeNumberSelected 3 2",
                                       "ShapeNumberSelected 3 3"}));
   // Hiding the drawing takes the selection apart.

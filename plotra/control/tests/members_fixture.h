@@ -1,16 +1,31 @@
 #pragma once
 // A control as a host drives it through IPlotra, with what the host sees of
-// it: a window that counts the repaints asked for and a sink that records
-// the events fired.
+// it: its view in a window that counts the repaints asked for, and a sink
+// that records the events the view fires. Shapes are drawn through the view,
+// then read and changed through the control's IPlotra as a host does.
+//
+// Two views of the world: the sheet (200 x 150 pixels showing (0, 149) -
+// (199, 0), the default font loaded) for most members, and the strip
+// (201 x 101 pixels, pixel centres 0 to 200 and 0 to 100, showing (0, 100) -
+// (200, 0), no font) for the world, view and drawing-wide members. Both at
+// one world unit per pixel, y upwards.
 
 #include "control_test_support.h"
 
+#include "plotra/view/view_ops.h"
 #include "plotra/view/view_window.h"
 
 #include "platform/com/bstr.h"
+#include "platform/com/dispatch_client.h"
+#include "platform/com/safearray.h"
+#include "platform/com/variant.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,39 +45,69 @@ public:
   void HideCaret() override {}
   void DestroyCaret() override {}
   void ReleaseCapture() override {}
+  int Redraws() const { return fullRedraws + partialRedraws; }
   void Reset() { fullRedraws = partialRedraws = 0; }
 };
 
-class ShapeAndFontSink : public ViewEventSink {
+// The shape and flow events as lines "Name a b ..." in the order fired,
+// and the numbers of the shapes added and selected and the fonts opened.
+class RecordingSink : public ViewEventSink {
 public:
+  std::vector<std::string> lines;
   std::vector<std::int16_t> fontsOpened;
   std::vector<std::int32_t> shapesAdded;
   std::vector<std::int32_t> shapesSelected;
 
   void FontOpened(std::int16_t handle) override { fontsOpened.push_back(handle); }
-  void ShapeNumberAdded(std::int16_t, std::int32_t number) override {
+  void ShapeNumberAdded(std::int16_t type, std::int32_t number) override {
     shapesAdded.push_back(number);
+    Record("ShapeNumberAdded", type, number);
   }
-  void ShapeNumberSelected(std::int16_t, std::int32_t number) override {
+  void ShapeNumberSelected(std::int16_t type, std::int32_t number) override {
     shapesSelected.push_back(number);
+    Record("ShapeNumberSelected", type, number);
+  }
+  void ShapeNumberDeleted(std::int32_t n) override { Record("ShapeNumberDeleted", n); }
+  void FlowGlue(std::int32_t a, std::int16_t b, std::int32_t c, std::int16_t d) override {
+    Record("FlowGlue", a, b, c, d);
+  }
+  void FlowUnglue(std::int32_t a, std::int16_t b, std::int32_t c, std::int16_t d) override {
+    Record("FlowUnglue", a, b, c, d);
+  }
+
+private:
+  template <typename... Args> void Record(const char *name, Args... args) {
+    std::ostringstream line;
+    line << name;
+    ((line << ' ' << args), ...);
+    lines.push_back(line.str());
   }
 };
+
+struct ViewGeometry {
+  int width, height;
+  double left, top, right, bottom;
+  bool defaultFont;
+};
+inline constexpr ViewGeometry kSheet{200, 150, 0, 149, 199, 0, true};
+inline constexpr ViewGeometry kStrip{201, 101, 0, 100, 200, 0, false};
 
 // A fresh control with its default drawing, shown in a window, and an
 // event sink.
 struct MembersFixture {
   ControlUnderTest made = MakeControl();
   RedrawCountingWindow window;
-  ShapeAndFontSink sink;
+  RecordingSink sink;
   ::IPlotra &plotra = *made.plotra.Get();
 
-  MembersFixture() {
-    // One world unit per pixel on a 200 x 150 window, y upwards.
-    View().transform.SetDeviceRect(200, 150);
-    View().transform.SetWorldWindow(0, 149, 199, 0, 0);
+  explicit MembersFixture(const ViewGeometry &geometry = kSheet) {
+    View().transform.SetDeviceRect(geometry.width, geometry.height);
+    View().transform.SetWorldWindow(geometry.left, geometry.top, geometry.right, geometry.bottom,
+                                    0);
     View().window = &window;
     View().control = &sink;
-    if (View().fonts.Count() == 0) View().fonts.AddDefaultFont(View().transform);
+    if (geometry.defaultFont && View().fonts.Count() == 0)
+      View().fonts.AddDefaultFont(View().transform);
   }
   ~MembersFixture() {
     View().window = nullptr;
@@ -74,12 +119,57 @@ struct MembersFixture {
   CCadView &View() { return made.View(); }
 };
 
+// The strip as a GoogleTest fixture.
+class MemberTest : public ::testing::Test, public MembersFixture {
+protected:
+  MemberTest() : MembersFixture(kStrip) {}
+
+  ::IPlotra &P() { return plotra; }
+  // Whether a full redraw was asked for since the last call.
+  bool TookFullRedraw() {
+    const bool took = window.fullRedraws > 0;
+    window.fullRedraws = 0;
+    return took;
+  }
+};
+
 // A BSTR result taken over; "<null>" for no text.
 inline std::string TakeText(BSTR text) {
   if (text == nullptr) return "<null>";
   std::string utf8 = platform::com::BstrToUtf8(text);
   SysFreeString(text);
   return utf8;
+}
+
+// Calls a member by name through IDispatch::Invoke, as a script host does.
+inline HRESULT CallByName(::IPlotra &host, std::u16string_view name, WORD flags,
+                          std::initializer_list<platform::com::Variant> arguments,
+                          VARIANT *result) {
+  DISPID id = 0;
+  const HRESULT found = platform::com::GetDispatchId(&host, name, &id);
+  if (FAILED(found)) return found;
+  std::vector<VARIANT> args(arguments.begin(), arguments.end());
+  return platform::com::InvokeWithArguments(&host, id, flags, args, result);
+}
+
+// The elements of a one-dimensional VT_ARRAY of VT_I4 or VT_I2.
+inline std::vector<long> IntegersOf(const VARIANT &v) {
+  std::vector<long> out;
+  if ((v.vt & VT_ARRAY) == 0 || v.parray == nullptr) return out;
+  LONG upper = -1;
+  SafeArrayGetUBound(v.parray, 1, &upper);
+  for (LONG i = 0; i <= upper; ++i) {
+    if ((v.vt & ~VT_ARRAY) == VT_I2) {
+      SHORT e = 0;
+      SafeArrayGetElement(v.parray, &i, &e);
+      out.push_back(e);
+    } else {
+      LONG e = 0;
+      SafeArrayGetElement(v.parray, &i, &e);
+      out.push_back(e);
+    }
+  }
+  return out;
 }
 
 } // namespace plotra::testing

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 namespace plotra {
 namespace {
 
@@ -14,6 +18,16 @@ class LineMembers : public ::testing::Test, public MembersFixture {
 protected:
   CadPoint End(std::int32_t line, int n) {
     return View().drawing.FindShape(line)->GetPoint(n, &View());
+  }
+  LONG Filleted(std::int32_t a, std::int32_t b) {
+    VARIANT_BOOL done = VARIANT_FALSE;
+    EXPECT_EQ(plotra.LineFillet(a, b, 1, &done), S_OK);
+    return done == VARIANT_TRUE ? 1 : 0;
+  }
+  LONG Snapped(std::int32_t line, SHORT aperture) {
+    LONG snapped = 0;
+    EXPECT_EQ(plotra.LineSnap(line, aperture, &snapped), S_OK);
+    return snapped;
   }
 };
 
@@ -83,6 +97,36 @@ TEST_F(LineMembers, SnappingMovesALineOntoTheNearestLineWithinTheAperture) {
   const std::int32_t far = DrawLine(View(), 500, 500, 600, 600, 1);
   plotra.LineSnap(far, 5, &snapped);
   EXPECT_EQ(snapped, -1);
+}
+
+TEST_F(LineMembers, LineToolsLeaveTheLayersAndTheCurrentLayerAsTheyWere) {
+  // Lines on layer 1, a second layer holding nothing, layer 1 current, so
+  // a tool that left its helper layer or made the last layer current shows.
+  const std::int32_t wall = DrawLine(View(), 0, 50, 100, 50, 1);
+  const std::int32_t across = DrawLine(View(), 50, 0, 50, 100, 1);
+  const std::int32_t near = DrawLine(View(), 40, 54, 40, 90, 1);
+  const std::int32_t lonely = DrawLine(View(), 180, 140, 190, 145, 1);
+  const std::int32_t parallel = DrawLine(View(), 0, 20, 40, 20, 1);
+  LayerOpen(View(), "Spare");
+  View().drawing.SetCurrentLayer(1);
+  const std::optional<std::string> layers = GetLayerNames(View());
+  struct Case {
+    const char *what;
+    std::function<LONG()> run;
+    LONG expected;
+  };
+  const Case cases[] = {
+      {"a snap onto a line", [&] { return Snapped(near, 6); }, wall},
+      {"a snap that finds no line", [&] { return Snapped(lonely, 3); }, -1},
+      {"a fillet", [&] { return Filleted(wall, across); }, 1},
+      {"a fillet of lines that do not cross", [&] { return Filleted(wall, parallel); }, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.run(), c.expected);
+    EXPECT_EQ(GetLayerNames(View()), layers);
+    EXPECT_EQ(View().drawing.CurrentLayerIndex(), 1);
+  }
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // nine female points (0 at the first corner, 4 in the middle, 8 at the
 // second corner), lines two male ends (0, 1) and a female middle (2),
 // points one female point.
-#include "shape_members_fixture.h"
+#include "members_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,15 @@ namespace {
 using platform::com::Variant;
 using testing::IntegersOf;
 
-struct FlowControl : testing::ShapeControl {
-  FlowControl() { view.SetFlowInitMode(1); }
+struct FlowControl : testing::MembersFixture {
+  FlowControl() { View().SetFlowInitMode(1); }
 };
 
 TEST(ShapeFlowMembers, PointsAreCreatedClearedCountedAndRead) {
   FlowControl c;
-  ::IPlotra &h = c.host;
-  const LONG rect = DrawRectangle(c.view, 0, 0, 20, 20, 1);
-  const LONG line = DrawLine(c.view, 50, 50, 70, 50, 1);
+  ::IPlotra &h = c.plotra;
+  const LONG rect = DrawRectangle(c.View(), 0, 0, 20, 20, 1);
+  const LONG line = DrawLine(c.View(), 50, 50, 70, 50, 1);
   VARIANT_BOOL ok = VARIANT_FALSE;
   h.ShapeFlowClearStickyPoints(rect, &ok);
   EXPECT_EQ(ok, VARIANT_TRUE);
@@ -80,10 +80,10 @@ TEST(ShapeFlowMembers, PointsAreCreatedClearedCountedAndRead) {
 
 TEST(ShapeFlowMembers, GlueLinksArePartnersBothWaysUntilUnglued) {
   FlowControl c;
-  ::IPlotra &h = c.host;
-  const LONG rect = DrawRectangle(c.view, 0, 0, 20, 20, 1);
-  const LONG a = DrawLine(c.view, 50, 50, 70, 50, 1);
-  const LONG b = DrawLine(c.view, 80, 80, 90, 95, 1);
+  ::IPlotra &h = c.plotra;
+  const LONG rect = DrawRectangle(c.View(), 0, 0, 20, 20, 1);
+  const LONG a = DrawLine(c.View(), 50, 50, 70, 50, 1);
+  const LONG b = DrawLine(c.View(), 80, 80, 90, 95, 1);
   VARIANT_BOOL ok = VARIANT_FALSE;
   h.ShapeFlowStickyPointGlue(a, 0, rect, 4, &ok);
   EXPECT_EQ(ok, VARIANT_TRUE);
@@ -132,10 +132,10 @@ TEST(ShapeFlowMembers, GlueLinksArePartnersBothWaysUntilUnglued) {
 
 TEST(ShapeFlowMembers, AShapeGluesToFreePointsItTouches) {
   FlowControl c;
-  ::IPlotra &h = c.host;
-  const LONG rect = DrawRectangle(c.view, 0, 0, 20, 20, 1);
-  const LONG near = DrawLine(c.view, 20.4, 20.3, 60, 60, 1); // half a pixel off the corner
-  const LONG far = DrawLine(c.view, 100, 100, 140, 100, 1);
+  ::IPlotra &h = c.plotra;
+  const LONG rect = DrawRectangle(c.View(), 0, 0, 20, 20, 1);
+  const LONG near = DrawLine(c.View(), 20.4, 20.3, 60, 60, 1); // half a pixel off the corner
+  const LONG far = DrawLine(c.View(), 100, 100, 140, 100, 1);
   h.ShapeFlowGlueWithinAperture(near);
   VARIANT_BOOL ok = VARIANT_FALSE;
   h.ShapeFlowStickyPointIsGlued(near, 0, &ok);
@@ -152,9 +152,9 @@ TEST(ShapeFlowMembers, AShapeGluesToFreePointsItTouches) {
 
 TEST(ShapeFlowMembers, OnlyPointsAndTextsChangeTheKindOfAPoint) {
   FlowControl c;
-  ::IPlotra &h = c.host;
-  const LONG rect = DrawRectangle(c.view, 0, 0, 20, 20, 1);
-  const LONG point = DrawPoint(c.view, 50, 50, 1);
+  ::IPlotra &h = c.plotra;
+  const LONG rect = DrawRectangle(c.View(), 0, 0, 20, 20, 1);
+  const LONG point = DrawPoint(c.View(), 50, 50, 1);
   VARIANT_BOOL ok = VARIANT_TRUE;
   h.ShapeFlowStickyPointSetSex(rect, 0, 0, &ok);
   EXPECT_EQ(ok, VARIANT_FALSE);

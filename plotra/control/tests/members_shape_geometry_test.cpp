@@ -1,7 +1,7 @@
 // The Shape members for points, measures, hit tests, intersections,
 // conversion, alignment and transformations, called as a host calls them.
 // Expected coordinates are worked out by hand from the figures.
-#include "shape_members_fixture.h"
+#include "members_fixture.h"
 
 #include "plotra/document/shape.h"
 
@@ -18,7 +18,7 @@
 namespace plotra {
 namespace {
 
-using testing::ShapeControl;
+using testing::MembersFixture;
 
 CadPoint PointOf(::IPlotra &h, LONG number, SHORT point) {
   CadPoint p;
@@ -37,10 +37,10 @@ std::array<double, 4> BoundsOf(::IPlotra &h, LONG number) {
 }
 
 TEST(ShapeGeometryMembers, PointsAreSetAndReadRoundedToTheCoordinatePrecision) {
-  ShapeControl c;
-  ::IPlotra &h = c.host;
-  c.view.transform.worldCoordPrecision = 2;
-  const LONG line = DrawLine(c.view, 0, 0, 100, 100, 1);
+  MembersFixture c;
+  ::IPlotra &h = c.plotra;
+  c.View().transform.worldCoordPrecision = 2;
+  const LONG line = DrawLine(c.View(), 0, 0, 100, 100, 1);
   SHORT count = 0;
   h.get_ShapePointCount(line, &count);
   EXPECT_EQ(count, 2);
@@ -68,11 +68,11 @@ TEST(ShapeGeometryMembers, PointsAreSetAndReadRoundedToTheCoordinatePrecision) {
 }
 
 TEST(ShapeGeometryMembers, VerticesAreInsertedAndDeletedOnlyInPolylines) {
-  ShapeControl c;
-  ::IPlotra &h = c.host;
+  MembersFixture c;
+  ::IPlotra &h = c.plotra;
   const CadPoint corners[] = {{0, 0}, {40, 0}, {0, 30}};
-  const LONG polygon = CreateApiShape(c.view, kTypePolygon, 1, corners);
-  const LONG rect = DrawRectangle(c.view, 10, 10, 50, 40, 1);
+  const LONG polygon = CreateApiShape(c.View(), kTypePolygon, 1, corners);
+  const LONG rect = DrawRectangle(c.View(), 10, 10, 50, 40, 1);
   VARIANT_BOOL ok = VARIANT_FALSE;
   h.ShapePointInsert(polygon, 1, 20, -10, &ok);
   EXPECT_EQ(ok, VARIANT_TRUE);
@@ -103,22 +103,22 @@ TEST(ShapeGeometryMembers, VerticesAreInsertedAndDeletedOnlyInPolylines) {
 }
 
 TEST(ShapeGeometryMembers, APointSnapsToTheGridOnlyWhileTheGridIsOn) {
-  ShapeControl c;
-  ::IPlotra &h = c.host;
-  const LONG line = DrawLine(c.view, 0, 0, 23, 47, 1);
+  MembersFixture c;
+  ::IPlotra &h = c.plotra;
+  const LONG line = DrawLine(c.View(), 0, 0, 23, 47, 1);
   h.ShapePointSnapToGrid(line, 1);
   EXPECT_DOUBLE_EQ(PointOf(h, line, 1).x, 23);
-  c.view.transform.SetGrid(true, 10, 10, 0);
+  c.View().transform.SetGrid(true, 10, 10, 0);
   h.ShapePointSnapToGrid(line, 1);
   EXPECT_DOUBLE_EQ(PointOf(h, line, 1).x, 20);
   EXPECT_DOUBLE_EQ(PointOf(h, line, 1).y, 50);
 }
 
 TEST(ShapeGeometryMembers, BoundsHitTestsAndAlignmentFollowTheShapesExtents) {
-  ShapeControl c;
-  ::IPlotra &h = c.host;
-  const LONG rect = DrawRectangle(c.view, 10, 10, 50, 40, 1);
-  const LONG small = DrawRectangle(c.view, 100, 100, 110, 120, 1);
+  MembersFixture c;
+  ::IPlotra &h = c.plotra;
+  const LONG rect = DrawRectangle(c.View(), 10, 10, 50, 40, 1);
+  const LONG small = DrawRectangle(c.View(), 100, 100, 110, 120, 1);
   const std::array<double, 4> b = BoundsOf(h, rect);
   EXPECT_EQ(std::min(b[0], b[2]), 10);
   EXPECT_EQ(std::max(b[0], b[2]), 50);
@@ -158,11 +158,11 @@ TEST(ShapeGeometryMembers, BoundsHitTestsAndAlignmentFollowTheShapesExtents) {
 }
 
 TEST(ShapeGeometryMembers, IntersectionsComeBackOneRowPerPoint) {
-  ShapeControl c;
-  ::IPlotra &h = c.host;
-  const LONG rect = DrawRectangle(c.view, 10, 10, 50, 40, 1);
+  MembersFixture c;
+  ::IPlotra &h = c.plotra;
+  const LONG rect = DrawRectangle(c.View(), 10, 10, 50, 40, 1);
   const CadPoint zigzag[] = {{20, 0}, {20, 50}, {40, 50}, {40, 0}};
-  const LONG polyline = CreateApiShape(c.view, kTypePolyline, 1, zigzag);
+  const LONG polyline = CreateApiShape(c.View(), kTypePolyline, 1, zigzag);
 
   platform::com::Variant rows;
   ASSERT_EQ(testing::CallByName(
@@ -191,9 +191,9 @@ TEST(ShapeGeometryMembers, IntersectionsComeBackOneRowPerPoint) {
 }
 
 TEST(ShapeGeometryMembers, ConversionKeepsTheNumber) {
-  ShapeControl c;
-  ::IPlotra &h = c.host;
-  const LONG rect = DrawRectangle(c.view, 10, 10, 50, 40, 1);
+  MembersFixture c;
+  ::IPlotra &h = c.plotra;
+  const LONG rect = DrawRectangle(c.View(), 10, 10, 50, 40, 1);
   VARIANT_BOOL ok = VARIANT_FALSE;
   h.ShapeConvert(rect, kTypePolygon, 0, 0, &ok);
   EXPECT_EQ(ok, VARIANT_TRUE);
@@ -247,10 +247,10 @@ TEST(ShapeGeometryMembers, TransformationsMoveTheDefiningPoints) {
        {1 + 10 / s2, 1 + 30 / s2}},
   };
   for (const auto &k : cases) {
-    ShapeControl c;
-    const LONG line = DrawLine(c.view, 10, 0, 20, 10, 1);
-    k.apply(c.host, line);
-    const CadPoint a = PointOf(c.host, line, 0), b = PointOf(c.host, line, 1);
+    MembersFixture c;
+    const LONG line = DrawLine(c.View(), 10, 0, 20, 10, 1);
+    k.apply(c.plotra, line);
+    const CadPoint a = PointOf(c.plotra, line, 0), b = PointOf(c.plotra, line, 1);
     EXPECT_NEAR(a.x, k.first.x, 1e-7) << k.name;
     EXPECT_NEAR(a.y, k.first.y, 1e-7) << k.name;
     EXPECT_NEAR(b.x, k.second.x, 1e-7) << k.name;
@@ -259,12 +259,12 @@ TEST(ShapeGeometryMembers, TransformationsMoveTheDefiningPoints) {
 }
 
 TEST(ShapeGeometryMembers, ShapeTransformReadsItsAngleInTheAngleModeUnit) {
-  ShapeControl c;
-  c.view.transform.angleMode = 1; // degrees
-  const LONG line = DrawLine(c.view, 10, 0, 20, 0, 1);
-  c.host.ShapeTransform(line, 1, 0, 0, 90, 1, 1, 0, 0, 0, 0, 0);
-  EXPECT_NEAR(PointOf(c.host, line, 1).x, 0, 1e-7);
-  EXPECT_NEAR(PointOf(c.host, line, 1).y, 20, 1e-7);
+  MembersFixture c;
+  c.View().transform.angleMode = 1; // degrees
+  const LONG line = DrawLine(c.View(), 10, 0, 20, 0, 1);
+  c.plotra.ShapeTransform(line, 1, 0, 0, 90, 1, 1, 0, 0, 0, 0, 0);
+  EXPECT_NEAR(PointOf(c.plotra, line, 1).x, 0, 1e-7);
+  EXPECT_NEAR(PointOf(c.plotra, line, 1).y, 20, 1e-7);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The Shape members for styles, texts, fonts and text formats, called as a
 // host calls them.
-#include "shape_members_fixture.h"
+#include "members_fixture.h"
 
 #include "plotra/document/shape.h"
 
@@ -12,27 +12,27 @@ namespace plotra {
 namespace {
 
 using platform::com::Bstr;
-using testing::ShapeControl;
+using testing::MembersFixture;
 
 TEST(ShapeStyleMembers, AShapeInheritsItsLayersStyleUntilItGetsItsOwn) {
-  ShapeControl c;
-  ::IPlotra &h = c.host;
-  const LONG rect = DrawRectangle(c.view, 10, 10, 50, 40, 1);
+  MembersFixture c;
+  ::IPlotra &h = c.plotra;
+  const LONG rect = DrawRectangle(c.View(), 10, 10, 50, 40, 1);
   VARIANT_BOOL own = VARIANT_TRUE;
   h.get_ShapeIsColorSet(rect, &own);
   EXPECT_EQ(own, VARIANT_FALSE);
 
-  SetLayerStyleField(c.view, 1, StyleField::PenFg, 0x00FF00);
+  SetLayerStyleField(c.View(), 1, StyleField::PenFg, 0x00FF00);
   OLE_COLOR color = 0;
   h.get_ShapePenFg(rect, &color);
   EXPECT_EQ(color, 0x00FF00u);
 
-  const int before = c.window.invalidations;
+  const int before = c.window.Redraws();
   h.put_ShapePenFg(rect, 0x0000FF);
-  EXPECT_GT(c.window.invalidations, before);
+  EXPECT_GT(c.window.Redraws(), before);
   h.get_ShapeIsColorSet(rect, &own);
   EXPECT_EQ(own, VARIANT_TRUE);
-  SetLayerStyleField(c.view, 1, StyleField::PenFg, 0xFF0000);
+  SetLayerStyleField(c.View(), 1, StyleField::PenFg, 0xFF0000);
   h.get_ShapePenFg(rect, &color);
   EXPECT_EQ(color, 0x0000FFu); // its own now
 
@@ -57,29 +57,29 @@ TEST(ShapeStyleMembers, StyleFieldsKeepTheirBitsAndTheBrushModeItsParity) {
       {"brush mode even", &::IPlotra::put_ShapeBrushMode, &::IPlotra::get_ShapeBrushMode, 4, 2},
   };
   for (const auto &k : cases) {
-    ShapeControl c;
-    const LONG rect = DrawRectangle(c.view, 10, 10, 50, 40, 1);
-    EXPECT_EQ((c.host.*k.put)(rect, k.written), S_OK);
+    MembersFixture c;
+    const LONG rect = DrawRectangle(c.View(), 10, 10, 50, 40, 1);
+    EXPECT_EQ((c.plotra.*k.put)(rect, k.written), S_OK);
     SHORT value = -7;
-    EXPECT_EQ((c.host.*k.get)(rect, &value), S_OK);
+    EXPECT_EQ((c.plotra.*k.get)(rect, &value), S_OK);
     EXPECT_EQ(value, k.read) << k.field;
   }
-  ShapeControl c;
-  const LONG rect = DrawRectangle(c.view, 10, 10, 50, 40, 1);
+  MembersFixture c;
+  const LONG rect = DrawRectangle(c.View(), 10, 10, 50, 40, 1);
   OLE_COLOR color = 0;
-  c.host.put_ShapeBrushFg(rect, 0x336699);
-  c.host.put_ShapeBrushBg(rect, 0x102030);
-  c.host.get_ShapeBrushFg(rect, &color);
+  c.plotra.put_ShapeBrushFg(rect, 0x336699);
+  c.plotra.put_ShapeBrushBg(rect, 0x102030);
+  c.plotra.get_ShapeBrushFg(rect, &color);
   EXPECT_EQ(color, 0x336699u);
-  c.host.get_ShapeBrushBg(rect, &color);
+  c.plotra.get_ShapeBrushBg(rect, &color);
   EXPECT_EQ(color, 0x102030u);
 }
 
 TEST(ShapeStyleMembers, OnlyTextShapesHaveATextToReadAndWrite) {
-  ShapeControl c;
-  ::IPlotra &h = c.host;
-  const LONG text = TextAdd(c.view, 1, "Depth", 20, 20, 0);
-  const LONG rect = DrawRectangle(c.view, 10, 10, 50, 40, 1);
+  MembersFixture c;
+  ::IPlotra &h = c.plotra;
+  const LONG text = TextAdd(c.View(), 1, "Depth", 20, 20, 0);
+  const LONG rect = DrawRectangle(c.View(), 10, 10, 50, 40, 1);
   ASSERT_GT(text, 0);
   Bstr value;
   h.get_ShapeText(text, value.Receive());
@@ -120,20 +120,20 @@ TEST(ShapeStyleMembers, TextFormatsAreStoredAsTheInterfaceNormalisesThem) {
       {"scale 2 refused", &::IPlotra::put_ShapeFontScale, &::IPlotra::get_ShapeFontScale, 2, 1},
   };
   for (const auto &k : cases) {
-    ShapeControl c;
-    const LONG text = TextAdd(c.view, 1, "Depth", 20, 20, 0);
-    EXPECT_EQ((c.host.*k.put)(text, k.written), S_OK);
+    MembersFixture c;
+    const LONG text = TextAdd(c.View(), 1, "Depth", 20, 20, 0);
+    EXPECT_EQ((c.plotra.*k.put)(text, k.written), S_OK);
     SHORT value = -7;
-    EXPECT_EQ((c.host.*k.get)(text, &value), S_OK);
+    EXPECT_EQ((c.plotra.*k.get)(text, &value), S_OK);
     EXPECT_EQ(value, k.read) << k.name;
   }
 }
 
 TEST(ShapeStyleMembers, AShapesOwnTextFormatIsMadeOnTheFirstChangeAndReset) {
-  ShapeControl c;
-  ::IPlotra &h = c.host;
-  const LONG text = TextAdd(c.view, 1, "Depth", 20, 20, 0);
-  const LONG rect = DrawRectangle(c.view, 10, 10, 50, 40, 1);
+  MembersFixture c;
+  ::IPlotra &h = c.plotra;
+  const LONG text = TextAdd(c.View(), 1, "Depth", 20, 20, 0);
+  const LONG rect = DrawRectangle(c.View(), 10, 10, 50, 40, 1);
   VARIANT_BOOL own = VARIANT_TRUE;
   h.get_ShapeIsFontBehaviorSet(text, &own);
   EXPECT_EQ(own, VARIANT_FALSE);
@@ -153,19 +153,19 @@ TEST(ShapeStyleMembers, AShapesOwnTextFormatIsMadeOnTheFirstChangeAndReset) {
   EXPECT_EQ(align, -1);
 
   // Reading the orientation through ShapeTextOrientation repaints the view.
-  const int before = c.window.invalidations;
+  const int before = c.window.Redraws();
   SHORT orientation = -7;
   h.get_ShapeTextOrientation(text, &orientation);
   EXPECT_EQ(orientation, 0);
-  EXPECT_GT(c.window.invalidations, before);
+  EXPECT_GT(c.window.Redraws(), before);
 }
 
 TEST(ShapeStyleMembers, ATextShapeAnswersTheFontThatAppliesToIt) {
-  ShapeControl c;
-  ::IPlotra &h = c.host;
-  const LONG text = TextAdd(c.view, 1, "Depth", 20, 20, 0);
-  const LONG rect = DrawRectangle(c.view, 10, 10, 50, 40, 1);
-  const std::int32_t serif = FontOpen(c.view, "Liberation Serif,14,B");
+  MembersFixture c;
+  ::IPlotra &h = c.plotra;
+  const LONG text = TextAdd(c.View(), 1, "Depth", 20, 20, 0);
+  const LONG rect = DrawRectangle(c.View(), 10, 10, 50, 40, 1);
+  const std::int32_t serif = FontOpen(c.View(), "Liberation Serif,14,B");
   ASSERT_EQ(serif, 1);
   SHORT handle = -7;
   h.get_ShapeFontHandle(text, &handle);
@@ -180,7 +180,7 @@ TEST(ShapeStyleMembers, ATextShapeAnswersTheFontThatAppliesToIt) {
 
   // Any negative handle inherits again: the drawing's font applies.
   h.put_ShapeFontHandle(text, -9);
-  EXPECT_EQ(GetShapeFontHandle(c.view, text), -1);
+  EXPECT_EQ(GetShapeFontHandle(c.View(), text), -1);
   h.get_ShapeFontHandle(text, &handle);
   EXPECT_EQ(handle, 0);
 

@@ -1,7 +1,7 @@
 // The Shape members for identity, selection, numbering, layers, groups,
 // drawing order, action flags, notes and line heads, called as a host
 // calls them.
-#include "shape_members_fixture.h"
+#include "members_fixture.h"
 
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/shape.h"
@@ -17,15 +17,15 @@ namespace plotra {
 namespace {
 
 using platform::com::Bstr;
-using testing::ShapeControl;
+using testing::MembersFixture;
 
 constexpr LONG kUnknown = 999;
 constexpr HRESULT kLineHeadUnknown = HRESULT(0xFFFFFFFF);
 
 TEST(ShapeMembers, AnUnknownShapeNumberAnswersEachMembersNeutralValue) {
-  ShapeControl c;
-  ::IPlotra &h = c.host;
-  DrawRectangle(c.view, 10, 10, 50, 40, 1);
+  MembersFixture c;
+  ::IPlotra &h = c.plotra;
+  DrawRectangle(c.View(), 10, 10, 50, 40, 1);
   SHORT s = 77;
   LONG l = 77;
   double d = 77;
@@ -119,7 +119,7 @@ TEST(ShapeMembers, AnUnknownShapeNumberAnswersEachMembersNeutralValue) {
   EXPECT_EQ(h.ShapeTranslate(kUnknown, 5, 5), S_OK);
   EXPECT_EQ(h.put_ShapeText(kUnknown, nullptr), S_OK);
   EXPECT_EQ(h.put_ShapePenFg(kUnknown, 0xFF), S_OK);
-  EXPECT_EQ(c.view.drawing.RegisteredCount(), 1u);
+  EXPECT_EQ(c.View().drawing.RegisteredCount(), 1u);
 }
 
 TEST(ShapeMembers, ShapeAddMakesAnEmptyShapeOfTheTypeOnTheLayer) {
@@ -132,75 +132,75 @@ TEST(ShapeMembers, ShapeAddMakesAnEmptyShapeOfTheTypeOnTheLayer) {
       {16, 1, false},     {21, 1, false},     {plrLine, 2, false}, {plrLine, -1, false},
   };
   for (const auto &k : cases) {
-    ShapeControl c;
+    MembersFixture c;
     LONG number = 0;
-    ASSERT_EQ(c.host.ShapeAdd(::plrViewMouseToolVals(k.type), k.layer, &number), S_OK);
+    ASSERT_EQ(c.plotra.ShapeAdd(::plrViewMouseToolVals(k.type), k.layer, &number), S_OK);
     if (!k.made) {
       EXPECT_EQ(number, -1) << k.type << " on " << k.layer;
-      EXPECT_TRUE(c.events.lines.empty());
+      EXPECT_TRUE(c.sink.lines.empty());
       continue;
     }
     EXPECT_GT(number, 0);
     SHORT type = 0, layer = -5;
-    c.host.get_ShapeType(number, &type);
-    c.host.ShapeOnLayer(number, &layer);
+    c.plotra.get_ShapeType(number, &type);
+    c.plotra.ShapeOnLayer(number, &layer);
     EXPECT_EQ(type, k.type);
     EXPECT_EQ(layer, k.layer);
-    ASSERT_FALSE(c.events.lines.empty());
-    EXPECT_EQ(c.events.lines.front(),
+    ASSERT_FALSE(c.sink.lines.empty());
+    EXPECT_EQ(c.sink.lines.front(),
               "ShapeNumberAdded " + std::to_string(k.type) + " " + std::to_string(number));
   }
 }
 
 TEST(ShapeMembers, ShapeDeleteDeletesTheShapeUnlessAMouseActionIsInProgress) {
-  ShapeControl c;
-  const LONG a = DrawRectangle(c.view, 10, 10, 50, 40, 1);
-  const LONG b = DrawLine(c.view, 0, 0, 100, 100, 1);
-  c.events.lines.clear();
+  MembersFixture c;
+  const LONG a = DrawRectangle(c.View(), 10, 10, 50, 40, 1);
+  const LONG b = DrawLine(c.View(), 0, 0, 100, 100, 1);
+  c.sink.lines.clear();
 
-  c.view.toolAction = 1; // a drawing tool holds the mouse
-  c.view.drawingInProgress = 1;
-  EXPECT_EQ(c.host.ShapeDelete(a), S_OK);
-  EXPECT_NE(c.view.drawing.FindShape(a), nullptr);
-  EXPECT_EQ(c.view.toolAction, 0);
-  EXPECT_EQ(c.view.drawingInProgress, 0);
+  c.View().toolAction = 1; // a drawing tool holds the mouse
+  c.View().drawingInProgress = 1;
+  EXPECT_EQ(c.plotra.ShapeDelete(a), S_OK);
+  EXPECT_NE(c.View().drawing.FindShape(a), nullptr);
+  EXPECT_EQ(c.View().toolAction, 0);
+  EXPECT_EQ(c.View().drawingInProgress, 0);
 
-  EXPECT_EQ(c.host.ShapeDelete(a), S_OK);
-  EXPECT_EQ(c.view.drawing.FindShape(a), nullptr);
-  EXPECT_NE(c.view.drawing.FindShape(b), nullptr);
-  EXPECT_EQ(c.events.lines, std::vector<std::string>{"ShapeNumberDeleted " + std::to_string(a)});
+  EXPECT_EQ(c.plotra.ShapeDelete(a), S_OK);
+  EXPECT_EQ(c.View().drawing.FindShape(a), nullptr);
+  EXPECT_NE(c.View().drawing.FindShape(b), nullptr);
+  EXPECT_EQ(c.sink.lines, std::vector<std::string>{"ShapeNumberDeleted " + std::to_string(a)});
 }
 
 TEST(ShapeMembers, DeletingAGroupOfThreeReportsTheMembersLastToFirstThenTheGroup) {
-  ShapeControl c;
+  MembersFixture c;
   LONG group = 0, first = 0, second = 0, third = 0;
-  ASSERT_EQ(c.host.ShapeAdd(::plrGroup, 1, &group), S_OK);
-  c.host.DrawLine(0, 0, 10, 10, 1, &first);
-  c.host.DrawRectangle(20, 20, 30, 30, 1, &second);
-  c.host.DrawCircle(50, 50, 5, 1, &third);
+  ASSERT_EQ(c.plotra.ShapeAdd(::plrGroup, 1, &group), S_OK);
+  c.plotra.DrawLine(0, 0, 10, 10, 1, &first);
+  c.plotra.DrawRectangle(20, 20, 30, 30, 1, &second);
+  c.plotra.DrawCircle(50, 50, 5, 1, &third);
   for (const LONG member : {first, second, third}) {
     VARIANT_BOOL added = VARIANT_FALSE;
-    c.host.GroupAddShape(group, member, &added);
+    c.plotra.GroupAddShape(group, member, &added);
     ASSERT_EQ(added, VARIANT_TRUE);
   }
-  c.events.lines.clear();
-  ASSERT_EQ(c.host.ShapeDelete(group), S_OK);
+  c.sink.lines.clear();
+  ASSERT_EQ(c.plotra.ShapeDelete(group), S_OK);
   const auto deleted = [](LONG n) { return "ShapeNumberDeleted " + std::to_string(n); };
-  EXPECT_EQ(c.events.lines, (std::vector<std::string>{deleted(third), deleted(second),
-                                                      deleted(first), deleted(group)}));
+  EXPECT_EQ(c.sink.lines, (std::vector<std::string>{deleted(third), deleted(second), deleted(first),
+                                                    deleted(group)}));
   LONG count = -1;
-  c.host.get_CadShapeCount(&count);
+  c.plotra.get_CadShapeCount(&count);
   EXPECT_EQ(count, 0);
 }
 
 TEST(ShapeMembers, SelectionFollowsSelectDeselectAndRectangles) {
-  ShapeControl c;
-  ::IPlotra &h = c.host;
-  const LONG rect = DrawRectangle(c.view, 10, 10, 50, 40, 1);
-  const LONG line = DrawLine(c.view, 100, 100, 150, 120, 1);
-  const LONG hidden = DrawRectangle(c.view, 60, 60, 70, 70, 1);
+  MembersFixture c;
+  ::IPlotra &h = c.plotra;
+  const LONG rect = DrawRectangle(c.View(), 10, 10, 50, 40, 1);
+  const LONG line = DrawLine(c.View(), 100, 100, 150, 120, 1);
+  const LONG hidden = DrawRectangle(c.View(), 60, 60, 70, 70, 1);
   h.put_ShapeAction(hidden, 0);
-  c.events.lines.clear();
+  c.sink.lines.clear();
 
   VARIANT_BOOL ok = VARIANT_FALSE;
   EXPECT_EQ(h.ShapeSelect(line, VARIANT_FALSE, &ok), S_OK);
@@ -209,7 +209,7 @@ TEST(ShapeMembers, SelectionFollowsSelectDeselectAndRectangles) {
   EXPECT_EQ(ok, VARIANT_TRUE);
   h.ShapeSelect(hidden, VARIANT_TRUE, &ok);
   EXPECT_EQ(ok, VARIANT_FALSE);
-  EXPECT_EQ(c.events.lines,
+  EXPECT_EQ(c.sink.lines,
             (std::vector<std::string>{"ShapeNumberSelected 3 " + std::to_string(line),
                                       "ShapeNumberSelected 1 " + std::to_string(rect)}));
 
@@ -263,11 +263,11 @@ TEST(ShapeMembers, SelectionFollowsSelectDeselectAndRectangles) {
 }
 
 TEST(ShapeMembers, SelectedShapesMoveAndDeleteTogether) {
-  ShapeControl c;
-  ::IPlotra &h = c.host;
-  const LONG a = DrawRectangle(c.view, 10, 10, 20, 20, 1);
-  const LONG b = DrawRectangle(c.view, 30, 30, 40, 40, 1);
-  const LONG kept = DrawRectangle(c.view, 50, 50, 60, 60, 1);
+  MembersFixture c;
+  ::IPlotra &h = c.plotra;
+  const LONG a = DrawRectangle(c.View(), 10, 10, 20, 20, 1);
+  const LONG b = DrawRectangle(c.View(), 30, 30, 40, 40, 1);
+  const LONG kept = DrawRectangle(c.View(), 50, 50, 60, 60, 1);
   VARIANT_BOOL ok;
   h.ShapeSelect(a, VARIANT_FALSE, &ok);
   h.ShapeSelect(b, VARIANT_TRUE, &ok);
@@ -280,18 +280,18 @@ TEST(ShapeMembers, SelectedShapesMoveAndDeleteTogether) {
   EXPECT_DOUBLE_EQ(top, 17.5);
   EXPECT_DOUBLE_EQ(keptLeft, 50);
 
-  c.events.lines.clear();
+  c.sink.lines.clear();
   EXPECT_EQ(h.ShapeSelectDelete(), S_OK);
-  EXPECT_EQ(c.view.drawing.FindShape(a), nullptr);
-  EXPECT_EQ(c.view.drawing.FindShape(b), nullptr);
-  EXPECT_NE(c.view.drawing.FindShape(kept), nullptr);
+  EXPECT_EQ(c.View().drawing.FindShape(a), nullptr);
+  EXPECT_EQ(c.View().drawing.FindShape(b), nullptr);
+  EXPECT_NE(c.View().drawing.FindShape(kept), nullptr);
 }
 
 TEST(ShapeMembers, NumbersChangeOnlyToFreeNumbersAndFollowTheNumberingMode) {
-  ShapeControl c;
-  ::IPlotra &h = c.host;
-  const LONG first = DrawPoint(c.view, 1, 1, 1);
-  const LONG second = DrawPoint(c.view, 2, 2, 1);
+  MembersFixture c;
+  ::IPlotra &h = c.plotra;
+  const LONG first = DrawPoint(c.View(), 1, 1, 1);
+  const LONG second = DrawPoint(c.View(), 2, 2, 1);
   VARIANT_BOOL ok = VARIANT_FALSE;
   h.ShapeSetNumber(first, second, &ok);
   EXPECT_EQ(ok, VARIANT_FALSE);
@@ -306,23 +306,23 @@ TEST(ShapeMembers, NumbersChangeOnlyToFreeNumbersAndFollowTheNumberingMode) {
   h.put_ShapeNumberingMode(2); // not a mode: ignored
   h.get_ShapeNumberingMode(&mode);
   EXPECT_EQ(mode, 1);
-  EXPECT_EQ(DrawPoint(c.view, 3, 3, 1), 2); // the lowest free number
+  EXPECT_EQ(DrawPoint(c.View(), 3, 3, 1), 2); // the lowest free number
 
   // Back to the running counter: it continues after the highest number.
   h.put_ShapeNumberingMode(0);
   h.get_ShapeNumberingMode(&mode);
   EXPECT_EQ(mode, 0);
-  EXPECT_EQ(DrawPoint(c.view, 4, 4, 1), 41);
+  EXPECT_EQ(DrawPoint(c.View(), 4, 4, 1), 41);
 }
 
 TEST(ShapeMembers, ShapesMoveAndCopyBetweenLayersButGroupMembersDoNot) {
-  ShapeControl c;
-  ::IPlotra &h = c.host;
-  c.view.drawing.AddLayer("Layer 2");
-  const LONG rect = DrawRectangle(c.view, 10, 10, 20, 20, 1);
-  const LONG member = DrawPoint(c.view, 5, 5, 1);
-  const LONG group = ShapeAdd(c.view, kTypeGroup, 1);
-  ASSERT_TRUE(GroupAddShape(c.view, group, member));
+  MembersFixture c;
+  ::IPlotra &h = c.plotra;
+  c.View().drawing.AddLayer("Layer 2");
+  const LONG rect = DrawRectangle(c.View(), 10, 10, 20, 20, 1);
+  const LONG member = DrawPoint(c.View(), 5, 5, 1);
+  const LONG group = ShapeAdd(c.View(), kTypeGroup, 1);
+  ASSERT_TRUE(GroupAddShape(c.View(), group, member));
   VARIANT_BOOL ok;
   h.ShapeSelect(rect, VARIANT_FALSE, &ok);
 
@@ -359,11 +359,11 @@ TEST(ShapeMembers, ShapesMoveAndCopyBetweenLayersButGroupMembersDoNot) {
 }
 
 TEST(ShapeMembers, DrawingOrderMovesToFrontBackPositionsAndByLevels) {
-  ShapeControl c;
-  ::IPlotra &h = c.host;
+  MembersFixture c;
+  ::IPlotra &h = c.plotra;
   LONG n[4];
   for (int i = 0; i < 4; ++i)
-    n[i] = DrawPoint(c.view, i, i, 1);
+    n[i] = DrawPoint(c.View(), i, i, 1);
   const auto order = [&] {
     std::vector<LONG> positions;
     for (LONG number : n) {
@@ -385,9 +385,9 @@ TEST(ShapeMembers, DrawingOrderMovesToFrontBackPositionsAndByLevels) {
 }
 
 TEST(ShapeMembers, ActionFlagsSearchMethodNotesAndLineHeadsAreStoredAsDocumented) {
-  ShapeControl c;
-  ::IPlotra &h = c.host;
-  const LONG rect = DrawRectangle(c.view, 10, 10, 50, 40, 1);
+  MembersFixture c;
+  ::IPlotra &h = c.plotra;
+  const LONG rect = DrawRectangle(c.View(), 10, 10, 50, 40, 1);
   VARIANT_BOOL ok;
   h.ShapeSelect(rect, VARIANT_FALSE, &ok);
 
@@ -395,18 +395,18 @@ TEST(ShapeMembers, ActionFlagsSearchMethodNotesAndLineHeadsAreStoredAsDocumented
   h.put_ShapeAction(rect, 16); // outside 0..15: not stored
   h.get_ShapeAction(rect, &flags);
   EXPECT_EQ(flags, 15);
-  const int before = c.window.invalidations;
+  const int before = c.window.Redraws();
   h.put_ShapeAction(rect, 2); // without show it leaves the selection
   h.get_ShapeAction(rect, &flags);
   EXPECT_EQ(flags, 2);
   LONG count = -1;
   h.get_ShapeSelectCount(&count);
   EXPECT_EQ(count, 0);
-  EXPECT_GT(c.window.invalidations, before);
+  EXPECT_GT(c.window.Redraws(), before);
 
   VARIANT_BOOL flow = VARIANT_FALSE;
   h.put_ShapeActionFlow(rect, VARIANT_BOOL(5));
-  EXPECT_EQ(c.view.drawing.FindShape(rect)->FlowAction(), 1);
+  EXPECT_EQ(c.View().drawing.FindShape(rect)->FlowAction(), 1);
   h.get_ShapeActionFlow(rect, &flow);
   EXPECT_EQ(flow, VARIANT_TRUE);
   h.put_ShapeActionFlow(rect, VARIANT_FALSE);
@@ -428,7 +428,7 @@ TEST(ShapeMembers, ActionFlagsSearchMethodNotesAndLineHeadsAreStoredAsDocumented
   h.get_ShapeNotes(rect, notes.Receive());
   EXPECT_EQ(notes.View(), u"Pier B, ø 0.6 m");
   h.put_ShapeNotes(rect, nullptr);
-  EXPECT_EQ(c.view.drawing.FindShape(rect)->Name(), "");
+  EXPECT_EQ(c.View().drawing.FindShape(rect)->Name(), "");
 
   SHORT head = 0;
   h.get_ShapeLineHeadStartType(rect, &head);
@@ -489,13 +489,13 @@ TEST(ShapeMembers, MembersThatChangeAShapeRepaintItAndReadersDoNot) {
        false},
   };
   for (const auto &k : cases) {
-    ShapeControl c;
-    const LONG rect = DrawRectangle(c.view, 10, 10, 50, 40, 1);
-    const LONG text = TextAdd(c.view, 1, "Depth", 20, 20, 0);
-    c.view.RequestRedraw();
-    const int before = c.window.invalidations;
-    k.call(c.host, rect, text);
-    EXPECT_EQ(c.window.invalidations > before, k.repaints) << k.member;
+    MembersFixture c;
+    const LONG rect = DrawRectangle(c.View(), 10, 10, 50, 40, 1);
+    const LONG text = TextAdd(c.View(), 1, "Depth", 20, 20, 0);
+    c.View().RequestRedraw();
+    const int before = c.window.Redraws();
+    k.call(c.plotra, rect, text);
+    EXPECT_EQ(c.window.Redraws() > before, k.repaints) << k.member;
   }
 }
 

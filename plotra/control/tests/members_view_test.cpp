@@ -1,4 +1,4 @@
-#include "member_test_fixture.h"
+#include "members_fixture.h"
 
 #include "platform/com/dispatch_client.h"
 

@@ -1,4 +1,4 @@
-#include "member_test_fixture.h"
+#include "members_fixture.h"
 
 #include "plotra/view/view_ops_create.h"
 

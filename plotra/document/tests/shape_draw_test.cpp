@@ -358,5 +358,46 @@ TEST(GoldenImages, DrawingHandlesOfTheSelection) {
   EXPECT_EQ(plain.image.pixel(corner.x - 2, corner.y - 2), qRgb(255, 255, 255));
 }
 
+TEST(ShapeDrawing, ShapesReachingBeyondTheDeviceRangeAreHeldAtItsEdge) {
+  // A host may draw shapes far larger than any device: their device boxes
+  // end at the edge of the 32-bit range instead of wrapping round.
+  const struct {
+    const char *what;
+    std::function<std::unique_ptr<CObjShape>()> make;
+  } cases[] = {
+      {"rectangle",
+       [] {
+         return Rect(kTypeRectangle, {-1e12, 1e12}, {1e12, -1e12});
+       }},
+      {"ellipse",
+       [] {
+         return Ellipse(kTypeEllipse, {24, 16}, {1e12, 1e12});
+       }},
+      {"circle",
+       [] {
+         return Ellipse(kTypeCircle, {24, 16}, {1e12, 1e12});
+       }},
+      {"pie slice",
+       [] {
+         return Arc(kTypePie, {24, 16}, {1e12, 1e12}, 0, 3);
+       }},
+      {"line with heads",
+       [] {
+         return Rect(kTypeLine, {-1e12, -1e12}, {1e12, 20});
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ShapeView view;
+    SetUpView(view, kW, kH);
+    view.cadLineHeadStartType = view.cadLineHeadEndType = 1;
+    view.lineHeadStartHeight = view.lineHeadEndHeight = 8;
+    view.lineHeadStartWidth = view.lineHeadEndWidth = 6;
+    const std::unique_ptr<CObjShape> shape = c.make();
+    Canvas canvas(kW, kH);
+    EXPECT_TRUE(shape->Draw(*canvas.dc, canvas.All(), view, false));
+  }
+}
+
 } // namespace
 } // namespace plotra

@@ -126,6 +126,23 @@ TEST(Conversions, WorldToDeviceRoundsHalvesDown) {
   EXPECT_EQ(v.PixelsToWorldY(7), 7);
 }
 
+TEST(Conversions, PointsFarOutsideTheWindowStayAtTheEdgeOfTheRangeOnAnOffsetDevice) {
+  ViewTransform v;
+  v.worldSquare = 0;
+  v.SetDeviceRect(DeviceRect{30, 20, 830, 620});
+  v.SetWorldWindow(0, 600, 800, 0, 0);
+  const struct {
+    CadPoint world;
+    DevicePoint device;
+  } cases[] = {
+      {{1e300, -1e300}, {INT32_MAX, INT32_MAX}},
+      {{-1e300, 1e300}, {INT32_MIN + 30, INT32_MIN + 20}},
+      {{4e9, 0}, {INT32_MAX, v.WorldToDevice({0, 0}).y}},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(v.WorldToDevice(c.world), c.device) << c.world.x << "," << c.world.y;
+}
+
 TEST(Conversions, RoundTripWithinHalfAPixelOnAnOffsetDevice) {
   ViewTransform v;
   v.worldSquare = 0;

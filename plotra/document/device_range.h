@@ -1,0 +1,16 @@
+#pragma once
+// Device coordinates are 32-bit: a point far outside the window maps to the
+// edge of that range (RoundToInt saturates), and arithmetic on such a
+// coordinate must stay there instead of wrapping round.
+
+#include <cstdint>
+
+namespace plotra {
+
+// a + b held to the 32-bit range.
+constexpr std::int32_t AddClamped(std::int32_t a, std::int32_t b) {
+  const std::int64_t sum = std::int64_t(a) + b;
+  return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : std::int32_t(sum);
+}
+
+} // namespace plotra

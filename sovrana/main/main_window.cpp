@@ -2,7 +2,9 @@
 
 #include "sovrana/main/project_files.h"
 
+#include "sovrana/core/auto_event.h"
 #include "sovrana/core/date_texts.h"
+#include "sovrana/core/day_folders.h"
 #include "sovrana/plotra_client/plotra_map.h"
 #include "sovrana/windows/about_window.h"
 #include "sovrana/windows/device_settings_window.h"
@@ -15,6 +17,7 @@
 #include "sovrana/windows/window_basics.h"
 
 #include "gnss/serial/vosk_gps_receiver.h"
+#include "platform/log/log.h"
 #include "platform/mainthread/qt_main_thread_invoker.h"
 #include "platform/profile/profile_file.h"
 #include "platform/serial/present_ports.h"
@@ -357,6 +360,16 @@ void TFNav::buildBottomPanel() {
   layout->addStretch(1);
 }
 
+bool TFNav::AppendAutoEvent(const QString &message) {
+  const gnss::TDateTimeParts now = env_.now();
+  const std::string text = message.toStdString();
+  const std::filesystem::path file = EventsLogFile(env_.folders, DateText(now));
+  if (sovrana::AppendAutoEvent(text, file, now)) return true;
+  if (CreateDataFolders(env_.folders).ok && sovrana::AppendAutoEvent(text, file, now)) return true;
+  platform::log::Event("sovrana", "events log " + file.string() + " not written: " + text);
+  return false;
+}
+
 void TFNav::guarded(const std::function<void()> &handler) {
   platform::qt::guarded(env_.messages, this, kSovranaTitle, handler);
 }
@@ -399,7 +412,7 @@ void TFNav::FormShow() {
     fcad.SetWorldRight(ReadReal(settings, "CANVAS", "PlanWorldRight", 1000));
     fcad.SetWorldTop(ReadReal(settings, "CANVAS", "PlanWorldTop", 1000));
     fcad.SetWorldBottom(ReadReal(settings, "CANVAS", "PlanWorldBottom", 0));
-  } catch (const std::exception &) {
+  } catch (...) {
     // The rest of the settings is skipped; the layers and windows still come.
   }
   OpenStandardLayers(fcad, state, StandardLayerOrder::ShowStep);

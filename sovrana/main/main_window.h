@@ -106,6 +106,8 @@ public:
   QString SaveDialog1Title = QStringLiteral("Dialog Save");
 
   // Handlers of this window's own File and Help commands and its steps.
+  // (The grid check box's own handler is to follow its `toggled` signal:
+  // the show step's setting runs it when the state changes.)
   void FormCreate();
   void FormShow();
   void FormCloseQuery();
@@ -117,6 +119,12 @@ public:
   void Export1Click();
   void Exit1Click();
   void About1Click();
+
+  // `AppendAutoEvent` into the day's events log (`EventsLogFile`, named by
+  // today's date). When the day's folders do not exist yet they are made
+  // and the line written then; a line that still cannot be written goes to
+  // the failure log. Answers whether the events log took it.
+  bool AppendAutoEvent(const QString &message);
 
   // Called when the window has closed (the program ends its message loop).
   std::function<void()> onClosed;

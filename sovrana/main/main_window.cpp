@@ -39,9 +39,11 @@
 
 #include <algorithm>
 
-#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+
 #include <sys/stat.h>
-#include <unistd.h>
+#include <sys/sysmacros.h>
 
 namespace sovrana {
 
@@ -60,15 +62,36 @@ std::shared_ptr<platform::mainthread::MainThreadInvoker> MainThreadInvoker() {
 
 // Whether the path names a terminal device (a serial adapter, a pseudo-
 // terminal): such a custom port counts as present even when the terminal
-// class does not list it.
+// class does not list it. Decided by the device number against the kernel's
+// terminal drivers, without opening the device (opening a serial port may
+// toggle its modem lines).
 bool IsTerminalDevice(const std::string &path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool terminal = ::isatty(fd) == 1;
-  ::close(fd);
-  return terminal;
+  const unsigned major = ::major(info.st_rdev);
+  const unsigned minor = ::minor(info.st_rdev);
+  std::ifstream drivers("/proc/tty/drivers");
+  // "<driver> <node> <major> <minor or first-last> <type>"; only serial
+  // lines and pseudo-terminal slaves, not the console or /dev/tty.
+  for (std::string line; std::getline(drivers, line);) {
+    std::istringstream fields(line);
+    std::string driver, node, minors, type;
+    unsigned driverMajor = 0;
+    if (!(fields >> driver >> node >> driverMajor >> minors >> type) || driverMajor != major)
+      continue;
+    if (type != "serial" && type != "pty:slave") continue;
+    unsigned first = 0, last = 0;
+    const std::size_t dash = minors.find('-');
+    try {
+      first = static_cast<unsigned>(std::stoul(minors.substr(0, dash)));
+      last = dash == std::string::npos ? first
+                                       : static_cast<unsigned>(std::stoul(minors.substr(dash + 1)));
+    } catch (const std::exception &) {
+      continue;
+    }
+    if (minor >= first && minor <= last) return true;
+  }
+  return false;
 }
 
 std::unique_ptr<gnss::TVoskGPSReceiver> MakeReceiver() {

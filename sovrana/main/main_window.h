@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 class QAction;
 class QCheckBox;
@@ -37,6 +38,8 @@ class QWidget;
 namespace sovrana {
 
 class ProjectFiles;
+class Acquisition;
+class SoundingRoad;
 
 class TFNav : public QMainWindow {
   Q_OBJECT
@@ -119,6 +122,14 @@ public:
   void Exit1Click();
   void About1Click();
 
+  // Acquisition and the receivers' events, and the sounding road.
+  void RealtimeClick();
+  void ConnectIconClick();
+  void HemisphereGNSS1Click();
+  void ActivateNMEAMessages1Click();
+  void ZSENSORNewCommand(std::string_view sentence);
+  SoundingRoad &soundingRoad() const { return *soundingRoad_; }
+
   // Called when the window has closed (the program ends its message loop).
   std::function<void()> onClosed;
 
@@ -137,8 +148,12 @@ private:
   void buildMenus();
   void buildToolBars();
   void buildBottomPanel();
+  void bindAcquisition();
+  void unbindAcquisition();
 
   std::unique_ptr<ProjectFiles> project_;
+  std::unique_ptr<Acquisition> acquisition_;
+  std::unique_ptr<SoundingRoad> soundingRoad_;
   bool shown_ = false;
 };
 

@@ -1,6 +1,8 @@
 #include "sovrana/main/main_window.h"
 
+#include "sovrana/main/acquisition.h"
 #include "sovrana/main/project_files.h"
+#include "sovrana/main/sounding_road.h"
 
 #include "sovrana/core/auto_event.h"
 #include "sovrana/core/date_texts.h"
@@ -190,11 +192,94 @@ TFNav::TFNav(WindowEnvironment environment, platform::qt::ModalRunner &modal, QW
       ProjectFiles::Parts{state, fcad, env_, env_.files, *this, [this] { return OpenDialog1Title; },
                           [this] { return SaveDialog1Title; }, [this] { return windows.fSVP; }});
   tMap->setInterval(1000);
+  bindAcquisition();
 
   guarded([this] { FormCreate(); });
 }
 
-TFNav::~TFNav() = default;
+TFNav::~TFNav() {
+  unbindAcquisition();
+}
+
+void TFNav::bindAcquisition() {
+  SetGnssReceiverDesignSettings(ZGPS1);
+  SetSounderReceiverDesignSettings(ZSENSOR);
+  const StatusReporter report{windows, env_.folders, env_.now};
+  acquisition_ = std::make_unique<Acquisition>(
+      state, fcad, ZGPS1, ZSENSOR, windows,
+      AcquisitionControls{Realtime,
+                          {ToolButton9, ToolButton10, ToolButton14, ToolButton15, ToolButton16,
+                           ToolButton17, ToolButton18, ToolButton19, ToolButton20, ToolButton22,
+                           ToolButton24},
+                          tMap,
+                          themeSelection1},
+      report);
+  soundingRoad_ = std::make_unique<SoundingRoad>(state, fcad, ZGPS1, windows, report);
+  Acquisition &a = *acquisition_;
+  // The receivers drop what a sentence or position handler throws; the
+  // port events run guarded.
+  ZGPS1.OnConnect = [this, &a](auto &, gnss::TCommPort p) { guarded([&] { a.ZGPS1Connect(p); }); };
+  ZGPS1.OnDisconnect = [this, &a](auto &, gnss::TCommPort p) {
+    guarded([&] { a.ZGPS1Disconnect(p); });
+  };
+  ZGPS1.OnIdle = [this, &a](auto &) { guarded([&] { a.ZGPS1Idle(); }); };
+  ZGPS1.OnTimeout = [this, &a](auto &) { guarded([&] { a.ZGPS1Timeout(); }); };
+  ZGPS1.OnSend = [this, &a](auto &, std::string_view bytes) {
+    guarded([&] { a.ZGPS1Send(bytes); });
+  };
+  ZGPS1.OnNewCommand = [&a](auto &, std::string_view sentence) { a.ZGPS1NewCommand(sentence); };
+  ZGPS1.OnPosition3DChange = [&a](auto &, long double lat, long double lon, long double alt) {
+    a.ZGPS1Position3DChange(lat, lon, alt);
+  };
+  ZGPS1.OnSpeedChange = [&a](auto &, long double speed) { a.ZGPS1SpeedChange(speed); };
+  ZSENSOR.OnConnect = [this, &a](auto &, gnss::TCommPort p) {
+    guarded([&] { a.ZSENSORConnect(p); });
+  };
+  ZSENSOR.OnDisconnect = [this, &a](auto &, gnss::TCommPort p) {
+    guarded([&] { a.ZSENSORDisconnect(p); });
+  };
+  ZSENSOR.OnIdle = [this, &a](auto &) { guarded([&] { a.ZSENSORIdle(); }); };
+  ZSENSOR.OnTimeout = [this, &a](auto &) { guarded([&] { a.ZSENSORTimeout(); }); };
+  ZSENSOR.OnNewCommand = [this](auto &, std::string_view sentence) { ZSENSORNewCommand(sentence); };
+  connect(Realtime, &QToolButton::clicked, this, [this] { guarded([this] { RealtimeClick(); }); });
+  connect(ConnectIcon, &QToolButton::clicked, this,
+          [this] { guarded([this] { ConnectIconClick(); }); });
+  connect(HemisphereGNSS1, &QAction::triggered, this,
+          [this] { guarded([this] { HemisphereGNSS1Click(); }); });
+  connect(opconNMEAMessages1, &QAction::triggered, this,
+          [this] { guarded([this] { ActivateNMEAMessages1Click(); }); });
+}
+
+// The receivers outlive the handlers' objects: their last events (a close
+// from their destructors) must find nothing to call.
+void TFNav::unbindAcquisition() {
+  for (gnss::TVoskGPSReceiver *r : {&ZGPS1, &ZSENSOR}) {
+    r->OnConnect = nullptr;
+    r->OnDisconnect = nullptr;
+    r->OnIdle = nullptr;
+    r->OnTimeout = nullptr;
+    r->OnSend = nullptr;
+    r->OnNewCommand = nullptr;
+    r->OnPosition3DChange = nullptr;
+    r->OnSpeedChange = nullptr;
+  }
+}
+
+void TFNav::RealtimeClick() {
+  acquisition_->RealtimeClick();
+}
+void TFNav::ConnectIconClick() {
+  acquisition_->ConnectIconClick();
+}
+void TFNav::HemisphereGNSS1Click() {
+  acquisition_->HemisphereGNSS1Click();
+}
+void TFNav::ActivateNMEAMessages1Click() {
+  acquisition_->ActivateNMEAMessages1Click();
+}
+void TFNav::ZSENSORNewCommand(std::string_view sentence) {
+  soundingRoad_->ZSENSORNewCommand(sentence);
+}
 
 void TFNav::buildMenus() {
   QMenuBar *bar = menuBar();

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 class QAction;
 class QCheckBox;
@@ -37,6 +38,8 @@ class QWidget;
 namespace sovrana {
 
 class ProjectFiles;
+class Acquisition;
+class SoundingRoad;
 
 class TFNav : public QMainWindow {
   Q_OBJECT
@@ -125,6 +128,13 @@ public:
   // and the line written then; a line that still cannot be written goes to
   // the failure log. Answers whether the events log took it.
   bool AppendAutoEvent(const QString &message);
+  // Acquisition and the receivers' events, and the sounding road.
+  void RealtimeClick();
+  void ConnectIconClick();
+  void HemisphereGNSS1Click();
+  void ActivateNMEAMessages1Click();
+  void ZSENSORNewCommand(std::string_view sentence);
+  SoundingRoad &soundingRoad() const { return *soundingRoad_; }
 
   // Called when the window has closed (the program ends its message loop).
   std::function<void()> onClosed;
@@ -143,8 +153,12 @@ private:
   void buildMenus();
   void buildToolBars();
   void buildBottomPanel();
+  void bindAcquisition();
+  void unbindAcquisition();
 
   std::unique_ptr<ProjectFiles> project_;
+  std::unique_ptr<Acquisition> acquisition_;
+  std::unique_ptr<SoundingRoad> soundingRoad_;
   bool shown_ = false;
 };
 

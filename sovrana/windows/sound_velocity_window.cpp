@@ -164,7 +164,10 @@ TfSVP::TfSVP(WindowEnvironment services, std::filesystem::path programPath, SvpB
 
 void TfSVP::FormCreate() {
   const platform::profile::ProfileFile settings(services_.settingsPath);
-  cUseSVP->setChecked(settings.readInteger(kSection, "cUseSVP", 1) != 0);
+  // No stored choice (a first start) means the single sound velocity: the
+  // profile column is empty then, and a profile in use without lines would
+  // drop every sounding.
+  cUseSVP->setChecked(settings.readInteger(kSection, "cUseSVP", 0) != 0);
   eSearchString->setText(Q(settings.readString(kSection, "eSearchString", kDefaultCastFormat)));
   eMaxDepth->setText(Q(settings.readString(kSection, "eMaxDepth", kDefaultMaxDepth)));
   // Either, both or neither may be stored as set; the radio buttons take

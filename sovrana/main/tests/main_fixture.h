@@ -10,10 +10,25 @@
 
 #include "platform/profile/profile_file.h"
 #include "platform/qt/recording_dialogs.h"
+#include "pty_pair.h"
+
+#include "sovrana/core/date_texts.h"
 #include "sovrana/core/day_folders.h"
+#include "sovrana/core/device_settings.h"
+#include "sovrana/windows/device_settings_window.h"
+#include "sovrana/windows/message_window.h"
+#include "sovrana/windows/navset_window.h"
+#include "sovrana/windows/offsets_window.h"
+#include "sovrana/windows/realtime_panel.h"
+#include "sovrana/windows/sound_velocity_window.h"
 #include "sovrana/windows/theme_window.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTest>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -61,6 +76,77 @@ protected:
   platform::qt::RecordingFileDialogs files;
   platform::qt::RecordingModalRunner modal;
   StylesThatAccept styles;
+};
+
+// The program's windows with two pseudo-terminals that the receivers see as
+// the machine's serial ports (the device settings name them, without NMEA
+// logs), for acquisition and the sounding road.
+class AcquisitionTest : public MainWindowTest {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    program = makeProgram();
+    main = &program->FNav();
+    const SovranaWindows &w = program->windows();
+    FGPS = w.FGPS;
+    fRealtime = w.fRealtime;
+    FMsg = w.FMsg;
+    Offsets = w.Offsets;
+    Navset = w.Navset;
+    fSVP = w.fSVP;
+    fTheme = w.fTheme;
+    const auto ports = [this] {
+      return std::vector<std::string>{gpsPort.path(), sounderPort.path()};
+    };
+    main->ZGPS1.SetPortLister(ports);
+    main->ZSENSOR.SetPortLister(ports);
+    setPortFields(false, gpsPort.path());
+    setPortFields(true, sounderPort.path());
+    FGPS->SensorEnabled->setChecked(false);
+    main->state.LanguageTurkish = false; // English unless a test says otherwise
+    CreateDataFolders(folders());
+  }
+
+  // One tab's port fields naming `path` at 9600 Bd, without the NMEA log.
+  void setPortFields(bool sounder, const std::string &path) {
+    const PortFieldTexts texts{path, "9600",  "8",     "1",     "None", "Normal",
+                               "2",  "False", "False", "False", "False"};
+    for (const PortField &field : PortFields()) {
+      const QString name = QString::fromLatin1(sounder ? "S" : "") +
+                           QString::fromUtf8(field.control.data(), qsizetype(field.control.size()));
+      auto *box = FGPS->findChild<QComboBox *>(name);
+      ASSERT_NE(box, nullptr) << name.toStdString();
+      box->setEditText(QString::fromStdString(texts.*field.text));
+    }
+  }
+
+  // Handles the main thread's events until `done` holds (at most 5 s).
+  static bool waitFor(const std::function<bool()> &done) { return QTest::qWaitFor(done, 5000); }
+
+  // The message window's lines, and the day's events log.
+  QStringList memoLines() const {
+    QStringList lines = FMsg->Msg->toPlainText().split(QLatin1Char('\n'));
+    if (lines.size() == 1 && lines.front().isEmpty()) lines.clear();
+    return lines;
+  }
+  std::string eventsLog() const { return fileText(EventsLogFile(folders(), DateText(now))); }
+
+  static QColor boxColour(const QWidget &box) { return box.palette().color(QPalette::Window); }
+  static QColor rgb(Colour c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+  }
+
+  platform::serial::testing::PtyPair gpsPort, sounderPort;
+  std::unique_ptr<SovranaProgram> program;
+  TFNav *main = nullptr;
+  TFGPS *FGPS = nullptr;
+  TfRealtime *fRealtime = nullptr;
+  TFMsg *FMsg = nullptr;
+  TOffsets *Offsets = nullptr;
+  TNavset *Navset = nullptr;
+  TfSVP *fSVP = nullptr;
+  TfTheme *fTheme = nullptr;
 };
 
 } // namespace sovrana::testing

@@ -67,6 +67,9 @@ TEST_F(SoundVelocityTest, ACastBecomesTheProfileArrowByArrowAndSaveWritesTheFour
   w->bAveragedSVtoSVP->click();
   EXPECT_EQ(w->profileLines(), (Lines{"1500.00", "1505.00", "1513.33"}));
   ASSERT_TRUE(w->bSaveClose->isEnabled());
+  w->cUseSVP->click(); // the operator puts the new profile in use
+  EXPECT_EQ(events, std::vector<std::string>{"edit off, SVP Profile Used"});
+  events.clear();
   w->show();
   w->bSaveClose->click();
   EXPECT_FALSE(w->isVisible());
@@ -76,7 +79,8 @@ TEST_F(SoundVelocityTest, ACastBecomesTheProfileArrowByArrowAndSaveWritesTheFour
             "0,1500.000,1\r\n1,1510.000,1\r\n2,1530.000,1\r\n");
   EXPECT_EQ(read("SVP", "eMaxDepth"), "2");
 
-  // The next start reads the stages back and the profile is in use at once.
+  // The next start reads the stages back, and the profile is in use at once
+  // as it was ticked when the window closed.
   auto again = make();
   EXPECT_EQ(again->profileLines(), (Lines{"1500.00", "1505.00", "1513.33"}));
   EXPECT_EQ(MemoLines(*again->mRawSVData).size(), 3u);
@@ -166,8 +170,17 @@ TEST_F(SoundVelocityTest, SettingsAreReadAtCreationAndWrittenAtClosing) {
   EXPECT_EQ(read("SVP", "rDFirst"), "1");
 }
 
+TEST_F(SoundVelocityTest, AMissingProfileChoiceMeansTheSingleSoundVelocity) {
+  auto w = make(); // a first start: no "cUseSVP" stored, and no profile lines
+  EXPECT_FALSE(w->profileInUse());
+  EXPECT_TRUE(events.empty());
+  w->close();
+  EXPECT_EQ(read("SVP", "cUseSVP"), "0");
+}
+
 TEST_F(SoundVelocityTest, TheProfileBoxSetsTheOffsetsWindowInTheLanguageOfTheMoment) {
-  auto w = make(); // "cUseSVP" missing: ticked, and the offsets window told at once
+  settings().writeString("SVP", "cUseSVP", "1");
+  auto w = make(); // stored ticked: the offsets window is told at once
   EXPECT_EQ(events, std::vector<std::string>{"edit off, SVP Profile Used"});
   events.clear();
   w->cUseSVP->click();

@@ -1,0 +1,273 @@
+#include "sovrana/main/acquisition.h"
+
+#include "sovrana/main/main_state.h"
+#include "sovrana/main/sovrana_windows.h"
+#include "sovrana/plotra_client/plotra_map.h"
+
+#include "sovrana/core/auto_event.h"
+#include "sovrana/core/date_texts.h"
+#include "sovrana/core/receiver_sentences.h"
+#include "sovrana/windows/device_settings_window.h"
+#include "sovrana/windows/message_window.h"
+#include "sovrana/windows/offsets_window.h"
+#include "sovrana/windows/realtime_panel.h"
+#include "sovrana/windows/theme_window.h"
+
+#include "gnss/serial/vosk_gps_receiver.h"
+#include "platform/text/number_format.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace sovrana {
+
+namespace {
+
+QString q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The offsets window's edits as the process-wide number format reads them.
+std::optional<double> number(const QLineEdit *edit) {
+  const auto value = platform::text::parseNumber(edit->text().toStdString());
+  if (!value || !std::isfinite(static_cast<double>(*value))) return std::nullopt;
+  return static_cast<double>(*value);
+}
+
+void setMemoColour(QPlainTextEdit &memo, Colour colour) {
+  QPalette palette = memo.palette();
+  palette.setColor(QPalette::Base, QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF),
+                                          int((colour >> 16) & 0xFF)));
+  memo.setPalette(palette);
+}
+
+void setCommonDesignSettings(gnss::TVoskGPSReceiver &r, const char *logFile) {
+  r.SetCustomPortName("vcom1");
+  r.SetCommPort(gnss::spCustom);
+  r.SetBaudRate(gnss::IntToBaudRate(9600));
+  r.SetEnableDTROnOpen(false);
+  r.SetEnableRTSOnOpen(false);
+  r.SetPriority(gnss::tpTimeCritical);
+  r.SetForceCheckSum(false);
+  r.SetNMEALog(true);
+  r.SetLogDateTime(true);
+  r.SetLogFile(logFile);
+  r.SetCommands(gnss::AllNMEACommands);
+  r.SetSatelliteTypes(gnss::TSatelliteTypes{gnss::AllSatellites});
+  r.SetDelay(2);
+  r.SetNeedSynchronization(true);
+}
+
+} // namespace
+
+void StatusReporter::operator()(std::string_view text) const {
+  if (windows.FMsg) windows.FMsg->showMessage(q(text));
+  const gnss::TDateTimeParts moment = now();
+  AppendAutoEvent(text, EventsLogFile(folders, DateText(moment)), moment);
+}
+
+void SetGnssReceiverDesignSettings(gnss::TVoskGPSReceiver &receiver) {
+  setCommonDesignSettings(receiver, "marvesta_GPS.log");
+  receiver.SetConnectionTimeout(5);
+  receiver.SetIdleInterval(1);
+}
+
+void SetSounderReceiverDesignSettings(gnss::TVoskGPSReceiver &receiver) {
+  setCommonDesignSettings(receiver, "marvesta_SBES.log");
+  receiver.SetConnectionTimeout(10);
+  receiver.SetIdleInterval(2);
+}
+
+Acquisition::Acquisition(MainState &state, PlotraMap &map, gnss::TVoskGPSReceiver &ZGPS1,
+                         gnss::TVoskGPSReceiver &ZSENSOR, SovranaWindows &windows,
+                         AcquisitionControls controls, StatusReporter report)
+    : state_(state), map_(map), gnss_(ZGPS1), sounder_(ZSENSOR), windows_(windows),
+      controls_(std::move(controls)), report_(std::move(report)) {}
+
+void Acquisition::RealtimeClick() {
+  // The visual style cannot change once acquisition has been touched.
+  if (windows_.fTheme) windows_.fTheme->gThemeFrame->setEnabled(false);
+  if (controls_.themeSelection1) controls_.themeSelection1->setEnabled(false);
+
+  if (!state_.AcquisitionRunning) {
+    if (windows_.FGPS) {
+      windows_.FGPS->GPSSetClick();
+      windows_.FGPS->SensorSetClick();
+    }
+    open(gnss_);
+    if (windows_.FGPS && windows_.FGPS->SensorEnabled->isChecked()) open(sounder_);
+    state_.AcquisitionRunning = true;
+  } else {
+    gnss_.Close();
+    sounder_.Close();
+    state_.AcquisitionRunning = false;
+  }
+}
+
+void Acquisition::ConnectIconClick() {
+  if (!windows_.FGPS) return;
+  windows_.FGPS->show();
+  windows_.FGPS->raise();
+}
+
+void Acquisition::open(gnss::TVoskGPSReceiver &receiver) {
+  // Without a word the operator would take the pressed button for a running
+  // acquisition: a port that is missing or refuses to open is told.
+  try {
+    if (receiver.Open() || receiver.IsConnected()) return;
+    report_("Cannot connect to port " + receiver.PortName() + ".");
+  } catch (const gnss::EVoskGPSReceiverException &error) {
+    report_(error.what());
+  }
+}
+
+void Acquisition::ZGPS1Connect(gnss::TCommPort port) {
+  report_(StatusMessage(ReceiverEvent::GnssConnect, state_.LanguageTurkish,
+                        gnss_.CommPortToString(port)));
+  setDrawingToolsVisible(false);
+  setRealtimeDown(true);
+  state_.VesselLayer = map_.LayerFindByName(QStringLiteral("Marvesta Vessel"));
+  map_.SetLayerAction(state_.VesselLayer, 1); // shown only: the symbol cannot be picked
+  startMapLoop();
+}
+
+void Acquisition::ZGPS1Disconnect(gnss::TCommPort port) {
+  stopMapLoop();
+  report_(StatusMessage(ReceiverEvent::GnssDisconnect, state_.LanguageTurkish,
+                        gnss_.CommPortToString(port)));
+  setDrawingToolsVisible(true);
+  setRealtimeDown(false);
+}
+
+void Acquisition::ZGPS1Idle() {
+  stopMapLoop();
+  state_.CurrentLatitude = 0;
+  state_.CurrentLongitude = 0;
+  report_(StatusMessage(ReceiverEvent::GnssIdle, state_.LanguageTurkish));
+  if (windows_.fRealtime) TfRealtime::SetBoxColour(*windows_.fRealtime->GPSGroupBox, kRed);
+}
+
+void Acquisition::ZGPS1Timeout() {
+  report_(StatusMessage(ReceiverEvent::GnssTimeout, state_.LanguageTurkish));
+  if (windows_.FGPS) setMemoColour(*windows_.FGPS->MemoGPS, kRed);
+}
+
+void Acquisition::ZGPS1Send(std::string_view bytes) {
+  report_(StatusMessage(ReceiverEvent::GnssSend, state_.LanguageTurkish, bytes));
+}
+
+bool Acquisition::refreshOffsets() {
+  const TOffsets *offsets = windows_.Offsets;
+  if (!offsets || offsets->isVisible()) return true;
+  // In this order; a text that is no number ends the copy there, and the
+  // values copied before it stay.
+  const std::pair<QLineEdit *, double MainState::*> fields[] = {
+      {offsets->OffsetA, &MainState::TransducerDraft},
+      {offsets->SV, &MainState::SoundVelocity},
+      {offsets->OffsetC, &MainState::AntennaHeightAboveWater},
+      {offsets->TideHt, &MainState::ManualTide},
+  };
+  for (const auto &[edit, value] : fields) {
+    const auto read = number(edit);
+    if (!read) return false;
+    state_.*value = *read;
+  }
+  return true;
+}
+
+void Acquisition::ZGPS1NewCommand(std::string_view sentence) {
+  if (windows_.FGPS && windows_.FGPS->isVisible())
+    windows_.FGPS->MemoGPS->appendPlainText(q(sentence));
+  if (const auto heading = GyroHeadingFrom(sentence)) state_.GyroHeading = *heading;
+  if (!refreshOffsets()) return;
+  if (const auto rtk = RtkHeightsFrom(sentence, state_.AntennaHeightAboveWater)) {
+    state_.RtkAntennaHeight = rtk->antennaHeight;
+    state_.RtkTide = rtk->tide;
+  }
+  const int quality = gnss_.IsFix();
+  if (quality == state_.LastFixQuality) return;
+  if (windows_.fRealtime)
+    TfRealtime::SetBoxColour(*windows_.fRealtime->GPSGroupBox, FixQualityColour(quality));
+  state_.LastFixQuality = quality;
+}
+
+void Acquisition::ZGPS1Position3DChange(long double latitude, long double longitude,
+                                        long double altitude) {
+  state_.CurrentLatitude = static_cast<double>(latitude);
+  state_.CurrentLongitude = static_cast<double>(longitude);
+  state_.CurrentAltitude = static_cast<double>(altitude);
+}
+
+void Acquisition::ZGPS1SpeedChange(long double kilometresPerHour) {
+  if (windows_.fRealtime)
+    windows_.fRealtime->Speed->setText(q(SpeedLabel(static_cast<double>(kilometresPerHour))));
+}
+
+void Acquisition::ZSENSORConnect(gnss::TCommPort port) {
+  report_(StatusMessage(ReceiverEvent::SensorConnect, state_.LanguageTurkish,
+                        sounder_.CommPortToString(port)));
+}
+
+void Acquisition::ZSENSORDisconnect(gnss::TCommPort port) {
+  report_(StatusMessage(ReceiverEvent::SensorDisconnect, state_.LanguageTurkish,
+                        sounder_.CommPortToString(port)));
+  setRealtimeDown(false);
+}
+
+void Acquisition::ZSENSORIdle() {
+  report_(StatusMessage(ReceiverEvent::SensorIdle, state_.LanguageTurkish));
+  setDepthFramesRed();
+}
+
+void Acquisition::ZSENSORTimeout() {
+  report_(StatusMessage(ReceiverEvent::SensorTimeout, state_.LanguageTurkish));
+  setDepthFramesRed();
+}
+
+void Acquisition::HemisphereGNSS1Click() {
+  for (std::string_view text : HemisphereSetupTexts())
+    gnss_.Send(text);
+}
+
+void Acquisition::ActivateNMEAMessages1Click() {
+  for (std::string_view text : TopconSetupTexts())
+    gnss_.Send(text);
+}
+
+void Acquisition::setDrawingToolsVisible(bool visible) {
+  for (QToolButton *button : controls_.drawingTools)
+    if (button) button->setVisible(visible);
+}
+
+void Acquisition::setRealtimeDown(bool down) {
+  if (controls_.Realtime) controls_.Realtime->setChecked(down);
+}
+
+void Acquisition::startMapLoop() {
+  // An interval of 0 is a stopped timer here, as the navigation settings
+  // use it.
+  if (controls_.tMap && controls_.tMap->interval() > 0) controls_.tMap->start();
+}
+
+void Acquisition::stopMapLoop() {
+  if (controls_.tMap) controls_.tMap->stop();
+}
+
+void Acquisition::setDepthFramesRed() {
+  if (!windows_.fRealtime) return;
+  TfRealtime::SetBoxColour(*windows_.fRealtime->DepthFrameHi, kRed);
+  TfRealtime::SetBoxColour(*windows_.fRealtime->DepthFrameLo, kRed);
+}
+
+} // namespace sovrana

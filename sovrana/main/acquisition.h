@@ -1,0 +1,119 @@
+// Acquisition: the `Realtime` toggle that opens and closes the two
+// receivers, everything the main window does when either of them connects,
+// disconnects, falls silent or times out, and the main window's own use of
+// the GNSS sentences (gyro heading, RTK antenna height and tide, the
+// fix-quality colour, position and speed) and the receiver set-up commands.
+//
+// Every member runs on the main thread: the receivers deliver their events
+// there (NeedSynchronization on), and the map loop and the sounder handler
+// share `MainState` with these handlers without locks.
+//
+// The windows are reached through `SovranaWindows` at the moment they are
+// needed; one that is not created (null) is passed over.
+#pragma once
+
+#include "sovrana/core/day_folders.h"
+
+#include "gnss/date_time.h"
+#include "gnss/serial/serial_types.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QTimer;
+class QToolButton;
+
+namespace gnss {
+class TVoskGPSReceiver;
+}
+
+namespace sovrana {
+
+struct MainState;
+class PlotraMap;
+struct SovranaWindows;
+
+// A status or connection event's text, in this order: the message window
+// shows it, its memo takes it as a new line, and the day's events log gets
+// it as an `AutoEventRecord`. A log that cannot be written (the day's folders
+// missing) does not stop the message.
+struct StatusReporter {
+  SovranaWindows &windows;
+  DayFolders folders;
+  std::function<gnss::TDateTimeParts()> now = gnss::LocalNow;
+
+  void operator()(std::string_view text) const;
+};
+
+// The receivers' settings before the device settings window applies its
+// own: a custom port "vcom1" at 9600 Bd without DTR and RTS, a time-critical
+// reader polling every 2 ms, no checksum check, every sentence type and
+// talker passed on, the NMEA log with date and time, events on the main
+// thread; silence is idle after 1 s (GNSS) or 2 s (sounder) and a time-out
+// after 5 s or 10 s.
+void SetGnssReceiverDesignSettings(gnss::TVoskGPSReceiver &receiver);
+void SetSounderReceiverDesignSettings(gnss::TVoskGPSReceiver &receiver);
+
+// The main window's controls that acquisition drives.
+struct AcquisitionControls {
+  QToolButton *Realtime = nullptr;         // a toggle: down while the GNSS receiver is connected
+  std::vector<QToolButton *> drawingTools; // hidden while the GNSS receiver is connected
+  QTimer *tMap = nullptr;                  // the map loop
+  QAction *themeSelection1 = nullptr;      // "Theme Selection..."
+};
+
+class Acquisition {
+public:
+  Acquisition(MainState &state, PlotraMap &map, gnss::TVoskGPSReceiver &ZGPS1,
+              gnss::TVoskGPSReceiver &ZSENSOR, SovranaWindows &windows,
+              AcquisitionControls controls, StatusReporter report);
+
+  // Starts acquisition (the device settings applied, the GNSS receiver and,
+  // when enabled, the sounder opened) or stops it (both closed). A port that
+  // cannot be opened is told as a status message; acquisition counts as
+  // running all the same, so the next press closes.
+  void RealtimeClick();
+  // The "Settings" button: shows the device settings window.
+  void ConnectIconClick();
+
+  void ZGPS1Connect(gnss::TCommPort port);
+  void ZGPS1Disconnect(gnss::TCommPort port);
+  void ZGPS1Idle();
+  void ZGPS1Timeout();
+  void ZGPS1Send(std::string_view bytes);
+  void ZGPS1NewCommand(std::string_view sentence);
+  void ZGPS1Position3DChange(long double latitude, long double longitude, long double altitude);
+  void ZGPS1SpeedChange(long double kilometresPerHour);
+
+  void ZSENSORConnect(gnss::TCommPort port);
+  void ZSENSORDisconnect(gnss::TCommPort port);
+  void ZSENSORIdle();
+  void ZSENSORTimeout();
+
+  // The hidden set-up submenu: the texts written to the GNSS receiver one by
+  // one. On a port that is not open the receiver's error escapes (for the
+  // application's error box) and the remaining texts are not sent.
+  void HemisphereGNSS1Click();
+  void ActivateNMEAMessages1Click();
+
+private:
+  void setDrawingToolsVisible(bool visible);
+  void setRealtimeDown(bool down);
+  void startMapLoop();
+  void stopMapLoop();
+  void setDepthFramesRed();
+  bool refreshOffsets();
+  void open(gnss::TVoskGPSReceiver &receiver);
+
+  MainState &state_;
+  PlotraMap &map_;
+  gnss::TVoskGPSReceiver &gnss_;
+  gnss::TVoskGPSReceiver &sounder_;
+  SovranaWindows &windows_;
+  AcquisitionControls controls_;
+  StatusReporter report_;
+};
+
+} // namespace sovrana

@@ -1,0 +1,312 @@
+#include "main_fixture.h"
+
+#include "sovrana/core/colours.h"
+#include "sovrana/core/receiver_sentences.h"
+#include "sovrana/main/acquisition.h"
+#include "sovrana/plotra_client/plotra_map.h"
+
+#include "gnss/serial/vosk_gps_receiver.h"
+#include "testing/child_process.h"
+#include "testing/missing.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <map>
+#include <sstream>
+
+namespace sovrana {
+namespace {
+
+class Acquiring : public testing::AcquisitionTest {
+protected:
+  std::vector<QToolButton *> drawingTools() const {
+    return {main->ToolButton9,  main->ToolButton10, main->ToolButton14, main->ToolButton15,
+            main->ToolButton16, main->ToolButton17, main->ToolButton18, main->ToolButton19,
+            main->ToolButton20, main->ToolButton22, main->ToolButton24};
+  }
+  bool drawingToolsHidden() const {
+    for (QToolButton *button : drawingTools())
+      if (!button->isHidden()) return false;
+    return true;
+  }
+  void offsets(const char *a, const char *sv, const char *c, const char *tide) {
+    Offsets->OffsetA->setText(a);
+    Offsets->SV->setText(sv);
+    Offsets->OffsetC->setText(c);
+    Offsets->TideHt->setText(tide);
+  }
+  // One line through the GNSS receiver's decoding, as its reader hands it on
+  // (no NMEA log: the design's log file has no folder).
+  void gnssLine(const std::string &line) {
+    main->ZGPS1.SetNMEALog(false);
+    main->ZGPS1.FeedGPSReceiver(line + "\r\n");
+  }
+};
+
+TEST_F(Acquiring, RealtimeConnectsTheGnssReceiverAndTheSecondPressUndoesEveryStep) {
+  main->show();
+  main->state.LanguageTurkish = false;
+  Offsets->hide(); // shown at start; its values are read while it is hidden
+  main->tMap->setInterval(1000);
+  offsets("0.5", "1520", "1.2", "0");
+  main->ConnectIcon->click(); // the device settings, whose monitor echoes the sentences
+  ASSERT_TRUE(FGPS->isVisible());
+  main->Realtime->click();
+  ASSERT_TRUE(main->ZGPS1.IsConnected());
+  EXPECT_FALSE(main->ZSENSOR.IsConnected()); // "Sensor Enabled" is not ticked
+  EXPECT_TRUE(main->state.AcquisitionRunning);
+  const QString connected = "Connected to GPS on " + QString::fromStdString(gpsPort.path());
+  EXPECT_EQ(memoLines(), QStringList{connected});
+  EXPECT_NE(eventsLog().find("Auto Event:\t2014-03-05 140730000\t" + connected.toStdString()),
+            std::string::npos)
+      << eventsLog();
+  EXPECT_TRUE(drawingToolsHidden());
+  EXPECT_TRUE(main->Realtime->isChecked());
+  EXPECT_TRUE(main->tMap->isActive());
+  EXPECT_EQ(main->state.VesselLayer, main->fcad.LayerFindByName("Marvesta Vessel"));
+  EXPECT_EQ(main->fcad.GetLayerAction(main->state.VesselLayer), 1);
+  EXPECT_FALSE(fTheme->gThemeFrame->isEnabled());
+  EXPECT_FALSE(main->themeSelection1->isEnabled());
+
+  // The example fix: RTK fixed, altitude 545.4 and separation 46.9 over an
+  // antenna 1.2 above the water; then a gyro heading.
+  gpsPort.send("$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47\r\n"
+               "$HEHDT,123.4,T\r\n");
+  ASSERT_TRUE(waitFor([&] { return main->state.GyroHeading == 123.4; }));
+  EXPECT_NEAR(main->state.RtkAntennaHeight, 592.3, 1e-9);
+  EXPECT_NEAR(main->state.RtkTide, 591.1, 1e-9);
+  EXPECT_EQ(main->state.SoundVelocity, 1520);
+  EXPECT_NEAR(main->state.CurrentLatitude, 48 + 7.038 / 60, 1e-9);
+  EXPECT_EQ(boxColour(*fRealtime->GPSGroupBox), rgb(kGreen));
+  EXPECT_TRUE(FGPS->MemoGPS->toPlainText().endsWith(
+      "\n$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47\n$HEHDT,123.4,T"));
+
+  main->Realtime->click();
+  EXPECT_FALSE(main->ZGPS1.IsConnected());
+  EXPECT_FALSE(main->state.AcquisitionRunning);
+  EXPECT_EQ(memoLines().back(),
+            "Disconnected from GPS on " + QString::fromStdString(gpsPort.path()));
+  EXPECT_FALSE(drawingToolsHidden());
+  EXPECT_FALSE(main->Realtime->isChecked());
+  EXPECT_FALSE(main->tMap->isActive());
+}
+
+TEST_F(Acquiring, TheSounderOpensWhenEnabledAndItsDisconnectPutsTheButtonUp) {
+  FGPS->SensorEnabled->setChecked(true);
+  main->Realtime->click();
+  ASSERT_TRUE(main->ZSENSOR.IsConnected());
+  EXPECT_EQ(memoLines().back(),
+            "Connected to NMEA Sensor on " + QString::fromStdString(sounderPort.path()));
+  main->ZSENSOR.Close();
+  EXPECT_FALSE(main->Realtime->isChecked());
+  EXPECT_EQ(memoLines().back(),
+            "Disconnected from NMEA Sensor on " + QString::fromStdString(sounderPort.path()));
+}
+
+TEST_F(Acquiring, APortThatCannotBeOpenedIsToldAndTheNextPressCloses) {
+  setPortFields(false, (dir / "no-such-port").string());
+  main->Realtime->click();
+  EXPECT_FALSE(main->ZGPS1.IsConnected());
+  EXPECT_TRUE(main->state.AcquisitionRunning);
+  EXPECT_EQ(memoLines(),
+            QStringList{"Cannot connect to port " +
+                        QString::fromStdString((dir / "no-such-port").string()) + "."});
+  main->Realtime->click();
+  EXPECT_FALSE(main->state.AcquisitionRunning);
+}
+
+TEST_F(Acquiring, SilenceAndTimeOutsAreToldInTheLanguageOfTheMomentAndPaintTheirBoxes) {
+  struct Case {
+    std::function<void(TFNav &)> event;
+    const char *english;
+    const char *turkish;
+  };
+  const Case cases[] = {
+      {[](TFNav &m) { m.ZGPS1.OnIdle(m.ZGPS1); }, "GPS is idle!", "GPS'ten veri alınamıyor!"},
+      {[](TFNav &m) { m.ZGPS1.OnTimeout(m.ZGPS1); }, "GPS Timeout!", "GPS zamanaşımına uğradı!"},
+      {[](TFNav &m) { m.ZSENSOR.OnIdle(m.ZSENSOR); },
+       "Sensor timeout! Check your connection to the Sensor.",
+       "Sensör (SBES) zaman aşımına uğradı! Lütfen bağlantınızı kontrol ediniz."},
+      {[](TFNav &m) { m.ZSENSOR.OnTimeout(m.ZSENSOR); }, "Sensor TimeOut.",
+       "Sensör zaman aşımına uğradı."},
+      {[](TFNav &m) { m.ZGPS1.OnDisconnect(m.ZGPS1, gnss::spCustom); },
+       "Disconnected from GPS on vcom1", "vcom1 GPS baglantısı kesildi."},
+  };
+  for (bool turkish : {false, true}) {
+    main->state.LanguageTurkish = turkish;
+    for (const Case &c : cases) {
+      c.event(*main);
+      const QString text = QString::fromUtf8(turkish ? c.turkish : c.english);
+      EXPECT_EQ(memoLines().back(), text);
+      EXPECT_TRUE(eventsLog().ends_with("\t" + text.toStdString()));
+    }
+  }
+  // GNSS idle: the map loop stops and the position is forgotten.
+  main->state.CurrentLatitude = 41;
+  main->tMap->start(1000);
+  main->ZGPS1.OnIdle(main->ZGPS1);
+  EXPECT_FALSE(main->tMap->isActive());
+  EXPECT_EQ(main->state.CurrentLatitude, 0);
+  EXPECT_EQ(boxColour(*fRealtime->GPSGroupBox), rgb(kRed));
+  EXPECT_EQ(FGPS->MemoGPS->palette().color(QPalette::Base), rgb(kRed));
+  EXPECT_EQ(boxColour(*fRealtime->DepthFrameHi), rgb(kRed));
+  EXPECT_EQ(boxColour(*fRealtime->DepthFrameLo), rgb(kRed));
+  // The messages pile up in the window's memo, and the log holds them in order.
+  EXPECT_EQ(memoLines().size(), 2 * std::size(cases) + 1);
+}
+
+TEST_F(Acquiring, OffsetsAreCopiedWhileTheirWindowIsHiddenUpToATextThatIsNoNumber) {
+  const std::string rtk = "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47";
+  offsets("0.5", "1520", "1.2", "0.3");
+  gnssLine(rtk);
+  EXPECT_EQ(main->state.TransducerDraft, 0.5);
+  EXPECT_EQ(main->state.SoundVelocity, 1520);
+  EXPECT_EQ(main->state.AntennaHeightAboveWater, 1.2);
+  EXPECT_EQ(main->state.ManualTide, 0.3);
+  EXPECT_NEAR(main->state.RtkTide, 591.1, 1e-9);
+
+  Offsets->show(); // while the operator types, the last values stay in use
+  offsets("9", "9", "9", "9");
+  gnssLine(rtk);
+  EXPECT_EQ(main->state.TransducerDraft, 0.5);
+  Offsets->hide();
+
+  // A sound velocity that is no number: the draft before it is taken, the
+  // rest of the sentence's handling (RTK heights, fix colour) is not done.
+  offsets("0.75", "15x0", "2.2", "0.4");
+  gnssLine("$GPGGA,123520,4807.038,N,01131.000,E,5,08,0.9,545.4,M,46.9,M,,*46");
+  EXPECT_EQ(main->state.TransducerDraft, 0.75);
+  EXPECT_EQ(main->state.SoundVelocity, 1520);
+  EXPECT_EQ(main->state.AntennaHeightAboveWater, 1.2);
+  EXPECT_EQ(main->state.LastFixQuality, 4);
+
+  // Quality 5 keeps the last RTK-fixed values and turns the box yellow.
+  offsets("0.75", "1500", "2.2", "0.4");
+  gnssLine("$GPGGA,123520,4807.038,N,01131.000,E,5,08,0.9,545.4,M,46.9,M,,*46");
+  EXPECT_NEAR(main->state.RtkTide, 591.1, 1e-9);
+  EXPECT_EQ(boxColour(*fRealtime->GPSGroupBox), rgb(kYellow));
+  // An empty separation: the altitude alone.
+  gnssLine("$GPGGA,123521,4807.038,N,01131.000,E,4,08,0.9,545.4,M,,M,,*");
+  EXPECT_NEAR(main->state.RtkAntennaHeight, 545.4, 1e-9);
+  EXPECT_NEAR(main->state.RtkTide, 543.2, 1e-9);
+}
+
+TEST_F(Acquiring, HeadingAndFixColourFollowRealCapturesAsPynmea2ReadsThem) {
+  const std::filesystem::path captures = std::filesystem::path(HS_SHARED_DIR) / "testdata" / "nmea";
+  if (!std::filesystem::exists(captures / "hemi.log"))
+    HS_SKIP_MISSING("no receiver captures in " << captures);
+  if (!testsupport::pythonHasModule("pynmea2"))
+    HS_SKIP_MISSING("pynmea2 (Debian python3-nmea2) is not installed");
+  offsets("0", "1500", "0", "0");
+  std::size_t headings = 0, colours = 0;
+  for (const char *name : {"hemi.log", "humminbird-M37.log", "GPSmap-76S.log"}) {
+    const auto reference = testsupport::runTool(
+        testsupport::kDebianPython,
+        {HS_SOURCE_DIR "/sovrana/main/tests/sentence_reference.py", (captures / name).string()});
+    ASSERT_TRUE(reference) << name;
+    std::map<int, std::pair<std::string, double>> expected;
+    std::istringstream rows(*reference);
+    for (std::string row; std::getline(rows, row);) {
+      std::istringstream cols(row);
+      int line = 0;
+      std::string key;
+      double value = 0;
+      cols >> line >> key >> value;
+      expected[line] = {key, value};
+    }
+    std::istringstream text(fileText(captures / name));
+    int number = 0;
+    for (std::string line; std::getline(text, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty() || line.front() == '#') continue;
+      gnssLine(line);
+      const auto it = expected.find(number++);
+      if (it == expected.end()) continue;
+      const auto &[key, value] = it->second;
+      if (key == "heading") {
+        EXPECT_DOUBLE_EQ(main->state.GyroHeading, value) << name << ": " << line;
+        ++headings;
+      } else if (key == "quality" && main->state.LastFixQuality != 0) {
+        EXPECT_EQ(main->state.LastFixQuality, int(value)) << name << ": " << line;
+        EXPECT_EQ(boxColour(*fRealtime->GPSGroupBox), rgb(FixQualityColour(int(value))))
+            << name << ": " << line;
+        ++colours;
+      }
+    }
+  }
+  EXPECT_GT(headings, 0u);
+  EXPECT_GT(colours, 0u);
+}
+
+TEST_F(Acquiring, SetUpCommandsWriteTheirExactBytesAndStopAtAPortThatIsNotOpen) {
+  EXPECT_FALSE(main->opcon1->isVisible());
+  main->HemisphereGNSS1->trigger(); // the port is not open
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text.toStdString(), "Port vcom1 is not open.");
+  EXPECT_TRUE(memoLines().isEmpty());
+
+  main->Realtime->click();
+  ASSERT_TRUE(main->ZGPS1.IsConnected());
+  const qsizetype before = memoLines().size();
+  main->HemisphereGNSS1->trigger();
+  main->opconNMEAMessages1->trigger();
+  std::string written;
+  const std::string expected = "$JASC,GPGGA,5\r\n$JASC,GPVTG,5\r\n$JASC,GPZDA,10\r\n"
+                               "%%dm\n%%em,/dev/ser/a,nmea/VTG:1\n%%em,/dev/ser/a,nmea/ZDA:30\n"
+                               "%%em,/dev/ser/a,nmea/GGA:0.5\n";
+  while (written.size() < expected.size()) {
+    const std::string more = gpsPort.receive();
+    if (more.empty()) break;
+    written += more;
+  }
+  EXPECT_EQ(written, expected);
+  const QStringList lines = memoLines().mid(before);
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines.front(), "Command sent to device: $JASC,GPGGA,5");
+  // One message per text, line ends included (the memo shows them as lines).
+  EXPECT_NE(eventsLog().find("Command sent to device: %%em,/dev/ser/a,nmea/GGA:0.5\r\n"),
+            std::string::npos);
+  EXPECT_NE(eventsLog().find("Command sent to device: $JASC,GPZDA,10\r\n\r\n"), std::string::npos);
+}
+
+TEST_F(Acquiring, ReceiversStartWithTheirDesignSettingsAndSpeedShowsKnots) {
+  struct Case {
+    gnss::TVoskGPSReceiver *receiver;
+    const char *logFile;
+    int timeout, idle;
+  };
+  for (const Case &c : {Case{&main->ZGPS1, "marvesta_GPS.log", 5, 1},
+                        Case{&main->ZSENSOR, "marvesta_SBES.log", 10, 2}}) {
+    gnss::TVoskGPSReceiver &r = *c.receiver;
+    EXPECT_EQ(r.GetCommPort(), gnss::spCustom);
+    EXPECT_EQ(r.CustomPortName(), "vcom1");
+    EXPECT_EQ(r.BaudRateToInt(r.GetBaudRate()), 9600);
+    EXPECT_FALSE(r.EnableDTROnOpen());
+    EXPECT_FALSE(r.EnableRTSOnOpen());
+    EXPECT_EQ(r.Priority(), gnss::tpTimeCritical);
+    EXPECT_FALSE(r.ForceCheckSum());
+    EXPECT_TRUE(r.NMEALog());
+    EXPECT_TRUE(r.LogDateTime());
+    EXPECT_EQ(r.LogFile(), c.logFile);
+    EXPECT_EQ(r.Commands(), gnss::AllNMEACommands);
+    EXPECT_EQ(r.Delay(), 2);
+    EXPECT_EQ(r.ConnectionTimeout(), c.timeout);
+    EXPECT_EQ(r.IdleInterval(), c.idle);
+    EXPECT_TRUE(r.NeedSynchronization());
+  }
+  for (const auto &[kmh, knots] : {std::pair{18.52L, "10.0"}, {10.0L, "5.4"}}) {
+    main->ZGPS1.OnSpeedChange(main->ZGPS1, kmh);
+    EXPECT_EQ(fRealtime->Speed->text().toStdString(), knots);
+  }
+}
+
+} // namespace
+} // namespace sovrana

@@ -1,0 +1,216 @@
+#include "main_fixture.h"
+
+#include "sovrana/core/colours.h"
+#include "sovrana/core/navigation_settings.h"
+#include "sovrana/core/sounding.h"
+#include "sovrana/main/sounding_road.h"
+#include "sovrana/plotra_client/plotra_map.h"
+#include "sovrana/windows/colour_box.h"
+
+#include "gnss/serial/vosk_gps_receiver.h"
+#include "platform/text/number_format.h"
+#include "testing/child_process.h"
+#include "testing/missing.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace sovrana {
+namespace {
+
+// The day's sounding log as lines without their CR LF ends (a line ended
+// otherwise keeps its stray characters and fails the comparisons).
+std::vector<std::string> logLines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  EXPECT_EQ(start, text.size()) << "a line without CR LF at the end of the log";
+  return lines;
+}
+
+std::vector<std::string> fields(const std::string &record) {
+  std::vector<std::string> out;
+  std::istringstream in(record);
+  for (std::string field; std::getline(in, field, ',');)
+    out.push_back(field);
+  return out;
+}
+
+class SoundingRoadTest : public testing::AcquisitionTest {
+protected:
+  void SetUp() override {
+    AcquisitionTest::SetUp();
+    if (HasFatalFailure()) return;
+    main->ZSENSOR.SetNMEALog(false);
+    main->ZGPS1.SetNMEALog(false);
+    CreateDataFolders(folders());
+    type("NMEA DPT", "%*6s,%lf");
+    Offsets->OffsetA->setText("0.5");
+    Offsets->SV->setText("1520");
+    Offsets->OffsetC->setText("1.2");
+    Offsets->TideHt->setText("0");
+    Navset->edDepthAlert1->setText("15");
+    Navset->fcadColor->setColour(kWhite);
+    main->fcad.SetBackColor(kWhite);
+  }
+  void type(const char *name, const char *format) {
+    FGPS->cSBESMessage->setCurrentText(name);
+    FGPS->eSBESFormat->setText(format);
+  }
+  // A GNSS fix, which also copies the offsets.
+  void fix() {
+    main->ZGPS1.FeedGPSReceiver(
+        "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47\r\n");
+  }
+  void sounder(const std::string &line) { main->ZSENSOR.FeedGPSReceiver(line + "\r\n"); }
+  std::vector<std::string> log() const {
+    const auto path = folders().CoordinatesFile;
+    return std::filesystem::exists(path) ? logLines(fileText(path)) : std::vector<std::string>{};
+  }
+  static constexpr const char *kHeader =
+      "Date,Lat,Lon,Elevation (Hi),Elevation (Lo),True Depth (Hi),True Depth (Lo),Raw Depth "
+      "(Hi),Raw Depth (Lo),Message Format,Sound Velocity,Transducer Draft,GPS, RTK Antenna "
+      "Height,Manual Tide,RTK Tide";
+};
+
+TEST_F(SoundingRoadTest, TheWorkedExampleArrivesOnThePortIsShownAlarmedAndLogged) {
+  // A first start: no profile choice stored, so the single velocity corrects.
+  ASSERT_FALSE(fSVP->profileInUse());
+  FGPS->SensorEnabled->setChecked(true);
+  main->Realtime->click();
+  ASSERT_TRUE(main->ZSENSOR.IsConnected());
+  gpsPort.send("$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47\r\n");
+  ASSERT_TRUE(waitFor([&] { return main->state.SoundVelocity == 1520; }));
+  FGPS->show(); // the monitor echoes every line while the window is open
+  sounderPort.send("$SDDPT,12.34,0.5*hh\r\n");
+  // The echogram's timer takes the flag; the log shows the sounding arrived.
+  ASSERT_TRUE(waitFor([&] { return log().size() == 2; }));
+  EXPECT_EQ(fRealtime->lDepthHi->text(), "13.00");
+  EXPECT_EQ(fRealtime->lDepthLo->text(), "0.50");
+  EXPECT_EQ(boxColour(*fRealtime->DepthFrameHi), rgb(kGreen));
+  EXPECT_EQ(main->fcad.GetBackColor(), kRed); // 13.00 <= 15
+  EXPECT_TRUE(FGPS->MemoSensor->toPlainText().endsWith("\n$SDDPT,12.34,0.5*hh"));
+  EXPECT_NEAR(main->state.TrueDepthHigh, 12.34 * 1520 / 1500 + 0.5, 1e-12);
+  const auto lines = log();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], kHeader);
+  EXPECT_EQ(lines[1].substr(lines[1].find(',')),
+            ",48.1173,11.5166666666667,-13.00,-0.50,13.00,0.50,12.34,0,NMEA DPT,1520.00,0.50,4,"
+            "592.30,0.00,591.10");
+
+  // Deeper than the alarm: the map's own colour again.
+  sounderPort.send("$SDDPT,20.0\r\n");
+  ASSERT_TRUE(waitFor([&] { return log().size() == 3; }));
+  EXPECT_EQ(main->fcad.GetBackColor(), kWhite);
+}
+
+TEST_F(SoundingRoadTest, ASounderCaptureIsLoggedWithTheDepthsPynmea2Reads) {
+  const std::filesystem::path capture =
+      std::filesystem::path(HS_SHARED_DIR) / "testdata" / "nmea" / "sounder.log";
+  if (!std::filesystem::exists(capture)) HS_SKIP_MISSING("no sounder capture " << capture);
+  if (!testsupport::pythonHasModule("pynmea2"))
+    HS_SKIP_MISSING("pynmea2 (Debian python3-nmea2) is not installed");
+  const auto reference = testsupport::runTool(
+      testsupport::kDebianPython,
+      {HS_SOURCE_DIR "/sovrana/main/tests/sentence_reference.py", capture.string()});
+  ASSERT_TRUE(reference);
+  std::vector<double> depths;
+  std::istringstream rows(*reference);
+  for (std::string row; std::getline(rows, row);) {
+    std::istringstream cols(row);
+    int line = 0;
+    std::string key;
+    double value = 0;
+    cols >> line >> key >> value;
+    if (key == "depth") depths.push_back(value);
+  }
+  ASSERT_FALSE(depths.empty());
+
+  type("NMEA DBT", "%*6s,%*lf,%*1s,%lf");
+  Offsets->SV->setText("1500");
+  Offsets->OffsetA->setText("0");
+  fix();
+  sounder("$SDDBT,40.2,f,12.25,M,6.7,F"); // feet, metres, fathoms: the metres are read
+  std::istringstream text(fileText(capture));
+  for (std::string line; std::getline(text, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() != '#') sounder(line); // ECGLL lines lack "DBT"
+  }
+  const auto lines = log();
+  ASSERT_EQ(lines.size(), depths.size() + 2);
+  EXPECT_EQ(fields(lines[1])[7], "12.25");
+  for (std::size_t i = 0; i < depths.size(); ++i) {
+    const auto f = fields(lines[i + 2]);
+    ASSERT_EQ(f.size(), 16u) << lines[i + 2];
+    EXPECT_DOUBLE_EQ(std::stod(f[7]), depths[i]) << lines[i + 2];
+    EXPECT_EQ(f[5], platform::text::formatFixed(depths[i], 2)) << lines[i + 2];
+    EXPECT_EQ(f[9], "NMEA DBT");
+  }
+}
+
+TEST_F(SoundingRoadTest, ASoundVelocityOfZeroIsNeverUsedAndIsToldOnce) {
+  Offsets->SV->setText("0");
+  fix();
+  const QString label = fRealtime->lDepthHi->text();
+  for (int i = 0; i < 3; ++i)
+    sounder("$SDDPT,12.34");
+  EXPECT_EQ(fRealtime->lDepthHi->text(), label);
+  EXPECT_EQ(main->state.TrueDepthHigh, 0);
+  EXPECT_FALSE(main->state.NewDepthFlag);
+  EXPECT_TRUE(log().empty());
+  const QString notice =
+      QString::fromStdString(SoundingNoticeText(SoundingNotice::NoSoundVelocity, false));
+  EXPECT_EQ(memoLines(), QStringList{notice});
+  EXPECT_TRUE(eventsLog().ends_with("\t" + notice.toStdString()));
+  EXPECT_NE(notice.indexOf("sound velocity is 0"), -1);
+}
+
+TEST_F(SoundingRoadTest, SoundingsBeforeTheFirstFixAreNotLoggedAndTheirCountIsTold) {
+  main->ZGPS1.FeedGPSReceiver("$HEHDT,1.0,T\r\n"); // offsets copied, no position yet
+  sounder("$SDDPT,12.34");
+  sounder("$SDDPT,12.5");
+  EXPECT_EQ(fRealtime->lDepthHi->text(), "13.17"); // shown all the same
+  EXPECT_TRUE(main->state.NewDepthFlag);
+  ASSERT_EQ(log().size(), 1u); // the header alone
+  EXPECT_EQ(memoLines(), QStringList{QString::fromStdString(
+                             SoundingNoticeText(SoundingNotice::NoPosition, false))});
+  fix();
+  sounder("$SDDPT,13");
+  const auto lines = log();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(fields(lines[1])[1], "48.1173");
+  EXPECT_EQ(memoLines().back(), "Soundings are logged again; 2 soundings without a GNSS position "
+                                "were not logged.");
+  EXPECT_EQ(main->soundingRoad().sounding().withheldWithoutPosition, 2u);
+  for (const std::string &line : lines)
+    EXPECT_EQ(line.find(",0,0,"), std::string::npos) << line;
+}
+
+TEST_F(SoundingRoadTest, ALogThatCannotBeWrittenIsToldOnceAndItsLostRecordsCounted) {
+  std::filesystem::remove_all(folders().DayFolder);
+  std::filesystem::create_directories(folders().DayFolder);
+  std::ofstream(folders().DayLogFolder) << "a file where the folder belongs";
+  fix();
+  sounder("$SDDPT,12.34");
+  sounder("$SDDPT,12.5");
+  EXPECT_EQ(fRealtime->lDepthHi->text(), "13.17");
+  EXPECT_EQ(main->soundingRoad().sounding().droppedUnwritable, 2u);
+  ASSERT_EQ(memoLines().size(), 1);
+  EXPECT_TRUE(
+      memoLines().front().startsWith("The sounding log cannot be written: " +
+                                     QString::fromStdString(folders().CoordinatesFile.string())))
+      << memoLines().front().toStdString();
+}
+
+} // namespace
+} // namespace sovrana

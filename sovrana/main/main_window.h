@@ -36,6 +36,9 @@ class QWidget;
 
 namespace sovrana {
 
+class MapUpdate;
+class MapCommands;
+class EventMarks;
 class ProjectFiles;
 
 class TFNav : public QMainWindow {
@@ -119,6 +122,13 @@ public:
   void Exit1Click();
   void About1Click();
 
+  // The map loop (tMap's tick), the map commands and the event marks; their
+  // handlers are bound to the menus, buttons and map events.
+  std::unique_ptr<MapUpdate> mapUpdate;
+  std::unique_ptr<MapCommands> mapCommands;
+  std::unique_ptr<EventMarks> eventMarks;
+  void tMapTimer();
+
   // Called when the window has closed (the program ends its message loop).
   std::function<void()> onClosed;
 
@@ -132,11 +142,13 @@ public:
 protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
 
 private:
   void buildMenus();
   void buildToolBars();
   void buildBottomPanel();
+  void bindMapHandlers();
 
   std::unique_ptr<ProjectFiles> project_;
   bool shown_ = false;

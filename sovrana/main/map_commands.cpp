@@ -148,9 +148,11 @@ void MapCommands::ToolButton4Click() {
 void MapCommands::fcadShapeNumberSelected(short /*shapeType*/, int shape) {
   if (!selectionHighlight_ || !windows_.Navset) return;
   const auto width = windows_.Navset->trackWidth();
-  // A track width that is no whole number highlights nothing; the
-  // navigation settings name the field when the map loop reads it.
-  if (!std::holds_alternative<int>(width)) return;
+  if (const auto *error = std::get_if<FieldError>(&width)) {
+    messages_.show(parts_.parent, kSovranaTitle, ToQString(error->message(state_.LanguageTurkish)),
+                   platform::qt::MessageIcon::Warning, platform::qt::MessageButtons::Ok);
+    return;
+  }
   const int trackWidth = std::get<int>(width);
   if (map_.GetShapePenWidth(shape) == trackWidth) {
     map_.SetShapePenWidth(shape, kHighlightPenWidth);

@@ -243,6 +243,15 @@ TEST_F(MapCommandsOnTheMap, ASelectedTrackMarkTogglesBetweenTheTrackWidthAndThre
     EXPECT_EQ(main->fcad.GetShapePenWidth(mark), c.after) << c.trackWidth << " " << c.before;
     EXPECT_EQ(probe->selected(mark), c.staysSelected) << c.trackWidth << " " << c.before;
   }
+  // A track width that is no whole number is named; the mark stays as it is.
+  windows->Navset->TrackWidth->setText("wide");
+  main->fcad.ShapeDeselect(mark);
+  messages.shown.clear();
+  probe->select(mark);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains("wide"));
+  EXPECT_EQ(main->fcad.GetShapePenWidth(mark), 3);
+
   // In track-selection mode the highlight is off.
   button("ToolButton6")->click();
   windows->Navset->TrackWidth->setText("2");

@@ -1,6 +1,7 @@
 #include "sovrana/main/event_marks.h"
 
 #include "sovrana/core/date_texts.h"
+#include "sovrana/core/day_folders.h"
 #include "sovrana/core/text_files.h"
 #include "sovrana/main/main_state.h"
 #include "sovrana/plotra_client/plotra_map.h"
@@ -57,7 +58,10 @@ void EventMarks::btEventAddClick() {
   }
   mark.gridHeading = state_.GridHeading;
   const auto log = EventsLogFile(env_.folders, DateText(now));
-  const bool logged = AppendToLog(log, WithCrLf(EventMarkRecord(mark, now)));
+  const std::string line = WithCrLf(EventMarkRecord(mark, now));
+  // The day's folders are made on demand, as for the status lines.
+  const bool logged =
+      AppendToLog(log, line) || (CreateDataFolders(env_.folders).ok && AppendToLog(log, line));
 
   if (!stored) {
     warn("The event number could not be stored in the settings file; the next mark may repeat "

@@ -4,10 +4,11 @@
 // that fill the run-line window.
 //
 // The event counter lives in the settings file (section "EVENTS", key
-// "Event Number") and is never reset. A mark whose number could not be
-// stored, or whose log line could not be written, is reported in a warning
-// box: a number given twice or a line missing from the log would otherwise
-// go unnoticed until the survey is processed.
+// "Event Number") and is never reset. The day's folders are made when the
+// log finds them missing. A mark whose number could not be stored, or whose
+// log line could still not be written, is reported in a warning box: a
+// number given twice or a line missing from the log would otherwise go
+// unnoticed until the survey is processed.
 #pragma once
 
 #include "sovrana/core/event_marks.h"

@@ -6,7 +6,9 @@
 
 #include "sovrana/main/project_files.h"
 
+#include "sovrana/core/auto_event.h"
 #include "sovrana/core/date_texts.h"
+#include "sovrana/core/day_folders.h"
 #include "sovrana/plotra_client/plotra_map.h"
 #include "sovrana/windows/about_window.h"
 #include "sovrana/windows/device_settings_window.h"
@@ -19,6 +21,7 @@
 #include "sovrana/windows/window_basics.h"
 
 #include "gnss/serial/vosk_gps_receiver.h"
+#include "platform/log/log.h"
 #include "platform/mainthread/qt_main_thread_invoker.h"
 #include "platform/profile/profile_file.h"
 #include "platform/serial/present_ports.h"
@@ -40,9 +43,11 @@
 
 #include <algorithm>
 
-#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+
 #include <sys/stat.h>
-#include <unistd.h>
+#include <sys/sysmacros.h>
 
 namespace sovrana {
 
@@ -61,15 +66,36 @@ std::shared_ptr<platform::mainthread::MainThreadInvoker> MainThreadInvoker() {
 
 // Whether the path names a terminal device (a serial adapter, a pseudo-
 // terminal): such a custom port counts as present even when the terminal
-// class does not list it.
+// class does not list it. Decided by the device number against the kernel's
+// terminal drivers, without opening the device (opening a serial port may
+// toggle its modem lines).
 bool IsTerminalDevice(const std::string &path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool terminal = ::isatty(fd) == 1;
-  ::close(fd);
-  return terminal;
+  const unsigned major = ::major(info.st_rdev);
+  const unsigned minor = ::minor(info.st_rdev);
+  std::ifstream drivers("/proc/tty/drivers");
+  // "<driver> <node> <major> <minor or first-last> <type>"; only serial
+  // lines and pseudo-terminal slaves, not the console or /dev/tty.
+  for (std::string line; std::getline(drivers, line);) {
+    std::istringstream fields(line);
+    std::string driver, node, minors, type;
+    unsigned driverMajor = 0;
+    if (!(fields >> driver >> node >> driverMajor >> minors >> type) || driverMajor != major)
+      continue;
+    if (type != "serial" && type != "pty:slave") continue;
+    unsigned first = 0, last = 0;
+    const std::size_t dash = minors.find('-');
+    try {
+      first = static_cast<unsigned>(std::stoul(minors.substr(0, dash)));
+      last = dash == std::string::npos ? first
+                                       : static_cast<unsigned>(std::stoul(minors.substr(dash + 1)));
+    } catch (const std::exception &) {
+      continue;
+    }
+    if (minor >= first && minor <= last) return true;
+  }
+  return false;
 }
 
 std::unique_ptr<gnss::TVoskGPSReceiver> MakeReceiver() {
@@ -129,14 +155,13 @@ template <class Window> QWidget *Cast(Window *window) {
 
 } // namespace
 
-TFNav::TFNav(WindowEnvironment environment, platform::qt::FileDialogs &files,
-             platform::qt::ModalRunner &modal, QWidget *parent)
-    : QMainWindow(parent), env_(std::move(environment)), files_(files), modal_(modal),
+TFNav::TFNav(WindowEnvironment environment, platform::qt::ModalRunner &modal, QWidget *parent)
+    : QMainWindow(parent), env_(std::move(environment)), modal_(modal),
       map_(std::make_unique<PlotraMap>(nullptr)), gps_(MakeReceiver()), sensor_(MakeReceiver()),
       fcad(*map_), ZGPS1(*gps_), ZSENSOR(*sensor_) {
   setObjectName(QStringLiteral("FNav"));
   setWindowTitle(kSovranaTitle);
-  env_.LanguageTurkish = &state.LanguageTurkish;
+  env_.languageTurkish = [this] { return state.LanguageTurkish; };
 
   // tMap runs the map loop, tEchogram the echogram's painting; both stay
   // stopped (interval 0) until their windows set them.
@@ -166,7 +191,7 @@ TFNav::TFNav(WindowEnvironment environment, platform::qt::FileDialogs &files,
   resize(1024, 700);
 
   project_ = std::make_unique<ProjectFiles>(
-      ProjectFiles::Parts{state, fcad, env_, files_, *this, [this] { return OpenDialog1Title; },
+      ProjectFiles::Parts{state, fcad, env_, env_.files, *this, [this] { return OpenDialog1Title; },
                           [this] { return SaveDialog1Title; }, [this] { return windows.fSVP; }});
   tMap->setInterval(1000);
   bindMapHandlers();
@@ -365,9 +390,7 @@ void TFNav::buildBottomPanel() {
 
 void TFNav::bindMapHandlers() {
   mapUpdate = std::make_unique<MapUpdate>(state, fcad, ZGPS1, windows,
-                                          MapUpdate::Panel{*Lat, *Lon, *eGridSize, *cGrid},
-                                          WindowServices{env_.messages, files_, env_.settingsPath,
-                                                         [this] { return state.LanguageTurkish; }});
+                                          MapUpdate::Panel{*Lat, *Lon, *eGridSize, *cGrid}, env_);
   mapCommands = std::make_unique<MapCommands>(
       state, fcad, windows, MapCommands::Parts{*cGrid, Deletetracksselected1, this}, env_.messages,
       env_.settingsPath);
@@ -459,6 +482,16 @@ void TFNav::wheelEvent(QWheelEvent *event) {
   });
 }
 
+bool TFNav::AppendAutoEvent(const QString &message) {
+  const gnss::TDateTimeParts now = env_.now();
+  const std::string text = message.toStdString();
+  const std::filesystem::path file = EventsLogFile(env_.folders, DateText(now));
+  if (sovrana::AppendAutoEvent(text, file, now)) return true;
+  if (CreateDataFolders(env_.folders).ok && sovrana::AppendAutoEvent(text, file, now)) return true;
+  platform::log::Event("sovrana", "events log " + file.string() + " not written: " + text);
+  return false;
+}
+
 void TFNav::guarded(const std::function<void()> &handler) {
   platform::qt::guarded(env_.messages, this, kSovranaTitle, handler);
 }
@@ -501,7 +534,7 @@ void TFNav::FormShow() {
     fcad.SetWorldRight(ReadReal(settings, "CANVAS", "PlanWorldRight", 1000));
     fcad.SetWorldTop(ReadReal(settings, "CANVAS", "PlanWorldTop", 1000));
     fcad.SetWorldBottom(ReadReal(settings, "CANVAS", "PlanWorldBottom", 0));
-  } catch (const std::exception &) {
+  } catch (...) {
     // The rest of the settings is skipped; the layers and windows still come.
   }
   OpenStandardLayers(fcad, state, StandardLayerOrder::ShowStep);

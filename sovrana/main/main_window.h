@@ -45,7 +45,6 @@ class TFNav : public QMainWindow {
   Q_OBJECT
   // The owned parts come first, so that the references below bind to them.
   WindowEnvironment env_;
-  platform::qt::FileDialogs &files_;
   platform::qt::ModalRunner &modal_;
   std::unique_ptr<PlotraMap> map_;
   std::unique_ptr<gnss::TVoskGPSReceiver> gps_;
@@ -56,8 +55,8 @@ public:
   // Qt main-thread invoker (so a QApplication must exist), the timers
   // (stopped: an interval of 0), the menus, tool bars and bottom panel, and
   // runs the create step.
-  TFNav(WindowEnvironment environment, platform::qt::FileDialogs &files,
-        platform::qt::ModalRunner &modal, QWidget *parent = nullptr);
+  // The environment's language is set to the main window's own flag.
+  TFNav(WindowEnvironment environment, platform::qt::ModalRunner &modal, QWidget *parent = nullptr);
   ~TFNav() override;
 
   MainState state;
@@ -110,6 +109,8 @@ public:
   QString SaveDialog1Title = QStringLiteral("Dialog Save");
 
   // Handlers of this window's own File and Help commands and its steps.
+  // (The grid check box's own handler is to follow its `toggled` signal:
+  // the show step's setting runs it when the state changes.)
   void FormCreate();
   void FormShow();
   void FormCloseQuery();
@@ -129,6 +130,12 @@ public:
   std::unique_ptr<EventMarks> eventMarks;
   void tMapTimer();
 
+  // `AppendAutoEvent` into the day's events log (`EventsLogFile`, named by
+  // today's date). When the day's folders do not exist yet they are made
+  // and the line written then; a line that still cannot be written goes to
+  // the failure log. Answers whether the events log took it.
+  bool AppendAutoEvent(const QString &message);
+
   // Called when the window has closed (the program ends its message loop).
   std::function<void()> onClosed;
 
@@ -136,7 +143,6 @@ public:
   void guarded(const std::function<void()> &handler);
 
   const WindowEnvironment &environment() const { return env_; }
-  platform::qt::FileDialogs &fileDialogs() const { return files_; }
   platform::qt::ModalRunner &modalRunner() const { return modal_; }
 
 protected:

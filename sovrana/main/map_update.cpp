@@ -35,9 +35,9 @@ template <typename T> const FieldError *ErrorOf(const FieldResult<T> &result) {
 } // namespace
 
 MapUpdate::MapUpdate(MainState &state, PlotraMap &map, const gnss::TVoskCustomGPSReceiver &ZGPS1,
-                     const SovranaWindows &windows, Panel panel, WindowServices services)
+                     const SovranaWindows &windows, Panel panel, WindowEnvironment environment)
     : state_(state), map_(map), gps_(ZGPS1), windows_(windows), panel_(panel),
-      services_(std::move(services)) {}
+      env_(std::move(environment)) {}
 
 void MapUpdate::reportOnce(QWidget &window, const FieldError &error) {
   const std::string key = error.control + '\n' + error.text;
@@ -45,7 +45,7 @@ void MapUpdate::reportOnce(QWidget &window, const FieldError &error) {
   // Marked before the box opens: ticks that arrive while it is open end
   // quietly instead of opening boxes of their own.
   shownError_ = key;
-  ShowFieldError(services_, window, error);
+  ShowFieldError(env_, window, error);
 }
 
 void MapUpdate::showReceiverStatus() {

@@ -55,7 +55,7 @@ public:
   // tick; the real-time panel, the offsets window (while it is visible the
   // tide shows "-") and the latency window are served when present.
   MapUpdate(MainState &state, PlotraMap &map, const gnss::TVoskCustomGPSReceiver &ZGPS1,
-            const SovranaWindows &windows, Panel panel, WindowServices services);
+            const SovranaWindows &windows, Panel panel, WindowEnvironment environment);
 
   // One tick of `tMap`.
   void tMapTimer();
@@ -78,7 +78,7 @@ private:
   const gnss::TVoskCustomGPSReceiver &gps_;
   const SovranaWindows &windows_;
   Panel panel_;
-  WindowServices services_;
+  WindowEnvironment env_;
   MapLoopState loop_;
   std::string shownError_; // the control of the error on show, empty when none
 };

@@ -54,6 +54,16 @@ StartupPaths StartupPathsFor(const std::filesystem::path &programPath, const std
   return paths;
 }
 
+bool ApplyStartStyle(const std::string &styleName, StyleManager &styles,
+                     platform::qt::MessageBoxes &messages) {
+  if (styleName == kDefaultThemeName) return false;
+  QString error;
+  if (styles.apply(QString::fromStdString(styleName), error)) return true;
+  messages.show(nullptr, kSovranaTitle, error, platform::qt::MessageIcon::Error,
+                platform::qt::MessageButtons::Ok);
+  return false;
+}
+
 std::filesystem::path ProgramPath(const char *argv0) {
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -77,19 +87,16 @@ int RunSovrana(int argc, char **argv) {
   try {
     application.emplace(argc, argv);
     QtStyleManager styles;
-    if (theme != kDefaultThemeName) {
-      QString error;
-      if (!styles.apply(QString::fromStdString(theme), error)) ShowStartError(error);
-    }
+    platform::qt::QtMessageBoxes messages;
+    ApplyStartStyle(theme, styles, messages);
     QApplication::setApplicationName(kSovranaTitle);
     // The program ends when the main window closes, whatever else is open.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    platform::qt::QtMessageBoxes messages;
     platform::qt::QtFileDialogs files;
     platform::qt::QtModalRunner modal;
-    WindowEnvironment environment{messages, paths.settings.path, paths.folders};
-    SovranaProgram program(ProgramServices{environment, files, modal, styles, paths.programPath});
+    WindowEnvironment environment{messages, files, paths.settings.path, paths.folders};
+    SovranaProgram program(ProgramServices{environment, modal, styles, paths.programPath});
     program.FNav().onClosed = [] { QCoreApplication::quit(); };
     program.FNav().show();
     QApplication::exec();

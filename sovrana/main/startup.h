@@ -6,11 +6,15 @@
 #include "sovrana/core/day_folders.h"
 #include "sovrana/core/settings_file.h"
 
+#include "platform/qt/dialogs.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
 
 namespace sovrana {
+
+class StyleManager;
 
 struct StartupPaths {
   SettingsLocation settings;
@@ -25,6 +29,13 @@ struct StartupPaths {
 // environment.
 StartupPaths StartupPathsFor(const std::filesystem::path &programPath, const std::string &startDate,
                              const std::function<const char *(const char *)> &variable);
+
+// The start's visual style: a name other than the default look (compared
+// exactly, letter case included) is handed to the style manager, whose
+// failure is shown with its reason; start-up goes on either way. Answers
+// whether a style was applied.
+bool ApplyStartStyle(const std::string &styleName, StyleManager &styles,
+                     platform::qt::MessageBoxes &messages);
 
 // The running program's own path.
 std::filesystem::path ProgramPath(const char *argv0);

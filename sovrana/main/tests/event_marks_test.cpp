@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <filesystem>
+#include <fstream>
+
 namespace sovrana {
 namespace {
 
@@ -103,8 +106,19 @@ TEST_F(EventMarksOnTheMap, MarksAreNumberedOnAcrossRunsLabelledAtTheVesselAndLog
   EXPECT_EQ(probe->text(shapes[3]), "5");
 }
 
+TEST_F(EventMarksOnTheMap, MakesTheDaysFoldersForItsLineWhenTheyAreMissing) {
+  const auto log = EventsLogFile(main->environment().folders, "2014-03-05");
+  ASSERT_FALSE(std::filesystem::exists(log.parent_path()));
+  main->btEventAdd->click();
+  EXPECT_NE(fileText(log).find("Event No:1,"), std::string::npos);
+  EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(EventMarksOnTheMap, AMarkThatCannotBeLoggedIsReportedAndStillCounted) {
-  // The day's folders do not exist: the log cannot be opened.
+  // A file where the day's log folder belongs: the log cannot be written.
+  const DayFolders &folders = main->environment().folders;
+  std::filesystem::create_directories(folders.DayFolder);
+  std::ofstream(folders.DayLogFolder) << "not a folder";
   main->btEventAdd->click();
   ASSERT_EQ(messages.shown.size(), 1u);
   const auto log = EventsLogFile(main->environment().folders, "2014-03-05");

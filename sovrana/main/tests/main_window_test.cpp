@@ -140,5 +140,22 @@ TEST_F(MainWindowShell, ReceiversDeliverOnTheMainThreadAndTheMapTimerWaitsForAcq
   EXPECT_TRUE(main->tEchogram->isActive());
 }
 
+TEST_F(MainWindowShell, AutoEventsGoToTodaysEventsLogMakingTheDaysFoldersWhenMissing) {
+  auto program = makeProgram();
+  TFNav &main = program->FNav();
+  ASSERT_FALSE(std::filesystem::exists(folders().DayLogFolder));
+  EXPECT_TRUE(main.AppendAutoEvent(QStringLiteral("GPS bağlandı")));
+  now.Hour = 14, now.Minute = 8, now.Second = 1, now.Millisecond = 5;
+  EXPECT_TRUE(main.AppendAutoEvent(QStringLiteral("GPS Disconnected")));
+  EXPECT_EQ(fileText(folders().DayLogFolder / "2014-03-05 Events.log"),
+            "\r\nAuto Event:\t2014-03-05 140730000\tGPS bağlandı"
+            "\r\nAuto Event:\t2014-03-05 140801005\tGPS Disconnected");
+  // A run that passes midnight keeps the start date's folder and begins
+  // the new day's log in it.
+  now = gnss::TDateTimeParts{2014, 3, 6, 0, 10, 0, 0};
+  EXPECT_TRUE(main.AppendAutoEvent(QStringLiteral("x")));
+  EXPECT_TRUE(std::filesystem::exists(folders().DayLogFolder / "2014-03-06 Events.log"));
+}
+
 } // namespace
 } // namespace sovrana

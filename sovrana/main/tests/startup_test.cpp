@@ -95,6 +95,44 @@ TEST_F(Startup, StoredSettingsAreAppliedAndThePlacementKeptOnTheScreen) {
   EXPECT_EQ(main.size(), QSize(700, 500));
 }
 
+TEST_F(Startup, ALastProjectThatCannotBeReadLeavesTheMapAsItIsWithoutAMessage) {
+  writeSetting("FILE", "Last File Saved       ", (dir / "gone.sov").string());
+  auto program = start();
+  TFNav &main = program->FNav();
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(main.fcad.LayerFindByName(QStringLiteral("Marvesta Grid")), main.state.GridLayer);
+  EXPECT_TRUE(program->windows().fCanvas->isVisible());
+}
+
+TEST_F(Startup, OnlyAStyleOtherThanTheDefaultIsAppliedAndItsFailureShown) {
+  class Styles : public StyleManager {
+  public:
+    bool apply(const QString &name, QString &error) override {
+      asked.push_back(name);
+      error = QStringLiteral("unknown style ") + name;
+      return name == QStringLiteral("Fusion");
+    }
+    QStringList asked;
+  };
+  struct Case {
+    const char *name;
+    bool asked, applied, shown;
+  };
+  const Case cases[] = {
+      {"Sovrana - Default", false, false, false},
+      {"sovrana - default", true, false, true},
+      {"Fusion", true, true, false},
+  };
+  for (const Case &c : cases) {
+    Styles styles;
+    platform::qt::RecordingMessageBoxes boxes;
+    EXPECT_EQ(ApplyStartStyle(c.name, styles, boxes), c.applied) << c.name;
+    EXPECT_EQ(styles.asked.size(), c.asked ? 1 : 0) << c.name;
+    ASSERT_EQ(boxes.shown.size(), c.shown ? 1u : 0u) << c.name;
+    if (c.shown) EXPECT_EQ(boxes.shown[0].text, QStringLiteral("unknown style ") + c.name);
+  }
+}
+
 TEST_F(Startup, SettingsFollowTheVariableThenTheProgramFolderThenTheConfigurationFolder) {
   const std::filesystem::path bin = dir / "bin";
   std::filesystem::create_directories(bin);

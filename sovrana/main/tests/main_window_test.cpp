@@ -12,6 +12,10 @@
 
 #include "sovrana/windows/echogram_window.h"
 
+#include "pty_pair.h"
+
+#include <fstream>
+
 namespace sovrana {
 namespace {
 
@@ -138,6 +142,31 @@ TEST_F(MainWindowShell, ReceiversDeliverOnTheMainThreadAndTheMapTimerWaitsForAcq
   // The echogram's timer is the echogram window's own, running from the start.
   EXPECT_EQ(main->tEchogram, program->windows().fCanvas->tEchogram);
   EXPECT_TRUE(main->tEchogram->isActive());
+}
+
+TEST_F(MainWindowShell, ACustomPortOpensOnlyWhenItNamesATerminalDevice) {
+  auto program = makeProgram();
+  gnss::TVoskGPSReceiver &sounder = program->FNav().ZSENSOR;
+  platform::serial::testing::PtyPair terminal;
+  const std::filesystem::path plainFile = dir / "not-a-port";
+  { std::ofstream(plainFile) << "x"; }
+  struct Case {
+    std::string path;
+    bool opens;
+  };
+  const Case cases[] = {
+      {terminal.path(), true},
+      {plainFile.string(), false},
+      {"/dev/null", false}, // a character device, but no terminal
+      {(dir / "missing").string(), false},
+  };
+  for (const Case &c : cases) {
+    sounder.SetCustomPortName(c.path);
+    sounder.SetCommPort(gnss::spCustom);
+    EXPECT_EQ(sounder.Open(), c.opens) << c.path;
+    EXPECT_EQ(sounder.IsConnected(), c.opens) << c.path;
+    sounder.Close();
+  }
 }
 
 TEST_F(MainWindowShell, AutoEventsGoToTodaysEventsLogMakingTheDaysFoldersWhenMissing) {

@@ -1,6 +1,10 @@
 #include "sovrana/main/main_window.h"
 
 #include "sovrana/main/acquisition.h"
+#include "sovrana/main/event_marks.h"
+#include "sovrana/main/map_commands.h"
+#include "sovrana/main/map_update.h"
+
 #include "sovrana/main/project_files.h"
 #include "sovrana/main/sounding_road.h"
 
@@ -193,6 +197,7 @@ TFNav::TFNav(WindowEnvironment environment, platform::qt::ModalRunner &modal, QW
                           [this] { return SaveDialog1Title; }, [this] { return windows.fSVP; }});
   tMap->setInterval(1000);
   bindAcquisition();
+  bindMapHandlers();
 
   guarded([this] { FormCreate(); });
 }
@@ -466,6 +471,100 @@ void TFNav::buildBottomPanel() {
   layout->addWidget(LEasting);
   layout->addWidget(LNorthing);
   layout->addStretch(1);
+}
+
+void TFNav::bindMapHandlers() {
+  mapUpdate = std::make_unique<MapUpdate>(state, fcad, ZGPS1, windows,
+                                          MapUpdate::Panel{*Lat, *Lon, *eGridSize, *cGrid}, env_);
+  mapCommands = std::make_unique<MapCommands>(
+      state, fcad, windows, MapCommands::Parts{*cGrid, Deletetracksselected1, this}, env_.messages,
+      env_.settingsPath);
+  eventMarks = std::make_unique<EventMarks>(
+      state, fcad, windows, EventMarks::Panel{*LEasting, *LNorthing, *Easting, *Northing, this},
+      env_);
+
+  connect(tMap, &QTimer::timeout, this, [this] { tMapTimer(); });
+  const auto bind = [this](QObject *control, auto handler) {
+    const auto run = [this, handler] { guarded([&] { handler(); }); };
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+      connect(button, &QAbstractButton::clicked, this, run);
+    else if (auto *action = qobject_cast<QAction *>(control))
+      connect(action, &QAction::triggered, this, run);
+  };
+  MapCommands &c = *mapCommands;
+  const std::pair<QObject *, void (MapCommands::*)()> commands[] = {
+      {ToolButton16, &MapCommands::ToolButton16Click},
+      {ToolButton9, &MapCommands::ToolButton9Click},
+      {ToolButton19, &MapCommands::ToolButton19Click},
+      {ToolButton14, &MapCommands::ToolButton14Click},
+      {ToolButton15, &MapCommands::ToolButton15Click},
+      {ToolButton17, &MapCommands::ToolButton17Click},
+      {ToolButton20, &MapCommands::ToolButton20Click},
+      {ToolButton22, &MapCommands::ToolButton22Click},
+      {ToolButton24, &MapCommands::ToolButton24Click},
+      {ToolButton10, &MapCommands::ToolButton10Click},
+      {ToolButton18, &MapCommands::ToolButton18Click},
+      {Zoomin, &MapCommands::ZoominClick},
+      {In1, &MapCommands::ZoominClick},
+      {Zoomout, &MapCommands::ZoomoutClick},
+      {Out1, &MapCommands::ZoomoutClick},
+      {Zoomextents, &MapCommands::ZoomextentsClick},
+      {Extents1, &MapCommands::ZoomextentsClick},
+      {Zoomwindow, &MapCommands::ZoomwindowClick},
+      {Window1, &MapCommands::ZoomwindowClick},
+      {Zoomdynamic, &MapCommands::ZoomdynamicClick},
+      {Dynamic1, &MapCommands::ZoomdynamicClick},
+      {Zoompan, &MapCommands::ZoompanClick},
+      {Pan1, &MapCommands::ZoompanClick},
+      {ToolButton11, &MapCommands::ToolButton11Click},
+      {ClearUserAddedShapes1, &MapCommands::ToolButton11Click},
+      {ToolButton23, &MapCommands::ToolButton23Click},
+      {ClearFixedTracks1, &MapCommands::ToolButton23Click},
+      {ToolButton7, &MapCommands::ToolButton7Click},
+      {ClearUnfixedTracks1, &MapCommands::ToolButton7Click},
+      {ToolButton6, &MapCommands::ToolButton6Click},
+      {ToolButton26, &MapCommands::ToolButton26Click},
+      {ToolButton4, &MapCommands::ToolButton4Click},
+      {Deletetracksselected1, &MapCommands::ToolButton4Click},
+      {ToolButton5, &MapCommands::ToolButton5Click},
+      {Followvessel1, &MapCommands::ToolButton5Click},
+      {ToolButton13, &MapCommands::ToolButton13Click},
+      {Donotfollowvessel1, &MapCommands::ToolButton13Click},
+      {Grid1, &MapCommands::Grid1Click},
+  };
+  for (const auto &[control, handler] : commands)
+    bind(control, [&c, handler = handler] { (c.*handler)(); });
+  // Setting the box from the settings runs its handler too.
+  connect(cGrid, &QCheckBox::toggled, this,
+          [this] { guarded([this] { mapCommands->cGridClick(); }); });
+  for (QObject *control : {static_cast<QObject *>(btEventAdd), static_cast<QObject *>(MarkEvent1)})
+    bind(control, [this] { eventMarks->btEventAddClick(); });
+  fcad.OnWorldMouseMove = [this](double x, double y) {
+    guarded([&] { eventMarks->fcadWorldMouseMove(x, y); });
+  };
+  fcad.OnWorldMouseDown = [this](double x, double y) {
+    guarded([&] { eventMarks->fcadWorldMouseDown(x, y); });
+  };
+  fcad.OnShapeNumberSelected = [this](short type, int shape) {
+    guarded([&] { mapCommands->fcadShapeNumberSelected(type, shape); });
+  };
+}
+
+void TFNav::tMapTimer() {
+  guarded([this] { mapUpdate->tMapTimer(); });
+}
+
+// The wheel over the window or the map (which leaves it to its window).
+void TFNav::wheelEvent(QWheelEvent *event) {
+  const int turn = event->angleDelta().y();
+  if (turn == 0) return QMainWindow::wheelEvent(event);
+  event->accept();
+  guarded([&] {
+    if (turn < 0)
+      mapCommands->FormMouseWheelDown();
+    else
+      mapCommands->FormMouseWheelUp();
+  });
 }
 
 bool TFNav::AppendAutoEvent(const QString &message) {

@@ -37,6 +37,9 @@ class QWidget;
 
 namespace sovrana {
 
+class MapUpdate;
+class MapCommands;
+class EventMarks;
 class ProjectFiles;
 class Acquisition;
 class SoundingRoad;
@@ -123,6 +126,13 @@ public:
   void Exit1Click();
   void About1Click();
 
+  // The map loop (tMap's tick), the map commands and the event marks; their
+  // handlers are bound to the menus, buttons and map events.
+  std::unique_ptr<MapUpdate> mapUpdate;
+  std::unique_ptr<MapCommands> mapCommands;
+  std::unique_ptr<EventMarks> eventMarks;
+  void tMapTimer();
+
   // `AppendAutoEvent` into the day's events log (`EventsLogFile`, named by
   // today's date). When the day's folders do not exist yet they are made
   // and the line written then; a line that still cannot be written goes to
@@ -148,6 +158,7 @@ public:
 protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
 
 private:
   void buildMenus();
@@ -155,6 +166,7 @@ private:
   void buildBottomPanel();
   void bindAcquisition();
   void unbindAcquisition();
+  void bindMapHandlers();
 
   std::unique_ptr<ProjectFiles> project_;
   std::unique_ptr<Acquisition> acquisition_;

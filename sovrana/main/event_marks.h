@@ -1,0 +1,68 @@
+// Event marks and the map's mouse: a numbered label at the vessel with its
+// line in the day's events log, the cursor's grid coordinates with the
+// distance and bearing from the last clicked point, and the clicked points
+// that fill the run-line window.
+//
+// The event counter lives in the settings file (section "EVENTS", key
+// "Event Number") and is never reset. The day's folders are made when the
+// log finds them missing. A mark whose number could not be stored, or whose
+// log line could still not be written, is reported in a warning box: a
+// number given twice or a line missing from the log would otherwise go
+// unnoticed until the survey is processed.
+#pragma once
+
+#include "sovrana/core/event_marks.h"
+#include "sovrana/main/sovrana_windows.h"
+#include "sovrana/windows/window_environment.h"
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace sovrana {
+
+struct MainState;
+class PlotraMap;
+
+inline constexpr const char *kEventNumberLayerName = "event_number";
+inline constexpr const char *kEventsSection = "EVENTS";
+inline constexpr const char *kEventNumberKey = "Event Number";
+
+class EventMarks {
+public:
+  // The main window's bottom panel.
+  struct Panel {
+    QLabel &LEasting, &LNorthing;
+    QLineEdit &Easting, &Northing;
+    QWidget *parent; // of the warning boxes
+  };
+
+  // `windows` is read at every use: the vessel shape's first radius sizes
+  // the label, the real-time panel gives the depths and shows distance and
+  // bearing, and the run-line window takes the points picked on the map.
+  EventMarks(MainState &state, PlotraMap &map, const SovranaWindows &windows, Panel panel,
+             WindowEnvironment environment);
+
+  // One event mark (tool button "Add Event No", menu "Mark Event", F12).
+  void btEventAddClick();
+  // The control's WorldMouseMove and WorldMouseDown at world point (x, y).
+  void fcadWorldMouseMove(double x, double y);
+  void fcadWorldMouseDown(double x, double y);
+
+  double ReferenceEasting() const { return referenceEasting_; }
+  double ReferenceNorthing() const { return referenceNorthing_; }
+
+private:
+  void showMeasure(const std::string &distance, const std::string &bearing);
+  void warn(const std::string &english, const std::string &turkish, const std::string &what);
+
+  MainState &state_;
+  PlotraMap &map_;
+  const SovranaWindows &windows_;
+  Panel panel_;
+  WindowEnvironment env_;
+  double referenceEasting_ = 0, referenceNorthing_ = 0;
+  RunlinePick pick_;
+};
+
+} // namespace sovrana

@@ -1,0 +1,86 @@
+// The map loop: the handler of the main window's timer `tMap`. Every tick
+// shows the position and the receiver's status, turns the last WGS-84
+// position into the local grid, redraws the vessel symbol, lays a track mark
+// coloured by fix quality when one is due, keeps the view on the vessel in
+// follow mode, keeps the automatic grid as requested and measures its own
+// duration for the latency window.
+//
+// Everything runs on the main thread, as do the receiver events that write
+// the loop's inputs. The arithmetic lives in sovrana/core (`MapLoopState`,
+// `AutomaticGrid`); this class reads the windows, calls it and draws.
+//
+// A field that cannot be read (a geodetic or vessel-shape parameter that is
+// no number, a pen width or track interval that is no whole number) ends the
+// tick and is named in one message box; the loop keeps running and tries
+// again on every tick without asking again, so that an open box never
+// stacks further boxes on top of the map and the read-outs keep going.
+#pragma once
+
+#include "sovrana/core/map_loop.h"
+#include "sovrana/main/sovrana_windows.h"
+#include "sovrana/windows/window_basics.h"
+
+#include <QString>
+
+#include <chrono>
+#include <string>
+
+class QCheckBox;
+class QLineEdit;
+class QWidget;
+
+namespace gnss {
+class TVoskCustomGPSReceiver;
+}
+
+namespace sovrana {
+
+struct MainState;
+class PlotraMap;
+
+// The map layers this loop draws on, by name (part of the project files).
+inline constexpr const char *kGridLayerName = "Marvesta Grid";
+
+class MapUpdate {
+public:
+  // The main window's bottom panel.
+  struct Panel {
+    QLineEdit &Lat, &Lon, &eGridSize;
+    QCheckBox &cGrid;
+  };
+
+  // `windows` is read at every tick: the device settings (geodetic
+  // parameters, "Enable Gyro"), the vessel shape and the navigation settings
+  // (colours, pen widths, track interval, track as line) are needed for a
+  // tick; the real-time panel, the offsets window (while it is visible the
+  // tide shows "-") and the latency window are served when present.
+  MapUpdate(MainState &state, PlotraMap &map, const gnss::TVoskCustomGPSReceiver &ZGPS1,
+            const SovranaWindows &windows, Panel panel, WindowEnvironment environment);
+
+  // One tick of `tMap`.
+  void tMapTimer();
+
+  // The loop's own state for the run (parameters, convergence, track, latency).
+  const MapLoopState &loop() const { return loop_; }
+
+private:
+  void showReceiverStatus();
+  bool prepared();
+  void drawVessel(const VesselSymbol &symbol, int penWidth, Colour colour);
+  void layTrackMark(const TrackMark &mark, int penWidth);
+  void showLatency(std::chrono::steady_clock::time_point start);
+  void automaticGrid();
+  // Shows a field's error once until a tick gets past it again.
+  void reportOnce(QWidget &window, const FieldError &error);
+
+  MainState &state_;
+  PlotraMap &map_;
+  const gnss::TVoskCustomGPSReceiver &gps_;
+  const SovranaWindows &windows_;
+  Panel panel_;
+  WindowEnvironment env_;
+  MapLoopState loop_;
+  std::string shownError_; // the control of the error on show, empty when none
+};
+
+} // namespace sovrana

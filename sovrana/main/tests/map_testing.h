@@ -1,0 +1,149 @@
+// What the map tests share: the windows the map reads, and a probe that
+// reads back what the program drew on the real drawing control through
+// members the program itself does not use (the shapes of a layer, their
+// type, points, text and selection), called by dispatch identifier as any
+// host may.
+#pragma once
+
+#include "sovrana/main/main_window.h"
+#include "sovrana/main/project_files.h"
+#include "sovrana/plotra_client/plotra_map.h"
+#include "sovrana/windows/device_settings_window.h"
+#include "sovrana/windows/latency_window.h"
+#include "sovrana/windows/navset_window.h"
+#include "sovrana/windows/offsets_window.h"
+#include "sovrana/windows/realtime_panel.h"
+#include "sovrana/windows/runline_window.h"
+#include "sovrana/windows/vessel_shape_window.h"
+
+#include "platform/com/dispatch_client.h"
+#include "platform/com/qt_control_host.h"
+#include "platform/com/safearray.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sovrana::testing {
+
+// The fields the map loop, the map commands and the event marks read, set
+// as the tests below expect: the local grid is UTM-like on the International
+// 1924 ellipsoid (central meridian 27 E, no datum shift), the vessel 2
+// circles of 10 and 20 around an arrow 100 long and 10 wide, pens 2 wide, a
+// track mark on every tick after the first.
+inline void SetMapFields(const SovranaWindows &w) {
+  const std::pair<QLineEdit *, const char *> fields[] = {
+      {w.FGPS->edSMA, "6378388"},  {w.FGPS->edIF, "0.00336700336700337"},
+      {w.FGPS->edPPM, "0"},        {w.FGPS->edRX, "0"},
+      {w.FGPS->edRY, "0"},         {w.FGPS->edRZ, "0"},
+      {w.FGPS->edSX, "0"},         {w.FGPS->edSY, "0"},
+      {w.FGPS->edSZ, "0"},         {w.FGPS->edCM, "27"},
+      {w.FGPS->edRL, "0"},         {w.FGPS->edSF, "0.9996"},
+      {w.FGPS->edFE, "500000"},    {w.FGPS->edFN, "0"},
+      {w.FShape->edAmount, "2"},   {w.FShape->edInterval, "10"},
+      {w.FShape->edRadious, "10"}, {w.FShape->edBArrow, "100"},
+      {w.FShape->edLArrow, "10"},  {w.Navset->VesselWidth, "2"},
+      {w.Navset->TrackWidth, "2"}, {w.Navset->TrackInterval, "0"}};
+  for (const auto &[field, text] : fields)
+    field->setText(QString::fromUtf8(text));
+  w.FGPS->GyroEnabled->setChecked(false);
+  w.Navset->cLineOrDot->setChecked(false);
+}
+
+// Sets the view's edges in an order that never lets an edge cross the
+// opposite one.
+inline void SetView(PlotraMap &map, double left, double bottom, double right, double top) {
+  if (left >= map.GetWorldRight()) {
+    map.SetWorldRight(right);
+    map.SetWorldLeft(left);
+  } else {
+    map.SetWorldLeft(left);
+    map.SetWorldRight(right);
+  }
+  if (bottom >= map.GetWorldTop()) {
+    map.SetWorldTop(top);
+    map.SetWorldBottom(bottom);
+  } else {
+    map.SetWorldBottom(bottom);
+    map.SetWorldTop(top);
+  }
+}
+
+class DrawingProbe {
+public:
+  explicit DrawingProbe(PlotraMap &map)
+      : map_(map), dispatch_(static_cast<platform::com::ControlHost *>(map.widget())->Dispatch()) {}
+
+  // Shape types of the control.
+  static constexpr short kLine = 3, kText = 11, kPoint = 17, kCircle = 19;
+
+  struct Point {
+    double x = 0, y = 0;
+  };
+
+  // The shapes of the first layer of that name, in drawing order; none when
+  // there is no such layer.
+  std::vector<int> shapes(const std::string &layerName) {
+    const short layer = map_.LayerFindByName(QString::fromStdString(layerName));
+    if (layer < 0) return {};
+    platform::com::Variant value;
+    EXPECT_EQ(platform::com::GetProperty(dispatch_.Get(), 145, &value, {layer}), S_OK);
+    std::vector<int> numbers;
+    if ((value.vt & VT_ARRAY) == 0 || value.parray == nullptr) return numbers;
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(value.parray, 1, &lower);
+    SafeArrayGetUBound(value.parray, 1, &upper);
+    for (LONG i = lower; i <= upper; ++i) {
+      int number = 0;
+      SafeArrayGetElement(value.parray, &i, &number);
+      numbers.push_back(number);
+    }
+    return numbers;
+  }
+
+  short type(int shape) { return get<short>(1, {shape}); }
+  std::string text(int shape) { return get<std::string>(125, {shape}); }
+  bool selected(int shape) { return get<bool>(192, {shape}); }
+  short fontHandle(int shape) { return get<short>(236, {shape}); }
+  void select(int shape) {
+    EXPECT_EQ(platform::com::InvokeMethod(dispatch_.Get(), 65, {shape, true}), S_OK);
+  }
+
+  std::vector<Point> points(int shape) {
+    const short count = get<short>(171, {shape});
+    std::vector<Point> result;
+    for (short i = 0; i < count; ++i) {
+      result.push_back({call<double>(127, {shape, i}), call<double>(128, {shape, i})});
+    }
+    return result;
+  }
+
+  int layerPenWidth(short layer) { return map_.GetLayerPenWidth(layer); }
+  unsigned layerPenColour(short layer) { return map_.GetLayerPenFg(layer); }
+
+private:
+  template <typename T> T get(DISPID id, std::initializer_list<platform::com::Variant> index) {
+    platform::com::Variant value;
+    EXPECT_EQ(platform::com::GetProperty(dispatch_.Get(), id, &value, index), S_OK) << id;
+    T out{};
+    value.Get(&out);
+    return out;
+  }
+  template <typename T> T call(DISPID id, std::initializer_list<platform::com::Variant> args) {
+    platform::com::Variant value;
+    EXPECT_EQ(platform::com::InvokeMethod(dispatch_.Get(), id, args, &value), S_OK) << id;
+    T out{};
+    value.Get(&out);
+    return out;
+  }
+
+  PlotraMap &map_;
+  platform::com::ComPtr<IDispatch> dispatch_;
+};
+
+} // namespace sovrana::testing

@@ -1,0 +1,61 @@
+// The process-wide state of Sovrana's main window: the values the program's
+// handlers share beyond the windows' own controls. One instance lives with
+// the main window for the whole run; every handler runs on the main thread,
+// so nothing here is locked.
+#pragma once
+
+namespace sovrana {
+
+struct MainState {
+  // The language of every message, log header and report at the moment it
+  // is composed: true Turkish, false English. False until the show step.
+  bool LanguageTurkish = false;
+
+  // The standard layers of the map: the numbers the last opening gave
+  // (`StandardLayers`); the GNSS connect event and the map loop point some
+  // of them at the first layer of each name.
+  short GridLayer = 0;
+  short VesselLayer = 0;
+  short TrackFixLayer = 0;
+  short TrackNoFixLayer = 0;
+  short TrackFloatLayer = 0;
+  short TempShapeLayer = 0;
+  short UserShapeLayer = 0;
+  short EventNumberLayer = 0;
+
+  // Acquisition and the receivers' last values.
+  bool AcquisitionRunning = false;
+  double CurrentLatitude = 0;  // degrees
+  double CurrentLongitude = 0; // degrees
+  double CurrentAltitude = 0;  // metres
+  double GyroHeading = 1e-9;   // degrees
+  double RtkAntennaHeight = 0; // metres
+  double RtkTide = 0;          // metres
+  int LastFixQuality = 0;
+
+  // The offsets window's values as acquisition takes them.
+  double TransducerDraft = 0;         // metres
+  double SoundVelocity = 0;           // m/s
+  double AntennaHeightAboveWater = 0; // metres
+  double ManualTide = 0;              // metres
+
+  // The map loop's grid position and heading.
+  double GridHeading = 1e-9;  // degrees, relative to grid north
+  double CurrentEasting = 0;  // metres
+  double CurrentNorthing = 0; // metres
+
+  // The sounding road: corrected depths and the echogram's flag.
+  double TrueDepthHigh = 0; // metres
+  double TrueDepthLow = 0;  // metres
+  bool NewDepthFlag = false;
+
+  // The map commands.
+  bool FollowVessel = true;
+  bool GridRedrawRequest = true;
+
+  // The world position of the mouse at its last move over the map.
+  double CursorEasting = 0;  // metres
+  double CursorNorthing = 0; // metres
+};
+
+} // namespace sovrana

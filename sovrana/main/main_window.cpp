@@ -1,0 +1,468 @@
+#include "sovrana/main/main_window.h"
+
+#include "sovrana/main/project_files.h"
+
+#include "sovrana/core/date_texts.h"
+#include "sovrana/plotra_client/plotra_map.h"
+#include "sovrana/windows/about_window.h"
+#include "sovrana/windows/device_settings_window.h"
+#include "sovrana/windows/echogram_window.h"
+#include "sovrana/windows/navset_window.h"
+#include "sovrana/windows/offsets_window.h"
+#include "sovrana/windows/realtime_panel.h"
+#include "sovrana/windows/runline_window.h"
+#include "sovrana/windows/sound_velocity_window.h"
+#include "sovrana/windows/window_basics.h"
+
+#include "gnss/serial/vosk_gps_receiver.h"
+#include "platform/mainthread/qt_main_thread_invoker.h"
+#include "platform/profile/profile_file.h"
+#include "platform/serial/present_ports.h"
+#include "platform/text/number_format.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShowEvent>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sovrana {
+
+namespace {
+
+// One invoker for both receivers: their events run on the main thread.
+std::shared_ptr<platform::mainthread::MainThreadInvoker> MainThreadInvoker() {
+  static std::weak_ptr<platform::mainthread::QtMainThreadInvoker> shared;
+  auto invoker = shared.lock();
+  if (!invoker) {
+    invoker = std::make_shared<platform::mainthread::QtMainThreadInvoker>();
+    shared = invoker;
+  }
+  return invoker;
+}
+
+// Whether the path names a terminal device (a serial adapter, a pseudo-
+// terminal): such a custom port counts as present even when the terminal
+// class does not list it.
+bool IsTerminalDevice(const std::string &path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool terminal = ::isatty(fd) == 1;
+  ::close(fd);
+  return terminal;
+}
+
+std::unique_ptr<gnss::TVoskGPSReceiver> MakeReceiver() {
+  auto receiver = std::make_unique<gnss::TVoskGPSReceiver>(MainThreadInvoker());
+  receiver->SetNeedSynchronization(true);
+  receiver->SetPortLister([r = receiver.get()] {
+    std::vector<std::string> names = platform::serial::presentPortNames();
+    const std::string custom = r->CustomPortName();
+    if (!custom.empty() && std::find(names.begin(), names.end(), custom) == names.end() &&
+        IsTerminalDevice(custom))
+      names.push_back(custom);
+    return names;
+  });
+  return receiver;
+}
+
+QAction *MenuItem(QMenu *menu, const char *name, const QString &caption,
+                  const QKeySequence &shortcut = {}) {
+  auto *action = menu->addAction(caption);
+  action->setObjectName(QString::fromLatin1(name));
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  return action;
+}
+
+QMenu *SubMenu(QWidget *owner, const char *name, const QString &caption, QAction **action) {
+  auto *menu = new QMenu(caption, owner);
+  menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
+  menu->menuAction()->setObjectName(QString::fromLatin1(name));
+  *action = menu->menuAction();
+  return menu;
+}
+
+QToolButton *Button(QToolBar *bar, const char *name, const QString &caption = {}) {
+  auto *button = new QToolButton(bar);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setText(caption);
+  button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+  bar->addWidget(button);
+  return button;
+}
+
+double ReadReal(const platform::profile::ProfileFile &settings, std::string_view section,
+                std::string_view key, double fallback) {
+  const std::optional<long double> value =
+      platform::text::parseNumber(settings.readString(section, key));
+  return value ? static_cast<double>(*value) : fallback;
+}
+
+std::string RealText(double value) {
+  return platform::text::formatGeneral(value);
+}
+
+// The windows by their form class, as widgets (null when not created).
+template <class Window> QWidget *Cast(Window *window) {
+  return window;
+}
+
+} // namespace
+
+TFNav::TFNav(WindowEnvironment environment, platform::qt::FileDialogs &files,
+             platform::qt::ModalRunner &modal, QWidget *parent)
+    : QMainWindow(parent), env_(std::move(environment)), files_(files), modal_(modal),
+      map_(std::make_unique<PlotraMap>(nullptr)), gps_(MakeReceiver()), sensor_(MakeReceiver()),
+      fcad(*map_), ZGPS1(*gps_), ZSENSOR(*sensor_) {
+  setObjectName(QStringLiteral("FNav"));
+  setWindowTitle(kSovranaTitle);
+  env_.LanguageTurkish = &state.LanguageTurkish;
+
+  // tMap runs the map loop, tEchogram the echogram's painting; both stay
+  // stopped (interval 0) until their windows set them.
+  tMap = new QTimer(this);
+  tMap->setObjectName(QStringLiteral("tMap"));
+  tEchogram = new QTimer(this);
+  tEchogram->setObjectName(QStringLiteral("tEchogram"));
+
+  Panel4 = new QWidget(this);
+  Panel4->setObjectName(QStringLiteral("Panel4"));
+  auto *mapLayout = new QVBoxLayout(Panel4);
+  mapLayout->setContentsMargins(0, 0, 0, 0);
+  mapLayout->addWidget(fcad.widget());
+  fcad.widget()->setObjectName(QStringLiteral("fcad"));
+
+  auto *central = new QWidget(this);
+  auto *centralLayout = new QVBoxLayout(central);
+  centralLayout->setContentsMargins(0, 0, 0, 0);
+  centralLayout->setSpacing(0);
+  centralLayout->addWidget(Panel4, 1);
+  setCentralWidget(central);
+
+  buildMenus();
+  buildToolBars();
+  buildBottomPanel();
+  centralLayout->addWidget(pRealtime);
+  resize(1024, 700);
+
+  project_ = std::make_unique<ProjectFiles>(
+      ProjectFiles::Parts{state, fcad, env_, files_, *this, [this] { return OpenDialog1Title; },
+                          [this] { return SaveDialog1Title; }, [this] { return windows.fSVP; }});
+  tMap->setInterval(1000);
+
+  guarded([this] { FormCreate(); });
+}
+
+TFNav::~TFNav() = default;
+
+void TFNav::buildMenus() {
+  QMenuBar *bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+
+  File1Menu = SubMenu(this, "File1", QStringLiteral("File"), &File1);
+  New1 = MenuItem(File1Menu, "New1", QStringLiteral("New"), QKeySequence(Qt::CTRL | Qt::Key_N));
+  Open1 =
+      MenuItem(File1Menu, "Open1", QStringLiteral("Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+  Save1 = MenuItem(File1Menu, "Save1", QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+  SaveAs1 = MenuItem(File1Menu, "SaveAs1", QStringLiteral("Save As..."),
+                     QKeySequence(Qt::CTRL | Qt::Key_W));
+  Import1 = MenuItem(File1Menu, "Import1", QStringLiteral("Import..."),
+                     QKeySequence(Qt::CTRL | Qt::Key_I));
+  Export1 = MenuItem(File1Menu, "Export1", QStringLiteral("Export..."),
+                     QKeySequence(Qt::CTRL | Qt::Key_X));
+  Exit1 = MenuItem(File1Menu, "Exit1", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+  bar->addMenu(File1Menu);
+
+  Zoom1Menu = SubMenu(this, "Zoom1", QStringLiteral("Zoom"), &Zoom1);
+  In1 = MenuItem(Zoom1Menu, "In1", QStringLiteral("In"), QKeySequence(Qt::Key_F2));
+  Out1 = MenuItem(Zoom1Menu, "Out1", QStringLiteral("Out"), QKeySequence(Qt::Key_F3));
+  Extents1 = MenuItem(Zoom1Menu, "Extents1", QStringLiteral("Extents"), QKeySequence(Qt::Key_F5));
+  Window1 = MenuItem(Zoom1Menu, "Window1", QStringLiteral("Window"), QKeySequence(Qt::Key_F4));
+  Dynamic1 = MenuItem(Zoom1Menu, "Dynamic1", QStringLiteral("Dynamic"), QKeySequence(Qt::Key_F6));
+  Zoom1Menu->addSeparator()->setObjectName(QStringLiteral("N4"));
+  Pan1 = MenuItem(Zoom1Menu, "Pan1", QStringLiteral("Pan"), QKeySequence(Qt::Key_F7));
+  bar->addMenu(Zoom1Menu);
+
+  Settings1Menu = SubMenu(this, "Settings1", QStringLiteral("Tools"), &Settings1);
+  Parameters1 = MenuItem(Settings1Menu, "Parameters1", QStringLiteral("Device Settings..."),
+                         QKeySequence(Qt::Key_F10));
+  OffsetsandValues1 = MenuItem(Settings1Menu, "OffsetsandValues1", QStringLiteral("Offsets..."));
+  SoundVelocityProfile1 =
+      MenuItem(Settings1Menu, "SoundVelocityProfile1", QStringLiteral("Sound Velocity Profile..."));
+  NavigationSettings1 =
+      MenuItem(Settings1Menu, "NavigationSettings1", QStringLiteral("Navigation Settings..."));
+  VesselShape1 = MenuItem(Settings1Menu, "VesselShape1", QStringLiteral("Vessel Shape..."));
+  // The receivers' set-up commands: present but not visible.
+  opcon1Menu = SubMenu(this, "opcon1", QStringLiteral("Set GPS for NMEA Messages"), &opcon1);
+  opconNMEAMessages1 = MenuItem(opcon1Menu, "opconNMEAMessages1", QStringLiteral("Topcon GNSS"));
+  HemisphereGNSS1 = MenuItem(opcon1Menu, "HemisphereGNSS1", QStringLiteral("Hemisphere GNSS"));
+  GeosunGNSS1 = MenuItem(opcon1Menu, "GeosunGNSS1", QStringLiteral("Geosun GNSS"));
+  LeicaGNSS1 = MenuItem(opcon1Menu, "LeicaGNSS1", QStringLiteral("Leica GNSS"));
+  Settings1Menu->addAction(opcon1);
+  opcon1->setVisible(false);
+  Settings1Menu->addSeparator()->setObjectName(QStringLiteral("N7"));
+  OpenLogFolder1 = MenuItem(Settings1Menu, "OpenLogFolder1", QStringLiteral("Open Log Folder"),
+                            QKeySequence(Qt::CTRL | Qt::Key_L));
+  LatencyWatchSet1 =
+      MenuItem(Settings1Menu, "LatencyWatchSet1", QStringLiteral("Latency Watch/Set"));
+  Language1Menu = SubMenu(this, "Language1", QStringLiteral("Language"), &Language1);
+  DilTurke1 = MenuItem(Language1Menu, "DilTurke1", QStringLiteral("Türkçe"),
+                       QKeySequence(Qt::CTRL | Qt::Key_T));
+  Dilngilizce1 = MenuItem(Language1Menu, "Dilngilizce1", QStringLiteral("English"),
+                          QKeySequence(Qt::CTRL | Qt::Key_E));
+  Settings1Menu->addAction(Language1);
+  themeSelection1 =
+      MenuItem(Settings1Menu, "themeSelection1", QStringLiteral("Theme Selection..."));
+  bar->addMenu(Settings1Menu);
+
+  ools1Menu = SubMenu(this, "ools1", QStringLiteral("Edit"), &ools1);
+  ClearUnfixedTracks1 =
+      MenuItem(ools1Menu, "ClearUnfixedTracks1", QStringLiteral("Clear tracks unfixed"));
+  ClearFixedTracks1 =
+      MenuItem(ools1Menu, "ClearFixedTracks1", QStringLiteral("Clear tracks fixed"));
+  ClearUserAddedShapes1 =
+      MenuItem(ools1Menu, "ClearUserAddedShapes1", QStringLiteral("Clear shapes user added"));
+  Deletetracksselected1 =
+      MenuItem(ools1Menu, "Deletetracksselected1", QStringLiteral("Delete tracks selected"));
+  ools1Menu->addSeparator()->setObjectName(QStringLiteral("N6"));
+  Followvessel1 = MenuItem(ools1Menu, "Followvessel1", QStringLiteral("Follow vessel"));
+  Donotfollowvessel1 =
+      MenuItem(ools1Menu, "Donotfollowvessel1", QStringLiteral("Do not follow vessel"));
+  ools1Menu->addSeparator()->setObjectName(QStringLiteral("N8"));
+  MarkEvent1 =
+      MenuItem(ools1Menu, "MarkEvent1", QStringLiteral("Mark Event"), QKeySequence(Qt::Key_F12));
+  bar->addMenu(ools1Menu);
+
+  Runlines1Menu = SubMenu(this, "Runlines1", QStringLiteral("Runlines"), &Runlines1);
+  Generate1 = MenuItem(Runlines1Menu, "Generate1", QStringLiteral("Generate..."));
+  bar->addMenu(Runlines1Menu);
+
+  Help1Menu = SubMenu(this, "Help1", QStringLiteral("Help"), &Help1);
+  RemoteSupport1 = MenuItem(Help1Menu, "RemoteSupport1", QStringLiteral("Remote Support..."));
+  About1 = MenuItem(Help1Menu, "About1", QStringLiteral("About..."));
+  bar->addMenu(Help1Menu);
+
+  Grid1Menu = SubMenu(this, "Grid1", QStringLiteral("Grid"), &Grid1);
+  bar->addMenu(Grid1Menu);
+  Grid1->setVisible(false);
+
+  const auto bind = [this](QAction *action, void (TFNav::*handler)()) {
+    connect(action, &QAction::triggered, this,
+            [this, handler] { guarded([&] { (this->*handler)(); }); });
+  };
+  bind(New1, &TFNav::New1Click);
+  bind(Open1, &TFNav::Open1Click);
+  bind(Save1, &TFNav::Save1Click);
+  bind(SaveAs1, &TFNav::SaveAs1Click);
+  bind(Import1, &TFNav::Import1Click);
+  bind(Export1, &TFNav::Export1Click);
+  bind(Exit1, &TFNav::Exit1Click);
+  bind(About1, &TFNav::About1Click);
+}
+
+void TFNav::buildToolBars() {
+  tDraw = new QToolBar(this);
+  tDraw->setObjectName(QStringLiteral("tDraw"));
+  ToolButton2 = Button(tDraw, "ToolButton2");
+  ToolButton156 = Button(tDraw, "ToolButton156", QStringLiteral("Open"));
+  ToolButton158 = Button(tDraw, "ToolButton158", QStringLiteral("Save"));
+  Zoomin = Button(tDraw, "Zoomin", QStringLiteral("Zoom In"));
+  Zoomout = Button(tDraw, "Zoomout", QStringLiteral("Zoom Out"));
+  Zoomextents = Button(tDraw, "Zoomextents");
+  Zoomwindow = Button(tDraw, "Zoomwindow");
+  Zoomdynamic = Button(tDraw, "Zoomdynamic");
+  Zoompan = Button(tDraw, "Zoompan");
+  ToolButton159 = Button(tDraw, "ToolButton159");
+  ToolButton26 = Button(tDraw, "ToolButton26");
+  ToolButton25 = Button(tDraw, "ToolButton25");
+  ToolButton10 = Button(tDraw, "ToolButton10");
+  ToolButton9 = Button(tDraw, "ToolButton9");
+  ToolButton16 = Button(tDraw, "ToolButton16");
+  ToolButton14 = Button(tDraw, "ToolButton14");
+  ToolButton19 = Button(tDraw, "ToolButton19");
+  ToolButton15 = Button(tDraw, "ToolButton15");
+  ToolButton17 = Button(tDraw, "ToolButton17");
+  ToolButton20 = Button(tDraw, "ToolButton20");
+  ToolButton22 = Button(tDraw, "ToolButton22");
+  ToolButton18 = Button(tDraw, "ToolButton18");
+  ToolButton24 = Button(tDraw, "ToolButton24");
+  ToolButton11 = Button(tDraw, "ToolButton11", QStringLiteral("Clear User Shapes"));
+  ToolButton1 = Button(tDraw, "ToolButton1");
+  btEventAdd = Button(tDraw, "btEventAdd", QStringLiteral("Add Event No"));
+  addToolBar(Qt::TopToolBarArea, tDraw);
+  addToolBarBreak(Qt::TopToolBarArea);
+
+  tRealtime = new QToolBar(this);
+  tRealtime->setObjectName(QStringLiteral("tRealtime"));
+  Realtime = Button(tRealtime, "Realtime", QStringLiteral("Realtime"));
+  Realtime->setCheckable(true);
+  tbRunline = Button(tRealtime, "tbRunline", QStringLiteral("Runline"));
+  ConnectIcon = Button(tRealtime, "ConnectIcon", QStringLiteral("Settings"));
+  ToolButton23 = Button(tRealtime, "ToolButton23", QStringLiteral("Delete Fix Tracks"));
+  ToolButton7 = Button(tRealtime, "ToolButton7", QStringLiteral("Delete Unfix Tracks"));
+  ToolButton6 = Button(tRealtime, "ToolButton6", QStringLiteral("Select Track"));
+  ToolButton4 = Button(tRealtime, "ToolButton4", QStringLiteral("Delete Slected"));
+  ToolButton3 = Button(tRealtime, "ToolButton3");
+  ToolButton5 = Button(tRealtime, "ToolButton5", QStringLiteral("Follow"));
+  ToolButton13 = Button(tRealtime, "ToolButton13", QStringLiteral("No follow"));
+  lLanguage = new QLabel(tRealtime);
+  lLanguage->setObjectName(QStringLiteral("lLanguage"));
+  lLanguage->setEnabled(false);
+  tRealtime->addWidget(lLanguage)->setVisible(false);
+  addToolBar(Qt::TopToolBarArea, tRealtime);
+}
+
+void TFNav::buildBottomPanel() {
+  pRealtime = new QWidget(this);
+  pRealtime->setObjectName(QStringLiteral("pRealtime"));
+  auto *layout = new QHBoxLayout(pRealtime);
+  const auto labelled = [&](const char *name, const QString &caption) {
+    auto *edit = new QLineEdit(pRealtime);
+    edit->setObjectName(QString::fromLatin1(name));
+    auto *label = new QLabel(caption, pRealtime);
+    label->setBuddy(edit);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    return edit;
+  };
+  Lat = labelled("Lat", QStringLiteral("Latitude"));
+  Lon = labelled("Lon", QStringLiteral("Longitude"));
+  Easting = labelled("Easting", QStringLiteral("Easting"));
+  Northing = labelled("Northing", QStringLiteral("Northing"));
+  eGridSize = labelled("eGridSize", QStringLiteral("Grid Size"));
+  cGrid = new QCheckBox(QStringLiteral("Grid"), pRealtime);
+  cGrid->setObjectName(QStringLiteral("cGrid"));
+  layout->addWidget(cGrid);
+  LEasting = new QLabel(pRealtime);
+  LEasting->setObjectName(QStringLiteral("LEasting"));
+  LNorthing = new QLabel(pRealtime);
+  LNorthing->setObjectName(QStringLiteral("LNorthing"));
+  layout->addWidget(LEasting);
+  layout->addWidget(LNorthing);
+  layout->addStretch(1);
+}
+
+void TFNav::guarded(const std::function<void()> &handler) {
+  platform::qt::guarded(env_.messages, this, kSovranaTitle, handler);
+}
+
+void TFNav::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  guarded([this] { FormShow(); });
+}
+
+void TFNav::closeEvent(QCloseEvent *event) {
+  guarded([this] { FormCloseQuery(); });
+  event->accept(); // closing is always allowed
+  if (onClosed) onClosed();
+}
+
+void TFNav::FormCreate() {
+  // The receivers' NMEA log lines carry the program's date and time formats.
+  ZGPS1.SetLogDateTimeFormat(SovranaFormats());
+  ZSENSOR.SetLogDateTimeFormat(SovranaFormats());
+}
+
+void TFNav::FormShow() {
+  const platform::profile::ProfileFile settings(env_.settingsPath);
+  try {
+    // Setting the box runs its own handler when the state changes.
+    cGrid->setChecked(settings.readInteger("GRID SETTINGS", "Grid Show", 1) != 0);
+    const std::string last = settings.readString("FILE", "Last File Saved");
+    if (!last.empty()) fcad.CadLoad(QString::fromStdString(last), -1, -1, 0);
+    setWindowTitle(SavedCaption(QString::fromStdString(last)));
+    lLanguage->setEnabled(settings.readInteger("LANGUAGE", "lLanguage", 0) != 0);
+    state.LanguageTurkish = settings.readInteger("LANGUAGE", "TR", 1) != 0;
+    if (state.LanguageTurkish) {
+      DilTurke1->trigger();
+    } else if (lLanguage->isEnabled()) {
+      Dilngilizce1->trigger();
+    }
+    fcad.SetWorldLeft(ReadReal(settings, "CANVAS", "PlanWorldLeft", 0));
+    fcad.SetWorldRight(ReadReal(settings, "CANVAS", "PlanWorldRight", 1000));
+    fcad.SetWorldTop(ReadReal(settings, "CANVAS", "PlanWorldTop", 1000));
+    fcad.SetWorldBottom(ReadReal(settings, "CANVAS", "PlanWorldBottom", 0));
+  } catch (const std::exception &) {
+    // The rest of the settings is skipped; the layers and windows still come.
+  }
+  OpenStandardLayers(fcad, state, StandardLayerOrder::ShowStep);
+  LoadPlacement(*this, env_.settingsPath, "FNav", true);
+  for (QWidget *window :
+       std::initializer_list<QWidget *>{Cast(windows.Navset), Cast(windows.Offsets),
+                                        Cast(windows.fRealtime), Cast(windows.fCanvas)}) {
+    if (window != nullptr) window->show();
+  }
+}
+
+void TFNav::FormCloseQuery() {
+  Save1Click();
+  ZGPS1.Close();
+  ZSENSOR.Close();
+  const std::pair<QWidget *, const char *> placements[] = {
+      {Cast(windows.Offsets), "Offsets"},
+      {Cast(windows.Navset), "Navset"},
+      {this, "FNav"},
+      {Cast(windows.fRealtime), "fRealtime"},
+      {Cast(windows.fSVP), "fSVP"},
+      {Cast(windows.fRunline1), "fRunline1"},
+      {Cast(windows.fCanvas), "fCanvas"},
+  };
+  for (const auto &[window, name] : placements)
+    if (window != nullptr) SavePlacement(*window, env_.settingsPath, name);
+  for (QWidget *window : std::initializer_list<QWidget *>{
+           Cast(windows.Navset), Cast(windows.Offsets), Cast(windows.FGPS), Cast(windows.fRealtime),
+           Cast(windows.fRunline1), Cast(windows.fCanvas)}) {
+    if (window != nullptr) window->close();
+  }
+  platform::profile::ProfileFile settings(env_.settingsPath);
+  settings.writeString("CANVAS", "PlanWorldLeft", RealText(fcad.GetWorldLeft()));
+  settings.writeString("CANVAS", "PlanWorldRight", RealText(fcad.GetWorldRight()));
+  settings.writeString("CANVAS", "PlanWorldTop", RealText(fcad.GetWorldTop()));
+  settings.writeString("CANVAS", "PlanWorldBottom", RealText(fcad.GetWorldBottom()));
+}
+
+void TFNav::New1Click() {
+  project_->New();
+}
+void TFNav::Open1Click() {
+  project_->Open();
+}
+void TFNav::Save1Click() {
+  project_->Save();
+}
+void TFNav::SaveAs1Click() {
+  project_->SaveAs();
+}
+void TFNav::Import1Click() {
+  project_->Import();
+}
+void TFNav::Export1Click() {
+  project_->Export();
+}
+void TFNav::Exit1Click() {
+  Save1Click();
+  close();
+}
+void TFNav::About1Click() {
+  if (windows.formAbout != nullptr) modal_.exec(*windows.formAbout);
+}
+
+} // namespace sovrana

@@ -1,0 +1,145 @@
+// TFNav: Sovrana's main window and the application's main form. It hosts
+// the map (the drawing control `fcad`), the two receivers `ZGPS1` (GNSS) and
+// `ZSENSOR` (echo sounder), the map and echogram timers, the main menu, the
+// tool bars `tDraw` and `tRealtime` and the bottom panel `pRealtime`, and
+// owns the process-wide state (`state`).
+//
+// Every control carries the object name of the window's form, so that the
+// language table and the other windows find it by name. Each handler is the
+// one-line call of the class that does the work; every handler runs guarded
+// (no exception leaves it into Qt's event loop).
+#pragma once
+
+#include "sovrana/main/main_state.h"
+#include "sovrana/main/sovrana_windows.h"
+#include "sovrana/plotra_client/plotra_map.h"
+#include "sovrana/windows/window_environment.h"
+
+#include "gnss/serial/vosk_gps_receiver.h"
+
+#include "platform/qt/dialogs.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace sovrana {
+
+class ProjectFiles;
+
+class TFNav : public QMainWindow {
+  Q_OBJECT
+  // The owned parts come first, so that the references below bind to them.
+  WindowEnvironment env_;
+  platform::qt::FileDialogs &files_;
+  platform::qt::ModalRunner &modal_;
+  std::unique_ptr<PlotraMap> map_;
+  std::unique_ptr<gnss::TVoskGPSReceiver> gps_;
+  std::unique_ptr<gnss::TVoskGPSReceiver> sensor_;
+
+public:
+  // Creates the map control (it must be registered), the receivers with the
+  // Qt main-thread invoker (so a QApplication must exist), the timers
+  // (stopped: an interval of 0), the menus, tool bars and bottom panel, and
+  // runs the create step.
+  TFNav(WindowEnvironment environment, platform::qt::FileDialogs &files,
+        platform::qt::ModalRunner &modal, QWidget *parent = nullptr);
+  ~TFNav() override;
+
+  MainState state;
+  // The other windows, set by the program after it created them.
+  SovranaWindows windows;
+
+  PlotraMap &fcad;
+  gnss::TVoskGPSReceiver &ZGPS1;
+  gnss::TVoskGPSReceiver &ZSENSOR;
+  QTimer *tMap, *tEchogram;
+
+  // Main menu (the menus' own actions carry the menus' names).
+  QMenu *File1Menu, *Zoom1Menu, *Settings1Menu, *opcon1Menu, *Language1Menu, *ools1Menu,
+      *Runlines1Menu, *Help1Menu, *Grid1Menu;
+  QAction *File1, *New1, *Open1, *Save1, *SaveAs1, *Import1, *Export1, *Exit1;
+  QAction *Zoom1, *In1, *Out1, *Extents1, *Window1, *Dynamic1, *Pan1;
+  QAction *Settings1, *Parameters1, *OffsetsandValues1, *SoundVelocityProfile1,
+      *NavigationSettings1, *VesselShape1, *opcon1, *opconNMEAMessages1, *HemisphereGNSS1,
+      *GeosunGNSS1, *LeicaGNSS1, *OpenLogFolder1, *LatencyWatchSet1, *Language1, *DilTurke1,
+      *Dilngilizce1, *themeSelection1;
+  QAction *ools1, *ClearUnfixedTracks1, *ClearFixedTracks1, *ClearUserAddedShapes1,
+      *Deletetracksselected1, *Followvessel1, *Donotfollowvessel1, *MarkEvent1;
+  QAction *Runlines1, *Generate1, *Help1, *RemoteSupport1, *About1, *Grid1;
+
+  // Tool bar tDraw: file, zoom and drawing-tool buttons, "Clear User
+  // Shapes", "Add Event No".
+  QToolBar *tDraw;
+  QToolButton *ToolButton156, *ToolButton158, *ToolButton2, *Zoomin, *Zoomout, *Zoomextents,
+      *Zoomwindow, *Zoomdynamic, *Zoompan, *ToolButton159, *ToolButton26, *ToolButton25;
+  QToolButton *ToolButton16, *ToolButton9, *ToolButton19, *ToolButton14, *ToolButton15,
+      *ToolButton17, *ToolButton20, *ToolButton22, *ToolButton24, *ToolButton10, *ToolButton18;
+  QToolButton *ToolButton11, *ToolButton1, *btEventAdd;
+
+  // Tool bar tRealtime.
+  QToolBar *tRealtime;
+  QToolButton *Realtime, *ConnectIcon, *tbRunline, *ToolButton23, *ToolButton7, *ToolButton6,
+      *ToolButton4, *ToolButton5, *ToolButton13, *ToolButton3;
+  QLabel *lLanguage; // hidden; enabled when English may be chosen
+
+  // Bottom panel.
+  QWidget *pRealtime;
+  QLineEdit *Lat, *Lon, *Easting, *Northing, *eGridSize;
+  QCheckBox *cGrid;
+  QLabel *LEasting, *LNorthing;
+
+  QWidget *Panel4; // holds the map
+
+  // The dialogs' titles (switched by the language tables).
+  QString OpenDialog1Title = QStringLiteral("Dialog Open");
+  QString SaveDialog1Title = QStringLiteral("Dialog Save");
+
+  // Handlers of this window's own File and Help commands and its steps.
+  void FormCreate();
+  void FormShow();
+  void FormCloseQuery();
+  void New1Click();
+  void Open1Click();
+  void Save1Click();
+  void SaveAs1Click();
+  void Import1Click();
+  void Export1Click();
+  void Exit1Click();
+  void About1Click();
+
+  // Called when the window has closed (the program ends its message loop).
+  std::function<void()> onClosed;
+
+  // Runs `handler` under the application's error display.
+  void guarded(const std::function<void()> &handler);
+
+  const WindowEnvironment &environment() const { return env_; }
+  platform::qt::FileDialogs &fileDialogs() const { return files_; }
+  platform::qt::ModalRunner &modalRunner() const { return modal_; }
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+
+private:
+  void buildMenus();
+  void buildToolBars();
+  void buildBottomPanel();
+
+  std::unique_ptr<ProjectFiles> project_;
+  bool shown_ = false;
+};
+
+} // namespace sovrana

@@ -1,0 +1,182 @@
+#include "sovrana/main/sovrana_program.h"
+
+#include "sovrana/main/main_window.h"
+#include "sovrana/plotra_client/plotra_map.h"
+
+#include "sovrana/windows/about_window.h"
+#include "sovrana/windows/colour_box.h"
+#include "sovrana/windows/device_settings_window.h"
+#include "sovrana/windows/echogram_window.h"
+#include "sovrana/windows/latency_window.h"
+#include "sovrana/windows/message_window.h"
+#include "sovrana/windows/navset_window.h"
+#include "sovrana/windows/offsets_window.h"
+#include "sovrana/windows/realtime_panel.h"
+#include "sovrana/windows/remote_support.h"
+#include "sovrana/windows/runline_window.h"
+#include "sovrana/windows/sound_velocity_window.h"
+#include "sovrana/windows/theme_window.h"
+#include "sovrana/windows/vessel_shape_window.h"
+#include "sovrana/windows/window_basics.h"
+
+#include "gnss/serial/vosk_gps_receiver.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+namespace sovrana {
+
+namespace {
+
+// The run-line window's view of the map.
+class MapForRunlines final : public RunlineMap {
+public:
+  explicit MapForRunlines(PlotraMap &map) : map_(map) {}
+  int LayerFindByName(const std::string &name) override {
+    return map_.LayerFindByName(QString::fromStdString(name));
+  }
+  int LayerOpen(const std::string &name) override {
+    return map_.LayerOpen(QString::fromStdString(name));
+  }
+  void CadClearShapes(int layer) override { map_.CadClearShapes(static_cast<short>(layer)); }
+  int DrawLine(double x1, double y1, double x2, double y2, int layer) override {
+    return map_.DrawLine(x1, y1, x2, y2, static_cast<short>(layer));
+  }
+
+private:
+  PlotraMap &map_;
+};
+
+} // namespace
+
+SovranaProgram::SovranaProgram(ProgramServices services) : services_(std::move(services)) {
+  auto keep = [this](auto window) {
+    auto *raw = window.get();
+    owned_.push_back(std::move(window));
+    return raw;
+  };
+  TFNav *main =
+      keep(std::make_unique<TFNav>(services_.environment, services_.files, services_.modal));
+  windows_.FNav = main;
+  // The windows read the language of the moment from the main window.
+  WindowEnvironment env = services_.environment;
+  env.LanguageTurkish = &main->state.LanguageTurkish;
+  const WindowServices svc{env.messages, services_.files, env.settingsPath,
+                           [main] { return main->state.LanguageTurkish; }};
+
+  windows_.FShape = keep(std::make_unique<TFShape>(svc));
+  windows_.FGPS = keep(std::make_unique<TFGPS>(env));
+  windows_.fRealtime = keep(std::make_unique<TfRealtime>(env));
+  windows_.FMsg = keep(std::make_unique<TFMsg>());
+  windows_.Offsets = keep(std::make_unique<TOffsets>(env));
+  windows_.formAbout = keep(std::make_unique<TformAbout>());
+  windows_.Navset = keep(std::make_unique<TNavset>(svc));
+  SvpBindings profile;
+  profile.saveProject = [main] { main->Save1Click(); };
+  profile.profileUseChanged = [this](bool velocityEditEnabled, const QString &caption) {
+    windows_.Offsets->SV->setEnabled(velocityEditEnabled);
+    windows_.Offsets->bSVP->setText(caption);
+  };
+  windows_.fSVP = keep(std::make_unique<TfSVP>(svc, services_.programPath, std::move(profile)));
+  windows_.fTheme = keep(std::make_unique<TfTheme>(svc, services_.styles));
+  windows_.fRunline1 = keep(std::make_unique<TfRunline1>(svc));
+  windows_.fLatency = keep(std::make_unique<TfLatency>(env));
+  windows_.fCanvas = keep(std::make_unique<TfCanvas>(svc));
+  bind();
+}
+
+SovranaProgram::~SovranaProgram() {
+  // The main window's close step may still reach the others: it goes first
+  // only after its receivers are closed, then the rest in reverse order.
+  if (windows_.FNav != nullptr) {
+    windows_.FNav->ZGPS1.Close();
+    windows_.FNav->ZSENSOR.Close();
+  }
+  while (!owned_.empty())
+    owned_.pop_back();
+}
+
+void SovranaProgram::bind() {
+  TFNav &main = *windows_.FNav;
+  main.windows = windows_;
+  SovranaWindows &w = windows_;
+
+  w.FGPS->ZGPS1 = &main.ZGPS1;
+  w.FGPS->ZSENSOR = &main.ZSENSOR;
+  w.FGPS->DepthFrameLo = w.fRealtime->DepthFrameLo;
+
+  w.fRealtime->FNav = &main;
+  w.fRealtime->Navset = w.Navset;
+  w.fRealtime->Offsets = w.Offsets;
+  w.fRealtime->FGPS = w.FGPS;
+  w.fRealtime->ZGPS1 = &main.ZGPS1;
+  w.fRealtime->openFolder = [](const QString &folder) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  };
+
+  w.Offsets->saveProject = [&main] { main.Save1Click(); };
+  w.Offsets->realtimeDown = [&main] { return main.Realtime->isChecked(); };
+  w.Offsets->startRealtime = [&main] { main.Realtime->click(); };
+  w.Offsets->profileInUse = [&w] { return w.fSVP->cUseSVP->isChecked(); };
+  w.Offsets->showProfileWindow = [&w] { w.fSVP->show(); };
+
+  w.Navset->setMapBackColor = [&main](Colour colour) { main.fcad.SetBackColor(colour); };
+  w.Navset->setMapTimerInterval = [&main](int milliseconds) {
+    // An interval of 0 stops the timer; otherwise it keeps its state.
+    if (milliseconds <= 0) {
+      main.tMap->stop();
+    } else {
+      main.tMap->setInterval(milliseconds);
+    }
+  };
+
+  runlineMap_ = std::make_unique<MapForRunlines>(main.fcad);
+  w.fRunline1->setMap(runlineMap_.get());
+
+  // The echogram's timer is the echogram window's own; the main window
+  // names it as its tEchogram.
+  main.tEchogram->deleteLater();
+  main.tEchogram = w.fCanvas->tEchogram;
+  w.fCanvas->takeNewDepth = [&main]() -> std::optional<double> {
+    if (!main.state.NewDepthFlag) return std::nullopt;
+    main.state.NewDepthFlag = false;
+    return main.state.TrueDepthHigh;
+  };
+  w.fCanvas->backgroundColour = [&w] { return w.Navset->fcadColor->colour(); };
+
+  // The menu commands that open the other windows.
+  const auto on = [&main](QAction *action, std::function<void()> handler) {
+    QObject::connect(action, &QAction::triggered, &main,
+                     [&main, handler = std::move(handler)] { main.guarded(handler); });
+  };
+  on(main.Parameters1, [&w] { w.FGPS->setVisible(true); });
+  on(main.OffsetsandValues1, [&w] { w.Offsets->show(); });
+  on(main.SoundVelocityProfile1, [&w] { w.fSVP->show(); });
+  on(main.NavigationSettings1, [&w] { w.Navset->show(); });
+  on(main.VesselShape1, [&w] { w.FShape->show(); });
+  on(main.OpenLogFolder1, [&w] { w.fRealtime->btOpenLogFolder->click(); });
+  on(main.LatencyWatchSet1, [&w] { w.fLatency->show(); });
+  on(main.themeSelection1, [&w] { w.fTheme->show(); });
+  on(main.Generate1, [this, &main, &w] {
+    main.Save1Click();
+    LoadPlacement(*w.fRunline1, services_.environment.settingsPath, "fRunline1", false);
+    w.fRunline1->show();
+  });
+  QObject::connect(main.tbRunline, &QToolButton::clicked, &main,
+                   [&main] { main.Generate1->trigger(); });
+  on(main.RemoteSupport1, [this, &main] {
+    const WindowServices support{services_.environment.messages, services_.files,
+                                 services_.environment.settingsPath,
+                                 [&main] { return main.state.LanguageTurkish; }};
+    StartRemoteSupport(support, &main, services_.programPath);
+  });
+}
+
+} // namespace sovrana

@@ -1,0 +1,153 @@
+#include "main_fixture.h"
+
+#include "sovrana/main/startup.h"
+
+#include "sovrana/windows/echogram_window.h"
+#include "sovrana/windows/navset_window.h"
+#include "sovrana/windows/offsets_window.h"
+#include "sovrana/windows/realtime_panel.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <map>
+#include <unistd.h>
+
+namespace sovrana {
+namespace {
+
+class Startup : public testing::MainWindowTest {
+protected:
+  void writeSetting(const char *section, const char *key, const std::string &value) {
+    ASSERT_TRUE(settings().writeString(section, key, value));
+  }
+  std::unique_ptr<SovranaProgram> start() {
+    auto program = makeProgram();
+    program->FNav().show();
+    QCoreApplication::processEvents();
+    return program;
+  }
+};
+
+TEST_F(Startup, AFirstStartShowsTheFourWindowsAnEmptyMapAtTheDefaultExtentsAndMakesNoFolders) {
+  auto program = start();
+  TFNav &main = program->FNav();
+  SovranaWindows &w = program->windows();
+  // Every window exists.
+  const void *windows[] = {w.FNav,      w.FShape,    w.FGPS,   w.fRealtime, w.FMsg,
+                           w.Offsets,   w.formAbout, w.Navset, w.fSVP,      w.fTheme,
+                           w.fRunline1, w.fLatency,  w.fCanvas};
+  for (const void *window : windows)
+    EXPECT_NE(window, nullptr);
+  EXPECT_TRUE(w.Navset->isVisible());
+  EXPECT_TRUE(w.Offsets->isVisible());
+  EXPECT_TRUE(w.fRealtime->isVisible());
+  EXPECT_TRUE(w.fCanvas->isVisible());
+  EXPECT_TRUE(main.cGrid->isChecked());
+  EXPECT_TRUE(main.state.LanguageTurkish);
+  EXPECT_DOUBLE_EQ(main.fcad.GetWorldLeft(), 0);
+  // The control keeps square pixels: the right edge follows the view's shape.
+  EXPECT_GE(main.fcad.GetWorldRight(), 1000);
+  EXPECT_DOUBLE_EQ(main.fcad.GetWorldTop(), 1000);
+  EXPECT_DOUBLE_EQ(main.fcad.GetWorldBottom(), 0);
+  // The eight standard layers in the show step's order, the last current.
+  const short grid = main.state.GridLayer;
+  EXPECT_EQ(main.state.VesselLayer, grid + 1);
+  EXPECT_EQ(main.state.TrackFixLayer, grid + 2);
+  EXPECT_EQ(main.state.TrackNoFixLayer, grid + 3);
+  EXPECT_EQ(main.state.TrackFloatLayer, grid + 4);
+  EXPECT_EQ(main.state.TempShapeLayer, grid + 5);
+  EXPECT_EQ(main.state.UserShapeLayer, grid + 6);
+  EXPECT_EQ(main.state.EventNumberLayer, grid + 7);
+  EXPECT_EQ(main.fcad.GetLayerNumber(), main.state.EventNumberLayer);
+  EXPECT_EQ(main.fcad.GetLayerAction(main.state.UserShapeLayer), 15);
+  EXPECT_EQ(main.fcad.LayerFindByName(QStringLiteral("Marvesta Vessel")), main.state.VesselLayer);
+  EXPECT_EQ(main.pos(), QPoint(0, 0));
+  // Start-up makes no folder: the day's tree is made on demand.
+  EXPECT_FALSE(std::filesystem::exists(home() / "SOV"));
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(Startup, StoredSettingsAreAppliedAndThePlacementKeptOnTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  writeSetting("GRID SETTINGS", "Grid Show", "0");
+  writeSetting("LANGUAGE", "TR", "0");
+  writeSetting("CANVAS", "PlanWorldLeft", "-250.5");
+  writeSetting("CANVAS", "PlanWorldRight", "750");
+  writeSetting("CANVAS", "PlanWorldTop", "900");
+  writeSetting("CANVAS", "PlanWorldBottom", "-100");
+  writeSetting("FNav", "Left", "-20");
+  writeSetting("FNav", "Top", std::to_string(screen.height() + 100));
+  writeSetting("FNav", "Width", "700");
+  writeSetting("FNav", "Height", "500");
+  auto program = start();
+  TFNav &main = program->FNav();
+  EXPECT_FALSE(main.cGrid->isChecked());
+  EXPECT_FALSE(main.state.LanguageTurkish);
+  EXPECT_EQ(main.windowTitle(), QStringLiteral("Sovrana - "));
+  EXPECT_NEAR(main.fcad.GetWorldLeft(), -250.5, 1e-6);
+  EXPECT_GE(main.fcad.GetWorldRight(), 750); // widened to square pixels
+  EXPECT_NEAR(main.fcad.GetWorldTop(), 900, 1e-6);
+  EXPECT_NEAR(main.fcad.GetWorldBottom(), -100, 1e-6);
+  EXPECT_EQ(main.pos(), QPoint(0, 0));
+  EXPECT_EQ(main.size(), QSize(700, 500));
+}
+
+TEST_F(Startup, SettingsFollowTheVariableThenTheProgramFolderThenTheConfigurationFolder) {
+  const std::filesystem::path bin = dir / "bin";
+  std::filesystem::create_directories(bin);
+  const std::filesystem::path missing = dir / "gone";
+  struct Case {
+    const char *what;
+    std::filesystem::path program;
+    const char *sovranaIni;
+    std::filesystem::path expected;
+    bool fallback;
+  };
+  const std::string named = (dir / "elsewhere.INI").string();
+  const Case cases[] = {
+      {"named by SOVRANA_INI", bin / "sovrana", named.c_str(), named, false},
+      {"beside the program", bin / "sovrana", nullptr, bin / "sovrana.INI", false},
+      {"program folder cannot take it", missing / "sovrana", nullptr,
+       dir / "config" / "Sovrana" / "sovrana.INI", true},
+  };
+  for (const Case &c : cases) {
+    const std::string config = (dir / "config").string();
+    const std::string homeText = home().string();
+    const std::map<std::string, const char *> variables = {{"SOVRANA_INI", c.sovranaIni},
+                                                           {"XDG_CONFIG_HOME", config.c_str()},
+                                                           {"HOME", homeText.c_str()}};
+    const StartupPaths paths = StartupPathsFor(c.program, "2014-03-05", [&](const char *name) {
+      const auto found = variables.find(name);
+      return found == variables.end() ? nullptr : found->second;
+    });
+    EXPECT_EQ(paths.settings.path, c.expected) << c.what;
+    EXPECT_EQ(paths.settings.fallback, c.fallback) << c.what;
+    EXPECT_EQ(paths.folders.DayProjectFolder, home() / "SOV" / "2014-03-05" / "SOV") << c.what;
+    if (c.fallback) {
+      // The fallback folder is made, so the settings can be written there.
+      EXPECT_TRUE(platform::profile::ProfileFile(paths.settings.path)
+                      .writeString("APPLICATION", "ThemeStyle", "x"))
+          << c.what;
+    }
+  }
+  if (::geteuid() != 0) {
+    // A program folder that exists but may not be written.
+    const std::filesystem::path locked = dir / "locked";
+    std::filesystem::create_directories(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_exec);
+    const std::string config = (dir / "config").string();
+    const StartupPaths paths =
+        StartupPathsFor(locked / "sovrana", "2014-03-05", [&](const char *name) -> const char * {
+          return std::string_view(name) == "XDG_CONFIG_HOME" ? config.c_str() : nullptr;
+        });
+    EXPECT_TRUE(paths.settings.fallback);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+  }
+}
+
+} // namespace
+} // namespace sovrana

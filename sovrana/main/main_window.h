@@ -36,6 +36,7 @@ class QWidget;
 
 namespace sovrana {
 
+class MainWindowLanguage;
 class ProjectFiles;
 
 class TFNav : public QMainWindow {
@@ -118,6 +119,10 @@ public:
   void Export1Click();
   void Exit1Click();
   void About1Click();
+  // Tools, Language: "Türkçe" and "English".
+  void DilTurke1Click();
+  void Dilngilizce1Click();
+  MainWindowLanguage &language() const { return *language_; }
 
   // Called when the window has closed (the program ends its message loop).
   std::function<void()> onClosed;
@@ -139,6 +144,7 @@ private:
   void buildBottomPanel();
 
   std::unique_ptr<ProjectFiles> project_;
+  std::unique_ptr<MainWindowLanguage> language_;
   bool shown_ = false;
 };
 

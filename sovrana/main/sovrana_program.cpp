@@ -5,6 +5,7 @@
 
 #include "sovrana/windows/about_window.h"
 #include "sovrana/windows/colour_box.h"
+#include "sovrana/windows/depth_fall_window.h"
 #include "sovrana/windows/device_settings_window.h"
 #include "sovrana/windows/echogram_window.h"
 #include "sovrana/windows/latency_window.h"
@@ -72,6 +73,7 @@ SovranaProgram::SovranaProgram(ProgramServices services) : services_(std::move(s
                            [main] { return main->state.LanguageTurkish; }};
 
   windows_.FShape = keep(std::make_unique<TFShape>(svc));
+  windows_.fFall = keep(std::make_unique<TfFall>(svc));
   windows_.FGPS = keep(std::make_unique<TFGPS>(env));
   windows_.fRealtime = keep(std::make_unique<TfRealtime>(env));
   windows_.FMsg = keep(std::make_unique<TFMsg>());
@@ -111,6 +113,8 @@ void SovranaProgram::bind() {
   w.FGPS->ZGPS1 = &main.ZGPS1;
   w.FGPS->ZSENSOR = &main.ZSENSOR;
   w.FGPS->DepthFrameLo = w.fRealtime->DepthFrameLo;
+
+  w.fFall->lDepthHi = w.fRealtime->lDepthHi;
 
   w.fRealtime->FNav = &main;
   w.fRealtime->Navset = w.Navset;

@@ -126,14 +126,13 @@ template <class Window> QWidget *Cast(Window *window) {
 
 } // namespace
 
-TFNav::TFNav(WindowEnvironment environment, platform::qt::FileDialogs &files,
-             platform::qt::ModalRunner &modal, QWidget *parent)
-    : QMainWindow(parent), env_(std::move(environment)), files_(files), modal_(modal),
+TFNav::TFNav(WindowEnvironment environment, platform::qt::ModalRunner &modal, QWidget *parent)
+    : QMainWindow(parent), env_(std::move(environment)), modal_(modal),
       map_(std::make_unique<PlotraMap>(nullptr)), gps_(MakeReceiver()), sensor_(MakeReceiver()),
       fcad(*map_), ZGPS1(*gps_), ZSENSOR(*sensor_) {
   setObjectName(QStringLiteral("FNav"));
   setWindowTitle(kSovranaTitle);
-  env_.LanguageTurkish = &state.LanguageTurkish;
+  env_.languageTurkish = [this] { return state.LanguageTurkish; };
 
   // tMap runs the map loop, tEchogram the echogram's painting; both stay
   // stopped (interval 0) until their windows set them.
@@ -163,7 +162,7 @@ TFNav::TFNav(WindowEnvironment environment, platform::qt::FileDialogs &files,
   resize(1024, 700);
 
   project_ = std::make_unique<ProjectFiles>(
-      ProjectFiles::Parts{state, fcad, env_, files_, *this, [this] { return OpenDialog1Title; },
+      ProjectFiles::Parts{state, fcad, env_, env_.files, *this, [this] { return OpenDialog1Title; },
                           [this] { return SaveDialog1Title; }, [this] { return windows.fSVP; }});
   tMap->setInterval(1000);
   language_ = std::make_unique<MainWindowLanguage>(*this, env_.settingsPath);

@@ -43,7 +43,6 @@ class TFNav : public QMainWindow {
   Q_OBJECT
   // The owned parts come first, so that the references below bind to them.
   WindowEnvironment env_;
-  platform::qt::FileDialogs &files_;
   platform::qt::ModalRunner &modal_;
   std::unique_ptr<PlotraMap> map_;
   std::unique_ptr<gnss::TVoskGPSReceiver> gps_;
@@ -54,8 +53,8 @@ public:
   // Qt main-thread invoker (so a QApplication must exist), the timers
   // (stopped: an interval of 0), the menus, tool bars and bottom panel, and
   // runs the create step.
-  TFNav(WindowEnvironment environment, platform::qt::FileDialogs &files,
-        platform::qt::ModalRunner &modal, QWidget *parent = nullptr);
+  // The environment's language is set to the main window's own flag.
+  TFNav(WindowEnvironment environment, platform::qt::ModalRunner &modal, QWidget *parent = nullptr);
   ~TFNav() override;
 
   MainState state;
@@ -131,7 +130,6 @@ public:
   void guarded(const std::function<void()> &handler);
 
   const WindowEnvironment &environment() const { return env_; }
-  platform::qt::FileDialogs &fileDialogs() const { return files_; }
   platform::qt::ModalRunner &modalRunner() const { return modal_; }
 
 protected:

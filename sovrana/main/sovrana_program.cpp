@@ -63,34 +63,30 @@ SovranaProgram::SovranaProgram(ProgramServices services) : services_(std::move(s
     owned_.push_back(std::move(window));
     return raw;
   };
-  TFNav *main =
-      keep(std::make_unique<TFNav>(services_.environment, services_.files, services_.modal));
+  TFNav *main = keep(std::make_unique<TFNav>(services_.environment, services_.modal));
   windows_.FNav = main;
   // The windows read the language of the moment from the main window.
-  WindowEnvironment env = services_.environment;
-  env.LanguageTurkish = &main->state.LanguageTurkish;
-  const WindowServices svc{env.messages, services_.files, env.settingsPath,
-                           [main] { return main->state.LanguageTurkish; }};
+  const WindowEnvironment &env = main->environment();
 
-  windows_.FShape = keep(std::make_unique<TFShape>(svc));
-  windows_.fFall = keep(std::make_unique<TfFall>(svc));
+  windows_.FShape = keep(std::make_unique<TFShape>(env));
+  windows_.fFall = keep(std::make_unique<TfFall>(env));
   windows_.FGPS = keep(std::make_unique<TFGPS>(env));
   windows_.fRealtime = keep(std::make_unique<TfRealtime>(env));
   windows_.FMsg = keep(std::make_unique<TFMsg>());
   windows_.Offsets = keep(std::make_unique<TOffsets>(env));
   windows_.formAbout = keep(std::make_unique<TformAbout>());
-  windows_.Navset = keep(std::make_unique<TNavset>(svc));
+  windows_.Navset = keep(std::make_unique<TNavset>(env));
   SvpBindings profile;
   profile.saveProject = [main] { main->Save1Click(); };
   profile.profileUseChanged = [this](bool velocityEditEnabled, const QString &caption) {
     windows_.Offsets->SV->setEnabled(velocityEditEnabled);
     windows_.Offsets->bSVP->setText(caption);
   };
-  windows_.fSVP = keep(std::make_unique<TfSVP>(svc, services_.programPath, std::move(profile)));
-  windows_.fTheme = keep(std::make_unique<TfTheme>(svc, services_.styles));
-  windows_.fRunline1 = keep(std::make_unique<TfRunline1>(svc));
+  windows_.fSVP = keep(std::make_unique<TfSVP>(env, services_.programPath, std::move(profile)));
+  windows_.fTheme = keep(std::make_unique<TfTheme>(env, services_.styles));
+  windows_.fRunline1 = keep(std::make_unique<TfRunline1>(env));
   windows_.fLatency = keep(std::make_unique<TfLatency>(env));
-  windows_.fCanvas = keep(std::make_unique<TfCanvas>(svc));
+  windows_.fCanvas = keep(std::make_unique<TfCanvas>(env));
   bind();
 }
 
@@ -175,12 +171,8 @@ void SovranaProgram::bind() {
   });
   QObject::connect(main.tbRunline, &QToolButton::clicked, &main,
                    [&main] { main.Generate1->trigger(); });
-  on(main.RemoteSupport1, [this, &main] {
-    const WindowServices support{services_.environment.messages, services_.files,
-                                 services_.environment.settingsPath,
-                                 [&main] { return main.state.LanguageTurkish; }};
-    StartRemoteSupport(support, &main, services_.programPath);
-  });
+  on(main.RemoteSupport1,
+     [this, &main] { StartRemoteSupport(main.environment(), &main, services_.programPath); });
 }
 
 } // namespace sovrana

@@ -19,8 +19,7 @@ class StyleManager;
 class RunlineMap;
 
 struct ProgramServices {
-  WindowEnvironment environment; // its LanguageTurkish is the main window's
-  platform::qt::FileDialogs &files;
+  WindowEnvironment environment; // its language becomes the main window's
   platform::qt::ModalRunner &modal;
   StyleManager &styles;
   std::filesystem::path programPath; // the support program and stage files sit beside it

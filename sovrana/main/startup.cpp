@@ -88,8 +88,8 @@ int RunSovrana(int argc, char **argv) {
     platform::qt::QtMessageBoxes messages;
     platform::qt::QtFileDialogs files;
     platform::qt::QtModalRunner modal;
-    WindowEnvironment environment{messages, paths.settings.path, paths.folders};
-    SovranaProgram program(ProgramServices{environment, files, modal, styles, paths.programPath});
+    WindowEnvironment environment{messages, files, paths.settings.path, paths.folders};
+    SovranaProgram program(ProgramServices{environment, modal, styles, paths.programPath});
     program.FNav().onClosed = [] { QCoreApplication::quit(); };
     program.FNav().show();
     QApplication::exec();

@@ -64,8 +64,8 @@ QComboBox *StepCombo(const char *name, int minimum, int maximum, int increment, 
 
 } // namespace
 
-TfFall::TfFall(WindowServices services, QWidget *parent)
-    : QWidget(parent, Qt::Window), services_(std::move(services)), panel_(new QWidget(this)),
+TfFall::TfFall(WindowEnvironment environment, QWidget *parent)
+    : QWidget(parent, Qt::Window), env_(std::move(environment)), panel_(new QWidget(this)),
       map_(std::make_unique<PlotraMap>(panel_)), pFall(panel_), fecho(*map_) {
   setObjectName(QStringLiteral("fFall"));
   setWindowTitle(QStringLiteral("Waterfall"));
@@ -114,13 +114,13 @@ TfFall::TfFall(WindowServices services, QWidget *parent)
 TfFall::~TfFall() = default;
 
 void TfFall::guard(void (TfFall::*handler)()) {
-  Guarded(services_, this, [this, handler] { (this->*handler)(); });
+  Guarded(env_, this, [this, handler] { (this->*handler)(); });
 }
 
 std::optional<double> TfFall::number(const QString &text, const char *control, const char *label) {
   const FieldResult<double> value = NumberField(text.toStdString(), control, label);
   if (const auto *error = std::get_if<FieldError>(&value)) {
-    ShowFieldError(services_, *this, *error);
+    ShowFieldError(env_, *this, *error);
     return std::nullopt;
   }
   return std::get<double>(value);

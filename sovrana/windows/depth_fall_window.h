@@ -44,14 +44,14 @@ class TfFall : public QWidget {
   Q_OBJECT
   // Made first, so that the references below bind to them; the client of
   // the control goes before the panel that holds the control's widget.
-  WindowServices services_;
+  WindowEnvironment env_;
   QWidget *panel_;
   std::unique_ptr<PlotraMap> map_;
 
 public:
   // Creates the drawing control (a PlotraError when it is not registered)
   // and runs the create step.
-  explicit TfFall(WindowServices services, QWidget *parent = nullptr);
+  explicit TfFall(WindowEnvironment environment, QWidget *parent = nullptr);
   ~TfFall() override;
 
   QWidget *pFall; // holds the drawing control

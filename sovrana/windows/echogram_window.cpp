@@ -47,7 +47,7 @@ ArrowSpinEdit::ArrowSpinEdit(const QString &name, int minimum, int maximum, int 
   setFocusPolicy(Qt::NoFocus);
 }
 
-TfCanvas::TfCanvas(WindowServices services, QWidget *parent)
+TfCanvas::TfCanvas(WindowEnvironment services, QWidget *parent)
     : QWidget(parent,
               Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       services_(std::move(services)) {

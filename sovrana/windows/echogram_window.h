@@ -35,7 +35,7 @@ public:
 class TfCanvas : public QWidget {
   Q_OBJECT
 public:
-  explicit TfCanvas(WindowServices services, QWidget *parent = nullptr);
+  explicit TfCanvas(WindowEnvironment services, QWidget *parent = nullptr);
 
   ArrowSpinEdit *sDataWidth, *sNumberOfData, *sInterval, *sUpDepth, *sDownDepth;
   QWidget *pTopLeft;
@@ -79,7 +79,7 @@ private:
   void placeChildren();
   void setTimerInterval(int milliseconds);
 
-  WindowServices services_;
+  WindowEnvironment services_;
   EchogramHistory history_;
   EchogramColumns columns_;
   QColor background_ = Qt::white;

@@ -38,7 +38,7 @@ QLabel *Caption(const QString &name, const QString &text, QWidget *parent) {
 
 } // namespace
 
-TNavset::TNavset(WindowServices services, QWidget *parent)
+TNavset::TNavset(WindowEnvironment services, QWidget *parent)
     : QWidget(parent,
               Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       services_(std::move(services)) {

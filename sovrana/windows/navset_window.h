@@ -28,7 +28,7 @@ class UpDownEdit;
 class TNavset : public QWidget {
   Q_OBJECT
 public:
-  explicit TNavset(WindowServices services, QWidget *parent = nullptr);
+  explicit TNavset(WindowEnvironment services, QWidget *parent = nullptr);
 
   ColourBox *VesselColor, *fcadColor, *GridColor, *ColorTracklines1, *ColorTracklines0;
   QLineEdit *VesselWidth, *TrackWidth, *eUpdateRate, *TrackInterval, *edDepthAlert1;
@@ -63,7 +63,7 @@ private:
   QLineEdit *textField(std::string_view control) const;
   ColourBox *colourBox(std::string_view control) const;
 
-  WindowServices services_;
+  WindowEnvironment services_;
 };
 
 } // namespace sovrana

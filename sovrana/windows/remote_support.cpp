@@ -8,7 +8,7 @@ bool StartDetached(const QString &program) {
   return QProcess::startDetached(program, {});
 }
 
-SupportProgramState StartRemoteSupport(const WindowServices &services, QWidget *owner,
+SupportProgramState StartRemoteSupport(const WindowEnvironment &services, QWidget *owner,
                                        const std::filesystem::path &programPath,
                                        const ProgramStarter &start) {
   const std::filesystem::path path = SupportProgramPath(programPath);

@@ -20,7 +20,7 @@ using ProgramStarter = std::function<bool(const QString &program)>;
 bool StartDetached(const QString &program);
 
 // `RemoteSupport1Click`: the state the check gave (Ready when started).
-SupportProgramState StartRemoteSupport(const WindowServices &services, QWidget *owner,
+SupportProgramState StartRemoteSupport(const WindowEnvironment &services, QWidget *owner,
                                        const std::filesystem::path &programPath,
                                        const ProgramStarter &start = StartDetached);
 

@@ -46,7 +46,7 @@ std::string Text(const QLineEdit *edit) {
 
 } // namespace
 
-TfRunline1::TfRunline1(WindowServices services, QWidget *parent)
+TfRunline1::TfRunline1(WindowEnvironment services, QWidget *parent)
     : QWidget(parent, Qt::Window), services_(std::move(services)) {
   setObjectName(QStringLiteral("fRunline1"));
   setWindowTitle(QStringLiteral("Runline"));

@@ -38,7 +38,7 @@ public:
 class TfRunline1 : public QWidget {
   Q_OBJECT
 public:
-  explicit TfRunline1(WindowServices services, QWidget *parent = nullptr);
+  explicit TfRunline1(WindowEnvironment services, QWidget *parent = nullptr);
 
   void setMap(RunlineMap *map) { map_ = map; }
 
@@ -73,7 +73,7 @@ private:
   void draw(const std::vector<PlaneLine> &lines);
   void store(std::initializer_list<QLineEdit *> fields);
 
-  WindowServices services_;
+  WindowEnvironment services_;
   RunlineMap *map_ = nullptr;
 };
 

@@ -56,7 +56,7 @@ void SetMemoLines(QPlainTextEdit &memo, const Lines &lines) {
   memo.setPlainText(text);
 }
 
-TfSVP::TfSVP(WindowServices services, std::filesystem::path programPath, SvpBindings bindings,
+TfSVP::TfSVP(WindowEnvironment services, std::filesystem::path programPath, SvpBindings bindings,
              QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), services_(std::move(services)),
       programPath_(std::move(programPath)), bindings_(std::move(bindings)) {

@@ -44,7 +44,7 @@ void SetMemoLines(QPlainTextEdit &memo, const Lines &lines);
 class TfSVP : public QWidget {
   Q_OBJECT
 public:
-  TfSVP(WindowServices services, std::filesystem::path programPath, SvpBindings bindings,
+  TfSVP(WindowEnvironment services, std::filesystem::path programPath, SvpBindings bindings,
         QWidget *parent = nullptr);
 
   QPushButton *BitBtn1, *bSaveClose;
@@ -84,7 +84,7 @@ private:
   void warn(const QString &text);
   std::optional<long long> maxDepth();
 
-  WindowServices services_;
+  WindowEnvironment services_;
   std::filesystem::path programPath_;
   SvpBindings bindings_;
 };

@@ -25,7 +25,7 @@ bool QtStyleManager::apply(const QString &styleName, QString &error) {
   return true;
 }
 
-TfTheme::TfTheme(WindowServices services, StyleManager &styles, QWidget *parent)
+TfTheme::TfTheme(WindowEnvironment services, StyleManager &styles, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       services_(std::move(services)), styles_(styles) {

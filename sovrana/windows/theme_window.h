@@ -30,7 +30,7 @@ public:
 class TfTheme : public QWidget {
   Q_OBJECT
 public:
-  TfTheme(WindowServices services, StyleManager &styles, QWidget *parent = nullptr);
+  TfTheme(WindowEnvironment services, StyleManager &styles, QWidget *parent = nullptr);
 
   QGroupBox *gThemeFrame;
   QComboBox *cThemeList;
@@ -42,7 +42,7 @@ public:
   void applyLanguage(bool turkish) { ApplyLanguageColumn(*this, "fTheme", turkish); }
 
 private:
-  WindowServices services_;
+  WindowEnvironment services_;
   StyleManager &styles_;
 };
 

@@ -12,7 +12,7 @@
 
 namespace sovrana {
 
-TFShape::TFShape(WindowServices services, QWidget *parent)
+TFShape::TFShape(WindowEnvironment services, QWidget *parent)
     : QWidget(parent,
               Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       services_(std::move(services)) {

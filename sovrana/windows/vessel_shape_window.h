@@ -21,7 +21,7 @@ namespace sovrana {
 class TFShape : public QWidget {
   Q_OBJECT
 public:
-  explicit TFShape(WindowServices services, QWidget *parent = nullptr);
+  explicit TFShape(WindowEnvironment services, QWidget *parent = nullptr);
 
   QLineEdit *edAmount, *edRadious, *edInterval, *edBArrow, *edLArrow;
   QGroupBox *GroupBox1;
@@ -40,7 +40,7 @@ private:
   void FormCreate();
   void setTexts(const VesselShapeTexts &texts);
 
-  WindowServices services_;
+  WindowEnvironment services_;
 };
 
 } // namespace sovrana

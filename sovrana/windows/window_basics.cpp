@@ -42,13 +42,13 @@ bool SavePlacement(const QWidget &window, const std::filesystem::path &settings,
   return SaveFormPlacement(file, windowName, PlacementOf(window));
 }
 
-void ShowFieldError(const WindowServices &services, QWidget &window, const FieldError &error) {
+void ShowFieldError(const WindowEnvironment &services, QWidget &window, const FieldError &error) {
   services.messages.show(&window, kApplicationTitle, Q(error.message(services.turkish())),
                          platform::qt::MessageIcon::Warning, platform::qt::MessageButtons::Ok);
   if (auto *field = window.findChild<QWidget *>(Q(error.control))) field->setFocus();
 }
 
-void Guarded(const WindowServices &services, QWidget *window,
+void Guarded(const WindowEnvironment &services, QWidget *window,
              const std::function<void()> &handler) {
   platform::qt::guarded(services.messages, window, kApplicationTitle, handler);
 }

@@ -1,10 +1,11 @@
-// What Sovrana's windows share: the dialogs that tests answer, the settings
-// file, the language of the moment; window placement in the settings file;
-// and one column of the language table put onto a window's controls.
+// What Sovrana's windows share (WindowEnvironment): window placement in the
+// settings file, field errors, the handler guard, and one column of the
+// language table put onto a window's controls.
 #pragma once
 
 #include "sovrana/core/field_error.h"
 #include "sovrana/windows/language_captions.h"
+#include "sovrana/windows/window_environment.h"
 
 #include "platform/qt/dialogs.h"
 
@@ -17,17 +18,6 @@
 class QWidget;
 
 namespace sovrana {
-
-struct WindowServices {
-  platform::qt::MessageBoxes &messages;
-  platform::qt::FileDialogs &files;
-  std::filesystem::path settingsPath;
-  // `LanguageTurkish` of the main window, read at the moment a message is
-  // composed; unset: English.
-  std::function<bool()> languageTurkish;
-
-  bool turkish() const { return languageTurkish && languageTurkish(); }
-};
 
 inline constexpr const char *kApplicationTitle = "Sovrana";
 
@@ -45,9 +35,10 @@ bool SavePlacement(const QWidget &window, const std::filesystem::path &settings,
 
 // Shows a field's error in a warning box and puts the focus on the field
 // (the child of `window` named by the error's control).
-void ShowFieldError(const WindowServices &services, QWidget &window, const FieldError &error);
+void ShowFieldError(const WindowEnvironment &services, QWidget &window, const FieldError &error);
 
 // Runs a handler under the application's error display.
-void Guarded(const WindowServices &services, QWidget *window, const std::function<void()> &handler);
+void Guarded(const WindowEnvironment &services, QWidget *window,
+             const std::function<void()> &handler);
 
 } // namespace sovrana

@@ -1,6 +1,6 @@
-// What Sovrana's windows share with the program: the message boxes (which
-// tests answer), the settings file, the day's folders, the clock and the
-// process-wide language flag.
+// What Sovrana's windows share with the program: the message boxes and file
+// dialogs (which tests answer), the settings file, the day's folders, the
+// clock and the process-wide language flag.
 #pragma once
 
 #include "sovrana/core/day_folders.h"
@@ -19,15 +19,16 @@ namespace sovrana {
 
 struct WindowEnvironment {
   platform::qt::MessageBoxes &messages;
+  platform::qt::FileDialogs &files;
   // `SettingsFile`: opened anew for every access.
   std::filesystem::path settingsPath;
   DayFolders folders;
   // The computer's local date and time (tests give a fixed moment).
   std::function<gnss::TDateTimeParts()> now = gnss::LocalNow;
-  // `LanguageTurkish`, owned by the main window; null reads as English.
-  const bool *LanguageTurkish = nullptr;
-
-  bool turkish() const { return LanguageTurkish && *LanguageTurkish; }
+  // `LanguageTurkish` of the main window, read at the moment a message is
+  // composed; unset: English.
+  std::function<bool()> languageTurkish;
+  bool turkish() const { return languageTurkish && languageTurkish(); }
 };
 
 inline const QString kSovranaTitle = QStringLiteral("Sovrana");

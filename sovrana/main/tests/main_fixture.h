@@ -36,7 +36,7 @@ protected:
   DayFolders folders() const { return DayFoldersFor(home(), "2014-03-05"); }
 
   WindowEnvironment environment() {
-    WindowEnvironment env{messages, settingsPath(), folders()};
+    WindowEnvironment env{messages, files, settingsPath(), folders()};
     env.now = [this] { return now; };
     return env;
   }
@@ -44,7 +44,7 @@ protected:
   std::unique_ptr<SovranaProgram> makeProgram() {
     std::filesystem::create_directories(home());
     return std::make_unique<SovranaProgram>(
-        ProgramServices{environment(), files, modal, styles, dir / "bin" / "sovrana"});
+        ProgramServices{environment(), modal, styles, dir / "bin" / "sovrana"});
   }
   platform::profile::ProfileFile settings() const {
     return platform::profile::ProfileFile(settingsPath());

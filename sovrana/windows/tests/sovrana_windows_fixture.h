@@ -68,8 +68,12 @@ protected:
   }
 
   WindowEnvironment environment() {
-    return WindowEnvironment{messages, settingsPath(), DayFoldersFor(dir / "home", "2026-12-14"),
-                             fixedMoment, &turkish};
+    return WindowEnvironment{.messages = messages,
+                             .files = files,
+                             .settingsPath = settingsPath(),
+                             .folders = DayFoldersFor(dir / "home", "2026-12-14"),
+                             .now = fixedMoment,
+                             .languageTurkish = [this] { return turkish; }};
   }
 
   // The texts of the message boxes shown so far.
@@ -82,6 +86,7 @@ protected:
 
   std::filesystem::path dir;
   platform::qt::RecordingMessageBoxes messages;
+  platform::qt::RecordingFileDialogs files;
   bool turkish = false;
 };
 

@@ -41,8 +41,13 @@ protected:
     std::filesystem::remove_all(dir, ec);
   }
 
-  WindowServices services() {
-    return {messages, files, dir / "Sovrana.INI", [this] { return turkish; }};
+  WindowEnvironment services() {
+    return {.messages = messages,
+            .files = files,
+            .settingsPath = dir / "Sovrana.INI",
+            .folders = {},
+            .now = gnss::LocalNow,
+            .languageTurkish = [this] { return turkish; }};
   }
   platform::profile::ProfileFile settings() {
     return platform::profile::ProfileFile(dir / "Sovrana.INI");

@@ -2,9 +2,9 @@
 
 #include "sovrana/main/acquisition.h"
 #include "sovrana/main/event_marks.h"
+#include "sovrana/main/main_window_language.h"
 #include "sovrana/main/map_commands.h"
 #include "sovrana/main/map_update.h"
-
 #include "sovrana/main/project_files.h"
 #include "sovrana/main/sounding_road.h"
 
@@ -198,6 +198,7 @@ TFNav::TFNav(WindowEnvironment environment, platform::qt::ModalRunner &modal, QW
   tMap->setInterval(1000);
   bindAcquisition();
   bindMapHandlers();
+  language_ = std::make_unique<MainWindowLanguage>(*this, env_.settingsPath);
 
   guarded([this] { FormCreate(); });
 }
@@ -389,6 +390,11 @@ void TFNav::buildMenus() {
   bind(Export1, &TFNav::Export1Click);
   bind(Exit1, &TFNav::Exit1Click);
   bind(About1, &TFNav::About1Click);
+  // Each choice toggles its own item's check mark; the two are not grouped.
+  DilTurke1->setCheckable(true);
+  Dilngilizce1->setCheckable(true);
+  bind(DilTurke1, &TFNav::DilTurke1Click);
+  bind(Dilngilizce1, &TFNav::Dilngilizce1Click);
 }
 
 void TFNav::buildToolBars() {
@@ -608,13 +614,7 @@ void TFNav::FormShow() {
     const std::string last = settings.readString("FILE", "Last File Saved");
     if (!last.empty()) fcad.CadLoad(QString::fromStdString(last), -1, -1, 0);
     setWindowTitle(SavedCaption(QString::fromStdString(last)));
-    lLanguage->setEnabled(settings.readInteger("LANGUAGE", "lLanguage", 0) != 0);
-    state.LanguageTurkish = settings.readInteger("LANGUAGE", "TR", 1) != 0;
-    if (state.LanguageTurkish) {
-      DilTurke1->trigger();
-    } else if (lLanguage->isEnabled()) {
-      Dilngilizce1->trigger();
-    }
+    language_->ReplayStoredChoice();
     fcad.SetWorldLeft(ReadReal(settings, "CANVAS", "PlanWorldLeft", 0));
     fcad.SetWorldRight(ReadReal(settings, "CANVAS", "PlanWorldRight", 1000));
     fcad.SetWorldTop(ReadReal(settings, "CANVAS", "PlanWorldTop", 1000));
@@ -682,6 +682,14 @@ void TFNav::Exit1Click() {
 }
 void TFNav::About1Click() {
   if (windows.formAbout != nullptr) modal_.exec(*windows.formAbout);
+}
+
+void TFNav::DilTurke1Click() {
+  language_->DilTurke1Click();
+}
+
+void TFNav::Dilngilizce1Click() {
+  language_->Dilngilizce1Click();
 }
 
 } // namespace sovrana

@@ -40,6 +40,7 @@ namespace sovrana {
 class MapUpdate;
 class MapCommands;
 class EventMarks;
+class MainWindowLanguage;
 class ProjectFiles;
 class Acquisition;
 class SoundingRoad;
@@ -125,6 +126,10 @@ public:
   void Export1Click();
   void Exit1Click();
   void About1Click();
+  // Tools, Language: "Türkçe" and "English".
+  void DilTurke1Click();
+  void Dilngilizce1Click();
+  MainWindowLanguage &language() const { return *language_; }
 
   // The map loop (tMap's tick), the map commands and the event marks; their
   // handlers are bound to the menus, buttons and map events.
@@ -171,6 +176,7 @@ private:
   std::unique_ptr<ProjectFiles> project_;
   std::unique_ptr<Acquisition> acquisition_;
   std::unique_ptr<SoundingRoad> soundingRoad_;
+  std::unique_ptr<MainWindowLanguage> language_;
   bool shown_ = false;
 };
 

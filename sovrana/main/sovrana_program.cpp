@@ -5,6 +5,7 @@
 
 #include "sovrana/windows/about_window.h"
 #include "sovrana/windows/colour_box.h"
+#include "sovrana/windows/depth_fall_window.h"
 #include "sovrana/windows/device_settings_window.h"
 #include "sovrana/windows/echogram_window.h"
 #include "sovrana/windows/latency_window.h"
@@ -68,6 +69,7 @@ SovranaProgram::SovranaProgram(ProgramServices services) : services_(std::move(s
   const WindowEnvironment &env = main->environment();
 
   windows_.FShape = keep(std::make_unique<TFShape>(env));
+  windows_.fFall = keep(std::make_unique<TfFall>(env));
   windows_.FGPS = keep(std::make_unique<TFGPS>(env));
   windows_.fRealtime = keep(std::make_unique<TfRealtime>(env));
   windows_.FMsg = keep(std::make_unique<TFMsg>());
@@ -107,6 +109,8 @@ void SovranaProgram::bind() {
   w.FGPS->ZGPS1 = &main.ZGPS1;
   w.FGPS->ZSENSOR = &main.ZSENSOR;
   w.FGPS->DepthFrameLo = w.fRealtime->DepthFrameLo;
+
+  w.fFall->lDepthHi = w.fRealtime->lDepthHi;
 
   w.fRealtime->FNav = &main;
   w.fRealtime->Navset = w.Navset;

@@ -10,6 +10,7 @@ namespace sovrana {
 
 class TFNav;
 class TFShape;
+class TfFall;
 class TFGPS;
 class TfRealtime;
 class TFMsg;
@@ -25,7 +26,7 @@ class TfCanvas;
 struct SovranaWindows {
   TFNav *FNav = nullptr;
   TFShape *FShape = nullptr;
-  QWidget *fFall = nullptr; // the depth-fall window
+  TfFall *fFall = nullptr;
   TFGPS *FGPS = nullptr;
   TfRealtime *fRealtime = nullptr;
   TFMsg *FMsg = nullptr;

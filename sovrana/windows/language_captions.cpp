@@ -6,9 +6,12 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QWidget>
+
+#include <utility>
 
 namespace sovrana {
 
@@ -48,6 +51,10 @@ bool setCaption(QWidget &window, QObject *target, const QString &text) {
     action->setText(text);
     return true;
   }
+  if (auto *menu = qobject_cast<QMenu *>(target)) {
+    menu->setTitle(text);
+    return true;
+  }
   if (auto *page = qobject_cast<QWidget *>(target)) return setTabText(window, page, text);
   return false;
 }
@@ -62,6 +69,12 @@ bool setLabelCaption(QWidget &window, QObject *edit, const QString &text) {
 }
 
 } // namespace
+
+FileDialogTexts::FileDialogTexts(const QString &name, platform::qt::FileDialogOptions options,
+                                 QObject *parent)
+    : QObject(parent), options(std::move(options)) {
+  setObjectName(name);
+}
 
 QString PlainCaption(std::string_view caption) {
   return qtext(caption).replace("&&", "&");
@@ -97,7 +110,12 @@ QStringList ApplyLanguageColumn(QWidget &window, std::string_view windowName, bo
         break;
       case TextProperty::Title:
       case TextProperty::Filter:
-        break; // no window of these has file dialogs
+        if (auto *dialog = qobject_cast<FileDialogTexts *>(target)) {
+          (row.property == TextProperty::Title ? dialog->options.title : dialog->options.filter) =
+              caption;
+          done = true;
+        }
+        break;
       }
     }
     if (!done) missing << name;

@@ -92,6 +92,9 @@ TfSVP::TfSVP(WindowEnvironment services, std::filesystem::path programPath, SvpB
   mDefault->setObjectName(QStringLiteral("mDefault"));
   Defaults1 = mDefault->addAction(QStringLiteral("Defaults"));
   Defaults1->setObjectName(QStringLiteral("Defaults1"));
+  platform::qt::FileDialogOptions castDialog;
+  castDialog.filter = QString::fromLatin1(kCastFilter);
+  oSVP = new FileDialogTexts(QStringLiteral("oSVP"), castDialog, this);
   for (QWidget *w :
        std::initializer_list<QWidget *>{GroupBox5, eSearchString, eMaxDepth, rSVFirst, rDFirst}) {
     w->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -215,9 +218,7 @@ SvpStages TfSVP::stages() const {
 }
 
 void TfSVP::BitBtn1Click() {
-  platform::qt::FileDialogOptions options;
-  options.filter = QString::fromLatin1(kCastFilter);
-  const std::optional<QString> chosen = services_.files.openFile(this, options);
+  const std::optional<QString> chosen = services_.files.openFile(this, oSVP->options);
   if (!chosen) return;
   for (QPlainTextEdit *memo : {mRawSVData, mRawSVExtracted, mSortedAveragedSV, mSVPColumn})
     memo->clear();

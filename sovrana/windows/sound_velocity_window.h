@@ -56,6 +56,7 @@ public:
   QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4, *GroupBox5;
   QMenu *mDefault;
   QAction *Defaults1;
+  FileDialogTexts *oSVP; // the cast file's dialog
 
   // What the sounder correction reads for every sounding.
   bool profileInUse() const;

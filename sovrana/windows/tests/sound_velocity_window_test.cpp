@@ -209,5 +209,16 @@ TEST_F(SoundVelocityTest, DefaultsAndADoubleClickRestoreTheFormat) {
   EXPECT_EQ(files.opened.back().filter, "Sound Velocity File [*.*]|*.*");
 }
 
+TEST_F(SoundVelocityTest, EachLanguageColumnReachesEveryTargetAndTheCastDialogsFilter) {
+  auto w = make();
+  EXPECT_EQ(ApplyLanguageColumn(*w, "fSVP", true), QStringList());
+  EXPECT_EQ(w->windowTitle(), "Ses Hızı Profili");
+  w->BitBtn1->click();
+  EXPECT_EQ(files.opened.back().filter, "Ses hızı profili dosyası [*.*]|*.*");
+  EXPECT_EQ(ApplyLanguageColumn(*w, "fSVP", false), QStringList());
+  w->BitBtn1->click();
+  EXPECT_EQ(files.opened.back().filter, "Sound Velocity File [*.*]|*.*");
+}
+
 } // namespace
 } // namespace sovrana

@@ -1,0 +1,175 @@
+#include "sovrana/main/main_window_language.h"
+
+#include "main_fixture.h"
+
+#include "sovrana/core/language_table.h"
+#include "sovrana/windows/about_window.h"
+#include "sovrana/windows/device_settings_window.h"
+#include "sovrana/windows/navset_window.h"
+#include "sovrana/windows/offsets_window.h"
+#include "sovrana/windows/realtime_panel.h"
+#include "sovrana/windows/runline_window.h"
+#include "sovrana/windows/sound_velocity_window.h"
+#include "sovrana/windows/theme_window.h"
+#include "sovrana/windows/vessel_shape_window.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include <map>
+#include <string>
+
+namespace sovrana {
+namespace {
+
+class LanguageSwitch : public testing::MainWindowTest {
+protected:
+  void SetUp() override {
+    testing::MainWindowTest::SetUp();
+    start();
+  }
+  // Every window, as at a start of the program.
+  void start() {
+    program = makeProgram();
+    const SovranaWindows &w = program->windows();
+    windows = {{"FNav", w.FNav},           {"FGPS", w.FGPS},           {"Offsets", w.Offsets},
+               {"fSVP", w.fSVP},           {"Navset", w.Navset},       {"FShape", w.FShape},
+               {"fRunline1", w.fRunline1}, {"fRealtime", w.fRealtime}, {"fTheme", w.fTheme},
+               {"formAbout", w.formAbout}};
+  }
+
+  TFNav &nav() { return program->FNav(); }
+
+  // What the row's target shows now, read back from the control itself.
+  QString shown(const LanguageRow &row) {
+    QWidget &window = *windows.at(std::string(row.window));
+    const QString name = ToQString(row.control);
+    if (row.control == row.window) return window.windowTitle();
+    if (row.property == TextProperty::Title)
+      return row.control == "OpenDialog1" ? nav().OpenDialog1Title : nav().SaveDialog1Title;
+    QObject *target = window.findChild<QObject *>(name);
+    if (!target) return QStringLiteral("<no control %1>").arg(name);
+    switch (row.property) {
+    case TextProperty::Filter:
+      return qobject_cast<FileDialogTexts *>(target)->options.filter;
+    case TextProperty::Text:
+      return qobject_cast<QPlainTextEdit *>(target)->toPlainText();
+    case TextProperty::LabelCaption:
+      for (QLabel *label : window.findChildren<QLabel *>())
+        if (label->buddy() == target) return label->text();
+      return QStringLiteral("<no label>");
+    case TextProperty::Caption:
+    case TextProperty::Title:
+      break;
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(target)) return button->text();
+    if (auto *label = qobject_cast<QLabel *>(target)) return label->text();
+    if (auto *box = qobject_cast<QGroupBox *>(target)) return box->title();
+    if (auto *action = qobject_cast<QAction *>(target)) return action->text();
+    for (QTabWidget *tabs : window.findChildren<QTabWidget *>())
+      if (const int index = tabs->indexOf(qobject_cast<QWidget *>(target)); index >= 0)
+        return tabs->tabText(index);
+    return QStringLiteral("<no caption>");
+  }
+
+  // Every row shows its text of the column; a row the column leaves unset
+  // shows what it showed under `before`.
+  void expectColumn(bool turkish, bool before) {
+    for (const LanguageRow &row : LanguageTable()) {
+      const auto text = LanguageText(row, turkish);
+      const QString expected = ToQString(text ? *text : *LanguageText(row, before));
+      EXPECT_EQ(shown(row), row.control == row.window ? PlainCaption(*text) : expected)
+          << row.window << "." << row.control << (turkish ? " in Turkish" : " in English");
+    }
+  }
+
+  std::string stored(const char *key) {
+    return settings().readString("LANGUAGE", key, "<missing>");
+  }
+
+  std::unique_ptr<SovranaProgram> program;
+  std::map<std::string, QWidget *> windows;
+};
+
+TEST_F(LanguageSwitch, EachCommandPutsItsColumnOnEveryWindowAndStoresTheChoice) {
+  nav().Dilngilizce1->trigger();
+  EXPECT_EQ(nav().language().missingTargets(), QStringList());
+  expectColumn(false, false);
+  EXPECT_FALSE(nav().state.LanguageTurkish);
+  EXPECT_EQ(stored("lLanguage"), "1");
+  EXPECT_EQ(stored("TR"), "0");
+
+  nav().DilTurke1->trigger();
+  EXPECT_EQ(nav().language().missingTargets(), QStringList());
+  expectColumn(true, false);
+  EXPECT_TRUE(nav().state.LanguageTurkish);
+  EXPECT_EQ(stored("TR"), "1");
+  EXPECT_EQ(nav().File1->text(), "Dosya");
+  EXPECT_EQ(nav().windowTitle(), "Sovrana");
+
+  nav().Dilngilizce1->trigger();
+  expectColumn(false, true);
+  EXPECT_EQ(stored("TR"), "0");
+}
+
+TEST_F(LanguageSwitch, EachChoiceTogglesOnlyItsOwnItemsCheckMark) {
+  nav().DilTurke1->trigger();
+  nav().Dilngilizce1->trigger();
+  EXPECT_TRUE(nav().DilTurke1->isChecked());
+  EXPECT_TRUE(nav().Dilngilizce1->isChecked());
+  nav().DilTurke1->trigger();
+  EXPECT_FALSE(nav().DilTurke1->isChecked());
+  EXPECT_TRUE(nav().Dilngilizce1->isChecked());
+  // Turkish while Turkish is shown: the same texts, both keys written
+  // again, the mark taken away.
+  nav().DilTurke1->trigger();
+  ASSERT_TRUE(settings().writeString("LANGUAGE", "lLanguage", "0"));
+  ASSERT_TRUE(settings().writeString("LANGUAGE", "TR", "0"));
+  nav().DilTurke1->trigger();
+  expectColumn(true, false);
+  EXPECT_FALSE(nav().DilTurke1->isChecked());
+  EXPECT_EQ(stored("lLanguage"), "1");
+  EXPECT_EQ(stored("TR"), "1");
+}
+
+TEST_F(LanguageSwitch, TheShowStepReplaysTheStoredChoice) {
+  struct Case {
+    const char *settings;  // the LANGUAGE section; null: no settings file
+    bool turkish, english; // the column applied
+    const char *storedAfter;
+  };
+  const Case cases[] = {
+      {nullptr, true, false, "lLanguage=1 TR=1"},
+      {"TR=1\n", true, false, "lLanguage=1 TR=1"},
+      {"lLanguage=1\nTR=0\n", false, true, "lLanguage=1 TR=0"},
+      {"lLanguage=0\nTR=0\n", false, false, "lLanguage=0 TR=0"},
+      {"TR=0\n", false, false, "lLanguage=<missing> TR=0"},
+  };
+  for (const Case &c : cases) {
+    program.reset();
+    std::filesystem::remove(settingsPath());
+    if (c.settings) std::ofstream(settingsPath()) << "[LANGUAGE]\n" << c.settings;
+    start();
+    nav().show();
+    SCOPED_TRACE(c.settings ? c.settings : "no settings file");
+    EXPECT_EQ(nav().state.LanguageTurkish, c.turkish);
+    EXPECT_EQ(nav().DilTurke1->isChecked(), c.turkish);
+    EXPECT_EQ(nav().Dilngilizce1->isChecked(), c.english);
+    EXPECT_EQ(nav().lLanguage->isEnabled(), c.turkish || c.english);
+    EXPECT_EQ(nav().File1->text(), c.turkish ? "Dosya" : "File");
+    EXPECT_EQ(program->windows().Navset->windowTitle(), c.turkish   ? "Navigasyon Ayarları"
+                                                        : c.english ? "Navigation Settings"
+                                                                    : "Navigation Setings");
+    EXPECT_EQ("lLanguage=" + stored("lLanguage") + " TR=" + stored("TR"), c.storedAfter);
+    if (c.turkish || c.english) {
+      EXPECT_EQ(nav().windowTitle(), "Sovrana");
+    }
+  }
+}
+
+} // namespace
+} // namespace sovrana

@@ -27,7 +27,7 @@ struct WindowEnvironment {
   std::function<gnss::TDateTimeParts()> now = gnss::LocalNow;
   // `LanguageTurkish` of the main window, read at the moment a message is
   // composed; unset: English.
-  std::function<bool()> languageTurkish;
+  std::function<bool()> languageTurkish = nullptr;
   bool turkish() const { return languageTurkish && languageTurkish(); }
 };
 

@@ -129,7 +129,9 @@ TEST_F(Startup, OnlyAStyleOtherThanTheDefaultIsAppliedAndItsFailureShown) {
     EXPECT_EQ(ApplyStartStyle(c.name, styles, boxes), c.applied) << c.name;
     EXPECT_EQ(styles.asked.size(), c.asked ? 1 : 0) << c.name;
     ASSERT_EQ(boxes.shown.size(), c.shown ? 1u : 0u) << c.name;
-    if (c.shown) EXPECT_EQ(boxes.shown[0].text, QStringLiteral("unknown style ") + c.name);
+    if (c.shown) {
+      EXPECT_EQ(boxes.shown[0].text, QStringLiteral("unknown style ") + c.name);
+    }
   }
 }
 

@@ -428,6 +428,11 @@ void TFNav::buildToolBars() {
   btEventAdd = Button(tDraw, "btEventAdd", QStringLiteral("Add Event No"));
   addToolBar(Qt::TopToolBarArea, tDraw);
   addToolBarBreak(Qt::TopToolBarArea);
+  // The bar's file buttons run the File menu's commands of the same caption.
+  connect(ToolButton156, &QToolButton::clicked, this,
+          [this] { guarded([this] { Open1Click(); }); });
+  connect(ToolButton158, &QToolButton::clicked, this,
+          [this] { guarded([this] { Save1Click(); }); });
 
   tRealtime = new QToolBar(this);
   tRealtime->setObjectName(QStringLiteral("tRealtime"));

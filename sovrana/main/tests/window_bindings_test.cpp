@@ -1,0 +1,100 @@
+// The program's windows bound to one another: buttons of one window that run
+// the commands of another, checked on the real drawing control.
+#include "main_fixture.h"
+
+#include "sovrana/main/project_files.h"
+#include "sovrana/plotra_client/plotra_map.h"
+
+#include "sovrana/windows/realtime_panel.h"
+#include "sovrana/windows/runline_window.h"
+
+#include "gnss/serial/vosk_gps_receiver.h"
+
+#include <QAction>
+#include <QToolButton>
+
+namespace sovrana {
+namespace {
+
+class WindowBindings : public testing::MainWindowTest {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    program = makeProgram();
+    main = &program->FNav();
+    main->show();
+    QCoreApplication::processEvents();
+  }
+  double viewWidth() const { return main->fcad.GetWorldRight() - main->fcad.GetWorldLeft(); }
+  std::filesystem::path automaticName() const {
+    return folders().DayProjectFolder / "2014-03-05 1407.sov";
+  }
+
+  std::unique_ptr<SovranaProgram> program;
+  TFNav *main = nullptr;
+};
+
+TEST_F(WindowBindings, TheToolBarsFileButtonsSaveTheAutomaticProjectAndOpenAChosenOne) {
+  const int saved = main->fcad.DrawLine(10, 20, 300, 400, main->state.UserShapeLayer);
+  main->fcad.SetShapePenWidth(saved, 3);
+  main->ToolButton158->click();
+  ASSERT_TRUE(std::filesystem::exists(automaticName()));
+  EXPECT_EQ(main->windowTitle(),
+            QStringLiteral("Sovrana - ") + QString::fromStdString(automaticName().string()));
+
+  const int later = main->fcad.DrawCircle(0, 0, 50, main->state.UserShapeLayer);
+  main->fcad.SetShapePenWidth(later, 2);
+  files.answers.push_back(QString::fromStdString(automaticName().string()));
+  main->ToolButton156->click();
+  ASSERT_FALSE(files.opened.empty());
+  EXPECT_EQ(files.opened.back().filter, kProjectFilter);
+  EXPECT_NE(main->fcad.GetShapePenWidth(saved), 0);
+  EXPECT_EQ(main->fcad.GetShapePenWidth(later), 0);
+}
+
+TEST_F(WindowBindings, TheRealtimePanelsZoomButtonsZoomTheMapAlsoInCompactMode) {
+  TfRealtime &panel = *program->windows().fRealtime;
+  struct Case {
+    QToolButton *TfRealtime::*button;
+    double factor;
+  };
+  const Case cases[] = {{&TfRealtime::ToolButton2, 0.8}, {&TfRealtime::ToolButton3, 1.2}};
+  for (bool compact : {false, true}) {
+    if (compact) {
+      panel.btHide->click();
+      QCoreApplication::processEvents();
+      ASSERT_FALSE(main->findChild<QWidget *>(QStringLiteral("tDraw"))->isVisible());
+    }
+    for (const Case &c : cases) {
+      const double before = viewWidth();
+      (panel.*c.button)->click();
+      EXPECT_NEAR(viewWidth(), c.factor * before, 1e-6 * before)
+          << (compact ? "compact " : "normal ") << c.factor;
+    }
+  }
+}
+
+TEST_F(WindowBindings, OpenLogFolderOpensTheFolderOfTheGnssLogThroughThePanel) {
+  std::vector<QString> opened;
+  program->windows().fRealtime->openFolder = [&](const QString &folder) {
+    opened.push_back(folder);
+    return true;
+  };
+  main->ZGPS1.SetLogFile((folders().DayLogFolder / "2014-03-05 SVR_GNSS_V3.log").string());
+  main->OpenLogFolder1->trigger();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ((std::filesystem::path(opened[0].toStdString()) / "").lexically_normal(),
+            (folders().DayLogFolder / "").lexically_normal());
+}
+
+TEST_F(WindowBindings, TheRunlineButtonSavesTheProjectAndShowsTheRunlineWindow) {
+  TfRunline1 &runlines = *program->windows().fRunline1;
+  runlines.hide();
+  main->tbRunline->click();
+  EXPECT_TRUE(std::filesystem::exists(automaticName()));
+  EXPECT_TRUE(runlines.isVisible());
+}
+
+} // namespace
+} // namespace sovrana

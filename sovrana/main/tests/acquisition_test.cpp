@@ -112,7 +112,9 @@ TEST_F(Acquiring, TheMapLoopTicksWhileConnectedAtTheUpdateRateAndAZeroRateHoldsI
   for (const Step &step : {Step{"500", true}, Step{"0", false}, Step{"700", true}}) {
     rate.setText(step.rate);
     EXPECT_EQ(main->tMap->isActive(), step.ticking) << step.rate;
-    if (step.ticking) EXPECT_EQ(main->tMap->interval(), std::stoi(step.rate));
+    if (step.ticking) {
+      EXPECT_EQ(main->tMap->interval(), std::stoi(step.rate));
+    }
   }
   main->Realtime->click();
   EXPECT_FALSE(main->tMap->isActive());

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <set>
 

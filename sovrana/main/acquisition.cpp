@@ -2,6 +2,7 @@
 
 #include "sovrana/main/main_state.h"
 #include "sovrana/main/sovrana_windows.h"
+#include "sovrana/main/switched_timer.h"
 #include "sovrana/plotra_client/plotra_map.h"
 
 #include "sovrana/core/auto_event.h"
@@ -255,13 +256,12 @@ void Acquisition::setRealtimeDown(bool down) {
 }
 
 void Acquisition::startMapLoop() {
-  // An interval of 0 is a stopped timer here, as the navigation settings
-  // use it.
-  if (controls_.tMap && controls_.tMap->interval() > 0) controls_.tMap->start();
+  // It ticks once the navigation settings give it an interval above 0.
+  if (controls_.tMap) SetTimerSwitchedOn(*controls_.tMap, true);
 }
 
 void Acquisition::stopMapLoop() {
-  if (controls_.tMap) controls_.tMap->stop();
+  if (controls_.tMap) SetTimerSwitchedOn(*controls_.tMap, false);
 }
 
 void Acquisition::setDepthFramesRed() {

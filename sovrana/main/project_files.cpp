@@ -3,15 +3,13 @@
 #include "sovrana/core/date_texts.h"
 #include "sovrana/core/day_folders.h"
 #include "sovrana/core/settings_file.h"
-#include "sovrana/core/text_files.h"
+#include "sovrana/core/sound_velocity_profile.h"
 #include "sovrana/plotra_client/plotra_map.h"
 #include "sovrana/windows/sound_velocity_window.h"
 
-#include "platform/io/whole_file.h"
 #include "platform/profile/profile_file.h"
 
 #include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QWidget>
 
 #include <array>
@@ -137,17 +135,9 @@ std::filesystem::path ProjectFiles::Save() {
 void ProjectFiles::saveProfileStages() {
   TfSVP *svp = p_.profileWindow ? p_.profileWindow() : nullptr;
   if (svp == nullptr || !svp->cUseSVP->isChecked()) return;
-  const std::string today = DateText(p_.environment.now());
-  const std::pair<QPlainTextEdit *, const char *> stages[] = {
-      {svp->mRawSVData, " mRawSVData.INI"},
-      {svp->mRawSVExtracted, " mRawSVExtracted.INI"},
-      {svp->mSortedAveragedSV, " mSortedAveragedSV.INI"},
-      {svp->mSVPColumn, " mSVPColumn.INI"},
-  };
-  for (const auto &[memo, ending] : stages) {
-    const std::filesystem::path file = p_.environment.folders.DaySvpFolder / (today + ending);
-    if (!platform::io::ReplaceFile(file.string(), JoinCrLf(MemoLines(*memo)))) return;
-  }
+  // The first write that fails ends the copies.
+  SaveSvpStages(SvpDailyCopies(p_.environment.folders, DateText(p_.environment.now())),
+                svp->stages());
 }
 
 void ProjectFiles::SaveAs() {

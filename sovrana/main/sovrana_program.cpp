@@ -1,6 +1,7 @@
 #include "sovrana/main/sovrana_program.h"
 
 #include "sovrana/main/main_window.h"
+#include "sovrana/main/switched_timer.h"
 #include "sovrana/plotra_client/plotra_map.h"
 
 #include "sovrana/windows/about_window.h"
@@ -82,7 +83,9 @@ SovranaProgram::SovranaProgram(ProgramServices services) : services_(std::move(s
     windows_.Offsets->SV->setEnabled(velocityEditEnabled);
     windows_.Offsets->bSVP->setText(caption);
   };
-  windows_.fSVP = keep(std::make_unique<TfSVP>(env, services_.programPath, std::move(profile)));
+  const std::filesystem::path &stagesBase =
+      services_.profileStagesBase.empty() ? services_.programPath : services_.profileStagesBase;
+  windows_.fSVP = keep(std::make_unique<TfSVP>(env, stagesBase, std::move(profile)));
   windows_.fTheme = keep(std::make_unique<TfTheme>(env, services_.styles));
   windows_.fRunline1 = keep(std::make_unique<TfRunline1>(env));
   windows_.fLatency = keep(std::make_unique<TfLatency>(env));
@@ -128,13 +131,10 @@ void SovranaProgram::bind() {
   w.Offsets->showProfileWindow = [&w] { w.fSVP->show(); };
 
   w.Navset->setMapBackColor = [&main](Colour colour) { main.fcad.SetBackColor(colour); };
+  // An interval of 0 holds the map loop still; one above 0 resumes it while
+  // acquisition has it switched on.
   w.Navset->setMapTimerInterval = [&main](int milliseconds) {
-    // An interval of 0 stops the timer; otherwise it keeps its state.
-    if (milliseconds <= 0) {
-      main.tMap->stop();
-    } else {
-      main.tMap->setInterval(milliseconds);
-    }
+    SetTimerInterval(*main.tMap, milliseconds);
   };
 
   runlineMap_ = std::make_unique<MapForRunlines>(main.fcad);

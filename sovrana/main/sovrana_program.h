@@ -22,7 +22,10 @@ struct ProgramServices {
   WindowEnvironment environment; // its language becomes the main window's
   platform::qt::ModalRunner &modal;
   StyleManager &styles;
-  std::filesystem::path programPath; // the support program and stage files sit beside it
+  std::filesystem::path programPath; // the support program sits beside it
+  // The path whose name the sound-velocity stage files take; empty: the
+  // program's own (the files sit beside the program).
+  std::filesystem::path profileStagesBase = {};
 };
 
 class SovranaProgram {

@@ -47,6 +47,9 @@ StartupPaths StartupPathsFor(const std::filesystem::path &programPath, const std
   paths.programPath = programPath;
   paths.settings = LocateSettingsFile(programPath, variable(kSettingsEnvironmentVariable),
                                       ConfigFolder(variable));
+  paths.profileStagesBase = paths.settings.fallback
+                                ? paths.settings.path.parent_path() / programPath.filename()
+                                : programPath;
   const char *home = variable("HOME");
   paths.folders = DayFoldersFor(home != nullptr && *home != '\0' ? std::filesystem::path(home)
                                                                  : std::filesystem::current_path(),
@@ -96,7 +99,8 @@ int RunSovrana(int argc, char **argv) {
     platform::qt::QtFileDialogs files;
     platform::qt::QtModalRunner modal;
     WindowEnvironment environment{messages, files, paths.settings.path, paths.folders};
-    SovranaProgram program(ProgramServices{environment, modal, styles, paths.programPath});
+    SovranaProgram program(
+        ProgramServices{environment, modal, styles, paths.programPath, paths.profileStagesBase});
     program.FNav().onClosed = [] { QCoreApplication::quit(); };
     program.FNav().show();
     QApplication::exec();

@@ -20,6 +20,11 @@ struct StartupPaths {
   SettingsLocation settings;
   DayFolders folders; // from the start date, kept for the whole run
   std::filesystem::path programPath;
+  // The path whose name the sound-velocity stage files take: the program's
+  // own, or, when its folder cannot take the settings file, the same name in
+  // the folder the settings went to (a folder that refuses one file refuses
+  // the stages too, and "Save && Close" could never succeed there).
+  std::filesystem::path profileStagesBase;
 };
 
 // The settings file (SOVRANA_INI when set; otherwise beside the program,

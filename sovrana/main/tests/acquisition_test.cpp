@@ -99,6 +99,29 @@ TEST_F(Acquiring, RealtimeConnectsTheGnssReceiverAndTheSecondPressUndoesEverySte
   EXPECT_FALSE(main->tMap->isActive());
 }
 
+TEST_F(Acquiring, TheMapLoopTicksWhileConnectedAtTheUpdateRateAndAZeroRateHoldsItStill) {
+  QLineEdit &rate = *Navset->eUpdateRate;
+  rate.setText("0");
+  main->Realtime->click();
+  ASSERT_TRUE(main->ZGPS1.IsConnected());
+  EXPECT_FALSE(main->tMap->isActive()); // connected, but the rate is 0
+  struct Step {
+    const char *rate;
+    bool ticking;
+  };
+  for (const Step &step : {Step{"500", true}, Step{"0", false}, Step{"700", true}}) {
+    rate.setText(step.rate);
+    EXPECT_EQ(main->tMap->isActive(), step.ticking) << step.rate;
+    if (step.ticking) {
+      EXPECT_EQ(main->tMap->interval(), std::stoi(step.rate));
+    }
+  }
+  main->Realtime->click();
+  EXPECT_FALSE(main->tMap->isActive());
+  rate.setText("300"); // a new rate does not start a loop that acquisition stopped
+  EXPECT_FALSE(main->tMap->isActive());
+}
+
 TEST_F(Acquiring, TheSounderOpensWhenEnabledAndItsDisconnectPutsTheButtonUp) {
   FGPS->SensorEnabled->setChecked(true);
   main->Realtime->click();

@@ -186,5 +186,33 @@ TEST_F(MainWindowShell, AutoEventsGoToTodaysEventsLogMakingTheDaysFoldersWhenMis
   EXPECT_TRUE(std::filesystem::exists(folders().DayLogFolder / "2014-03-06 Events.log"));
 }
 
+TEST_F(MainWindowShell, RemoteSupportStartsTheSupportProgramBesideSovrana) {
+  auto program = makeProgram();
+  TFNav &main = program->FNav();
+  // Only its owner may change the program or its folder.
+  using P = std::filesystem::perms;
+  const P mode = P::owner_all | P::group_read | P::group_exec | P::others_read | P::others_exec;
+  const std::filesystem::path bin = dir / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::permissions(bin, mode);
+  const std::filesystem::path marker = dir / "support started";
+  {
+    std::ofstream script(bin / "Quenbor.exe");
+    script << "#!/bin/sh\necho \"$#\" > '" << marker.string() << "'\n";
+  }
+  std::filesystem::permissions(bin / "Quenbor.exe", mode);
+  main.RemoteSupport1->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(marker); }, 5000));
+  // Started with no arguments; nothing was said.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        std::ifstream in(marker);
+        std::string count;
+        return std::getline(in, count) && count == "0";
+      },
+      5000));
+  EXPECT_TRUE(messages.shown.empty());
+}
+
 } // namespace
 } // namespace sovrana

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <set>
 
@@ -231,6 +232,27 @@ TEST_F(ProjectCommands, SaveCopiesTheProfileStagesOnlyWhileTheProfileIsInUse) {
   };
   for (const auto &[name, text] : stages)
     EXPECT_EQ(fileText(folders().DaySvpFolder / name), text) << name;
+}
+
+TEST_F(ProjectCommands, TheProfileStagesAreKeptUnderTheNameTheProgramIsGivenForThem) {
+  // Where the program's folder cannot take the settings, the stages follow them.
+  const std::filesystem::path config = dir / "config";
+  std::filesystem::create_directories(config);
+  std::filesystem::create_directories(home());
+  const auto run = [&] {
+    return std::make_unique<SovranaProgram>(
+        ProgramServices{environment(), modal, styles, dir / "bin" / "sovrana", config / "sovrana"});
+  };
+  auto program = run();
+  TfSVP &svp = *program->windows().fSVP;
+  svp.mSVPColumn->setPlainText(QStringLiteral("1500.00"));
+  svp.bSaveClose->setEnabled(true);
+  svp.show();
+  svp.bSaveClose->click();
+  EXPECT_FALSE(svp.isVisible());
+  EXPECT_EQ(fileText(config / "sovranamSVPColumn.ini"), "1500.00\r\n");
+  program.reset();
+  EXPECT_EQ(run()->windows().fSVP->profileLines(), Lines{"1500.00"});
 }
 
 TEST_F(ProjectCommands, TheCloseStepSavesClosesTheReceiversAndStoresPlacementsAndExtents) {

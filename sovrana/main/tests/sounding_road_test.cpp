@@ -6,6 +6,7 @@
 #include "sovrana/main/sounding_road.h"
 #include "sovrana/plotra_client/plotra_map.h"
 #include "sovrana/windows/colour_box.h"
+#include "sovrana/windows/echogram_window.h"
 
 #include "gnss/serial/vosk_gps_receiver.h"
 #include "platform/text/number_format.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <fstream>
@@ -156,6 +158,58 @@ TEST_F(SoundingRoadTest, ASounderCaptureIsLoggedWithTheDepthsPynmea2Reads) {
     EXPECT_EQ(f[5], platform::text::formatFixed(depths[i], 2)) << lines[i + 2];
     EXPECT_EQ(f[9], "NMEA DBT");
   }
+}
+
+TEST_F(SoundingRoadTest, TheEchogramsTimerPaintsAHandledSoundingAndClearsTheFlagEvenWhenHidden) {
+  TfCanvas &echogram = *program->windows().fCanvas;
+  ASSERT_EQ(main->tEchogram, echogram.tEchogram); // one timer: the echogram's own
+  echogram.show();
+  echogram.sInterval->setValue(50);
+  const double top = echogram.sUpDepth->value(), bottom = echogram.sDownDepth->value();
+  const std::size_t newest = std::size_t(echogram.sNumberOfData->value()) - 1;
+  fix();
+  sounder("$SDDPT,12.34");
+  ASSERT_TRUE(main->state.NewDepthFlag);
+  ASSERT_TRUE(waitFor([&] { return !main->state.NewDepthFlag; }));
+  const double row = echogram.height() * (main->state.TrueDepthHigh - top) / (bottom - top);
+  EXPECT_NEAR(echogram.history().at(newest), row, 1e-9);
+
+  // While the window is hidden a depth is not recorded, yet the flag is taken.
+  echogram.hide();
+  sounder("$SDDPT,20");
+  ASSERT_TRUE(main->state.NewDepthFlag);
+  ASSERT_TRUE(waitFor([&] { return !main->state.NewDepthFlag; }));
+  EXPECT_NEAR(echogram.history().at(newest), row, 1e-9);
+}
+
+TEST_F(SoundingRoadTest, WithTheProfileTickedADepthTakesTheProfileLineOfItsRoundedRawValue) {
+  // Line j of the profile: 1500 + 2j m/s, so each line tells which was used.
+  Lines profile;
+  for (int j = 0; j <= 15; ++j)
+    profile.push_back(platform::text::formatFixed(1500 + 2 * j, 2));
+  SetMemoLines(*fSVP->mSVPColumn, profile);
+  fSVP->cUseSVP->setChecked(true);
+  fix();
+  struct Case {
+    const char *raw;
+    double depth, velocity;
+  };
+  const Case cases[] = {
+      {"12.5", 12.5, 1524}, // halves go to the even line
+      {"13.5", 13.5, 1528},
+      {"7.4", 7.4, 1514},
+  };
+  for (const Case &c : cases) {
+    sounder(std::string("$SDDPT,") + c.raw);
+    EXPECT_NEAR(main->state.TrueDepthHigh, c.depth * c.velocity / 1500 + 0.5, 1e-9) << c.raw;
+    EXPECT_EQ(fields(log().back())[10], platform::text::formatFixed(c.velocity, 2)) << c.raw;
+  }
+  // A raw depth beyond the profile's last line is dropped.
+  const double before = main->state.TrueDepthHigh;
+  const std::size_t records = log().size();
+  sounder("$SDDPT,40");
+  EXPECT_EQ(main->state.TrueDepthHigh, before);
+  EXPECT_EQ(log().size(), records);
 }
 
 TEST_F(SoundingRoadTest, ASoundVelocityOfZeroIsNeverUsedAndIsToldOnce) {

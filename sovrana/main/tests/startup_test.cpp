@@ -145,13 +145,14 @@ TEST_F(Startup, SettingsFollowTheVariableThenTheProgramFolderThenTheConfiguratio
     const char *sovranaIni;
     std::filesystem::path expected;
     bool fallback;
+    std::filesystem::path stages; // the name the profile's stage files take
   };
   const std::string named = (dir / "elsewhere.INI").string();
   const Case cases[] = {
-      {"named by SOVRANA_INI", bin / "sovrana", named.c_str(), named, false},
-      {"beside the program", bin / "sovrana", nullptr, bin / "sovrana.INI", false},
+      {"named by SOVRANA_INI", bin / "sovrana", named.c_str(), named, false, bin / "sovrana"},
+      {"beside the program", bin / "sovrana", nullptr, bin / "sovrana.INI", false, bin / "sovrana"},
       {"program folder cannot take it", missing / "sovrana", nullptr,
-       dir / "config" / "Sovrana" / "sovrana.INI", true},
+       dir / "config" / "Sovrana" / "sovrana.INI", true, dir / "config" / "Sovrana" / "sovrana"},
   };
   for (const Case &c : cases) {
     const std::string config = (dir / "config").string();
@@ -165,6 +166,7 @@ TEST_F(Startup, SettingsFollowTheVariableThenTheProgramFolderThenTheConfiguratio
     });
     EXPECT_EQ(paths.settings.path, c.expected) << c.what;
     EXPECT_EQ(paths.settings.fallback, c.fallback) << c.what;
+    EXPECT_EQ(paths.profileStagesBase, c.stages) << c.what;
     EXPECT_EQ(paths.folders.DayProjectFolder, home() / "SOV" / "2014-03-05" / "SOV") << c.what;
     if (c.fallback) {
       // The fallback folder is made, so the settings can be written there.
@@ -185,6 +187,7 @@ TEST_F(Startup, SettingsFollowTheVariableThenTheProgramFolderThenTheConfiguratio
           return std::string_view(name) == "XDG_CONFIG_HOME" ? config.c_str() : nullptr;
         });
     EXPECT_TRUE(paths.settings.fallback);
+    EXPECT_EQ(paths.profileStagesBase, dir / "config" / "Sovrana" / "sovrana");
     std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
   }
 }

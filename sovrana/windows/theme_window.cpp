@@ -15,13 +15,36 @@
 
 namespace sovrana {
 
+QPalette ThemeQPalette(const ThemePalette &colours) {
+  const auto colour = [](std::uint32_t rgb) { return QColor::fromRgb(QRgb(rgb)); };
+  QPalette palette;
+  palette.setColor(QPalette::Window, colour(colours.window));
+  palette.setColor(QPalette::WindowText, colour(colours.windowText));
+  palette.setColor(QPalette::Base, colour(colours.base));
+  palette.setColor(QPalette::AlternateBase, colour(colours.button));
+  palette.setColor(QPalette::Text, colour(colours.text));
+  palette.setColor(QPalette::Button, colour(colours.button));
+  palette.setColor(QPalette::ButtonText, colour(colours.windowText));
+  palette.setColor(QPalette::ToolTipBase, colour(colours.base));
+  palette.setColor(QPalette::ToolTipText, colour(colours.text));
+  palette.setColor(QPalette::Highlight, colour(colours.highlight));
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  return palette;
+}
+
 bool QtStyleManager::apply(const QString &styleName, QString &error) {
-  QStyle *style = QStyleFactory::create(styleName);
+  // Only the names of the list stand for a look; a partial name typed into
+  // the list is no style, as on the platform the list comes from.
+  const std::string name = styleName.toStdString();
+  const ThemeLook *look = FindThemeLook(name);
+  QStyle *style = look ? QStyleFactory::create(Q(look->widgetStyle)) : nullptr;
   if (!style) {
     error = QStringLiteral("Style '%1' not found.").arg(styleName);
     return false;
   }
   QApplication::setStyle(style); // the application takes ownership
+  QApplication::setPalette(look->palette ? ThemeQPalette(*look->palette)
+                                         : style->standardPalette());
   return true;
 }
 

@@ -4,6 +4,9 @@
 
 #include "sovrana/windows/window_basics.h"
 
+#include "sovrana/core/themes.h"
+
+#include <QPalette>
 #include <QWidget>
 
 class QComboBox;
@@ -21,7 +24,11 @@ public:
   virtual bool apply(const QString &styleName, QString &error) = 0;
 };
 
-// Qt's styles by their names (QStyleFactory).
+// The toolkit palette of a look's colours.
+QPalette ThemeQPalette(const ThemePalette &colours);
+
+// Applies the looks of the style list: the toolkit's widget style with the
+// look's palette; any other name is refused with the manager's message.
 class QtStyleManager : public StyleManager {
 public:
   bool apply(const QString &styleName, QString &error) override;

@@ -2,6 +2,8 @@
 #include "sovrana/windows/remote_support.h"
 #include "sovrana/windows/theme_window.h"
 
+#include "sovrana/core/themes.h"
+
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -60,14 +62,39 @@ TEST_F(ThemeTest, SaveAndExitWithoutAChoiceStoresTheDefaultName) {
   EXPECT_TRUE(styles.asked.empty());
 }
 
-TEST_F(ThemeTest, QtsStyleManagerAppliesThePlainStyleAndRefusesAnUnknownOne) {
+TEST_F(ThemeTest, QtsStyleManagerAppliesEveryLookOfTheListAndRefusesAnyOtherName) {
   QtStyleManager styles;
   QString error;
   ASSERT_TRUE(styles.apply("Windows", error));
   EXPECT_EQ(QApplication::style()->name().toLower(), "windows");
-  EXPECT_FALSE(styles.apply("Carbon", error));
-  EXPECT_EQ(error, "Style 'Carbon' not found.");
-  EXPECT_EQ(QApplication::style()->name().toLower(), "windows");
+  const QPalette plain = QApplication::palette();
+  // Every other name of the list is the toolkit's Fusion style with its own
+  // window, text and selection colours.
+  for (std::string_view name : ThemeNames().subspan(1)) {
+    const ThemeLook *look = FindThemeLook(name);
+    ASSERT_NE(look, nullptr) << name;
+    ASSERT_TRUE(look->palette.has_value()) << name;
+    ASSERT_TRUE(styles.apply(QString::fromUtf8(name.data(), qsizetype(name.size())), error))
+        << name;
+    EXPECT_EQ(QApplication::style()->name().toLower(), "fusion") << name;
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgb() & 0xFFFFFF,
+              look->palette->window)
+        << name;
+    EXPECT_EQ(QApplication::palette().color(QPalette::Highlight).rgb() & 0xFFFFFF,
+              look->palette->highlight)
+        << name;
+  }
+  // Back to the plain look with its own palette.
+  ASSERT_TRUE(styles.apply("Windows", error));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), plain.color(QPalette::Window));
+  // Partial names typed into the list, another letter case, and the
+  // program's own name for the plain look are no style.
+  for (const QString &name : {QStringLiteral("Carbo"), QStringLiteral("carbon"),
+                              QStringLiteral("Sovrana - Default"), QString()}) {
+    EXPECT_FALSE(styles.apply(name, error)) << name.toStdString();
+    EXPECT_EQ(error, QStringLiteral("Style '%1' not found.").arg(name));
+    EXPECT_EQ(QApplication::style()->name().toLower(), "windows");
+  }
 }
 
 TEST_F(ThemeTest, TheAboutBoxShowsNameAndVersionAndSwitchesItsCaption) {

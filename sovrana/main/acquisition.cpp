@@ -1,5 +1,6 @@
 #include "sovrana/main/acquisition.h"
 
+#include "sovrana/main/loop_timer.h"
 #include "sovrana/main/main_state.h"
 #include "sovrana/main/sovrana_windows.h"
 #include "sovrana/plotra_client/plotra_map.h"
@@ -126,7 +127,8 @@ void Acquisition::open(gnss::TVoskGPSReceiver &receiver) {
   // acquisition: a port that is missing or refuses to open is told.
   try {
     if (receiver.Open() || receiver.IsConnected()) return;
-    report_("Cannot connect to port " + receiver.PortName() + ".");
+    report_(state_.LanguageTurkish ? receiver.PortName() + " portuna bağlanılamadı."
+                                   : "Cannot connect to port " + receiver.PortName() + ".");
   } catch (const gnss::EVoskGPSReceiverException &error) {
     report_(error.what());
   }
@@ -255,13 +257,11 @@ void Acquisition::setRealtimeDown(bool down) {
 }
 
 void Acquisition::startMapLoop() {
-  // An interval of 0 is a stopped timer here, as the navigation settings
-  // use it.
-  if (controls_.tMap && controls_.tMap->interval() > 0) controls_.tMap->start();
+  if (controls_.tMap) controls_.tMap->SetEnabled(true);
 }
 
 void Acquisition::stopMapLoop() {
-  if (controls_.tMap) controls_.tMap->stop();
+  if (controls_.tMap) controls_.tMap->SetEnabled(false);
 }
 
 void Acquisition::setDepthFramesRed() {

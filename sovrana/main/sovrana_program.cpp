@@ -123,18 +123,17 @@ void SovranaProgram::bind() {
 
   w.Offsets->saveProject = [&main] { main.Save1Click(); };
   w.Offsets->realtimeDown = [&main] { return main.Realtime->isChecked(); };
-  w.Offsets->startRealtime = [&main] { main.Realtime->click(); };
+  // The command itself, as the button's own press runs it: the button shows
+  // down only once the GNSS receiver has connected.
+  w.Offsets->startRealtime = [&main] { main.RealtimeClick(); };
   w.Offsets->profileInUse = [&w] { return w.fSVP->cUseSVP->isChecked(); };
   w.Offsets->showProfileWindow = [&w] { w.fSVP->show(); };
 
   w.Navset->setMapBackColor = [&main](Colour colour) { main.fcad.SetBackColor(colour); };
+  // An interval of 0 pauses the map loop; a later rate resumes it while the
+  // GNSS receiver is connected.
   w.Navset->setMapTimerInterval = [&main](int milliseconds) {
-    // An interval of 0 stops the timer; otherwise it keeps its state.
-    if (milliseconds <= 0) {
-      main.tMap->stop();
-    } else {
-      main.tMap->setInterval(milliseconds);
-    }
+    main.tMap->SetIntervalMs(milliseconds);
   };
 
   runlineMap_ = std::make_unique<MapForRunlines>(main.fcad);

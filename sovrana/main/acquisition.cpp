@@ -1,8 +1,8 @@
 #include "sovrana/main/acquisition.h"
 
+#include "sovrana/main/loop_timer.h"
 #include "sovrana/main/main_state.h"
 #include "sovrana/main/sovrana_windows.h"
-#include "sovrana/main/switched_timer.h"
 #include "sovrana/plotra_client/plotra_map.h"
 
 #include "sovrana/core/auto_event.h"
@@ -127,7 +127,8 @@ void Acquisition::open(gnss::TVoskGPSReceiver &receiver) {
   // acquisition: a port that is missing or refuses to open is told.
   try {
     if (receiver.Open() || receiver.IsConnected()) return;
-    report_("Cannot connect to port " + receiver.PortName() + ".");
+    report_(state_.LanguageTurkish ? receiver.PortName() + " portuna bağlanılamadı."
+                                   : "Cannot connect to port " + receiver.PortName() + ".");
   } catch (const gnss::EVoskGPSReceiverException &error) {
     report_(error.what());
   }
@@ -256,12 +257,11 @@ void Acquisition::setRealtimeDown(bool down) {
 }
 
 void Acquisition::startMapLoop() {
-  // It ticks once the navigation settings give it an interval above 0.
-  if (controls_.tMap) SetTimerSwitchedOn(*controls_.tMap, true);
+  if (controls_.tMap) controls_.tMap->SetEnabled(true);
 }
 
 void Acquisition::stopMapLoop() {
-  if (controls_.tMap) SetTimerSwitchedOn(*controls_.tMap, false);
+  if (controls_.tMap) controls_.tMap->SetEnabled(false);
 }
 
 void Acquisition::setDepthFramesRed() {

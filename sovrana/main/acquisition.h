@@ -22,7 +22,6 @@
 #include <vector>
 
 class QAction;
-class QTimer;
 class QToolButton;
 
 namespace gnss {
@@ -30,6 +29,8 @@ class TVoskGPSReceiver;
 }
 
 namespace sovrana {
+
+class LoopTimer;
 
 struct MainState;
 class PlotraMap;
@@ -60,7 +61,7 @@ void SetSounderReceiverDesignSettings(gnss::TVoskGPSReceiver &receiver);
 struct AcquisitionControls {
   QToolButton *Realtime = nullptr;         // a toggle: down while the GNSS receiver is connected
   std::vector<QToolButton *> drawingTools; // hidden while the GNSS receiver is connected
-  QTimer *tMap = nullptr;                  // the map loop
+  LoopTimer *tMap = nullptr;               // the map loop
   QAction *themeSelection1 = nullptr;      // "Theme Selection..."
 };
 

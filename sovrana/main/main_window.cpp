@@ -167,7 +167,7 @@ TFNav::TFNav(WindowEnvironment environment, platform::qt::ModalRunner &modal, QW
 
   // tMap runs the map loop, tEchogram the echogram's painting; both stay
   // stopped (interval 0) until their windows set them.
-  tMap = new QTimer(this);
+  tMap = new LoopTimer(this);
   tMap->setObjectName(QStringLiteral("tMap"));
   tEchogram = new QTimer(this);
   tEchogram->setObjectName(QStringLiteral("tEchogram"));

@@ -10,6 +10,7 @@
 // (no exception leaves it into Qt's event loop).
 #pragma once
 
+#include "sovrana/main/loop_timer.h"
 #include "sovrana/main/main_state.h"
 #include "sovrana/main/sovrana_windows.h"
 #include "sovrana/plotra_client/plotra_map.h"
@@ -70,7 +71,8 @@ public:
   PlotraMap &fcad;
   gnss::TVoskGPSReceiver &ZGPS1;
   gnss::TVoskGPSReceiver &ZSENSOR;
-  QTimer *tMap, *tEchogram;
+  LoopTimer *tMap;
+  QTimer *tEchogram;
 
   // Main menu (the menus' own actions carry the menus' names).
   QMenu *File1Menu, *Zoom1Menu, *Settings1Menu, *opcon1Menu, *Language1Menu, *ools1Menu,

@@ -1,7 +1,6 @@
 #include "sovrana/main/sovrana_program.h"
 
 #include "sovrana/main/main_window.h"
-#include "sovrana/main/switched_timer.h"
 #include "sovrana/plotra_client/plotra_map.h"
 
 #include "sovrana/windows/about_window.h"
@@ -126,15 +125,17 @@ void SovranaProgram::bind() {
 
   w.Offsets->saveProject = [&main] { main.Save1Click(); };
   w.Offsets->realtimeDown = [&main] { return main.Realtime->isChecked(); };
-  w.Offsets->startRealtime = [&main] { main.Realtime->click(); };
+  // The command itself, as the button's own press runs it: the button shows
+  // down only once the GNSS receiver has connected.
+  w.Offsets->startRealtime = [&main] { main.RealtimeClick(); };
   w.Offsets->profileInUse = [&w] { return w.fSVP->cUseSVP->isChecked(); };
   w.Offsets->showProfileWindow = [&w] { w.fSVP->show(); };
 
   w.Navset->setMapBackColor = [&main](Colour colour) { main.fcad.SetBackColor(colour); };
-  // An interval of 0 holds the map loop still; one above 0 resumes it while
-  // acquisition has it switched on.
+  // An interval of 0 pauses the map loop; a later rate resumes it while the
+  // GNSS receiver is connected.
   w.Navset->setMapTimerInterval = [&main](int milliseconds) {
-    SetTimerInterval(*main.tMap, milliseconds);
+    main.tMap->SetIntervalMs(milliseconds);
   };
 
   runlineMap_ = std::make_unique<MapForRunlines>(main.fcad);

@@ -134,16 +134,70 @@ TEST_F(Acquiring, TheSounderOpensWhenEnabledAndItsDisconnectPutsTheButtonUp) {
             "Disconnected from NMEA Sensor on " + QString::fromStdString(sounderPort.path()));
 }
 
-TEST_F(Acquiring, APortThatCannotBeOpenedIsToldAndTheNextPressCloses) {
-  setPortFields(false, (dir / "no-such-port").string());
+TEST_F(Acquiring, APortThatCannotBeOpenedIsToldInTheLanguageOfTheMomentAndTheNextPressCloses) {
+  const QString port = QString::fromStdString((dir / "no-such-port").string());
+  setPortFields(false, port.toStdString());
+  for (bool turkish : {false, true}) {
+    main->state.LanguageTurkish = turkish;
+    main->Realtime->click();
+    EXPECT_FALSE(main->ZGPS1.IsConnected());
+    EXPECT_TRUE(main->state.AcquisitionRunning);
+    EXPECT_EQ(memoLines().back(), turkish ? port + QString::fromUtf8(" portuna bağlanılamadı.")
+                                          : "Cannot connect to port " + port + ".");
+    main->Realtime->click();
+    EXPECT_FALSE(main->state.AcquisitionRunning);
+  }
+  EXPECT_EQ(memoLines().size(), 2);
+}
+
+TEST_F(Acquiring, SaveAndGoRealtimeStartsAcquisitionAndTheButtonGoesDownOnlyWithTheGnssConnection) {
+  const struct {
+    std::string port;
+    bool connects;
+  } cases[] = {{(dir / "no-such-port").string(), false}, {gpsPort.path(), true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.port);
+    setPortFields(false, c.port);
+    offsets("1.20", "1500", "2.32", "0");
+    Offsets->OffsetB->setText("3.50");
+    Offsets->Location->setText("Bay");
+    Offsets->SurveyBoat->setText("Tern");
+    Offsets->Surveyor->setText("Ada");
+    Offsets->Verify->setChecked(true);
+    ASSERT_TRUE(Offsets->BitBtn1Click());
+    EXPECT_TRUE(main->state.AcquisitionRunning);
+    EXPECT_EQ(main->ZGPS1.IsConnected(), c.connects);
+    EXPECT_EQ(main->Realtime->isChecked(), c.connects);
+    main->RealtimeClick(); // stops, for the next case
+    EXPECT_FALSE(main->Realtime->isChecked());
+  }
+}
+
+TEST_F(Acquiring,
+       AnUpdateRateOfZeroPausesTheMapLoopAndALaterRateResumesItOnlyWhileTheGnssIsConnected) {
+  const auto rate = [&](const char *text) { Navset->eUpdateRate->setText(text); };
+  const auto running = [&] { return main->tMap->isActive(); };
+  rate("1000");
   main->Realtime->click();
-  EXPECT_FALSE(main->ZGPS1.IsConnected());
-  EXPECT_TRUE(main->state.AcquisitionRunning);
-  EXPECT_EQ(memoLines(),
-            QStringList{"Cannot connect to port " +
-                        QString::fromStdString((dir / "no-such-port").string()) + "."});
+  ASSERT_TRUE(main->ZGPS1.IsConnected());
+  ASSERT_TRUE(running());
+  rate("0");
+  EXPECT_FALSE(running());
+  rate("500");
+  EXPECT_TRUE(running());
+  EXPECT_EQ(main->tMap->interval(), 500);
+
+  main->Realtime->click(); // the disconnect stops the loop; a rate does not start it
+  rate("700");
+  EXPECT_FALSE(running());
+
+  rate("0"); // connecting at rate 0 waits for a rate
   main->Realtime->click();
-  EXPECT_FALSE(main->state.AcquisitionRunning);
+  ASSERT_TRUE(main->ZGPS1.IsConnected());
+  EXPECT_FALSE(running());
+  rate("1000");
+  EXPECT_TRUE(running());
+  EXPECT_EQ(main->tMap->interval(), 1000);
 }
 
 TEST_F(Acquiring, SilenceAndTimeOutsAreToldInTheLanguageOfTheMomentAndPaintTheirBoxes) {

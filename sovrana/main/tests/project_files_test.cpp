@@ -83,6 +83,8 @@ TEST_F(ProjectCommands, SaveWritesTheAutomaticNameRecordsItAndTheNextStartLoadsI
     drawnLine(main);
     main.Save1Click();
     ASSERT_TRUE(std::filesystem::exists(automaticName()));
+    // A drawing file of the whole drawing: the newest signature with 'A'.
+    EXPECT_EQ(fileText(automaticName()).substr(0, 14), std::string("Plotra.3100_A\0", 14));
     const QString path = QString::fromStdString(automaticName().string());
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Sovrana - ") + path);
     EXPECT_NE(fileText(settingsPath()).find("Last File Saved       =" + automaticName().string()),

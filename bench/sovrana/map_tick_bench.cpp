@@ -1,0 +1,213 @@
+// One tick of the map timer as the main window runs it, on the real drawing
+// control, with a day's track already on the track layers: the vessel
+// redrawn, a track mark laid, the view kept on the vessel (follow mode) and
+// the automatic grid redrawn for the view. Measured with 0 to 500,000 marks
+// on the map, since a surveyor's day adds to them all the time and the tick
+// must stay well inside a frame.
+//
+// Arg 0: marks on the map. Arg 1: 0 the tick alone; 1 the tick and the
+// repaint of the shown main window that it causes.
+// Counters: tick_ms and repaint_ms split an iteration; first_*_ms time the
+// first calls after the marks were added (a view read, a pan, a tick).
+#include "sovrana/main/main_state.h"
+#include "sovrana/main/main_window.h"
+#include "sovrana/main/project_files.h"
+#include "sovrana/main/sovrana_program.h"
+#include "sovrana/plotra_client/plotra_map.h"
+#include "sovrana/windows/device_settings_window.h"
+#include "sovrana/windows/navset_window.h"
+#include "sovrana/windows/theme_window.h"
+#include "sovrana/windows/vessel_shape_window.h"
+
+#include "gnss/serial/vosk_gps_receiver.h"
+#include "platform/com/activation.h"
+#include "platform/qt/recording_dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace sovrana;
+
+class StylesThatAccept : public StyleManager {
+public:
+  bool apply(const QString &, QString &) override { return true; }
+};
+
+// The fields the map loop reads: a UTM-like grid on International 1924,
+// central meridian 27 E; the vessel 2 circles around an arrow 100 long; pens
+// 2 wide; a track mark on every tick.
+void SetMapFields(const SovranaWindows &w) {
+  const std::pair<QLineEdit *, const char *> fields[] = {
+      {w.FGPS->edSMA, "6378388"},  {w.FGPS->edIF, "0.00336700336700337"},
+      {w.FGPS->edPPM, "0"},        {w.FGPS->edRX, "0"},
+      {w.FGPS->edRY, "0"},         {w.FGPS->edRZ, "0"},
+      {w.FGPS->edSX, "0"},         {w.FGPS->edSY, "0"},
+      {w.FGPS->edSZ, "0"},         {w.FGPS->edCM, "27"},
+      {w.FGPS->edRL, "0"},         {w.FGPS->edSF, "0.9996"},
+      {w.FGPS->edFE, "500000"},    {w.FGPS->edFN, "0"},
+      {w.FShape->edAmount, "2"},   {w.FShape->edInterval, "10"},
+      {w.FShape->edRadious, "10"}, {w.FShape->edBArrow, "100"},
+      {w.FShape->edLArrow, "10"},  {w.Navset->VesselWidth, "2"},
+      {w.Navset->TrackWidth, "2"}, {w.Navset->TrackInterval, "0"}};
+  for (const auto &[field, text] : fields)
+    field->setText(QString::fromUtf8(text));
+  w.FGPS->GyroEnabled->setChecked(false);
+  w.Navset->cLineOrDot->setChecked(false);
+}
+
+// The program's windows over the control, registered into a registration
+// file in a fresh folder of its own.
+struct Program {
+  std::filesystem::path dir;
+  platform::qt::RecordingMessageBoxes messages;
+  platform::qt::RecordingFileDialogs files;
+  platform::qt::RecordingModalRunner modal;
+  StylesThatAccept styles;
+  std::unique_ptr<SovranaProgram> program;
+  TFNav *main = nullptr;
+
+  Program() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "sovbench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    dir = pattern;
+    ::setenv("HYDROSUITE_COM_REGISTRY", (dir / "com-registry.reg").c_str(), 1);
+    std::string error;
+    if (platform::com::CallServerRegistration(PLOTRA_LIBRARY_PATH, false, &error) != S_OK) {
+      std::fprintf(stderr, "cannot register the drawing control: %s\n", error.c_str());
+      std::abort();
+    }
+    const std::filesystem::path home = dir / "home";
+    std::filesystem::create_directories(home);
+    WindowEnvironment env{messages, files, dir / "Sovrana.INI", DayFoldersFor(home, "2014-03-05")};
+    env.now = [] { return gnss::TDateTimeParts{2014, 3, 5, 14, 7, 30, 0}; };
+    program = std::make_unique<SovranaProgram>(
+        ProgramServices{env, modal, styles, dir / "bin" / "sovrana"});
+    main = &program->FNav();
+    SetMapFields(program->windows());
+    OpenStandardLayers(main->fcad, main->state, StandardLayerOrder::ShowStep);
+    main->state.CurrentLatitude = 41.0;
+    main->state.CurrentLongitude = 28.5;
+    gnss::TGPSPosition &fix = main->ZGPS1.GetPosition();
+    fix.FFix = 4;
+    fix.FHeading = 0;
+    fix.FCourse = 0;
+    fix.FSatellite_Count = 12;
+  }
+  ~Program() {
+    program.reset();
+    ::unsetenv("HYDROSUITE_COM_REGISTRY");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+// A day's track about the vessel: survey lines 20 m apart over a 4 km
+// square, a mark every metre, mostly fixed, some float, a few without fix.
+void LayTrack(PlotraMap &map, double e0, double n0, int marks) {
+  const short fixLayer = map.LayerFindByName(QStringLiteral("track_fix"));
+  const short floatLayer = map.LayerFindByName(QStringLiteral("track_float"));
+  const short noFixLayer = map.LayerFindByName(QStringLiteral("track_nofix"));
+  std::mt19937 rng(19);
+  std::uniform_real_distribution<double> jitter(-0.5, 0.5);
+  std::uniform_int_distribution<int> quality(0, 99);
+  constexpr int kPerLine = 4000;
+  for (int i = 0; i < marks; ++i) {
+    const int line = i / kPerLine, along = i % kPerLine;
+    const double e = e0 - 2000 + (line % 2 == 0 ? along : kPerLine - along) + jitter(rng);
+    const double n = n0 - 2000 + 20.0 * (line % 200) + jitter(rng);
+    const int q = quality(rng);
+    map.DrawPoint(e, n, q < 85 ? fixLayer : q < 97 ? floatLayer : noFixLayer);
+  }
+}
+
+QApplication &App() {
+  static int argc = 1;
+  static char name[] = "sovrana_map_tick_bench";
+  static char *argv[] = {name, nullptr};
+  static QApplication *app = new QApplication(argc, argv);
+  return *app;
+}
+
+void BM_MapTick(benchmark::State &state) {
+  App();
+  const int marks = int(state.range(0));
+  const bool paint = state.range(1) == 1;
+  Program p;
+  TFNav &main = *p.main;
+  main.cGrid->setChecked(true);
+  main.state.FollowVessel = true;
+  main.tMapTimer(); // places the vessel and the view on it
+  LayTrack(main.fcad, main.state.CurrentEasting, main.state.CurrentNorthing, marks);
+  // The first tick after the marks were added is timed apart, split into a
+  // read of the view, a pan of it and the tick itself: the control does
+  // deferred work on the first call that needs its index.
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  };
+  const auto t0 = Clock::now();
+  benchmark::DoNotOptimize(main.fcad.GetWorldLeft());
+  const auto t1 = Clock::now();
+  main.fcad.WorldPan(0, 0);
+  const auto t2 = Clock::now();
+  main.tMapTimer();
+  const auto t3 = Clock::now();
+  state.counters["first_read_ms"] = ms(t1 - t0);
+  state.counters["first_pan_ms"] = ms(t2 - t1);
+  state.counters["first_tick_ms"] = ms(t3 - t2);
+  if (paint) {
+    main.resize(1280, 800);
+    main.show();
+    QApplication::processEvents();
+  }
+  int step = 0;
+  double tickMs = 0, repaintMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The vessel moves a metre north a tick; the grid is asked for anew.
+    main.state.CurrentLatitude = 41.0 + 1e-5 * (++step % 100);
+    main.state.GridRedrawRequest = true;
+    state.ResumeTiming();
+    const auto a = Clock::now();
+    main.tMapTimer();
+    const auto b = Clock::now();
+    if (paint) QApplication::processEvents();
+    tickMs += ms(b - a);
+    repaintMs += ms(Clock::now() - b);
+  }
+  // The split of a tick and its repaint, per iteration.
+  state.counters["tick_ms"] = tickMs / double(state.iterations());
+  state.counters["repaint_ms"] = repaintMs / double(state.iterations());
+  if (paint) main.hide();
+  state.counters["marks"] = marks;
+  state.SetLabel(paint ? "tick and repaint" : "tick");
+}
+BENCHMARK(BM_MapTick)
+    ->ArgsProduct({{0, 50000, 200000, 500000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  App();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

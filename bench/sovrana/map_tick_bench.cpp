@@ -9,6 +9,7 @@
 // repaint of the shown main window that it causes.
 // Counters: tick_ms and repaint_ms split an iteration; first_*_ms time the
 // first calls after the marks were added (a view read, a pan, a tick).
+#include "map_fields.h"
 #include "sovrana/main/main_state.h"
 #include "sovrana/main/main_window.h"
 #include "sovrana/main/project_files.h"
@@ -45,28 +46,6 @@ public:
   bool apply(const QString &, QString &) override { return true; }
 };
 
-// The fields the map loop reads: a UTM-like grid on International 1924,
-// central meridian 27 E; the vessel 2 circles around an arrow 100 long; pens
-// 2 wide; a track mark on every tick.
-void SetMapFields(const SovranaWindows &w) {
-  const std::pair<QLineEdit *, const char *> fields[] = {
-      {w.FGPS->edSMA, "6378388"},  {w.FGPS->edIF, "0.00336700336700337"},
-      {w.FGPS->edPPM, "0"},        {w.FGPS->edRX, "0"},
-      {w.FGPS->edRY, "0"},         {w.FGPS->edRZ, "0"},
-      {w.FGPS->edSX, "0"},         {w.FGPS->edSY, "0"},
-      {w.FGPS->edSZ, "0"},         {w.FGPS->edCM, "27"},
-      {w.FGPS->edRL, "0"},         {w.FGPS->edSF, "0.9996"},
-      {w.FGPS->edFE, "500000"},    {w.FGPS->edFN, "0"},
-      {w.FShape->edAmount, "2"},   {w.FShape->edInterval, "10"},
-      {w.FShape->edRadious, "10"}, {w.FShape->edBArrow, "100"},
-      {w.FShape->edLArrow, "10"},  {w.Navset->VesselWidth, "2"},
-      {w.Navset->TrackWidth, "2"}, {w.Navset->TrackInterval, "0"}};
-  for (const auto &[field, text] : fields)
-    field->setText(QString::fromUtf8(text));
-  w.FGPS->GyroEnabled->setChecked(false);
-  w.Navset->cLineOrDot->setChecked(false);
-}
-
 // The program's windows over the control, registered into a registration
 // file in a fresh folder of its own.
 struct Program {
@@ -95,7 +74,7 @@ struct Program {
     program = std::make_unique<SovranaProgram>(
         ProgramServices{env, modal, styles, dir / "bin" / "sovrana"});
     main = &program->FNav();
-    SetMapFields(program->windows());
+    testing::SetMapFields(program->windows());
     OpenStandardLayers(main->fcad, main->state, StandardLayerOrder::ShowStep);
     main->state.CurrentLatitude = 41.0;
     main->state.CurrentLongitude = 28.5;

@@ -2,6 +2,7 @@
 // resolutions and the printer settings of the view. The settings are
 // stored as given (a negative margin counts as 0 when it is used); only
 // PrintLineWidth and PrintRatioSameAsView have a rule of their own.
+#include "plotra/control/member_binding.h"
 #include "plotra/control/member_conventions.h"
 #include "plotra/control/plotra_control.h"
 
@@ -11,6 +12,7 @@
 
 namespace plotra {
 
+using members::AsGiven;
 using members::HostText;
 using platform::com::Bstr;
 
@@ -36,65 +38,16 @@ HRESULT CPlotra::DoPrinterHeightDPI(std::u16string_view printerName, SHORT &resu
   return S_OK;
 }
 
-HRESULT CPlotra::GetPrintLeft(SHORT &value) {
-  value = View().printer.marginLeft;
-  return S_OK;
-}
+// The printer settings stored as given: X(Name, HostType, place, rule, redraw).
+#define PLOTRA_PRINTER_SETTINGS(X)                                                                 \
+  X(PrintLeft, SHORT, printer.marginLeft, AsGiven, None)                                           \
+  X(PrintTop, SHORT, printer.marginTop, AsGiven, None)                                             \
+  X(PrintRight, SHORT, printer.marginRight, AsGiven, None)                                         \
+  X(PrintBottom, SHORT, printer.marginBottom, AsGiven, None)                                       \
+  X(PrintOrientation, SHORT, printer.orientation, AsGiven, None)                                   \
+  X(PrintFrame, SHORT, printer.frame, AsGiven, None)
 
-HRESULT CPlotra::PutPrintLeft(SHORT value) {
-  View().printer.marginLeft = value;
-  return S_OK;
-}
-
-HRESULT CPlotra::GetPrintTop(SHORT &value) {
-  value = View().printer.marginTop;
-  return S_OK;
-}
-
-HRESULT CPlotra::PutPrintTop(SHORT value) {
-  View().printer.marginTop = value;
-  return S_OK;
-}
-
-HRESULT CPlotra::GetPrintRight(SHORT &value) {
-  value = View().printer.marginRight;
-  return S_OK;
-}
-
-HRESULT CPlotra::PutPrintRight(SHORT value) {
-  View().printer.marginRight = value;
-  return S_OK;
-}
-
-HRESULT CPlotra::GetPrintBottom(SHORT &value) {
-  value = View().printer.marginBottom;
-  return S_OK;
-}
-
-HRESULT CPlotra::PutPrintBottom(SHORT value) {
-  View().printer.marginBottom = value;
-  return S_OK;
-}
-
-HRESULT CPlotra::GetPrintOrientation(SHORT &value) {
-  value = View().printer.orientation;
-  return S_OK;
-}
-
-HRESULT CPlotra::PutPrintOrientation(SHORT value) {
-  View().printer.orientation = value;
-  return S_OK;
-}
-
-HRESULT CPlotra::GetPrintFrame(SHORT &value) {
-  value = View().printer.frame;
-  return S_OK;
-}
-
-HRESULT CPlotra::PutPrintFrame(SHORT value) {
-  View().printer.frame = value;
-  return S_OK;
-}
+PLOTRA_PRINTER_SETTINGS(PLOTRA_STORED_MEMBER)
 
 HRESULT CPlotra::GetPrintLineWidth(SHORT &value) {
   value = View().penScaling.printLineWidth;

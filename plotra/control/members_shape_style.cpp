@@ -2,6 +2,7 @@
 // pen and brush of the style a shape resolves to, the text of a text shape,
 // and the font and text format that apply to a text shape or a group.
 
+#include "plotra/control/member_binding.h"
 #include "plotra/control/member_conventions.h"
 #include "plotra/control/plotra_control.h"
 
@@ -16,91 +17,21 @@
 
 namespace plotra {
 
-namespace {
-
-SHORT ShortField(const CCadView &view, LONG number, StyleField field) {
-  return SHORT(plotra::GetShapeStyleField(view, number, field));
-}
-
-// A value of the host's 16-bit fields as the unsigned value the style
-// writer cuts to the bits of its field.
-std::uint32_t FieldValue(SHORT value) {
-  return std::uint32_t(std::int32_t(value));
-}
-
-} // namespace
-
 // ---- styles ----
 
-HRESULT CPlotra::GetShapePenFg(LONG shapeNumber, OLE_COLOR &value) {
-  value = plotra::GetShapeStyleField(View(), shapeNumber, StyleField::PenFg);
-  return S_OK;
-}
+#define PLOTRA_SHAPE_STYLE_MEMBER(Name, HostType)                                                  \
+  HRESULT CPlotra::GetShape##Name(LONG shapeNumber, HostType &value) {                             \
+    value = members::StyleResult<HostType>(                                                        \
+        plotra::GetShapeStyleField(View(), shapeNumber, StyleField::Name));                        \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT CPlotra::PutShape##Name(LONG shapeNumber, HostType value) {                              \
+    plotra::SetShapeStyleField(View(), shapeNumber, StyleField::Name,                              \
+                               members::StyleArgument(value));                                     \
+    return S_OK;                                                                                   \
+  }
 
-HRESULT CPlotra::PutShapePenFg(LONG shapeNumber, OLE_COLOR value) {
-  plotra::SetShapeStyleField(View(), shapeNumber, StyleField::PenFg, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetShapePenWidth(LONG shapeNumber, SHORT &value) {
-  value = plotra::ShortField(View(), shapeNumber, StyleField::PenWidth);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutShapePenWidth(LONG shapeNumber, SHORT value) {
-  plotra::SetShapeStyleField(View(), shapeNumber, StyleField::PenWidth, FieldValue(value));
-  return S_OK;
-}
-
-HRESULT CPlotra::GetShapePenStyle(LONG shapeNumber, SHORT &value) {
-  value = plotra::ShortField(View(), shapeNumber, StyleField::PenStyle);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutShapePenStyle(LONG shapeNumber, SHORT value) {
-  plotra::SetShapeStyleField(View(), shapeNumber, StyleField::PenStyle, FieldValue(value));
-  return S_OK;
-}
-
-HRESULT CPlotra::GetShapeBrushFg(LONG shapeNumber, OLE_COLOR &value) {
-  value = plotra::GetShapeStyleField(View(), shapeNumber, StyleField::BrushFg);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutShapeBrushFg(LONG shapeNumber, OLE_COLOR value) {
-  plotra::SetShapeStyleField(View(), shapeNumber, StyleField::BrushFg, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetShapeBrushBg(LONG shapeNumber, OLE_COLOR &value) {
-  value = plotra::GetShapeStyleField(View(), shapeNumber, StyleField::BrushBg);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutShapeBrushBg(LONG shapeNumber, OLE_COLOR value) {
-  plotra::SetShapeStyleField(View(), shapeNumber, StyleField::BrushBg, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetShapeBrushStyle(LONG shapeNumber, SHORT &value) {
-  value = plotra::ShortField(View(), shapeNumber, StyleField::BrushStyle);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutShapeBrushStyle(LONG shapeNumber, SHORT value) {
-  plotra::SetShapeStyleField(View(), shapeNumber, StyleField::BrushStyle, FieldValue(value));
-  return S_OK;
-}
-
-HRESULT CPlotra::GetShapeBrushMode(LONG shapeNumber, SHORT &value) {
-  value = plotra::ShortField(View(), shapeNumber, StyleField::BrushMode);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutShapeBrushMode(LONG shapeNumber, SHORT value) {
-  plotra::SetShapeStyleField(View(), shapeNumber, StyleField::BrushMode, FieldValue(value));
-  return S_OK;
-}
+PLOTRA_STYLE_FIELDS(PLOTRA_SHAPE_STYLE_MEMBER)
 
 HRESULT CPlotra::GetShapeIsColorSet(LONG shapeNumber, bool &value) {
   value = plotra::GetShapeIsColorSet(View(), shapeNumber);
@@ -144,16 +75,29 @@ HRESULT CPlotra::PutShapeFontHandle(LONG shapeNumber, SHORT value) {
   return S_OK;
 }
 
-HRESULT CPlotra::GetShapeFontOrientation(LONG shapeNumber, SHORT &value) {
-  value = SHORT(plotra::GetShapeFontFormat(View(), shapeNumber, TextFormatField::Orientation));
-  return S_OK;
+namespace {
+
+// A shape's text scale takes only 0 or 1; any other value changes nothing.
+bool ShapeTakesFormat(TextFormatField field, SHORT value) {
+  return field != TextFormatField::Scale || value == 0 || value == 1;
 }
 
-HRESULT CPlotra::PutShapeFontOrientation(LONG shapeNumber, SHORT value) {
-  plotra::SetShapeFontFormat(View(), shapeNumber, TextFormatField::Orientation, value);
-  return S_OK;
-}
+} // namespace
 
+#define PLOTRA_SHAPE_FORMAT_MEMBER(Name)                                                           \
+  HRESULT CPlotra::GetShapeFont##Name(LONG shapeNumber, SHORT &value) {                            \
+    value = SHORT(plotra::GetShapeFontFormat(View(), shapeNumber, TextFormatField::Name));         \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT CPlotra::PutShapeFont##Name(LONG shapeNumber, SHORT value) {                             \
+    if (ShapeTakesFormat(TextFormatField::Name, value))                                            \
+      plotra::SetShapeFontFormat(View(), shapeNumber, TextFormatField::Name, value);               \
+    return S_OK;                                                                                   \
+  }
+
+PLOTRA_TEXT_FORMAT_FIELDS(PLOTRA_SHAPE_FORMAT_MEMBER)
+
+// The orientation under its second name; reading it also asks for Refresh.
 HRESULT CPlotra::GetShapeTextOrientation(LONG shapeNumber, SHORT &value) {
   value = SHORT(plotra::GetShapeFontFormat(View(), shapeNumber, TextFormatField::Orientation));
   View().RequestRedraw();
@@ -162,37 +106,6 @@ HRESULT CPlotra::GetShapeTextOrientation(LONG shapeNumber, SHORT &value) {
 
 HRESULT CPlotra::PutShapeTextOrientation(LONG shapeNumber, SHORT value) {
   plotra::SetShapeFontFormat(View(), shapeNumber, TextFormatField::Orientation, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetShapeFontAlign(LONG shapeNumber, SHORT &value) {
-  value = SHORT(plotra::GetShapeFontFormat(View(), shapeNumber, TextFormatField::Align));
-  return S_OK;
-}
-
-HRESULT CPlotra::PutShapeFontAlign(LONG shapeNumber, SHORT value) {
-  plotra::SetShapeFontFormat(View(), shapeNumber, TextFormatField::Align, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetShapeFontJustify(LONG shapeNumber, SHORT &value) {
-  value = SHORT(plotra::GetShapeFontFormat(View(), shapeNumber, TextFormatField::Justify));
-  return S_OK;
-}
-
-HRESULT CPlotra::PutShapeFontJustify(LONG shapeNumber, SHORT value) {
-  plotra::SetShapeFontFormat(View(), shapeNumber, TextFormatField::Justify, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetShapeFontScale(LONG shapeNumber, SHORT &value) {
-  value = SHORT(plotra::GetShapeFontFormat(View(), shapeNumber, TextFormatField::Scale));
-  return S_OK;
-}
-
-HRESULT CPlotra::PutShapeFontScale(LONG shapeNumber, SHORT value) {
-  if (value != 0 && value != 1) return S_OK;
-  plotra::SetShapeFontFormat(View(), shapeNumber, TextFormatField::Scale, value);
   return S_OK;
 }
 

@@ -5,6 +5,7 @@
 // 0 .. LayerCount - 1 changes nothing and answers the member's neutral value
 // (the line-head getters answer it as a failure instead).
 
+#include "plotra/control/member_binding.h"
 #include "plotra/control/member_conventions.h"
 #include "plotra/control/plotra_control.h"
 #include "plotra/document/shape.h"
@@ -137,25 +138,13 @@ double LayerEdge(CCadView &view, std::int32_t layer, double CadRect::*edge) {
 
 } // namespace
 
-HRESULT CPlotra::GetLayerBoundsLeft(SHORT layerNumber, double &value) {
-  value = plotra::LayerEdge(View(), layerNumber, &CadRect::left);
-  return S_OK;
-}
+#define PLOTRA_LAYER_BOUND_MEMBER(Name, edge)                                                      \
+  HRESULT CPlotra::GetLayerBounds##Name(SHORT layerNumber, double &value) {                        \
+    value = plotra::LayerEdge(View(), layerNumber, &CadRect::edge);                                \
+    return S_OK;                                                                                   \
+  }
 
-HRESULT CPlotra::GetLayerBoundsTop(SHORT layerNumber, double &value) {
-  value = plotra::LayerEdge(View(), layerNumber, &CadRect::top);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetLayerBoundsRight(SHORT layerNumber, double &value) {
-  value = plotra::LayerEdge(View(), layerNumber, &CadRect::right);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetLayerBoundsBottom(SHORT layerNumber, double &value) {
-  value = plotra::LayerEdge(View(), layerNumber, &CadRect::bottom);
-  return S_OK;
-}
+PLOTRA_RECT_EDGES(PLOTRA_LAYER_BOUND_MEMBER)
 
 // ---- action flags, sticky points, search method ----
 
@@ -205,86 +194,20 @@ HRESULT CPlotra::PutLayerSearchMethod(SHORT shapeType, SHORT value) {
 
 // ---- styles ----
 
-namespace {
+// A missing layer reads 0 in every field and takes no change.
+#define PLOTRA_LAYER_STYLE_MEMBER(Name, HostType)                                                  \
+  HRESULT CPlotra::GetLayer##Name(SHORT layerNumber, HostType &value) {                            \
+    value = members::StyleResult<HostType>(                                                        \
+        plotra::GetLayerStyleField(View(), layerNumber, StyleField::Name));                        \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT CPlotra::PutLayer##Name(SHORT layerNumber, HostType value) {                             \
+    plotra::SetLayerStyleField(View(), layerNumber, StyleField::Name,                              \
+                               members::StyleArgument(value));                                     \
+    return S_OK;                                                                                   \
+  }
 
-// Colours of a missing layer read 0; so do the other fields.
-std::uint32_t LayerField(const CCadView &view, std::int32_t layer, StyleField field) {
-  if (FindLayer(view, layer) == nullptr) return 0;
-  return GetLayerStyleField(view, layer, field);
-}
-
-} // namespace
-
-HRESULT CPlotra::GetLayerPenFg(SHORT layerNumber, OLE_COLOR &value) {
-  value = plotra::LayerField(View(), layerNumber, StyleField::PenFg);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutLayerPenFg(SHORT layerNumber, OLE_COLOR value) {
-  plotra::SetLayerStyleField(View(), layerNumber, StyleField::PenFg, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetLayerPenWidth(SHORT layerNumber, SHORT &value) {
-  value = SHORT(plotra::LayerField(View(), layerNumber, StyleField::PenWidth));
-  return S_OK;
-}
-
-HRESULT CPlotra::PutLayerPenWidth(SHORT layerNumber, SHORT value) {
-  plotra::SetLayerStyleField(View(), layerNumber, StyleField::PenWidth, std::uint16_t(value));
-  return S_OK;
-}
-
-HRESULT CPlotra::GetLayerPenStyle(SHORT layerNumber, SHORT &value) {
-  value = SHORT(plotra::LayerField(View(), layerNumber, StyleField::PenStyle));
-  return S_OK;
-}
-
-HRESULT CPlotra::PutLayerPenStyle(SHORT layerNumber, SHORT value) {
-  plotra::SetLayerStyleField(View(), layerNumber, StyleField::PenStyle, std::uint16_t(value));
-  return S_OK;
-}
-
-HRESULT CPlotra::GetLayerBrushFg(SHORT layerNumber, OLE_COLOR &value) {
-  value = plotra::LayerField(View(), layerNumber, StyleField::BrushFg);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutLayerBrushFg(SHORT layerNumber, OLE_COLOR value) {
-  plotra::SetLayerStyleField(View(), layerNumber, StyleField::BrushFg, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetLayerBrushBg(SHORT layerNumber, OLE_COLOR &value) {
-  value = plotra::LayerField(View(), layerNumber, StyleField::BrushBg);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutLayerBrushBg(SHORT layerNumber, OLE_COLOR value) {
-  plotra::SetLayerStyleField(View(), layerNumber, StyleField::BrushBg, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetLayerBrushStyle(SHORT layerNumber, SHORT &value) {
-  value = SHORT(plotra::LayerField(View(), layerNumber, StyleField::BrushStyle));
-  return S_OK;
-}
-
-HRESULT CPlotra::PutLayerBrushStyle(SHORT layerNumber, SHORT value) {
-  plotra::SetLayerStyleField(View(), layerNumber, StyleField::BrushStyle, std::uint16_t(value));
-  return S_OK;
-}
-
-HRESULT CPlotra::GetLayerBrushMode(SHORT layerNumber, SHORT &value) {
-  value = SHORT(plotra::LayerField(View(), layerNumber, StyleField::BrushMode));
-  return S_OK;
-}
-
-HRESULT CPlotra::PutLayerBrushMode(SHORT layerNumber, SHORT value) {
-  // Only the parity counts: odd transparent, even opaque.
-  plotra::SetLayerStyleField(View(), layerNumber, StyleField::BrushMode, std::uint32_t(value & 1));
-  return S_OK;
-}
+PLOTRA_STYLE_FIELDS(PLOTRA_LAYER_STYLE_MEMBER)
 
 HRESULT CPlotra::GetLayerIsColorSet(LONG layerNumber, bool &value) {
   value = plotra::GetLayerIsColorSet(View(), layerNumber);
@@ -311,53 +234,17 @@ HRESULT CPlotra::PutLayerFontHandle(SHORT layerNumber, SHORT value) {
   return S_OK;
 }
 
-namespace {
+#define PLOTRA_LAYER_FORMAT_MEMBER(Name)                                                           \
+  HRESULT CPlotra::GetLayerFont##Name(SHORT layerNumber, SHORT &value) {                           \
+    value = SHORT(plotra::GetLayerFontFormat(View(), layerNumber, TextFormatField::Name));         \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT CPlotra::PutLayerFont##Name(SHORT layerNumber, SHORT value) {                            \
+    plotra::SetLayerFontFormat(View(), layerNumber, TextFormatField::Name, value);                 \
+    return S_OK;                                                                                   \
+  }
 
-SHORT LayerFormat(const CCadView &view, std::int32_t layer, TextFormatField field) {
-  return SHORT(GetLayerFontFormat(view, layer, field));
-}
-
-} // namespace
-
-HRESULT CPlotra::GetLayerFontOrientation(SHORT layerNumber, SHORT &value) {
-  value = plotra::LayerFormat(View(), layerNumber, TextFormatField::Orientation);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutLayerFontOrientation(SHORT layerNumber, SHORT value) {
-  plotra::SetLayerFontFormat(View(), layerNumber, TextFormatField::Orientation, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetLayerFontAlign(SHORT layerNumber, SHORT &value) {
-  value = plotra::LayerFormat(View(), layerNumber, TextFormatField::Align);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutLayerFontAlign(SHORT layerNumber, SHORT value) {
-  plotra::SetLayerFontFormat(View(), layerNumber, TextFormatField::Align, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetLayerFontJustify(SHORT layerNumber, SHORT &value) {
-  value = plotra::LayerFormat(View(), layerNumber, TextFormatField::Justify);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutLayerFontJustify(SHORT layerNumber, SHORT value) {
-  plotra::SetLayerFontFormat(View(), layerNumber, TextFormatField::Justify, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetLayerFontScale(SHORT layerNumber, SHORT &value) {
-  value = plotra::LayerFormat(View(), layerNumber, TextFormatField::Scale);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutLayerFontScale(SHORT layerNumber, SHORT value) {
-  plotra::SetLayerFontFormat(View(), layerNumber, TextFormatField::Scale, value);
-  return S_OK;
-}
+PLOTRA_TEXT_FORMAT_FIELDS(PLOTRA_LAYER_FORMAT_MEMBER)
 
 HRESULT CPlotra::GetLayerIsFontBehaviorSet(SHORT layerNumber, bool &value) {
   value = plotra::GetLayerIsFontBehaviorSet(View(), layerNumber);
@@ -371,35 +258,27 @@ HRESULT CPlotra::DoLayerFontBehaviorReset(SHORT layerNumber) {
 
 // ---- line heads ----
 
-HRESULT CPlotra::GetLayerLineHeadStartType(SHORT layerNumber, SHORT &value) {
-  const CadLayer *layer = plotra::FindLayer(View(), layerNumber);
-  if (layer == nullptr) return members::kUnknownLineHeadResult;
-  value = layer->lineHeadStart;
-  return S_OK;
-}
+// X(Name, field of CadLayer)
+#define PLOTRA_LAYER_LINE_HEADS(X)                                                                 \
+  X(Start, lineHeadStart)                                                                          \
+  X(End, lineHeadEnd)
 
-HRESULT CPlotra::PutLayerLineHeadStartType(SHORT layerNumber, SHORT value) {
-  CadLayer *layer = plotra::FindLayer(View(), layerNumber);
-  if (layer == nullptr) return S_OK;
-  layer->lineHeadStart = value;
-  members::FullRedraw(View());
-  return S_OK;
-}
+#define PLOTRA_LAYER_LINE_HEAD_MEMBER(Name, field)                                                 \
+  HRESULT CPlotra::GetLayerLineHead##Name##Type(SHORT layerNumber, SHORT &value) {                 \
+    const CadLayer *layer = plotra::FindLayer(View(), layerNumber);                                \
+    if (layer == nullptr) return members::kUnknownLineHeadResult;                                  \
+    value = layer->field;                                                                          \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT CPlotra::PutLayerLineHead##Name##Type(SHORT layerNumber, SHORT value) {                  \
+    CadLayer *layer = plotra::FindLayer(View(), layerNumber);                                      \
+    if (layer == nullptr) return S_OK;                                                             \
+    layer->field = value;                                                                          \
+    members::FullRedraw(View());                                                                   \
+    return S_OK;                                                                                   \
+  }
 
-HRESULT CPlotra::GetLayerLineHeadEndType(SHORT layerNumber, SHORT &value) {
-  const CadLayer *layer = plotra::FindLayer(View(), layerNumber);
-  if (layer == nullptr) return members::kUnknownLineHeadResult;
-  value = layer->lineHeadEnd;
-  return S_OK;
-}
-
-HRESULT CPlotra::PutLayerLineHeadEndType(SHORT layerNumber, SHORT value) {
-  CadLayer *layer = plotra::FindLayer(View(), layerNumber);
-  if (layer == nullptr) return S_OK;
-  layer->lineHeadEnd = value;
-  members::FullRedraw(View());
-  return S_OK;
-}
+PLOTRA_LAYER_LINE_HEADS(PLOTRA_LAYER_LINE_HEAD_MEMBER)
 
 // ---- transformations ----
 

@@ -12,92 +12,89 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <type_traits>
 
 namespace plotra {
-using members::AllFinite;
+
+namespace {
+
+// The shape `draw` makes from its defining coordinates on `layer`, or -1
+// when a coordinate is no finite number.
+template <typename Draw, typename... Coords>
+LONG Drawn(Draw draw, CCadView &view, std::int32_t layer, Coords... coords) {
+  static_assert((std::is_same_v<Coords, double> && ...));
+  return members::AllFinite({coords...}) ? draw(view, coords..., layer) : -1;
+}
+
+} // namespace
 
 HRESULT CPlotra::DoDrawLine(double x1, double y1, double x2, double y2, SHORT layerNumber,
                             LONG &result) {
-  result = AllFinite({x1, y1, x2, y2}) ? plotra::DrawLine(View(), x1, y1, x2, y2, layerNumber) : -1;
+  result = Drawn(plotra::DrawLine, View(), layerNumber, x1, y1, x2, y2);
   return S_OK;
 }
 
 HRESULT CPlotra::DoDrawRectangle(double x1, double y1, double x2, double y2, SHORT layerNumber,
                                  LONG &result) {
-  result =
-      AllFinite({x1, y1, x2, y2}) ? plotra::DrawRectangle(View(), x1, y1, x2, y2, layerNumber) : -1;
+  result = Drawn(plotra::DrawRectangle, View(), layerNumber, x1, y1, x2, y2);
   return S_OK;
 }
 
 HRESULT CPlotra::DoDrawTwoPointEllipse(double x1, double y1, double x2, double y2,
                                        SHORT layerNumber, LONG &result) {
-  result = AllFinite({x1, y1, x2, y2})
-               ? plotra::DrawTwoPointEllipse(View(), x1, y1, x2, y2, layerNumber)
-               : -1;
+  result = Drawn(plotra::DrawTwoPointEllipse, View(), layerNumber, x1, y1, x2, y2);
   return S_OK;
 }
 
 HRESULT CPlotra::DoDrawEllipse(double centerX, double centerY, double radiusX, double radiusY,
                                SHORT layerNumber, LONG &result) {
-  result = AllFinite({centerX, centerY, radiusX, radiusY})
-               ? plotra::DrawEllipse(View(), centerX, centerY, radiusX, radiusY, layerNumber)
-               : -1;
+  result = Drawn(plotra::DrawEllipse, View(), layerNumber, centerX, centerY, radiusX, radiusY);
   return S_OK;
 }
 
 HRESULT CPlotra::DoDrawCircle(double centerX, double centerY, double radius, SHORT layerNumber,
                               LONG &result) {
-  result = AllFinite({centerX, centerY, radius})
-               ? plotra::DrawCircle(View(), centerX, centerY, radius, layerNumber)
-               : -1;
+  result = Drawn(plotra::DrawCircle, View(), layerNumber, centerX, centerY, radius);
   return S_OK;
 }
 
 HRESULT CPlotra::DoDrawArc(double centerX, double centerY, double radiusX, double radiusY,
                            double startAngle, double endAngle, SHORT layerNumber, LONG &result) {
-  result = AllFinite({centerX, centerY, radiusX, radiusY, startAngle, endAngle})
-               ? plotra::DrawArc(View(), centerX, centerY, radiusX, radiusY, startAngle, endAngle,
-                                 layerNumber)
-               : -1;
+  result = Drawn(plotra::DrawArc, View(), layerNumber, centerX, centerY, radiusX, radiusY,
+                 startAngle, endAngle);
   return S_OK;
 }
 
 HRESULT CPlotra::DoDrawPieSlice(double centerX, double centerY, double radiusX, double radiusY,
                                 double startAngle, double endAngle, SHORT layerNumber,
                                 LONG &result) {
-  result = AllFinite({centerX, centerY, radiusX, radiusY, startAngle, endAngle})
-               ? plotra::DrawPieSlice(View(), centerX, centerY, radiusX, radiusY, startAngle,
-                                      endAngle, layerNumber)
-               : -1;
+  result = Drawn(plotra::DrawPieSlice, View(), layerNumber, centerX, centerY, radiusX, radiusY,
+                 startAngle, endAngle);
   return S_OK;
 }
 
 HRESULT CPlotra::DoDrawChord(double centerX, double centerY, double radiusX, double radiusY,
                              double startAngle, double endAngle, SHORT layerNumber, LONG &result) {
-  result = AllFinite({centerX, centerY, radiusX, radiusY, startAngle, endAngle})
-               ? plotra::DrawChord(View(), centerX, centerY, radiusX, radiusY, startAngle, endAngle,
-                                   layerNumber)
-               : -1;
+  result = Drawn(plotra::DrawChord, View(), layerNumber, centerX, centerY, radiusX, radiusY,
+                 startAngle, endAngle);
   return S_OK;
 }
 
 HRESULT CPlotra::DoDrawThreePointArc(double startX, double startY, double curveX, double curveY,
                                      double endX, double endY, SHORT layerNumber, LONG &result) {
-  result = AllFinite({startX, startY, curveX, curveY, endX, endY})
-               ? plotra::DrawThreePointArc(View(), startX, startY, curveX, curveY, endX, endY,
-                                           layerNumber)
-               : -1;
+  result = Drawn(plotra::DrawThreePointArc, View(), layerNumber, startX, startY, curveX, curveY,
+                 endX, endY);
   return S_OK;
 }
 
 HRESULT CPlotra::DoDrawPoint(double x, double y, SHORT layerNumber, LONG &result) {
-  result = AllFinite({x, y}) ? plotra::DrawPoint(View(), x, y, layerNumber) : -1;
+  result = Drawn(plotra::DrawPoint, View(), layerNumber, x, y);
   return S_OK;
 }
 
 HRESULT CPlotra::DoTextAdd(SHORT layerNumber, std::u16string_view text, double x, double y,
                            SHORT fontHandle, LONG &result) {
-  result = AllFinite({x, y})
+  result = members::AllFinite({x, y})
                ? plotra::TextAdd(View(), layerNumber, members::HostText(text), x, y, fontHandle)
                : -1;
   return S_OK;

@@ -2,6 +2,7 @@
 // line heads, action flags, connection points, bounds, notes, clearing,
 // saving and loading the native drawing file).
 
+#include "plotra/control/member_binding.h"
 #include "plotra/control/member_conventions.h"
 #include "plotra/control/plotra_control.h"
 
@@ -23,41 +24,11 @@ using namespace members;
 
 namespace {
 
-// ---- the default style ----
-
-HRESULT GetStyle(const CCadView &view, StyleField field, OLE_COLOR &value) {
-  value = plotra::GetCadStyleField(view, field);
-  return S_OK;
-}
-
-HRESULT GetStyle(const CCadView &view, StyleField field, SHORT &value) {
-  value = SHORT(plotra::GetCadStyleField(view, field));
-  return S_OK;
-}
-
-HRESULT PutStyle(CCadView &view, StyleField field, std::uint32_t value) {
-  plotra::SetCadStyleField(view, field, value);
-  return S_OK;
-}
-
-// ---- the text format ----
-
-HRESULT GetFormat(const CCadView &view, TextFormatField field, SHORT &value) {
-  value = SHORT(plotra::GetCadFontFormat(view, field));
-  return S_OK;
-}
-
-HRESULT PutFormat(CCadView &view, TextFormatField field, SHORT value) {
-  plotra::SetCadFontFormat(view, field, value);
-  return S_OK;
-}
-
 // ---- bounds ----
 
-HRESULT GetBound(CCadView &view, double CadRect::*edge, double &value) {
+double Bound(CCadView &view, double CadRect::*edge) {
   const std::optional<CadRect> bounds = plotra::GetDrawingBounds(view);
-  value = bounds ? (*bounds).*edge : double(kNeutralValue);
-  return S_OK;
+  return bounds ? (*bounds).*edge : double(kNeutralValue);
 }
 
 // ---- the native drawing file ----
@@ -112,48 +83,17 @@ HRESULT CPlotra::PutCadActionFlow(bool value) {
   return S_OK;
 }
 
-HRESULT CPlotra::GetCadPenFg(OLE_COLOR &value) {
-  return GetStyle(View(), StyleField::PenFg, value);
-}
-HRESULT CPlotra::PutCadPenFg(OLE_COLOR value) {
-  return PutStyle(View(), StyleField::PenFg, value);
-}
-HRESULT CPlotra::GetCadPenWidth(SHORT &value) {
-  return GetStyle(View(), StyleField::PenWidth, value);
-}
-HRESULT CPlotra::PutCadPenWidth(SHORT value) {
-  return PutStyle(View(), StyleField::PenWidth, std::uint16_t(value));
-}
-HRESULT CPlotra::GetCadPenStyle(SHORT &value) {
-  return GetStyle(View(), StyleField::PenStyle, value);
-}
-HRESULT CPlotra::PutCadPenStyle(SHORT value) {
-  return PutStyle(View(), StyleField::PenStyle, std::uint16_t(value));
-}
-HRESULT CPlotra::GetCadBrushFg(OLE_COLOR &value) {
-  return GetStyle(View(), StyleField::BrushFg, value);
-}
-HRESULT CPlotra::PutCadBrushFg(OLE_COLOR value) {
-  return PutStyle(View(), StyleField::BrushFg, value);
-}
-HRESULT CPlotra::GetCadBrushBg(OLE_COLOR &value) {
-  return GetStyle(View(), StyleField::BrushBg, value);
-}
-HRESULT CPlotra::PutCadBrushBg(OLE_COLOR value) {
-  return PutStyle(View(), StyleField::BrushBg, value);
-}
-HRESULT CPlotra::GetCadBrushStyle(SHORT &value) {
-  return GetStyle(View(), StyleField::BrushStyle, value);
-}
-HRESULT CPlotra::PutCadBrushStyle(SHORT value) {
-  return PutStyle(View(), StyleField::BrushStyle, std::uint16_t(value));
-}
-HRESULT CPlotra::GetCadBrushMode(SHORT &value) {
-  return GetStyle(View(), StyleField::BrushMode, value);
-}
-HRESULT CPlotra::PutCadBrushMode(SHORT value) {
-  return PutStyle(View(), StyleField::BrushMode, std::uint16_t(value));
-}
+#define PLOTRA_CAD_STYLE_MEMBER(Name, HostType)                                                    \
+  HRESULT CPlotra::GetCad##Name(HostType &value) {                                                 \
+    value = StyleResult<HostType>(plotra::GetCadStyleField(View(), StyleField::Name));             \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT CPlotra::PutCad##Name(HostType value) {                                                  \
+    plotra::SetCadStyleField(View(), StyleField::Name, StyleArgument(value));                      \
+    return S_OK;                                                                                   \
+  }
+
+PLOTRA_STYLE_FIELDS(PLOTRA_CAD_STYLE_MEMBER)
 
 HRESULT CPlotra::GetCadFontHandle(SHORT &value) {
   value = SHORT(plotra::GetCadFontHandle(View()));
@@ -166,30 +106,17 @@ HRESULT CPlotra::PutCadFontHandle(SHORT value) {
   return S_OK;
 }
 
-HRESULT CPlotra::GetCadFontOrientation(SHORT &value) {
-  return GetFormat(View(), TextFormatField::Orientation, value);
-}
-HRESULT CPlotra::PutCadFontOrientation(SHORT value) {
-  return PutFormat(View(), TextFormatField::Orientation, value);
-}
-HRESULT CPlotra::GetCadFontAlign(SHORT &value) {
-  return GetFormat(View(), TextFormatField::Align, value);
-}
-HRESULT CPlotra::PutCadFontAlign(SHORT value) {
-  return PutFormat(View(), TextFormatField::Align, value);
-}
-HRESULT CPlotra::GetCadFontJustify(SHORT &value) {
-  return GetFormat(View(), TextFormatField::Justify, value);
-}
-HRESULT CPlotra::PutCadFontJustify(SHORT value) {
-  return PutFormat(View(), TextFormatField::Justify, value);
-}
-HRESULT CPlotra::GetCadFontScale(SHORT &value) {
-  return GetFormat(View(), TextFormatField::Scale, value);
-}
-HRESULT CPlotra::PutCadFontScale(SHORT value) {
-  return PutFormat(View(), TextFormatField::Scale, value);
-}
+#define PLOTRA_CAD_FORMAT_MEMBER(Name)                                                             \
+  HRESULT CPlotra::GetCadFont##Name(SHORT &value) {                                                \
+    value = SHORT(plotra::GetCadFontFormat(View(), TextFormatField::Name));                        \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT CPlotra::PutCadFont##Name(SHORT value) {                                                 \
+    plotra::SetCadFontFormat(View(), TextFormatField::Name, value);                                \
+    return S_OK;                                                                                   \
+  }
+
+PLOTRA_TEXT_FORMAT_FIELDS(PLOTRA_CAD_FORMAT_MEMBER)
 
 HRESULT CPlotra::DoCadFontBehaviorReset() {
   plotra::CadFontBehaviorReset(View());
@@ -214,40 +141,20 @@ HRESULT CPlotra::DoCadFlowStickyPointGetNearest(SHORT criteria, double x, double
   return S_OK;
 }
 
-HRESULT CPlotra::GetCadBoundsLeft(double &value) {
-  return GetBound(View(), &CadRect::left, value);
-}
-HRESULT CPlotra::GetCadBoundsTop(double &value) {
-  return GetBound(View(), &CadRect::top, value);
-}
-HRESULT CPlotra::GetCadBoundsRight(double &value) {
-  return GetBound(View(), &CadRect::right, value);
-}
-HRESULT CPlotra::GetCadBoundsBottom(double &value) {
-  return GetBound(View(), &CadRect::bottom, value);
-}
+#define PLOTRA_CAD_BOUND_MEMBER(Name, edge)                                                        \
+  HRESULT CPlotra::GetCadBounds##Name(double &value) {                                             \
+    value = Bound(View(), &CadRect::edge);                                                         \
+    return S_OK;                                                                                   \
+  }
 
-HRESULT CPlotra::GetCadLineHeadStartType(SHORT &value) {
-  value = View().cadLineHeadStartType;
-  return S_OK;
-}
+PLOTRA_RECT_EDGES(PLOTRA_CAD_BOUND_MEMBER)
 
-HRESULT CPlotra::PutCadLineHeadStartType(SHORT value) {
-  View().cadLineHeadStartType = value;
-  FullRedraw(View());
-  return S_OK;
-}
+// X(Name, HostType, place, rule, redraw)
+#define PLOTRA_CAD_LINE_HEADS(X)                                                                   \
+  X(CadLineHeadStartType, SHORT, cadLineHeadStartType, AsGiven, Full)                              \
+  X(CadLineHeadEndType, SHORT, cadLineHeadEndType, AsGiven, Full)
 
-HRESULT CPlotra::GetCadLineHeadEndType(SHORT &value) {
-  value = View().cadLineHeadEndType;
-  return S_OK;
-}
-
-HRESULT CPlotra::PutCadLineHeadEndType(SHORT value) {
-  View().cadLineHeadEndType = value;
-  FullRedraw(View());
-  return S_OK;
-}
+PLOTRA_CAD_LINE_HEADS(PLOTRA_STORED_MEMBER)
 
 HRESULT CPlotra::GetCadNotes(platform::com::Bstr &value) {
   if (!View().cadNotes.empty()) SetTextResult(value, View().cadNotes);

@@ -2,6 +2,7 @@
 // get sticky points, how male and female points are shown, and the
 // connection of two shapes or two sticky points by a new shape.
 
+#include "plotra/control/member_binding.h"
 #include "plotra/control/member_conventions.h"
 #include "plotra/control/plotra_control.h"
 #include "plotra/view/view_ops.h"
@@ -12,29 +13,21 @@ namespace {
 constexpr int kMale = 0;
 constexpr int kFemale = 1;
 
-DocumentSettings &Settings(CCadView &view) {
-  return view.drawing.settings;
-}
-
-// The marker styles only store: the view shows the change at once.
-void SetStickyField(CCadView &view, int sex, StyleField field, std::uint32_t value) {
-  SetStickyStyleField(view, sex, field, value);
-  members::FullRedraw(view);
-}
-
 } // namespace
+
+using members::AsGiven;
 
 // ---- settings ----
 
-HRESULT CPlotra::GetFlowAperture(SHORT &value) {
-  value = plotra::Settings(View()).flowAperture;
-  return S_OK;
-}
+// X(Name, HostType, place, rule, redraw)
+#define PLOTRA_FLOW_SETTINGS(X)                                                                    \
+  X(FlowAperture, SHORT, drawing.settings.flowAperture, AsGiven, None)                             \
+  X(FlowShowMaleStickyPoints, bool, drawing.settings.flowShowMaleStickyPoints, AsGiven, Full)      \
+  X(FlowShowFemaleStickyPoints, bool, drawing.settings.flowShowFemaleStickyPoints, AsGiven, Full)  \
+  X(FlowMaleStickyMarkerSize, SHORT, drawing.settings.flowMaleStickyMarkerSize, AsGiven, Full)     \
+  X(FlowFemaleStickyMarkerSize, SHORT, drawing.settings.flowFemaleStickyMarkerSize, AsGiven, Full)
 
-HRESULT CPlotra::PutFlowAperture(SHORT value) {
-  plotra::Settings(View()).flowAperture = value;
-  return S_OK;
-}
+PLOTRA_FLOW_SETTINGS(PLOTRA_STORED_MEMBER)
 
 HRESULT CPlotra::GetFlowInitMode(SHORT &value) {
   value = View().FlowInitMode();
@@ -46,171 +39,27 @@ HRESULT CPlotra::PutFlowInitMode(SHORT value) {
   return S_OK;
 }
 
-HRESULT CPlotra::GetFlowShowMaleStickyPoints(bool &value) {
-  value = plotra::Settings(View()).flowShowMaleStickyPoints != 0;
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFlowShowMaleStickyPoints(bool value) {
-  plotra::Settings(View()).flowShowMaleStickyPoints = value ? 1 : 0;
-  members::FullRedraw(View());
-  return S_OK;
-}
-
-HRESULT CPlotra::GetFlowShowFemaleStickyPoints(bool &value) {
-  value = plotra::Settings(View()).flowShowFemaleStickyPoints != 0;
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFlowShowFemaleStickyPoints(bool value) {
-  plotra::Settings(View()).flowShowFemaleStickyPoints = value ? 1 : 0;
-  members::FullRedraw(View());
-  return S_OK;
-}
-
-HRESULT CPlotra::GetFlowMaleStickyMarkerSize(SHORT &value) {
-  value = plotra::Settings(View()).flowMaleStickyMarkerSize;
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFlowMaleStickyMarkerSize(SHORT value) {
-  plotra::Settings(View()).flowMaleStickyMarkerSize = value;
-  members::FullRedraw(View());
-  return S_OK;
-}
-
-HRESULT CPlotra::GetFlowFemaleStickyMarkerSize(SHORT &value) {
-  value = plotra::Settings(View()).flowFemaleStickyMarkerSize;
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFlowFemaleStickyMarkerSize(SHORT value) {
-  plotra::Settings(View()).flowFemaleStickyMarkerSize = value;
-  members::FullRedraw(View());
-  return S_OK;
-}
-
 // ---- the marker styles ----
 
-HRESULT CPlotra::GetFlowMaleStickyPenFg(OLE_COLOR &value) {
-  value = plotra::GetStickyStyleField(View(), kMale, StyleField::PenFg);
-  return S_OK;
-}
+// The marker styles only store: the view shows the change at once.
+#define PLOTRA_MARKER_STYLE_MEMBER(Sex, Name, HostType)                                            \
+  HRESULT CPlotra::GetFlow##Sex##Sticky##Name(HostType &value) {                                   \
+    value = members::StyleResult<HostType>(                                                        \
+        plotra::GetStickyStyleField(View(), k##Sex, StyleField::Name));                            \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT CPlotra::PutFlow##Sex##Sticky##Name(HostType value) {                                    \
+    plotra::SetStickyStyleField(View(), k##Sex, StyleField::Name, members::StyleArgument(value));  \
+    members::FullRedraw(View());                                                                   \
+    return S_OK;                                                                                   \
+  }
+#define PLOTRA_MALE_MARKER_STYLE_MEMBER(Name, HostType)                                            \
+  PLOTRA_MARKER_STYLE_MEMBER(Male, Name, HostType)
+#define PLOTRA_FEMALE_MARKER_STYLE_MEMBER(Name, HostType)                                          \
+  PLOTRA_MARKER_STYLE_MEMBER(Female, Name, HostType)
 
-HRESULT CPlotra::PutFlowMaleStickyPenFg(OLE_COLOR value) {
-  plotra::SetStickyField(View(), kMale, StyleField::PenFg, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetFlowMaleStickyPenStyle(SHORT &value) {
-  value = SHORT(plotra::GetStickyStyleField(View(), kMale, StyleField::PenStyle));
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFlowMaleStickyPenStyle(SHORT value) {
-  plotra::SetStickyField(View(), kMale, StyleField::PenStyle, std::uint16_t(value));
-  return S_OK;
-}
-
-HRESULT CPlotra::GetFlowMaleStickyBrushFg(OLE_COLOR &value) {
-  value = plotra::GetStickyStyleField(View(), kMale, StyleField::BrushFg);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFlowMaleStickyBrushFg(OLE_COLOR value) {
-  plotra::SetStickyField(View(), kMale, StyleField::BrushFg, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetFlowMaleStickyBrushBg(OLE_COLOR &value) {
-  value = plotra::GetStickyStyleField(View(), kMale, StyleField::BrushBg);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFlowMaleStickyBrushBg(OLE_COLOR value) {
-  plotra::SetStickyField(View(), kMale, StyleField::BrushBg, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetFlowMaleStickyBrushStyle(SHORT &value) {
-  value = SHORT(plotra::GetStickyStyleField(View(), kMale, StyleField::BrushStyle));
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFlowMaleStickyBrushStyle(SHORT value) {
-  plotra::SetStickyField(View(), kMale, StyleField::BrushStyle, std::uint16_t(value));
-  return S_OK;
-}
-
-HRESULT CPlotra::GetFlowMaleStickyBrushMode(SHORT &value) {
-  value = SHORT(plotra::GetStickyStyleField(View(), kMale, StyleField::BrushMode));
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFlowMaleStickyBrushMode(SHORT value) {
-  plotra::SetStickyField(View(), kMale, StyleField::BrushMode, std::uint16_t(value));
-  return S_OK;
-}
-
-HRESULT CPlotra::GetFlowFemaleStickyPenFg(OLE_COLOR &value) {
-  value = plotra::GetStickyStyleField(View(), kFemale, StyleField::PenFg);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFlowFemaleStickyPenFg(OLE_COLOR value) {
-  plotra::SetStickyField(View(), kFemale, StyleField::PenFg, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetFlowFemaleStickyPenStyle(SHORT &value) {
-  value = SHORT(plotra::GetStickyStyleField(View(), kFemale, StyleField::PenStyle));
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFlowFemaleStickyPenStyle(SHORT value) {
-  plotra::SetStickyField(View(), kFemale, StyleField::PenStyle, std::uint16_t(value));
-  return S_OK;
-}
-
-HRESULT CPlotra::GetFlowFemaleStickyBrushFg(OLE_COLOR &value) {
-  value = plotra::GetStickyStyleField(View(), kFemale, StyleField::BrushFg);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFlowFemaleStickyBrushFg(OLE_COLOR value) {
-  plotra::SetStickyField(View(), kFemale, StyleField::BrushFg, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetFlowFemaleStickyBrushBg(OLE_COLOR &value) {
-  value = plotra::GetStickyStyleField(View(), kFemale, StyleField::BrushBg);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFlowFemaleStickyBrushBg(OLE_COLOR value) {
-  plotra::SetStickyField(View(), kFemale, StyleField::BrushBg, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetFlowFemaleStickyBrushStyle(SHORT &value) {
-  value = SHORT(plotra::GetStickyStyleField(View(), kFemale, StyleField::BrushStyle));
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFlowFemaleStickyBrushStyle(SHORT value) {
-  plotra::SetStickyField(View(), kFemale, StyleField::BrushStyle, std::uint16_t(value));
-  return S_OK;
-}
-
-HRESULT CPlotra::GetFlowFemaleStickyBrushMode(SHORT &value) {
-  value = SHORT(plotra::GetStickyStyleField(View(), kFemale, StyleField::BrushMode));
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFlowFemaleStickyBrushMode(SHORT value) {
-  plotra::SetStickyField(View(), kFemale, StyleField::BrushMode, std::uint16_t(value));
-  return S_OK;
-}
+PLOTRA_MARKER_STYLE_FIELDS(PLOTRA_MALE_MARKER_STYLE_MEMBER)
+PLOTRA_MARKER_STYLE_FIELDS(PLOTRA_FEMALE_MARKER_STYLE_MEMBER)
 
 // ---- paths and connections ----
 

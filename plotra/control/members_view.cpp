@@ -2,6 +2,7 @@
 // keys, cursors, snapping, selection and copy modes, line-head sizes) and
 // the size of its device rectangle.
 
+#include "plotra/control/member_binding.h"
 #include "plotra/control/member_conventions.h"
 #include "plotra/control/plotra_control.h"
 
@@ -21,19 +22,14 @@ bool IsMouseToolValue(int value) {
   return value >= plrZoomRealtime && value <= plrEllipse && value != 16;
 }
 
-HRESULT GetFlag(std::uint8_t stored, bool &value) {
-  value = stored != 0;
-  return S_OK;
-}
-
-HRESULT PutFlag(std::uint8_t &stored, bool value) {
-  stored = StoredFlag(value);
-  return S_OK;
-}
-
 // Values stored as 0 or 1 (any other value stores 0).
 std::int16_t ZeroOrOne(SHORT value) {
   return value == 1 ? 1 : 0;
+}
+
+// Snapping to the grid is 0 to 2; any other value stores -1.
+std::int16_t SnapToGridMode(const CCadView &, SHORT value) {
+  return value >= 0 && value <= 2 ? value : SHORT(-1);
 }
 
 INT Span(std::int32_t a, std::int32_t b) {
@@ -56,30 +52,43 @@ HRESULT CPlotra::PutViewMouseTool(::plrViewMouseToolVals value) {
   return S_OK;
 }
 
-HRESULT CPlotra::GetViewPersistMouseTool(bool &value) {
-  return GetFlag(View().viewPersistMouseTool, value);
-}
-HRESULT CPlotra::PutViewPersistMouseTool(bool value) {
-  return PutFlag(View().viewPersistMouseTool, value);
-}
-HRESULT CPlotra::GetViewKeyDelete(bool &value) {
-  return GetFlag(View().viewKeyDelete, value);
-}
-HRESULT CPlotra::PutViewKeyDelete(bool value) {
-  return PutFlag(View().viewKeyDelete, value);
-}
-HRESULT CPlotra::GetViewKeyCopy(bool &value) {
-  return GetFlag(View().viewKeyCopy, value);
-}
-HRESULT CPlotra::PutViewKeyCopy(bool value) {
-  return PutFlag(View().viewKeyCopy, value);
-}
-HRESULT CPlotra::GetViewKeySelect(bool &value) {
-  return GetFlag(View().viewKeySelect, value);
-}
-HRESULT CPlotra::PutViewKeySelect(bool value) {
-  return PutFlag(View().viewKeySelect, value);
-}
+// The settings stored as they come, or by a rule of their own:
+// X(Name, HostType, place, rule, redraw)
+#define PLOTRA_VIEW_SETTINGS(X)                                                                    \
+  X(ViewPersistMouseTool, bool, viewPersistMouseTool, AsGiven, None)                               \
+  X(ViewKeyDelete, bool, viewKeyDelete, AsGiven, None)                                             \
+  X(ViewKeyCopy, bool, viewKeyCopy, AsGiven, None)                                                 \
+  X(ViewKeySelect, bool, viewKeySelect, AsGiven, None)                                             \
+  X(ViewSnapToShape, SHORT, Settings().viewSnapToShape, AsGiven, None)                             \
+  X(ViewShowTracker, bool, Settings().viewShowTracker, AsGiven, Full)                              \
+  X(ViewSnapToGrid, SHORT, Settings().viewSnapToGrid, SnapToGridMode, None)                        \
+  X(ViewDrawOrthogonal, bool, drawOrthogonal, AsGiven, None)                                       \
+  X(ViewSnapMarkerOn, bool, Settings().viewSnapMarkerOn, AsGiven, None)                            \
+  X(ViewLineHeadStartHeight, SHORT, lineHeadStartHeight, AsGiven, Full)                            \
+  X(ViewLineHeadStartWidth, SHORT, lineHeadStartWidth, AsGiven, Full)                              \
+  X(ViewLineHeadEndHeight, SHORT, lineHeadEndHeight, AsGiven, Full)                                \
+  X(ViewLineHeadEndWidth, SHORT, lineHeadEndWidth, AsGiven, Full)
+
+PLOTRA_VIEW_SETTINGS(PLOTRA_STORED_MEMBER)
+
+// The modes whose setter keeps them in range: X(Name, field of the settings)
+#define PLOTRA_VIEW_MODES(X)                                                                       \
+  X(ViewSelectMode, viewSelectMode)                                                                \
+  X(ViewCopyMode, viewCopyMode)                                                                    \
+  X(ViewShapeMoveMode, viewShapeMoveMode)                                                          \
+  X(ViewMouseBounds, viewMouseBounds)
+
+#define PLOTRA_VIEW_MODE_MEMBER(Name, field)                                                       \
+  HRESULT CPlotra::Get##Name(SHORT &value) {                                                       \
+    value = View().Settings().field;                                                               \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT CPlotra::Put##Name(SHORT value) {                                                        \
+    View().Settings().Set##Name(value);                                                            \
+    return S_OK;                                                                                   \
+  }
+
+PLOTRA_VIEW_MODES(PLOTRA_VIEW_MODE_MEMBER)
 
 HRESULT CPlotra::GetViewMenuMode(SHORT &value) {
   value = View().viewMenuMode;
@@ -108,43 +117,6 @@ HRESULT CPlotra::PutViewMousePointer(SHORT mouseMode, SHORT value) {
   return S_OK;
 }
 
-HRESULT CPlotra::GetViewSnapToShape(SHORT &value) {
-  value = View().Settings().viewSnapToShape;
-  return S_OK;
-}
-
-HRESULT CPlotra::PutViewSnapToShape(SHORT value) {
-  View().Settings().viewSnapToShape = value;
-  return S_OK;
-}
-
-HRESULT CPlotra::GetViewShowTracker(bool &value) {
-  return GetFlag(View().Settings().viewShowTracker, value);
-}
-
-HRESULT CPlotra::PutViewShowTracker(bool value) {
-  View().Settings().viewShowTracker = StoredFlag(value);
-  FullRedraw(View());
-  return S_OK;
-}
-
-HRESULT CPlotra::GetViewSnapToGrid(SHORT &value) {
-  value = View().Settings().viewSnapToGrid;
-  return S_OK;
-}
-
-HRESULT CPlotra::PutViewSnapToGrid(SHORT value) {
-  View().Settings().viewSnapToGrid = value >= 0 && value <= 2 ? value : SHORT(-1);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetViewDrawOrthogonal(bool &value) {
-  return GetFlag(View().drawOrthogonal, value);
-}
-HRESULT CPlotra::PutViewDrawOrthogonal(bool value) {
-  return PutFlag(View().drawOrthogonal, value);
-}
-
 HRESULT CPlotra::GetViewSnapMode(SHORT &value) {
   value = View().Settings().viewSnapMode;
   return S_OK;
@@ -155,13 +127,6 @@ HRESULT CPlotra::PutViewSnapMode(SHORT value) {
   settings.viewSnapMode = ZeroOrOne(value);
   if (settings.viewSnapMode == 0) settings.snapMarkerShown = 0;
   return S_OK;
-}
-
-HRESULT CPlotra::GetViewSnapMarkerOn(bool &value) {
-  return GetFlag(View().Settings().viewSnapMarkerOn, value);
-}
-HRESULT CPlotra::PutViewSnapMarkerOn(bool value) {
-  return PutFlag(View().Settings().viewSnapMarkerOn, value);
 }
 
 HRESULT CPlotra::GetViewSnapMarkerColor(OLE_COLOR &value) {
@@ -175,78 +140,6 @@ HRESULT CPlotra::PutViewSnapMarkerColor(OLE_COLOR value) {
   plotra::WriteStyleField(view.Settings().snapMarkerStyle, StyleField::PenFg, value, view.palette);
   FullRedraw(view);
   return S_OK;
-}
-
-HRESULT CPlotra::GetViewSelectMode(SHORT &value) {
-  value = View().Settings().viewSelectMode;
-  return S_OK;
-}
-HRESULT CPlotra::PutViewSelectMode(SHORT value) {
-  View().Settings().SetViewSelectMode(value);
-  return S_OK;
-}
-HRESULT CPlotra::GetViewCopyMode(SHORT &value) {
-  value = View().Settings().viewCopyMode;
-  return S_OK;
-}
-HRESULT CPlotra::PutViewCopyMode(SHORT value) {
-  View().Settings().SetViewCopyMode(value);
-  return S_OK;
-}
-HRESULT CPlotra::GetViewShapeMoveMode(SHORT &value) {
-  value = View().Settings().viewShapeMoveMode;
-  return S_OK;
-}
-HRESULT CPlotra::PutViewShapeMoveMode(SHORT value) {
-  View().Settings().SetViewShapeMoveMode(value);
-  return S_OK;
-}
-HRESULT CPlotra::GetViewMouseBounds(SHORT &value) {
-  value = View().Settings().viewMouseBounds;
-  return S_OK;
-}
-HRESULT CPlotra::PutViewMouseBounds(SHORT value) {
-  View().Settings().SetViewMouseBounds(value);
-  return S_OK;
-}
-
-namespace {
-
-HRESULT PutHeadSize(CCadView &view, std::int16_t &stored, SHORT value) {
-  stored = value;
-  FullRedraw(view);
-  return S_OK;
-}
-
-} // namespace
-
-HRESULT CPlotra::GetViewLineHeadStartHeight(SHORT &value) {
-  value = View().lineHeadStartHeight;
-  return S_OK;
-}
-HRESULT CPlotra::PutViewLineHeadStartHeight(SHORT value) {
-  return PutHeadSize(View(), View().lineHeadStartHeight, value);
-}
-HRESULT CPlotra::GetViewLineHeadStartWidth(SHORT &value) {
-  value = View().lineHeadStartWidth;
-  return S_OK;
-}
-HRESULT CPlotra::PutViewLineHeadStartWidth(SHORT value) {
-  return PutHeadSize(View(), View().lineHeadStartWidth, value);
-}
-HRESULT CPlotra::GetViewLineHeadEndHeight(SHORT &value) {
-  value = View().lineHeadEndHeight;
-  return S_OK;
-}
-HRESULT CPlotra::PutViewLineHeadEndHeight(SHORT value) {
-  return PutHeadSize(View(), View().lineHeadEndHeight, value);
-}
-HRESULT CPlotra::GetViewLineHeadEndWidth(SHORT &value) {
-  value = View().lineHeadEndWidth;
-  return S_OK;
-}
-HRESULT CPlotra::PutViewLineHeadEndWidth(SHORT value) {
-  return PutHeadSize(View(), View().lineHeadEndWidth, value);
 }
 
 HRESULT CPlotra::GetViewHeight(INT &value) {

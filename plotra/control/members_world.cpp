@@ -1,6 +1,7 @@
 // The World, Grid and BackPic members: the world window and the mapping
 // to device pixels, the grid, and the background picture.
 
+#include "plotra/control/member_binding.h"
 #include "plotra/control/member_conventions.h"
 #include "plotra/control/plotra_control.h"
 
@@ -14,7 +15,7 @@ using namespace members;
 namespace {
 
 // Precisions outside 0 .. 8 decimals store 8.
-std::int16_t Precision(SHORT value) {
+std::int16_t Precision(const CCadView &, SHORT value) {
   return value < 0 || value > 8 ? std::int16_t(8) : std::int16_t(value);
 }
 
@@ -60,34 +61,23 @@ HRESULT CPlotra::DoWorldZoom(SHORT mode, double percentage, double zoomPointX, d
   return S_OK;
 }
 
-HRESULT CPlotra::GetWorldLeft(double &value) {
-  value = View().GetWorldRect().left;
-  return S_OK;
-}
-HRESULT CPlotra::PutWorldLeft(double value) {
-  return PutEdge(View(), &ViewTransform::windowLeft, 2, value);
-}
-HRESULT CPlotra::GetWorldRight(double &value) {
-  value = View().GetWorldRect().right;
-  return S_OK;
-}
-HRESULT CPlotra::PutWorldRight(double value) {
-  return PutEdge(View(), &ViewTransform::windowRight, 2, value);
-}
-HRESULT CPlotra::GetWorldTop(double &value) {
-  value = View().GetWorldRect().top;
-  return S_OK;
-}
-HRESULT CPlotra::PutWorldTop(double value) {
-  return PutEdge(View(), &ViewTransform::windowTop, 1, value);
-}
-HRESULT CPlotra::GetWorldBottom(double &value) {
-  value = View().GetWorldRect().bottom;
-  return S_OK;
-}
-HRESULT CPlotra::PutWorldBottom(double value) {
-  return PutEdge(View(), &ViewTransform::windowBottom, 1, value);
-}
+// X(Name, CadRect field, ViewTransform field, recalculation mode)
+#define PLOTRA_WORLD_EDGES(X)                                                                      \
+  X(Left, left, windowLeft, 2)                                                                     \
+  X(Right, right, windowRight, 2)                                                                  \
+  X(Top, top, windowTop, 1)                                                                        \
+  X(Bottom, bottom, windowBottom, 1)
+
+#define PLOTRA_WORLD_EDGE_MEMBER(Name, edge, windowEdge, recalcMode)                               \
+  HRESULT CPlotra::GetWorld##Name(double &value) {                                                 \
+    value = View().GetWorldRect().edge;                                                            \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT CPlotra::PutWorld##Name(double value) {                                                  \
+    return PutEdge(View(), &ViewTransform::windowEdge, recalcMode, value);                         \
+  }
+
+PLOTRA_WORLD_EDGES(PLOTRA_WORLD_EDGE_MEMBER)
 
 HRESULT CPlotra::DoWorldToAbsX(double worldX, LONG &result) {
   result = plotra::WorldToAbsX(View(), worldX);
@@ -109,25 +99,12 @@ HRESULT CPlotra::PutWorldSquare(bool value) {
   return S_OK;
 }
 
-HRESULT CPlotra::GetWorldCoordPrecision(SHORT &value) {
-  value = View().transform.worldCoordPrecision;
-  return S_OK;
-}
+// X(Name, HostType, place, rule, redraw)
+#define PLOTRA_WORLD_SETTINGS(X)                                                                   \
+  X(WorldCoordPrecision, SHORT, transform.worldCoordPrecision, Precision, None)                    \
+  X(WorldAnglePrecision, SHORT, transform.worldAnglePrecision, Precision, None)
 
-HRESULT CPlotra::PutWorldCoordPrecision(SHORT value) {
-  View().transform.worldCoordPrecision = Precision(value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetWorldAnglePrecision(SHORT &value) {
-  value = View().transform.worldAnglePrecision;
-  return S_OK;
-}
-
-HRESULT CPlotra::PutWorldAnglePrecision(SHORT value) {
-  View().transform.worldAnglePrecision = Precision(value);
-  return S_OK;
-}
+PLOTRA_WORLD_SETTINGS(PLOTRA_STORED_MEMBER)
 
 // ---- the grid ----
 
@@ -137,38 +114,14 @@ HRESULT CPlotra::DoGridSet(bool on, double width, double height, OLE_COLOR color
   return S_OK;
 }
 
-HRESULT CPlotra::GetGridOn(bool &value) {
-  value = View().transform.gridOn != 0;
-  return S_OK;
-}
+// X(Name, HostType, place, rule, redraw); the x spacing is rounded as a
+// coordinate.
+#define PLOTRA_GRID_SETTINGS(X)                                                                    \
+  X(GridOn, bool, transform.gridOn, AsGiven, Full)                                                 \
+  X(GridColor, OLE_COLOR, transform.gridColor, AsGiven, Full)                                      \
+  X(GridWidth, double, transform.gridSpacingX, RoundCoord, Full)
 
-HRESULT CPlotra::PutGridOn(bool value) {
-  View().transform.gridOn = StoredFlag(value);
-  FullRedraw(View());
-  return S_OK;
-}
-
-HRESULT CPlotra::GetGridColor(OLE_COLOR &value) {
-  value = View().transform.gridColor;
-  return S_OK;
-}
-
-HRESULT CPlotra::PutGridColor(OLE_COLOR value) {
-  View().transform.gridColor = value;
-  FullRedraw(View());
-  return S_OK;
-}
-
-HRESULT CPlotra::GetGridWidth(double &value) {
-  value = View().transform.gridSpacingX;
-  return S_OK;
-}
-
-HRESULT CPlotra::PutGridWidth(double value) {
-  View().transform.gridSpacingX = RoundCoord(View(), value);
-  FullRedraw(View());
-  return S_OK;
-}
+PLOTRA_GRID_SETTINGS(PLOTRA_STORED_MEMBER)
 
 HRESULT CPlotra::GetGridHeight(double &value) {
   value = View().transform.gridSpacingY;

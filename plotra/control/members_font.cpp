@@ -62,44 +62,23 @@ HRESULT CPlotra::PutFontFace(SHORT fontHandle, std::u16string_view value) {
   return S_OK;
 }
 
-HRESULT CPlotra::GetFontBold(SHORT fontHandle, bool &value) {
-  value = plotra::GetFontBold(View(), fontHandle);
-  return S_OK;
-}
+// The styles of a font: X(Name) binds FontName to GetFontName and SetFontName.
+#define PLOTRA_FONT_STYLES(X)                                                                      \
+  X(Bold)                                                                                          \
+  X(Italic)                                                                                        \
+  X(Underline)                                                                                     \
+  X(Strikeout)
 
-HRESULT CPlotra::PutFontBold(SHORT fontHandle, bool value) {
-  plotra::SetFontBold(View(), fontHandle, value);
-  return S_OK;
-}
+#define PLOTRA_FONT_STYLE_MEMBER(Name)                                                             \
+  HRESULT CPlotra::GetFont##Name(SHORT fontHandle, bool &value) {                                  \
+    value = plotra::GetFont##Name(View(), fontHandle);                                             \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT CPlotra::PutFont##Name(SHORT fontHandle, bool value) {                                   \
+    plotra::SetFont##Name(View(), fontHandle, value);                                              \
+    return S_OK;                                                                                   \
+  }
 
-HRESULT CPlotra::GetFontItalic(SHORT fontHandle, bool &value) {
-  value = plotra::GetFontItalic(View(), fontHandle);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFontItalic(SHORT fontHandle, bool value) {
-  plotra::SetFontItalic(View(), fontHandle, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetFontUnderline(SHORT fontHandle, bool &value) {
-  value = plotra::GetFontUnderline(View(), fontHandle);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFontUnderline(SHORT fontHandle, bool value) {
-  plotra::SetFontUnderline(View(), fontHandle, value);
-  return S_OK;
-}
-
-HRESULT CPlotra::GetFontStrikeout(SHORT fontHandle, bool &value) {
-  value = plotra::GetFontStrikeout(View(), fontHandle);
-  return S_OK;
-}
-
-HRESULT CPlotra::PutFontStrikeout(SHORT fontHandle, bool value) {
-  plotra::SetFontStrikeout(View(), fontHandle, value);
-  return S_OK;
-}
+PLOTRA_FONT_STYLES(PLOTRA_FONT_STYLE_MEMBER)
 
 } // namespace plotra

@@ -230,31 +230,21 @@ HRESULT CPlotra::PutShapeNotes(LONG shapeNumber, std::u16string_view value) {
 
 // ---- line heads ----
 
-HRESULT CPlotra::GetShapeLineHeadStartType(LONG shapeNumber, SHORT &value) {
-  // The shape's own type: -1 while it inherits, as the putter stores it.
-  const CObjShape *shape = View().drawing.FindShape(shapeNumber);
-  if (shape == nullptr) return members::kUnknownLineHeadResult;
-  value = shape->LineHeadStart();
-  return S_OK;
-}
+// The shape's own type: -1 while it inherits, as the putter stores it.
+#define PLOTRA_SHAPE_LINE_HEAD_MEMBER(Name)                                                        \
+  HRESULT CPlotra::GetShapeLineHead##Name##Type(LONG shapeNumber, SHORT &value) {                  \
+    const CObjShape *shape = View().drawing.FindShape(shapeNumber);                                \
+    if (shape == nullptr) return members::kUnknownLineHeadResult;                                  \
+    value = shape->LineHead##Name();                                                               \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT CPlotra::PutShapeLineHead##Name##Type(LONG shapeNumber, SHORT value) {                   \
+    return plotra::SetShapeLineHead##Name##Type(View(), shapeNumber, value)                        \
+               ? S_OK                                                                              \
+               : members::kUnknownLineHeadResult;                                                  \
+  }
 
-HRESULT CPlotra::PutShapeLineHeadStartType(LONG shapeNumber, SHORT value) {
-  return plotra::SetShapeLineHeadStartType(View(), shapeNumber, value)
-             ? S_OK
-             : members::kUnknownLineHeadResult;
-}
-
-HRESULT CPlotra::GetShapeLineHeadEndType(LONG shapeNumber, SHORT &value) {
-  const CObjShape *shape = View().drawing.FindShape(shapeNumber);
-  if (shape == nullptr) return members::kUnknownLineHeadResult;
-  value = shape->LineHeadEnd();
-  return S_OK;
-}
-
-HRESULT CPlotra::PutShapeLineHeadEndType(LONG shapeNumber, SHORT value) {
-  return plotra::SetShapeLineHeadEndType(View(), shapeNumber, value)
-             ? S_OK
-             : members::kUnknownLineHeadResult;
-}
+PLOTRA_SHAPE_LINE_HEAD_MEMBER(Start)
+PLOTRA_SHAPE_LINE_HEAD_MEMBER(End)
 
 } // namespace plotra

@@ -156,8 +156,12 @@ TEST_F(FlowMembers, HandleColoursAndFillModesAreStoredUnchangedWithAFullRedraw) 
   SHORT mode = 0;
   plotra.get_HandlePrimaryFillMode(&mode);
   EXPECT_EQ(mode, 2);
+  window.Reset();
   plotra.put_HandlePrimaryFillMode(-7);
+  EXPECT_EQ(window.fullRedraws, 1);
+  window.Reset();
   plotra.put_HandleSecondaryFillMode(1);
+  EXPECT_EQ(window.fullRedraws, 1);
   plotra.get_HandlePrimaryFillMode(&mode);
   EXPECT_EQ(mode, -7);
   plotra.get_HandleSecondaryFillMode(&mode);

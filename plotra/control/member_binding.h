@@ -1,18 +1,19 @@
 #pragma once
-// Tables that bind many members of one shape at once. A family of members
-// that differ only in the field they reach lists its members as rows of an
-// X-macro table and expands the table into the hooks of CPlotra, so each
-// member is written once as a row and the shape of its getter and putter
-// once for the whole family. Members with a rule of their own stay written
-// out in their family's file.
+// Tables that bind many alike members at once. A family of members that
+// differ only in the field they reach lists them as rows of an X-macro
+// table and expands the table into the hooks of CPlotra (inside namespace
+// plotra, in its members_*.cpp), so each member is one row and the shape
+// of its getter and putter is written once for the family. Members with a
+// rule or side effect of their own stay written out in their family's file.
 //
 // Rows for settings the view stores (PLOTRA_STORED_MEMBER):
 //   X(Name, HostType, place, rule, redraw)
 // bind GetName(HostType &) and PutName(HostType) to `View().place`. The
 // getter answers the stored value in the host's type (a stored flag reads
 // true when non-zero); the putter stores rule(view, value) in the stored
-// type (true as 1, false as 0) and then, for redraw Full, asks for a full
-// redraw. Rules: AsGiven, or a function of the family.
+// type (true as 1, false as 0) and then, for redraw Full (not None), asks
+// for a full redraw. A rule is AsGiven or a function of the family taking
+// (const CCadView &, HostType) and answering the value to store.
 
 #include "plotra/control/member_conventions.h"
 

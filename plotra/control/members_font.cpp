@@ -62,7 +62,8 @@ HRESULT CPlotra::PutFontFace(SHORT fontHandle, std::u16string_view value) {
   return S_OK;
 }
 
-// The styles of a font: X(Name) binds FontName to GetFontName and SetFontName.
+// The styles of a font: X(Name) binds the property FontName to the view's
+// GetFontName and SetFontName.
 #define PLOTRA_FONT_STYLES(X)                                                                      \
   X(Bold)                                                                                          \
   X(Italic)                                                                                        \

@@ -26,9 +26,9 @@ namespace gdi = platform::gdi;
 // saves.
 constexpr std::int64_t kPixelsPerBand = std::int64_t(1) << 17;
 constexpr std::int32_t kMinBandRows = 16;
-// One band a core: every shape that crosses a band's edge is drawn (and
-// clipped) in both bands, so more bands cost more processor time than they
-// gain in balance.
+// Bands at most, one a core: every shape that crosses a band's edge is
+// drawn (and clipped) in both bands, so more bands than cores cost more
+// processor time than they gain in balance.
 constexpr unsigned kMaxThreads = 16;
 
 // Room made for the record at first.

@@ -88,27 +88,34 @@ const QImage &Rendered() {
   return image;
 }
 
+// Argument: the bands the view is painted in, 0 for as many as the export
+// takes (on every core), 1 for a paint on one thread.
 void BM_RenderView(benchmark::State &state) {
   CCadView &view = View();
+  const double cpu = ProcessCpuMs();
   for (auto _ : state) {
     ImageExportFrame frame(view, kWidth, kHeight, 0);
+    view.paintBands = std::uint16_t(state.range(0));
     benchmark::DoNotOptimize(frame.RenderOffscreen().constBits());
   }
+  state.counters["cpu_ms_all_threads"] = (ProcessCpuMs() - cpu) / double(state.iterations());
 }
-BENCHMARK(BM_RenderView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- PNG ----
 
 void BM_PngExportWhole(benchmark::State &state) {
   CCadView &view = View();
   const std::string path = OutputPath("plotra-bench.png");
+  const double cpu = ProcessCpuMs();
   for (auto _ : state) {
     ImageExportFrame frame(view, kWidth, kHeight, 0, 0);
-    const std::unique_ptr<DibSection> section = view.RenderToDib(kWidth, kHeight, 24);
-    const std::vector<std::uint8_t> info = CopyDibSectionInfo(*section);
-    const std::vector<std::uint8_t> bits = GetDibSectionBits(*section);
-    if (!WritePngFile(path, MakeViewPngJob(info, bits, 6))) state.SkipWithError("not written");
+    const QImage &picture = frame.RenderAsShown();
+    const std::vector<std::uint8_t> info = ImageDibInfo(picture);
+    if (!WritePngFile(path, MakeViewPngJob(info, ImageDibBits(picture), 6)))
+      state.SkipWithError("not written");
   }
+  state.counters["cpu_ms_all_threads"] = (ProcessCpuMs() - cpu) / double(state.iterations());
   state.counters["bytes"] = double(std::filesystem::file_size(path));
   std::filesystem::remove(path);
 }
@@ -121,8 +128,9 @@ struct SectionParts {
 const SectionParts &Section() {
   static const SectionParts parts = [] {
     ImageExportFrame frame(View(), kWidth, kHeight, 0, 0);
-    const std::unique_ptr<DibSection> section = View().RenderToDib(kWidth, kHeight, 24);
-    return SectionParts{CopyDibSectionInfo(*section), GetDibSectionBits(*section)};
+    const QImage &picture = frame.RenderAsShown();
+    const std::span<const std::uint8_t> bits = ImageDibBits(picture);
+    return SectionParts{ImageDibInfo(picture), {bits.begin(), bits.end()}};
   }();
   return parts;
 }

@@ -37,7 +37,13 @@ template <class Sink> class PixelStroke {
 public:
   // `visible` must not be empty.
   PixelStroke(std::uint32_t style, const Rect &visible, Sink &sink)
-      : pattern_(DashPattern(style)), visible_(visible), sink_(sink) {}
+      : PixelStroke(style, visible, visible, sink) {}
+  // How far a long segment is walked is judged against `span`, a box that
+  // holds `visible`: a device context passes its whole device, so that the
+  // pixels of a segment do not depend on the clip rectangle (a repaint of a
+  // part, or of a band, then gives the pixels of a whole paint).
+  PixelStroke(std::uint32_t style, const Rect &visible, const Rect &span, Sink &sink)
+      : pattern_(DashPattern(style)), visible_(visible), span_(span), sink_(sink) {}
 
   void Add(Point p) {
     if (pattern_.empty()) {
@@ -80,16 +86,16 @@ public:
       Skip(n);
       return;
     }
-    const std::int64_t reach = 4 * (visible_.Width() + visible_.Height()) + 64;
+    const std::int64_t reach = 4 * (span_.Width() + span_.Height()) + 64;
     if (n <= reach) {
       Walk(a, b);
       return;
     }
-    // Only the stretch of steps that can reach the visible box (widened by
-    // two pixels) is walked.
+    // Only the stretch of steps that can reach the span (widened by two
+    // pixels) is walked.
     double t0 = 0, t1 = 1;
-    const double areaLeft = double(visible_.left) - 2, areaRight = double(visible_.right) + 2;
-    const double areaTop = double(visible_.top) - 2, areaBottom = double(visible_.bottom) + 2;
+    const double areaLeft = double(span_.left) - 2, areaRight = double(span_.right) + 2;
+    const double areaTop = double(span_.top) - 2, areaBottom = double(span_.bottom) + 2;
     const double p[4] = {-double(dx), double(dx), -double(dy), double(dy)};
     const double q[4] = {a.x - areaLeft, areaRight - a.x, a.y - areaTop, areaBottom - a.y};
     for (int i = 0; i < 4; ++i) {
@@ -157,6 +163,7 @@ private:
   std::size_t phase_ = 0;
   int count_ = 0;
   Rect visible_;
+  Rect span_;
   Sink &sink_;
 };
 

@@ -93,13 +93,16 @@ HRESULT CPlotra::DoImageToPNG(std::u16string_view fileName, SHORT width, SHORT h
   (void)interlaced;
   const std::optional<std::string> name = MemberFileName(fileName);
   if (!name) return S_OK;
-  // Rendered for the screen, only at another size and resolution.
+  // Rendered for the screen, only at another size and resolution; larger
+  // pictures than a DIB may hold are refused before any rendering.
+  if (width <= 0 || height <= 0 || std::uint64_t(width) * std::uint64_t(height) > kMaxDibPixels)
+    return S_OK;
   ImageExportFrame frame(View(), width, height, dpi, 0);
-  const std::unique_ptr<DibSection> section = View().RenderToDib(width, height, 24);
-  if (!section) return S_OK;
-  const std::vector<std::uint8_t> info = CopyDibSectionInfo(*section);
-  const std::vector<std::uint8_t> rows = GetDibSectionBits(*section);
-  result = WritePngFile(*name, MakeViewPngJob(info, rows, compression));
+  // The rows are read where the view was rendered, without a copy.
+  const QImage &picture = frame.RenderAsShown();
+  const std::vector<std::uint8_t> info = ImageDibInfo(picture);
+  result = !info.empty() &&
+           WritePngFile(*name, MakeViewPngJob(info, ImageDibBits(picture), compression));
   return S_OK;
 }
 
@@ -128,9 +131,9 @@ HRESULT CPlotra::DoMetafileToClipboard(bool &result) {
   std::vector<std::uint8_t> png;
   if (const std::unique_ptr<DibSection> section = view.RenderToDib(
           std::abs(device.right - device.left), std::abs(device.bottom - device.top), 24)) {
-    const std::vector<std::uint8_t> info = CopyDibSectionInfo(*section);
-    const std::vector<std::uint8_t> rows = GetDibSectionBits(*section);
-    png = EncodePng(MakeViewPngJob(info, rows, 6)).value_or(std::vector<std::uint8_t>{});
+    const std::vector<std::uint8_t> info = ImageDibInfo(section->Surface());
+    png = EncodePng(MakeViewPngJob(info, ImageDibBits(section->Surface()), 6))
+              .value_or(std::vector<std::uint8_t>{});
   }
   result = PutMetafileOnClipboard(metafile, png);
   return S_OK;

@@ -18,6 +18,8 @@ constexpr std::size_t kWindow = 32768;
 // Below this much image data one core is quicker than starting others.
 constexpr std::size_t kBandBytes = std::size_t(1) << 20;
 constexpr unsigned kMaxBands = 16;
+// How much of its band a thread filters before deflate takes it.
+constexpr std::size_t kChunkBytes = std::size_t(1) << 18;
 
 // Runs job(i) for i in 0..count-1, each on a thread of its own but the
 // last, which runs on the caller's; jobs for which no thread can be had
@@ -55,48 +57,48 @@ unsigned PngBandsFor(std::size_t imageBytes) {
       std::clamp<std::size_t>(imageBytes / kBandBytes, 1, std::min<std::size_t>(cores, kMaxBands)));
 }
 
-std::optional<std::vector<std::uint8_t>> DeflatePngRows(const PngRows &rows, int level,
-                                                        unsigned bands) {
+std::optional<std::vector<std::uint8_t>>
+DeflatePngRows(const PngRows &rows, int level, unsigned bands, PngDeflateStrategy strategy) {
   const std::size_t count = rows.rows.size();
   const std::size_t line = rows.rowBytes + 1;
   bands = unsigned(std::clamp<std::size_t>(bands, 1, std::max<std::size_t>(count, 1)));
   level = std::clamp(level, 0, 9);
+  const int zlibStrategy = strategy == PngDeflateStrategy::kRunLength ? Z_RLE : Z_DEFAULT_STRATEGY;
+  const std::size_t stored = rows.swapRedBlue ? std::max(3u, rows.storedPixelBytes) : 3;
 
-  // Every row after its filter byte, in one buffer: the bands read the 32
-  // KiB before them from it. Every byte of it is written below, so it is
-  // not cleared first (a large image's worth of memory).
-  const std::unique_ptr<std::uint8_t[]> filtered(new std::uint8_t[line * count]);
+  // Row y after its filter byte.
+  const auto filterRow = [&](std::size_t y, std::uint8_t *out) {
+    const std::uint8_t *row = rows.rows[y];
+    out[0] = std::uint8_t(rows.filter);
+    const std::uint8_t *above =
+        rows.filter == PngRowFilter::kUp && y > 0 ? rows.rows[y - 1] : nullptr;
+    if (rows.swapRedBlue) {
+      const std::size_t pixels = rows.rowBytes / 3;
+      const std::uint8_t *s = row;
+      std::uint8_t *d = out + 1;
+      if (above != nullptr) {
+        for (std::size_t i = 0; i < pixels; ++i, s += stored, above += stored, d += 3) {
+          d[0] = std::uint8_t(s[2] - above[2]);
+          d[1] = std::uint8_t(s[1] - above[1]);
+          d[2] = std::uint8_t(s[0] - above[0]);
+        }
+      } else {
+        for (std::size_t i = 0; i < pixels; ++i, s += stored, d += 3) {
+          d[0] = s[2];
+          d[1] = s[1];
+          d[2] = s[0];
+        }
+      }
+    } else if (above != nullptr) {
+      for (std::size_t i = 0; i < rows.rowBytes; ++i)
+        out[1 + i] = std::uint8_t(row[i] - above[i]);
+    } else {
+      std::copy(row, row + rows.rowBytes, out + 1);
+    }
+  };
   const auto bandRows = [&](unsigned band) {
     return std::pair{count * band / bands, count * (band + 1) / bands};
   };
-  RunSideBySide(bands, [&](unsigned band) {
-    const auto [first, last] = bandRows(band);
-    for (std::size_t y = first; y < last; ++y) {
-      std::uint8_t *out = filtered.get() + line * y;
-      const std::uint8_t *row = rows.rows[y];
-      out[0] = std::uint8_t(rows.filter);
-      const std::uint8_t *above =
-          rows.filter == PngRowFilter::kUp && y > 0 ? rows.rows[y - 1] : nullptr;
-      if (rows.swapRedBlue) {
-        for (std::size_t i = 0; i + 3 <= rows.rowBytes; i += 3) {
-          std::uint8_t blue = row[i], green = row[i + 1], red = row[i + 2];
-          if (above != nullptr) {
-            blue = std::uint8_t(blue - above[i]);
-            green = std::uint8_t(green - above[i + 1]);
-            red = std::uint8_t(red - above[i + 2]);
-          }
-          out[1 + i] = red;
-          out[2 + i] = green;
-          out[3 + i] = blue;
-        }
-      } else if (above != nullptr) {
-        for (std::size_t i = 0; i < rows.rowBytes; ++i)
-          out[1 + i] = std::uint8_t(row[i] - above[i]);
-      } else {
-        std::copy(row, row + rows.rowBytes, out + 1);
-      }
-    }
-  });
 
   struct Band {
     std::unique_ptr<std::uint8_t[]> data; // deflate writes it; never cleared
@@ -108,11 +110,9 @@ std::optional<std::vector<std::uint8_t>> DeflatePngRows(const PngRows &rows, int
   std::atomic<bool> failed = false;
   const auto deflateBand = [&](unsigned band) {
     const auto [first, last] = bandRows(band);
-    const std::uint8_t *begin = filtered.get() + line * first;
     const std::size_t length = line * (last - first);
     Band &b = out[band];
     b.length = length;
-    b.adler = adler32_z(1, begin, length);
     // Room for incompressible data, the sync flush's empty block and the
     // end, made before the stream so that nothing can leak it.
     const std::size_t room = compressBound(uLong(length)) + 16;
@@ -121,32 +121,53 @@ std::optional<std::vector<std::uint8_t>> DeflatePngRows(const PngRows &rows, int
       return;
     }
     b.data.reset(new std::uint8_t[room]);
+    // The filtered rows, a few at a time; the rows before the band for the
+    // window it is primed with.
+    const std::size_t chunkRows = std::max<std::size_t>(1, kChunkBytes / line);
+    const std::size_t before = band > 0 ? std::min(first, (kWindow + line - 1) / line) : 0;
+    const std::unique_ptr<std::uint8_t[]> buffer(
+        new std::uint8_t[line * std::max(chunkRows, before)]);
     z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, zlibStrategy) != Z_OK) {
       failed = true;
       return;
     }
-    if (band > 0) {
-      const std::size_t primed = std::min(kWindow, line * first);
-      deflateSetDictionary(&z, begin - primed, uInt(primed));
+    if (before > 0) {
+      for (std::size_t i = 0; i < before; ++i)
+        filterRow(first - before + i, buffer.get() + line * i);
+      const std::size_t primed = std::min(kWindow, line * before);
+      deflateSetDictionary(&z, buffer.get() + line * before - primed, uInt(primed));
     }
-    z.next_in = const_cast<Bytef *>(begin);
     z.next_out = b.data.get();
     z.avail_out = uInt(room);
     // A band that is not the last ends on a byte boundary without ending
     // the stream, so the next band's blocks follow it directly.
-    std::size_t left = length;
-    int result = Z_OK;
     const int flush = band + 1 == bands ? Z_FINISH : Z_SYNC_FLUSH;
-    do {
-      const uInt step = uInt(std::min<std::size_t>(left, 1u << 30));
-      z.avail_in = step;
-      left -= step;
-      result = deflate(&z, left == 0 ? flush : Z_NO_FLUSH);
-    } while (left > 0 && result == Z_OK);
+    int result = Z_OK;
+    uLong adler = 1;
+    bool done = first == last;
+    if (done) result = deflate(&z, flush);
+    for (std::size_t y = first; y < last && result == Z_OK;) {
+      const std::size_t n = std::min(chunkRows, last - y);
+      for (std::size_t i = 0; i < n; ++i)
+        filterRow(y + i, buffer.get() + line * i);
+      y += n;
+      const std::uint8_t *in = buffer.get();
+      std::size_t left = line * n;
+      adler = adler32_z(adler, in, left);
+      z.next_in = const_cast<Bytef *>(in);
+      do {
+        const uInt step = uInt(std::min<std::size_t>(left, 1u << 30));
+        z.avail_in = step;
+        left -= step;
+        result = deflate(&z, left == 0 && y == last ? flush : Z_NO_FLUSH);
+      } while (left > 0 && result == Z_OK);
+      done = y == last;
+    }
+    b.adler = adler;
     // Room to spare means a sync flush has put out everything.
-    const bool done = z.avail_in == 0 && (flush == Z_FINISH ? result == Z_STREAM_END
-                                                            : result == Z_OK && z.avail_out > 0);
+    done = done && z.avail_in == 0 &&
+           (flush == Z_FINISH ? result == Z_STREAM_END : result == Z_OK && z.avail_out > 0);
     b.size = room - z.avail_out;
     deflateEnd(&z);
     if (!done) failed = true;

@@ -189,6 +189,7 @@ bool WritePngFromDib(const PngJob &job, ByteSink &sink) {
   std::optional<std::vector<std::uint8_t>> converted;
   std::vector<png_color> palette;
   bool swapRedBlue = false;
+  unsigned storedPixelBytes = 3;
   const std::uint8_t *base = job.bits.data();
   std::size_t stride = 0;
   switch (job.colorType) {
@@ -213,10 +214,14 @@ bool WritePngFromDib(const PngJob &job, ByteSink &sink) {
       swapRedBlue = true; // the bands turn the DIB's pixels round themselves
     else if (h.bitCount == 24)
       converted = ConvertBgrToRgb(job.bits, width, rows);
+    else if (h.bitCount == 32 && h.compression == kDibRgb && job.interlace == 0 &&
+             PngBandsFor((std::size_t(width) * 3 + 1) * rows) > 1)
+      swapRedBlue = true; // blue-green-red-unused, read in place by the bands
     else if (h.bitCount == 32)
       converted = Convert32To24(job.bits, width, rows, h.compression, h.masks);
     if (swapRedBlue) {
-      stride = DibStride(width, 24);
+      storedPixelBytes = h.bitCount / 8;
+      stride = DibStride(width, h.bitCount);
       break;
     }
     if (!converted) return false;
@@ -265,10 +270,16 @@ bool WritePngFromDib(const PngJob &job, ByteSink &sink) {
   std::optional<std::vector<std::uint8_t>> compressed;
   // Rows still stored blue-green-red are written only by the bands.
   if (bands > 1 || swapRedBlue) {
-    compressed =
-        DeflatePngRows(PngRows{rowPointers, rowBytes,
-                               packed ? PngRowFilter::kNone : PngRowFilter::kUp, swapRedBlue},
-                       in.level, bands);
+    // Up to level 6 (the default) whole bytes are matched by runs: on a
+    // drawing several times quicker than the full search, and smaller than
+    // the fast levels make it; levels 7 to 9 keep the full search.
+    const PngDeflateStrategy strategy = !packed && in.level >= 1 && in.level <= 6
+                                            ? PngDeflateStrategy::kRunLength
+                                            : PngDeflateStrategy::kFullSearch;
+    compressed = DeflatePngRows(PngRows{rowPointers, rowBytes,
+                                        packed ? PngRowFilter::kNone : PngRowFilter::kUp,
+                                        swapRedBlue, storedPixelBytes},
+                                in.level, bands, strategy);
     if (!compressed) return false;
     in.compressed = compressed->data();
     in.compressedSize = compressed->size();

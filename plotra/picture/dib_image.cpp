@@ -208,4 +208,32 @@ bool DrawDib(gdi::DeviceContext &dc, const gdi::Rect &destination, const Dib &di
   return dc.StretchDib(destination, pixels, source);
 }
 
+namespace {
+
+// Rows of 32 bits a pixel, blue-green-red-unused in memory, packed as a
+// DIB packs them.
+bool HoldsDibRows(const QImage &image) {
+  return !image.isNull() && image.format() == QImage::Format_RGB32 &&
+         std::uint64_t(image.bytesPerLine()) == DibRowStride(std::uint64_t(image.width()), 32);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> ImageDibInfo(const QImage &image) {
+  if (!HoldsDibRows(image)) return {};
+  BitmapInfoHeader h;
+  h.width = image.width();
+  h.height = -image.height();
+  h.bitCount = 32;
+  h.sizeImage = std::uint32_t(image.sizeInBytes());
+  std::vector<std::uint8_t> info;
+  AppendInfoHeader(info, h);
+  return info;
+}
+
+std::span<const std::uint8_t> ImageDibBits(const QImage &image) {
+  if (!HoldsDibRows(image)) return {};
+  return std::span<const std::uint8_t>(image.constBits(), std::size_t(image.sizeInBytes()));
+}
+
 } // namespace plotra

@@ -10,6 +10,8 @@
 #include <QImage>
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace plotra {
 
@@ -29,6 +31,13 @@ std::vector<RgbQuad> DefaultColorTable(std::uint16_t bitCount);
 // pixel takes the nearest colour of the table.
 DibPtr BitmapToDib(const QImage &bitmap, std::uint16_t bitCount, std::uint32_t compression,
                    const LogPalette *palette = nullptr);
+
+// The memory of a 32-bit image (RGB32) read as a DIB, without a copy: the
+// BITMAPINFO of its rows (blue-green-red-unused, no colour table, top row
+// first: a negative height), and the rows themselves, valid while the image
+// lives unchanged. Empty for a null image or another format.
+std::vector<std::uint8_t> ImageDibInfo(const QImage &image);
+std::span<const std::uint8_t> ImageDibBits(const QImage &image);
 
 // Draws the part `source` of the DIB (pixels, top row 0) into `destination`:
 // copied when both have the same size, otherwise stretched by repeating or

@@ -67,6 +67,10 @@ public:
   std::uint8_t redrawPending = 1;
   DeviceRect pendingRect{}; // union of what was invalidated since the last render
   std::uint8_t rebuildBitmap = 1;
+  // How many horizontal bands a repaint of the bitmap is painted in side by
+  // side (band_render.h): 1 on the calling thread alone, 0 as many as the
+  // repainted size and the machine are worth (what the raster exports use).
+  std::uint16_t paintBands = 1;
   ViewWindow *window = nullptr;             // not owned
   std::uint32_t backgroundColor = 0xFFFFFF; // an OLE colour
   std::int16_t viewMouseTool = 0;

@@ -8,9 +8,9 @@
 #include "plotra/document/view_transform.h"
 #include "plotra/view/cad_view.h"
 
-#include <cstdint>
+#include <QImage>
 
-class QImage;
+#include <cstdint>
 
 namespace plotra {
 
@@ -30,6 +30,11 @@ public:
   // frame's size and answers that bitmap. A size without pixels gives a
   // null image.
   const QImage &RenderOffscreen();
+  // The whole drawing as the screen shows it. While a tool's selection or
+  // rubber band is drawn over the screen's copy of the bitmap (never into
+  // the bitmap), a copy with them over it; otherwise the off-screen bitmap
+  // itself, without a copy. Null for a size without pixels.
+  const QImage &RenderAsShown();
 
 private:
   CCadView &view_;
@@ -41,6 +46,8 @@ private:
   std::int32_t savedPpiX_;
   std::int32_t savedPpiY_;
   std::uint8_t savedScaleReady_;
+  std::uint16_t savedPaintBands_;
+  QImage shown_;
 };
 
 } // namespace plotra

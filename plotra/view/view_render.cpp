@@ -7,6 +7,7 @@
 #include "platform/gdi/qt/painter_device_context.h"
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_picture.h"
+#include "plotra/view/band_render.h"
 
 #include <QImage>
 
@@ -114,8 +115,10 @@ void CCadView::RenderViewToDc(gdi::DeviceContext &dc, std::int32_t left, std::in
     // Boxes of the caret or the snap marker may reach out of the view.
     const DeviceRect region = IsEmpty(pendingRect) ? view : Intersection(pendingRect, view);
     if (!IsEmpty(region)) {
-      gdi::PainterDeviceContext memory(*offscreen_);
-      PaintRegion(memory, region);
+      const unsigned bands =
+          paintBands != 0 ? paintBands
+                          : PaintBandsFor(region.right - region.left, region.bottom - region.top);
+      PaintInBands(*offscreen_, bands, [&](gdi::DeviceContext &dc) { PaintRegion(dc, region); });
     }
     redrawPending = 0;
     pendingRect = DeviceRect{};

@@ -228,6 +228,7 @@ void PainterDeviceContext::DrawPixelChain(const std::vector<Point> &chain, bool 
   const LogPen &pen = GetPen();
   const Rect visible = VisibleArea();
   if (visible.Width() <= 0 || visible.Height() <= 0) return;
+  const Rect device{0, 0, device_.width(), device_.height()};
   const bool opaque = GetBkMode() == OPAQUE;
   if (pixels_ != nullptr) {
     // Straight into the image's memory: one store per pixel.
@@ -239,7 +240,7 @@ void PainterDeviceContext::DrawPixelChain(const std::vector<Point> &chain, bool 
       if ((dash || opaque) && raster::Contains(visible, x, y))
         reinterpret_cast<QRgb *>(bits + y * stride)[x] = dash ? on : gap;
     };
-    raster::PixelStroke<decltype(sink)> stroke(pen.style, visible, sink);
+    raster::PixelStroke<decltype(sink)> stroke(pen.style, visible, device, sink);
     stroke.Chain(chain, closed, withLast);
     return;
   }
@@ -250,7 +251,7 @@ void PainterDeviceContext::DrawPixelChain(const std::vector<Point> &chain, bool 
     else if (opaque)
       gaps << QPoint(x, y);
   };
-  raster::PixelStroke<decltype(sink)> stroke(pen.style, visible, sink);
+  raster::PixelStroke<decltype(sink)> stroke(pen.style, visible, device, sink);
   stroke.Chain(chain, closed, withLast);
   painter_.setBrush(Qt::NoBrush);
   QPen qpen(ToQColor(GetBkColor()));

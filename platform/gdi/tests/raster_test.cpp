@@ -77,6 +77,34 @@ TEST(PixelStroke, ASegmentFarOutsideTheBoxStillCountsEveryPixelOfTheDashPattern)
   EXPECT_EQ(dashes, (std::vector<bool>{false, false, true, true, true, false}));
 }
 
+TEST(PixelStroke, PixelsInsideTheVisibleBoxDoNotDependOnItWithinTheSameSpan) {
+  // A band of a 300 x 200 device against the whole device: segments far
+  // longer than either box reaches, steep and shallow, solid and dotted.
+  const Rect device{0, 0, 300, 200}, band{0, 61, 300, 83};
+  const struct {
+    Point a, b;
+    std::uint32_t style;
+  } cases[] = {
+      {{-700, -431}, {1101, 688}, PS_SOLID}, // walked whole over the device
+      {{-9001, -3107}, {9311, 3170}, PS_SOLID},  {{-7001, -5003}, {7717, 5399}, PS_DOT},
+      {{151, -40003}, {163, 40111}, PS_DASHDOT}, {{-3, 70}, {30001, 77}, PS_DASH},
+  };
+  for (const auto &c : cases) {
+    Recorder whole, part;
+    PixelStroke<Recorder> all(c.style, device, device, whole);
+    PixelStroke<Recorder> banded(c.style, band, device, part);
+    all.Segment(c.a, c.b);
+    banded.Segment(c.a, c.b);
+    std::set<std::pair<std::pair<int, int>, bool>> expected, got;
+    for (const auto &[p, dash] : whole.pixels)
+      if (Contains(band, p.x, p.y)) expected.insert({{p.x, p.y}, dash});
+    for (const auto &[p, dash] : part.pixels)
+      if (Contains(band, p.x, p.y)) got.insert({{p.x, p.y}, dash});
+    EXPECT_FALSE(expected.empty()) << c.a.x;
+    EXPECT_EQ(got, expected) << c.a.x;
+  }
+}
+
 TEST(EllipseChain, ThinClosedSymmetricAndTouchingEveryEdge) {
   const Rect boxes[] = {{0, 0, 9, 7}, {3, 2, 20, 12}, {1, 1, 12, 12}, {2, 2, 4, 9}, {5, 5, 6, 6}};
   for (const Rect &box : boxes) {

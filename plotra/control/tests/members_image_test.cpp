@@ -6,6 +6,7 @@
 
 #include "platform/com/bstr.h"
 #include "plotra/document/shape_picture.h"
+#include "plotra/document/shape_rect.h"
 #include "plotra/export/metafile_clipboard.h"
 #include "plotra/view/view_ops_create.h"
 #include "testing/child_process.h"
@@ -145,6 +146,45 @@ TEST_F(ImageMembers, RasterFilesShowTheViewAtTheRequestedSize) {
   const std::vector<std::uint8_t> png = ReadBytes(PathOf("v.png"));
   ASSERT_GT(png.size(), 29u);
   EXPECT_EQ(png[28], 0) << "IHDR interlace method";
+}
+
+TEST_F(ImageMembers, ALargePngShowsExactlyThePixelsOfTheBitmapExport) {
+  // Large enough to be painted and compressed in bands, with wide and
+  // dashed pens over the filled box.
+  if (!testsupport::pythonHasModule("PIL")) HS_SKIP_MISSING("python3-pil is missing");
+  CCadView &view = View();
+  for (int i = 0; i < 12; ++i) {
+    auto *line = new CRectShape(CadPoint{3.0 + 9 * i, 2});
+    line->p1 = CadPoint{115.0 - 4 * i, 78};
+    line->SetType(kTypeLine, false);
+    PackedStyle pen;
+    pen.SetPenColor(2 + i);
+    pen.SetPenStyle(i % 5);
+    pen.SetPenWidth(i % 3 == 0 ? 1 : 2 * i);
+    line->SetOwnStyle(std::make_unique<PackedStyle>(pen));
+    view.drawing.AddShape(line);
+    view.ShapeGeometryChanged(*line, true, true, 0);
+  }
+  IPlotra *p = made_.plotra.Get();
+  VARIANT_BOOL ok = 0;
+  ASSERT_EQ(p->ImageToBitmap(Bstr::FromUtf8(PathOf("big.bmp")).Get(), 1500, 1000, 24, 0, &ok),
+            S_OK);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  ASSERT_EQ(
+      p->ImageToPNG(Bstr::FromUtf8(PathOf("big.png")).Get(), 1500, 1000, VARIANT_FALSE, 0, 0, &ok),
+      S_OK);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  const std::optional<std::string> out = testsupport::runTool(
+      testsupport::kDebianPython,
+      {"-c",
+       "import sys\n"
+       "from PIL import Image\n"
+       "a, b = (Image.open(n).convert('RGB') for n in sys.argv[1:3])\n"
+       "print(a.size, len(a.getcolors(1 << 24)), a.tobytes() == b.tobytes())\n",
+       PathOf("big.bmp"), PathOf("big.png")});
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->substr(0, 12), "(1500, 1000)");
+  EXPECT_NE(out->find(" True"), std::string::npos) << *out;
 }
 
 TEST_F(ImageMembers, FailedExportsAnswerFalseAndKeepFilesAndView) {

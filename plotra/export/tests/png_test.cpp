@@ -104,24 +104,28 @@ TEST(PngDeflate, BandsJoinIntoOneStreamThatInflatesToTheFilteredRows) {
                           level),
                 Z_OK);
       // More bands than rows: one row each.
-      for (const unsigned bands : {1u, 2u, 3u, 7u, level == 6 ? 200u : 1u}) {
-        SCOPED_TRACE("filter " + std::to_string(int(filter)) + ", level " + std::to_string(level) +
-                     ", bands " + std::to_string(bands));
-        const auto stream = DeflatePngRows(PngRows{rows, rowBytes, filter}, level, bands);
-        ASSERT_TRUE(stream);
-        EXPECT_EQ(stream->at(0), reference[0]) << "the header zlib writes";
-        EXPECT_EQ(stream->at(1), reference[1]);
-        std::vector<std::uint8_t> inflated(expected.size() + 1);
-        uLongf size = uLongf(inflated.size());
-        ASSERT_EQ(uncompress(inflated.data(), &size, stream->data(), uLong(stream->size())), Z_OK)
-            << "one stream, checksum included";
-        inflated.resize(size);
-        EXPECT_EQ(inflated == expected, true);
-        if (level >= 6 && bands > 1 && bands <= 7) {
-          EXPECT_LT(double(stream->size()), 1.05 * double(referenceSize) + 64.0 * bands)
-              << "bands primed with what came before them compress about as well";
+      for (const auto strategy : {PngDeflateStrategy::kFullSearch, PngDeflateStrategy::kRunLength})
+        for (const unsigned bands : {1u, 2u, 3u, 7u, level == 6 ? 200u : 1u}) {
+          const bool fullSearch = strategy == PngDeflateStrategy::kFullSearch;
+          SCOPED_TRACE("filter " + std::to_string(int(filter)) + ", level " +
+                       std::to_string(level) + ", bands " + std::to_string(bands) +
+                       (fullSearch ? "" : ", runs"));
+          const auto stream =
+              DeflatePngRows(PngRows{rows, rowBytes, filter}, level, bands, strategy);
+          ASSERT_TRUE(stream);
+          EXPECT_EQ(stream->at(0), reference[0]) << "the header zlib writes";
+          EXPECT_EQ(stream->at(1), reference[1]);
+          std::vector<std::uint8_t> inflated(expected.size() + 1);
+          uLongf size = uLongf(inflated.size());
+          ASSERT_EQ(uncompress(inflated.data(), &size, stream->data(), uLong(stream->size())), Z_OK)
+              << "one stream, checksum included";
+          inflated.resize(size);
+          EXPECT_EQ(inflated == expected, true);
+          if (fullSearch && level >= 6 && bands > 1 && bands <= 7) {
+            EXPECT_LT(double(stream->size()), 1.05 * double(referenceSize) + 64.0 * bands)
+                << "bands primed with what came before them compress about as well";
+          }
         }
-      }
     }
   }
 }
@@ -358,26 +362,37 @@ TEST(PngWriter, LargePictureCompressedInBandsReadsBackExactly) {
     if (x % 53 == y % 53) return 0x0000FF;
     return 0xFFFFFF - std::uint32_t((x * y) % 3);
   };
-  const DibParts dib = MakeDib(w, h, 24, value);
-  const std::string path = dir / "large.png";
-  ASSERT_TRUE(WritePngFile(path, MakeViewPngJob(dib.info, dib.bits, 6)));
-  if (testsupport::isExecutable("/usr/bin/pngcheck")) {
-    const auto out = testsupport::runTool("/usr/bin/pngcheck", {path});
-    ASSERT_TRUE(out) << "pngcheck finds fault with the file";
-  } else {
-    HS_NOTE_MISSING("pngcheck is missing: the file's chunks are not checked by it");
-  }
-  if (!testsupport::pythonHasModule("PIL")) HS_SKIP_MISSING("python3-pil is missing");
-  const std::optional<Decoded> d = DecodeWithPillow(path);
-  ASSERT_TRUE(d);
-  std::vector<std::uint8_t> expected;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t v = value(x, y);
-      expected.insert(expected.end(),
-                      {std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)});
+  // Rows of three bytes bottom row first (a rendered DIB), of four bytes
+  // top row first (the view's bitmap as it is), matched by runs (up to
+  // level 6) and by the full search.
+  const struct {
+    std::uint16_t bits;
+    bool topDown;
+    int level;
+  } cases[] = {{24, false, 6}, {32, true, 6}, {32, true, 9}, {32, false, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.bits) + " bits, level " + std::to_string(c.level));
+    const DibParts dib = MakeDib(w, h, c.bits, value, 0, {}, {}, c.topDown);
+    const std::string path = dir / "large.png";
+    ASSERT_TRUE(WritePngFile(path, MakeViewPngJob(dib.info, dib.bits, c.level)));
+    if (testsupport::isExecutable("/usr/bin/pngcheck")) {
+      const auto out = testsupport::runTool("/usr/bin/pngcheck", {path});
+      ASSERT_TRUE(out) << "pngcheck finds fault with the file";
+    } else {
+      HS_NOTE_MISSING("pngcheck is missing: the file's chunks are not checked by it");
     }
-  EXPECT_EQ(d->rgb == expected, true);
+    if (!testsupport::pythonHasModule("PIL")) HS_SKIP_MISSING("python3-pil is missing");
+    const std::optional<Decoded> d = DecodeWithPillow(path);
+    ASSERT_TRUE(d);
+    std::vector<std::uint8_t> expected;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t v = value(x, y);
+        expected.insert(expected.end(),
+                        {std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)});
+      }
+    EXPECT_EQ(d->rgb == expected, true);
+  }
 }
 
 // ---- the view's job ----

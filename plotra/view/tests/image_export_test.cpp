@@ -5,6 +5,7 @@
 #include "platform/gdi/qt/painter_device_context.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/view/cad_view.h"
+#include "plotra/view/image_export_frame.h"
 #include "testing/child_process.h"
 #include "view_test_support.h"
 
@@ -280,6 +281,24 @@ TEST_F(ImageToBitmapTest, AFailedWriteKeepsTheOldFile) {
   // An image without pixels cannot be converted; the file stays as it was.
   EXPECT_FALSE(d.view.ImageToBitmap(path, 0, 0, 24, 0));
   EXPECT_EQ(fs::file_size(path), size);
+}
+
+TEST(ImageExportFrame, ThePictureAsShownIsTheBitmapItselfOrACopyWithWhatAToolDrawsOverIt) {
+  // Without a tool action: the view's own bitmap, as a screen paint shows
+  // it. During one: the selection drawn over a copy, as on the screen.
+  for (const bool toolAction : {false, true}) {
+    SCOPED_TRACE(toolAction ? "tool action" : "no tool action");
+    Drawing d;
+    d.view.drawing.Select(d.Add(kTypeRectangle, 8, 8, 20, 20));
+    d.view.drawing.suppressSelectionDrawing = toolAction;
+    d.view.toolAction = toolAction ? 1 : 0;
+    const QImage screen = Paint(d.view);
+    ImageExportFrame frame(d.view, kWidth, kHeight, 0, 0);
+    const QImage &shown = frame.RenderAsShown();
+    EXPECT_EQ(shown == screen, true);
+    EXPECT_EQ(&shown == d.view.OffscreenBitmap(), !toolAction);
+    EXPECT_EQ(*d.view.OffscreenBitmap() == screen, !toolAction) << "the bitmap never holds it";
+  }
 }
 
 } // namespace

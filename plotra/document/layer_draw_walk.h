@@ -1,16 +1,19 @@
 #pragma once
-// The shapes a layer's draw looks at, in the layer's drawing order. On a
-// view whose shapes' extents are good for culling, a layer of many shapes
-// asks the drawing's spatial index for those near the area being drawn
-// instead of looking at every one: a repaint of a small view over a day's
-// track then costs what the view shows, not what the drawing holds.
+// The shapes a layer's draw looks at, in the layer's drawing order. While
+// the shapes' extents hold for the view's scale (a draw that culls by them,
+// or the first draw after a pan), a layer of many shapes asks the drawing's
+// spatial index for those near the area being drawn instead of looking at
+// every one: a repaint of a small view over a day's track then costs what
+// the view shows, not what the drawing holds.
 //
-// The draw applies its own test to every shape it gets, and the walk hands
-// it, in order, every shape of the layer that can pass that test against
-// the area as it stands at that moment (the area grows while a layer
-// draws): the shapes drawn are the same as with a walk of the whole list.
-// That holds while every shape on a layer is filed in the index under its
-// current extent, which the change bracket keeps so; when the count of
+// A culling draw tests every shape it gets against the area and grows the
+// area by each shape it draws; the walk hands it, in order, every shape of
+// the layer that can pass that test against the area as it stands at that
+// moment, so it draws the same shapes as with a walk of the whole list. A
+// draw after a pan hands every shape it gets its own clip test; the shapes
+// left out have extents that do not meet the area and so draw nothing in
+// it. Both hold while every shape on a layer is filed in the index under
+// its current extent, which the change bracket keeps so; when the count of
 // filed shapes says otherwise (a shape whose extent is not finite, an
 // empty group, a paint in the middle of a change) the whole list is
 // walked.

@@ -33,12 +33,11 @@ ScaleOfView ScaleOf(const ViewTransform &t) {
 }
 
 // A pan moves the window and keeps its size, so the scale comes out the
-// same up to the rounding of the window's edges (a relative 1e-10 or so):
-// the shapes' extents, measured at that scale, still hold. The next draw
-// then draws exactly as after any change of the window (every shape
-// handed its own clip test, ViewTransform::kScaleKeptByPan), but it may leave out the
-// shapes whose extents lie outside what it repaints instead of walking a
-// whole drawing for each pan.
+// same up to the rounding of the window's edges (a relative 1e-10 or so)
+// and the shapes' extents, measured at that scale, still hold. The next
+// draw still hands every shape its own clip test, as after any change of
+// the window, but it may leave out the shapes whose extents lie outside
+// what it repaints instead of walking the whole drawing after each pan.
 void NoteScaleKeptByPan(ViewTransform &t, const ScaleOfView &before) {
   constexpr double kSameScale = 1e-9;
   const auto same = [](double a, double b) { return a > 0 && std::fabs(a - b) <= kSameScale * a; };

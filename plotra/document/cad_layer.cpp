@@ -3,6 +3,7 @@
 #include "platform/gdi/device_context.h"
 #include "plotra/document/device_range.h"
 #include "plotra/document/glue.h"
+#include "plotra/document/layer_draw_walk.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_view.h"
@@ -155,7 +156,12 @@ void CadLayer::Draw(platform::gdi::DeviceContext &dc, const DeviceRect &clip, Sh
   if ((action & kActionShow) == 0 || shapes_.empty()) return;
   DeviceRect area = clip;
   const bool cull = view.transform.scaleChanged == 0 && memberList == 0;
-  for (CObjShape *shape : shapes_) {
+  // After a pan the shapes' own tests decide, but those whose extents lie
+  // outside the area can draw nothing in it and are left out.
+  const bool extentsHold =
+      cull || (view.transform.scaleChanged == ViewTransform::kScaleKeptByPan && memberList == 0);
+  LayerDrawWalk walk(*this, shapes_, view, extentsHold);
+  for (CObjShape *shape = walk.Next(area); shape != nullptr; shape = walk.Next(area)) {
     if (shape->IsSelected() || (shape->Action() & kActionShow) == 0) continue;
     if (cull) {
       DeviceRect r;

@@ -35,9 +35,14 @@ public:
 
   // ---- coordinate settings ----
   DeviceRect deviceRect{};
-  std::uint8_t worldSquare = 1;  // one scale for both axes
-  std::uint8_t scaleChanged = 1; // shapes rebuild device-dependent caches
-  std::int16_t angleMode = 0;    // 0 radians, 1 degrees at the host interface
+  std::uint8_t worldSquare = 1; // one scale for both axes
+  // Non-zero: shapes rebuild device-dependent caches, and the next draw
+  // hands every shape its own clip test instead of culling by extents.
+  // kScaleKeptByPan says the window only moved since the extents were
+  // measured, so they still tell which shapes a draw can leave out.
+  std::uint8_t scaleChanged = 1;
+  static constexpr std::uint8_t kScaleKeptByPan = 2;
+  std::int16_t angleMode = 0; // 0 radians, 1 degrees at the host interface
   std::int16_t worldCoordPrecision = 8;
   std::int16_t worldAnglePrecision = 8;
   std::uint8_t gridOn = 0;

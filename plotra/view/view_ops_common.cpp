@@ -48,6 +48,18 @@ bool LayerHolds(const CadLayer &layer, const CObjShape *shape) {
   return std::find(shapes.begin(), shapes.end(), shape) != shapes.end();
 }
 
+bool LayerCursor::Holds(const CObjShape *shape) {
+  const auto &shapes = layer_.Shapes();
+  if (next_ < shapes.size() && shapes[next_] == shape) {
+    ++next_;
+    return true;
+  }
+  const auto it = std::find(shapes.begin(), shapes.end(), shape);
+  if (it == shapes.end()) return false;
+  next_ = std::size_t(it - shapes.begin()) + 1;
+  return true;
+}
+
 void FireShapeNumberSelected(CCadView &view, const CObjShape &shape) {
   view.FireShapeNumberSelected(std::int16_t(shape.GetType()), shape.Number());
 }
@@ -76,8 +88,9 @@ void TransformShape(CCadView &view, CObjShape &shape, int flags, double cx, doub
 }
 
 void RemeasureLayer(CCadView &view, CadLayer &layer, bool all) {
+  LayerCursor held(layer);
   for (CObjShape *shape : ShapesOf(layer)) {
-    if (!LayerHolds(layer, shape)) continue;
+    if (!held.Holds(shape)) continue;
     const int type = shape->GetType();
     if (!all && type != kTypeText && type != kTypeGroup) continue;
     view.ShapeBeforeChange(*shape);

@@ -9,6 +9,7 @@
 #include "plotra/document/shape.h"
 #include "plotra/view/cad_view.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -45,6 +46,20 @@ inline bool StillRegistered(const CCadView &view, const CObjShape *shape, std::i
 }
 // Whether the shape is still in the layer's list.
 bool LayerHolds(const CadLayer &layer, const CObjShape *shape);
+
+// LayerHolds for the shapes of a copy of the layer's list asked in their
+// order: each answer costs one comparison while the list keeps that order,
+// and a search of the list only where a handler changed it. No shape is
+// dereferenced, so one deleted meanwhile is answered false safely.
+class LayerCursor {
+public:
+  explicit LayerCursor(const CadLayer &layer) : layer_(layer) {}
+  bool Holds(const CObjShape *shape);
+
+private:
+  const CadLayer &layer_;
+  std::size_t next_ = 0; // where the next shape of the copy is expected
+};
 
 // Holds back what the buffer reports (ShapeNumberAdded, ShapeNumberSelected)
 // while one of its operations runs, so that no handler of the host changes

@@ -63,8 +63,9 @@ void ClearIn(CObjShape &shape) {
 template <typename Op> bool ForLayerShapes(CCadView &view, std::int32_t layer, Op op) {
   CadLayer *l = FindLayer(view, layer);
   if (l == nullptr) return false;
+  LayerCursor held(*l);
   for (CObjShape *shape : ShapesOf(*l))
-    if (LayerHolds(*l, shape)) op(view, *shape);
+    if (held.Holds(shape)) op(view, *shape);
   return true;
 }
 

@@ -128,11 +128,13 @@ void SetLayerAction(CCadView &view, std::int32_t layer, int flags) {
   }
   if ((l->action & kActionShow) == 0) {
     l->UnglueAllShapes();
+    LayerCursor held(*l);
     for (CObjShape *shape : ShapesOf(*l))
-      if (LayerHolds(*l, shape)) Deselect(view, shape);
+      if (held.Holds(shape)) Deselect(view, shape);
   }
+  LayerCursor held(*l);
   for (CObjShape *shape : ShapesOf(*l))
-    if (LayerHolds(*l, shape)) view.InvalidateShape(shape, true);
+    if (held.Holds(shape)) view.InvalidateShape(shape, true);
 }
 
 int GetLayerAction(const CCadView &view, std::int32_t layer) {

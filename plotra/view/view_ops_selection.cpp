@@ -80,8 +80,9 @@ bool LayerSelectShapes(CCadView &view, std::int32_t layer, bool add) {
 bool LayerDeselectShapes(CCadView &view, std::int32_t layer) {
   CadLayer *l = FindLayer(view, layer);
   if (l == nullptr) return false;
+  LayerCursor held(*l);
   for (CObjShape *shape : ShapesOf(*l))
-    if (LayerHolds(*l, shape)) Deselect(view, shape);
+    if (held.Holds(shape)) Deselect(view, shape);
   return true;
 }
 

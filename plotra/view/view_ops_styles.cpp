@@ -119,7 +119,13 @@ std::uint32_t GetLayerStyleField(const CCadView &view, std::int32_t layer, Style
 void SetLayerStyleField(CCadView &view, std::int32_t layer, StyleField field, std::uint32_t value) {
   CadLayer *l = FindLayer(view, layer);
   if (l == nullptr) return;
+  const PackedStyle before = view.LayerStyle(l);
   WriteStyleField(l->EnsureStyle(view.defaultStyle), field, value, view.palette);
+  // Hosts set a layer's pen anew with every mark they lay; a value the layer
+  // already has changes neither the shapes' extents nor a pixel, and
+  // measuring and repainting a layer of a day's track for it would cost a
+  // walk of every shape each time.
+  if (view.LayerStyle(l) == before) return;
   if (field == StyleField::PenWidth) RemeasureLayer(view, *l, true);
   view.RefreshView(0);
 }

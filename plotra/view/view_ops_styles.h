@@ -43,7 +43,8 @@ bool GetShapeIsColorSet(const CCadView &view, std::int32_t number);
 void ShapeColorReset(CCadView &view, std::int32_t number);
 
 // ---- layer styles (a full redraw; every shape of the layer measured
-// again where the pen width may have changed) ----
+// again where the pen width may have changed; a value the layer's style
+// already has changes nothing and asks for no redraw) ----
 std::uint32_t GetLayerStyleField(const CCadView &view, std::int32_t layer, StyleField field);
 // The layer first takes a copy of the drawing's default style as its own.
 void SetLayerStyleField(CCadView &view, std::int32_t layer, StyleField field, std::uint32_t value);

@@ -22,6 +22,31 @@ double Rounded(const CCadView &view, double v) {
   return RoundToDecimals(v, view.transform.worldCoordPrecision);
 }
 
+struct ScaleOfView {
+  double x, y;
+  std::int16_t signX, signY;
+  std::uint8_t changed;
+};
+
+ScaleOfView ScaleOf(const ViewTransform &t) {
+  return ScaleOfView{t.scaleX, t.scaleY, t.signX, t.signY, t.scaleChanged};
+}
+
+// A pan moves the window and keeps its size, so the scale comes out the
+// same up to the rounding of the window's edges (a relative 1e-10 or so)
+// and the shapes' extents, measured at that scale, still hold. The next
+// draw still hands every shape its own clip test, as after any change of
+// the window, but it may leave out the shapes whose extents lie outside
+// what it repaints instead of walking the whole drawing after each pan.
+void NoteScaleKeptByPan(ViewTransform &t, const ScaleOfView &before) {
+  constexpr double kSameScale = 1e-9;
+  const auto same = [](double a, double b) { return a > 0 && std::fabs(a - b) <= kSameScale * a; };
+  const bool extentsHeld = before.changed == 0 || before.changed == ViewTransform::kScaleKeptByPan;
+  if (t.scaleChanged != 0 && extentsHeld && same(before.x, t.scaleX) && same(before.y, t.scaleY) &&
+      before.signX == t.signX && before.signY == t.signY)
+    t.scaleChanged = ViewTransform::kScaleKeptByPan;
+}
+
 } // namespace
 
 // ---- the world window ----
@@ -30,8 +55,9 @@ void ReindexAllShapes(CCadView &view) {
   view.drawing.Index().Rebuild(view.transform.signX, view.transform.signY);
   for (std::int32_t i = 0; i < view.drawing.LayerCount(); ++i) {
     CadLayer &layer = *view.drawing.GetLayer(i);
+    LayerCursor held(layer);
     for (CObjShape *shape : ShapesOf(layer))
-      if (LayerHolds(layer, shape)) Changed(view, *shape);
+      if (held.Holds(shape)) Changed(view, *shape);
   }
 }
 
@@ -81,9 +107,11 @@ void ZoomExtents(CCadView &view) {
 
 void WorldPan(CCadView &view, double deltaX, double deltaY) {
   ViewTransform &t = view.transform;
+  const ScaleOfView before = ScaleOf(t);
   t.SetWorldWindow(Rounded(view, t.windowLeft) + deltaX, Rounded(view, t.windowTop) + deltaY,
                    Rounded(view, t.windowRight) + deltaX, Rounded(view, t.windowBottom) + deltaY,
                    0);
+  NoteScaleKeptByPan(t, before);
   view.RefreshView(0);
 }
 

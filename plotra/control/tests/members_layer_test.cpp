@@ -249,10 +249,12 @@ TEST_F(LayerMembers, StyleFieldsAreCutToTheirBitsAndTheLayerTakesItsOwnStyle) {
        2},
       {"brush style keeps 3 bits", &::IPlotra::put_LayerBrushStyle, &::IPlotra::get_LayerBrushStyle,
        0x0D, 5},
-      {"odd brush mode is transparent", &::IPlotra::put_LayerBrushMode,
-       &::IPlotra::get_LayerBrushMode, 3, 1},
+      // Opaque first: every case changes the layer's style, so each one
+      // repaints (a value the style already has asks for nothing).
       {"even brush mode is opaque", &::IPlotra::put_LayerBrushMode, &::IPlotra::get_LayerBrushMode,
        4, 2},
+      {"odd brush mode is transparent", &::IPlotra::put_LayerBrushMode,
+       &::IPlotra::get_LayerBrushMode, 3, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -180,7 +180,8 @@ TEST_F(EchogramWindowImage, AKnownDepthSeriesLooksAsStoredAndAsItsGeometrySays) 
                     "are not compared with the stored image");
     return;
   }
-  // Everything else: the spin edits, the label and the top panel.
+  // Everything else: the spin edits, the label, and the strip's top rows
+  // next to the top panel.
   int styled = 0, styledDiffering = 0;
   for (int y = 0; y < shot.height(); ++y)
     for (int x = 0; x < shot.width(); ++x) {

@@ -147,6 +147,13 @@ void MapCommands::ToolButton4Click() {
 
 void MapCommands::fcadShapeNumberSelected(short /*shapeType*/, int shape) {
   if (!selectionHighlight_ || !windows_.Navset) return;
+  // Only track marks are highlighted. Any other shape keeps its pen and its
+  // selection: a user shape must not take the track width, and a text the
+  // text tool has just placed must stay selected to be typed into.
+  const short layer = map_.ShapeOnLayer(shape);
+  if (layer != state_.TrackFixLayer && layer != state_.TrackFloatLayer &&
+      layer != state_.TrackNoFixLayer)
+    return;
   const auto width = windows_.Navset->trackWidth();
   if (const auto *error = std::get_if<FieldError>(&width)) {
     messages_.show(parts_.parent, kSovranaTitle, ToQString(error->message(state_.LanguageTurkish)),

@@ -125,7 +125,8 @@ public:
   void ToolButton26Click();
   // Deletes the selected track marks, deselects every other selected shape.
   void ToolButton4Click();
-  // The control's ShapeNumberSelected: the pen-width highlight.
+  // The control's ShapeNumberSelected: the pen-width highlight of a track
+  // mark (a shape on one of the three track layers).
   void fcadShapeNumberSelected(short shapeType, int shapeNumber);
 
   void ToolButton5Click();  // follow the vessel

@@ -56,11 +56,10 @@ std::vector<std::string> SurveyScript::textsOf(SurveyPort port, double from, dou
   return texts;
 }
 
-const ScriptFix *SurveyScript::fixBefore(double time) const {
-  const ScriptFix *last = nullptr;
+const ScriptFix *SurveyScript::fixOf(std::string_view sentence) const {
   for (const ScriptFix &fix : fixes)
-    if (fix.time < time) last = &fix;
-  return last;
+    if (fix.sentence == sentence) return &fix;
+  return nullptr;
 }
 
 SurveyScript MakeSurveyScript(const SurveyLine &line, double duration) {
@@ -80,17 +79,19 @@ SurveyScript MakeSurveyScript(const SurveyLine &line, double duration) {
       const double latitude = line.startLatitude + north / kEarthRadius / kDegree;
       const double longitude =
           line.startLongitude + east / (kEarthRadius * std::cos(latitude * kDegree)) / kDegree;
-      ScriptFix fix{epochTime, 0, 0};
+      ScriptFix fix;
+      fix.time = epochTime;
       const std::string lat = angleText(latitude, 2, fix.latitude);
       const std::string lon = angleText(longitude, 3, fix.longitude);
       const std::string when = timeOfDay(epochTime);
+      fix.sentence = NmeaSentence("GPGGA," + when + "," + lat + ",N," + lon +
+                                  ",E,4,14,0.7,12.345,M,36.512,M,1.0,0001");
       script.fixes.push_back(fix);
+      script.sentences.push_back({epochTime, SurveyPort::Gnss, fix.sentence});
       const std::string heading = format("%.1f", line.bearing);
-      for (std::string body :
-           {"GPGGA," + when + "," + lat + ",N," + lon + ",E,4,14,0.7,12.345,M,36.512,M,1.0,0001",
-            "GPHDT," + heading + ",T",
-            "GPVTG," + heading + ",T," + heading + ",M," + format("%.2f", knots) + ",N," +
-                format("%.2f", kmh) + ",K,D"})
+      for (std::string body : {"GPHDT," + heading + ",T", "GPVTG," + heading + ",T," + heading +
+                                                              ",M," + format("%.2f", knots) +
+                                                              ",N," + format("%.2f", kmh) + ",K,D"})
         script.sentences.push_back({epochTime, SurveyPort::Gnss, NmeaSentence(body)});
       ++j;
     } else {

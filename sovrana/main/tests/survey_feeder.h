@@ -42,6 +42,7 @@ struct ScriptSentence {
 struct ScriptFix {
   double time = 0;
   double latitude = 0, longitude = 0;
+  std::string sentence; // the GGA
 };
 
 // A sounding as its DPT sentence states it.
@@ -59,8 +60,8 @@ struct SurveyScript {
 
   // The sentences of one port whose time lies in [from, to).
   std::vector<std::string> textsOf(SurveyPort port, double from, double to) const;
-  // The fix of the last GNSS epoch written before `time`; null before the first.
-  const ScriptFix *fixBefore(double time) const;
+  // The fix a GGA sentence states; null for another sentence.
+  const ScriptFix *fixOf(std::string_view sentence) const;
 };
 
 // `duration` seconds of the run along `line`: epochs at 0, 0.2, ... below

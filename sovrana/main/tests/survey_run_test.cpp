@@ -292,21 +292,49 @@ protected:
     return texts;
   }
 
+  // The lines of an NMEA log with their stamps ("YYYY-MM-DD hhnnsszzz"
+  // before the sentence) as milliseconds.
+  struct Stamped {
+    long long ms = 0;
+    std::string sentence;
+  };
+  std::vector<Stamped> stampedLog(const std::filesystem::path &path) const {
+    std::vector<Stamped> lines;
+    for (const std::string &line : fileLines(path)) {
+      int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0, used = 0;
+      if (std::sscanf(line.c_str(), "%4d-%2d-%2d %2d%2d%2d%3d %n", &y, &mo, &d, &h, &mi, &sec, &ms,
+                      &used) != 7) {
+        ADD_FAILURE() << "an NMEA log line without its stamp: " << line;
+        continue;
+      }
+      const long long day = (y * 10000LL + mo * 100 + d) * 86400000LL;
+      lines.push_back({day + ((h * 60LL + mi) * 60 + sec) * 1000 + ms, line.substr(used)});
+    }
+    return lines;
+  }
+
   // Every record is the sounding of the DPT in the same place of the feed,
-  // corrected with 1520 m/s and draft 0.45 m, logged with the fix of the
-  // last GGA fed before the DPT, or of the GGA next to that one. The two
-  // ports are read by two reader threads, each handing one block at a time
-  // to the main thread and waiting for it: a GGA written 50 ms of sentence
-  // time before a DPT can be decoded after it when the GNSS reader is the
-  // later one (the DPT then carries the previous fix), and when the main
-  // thread is held up (a map tick and its repaint on a loaded machine) both
-  // readers wait, and which of them reads its next sentence first afterwards
-  // is the scheduler's choice (the DPT may then carry the fix written 50 ms
-  // after it). A fix two epochs away is a wrong position.
+  // corrected with 1520 m/s and draft 0.45 m, and logged with the fix of the
+  // last GGA the program handled before that DPT. Which GGA that is cannot
+  // be told from the order of the feed: the two ports are read by two reader
+  // threads, each handing one block at a time to the main thread and
+  // waiting for it, so whenever the main thread is held up (a map tick and
+  // its repaint on a loaded machine) both wait, and which of them hands over
+  // its next sentences first is the scheduler's choice; on a loaded machine
+  // a DPT was seen paired with the GGA written two epochs before or after
+  // it. The two NMEA logs tell the order in which the main thread handled
+  // the sentences (each line is written while its sentence is handled);
+  // a GGA stamped in the same millisecond as the DPT may have come either
+  // side of it.
   void expectRecords(const SurveyScript &script,
                      const std::vector<const testing::ScriptDepth *> &fed) {
     const std::vector<std::string> records = soundingRecords();
+    const std::vector<Stamped> soundings = stampedLog(sounderLog());
     ASSERT_EQ(records.size(), fed.size());
+    ASSERT_EQ(soundings.size(), fed.size());
+    std::vector<std::pair<long long, const ScriptFix *>> fixes; // as handled
+    for (const Stamped &line : stampedLog(gnssLog()))
+      if (const ScriptFix *fix = script.fixOf(line.sentence)) fixes.push_back({line.ms, fix});
     for (std::size_t i = 0; i < records.size(); ++i) {
       SCOPED_TRACE("record " + std::to_string(i) + ": " + records[i]);
       const auto f = split(records[i], ',');
@@ -325,17 +353,22 @@ protected:
       EXPECT_EQ(f[13], "48.86");
       EXPECT_EQ(f[14], "0.00");
       EXPECT_EQ(f[15], "47.66");
-      const ScriptFix *last = script.fixBefore(fed[i]->time);
-      ASSERT_NE(last, nullptr);
+      const long long at = soundings[i].ms;
+      std::vector<const ScriptFix *> candidates;
+      const ScriptFix *before = nullptr;
+      for (const auto &[ms, fix] : fixes) {
+        if (ms < at) before = fix;
+        if (ms == at) candidates.push_back(fix);
+      }
+      if (before != nullptr) candidates.push_back(before);
+      ASSERT_FALSE(candidates.empty()) << "a sounding handled before any fix";
       const double latitude = std::stod(f[1]), longitude = std::stod(f[2]);
-      const auto is = [&](const ScriptFix &fix) {
-        return std::abs(fix.latitude - latitude) < 1e-9 &&
-               std::abs(fix.longitude - longitude) < 1e-9;
-      };
-      const bool previous = last != script.fixes.data() && is(*(last - 1));
-      const bool next = last + 1 != script.fixes.data() + script.fixes.size() && is(*(last + 1));
-      EXPECT_TRUE(is(*last) || previous || next)
-          << "the last fix fed was " << last->latitude << " " << last->longitude;
+      EXPECT_TRUE(std::any_of(candidates.begin(), candidates.end(),
+                              [&](const ScriptFix *fix) {
+                                return std::abs(fix->latitude - latitude) < 1e-9 &&
+                                       std::abs(fix->longitude - longitude) < 1e-9;
+                              }))
+          << "the last fix handled before it: " << candidates.back()->sentence;
     }
   }
 

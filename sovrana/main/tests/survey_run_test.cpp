@@ -403,7 +403,12 @@ TEST_F(SurveyRun, OneMinuteOfSurveyLeavesEverySoundingLoggedWithItsFixAndTheTrac
            nmeaLog(gnssLog()).size() >= script.textsOf(SurveyPort::Gnss, 0, 60).size() &&
            nmeaLog(sounderLog()).size() >= allDepths.size();
   }));
-  runUntil([] { return false; }, 300); // a map tick after the last fix
+  // A map tick after the last fix (the program's own handler of the tick
+  // runs first: it was connected first).
+  int ticks = 0;
+  const auto counter = QObject::connect(main->tMap, &QTimer::timeout, [&ticks] { ++ticks; });
+  ASSERT_TRUE(runUntil([&] { return ticks > 0; }));
+  QObject::disconnect(counter);
 
   // What the map shows, just before the close step saves it.
   std::vector<DrawingProbe::Point> marks;

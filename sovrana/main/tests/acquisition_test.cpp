@@ -272,29 +272,35 @@ TEST_F(Acquiring, AnUnpluggedDeviceIsToldAsSilenceAndTimeOutBeforeItsDisconnect)
   main->Realtime->click();
   ASSERT_TRUE(main->ZGPS1.IsConnected());
   ASSERT_TRUE(main->ZSENSOR.IsConnected());
-  gnss->send("$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47\r\n");
-  sounder->send("$SDDPT,12.34,0.5\r\n");
-  ASSERT_TRUE(waitFor([&] {
-    return main->state.CurrentLatitude != 0 && boxColour(*fRealtime->DepthFrameHi) == rgb(kGreen);
-  }));
-
+  // Each device has just sent a sentence when its cable is pulled, so that
+  // no silence of its own has begun (a sounder sentence turns the frame
+  // green).
+  TfRealtime::SetBoxColour(*fRealtime->DepthFrameHi, kRed);
   struct Case {
     std::unique_ptr<platform::serial::testing::PtyPair> *device;
     gnss::TVoskGPSReceiver *receiver;
+    const char *sentence;
+    std::function<bool()> handled;
     QStringList told;
   };
   const Case cases[] = {
       {&sounder,
        &main->ZSENSOR,
+       "$SDDPT,12.34,0.5",
+       [&] { return boxColour(*fRealtime->DepthFrameHi) == rgb(kGreen); },
        {"Sensor timeout! Check your connection to the Sensor.", "Sensor TimeOut.",
         "Disconnected from NMEA Sensor on " + QString::fromStdString(sounderPath)}},
       {&gnss,
        &main->ZGPS1,
+       "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47",
+       [&] { return main->state.CurrentLatitude != 0; },
        {"GPS is idle!", "GPS Timeout!",
         "Disconnected from GPS on " + QString::fromStdString(gnssPath)}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.told.back().toStdString());
+    (*c.device)->send(std::string(c.sentence) + "\r\n");
+    ASSERT_TRUE(waitFor(c.handled));
     const qsizetype before = memoLines().size();
     c.device->reset();
     ASSERT_TRUE(waitFor([&] { return !c.receiver->IsConnected(); }));

@@ -65,13 +65,15 @@ function(hs_generated_headers name)
   set(${ARG_OUT_DIR} ${include_root}/${folder} PARENT_SCOPE)
 endfunction()
 
-# hs_add_test(name SOURCES ... LIBS ... [ENVIRONMENT VAR=value ...])
-# One GoogleTest program; every test in it becomes a CTest test.
+# hs_add_test(name SOURCES ... LIBS ... [ENVIRONMENT VAR=value ...]
+#             [PROPERTIES name value ...])
+# One GoogleTest program; every test in it becomes a CTest test, with the
+# CTest properties given (a label, a time-out of its own).
 function(hs_add_test name)
   if(NOT HS_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/test_environment.cpp)
   target_compile_options(${name} PRIVATE ${HS_WARNINGS})
   # The variables are set by the program itself (test_environment.cpp), so a
@@ -84,7 +86,11 @@ function(hs_add_test name)
     HS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     HS_TEST_ENVIRONMENT="${environment}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(ARG_PROPERTIES)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${ARG_PROPERTIES})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # hs_add_fuzzer(name SOURCE file LIBS ... CORPUS dir...)

@@ -102,6 +102,13 @@ void Acquisition::RealtimeClick() {
   if (controls_.themeSelection1) controls_.themeSelection1->setEnabled(false);
 
   if (!state_.AcquisitionRunning) {
+    // Every log of the run goes into the day's folders: the receivers' NMEA
+    // logs and the connection lines of the events log are written from the
+    // first sentence on, so the folders cannot wait for the first sounding
+    // or the offsets' save command. A folder that cannot be made is told;
+    // acquisition starts all the same.
+    const FolderResult folders = CreateDataFolders(report_.folders);
+    if (!folders.ok) report_(folders.message);
     if (windows_.FGPS) {
       windows_.FGPS->GPSSetClick();
       windows_.FGPS->SensorSetClick();
@@ -214,6 +221,16 @@ void Acquisition::ZGPS1Position3DChange(long double latitude, long double longit
 void Acquisition::ZGPS1SpeedChange(long double kilometresPerHour) {
   if (windows_.fRealtime)
     windows_.fRealtime->Speed->setText(q(SpeedLabel(static_cast<double>(kilometresPerHour))));
+}
+
+void Acquisition::ZGPS1Fault() {
+  if (!gnss_.IsIdle()) ZGPS1Idle();
+  ZGPS1Timeout();
+}
+
+void Acquisition::ZSENSORFault() {
+  if (!sounder_.IsIdle()) ZSENSORIdle();
+  ZSENSORTimeout();
 }
 
 void Acquisition::ZSENSORConnect(gnss::TCommPort port) {

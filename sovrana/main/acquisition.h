@@ -71,10 +71,11 @@ public:
               gnss::TVoskGPSReceiver &ZSENSOR, SovranaWindows &windows,
               AcquisitionControls controls, StatusReporter report);
 
-  // Starts acquisition (the device settings applied, the GNSS receiver and,
-  // when enabled, the sounder opened) or stops it (both closed). A port that
-  // cannot be opened is told as a status message; acquisition counts as
-  // running all the same, so the next press closes.
+  // Starts acquisition (the day's folders made, the device settings
+  // applied, the GNSS receiver and, when enabled, the sounder opened) or
+  // stops it (both closed). A port that cannot be opened is told as a
+  // status message; acquisition counts as running all the same, so the
+  // next press closes.
   void RealtimeClick();
   // The "Settings" button: shows the device settings window.
   void ConnectIconClick();
@@ -87,6 +88,15 @@ public:
   void ZGPS1NewCommand(std::string_view sentence);
   void ZGPS1Position3DChange(long double latitude, long double longitude, long double altitude);
   void ZGPS1SpeedChange(long double kilometresPerHour);
+
+  // A lost port (a device unplugged, or one that keeps failing) ends the
+  // connection at once, without the silence that tells the operator that
+  // data stopped: it is told as that silence, idle (unless already idle)
+  // and then time-out, before the receiver's own disconnect. For the GNSS
+  // this also clears the position, so that no sounding is logged with the
+  // last fix of a receiver that is gone.
+  void ZGPS1Fault();
+  void ZSENSORFault();
 
   void ZSENSORConnect(gnss::TCommPort port);
   void ZSENSORDisconnect(gnss::TCommPort port);

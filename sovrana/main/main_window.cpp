@@ -230,6 +230,7 @@ void TFNav::bindAcquisition() {
   };
   ZGPS1.OnIdle = [this, &a](auto &) { guarded([&] { a.ZGPS1Idle(); }); };
   ZGPS1.OnTimeout = [this, &a](auto &) { guarded([&] { a.ZGPS1Timeout(); }); };
+  ZGPS1.OnFault = [this, &a](auto &, gnss::TCommPort) { guarded([&] { a.ZGPS1Fault(); }); };
   ZGPS1.OnSend = [this, &a](auto &, std::string_view bytes) {
     guarded([&] { a.ZGPS1Send(bytes); });
   };
@@ -246,6 +247,7 @@ void TFNav::bindAcquisition() {
   };
   ZSENSOR.OnIdle = [this, &a](auto &) { guarded([&] { a.ZSENSORIdle(); }); };
   ZSENSOR.OnTimeout = [this, &a](auto &) { guarded([&] { a.ZSENSORTimeout(); }); };
+  ZSENSOR.OnFault = [this, &a](auto &, gnss::TCommPort) { guarded([&] { a.ZSENSORFault(); }); };
   ZSENSOR.OnNewCommand = [this](auto &, std::string_view sentence) { ZSENSORNewCommand(sentence); };
   connect(Realtime, &QToolButton::clicked, this, [this] { guarded([this] { RealtimeClick(); }); });
   connect(ConnectIcon, &QToolButton::clicked, this,
@@ -264,6 +266,7 @@ void TFNav::unbindAcquisition() {
     r->OnDisconnect = nullptr;
     r->OnIdle = nullptr;
     r->OnTimeout = nullptr;
+    r->OnFault = nullptr;
     r->OnSend = nullptr;
     r->OnNewCommand = nullptr;
     r->OnPosition3DChange = nullptr;

@@ -240,6 +240,82 @@ TEST_F(Acquiring, SilenceAndTimeOutsAreToldInTheLanguageOfTheMomentAndPaintTheir
   EXPECT_EQ(memoLines().size(), 2 * std::size(cases) + 1);
 }
 
+TEST_F(Acquiring, RealtimeMakesTheDaysFoldersSoTheConnectionAndTheFirstSentenceAreLogged) {
+  // A new day, started with Realtime rather than the offsets' save command.
+  std::filesystem::remove_all(folders().root);
+  auto *log = FGPS->findChild<QComboBox *>(QStringLiteral("NMEALog"));
+  ASSERT_NE(log, nullptr);
+  log->setEditText(QStringLiteral("True"));
+  main->Realtime->click();
+  ASSERT_TRUE(main->ZGPS1.IsConnected());
+  EXPECT_NE(eventsLog().find("\tConnected to GPS on " + gpsPort.path()), std::string::npos);
+  const std::string fix = "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47";
+  gpsPort.send(fix + "\r\n");
+  ASSERT_TRUE(waitFor([&] { return main->state.CurrentLatitude != 0; }));
+  EXPECT_NE(fileText(GnssLogFile(folders(), DateText(now))).find(fix), std::string::npos);
+}
+
+TEST_F(Acquiring, AnUnpluggedDeviceIsToldAsSilenceAndTimeOutBeforeItsDisconnect) {
+  // Devices of their own, whose device side the test closes as a cable is
+  // pulled: the receiver then finds its port dead at once, without the
+  // silence that would have told it.
+  auto gnss = std::make_unique<platform::serial::testing::PtyPair>();
+  auto sounder = std::make_unique<platform::serial::testing::PtyPair>();
+  const std::string gnssPath = gnss->path(), sounderPath = sounder->path();
+  for (gnss::TVoskGPSReceiver *r : {&main->ZGPS1, &main->ZSENSOR})
+    r->SetPortLister([gnssPath, sounderPath] { return std::vector{gnssPath, sounderPath}; });
+  setPortFields(false, gnssPath);
+  setPortFields(true, sounderPath);
+  FGPS->SensorEnabled->setChecked(true);
+  Offsets->hide();
+  main->tMap->setInterval(1000);
+  main->Realtime->click();
+  ASSERT_TRUE(main->ZGPS1.IsConnected());
+  ASSERT_TRUE(main->ZSENSOR.IsConnected());
+  // Each device has just sent a sentence when its cable is pulled, so that
+  // no silence of its own has begun (a sounder sentence turns the frame
+  // green).
+  TfRealtime::SetBoxColour(*fRealtime->DepthFrameHi, kRed);
+  struct Case {
+    std::unique_ptr<platform::serial::testing::PtyPair> *device;
+    gnss::TVoskGPSReceiver *receiver;
+    const char *sentence;
+    std::function<bool()> handled;
+    QStringList told;
+  };
+  const Case cases[] = {
+      {&sounder,
+       &main->ZSENSOR,
+       "$SDDPT,12.34,0.5",
+       [&] { return boxColour(*fRealtime->DepthFrameHi) == rgb(kGreen); },
+       {"Sensor timeout! Check your connection to the Sensor.", "Sensor TimeOut.",
+        "Disconnected from NMEA Sensor on " + QString::fromStdString(sounderPath)}},
+      {&gnss,
+       &main->ZGPS1,
+       "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47",
+       [&] { return main->state.CurrentLatitude != 0; },
+       {"GPS is idle!", "GPS Timeout!",
+        "Disconnected from GPS on " + QString::fromStdString(gnssPath)}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.told.back().toStdString());
+    (*c.device)->send(std::string(c.sentence) + "\r\n");
+    ASSERT_TRUE(waitFor(c.handled));
+    const qsizetype before = memoLines().size();
+    c.device->reset();
+    ASSERT_TRUE(waitFor([&] { return !c.receiver->IsConnected(); }));
+    EXPECT_EQ(memoLines().mid(before), c.told);
+    EXPECT_TRUE(eventsLog().ends_with("\t" + c.told.back().toStdString())) << eventsLog();
+  }
+  EXPECT_EQ(boxColour(*fRealtime->DepthFrameHi), rgb(kRed));
+  EXPECT_EQ(boxColour(*fRealtime->DepthFrameLo), rgb(kRed));
+  // No sounding can be logged with the last fix of a receiver that is gone.
+  EXPECT_EQ(main->state.CurrentLatitude, 0);
+  EXPECT_EQ(main->state.CurrentLongitude, 0);
+  EXPECT_FALSE(main->tMap->isActive());
+  EXPECT_EQ(boxColour(*fRealtime->GPSGroupBox), rgb(kRed));
+}
+
 TEST_F(Acquiring, OffsetsAreCopiedWhileTheirWindowIsHiddenUpToATextThatIsNoNumber) {
   const std::string rtk = "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47";
   offsets("0.5", "1520", "1.2", "0.3");

@@ -1,0 +1,573 @@
+// Whole survey runs: the program set up through its settings file alone,
+// its two ports played by pseudo-terminals that a feeder writes a survey
+// line to, and everything it leaves behind read back afterwards: the
+// sounding log, the events log, the two NMEA logs, the saved project, and
+// the vessel's grid position against PROJ.
+#include "main_fixture.h"
+#include "map_testing.h"
+#include "survey_feeder.h"
+
+#include "sovrana/core/date_texts.h"
+#include "sovrana/core/day_folders.h"
+
+#include "gnss/serial/vosk_gps_receiver.h"
+#include "testing/child_process.h"
+#include "testing/missing.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sovrana {
+namespace {
+
+using testing::DrawingProbe;
+using testing::MakeSurveyScript;
+using testing::ScriptFeeder;
+using testing::ScriptFix;
+using testing::SurveyPort;
+using testing::SurveyScript;
+using PtyPair = platform::serial::testing::PtyPair;
+
+// Sentence seconds per second of wall time: the ports and the program see
+// the sentences in their order and spacing, only closer together; the
+// program's semantics do not depend on the pace (one record per sounding,
+// a track mark every so many map ticks).
+constexpr double kSpeedUp = 2;
+
+// Along 45 degrees true at 5 m/s, a degree east of the grid's central
+// meridian.
+const testing::SurveyLine kLine{41.0, 28.0, 45.0, 5.0};
+
+constexpr const char *kSoundingHeader =
+    "Date,Lat,Lon,Elevation (Hi),Elevation (Lo),True Depth (Hi),True Depth (Lo),Raw Depth "
+    "(Hi),Raw Depth (Lo),Message Format,Sound Velocity,Transducer Draft,GPS, RTK Antenna "
+    "Height,Manual Tide,RTK Tide";
+
+// The local datum and grid of the settings file: an ED50-like ellipsoid and
+// seven parameters (coordinate-frame rotations, from the local datum to
+// WGS-84), and a Transverse Mercator zone on 27 E.
+struct GeodeticSetting {
+  const char *key;  // in the settings file
+  const char *text; // as the operator typed it
+};
+constexpr GeodeticSetting kGeodetic[] = {
+    {"SemiMajorAxis", "6378388"}, {"InverseFlattening", "0.00336700336700337"},
+    {"X_Rotation", "0.81"},       {"Y_Rotation", "-0.24"},
+    {"Z_Rotation", "0.37"},       {"X_Shift", "-87"},
+    {"Y_Shift", "-98"},           {"Z_Shift", "-121"},
+    {"Scale_PPM", "-1.2"},        {"Central_Meridian", "27"},
+    {"Reference_Latitude", "0"},  {"Scale_Factor", "0.9996"},
+    {"False_Easting", "500000"},  {"False_Northing", "0"},
+};
+
+std::string geodetic(const char *key) {
+  for (const GeodeticSetting &s : kGeodetic)
+    if (std::string(s.key) == key) return s.text;
+  ADD_FAILURE() << "no geodetic setting " << key;
+  return {};
+}
+
+// The same datum pair and projection as PROJ's pipeline: WGS-84 to
+// geocentric, the inverse of the local datum's Helmert step, back to
+// geographic on the local ellipsoid, then the Transverse Mercator.
+std::vector<std::string> ProjPipeline() {
+  const std::string localEllipsoid[] = {"+a=" + geodetic("SemiMajorAxis"),
+                                        "+f=" + geodetic("InverseFlattening")};
+  return {"-d",
+          "4",
+          "+proj=pipeline",
+          "+step",
+          "+proj=cart",
+          "+a=6378137",
+          "+f=0.0033528106647474",
+          "+step",
+          "+inv",
+          "+proj=helmert",
+          "+convention=coordinate_frame",
+          "+exact",
+          "+x=" + geodetic("X_Shift"),
+          "+y=" + geodetic("Y_Shift"),
+          "+z=" + geodetic("Z_Shift"),
+          "+rx=" + geodetic("X_Rotation"),
+          "+ry=" + geodetic("Y_Rotation"),
+          "+rz=" + geodetic("Z_Rotation"),
+          "+s=" + geodetic("Scale_PPM"),
+          "+step",
+          "+inv",
+          "+proj=cart",
+          localEllipsoid[0],
+          localEllipsoid[1],
+          "+step",
+          "+proj=tmerc",
+          localEllipsoid[0],
+          localEllipsoid[1],
+          "+lon_0=" + geodetic("Central_Meridian"),
+          "+lat_0=" + geodetic("Reference_Latitude"),
+          "+k=" + geodetic("Scale_Factor"),
+          "+x_0=" + geodetic("False_Easting"),
+          "+y_0=" + geodetic("False_Northing")};
+}
+
+struct GridPoint {
+  double easting = 0, northing = 0;
+};
+
+// The lines of a text file without their line ends.
+std::vector<std::string> fileLines(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> split(const std::string &text, char separator) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+    out.push_back(text.substr(start, end - start));
+  out.push_back(text.substr(start));
+  return out;
+}
+
+std::string twoDecimals(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+class SurveyRun : public testing::MainWindowTest {
+protected:
+  void TearDown() override {
+    program.reset();
+    MainWindowTest::TearDown();
+  }
+
+  // A surveyor's settings file: both ports at 9600 Bd polled every 2 ms,
+  // NMEA logs with date and time, the sounder on NMEA DPT, the gyro on, the
+  // local grid above, the offsets (draft 0.45 m, 1520 m/s), the map loop at
+  // 200 ms with point track marks, the English texts.
+  void writeSettings(const std::string &gnssPort, const std::string &sounderPort) {
+    std::string text;
+    const auto section = [&](const char *name) { text += std::string("[") + name + "]\n"; };
+    const auto key = [&](const std::string &k, const std::string &v) {
+      text += k + "=" + v + "\n";
+    };
+    section("LANGUAGE");
+    key("lLanguage", "1");
+    key("TR", "0");
+    for (const auto &[name, port] : {std::pair{"GPS1 COMUNICATION SETTINGS", gnssPort},
+                                     std::pair{"SENSOR COMUNICATION SETTINGS", sounderPort}}) {
+      section(name);
+      key("Port No", port);
+      key("Baud Rate", "9600");
+      key("Data Width", "8");
+      key("Stop Bits", "1");
+      key("Parity", "None");
+      key("Priority", "Normal");
+      key("Delay", "2");
+      key("NMEA LOG", "True");
+      key("Log Time", "True");
+      key("Enable DTR", "False");
+      key("Enable RTS", "False");
+    }
+    key("Sensor Enabled", "1");
+    key("cSBESMessage", "NMEA DPT");
+    key("eSBESFormat", "%*6s,%lf");
+    section("GYRO");
+    key("Gyro Enabled", "1");
+    section("GEODETIC_PARAMETERS");
+    for (const GeodeticSetting &s : kGeodetic)
+      key(s.key, s.text);
+    section("ECHOSOUNDER_OFFSETS");
+    key("Offset A", "0.45");
+    key("Offset B", "2.10");
+    key("Offset C", "1.20");
+    key("SV", "1520");
+    key("Tide Height", "0");
+    section("NAVIGATION_SETTINGS");
+    key("VesselWidth", "2");
+    key("TrackWidth", "2");
+    key("cLineOrDot", "0");
+    key("edDepthAlert", "1");
+    key("eUpdateRate", "200");
+    section("GRID SETTINGS");
+    key("Grid Show", "0");
+    std::ofstream(settingsPath(), std::ios::binary) << text;
+  }
+
+  // The program started as the surveyor starts it: the main window shown,
+  // the offsets window (shown at start) closed, a track mark every 5 map
+  // ticks typed into the navigation settings, and Realtime pressed.
+  void start() {
+    program = makeProgram();
+    main = &program->FNav();
+    main->show();
+    ASSERT_FALSE(main->state.LanguageTurkish);
+    program->windows().Offsets->BitBtn3Click();
+    program->windows().Navset->TrackInterval->setText("5");
+    main->Realtime->click();
+    ASSERT_TRUE(main->ZGPS1.IsConnected());
+    ASSERT_TRUE(main->ZSENSOR.IsConnected());
+    ASSERT_EQ(main->tMap->interval(), 200);
+  }
+
+  // Runs the main thread's event loop, as the program's own runs, until
+  // `done` holds or `ms` milliseconds have passed: the receivers' events are
+  // handled as soon as they are posted, not in the slices of a polling wait.
+  static bool runUntil(const std::function<bool()> &done, int ms = 5000) {
+    if (done()) return true;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (done() || clock.elapsed() > ms) loop.quit();
+    });
+    poll.start(10);
+    loop.exec();
+    return done();
+  }
+  QStringList memoLines() const {
+    QStringList lines =
+        program->windows().FMsg->Msg->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines;
+  }
+
+  // The first GNSS epoch from the test's own thread, and the wait for its
+  // fix: the soundings that follow all have a position to be logged with.
+  void feedFirstEpoch(const SurveyScript &script, PtyPair &gnss, double at) {
+    std::string bytes;
+    for (const std::string &s : script.textsOf(SurveyPort::Gnss, at, at + 0.01))
+      bytes += s + "\r\n";
+    gnss.send(bytes);
+    ASSERT_TRUE(runUntil([&] { return main->state.CurrentLatitude != 0; }));
+  }
+
+  // Feeds [from, to) and waits for the feeder (with the main thread's
+  // events handled meanwhile).
+  void feed(const SurveyScript &script, double from, double to, PtyPair *gnss, PtyPair *sounder) {
+    ScriptFeeder feeder(script, from, to, kSpeedUp, gnss, sounder);
+    ASSERT_TRUE(runUntil([&] { return feeder.done(); },
+                         static_cast<int>((to - from) / kSpeedUp * 1000) + 20000));
+  }
+
+  std::vector<std::string> soundingRecords() const {
+    auto lines = fileLines(folders().CoordinatesFile);
+    if (!lines.empty()) lines.erase(lines.begin());
+    return lines;
+  }
+  // The sentences of an NMEA log, without their date and time.
+  std::vector<std::string> nmeaLog(const std::filesystem::path &path) const {
+    std::vector<std::string> sentences;
+    for (const std::string &line : fileLines(path))
+      sentences.push_back(line.substr(std::min(line.find('$'), line.size())));
+    return sentences;
+  }
+  std::filesystem::path gnssLog() const { return GnssLogFile(folders(), DateText(now)); }
+  std::filesystem::path sounderLog() const { return SounderLogFile(folders(), DateText(now)); }
+  // The messages of the day's events log, without their stamps.
+  std::vector<std::string> events() const {
+    std::vector<std::string> texts;
+    for (const std::string &line : fileLines(EventsLogFile(folders(), DateText(now))))
+      if (line.starts_with("Auto Event:\t")) texts.push_back(line.substr(line.rfind('\t') + 1));
+    return texts;
+  }
+
+  // The lines of an NMEA log with their stamps ("YYYY-MM-DD hhnnsszzz"
+  // before the sentence) as milliseconds.
+  struct Stamped {
+    long long ms = 0;
+    std::string sentence;
+  };
+  std::vector<Stamped> stampedLog(const std::filesystem::path &path) const {
+    std::vector<Stamped> lines;
+    for (const std::string &line : fileLines(path)) {
+      int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0, used = 0;
+      if (std::sscanf(line.c_str(), "%4d-%2d-%2d %2d%2d%2d%3d %n", &y, &mo, &d, &h, &mi, &sec, &ms,
+                      &used) != 7) {
+        ADD_FAILURE() << "an NMEA log line without its stamp: " << line;
+        continue;
+      }
+      const long long day = (y * 10000LL + mo * 100 + d) * 86400000LL;
+      lines.push_back({day + ((h * 60LL + mi) * 60 + sec) * 1000 + ms, line.substr(used)});
+    }
+    return lines;
+  }
+
+  // Every record is the sounding of the DPT in the same place of the feed,
+  // corrected with 1520 m/s and draft 0.45 m, and logged with the fix of the
+  // last GGA the program handled before that DPT. Which GGA that is cannot
+  // be told from the order of the feed: the two ports are read by two reader
+  // threads, each handing one block at a time to the main thread and
+  // waiting for it, so whenever the main thread is held up (a map tick and
+  // its repaint on a loaded machine) both wait, and which of them hands over
+  // its next sentences first is the scheduler's choice; on a loaded machine
+  // a DPT was seen paired with the GGA written two epochs before or after
+  // it. The two NMEA logs tell the order in which the main thread handled
+  // the sentences (each line is written while its sentence is handled);
+  // a GGA stamped in the same millisecond as the DPT may have come either
+  // side of it.
+  void expectRecords(const SurveyScript &script,
+                     const std::vector<const testing::ScriptDepth *> &fed) {
+    const std::vector<std::string> records = soundingRecords();
+    const std::vector<Stamped> soundings = stampedLog(sounderLog());
+    ASSERT_EQ(records.size(), fed.size());
+    ASSERT_EQ(soundings.size(), fed.size());
+    std::vector<std::pair<long long, const ScriptFix *>> fixes; // as handled
+    for (const Stamped &line : stampedLog(gnssLog()))
+      if (const ScriptFix *fix = script.fixOf(line.sentence)) fixes.push_back({line.ms, fix});
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      SCOPED_TRACE("record " + std::to_string(i) + ": " + records[i]);
+      const auto f = split(records[i], ',');
+      ASSERT_EQ(f.size(), 16u);
+      const double raw = fed[i]->raw;
+      const double depth = raw * 1520 / 1500 + 0.45;
+      EXPECT_EQ(f[0], DateTimeText(now));
+      EXPECT_EQ(std::stod(f[7]), raw);
+      EXPECT_EQ(f[5], twoDecimals(depth));
+      EXPECT_EQ(f[3], twoDecimals(0 - depth));
+      EXPECT_EQ(f[9], "NMEA DPT");
+      EXPECT_EQ(f[10], "1520.00");
+      EXPECT_EQ(f[11], "0.45");
+      EXPECT_EQ(f[12], "4");
+      // RTK fixed: antenna height 12.345 + 36.512 over the water 1.20 below.
+      EXPECT_EQ(f[13], "48.86");
+      EXPECT_EQ(f[14], "0.00");
+      EXPECT_EQ(f[15], "47.66");
+      const long long at = soundings[i].ms;
+      std::vector<const ScriptFix *> candidates;
+      const ScriptFix *before = nullptr;
+      for (const auto &[ms, fix] : fixes) {
+        if (ms < at) before = fix;
+        if (ms == at) candidates.push_back(fix);
+      }
+      if (before != nullptr) candidates.push_back(before);
+      ASSERT_FALSE(candidates.empty()) << "a sounding handled before any fix";
+      const double latitude = std::stod(f[1]), longitude = std::stod(f[2]);
+      EXPECT_TRUE(std::any_of(candidates.begin(), candidates.end(),
+                              [&](const ScriptFix *fix) {
+                                return std::abs(fix->latitude - latitude) < 1e-9 &&
+                                       std::abs(fix->longitude - longitude) < 1e-9;
+                              }))
+          << "the last fix handled before it: " << candidates.back()->sentence;
+    }
+  }
+
+  static std::vector<const testing::ScriptDepth *> depthsIn(const SurveyScript &script, double from,
+                                                            double to) {
+    std::vector<const testing::ScriptDepth *> out;
+    for (const auto &d : script.depths)
+      if (d.time >= from && d.time < to) out.push_back(&d);
+    return out;
+  }
+
+  std::unique_ptr<SovranaProgram> program;
+  TFNav *main = nullptr;
+};
+
+TEST_F(SurveyRun, OneMinuteOfSurveyLeavesEverySoundingLoggedWithItsFixAndTheTrackInTheProject) {
+  PtyPair gnss, sounder;
+  writeSettings(gnss.path(), sounder.path());
+  start();
+  if (HasFatalFailure()) return;
+
+  const SurveyScript script = MakeSurveyScript(kLine, 60.0);
+  ASSERT_EQ(script.depths.size(), 600u);
+  ASSERT_EQ(script.fixes.size(), 300u);
+  feedFirstEpoch(script, gnss, 0);
+  if (HasFatalFailure()) return;
+  feed(script, 0.05, 60, &gnss, &sounder);
+  if (HasFatalFailure()) return;
+  const auto allDepths = depthsIn(script, 0, 60);
+  ASSERT_TRUE(runUntil([&] {
+    return soundingRecords().size() >= allDepths.size() &&
+           nmeaLog(gnssLog()).size() >= script.textsOf(SurveyPort::Gnss, 0, 60).size() &&
+           nmeaLog(sounderLog()).size() >= allDepths.size();
+  }));
+  // A map tick after the last fix (the program's own handler of the tick
+  // runs first: it was connected first).
+  int ticks = 0;
+  const auto counter = QObject::connect(main->tMap, &QTimer::timeout, [&ticks] { ++ticks; });
+  ASSERT_TRUE(runUntil([&] { return ticks > 0; }));
+  QObject::disconnect(counter);
+
+  // What the map shows, just before the close step saves it.
+  std::vector<DrawingProbe::Point> marks;
+  {
+    DrawingProbe live(main->fcad);
+    for (int shape : live.shapes("track_fix")) {
+      EXPECT_EQ(live.type(shape), DrawingProbe::kPoint);
+      for (const auto &p : live.points(shape))
+        marks.push_back(p);
+    }
+  }
+  const GridPoint vessel{main->state.CurrentEasting, main->state.CurrentNorthing};
+  main->close();
+  EXPECT_FALSE(main->ZGPS1.IsConnected());
+  EXPECT_FALSE(main->ZSENSOR.IsConnected());
+
+  // The sounding log.
+  const auto lines = fileLines(folders().CoordinatesFile);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], kSoundingHeader);
+  expectRecords(script, allDepths);
+
+  // The connection lines of the events log, each once, and nothing else.
+  const std::vector<std::string> expectedEvents{
+      "Connected to GPS on " + gnss.path(), "Connected to NMEA Sensor on " + sounder.path(),
+      "Disconnected from GPS on " + gnss.path(),
+      "Disconnected from NMEA Sensor on " + sounder.path()};
+  EXPECT_EQ(events(), expectedEvents);
+
+  // Every sentence fed, once each and in order.
+  EXPECT_EQ(nmeaLog(gnssLog()), script.textsOf(SurveyPort::Gnss, 0, 60));
+  EXPECT_EQ(nmeaLog(sounderLog()), script.textsOf(SurveyPort::Sounder, 0, 60));
+
+  // The project the close step saved, as the next start loads it: the same
+  // marks on "track_fix", a mark every 5 ticks of 200 ms over 30 s of feed.
+  EXPECT_GE(marks.size(), 10u);
+  const std::string project = settings().readString("FILE", "Last File Saved");
+  ASSERT_TRUE(std::filesystem::exists(project)) << project;
+  program.reset();
+  program = makeProgram();
+  program->FNav().show();
+  {
+    DrawingProbe loaded(program->FNav().fcad);
+    std::vector<DrawingProbe::Point> reloaded;
+    for (int shape : loaded.shapes("track_fix"))
+      for (const auto &p : loaded.points(shape))
+        reloaded.push_back(p);
+    ASSERT_EQ(reloaded.size(), marks.size());
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      EXPECT_NEAR(reloaded[i].x, marks[i].x, 1e-6) << i;
+      EXPECT_NEAR(reloaded[i].y, marks[i].y, 1e-6) << i;
+    }
+  }
+
+  // The grid positions of every fed fix, by PROJ: the vessel ends on the
+  // last, and each track mark lies on one of them.
+  std::string input;
+  for (const ScriptFix &fix : script.fixes) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%.12f %.12f 0 0\n", fix.longitude, fix.latitude);
+    input += line;
+  }
+  const auto cct = testsupport::runTool("/usr/bin/cct", ProjPipeline(), input);
+  if (!cct) HS_SKIP_MISSING("PROJ's cct (Debian proj-bin) is not installed");
+  const auto rows = testsupport::numberLines(*cct);
+  ASSERT_EQ(rows.size(), script.fixes.size());
+  std::vector<GridPoint> grid;
+  for (const auto &row : rows)
+    grid.push_back({static_cast<double>(row.at(0)), static_cast<double>(row.at(1))});
+  EXPECT_NEAR(vessel.easting, grid.back().easting, 0.1);
+  EXPECT_NEAR(vessel.northing, grid.back().northing, 0.1);
+  for (const auto &m : marks) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const GridPoint &g : grid)
+      nearest = std::min(nearest, std::hypot(g.easting - m.x, g.northing - m.y));
+    EXPECT_LE(nearest, 0.1) << m.x << " " << m.y;
+  }
+}
+
+TEST_F(SurveyRun, AnUnpluggedSounderIsToldCostsNoGnssDataAndSoundsAgainOncePluggedBack) {
+  // The sounder's port is named by a link, as /dev/serial/by-id names an
+  // adapter; plugging it back re-points the link to a new device.
+  PtyPair gnss;
+  auto sounder = std::make_unique<PtyPair>();
+  const std::filesystem::path link = dir / "sounder-port";
+  std::filesystem::create_symlink(sounder->path(), link);
+  writeSettings(gnss.path(), link.string());
+  start();
+  if (HasFatalFailure()) return;
+  const SurveyScript script = MakeSurveyScript(kLine, 12.0);
+
+  // Four seconds of survey, then the sounder's cable is pulled.
+  feedFirstEpoch(script, gnss, 0);
+  if (HasFatalFailure()) return;
+  feed(script, 0.05, 4, &gnss, sounder.get());
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(runUntil([&] { return soundingRecords().size() == depthsIn(script, 0, 4).size(); }));
+  const qsizetype before = memoLines().size();
+  sounder.reset();
+  const QString unplugged = "Disconnected from NMEA Sensor on " + QString::fromStdString(link);
+  feed(script, 4, 8, &gnss, nullptr); // the GNSS goes on meanwhile
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(runUntil([&] { return memoLines().contains(unplugged); }));
+  ASSERT_TRUE(runUntil(
+      [&] { return nmeaLog(gnssLog()).size() == script.textsOf(SurveyPort::Gnss, 0, 8).size(); }));
+  // Told as the silence and time-out it is, then the disconnect; not a word
+  // from the GNSS, whose data all went on arriving.
+  const QStringList told{"Sensor timeout! Check your connection to the Sensor.", "Sensor TimeOut.",
+                         unplugged};
+  EXPECT_EQ(memoLines().mid(before), told);
+  EXPECT_EQ(program->windows().fRealtime->DepthFrameHi->palette().color(QPalette::Window),
+            QColor(255, 0, 0));
+  EXPECT_FALSE(main->ZSENSOR.IsConnected());
+  EXPECT_TRUE(main->ZGPS1.IsConnected());
+  EXPECT_TRUE(main->tMap->isActive());
+  EXPECT_FALSE(main->Realtime->isChecked());
+
+  // Plugged back: the link names the new device, and the surveyor presses
+  // Realtime to stop and again to start.
+  sounder = std::make_unique<PtyPair>();
+  const std::filesystem::path next = dir / "sounder-port.new";
+  std::filesystem::create_symlink(sounder->path(), next);
+  std::filesystem::rename(next, link);
+  main->Realtime->click();
+  EXPECT_FALSE(main->ZGPS1.IsConnected());
+  main->Realtime->click();
+  ASSERT_TRUE(main->ZSENSOR.IsConnected());
+  ASSERT_TRUE(main->ZGPS1.IsConnected());
+  feed(script, 8, 12, &gnss, sounder.get());
+  if (HasFatalFailure()) return;
+  auto fed = depthsIn(script, 0, 4);
+  const auto afterReplug = depthsIn(script, 8, 12);
+  fed.insert(fed.end(), afterReplug.begin(), afterReplug.end());
+  ASSERT_TRUE(runUntil([&] {
+    return soundingRecords().size() >= fed.size() &&
+           nmeaLog(gnssLog()).size() >= script.textsOf(SurveyPort::Gnss, 0, 12).size();
+  }));
+  main->close();
+
+  expectRecords(script, fed);
+  EXPECT_EQ(nmeaLog(gnssLog()), script.textsOf(SurveyPort::Gnss, 0, 12));
+  std::vector<std::string> sounderSentences = script.textsOf(SurveyPort::Sounder, 0, 4);
+  for (const std::string &sentence : script.textsOf(SurveyPort::Sounder, 8, 12))
+    sounderSentences.push_back(sentence);
+  EXPECT_EQ(nmeaLog(sounderLog()), sounderSentences);
+  const std::string g = gnss.path(), s = link.string();
+  const std::vector<std::string> expectedEvents{
+      "Connected to GPS on " + g,
+      "Connected to NMEA Sensor on " + s,
+      "Sensor timeout! Check your connection to the Sensor.",
+      "Sensor TimeOut.",
+      "Disconnected from NMEA Sensor on " + s,
+      "Disconnected from GPS on " + g,
+      "Connected to GPS on " + g,
+      "Connected to NMEA Sensor on " + s,
+      "Disconnected from GPS on " + g,
+      "Disconnected from NMEA Sensor on " + s};
+  EXPECT_EQ(events(), expectedEvents);
+}
+
+} // namespace
+} // namespace sovrana

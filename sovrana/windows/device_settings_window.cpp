@@ -134,6 +134,9 @@ TFGPS::TFGPS(WindowEnvironment environment, QWidget *parent)
   QComboBox **sensor[11] = {&SPort,  &SBaudRate, &SDataWidth, &SStopBits,  &SParity,   &SPriority,
                             &SDelay, &SNMEALog,  &SLogTime,   &SEnableDTR, &SEnableRTS};
   buildPortFields(SensorTabSheet, true, sensor);
+  // A port is named "COM3" or by its device path: room for "/dev/ttyUSB0".
+  for (QComboBox *port : {Port, SPort})
+    port->setMinimumContentsLength(13);
 
   auto portGroups = [&](QWidget *page, QComboBox **f[11], const char *portGroup,
                         const char *optionalGroup, const char *const labelNames[11]) {

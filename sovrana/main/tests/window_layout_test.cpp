@@ -17,9 +17,11 @@
 
 #include "testing/widget_layout.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <iostream>
 #include <ostream>
@@ -87,8 +89,8 @@ void settle() {
 class WindowLayout : public testing::MainWindowTest,
                      public ::testing::WithParamInterface<LayoutCase> {
 protected:
-  // The device settings of a survey on ED50 in a UTM zone (the geodetic
-  // page's edits are empty otherwise).
+  // The device settings of a survey on ED50 in a UTM zone (the device
+  // settings' fields are empty otherwise).
   void storeSurveySettings() {
     const std::pair<const char *, const char *> geodetic[] = {
         {"SemiMajorAxis", "6378388"},
@@ -109,6 +111,14 @@ protected:
     platform::profile::ProfileFile file = settings();
     for (const auto &[key, value] : geodetic)
       ASSERT_TRUE(file.writeString(kGeodeticSection, key, value)) << key;
+    // Both devices on USB serial adapters, logged.
+    for (const auto &[section, port] : {std::pair{kGpsPortSection, "/dev/ttyUSB0"},
+                                        std::pair{kSensorPortSection, "/dev/ttyUSB1"}}) {
+      const PortFieldTexts texts{port,  "115200", "8",    "1",     "None", "Normal",
+                                 "100", "True",   "True", "False", "False"};
+      for (const PortField &field : PortFields())
+        ASSERT_TRUE(file.writeString(section, field.key, texts.*field.text));
+    }
   }
 
   // The read-outs at their widest during a survey: the position of the
@@ -175,6 +185,32 @@ TEST_P(WindowLayout, ShowsEveryControlWholeAndApartWithinTheScreen) {
     std::cout << "picture of " << where << ": " << picture.toStdString() << std::endl;
   }
   window->hide();
+}
+
+// The image buttons of the drawing tools, the zoom modes and the track
+// selection have no caption in English: each shows a picture of its own.
+TEST_F(WindowLayout, EveryImageButtonOfTheMainWindowShowsAPictureOfItsOwn) {
+  program = makeProgram();
+  TFNav &nav = program->FNav();
+  const QToolButton *buttons[] = {
+      nav.ToolButton16, nav.ToolButton9,  nav.ToolButton19, nav.ToolButton14,
+      nav.ToolButton15, nav.ToolButton17, nav.ToolButton20, nav.ToolButton22,
+      nav.ToolButton24, nav.ToolButton10, nav.ToolButton18, nav.ToolButton26,
+      nav.Zoomextents,  nav.Zoomwindow,   nav.Zoomdynamic,  nav.Zoompan};
+  std::vector<QImage> seen;
+  for (const QToolButton *button : buttons) {
+    const std::string name = button->objectName().toStdString();
+    const QImage image = button->icon().pixmap(24, 24).toImage();
+    ASSERT_FALSE(image.isNull()) << name << " has no picture";
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        inked += qAlpha(image.pixel(x, y)) > 128;
+    EXPECT_GT(inked, 10) << name << "'s picture is blank";
+    for (const QImage &other : seen)
+      EXPECT_NE(image, other) << name << " shows the picture of another button";
+    seen.push_back(image);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowsLanguagesScreens, WindowLayout, ::testing::ValuesIn(layoutCases()),

@@ -7,6 +7,7 @@
 #include "main_fixture.h"
 
 #include "sovrana/core/device_settings.h"
+#include "sovrana/core/receiver_sentences.h"
 #include "sovrana/main/event_marks.h"
 #include "sovrana/windows/about_window.h"
 #include "sovrana/windows/depth_fall_window.h"
@@ -123,7 +124,7 @@ protected:
 
   // The read-outs at their widest during a survey: the position of the
   // vessel and of the cursor, the measure from the last clicked point, the
-  // panel's figures, lines in the message window.
+  // real-time panel's figures.
   static void fillReadouts(TFNav &nav, const SovranaWindows &w) {
     nav.Lat->setText(QStringLiteral("-38.12345678"));
     nav.Lon->setText(QStringLiteral("-122.12345678"));
@@ -131,12 +132,12 @@ protected:
     nav.eventMarks->fcadWorldMouseDown(512345.67, 4567890.12);
     nav.eventMarks->fcadWorldMouseMove(598765.43, 4598765.43);
     const std::pair<QLabel *, const char *> panel[] = {
-        {w.fRealtime->Fixed, "5"},           {w.fRealtime->Speed, "12.6 km/h"},
-        {w.fRealtime->SatelliteLabel, "24"}, {w.fRealtime->LAntennaH, "2.35"},
-        {w.fRealtime->LTideHt, "-0.87"},     {w.fRealtime->lDepthLo, "123.45"},
-        {w.fRealtime->lDepthHi, "121.90"}};
+        {w.fRealtime->Fixed, "5"},         {w.fRealtime->SatelliteLabel, "24"},
+        {w.fRealtime->LAntennaH, "2.35"},  {w.fRealtime->LTideHt, "-0.87"},
+        {w.fRealtime->lDepthLo, "123.45"}, {w.fRealtime->lDepthHi, "121.90"}};
     for (const auto &[label, text] : panel)
       label->setText(QString::fromUtf8(text));
+    w.fRealtime->Speed->setText(QString::fromStdString(SpeedLabel(23.4))); // knots
   }
 
   std::unique_ptr<SovranaProgram> program;

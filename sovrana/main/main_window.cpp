@@ -7,6 +7,7 @@
 #include "sovrana/main/map_update.h"
 #include "sovrana/main/project_files.h"
 #include "sovrana/main/sounding_road.h"
+#include "sovrana/main/tool_pictures.h"
 
 #include "sovrana/core/auto_event.h"
 #include "sovrana/core/date_texts.h"
@@ -188,6 +189,7 @@ TFNav::TFNav(WindowEnvironment environment, platform::qt::ModalRunner &modal, QW
 
   buildMenus();
   buildToolBars();
+  SetToolPictures(*this);
   buildBottomPanel();
   centralLayout->addWidget(pRealtime);
   resize(1024, 700);

@@ -134,6 +134,9 @@ TFGPS::TFGPS(WindowEnvironment environment, QWidget *parent)
   QComboBox **sensor[11] = {&SPort,  &SBaudRate, &SDataWidth, &SStopBits,  &SParity,   &SPriority,
                             &SDelay, &SNMEALog,  &SLogTime,   &SEnableDTR, &SEnableRTS};
   buildPortFields(SensorTabSheet, true, sensor);
+  // A port is named "COM3" or by its device path: room for "/dev/ttyUSB0".
+  for (QComboBox *port : {Port, SPort})
+    port->setMinimumContentsLength(13);
 
   auto portGroups = [&](QWidget *page, QComboBox **f[11], const char *portGroup,
                         const char *optionalGroup, const char *const labelNames[11]) {
@@ -207,57 +210,74 @@ TFGPS::TFGPS(WindowEnvironment environment, QWidget *parent)
     layout->addLayout(side, 0, 2, 2, 1);
   }
 
-  // Geodetic tab.
+  // Geodetic tab: the datum on the left, the projection on the right, in
+  // the window's fixed client area. Margins and spacing are tighter than the
+  // style's, and every edit is wide enough for a parameter of its kind.
   ParametersTabSheet = new QWidget;
   ParametersTabSheet->setObjectName("ParametersTabSheet");
   {
-    auto row = [](QGridLayout *grid, int r, QWidget *parent, QLineEdit *&e, const char *name,
-                  const char *caption) {
+    // A shift or scale with its sign and three decimals, inside the edit's
+    // frame (two pixels a side) and text margins (two a side).
+    const int numberWidth = fontMetrics().horizontalAdvance(QStringLiteral("-0000.000")) + 10;
+    auto compact = [](QGridLayout *grid) {
+      grid->setContentsMargins(6, 4, 6, 4);
+      grid->setHorizontalSpacing(6);
+      grid->setVerticalSpacing(4);
+      return grid;
+    };
+    auto field = [&](QGridLayout *grid, int r, int c, QWidget *parent, QLineEdit *&e,
+                     const char *name, const char *caption) {
       e = edit(parent, name);
-      grid->addWidget(label(parent, (std::string(name) + "Label").c_str(), caption, e), r, 0);
-      grid->addWidget(e, r, 1);
+      e->setMinimumWidth(numberWidth);
+      grid->addWidget(label(parent, (std::string(name) + "Label").c_str(), caption, e), r, c);
+      grid->addWidget(e, r, c + 1);
     };
     auto *tm = group(ParametersTabSheet, "GrPar", "TM Parameters");
-    auto *tmGrid = new QGridLayout(tm);
-    row(tmGrid, 0, tm, edCM, "edCM", "Central Meridian");
-    row(tmGrid, 1, tm, edRL, "edRL", "Reference Latitude");
-    row(tmGrid, 2, tm, edSF, "edSF", "Scale Factor");
-    row(tmGrid, 3, tm, edFE, "edFE", "False Easting");
-    row(tmGrid, 4, tm, edFN, "edFN", "False Northing");
+    auto *tmGrid = compact(new QGridLayout(tm));
+    field(tmGrid, 0, 0, tm, edCM, "edCM", "Central Meridian");
+    field(tmGrid, 1, 0, tm, edRL, "edRL", "Reference Latitude");
+    field(tmGrid, 2, 0, tm, edSF, "edSF", "Scale Factor");
+    field(tmGrid, 3, 0, tm, edFE, "edFE", "False Easting");
+    field(tmGrid, 4, 0, tm, edFN, "edFN", "False Northing");
     cbUseProjection = check(tm, "cbUseProjection", "Use Projection");
     tmGrid->addWidget(cbUseProjection, 5, 0, 1, 2);
+    tmGrid->setRowStretch(6, 1);
 
     auto *datum = group(ParametersTabSheet, "GroupBox6", "Datum");
-    auto *datumGrid = new QGridLayout(datum);
-    auto *ellipsoid = group(datum, "GroupBox3", "Ellipsoid");
-    auto *eGrid = new QGridLayout(ellipsoid);
-    row(eGrid, 0, ellipsoid, edSMA, "edSMA", "Semi Major Axis");
-    row(eGrid, 1, ellipsoid, edIF, "edIF", "Flattening");
-    auto *seven = group(datum, "GroupBox7", "Transformation Parameters from WGS-84");
-    auto *sGrid = new QGridLayout(seven);
-    row(sGrid, 0, seven, edRX, "edRX", "X Rotation");
-    row(sGrid, 1, seven, edRY, "edRY", "Y Rotation");
-    row(sGrid, 2, seven, edRZ, "edRZ", "Z Rotation");
-    row(sGrid, 3, seven, edPPM, "edPPM", "Scale Factor");
-    auto *shifts = new QGridLayout;
-    row(shifts, 0, seven, edSX, "edSX", "X Shift");
-    row(shifts, 1, seven, edSY, "edSY", "Y Shift");
-    row(shifts, 2, seven, edSZ, "edSZ", "Z Shift");
-    sGrid->addLayout(shifts, 0, 2, 3, 2);
+    auto *datumLayout = new QVBoxLayout(datum);
+    datumLayout->setContentsMargins(6, 4, 6, 4);
+    datumLayout->setSpacing(4);
+    auto *nameGrid = compact(new QGridLayout);
+    nameGrid->setContentsMargins(0, 0, 0, 0);
+    field(nameGrid, 0, 0, datum, edNameOfDatum, "edNameOfDatum", "Name of Datum");
     cbUseDTP = check(datum, "cbUseDTP", "Use DTP");
-    auto *nameGrid = new QGridLayout;
-    row(nameGrid, 0, datum, edNameOfDatum, "edNameOfDatum", "Name of Datum");
-    datumGrid->addLayout(nameGrid, 0, 0, 1, 2);
-    datumGrid->addWidget(ellipsoid, 1, 0);
-    datumGrid->addWidget(cbUseDTP, 2, 0);
-    datumGrid->addWidget(seven, 1, 1, 2, 1);
+    nameGrid->addWidget(cbUseDTP, 0, 2);
+    auto *ellipsoid = group(datum, "GroupBox3", "Ellipsoid");
+    auto *eGrid = compact(new QGridLayout(ellipsoid));
+    field(eGrid, 0, 0, ellipsoid, edSMA, "edSMA", "Semi Major Axis");
+    field(eGrid, 0, 2, ellipsoid, edIF, "edIF", "Flattening");
+    auto *seven = group(datum, "GroupBox7", "Transformation Parameters from WGS-84");
+    auto *sGrid = compact(new QGridLayout(seven));
+    field(sGrid, 0, 0, seven, edRX, "edRX", "X Rotation");
+    field(sGrid, 1, 0, seven, edRY, "edRY", "Y Rotation");
+    field(sGrid, 2, 0, seven, edRZ, "edRZ", "Z Rotation");
+    field(sGrid, 3, 0, seven, edPPM, "edPPM", "Scale Factor");
+    field(sGrid, 0, 2, seven, edSX, "edSX", "X Shift");
+    field(sGrid, 1, 2, seven, edSY, "edSY", "Y Shift");
+    field(sGrid, 2, 2, seven, edSZ, "edSZ", "Z Shift");
+    datumLayout->addLayout(nameGrid);
+    datumLayout->addWidget(ellipsoid);
+    datumLayout->addWidget(seven);
+    datumLayout->addStretch(1);
     for (QCheckBox *box : {cbUseDTP, cbUseProjection}) {
       box->setChecked(true);
       box->setEnabled(false);
     }
     auto *layout = new QHBoxLayout(ParametersTabSheet);
-    layout->addWidget(datum, 3);
-    layout->addWidget(tm, 2);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(6);
+    layout->addWidget(datum, 1);
+    layout->addWidget(tm);
   }
 
   // Monitors.

@@ -5,13 +5,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QShowEvent>
+#include <QStyleOption>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <climits>
 
@@ -45,6 +46,22 @@ ArrowSpinEdit::ArrowSpinEdit(const QString &name, int minimum, int maximum, int 
   setValue(value);
   lineEdit()->setReadOnly(true);
   setFocusPolicy(Qt::NoFocus);
+  connect(this, &QSpinBox::valueChanged, this, [this] { updateGeometry(); });
+}
+
+QSize ArrowSpinEdit::minimumSizeHint() const {
+  ensurePolished();
+  // As the spin box measures its range: the text with a space after it and
+  // two pixels for the cursor, in the style's frame with the arrows.
+  const QSize text(fontMetrics().horizontalAdvance(textFromValue(value()) + QLatin1Char(' ')) + 2,
+                   lineEdit()->minimumSizeHint().height());
+  QStyleOptionSpinBox option;
+  initStyleOption(&option);
+  return style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this);
+}
+
+QSize ArrowSpinEdit::sizeHint() const {
+  return minimumSizeHint().expandedTo(QSize(0, QSpinBox::sizeHint().height()));
 }
 
 TfCanvas::TfCanvas(WindowEnvironment services, QWidget *parent)
@@ -57,7 +74,9 @@ TfCanvas::TfCanvas(WindowEnvironment services, QWidget *parent)
   sDataWidth = new ArrowSpinEdit(QStringLiteral("sDataWidth"), INT_MIN, INT_MAX, 1, 4, pTopLeft);
   sNumberOfData = new ArrowSpinEdit(QStringLiteral("sNumberOfData"), 0, 200, 10, 50, pTopLeft);
   sInterval = new ArrowSpinEdit(QStringLiteral("sInterval"), INT_MIN, INT_MAX, 100, 1000, pTopLeft);
-  auto *panel = new QHBoxLayout(pTopLeft);
+  // One above the other: side by side they would need more than the
+  // strip's default width.
+  auto *panel = new QVBoxLayout(pTopLeft);
   panel->setContentsMargins(0, 0, 0, 0);
   panel->setSpacing(1);
   panel->addWidget(sDataWidth);

@@ -30,6 +30,12 @@ class ArrowSpinEdit : public QSpinBox {
 public:
   ArrowSpinEdit(const QString &name, int minimum, int maximum, int step, int value,
                 QWidget *parent);
+
+  // Sized for the value shown with its arrows. A spin box's own hint holds
+  // the widest value of its range, which for an unbounded edit is eleven
+  // digits: far more than the strip's narrow columns have room for.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 };
 
 class TfCanvas : public QWidget {

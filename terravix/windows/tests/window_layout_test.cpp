@@ -5,14 +5,9 @@
 // the windows are also saved as pictures there for a look by eye.
 #include "terravix_fixture.h"
 
-#include <QAbstractScrollArea>
-#include <QAbstractSpinBox>
-#include <QComboBox>
-#include <QDir>
-#include <QGroupBox>
+#include "testing/widget_layout.h"
+
 #include <QHeaderView>
-#include <QLabel>
-#include <QProgressBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabBar>
@@ -25,76 +20,13 @@ namespace {
 
 using Layout = testing::TerravixWindowsTest;
 
-bool isControl(const QWidget *w) {
-  return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w) ||
-         qobject_cast<const QLabel *>(w) || qobject_cast<const QComboBox *>(w) ||
-         qobject_cast<const QAbstractScrollArea *>(w) ||
-         qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QProgressBar *>(w);
-}
-
-// The shown controls of a window or page, without the parts of a composite
-// control (a grid's scroll bars, a combo box's edit).
-std::vector<QWidget *> controlsOf(QWidget *page) {
-  std::vector<QWidget *> controls;
-  for (QWidget *w : page->findChildren<QWidget *>()) {
-    if (!w->isVisibleTo(page) || !isControl(w) || w->isWindow()) continue;
-    bool part = false;
-    for (QWidget *p = w->parentWidget(); p && p != page; p = p->parentWidget())
-      part = part || isControl(p) || p->isWindow();
-    if (!part) controls.push_back(w);
-  }
-  return controls;
-}
-
-QString nameOf(const QWidget *w) {
-  QString name = w->objectName();
-  if (name.isEmpty()) {
-    if (auto *label = qobject_cast<const QLabel *>(w)) name = "label '" + label->text() + "'";
-    if (auto *button = qobject_cast<const QAbstractButton *>(w))
-      name = "button '" + button->text() + "'";
-  }
-  return QString(w->metaObject()->className()) + " " + name;
-}
-
-QRect rectIn(const QWidget *w, const QWidget *page) {
-  return QRect(w->mapTo(page, QPoint(0, 0)), w->size());
-}
-
-// Every control lies whole inside its page and inside every box around it,
-// is at least as large as it needs to show itself (an edit as high as it is
-// designed), and covers no other control.
-void expectNoOverlapOrClipping(QWidget *page, const std::string &where) {
-  SCOPED_TRACE(where);
-  const auto controls = controlsOf(page);
-  ASSERT_FALSE(controls.empty());
-  for (QWidget *w : controls) {
-    const std::string name = nameOf(w).toStdString();
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
-      const QRect inParent(w->mapTo(p, QPoint(0, 0)), w->size());
-      EXPECT_TRUE(QRect(QPoint(0, 0), p->size()).contains(inParent))
-          << name << " is clipped by " << nameOf(p).toStdString();
-      if (p == page) break;
-    }
-    // A control of a designed fixed size (the glyph buttons) has that size.
-    if (w->minimumSize() == w->maximumSize()) continue;
-    const QSize least = qobject_cast<QLineEdit *>(w) ? w->sizeHint() : w->minimumSizeHint();
-    EXPECT_GE(w->height(), least.height()) << name << " is squashed";
-    if (!qobject_cast<QLineEdit *>(w)) {
-      EXPECT_GE(w->width(), least.width()) << name << " is too narrow";
-    }
-  }
-  for (std::size_t i = 0; i < controls.size(); ++i)
-    for (std::size_t j = i + 1; j < controls.size(); ++j) {
-      EXPECT_FALSE(rectIn(controls[i], page).intersects(rectIn(controls[j], page)))
-          << nameOf(controls[i]).toStdString() << " overlaps " << nameOf(controls[j]).toStdString();
-    }
-}
+using testsupport::expectNoOverlapOrClipping;
 
 void grab(QWidget *window, const QString &name) {
   const QByteArray dir = qgetenv("TERRAVIX_GRAB_DIR");
   if (dir.isEmpty()) return;
-  QDir().mkpath(QString::fromLocal8Bit(dir));
-  window->grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
+  EXPECT_FALSE(testsupport::saveGrab(*window, QString::fromLocal8Bit(dir), name).isEmpty())
+      << name.toStdString();
 }
 
 void settle() {

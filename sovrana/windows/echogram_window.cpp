@@ -12,7 +12,7 @@
 #include <QShowEvent>
 #include <QStyleOption>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QGridLayout>
 
 #include <climits>
 
@@ -74,14 +74,15 @@ TfCanvas::TfCanvas(WindowEnvironment services, QWidget *parent)
   sDataWidth = new ArrowSpinEdit(QStringLiteral("sDataWidth"), INT_MIN, INT_MAX, 1, 4, pTopLeft);
   sNumberOfData = new ArrowSpinEdit(QStringLiteral("sNumberOfData"), 0, 200, 10, 50, pTopLeft);
   sInterval = new ArrowSpinEdit(QStringLiteral("sInterval"), INT_MIN, INT_MAX, 100, 1000, pTopLeft);
-  // One above the other: side by side they would need more than the
-  // strip's default width.
-  auto *panel = new QVBoxLayout(pTopLeft);
+  // Two rows: all three side by side would need more than the strip's
+  // default width, and three rows would hide the middle line of a window
+  // of the default height.
+  auto *panel = new QGridLayout(pTopLeft);
   panel->setContentsMargins(0, 0, 0, 0);
   panel->setSpacing(1);
-  panel->addWidget(sDataWidth);
-  panel->addWidget(sNumberOfData);
-  panel->addWidget(sInterval);
+  panel->addWidget(sDataWidth, 0, 0);
+  panel->addWidget(sNumberOfData, 0, 1);
+  panel->addWidget(sInterval, 1, 0, 1, 2);
   sUpDepth = new ArrowSpinEdit(QStringLiteral("sUpDepth"), INT_MIN, INT_MAX, 5, 0, this);
   sDownDepth = new ArrowSpinEdit(QStringLiteral("sDownDepth"), INT_MIN, INT_MAX, 5, 2, this);
   lGridDepth = new QLabel(this);

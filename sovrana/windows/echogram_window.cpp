@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,7 +13,6 @@
 #include <QShowEvent>
 #include <QStyleOption>
 #include <QTimer>
-#include <QGridLayout>
 
 #include <climits>
 

@@ -437,7 +437,15 @@ void CPointShape::Transform(const CadMatrix &m, ShapeView &) {
 
 bool CPointShape::Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view, bool) {
   const DevicePoint d = view.transform.WorldToDevice(point);
-  if (d.x < clip.left || d.x >= clip.right || d.y < clip.top || d.y >= clip.bottom) return false;
+  const auto outside = [&clip, &d](int reach) {
+    return d.x + reach < clip.left || d.x - reach >= clip.right || d.y + reach < clip.top ||
+           d.y - reach >= clip.bottom;
+  };
+  // A wide pen reaches into the clip from a point just beyond it, as far as
+  // the extent says: the same reach decides here, or a point by the view's
+  // edge would show in a partial repaint and not in a full one. The style is
+  // looked up only for a point outside the clip.
+  if (outside(0) && outside(view.ShapeStyle(*this).PenWidth() / 2)) return false;
   dc.MoveTo(d.x, d.y);
   dc.LineTo(d.x + 1, d.y);
   return true;

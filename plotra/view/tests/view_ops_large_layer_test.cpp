@@ -8,7 +8,9 @@
 #include "plotra/document/layer_draw_walk.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_device.h"
+#include "plotra/document/shape_rect.h"
 #include "plotra/view/view_ops_common.h"
+#include "plotra/view/view_ops_world.h"
 #include "view_ops_test_support.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +91,39 @@ TEST(LargeLayers, RepaintsAfterPansShowWhatAFreshRenderShows) {
     EXPECT_EQ(DifferingPixels(repainted, FreshRender(v)), 0);
   }
   EXPECT_GE(changed, 7) << "the pans must move the picture";
+}
+
+TEST(LargeLayers, AMarkLaidAndAnotherDeletedAfterAPanRepaintAsAFreshRenderShows) {
+  // A pan brings a mark of the track to the first pixel beyond an edge of
+  // the view, where its pen reaches in; a new mark is laid two pixels inside
+  // it (so the repaint reaches the edge) and another of the track deleted.
+  const struct {
+    const char *edge;
+    int x, y;              // the device pixel the track's mark is panned to
+    double fx, fy;         // fractions of a pixel added to the pan
+    double markDx, markDy; // the new mark, from the track's mark
+  } cases[] = {
+      {"right", 200, 70, 0.3, 0.45, -2, 0},
+      {"bottom", 90, 150, -0.2, 0.3, 0, 2},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.edge);
+    TrackScene s;
+    CCadView &v = s.view;
+    PaintView(v);
+    const auto *beyond =
+        dynamic_cast<const CPointShape *>(v.drawing.FindShape(s.marks[5 * 90 + 40]));
+    ASSERT_NE(beyond, nullptr);
+    const CadPoint p = beyond->point;
+    WorldPan(v, p.x - AbsToWorldX(v, c.x) + c.fx, p.y - AbsToWorldY(v, c.y) + c.fy);
+    ASSERT_EQ(WorldToAbsX(v, p.x), c.x);
+    ASSERT_EQ(WorldToAbsY(v, p.y), c.y);
+    PaintView(v);
+    ASSERT_GT(DrawPoint(v, p.x + c.markDx, p.y + c.markDy, s.track), 0);
+    ASSERT_TRUE(ShapeDelete(v, s.marks[300]));
+    const QImage repainted = PaintView(v);
+    EXPECT_EQ(DifferingPixels(repainted, FreshRender(v)), 0);
+  }
 }
 
 // The draw's own loop: each shape the walk hands out is tested against the

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace plotra {
@@ -437,9 +438,12 @@ void CPointShape::Transform(const CadMatrix &m, ShapeView &) {
 
 bool CPointShape::Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view, bool) {
   const DevicePoint d = view.transform.WorldToDevice(point);
-  const auto outside = [&clip, &d](int reach) {
-    return d.x + reach < clip.left || d.x - reach >= clip.right || d.y + reach < clip.top ||
-           d.y - reach >= clip.bottom;
+  // In 64 bits: a point far from the view sits at the edge of the 32-bit
+  // device range.
+  const auto outside = [&clip, &d](std::int64_t reach) {
+    const std::int64_t x = d.x, y = d.y;
+    return x + reach < clip.left || x - reach >= clip.right || y + reach < clip.top ||
+           y - reach >= clip.bottom;
   };
   // A wide pen reaches into the clip from a point just beyond it, as far as
   // the extent says: the same reach decides here, or a point by the view's

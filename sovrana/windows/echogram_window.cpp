@@ -112,6 +112,11 @@ TfCanvas::TfCanvas(WindowEnvironment services, QWidget *parent)
   connect(sDownDepth, &QSpinBox::valueChanged, this, [this] { sDownDepthChange(); });
   connect(sNumberOfData, &QSpinBox::valueChanged, this, [this] { applyWidth(); });
   connect(sInterval, &QSpinBox::valueChanged, this, [this](int ms) { setTimerInterval(ms); });
+  // The edits of the top-left panel are sized by the values they show: a
+  // value with more digits gives the panel a new size, which no resize of
+  // the window brings when the width stays.
+  for (ArrowSpinEdit *spin : {sDataWidth, sNumberOfData, sInterval})
+    connect(spin, &QSpinBox::valueChanged, this, [this] { placeChildren(); });
 
   columns_ = ClampEchogramColumns(sNumberOfData->value(), sDataWidth->value());
   resize(int(EchogramWindowWidth(sNumberOfData->value(), sDataWidth->value())), 100);

@@ -82,6 +82,18 @@ TEST_F(EchogramTest, TheWidthFollowsTheColumnsAndOnlyTheHeightCanChange) {
   }
 }
 
+TEST_F(EchogramTest, ASettingThatGrowsLongerStillShowsWholeInItsEdit) {
+  auto w = make();
+  w->show();
+  // Values with more digits than the first ones: each edit grows to show
+  // its value, as it does for the window's first values.
+  w->sInterval->setValue(1234500);
+  w->sDataWidth->setValue(12345);
+  w->sNumberOfData->setValue(199);
+  for (const QSpinBox *spin : {w->sInterval, w->sDataWidth, w->sNumberOfData})
+    EXPECT_GE(spin->width(), spin->minimumSizeHint().width()) << spin->objectName().toStdString();
+}
+
 TEST_F(EchogramTest, AFirstShowingTakesTheKeysDefaultsAndTheMapsBackground) {
   auto w = make();
   w->show();

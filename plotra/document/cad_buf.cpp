@@ -2,6 +2,7 @@
 
 #include "platform/gdi/device_context.h"
 #include "plotra/document/glue.h"
+#include "plotra/document/layer_draw_walk.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_picture.h"
@@ -463,8 +464,12 @@ CGroupShape *CadBuf::GetTopGroup(const CObjShape *shape) const {
 void CadBuf::Draw(platform::gdi::DeviceContext &dc, const DeviceRect &clip, ShapeView &view) {
   view.UpdateCaret(false);
   if ((view.cadAction & kActionShow) != 0) {
+    const std::int16_t scale = view.transform.scaleChanged;
+    // The layers' shapes as the drawing's index finds them in the clip, for
+    // the layers that may be drawn from it.
+    DrawingQuery shared(*this, clip, view, scale == 0 || scale == ViewTransform::kScaleKeptByPan);
     for (std::size_t i = 1; i < layers_.size(); ++i)
-      layers_[i]->Draw(dc, clip, view, false);
+      layers_[i]->Draw(dc, clip, view, false, &shared);
     if (!suppressSelectionDrawing) DrawSelection(dc, clip, view);
   }
   view.transform.scaleChanged = 0;

@@ -152,7 +152,7 @@ PackedStyle &CadLayer::EnsureStyle(const PackedStyle &from) {
 }
 
 void CadLayer::Draw(platform::gdi::DeviceContext &dc, const DeviceRect &clip, ShapeView &view,
-                    bool selectionPass) {
+                    bool selectionPass, DrawingQuery *shared) {
   if ((action & kActionShow) == 0 || shapes_.empty()) return;
   DeviceRect area = clip;
   const bool cull = view.transform.scaleChanged == 0 && memberList == 0;
@@ -160,7 +160,8 @@ void CadLayer::Draw(platform::gdi::DeviceContext &dc, const DeviceRect &clip, Sh
   // outside the area can draw nothing in it and are left out.
   const bool extentsHold =
       cull || (view.transform.scaleChanged == ViewTransform::kScaleKeptByPan && memberList == 0);
-  LayerDrawWalk walk(*this, shapes_, view, extentsHold);
+  LayerDrawWalk walk(*this, shapes_, view, extentsHold, shared);
+  ShapeView::StyleValues applied;
   for (CObjShape *shape = walk.Next(area); shape != nullptr; shape = walk.Next(area)) {
     if (shape->IsSelected() || (shape->Action() & kActionShow) == 0) continue;
     if (cull) {
@@ -180,7 +181,7 @@ void CadLayer::Draw(platform::gdi::DeviceContext &dc, const DeviceRect &clip, Sh
     }
     const bool memberStyle =
         memberList != 0 && selectionPass && view.Settings().viewSelectMode != 1 && style != nullptr;
-    view.ApplyStyle(dc, memberStyle ? *style : view.ShapeStyle(*shape));
+    view.ApplyStyle(dc, memberStyle ? *style : view.ShapeStyle(*shape), applied);
     if (shape->Draw(dc, area, view, selectionPass))
       DrawStickyMarkers(*shape, dc, view, memberStyle ? style.get() : nullptr);
   }

@@ -19,6 +19,7 @@ class DeviceContext;
 namespace plotra {
 
 class CObjShape;
+class DrawingQuery;
 class ShapeView;
 
 // Per shape type, whether shapes created in the layer are found by their
@@ -70,9 +71,10 @@ public:
   void SendToBack(CObjShape *shape);
 
   // Draws the shapes that are shown and not selected; `selectionPass` is
-  // set while a group of the selection draws its members.
+  // set while a group of the selection draws its members. `shared`, when
+  // given, may hold the drawing's index search for `clip`.
   void Draw(platform::gdi::DeviceContext &dc, const DeviceRect &clip, ShapeView &view,
-            bool selectionPass);
+            bool selectionPass, DrawingQuery *shared = nullptr);
 
   // ---- attributes ----
   std::string secondText;

@@ -26,9 +26,37 @@
 
 namespace plotra {
 
+class CadBuf;
 class CadLayer;
 class CObjShape;
 class ShapeView;
+
+// One search of the drawing's index for the area a draw starts with, shared
+// by the layers drawn over it: a day's track lies on several layers, and
+// each searching the index alone would find every layer's shapes again.
+// Holds, per layer, the shapes found in the layer's drawing order.
+class DrawingQuery {
+public:
+  // Searches when a layer walk could ask the index for `area` (the shapes'
+  // extents hold, see LayerDrawWalk); otherwise holds nothing, and each
+  // layer searches or walks its list alone.
+  DrawingQuery(CadBuf &drawing, const DeviceRect &area, ShapeView &view, bool extentsHold);
+  ~DrawingQuery();
+  DrawingQuery(const DrawingQuery &) = delete;
+  DrawingQuery &operator=(const DrawingQuery &) = delete;
+
+  // Moves the shapes of `layer` found into `shapes` (the layer's list) and
+  // answers the device area searched; false when the query holds no answer
+  // for the layer, or holds one for an area that does not cover `area`.
+  bool Take(const CadLayer &layer, const std::vector<CObjShape *> &layerShapes,
+            const DeviceRect &area, std::vector<CObjShape *> &shapes, DeviceRect &searched);
+
+private:
+  struct Found;
+  std::vector<Found> found_; // per layer that has shapes in the area
+  DeviceRect searched_{};
+  bool searchedOnce_ = false;
+};
 
 class LayerDrawWalk {
 public:
@@ -40,8 +68,10 @@ public:
   // walked). The draw may test each shape against the area itself (and
   // grow the area), or hand every shape its own clip test: a shape left out
   // has an extent that does not meet the area.
+  // `shared`, when given, may hold the drawing's search for the area the
+  // walk starts with.
   LayerDrawWalk(const CadLayer &layer, const std::vector<CObjShape *> &shapes, ShapeView &view,
-                bool extentsHold);
+                bool extentsHold, DrawingQuery *shared = nullptr);
   // The next shape that may meet `area`, in drawing order; null at the end.
   CObjShape *Next(const DeviceRect &area);
   // Whether the walk asks the index (for checks).
@@ -57,6 +87,7 @@ private:
   const CadLayer &layer_;
   const std::vector<CObjShape *> &shapes_;
   ShapeView &view_;
+  DrawingQuery *shared_ = nullptr;
   bool indexed_ = false;
   std::vector<CObjShape *> found_;
   std::size_t next_ = 0;           // in found_ (indexed) or shapes_ (whole list)

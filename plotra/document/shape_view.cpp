@@ -130,11 +130,26 @@ void ShapeView::SetMeasureContext(std::unique_ptr<platform::gdi::DeviceContext> 
 }
 
 void ShapeView::ApplyStyle(platform::gdi::DeviceContext &dc, const PackedStyle &style) {
-  dc.SelectPen(palette.SelectPen(style, penScaling));
-  dc.SelectBrush(palette.SelectBrush(style));
-  dc.SetBkMode(style.GetBkMode());
-  dc.SetBkColor(palette.GetColor(style.BrushBack()));
-  dc.SetTextColor(palette.GetColor(style.PenColor()));
+  StyleValues values;
+  ApplyStyle(dc, style, values);
+}
+
+void ShapeView::ApplyStyle(platform::gdi::DeviceContext &dc, const PackedStyle &style,
+                           StyleValues &last) {
+  if (!last.valid || !(last.style == style)) {
+    last.style = style;
+    last.pen = palette.SelectPen(style, penScaling);
+    last.brush = palette.SelectBrush(style);
+    last.bkMode = style.GetBkMode();
+    last.bkColor = palette.GetColor(style.BrushBack());
+    last.textColor = palette.GetColor(style.PenColor());
+    last.valid = true;
+  }
+  dc.SelectPen(last.pen);
+  dc.SelectBrush(last.brush);
+  dc.SetBkMode(last.bkMode);
+  dc.SetBkColor(last.bkColor);
+  dc.SetTextColor(last.textColor);
 }
 
 } // namespace plotra

@@ -141,6 +141,22 @@ public:
   // Selects the pen, brush, background mode and colours of a style.
   void ApplyStyle(platform::gdi::DeviceContext &dc, const PackedStyle &style);
 
+  // The device values of the last style applied through it, so that a run
+  // of shapes with one style (a day's track marks) works them out once. It
+  // holds for one pass over a layer: the palette and the system colours do
+  // not change while the drawing paints.
+  struct StyleValues {
+    bool valid = false;
+    PackedStyle style;
+    platform::gdi::LogPen pen{};
+    platform::gdi::LogBrush brush{};
+    int bkMode = 0;
+    platform::gdi::ColorRef bkColor = 0;
+    platform::gdi::ColorRef textColor = 0;
+  };
+  // As ApplyStyle, with the values kept in `last`.
+  void ApplyStyle(platform::gdi::DeviceContext &dc, const PackedStyle &style, StyleValues &last);
+
 private:
   CadLayer *OwningLayer(const CObjShape &shape) const;
   const CObjShape *ParentOf(const CObjShape &shape) const;

@@ -1,6 +1,7 @@
 #include "platform/gdi/qt/painter_device_context.h"
 
 #include "platform/gdi/qt/font_engine.h"
+#include "platform/gdi/qt/pen_stamp.h"
 #include "platform/gdi/raster.h"
 
 #include <QImage>
@@ -145,7 +146,8 @@ std::vector<Point> OutlineChain(const Figure &f) {
 
 } // namespace
 
-PainterDeviceContext::PainterDeviceContext(QPaintDevice &device) : device_(device) {
+PainterDeviceContext::PainterDeviceContext(QPaintDevice &device)
+    : device_(device), width_(device.width()), height_(device.height()) {
   painter_.begin(&device_);
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, false);
@@ -213,7 +215,7 @@ void PainterDeviceContext::FillArea(const QPainterPath &path) {
 }
 
 Rect PainterDeviceContext::VisibleArea() const {
-  Rect area{0, 0, device_.width(), device_.height()};
+  Rect area{0, 0, width_, height_};
   if (const std::optional<Rect> &clip = GetClipRect()) {
     const Rect c = Ordered(clip->left, clip->top, clip->right, clip->bottom);
     area = Rect{std::max(area.left, c.left), std::max(area.top, c.top),
@@ -228,7 +230,7 @@ void PainterDeviceContext::DrawPixelChain(const std::vector<Point> &chain, bool 
   const LogPen &pen = GetPen();
   const Rect visible = VisibleArea();
   if (visible.Width() <= 0 || visible.Height() <= 0) return;
-  const Rect device{0, 0, device_.width(), device_.height()};
+  const Rect device{0, 0, width_, height_};
   const bool opaque = GetBkMode() == OPAQUE;
   if (pixels_ != nullptr) {
     // Straight into the image's memory: one store per pixel.
@@ -311,15 +313,35 @@ bool PainterDeviceContext::DrawFigure(const Figure &figure) {
 
 bool PainterDeviceContext::StrokeOpen(std::span<const Point> points) {
   if (points.empty()) return false;
-  ApplyState();
   const LogPen &pen = GetPen();
-  if (pen.style == PS_NULL || points.size() < 2) return true;
   const std::int32_t width = EffectiveWidth(pen);
+  if (pixels_ != nullptr && points.size() == 2 && pen.style != PS_NULL) {
+    // A short segment with a wide pen (a track mark): its stamp, written
+    // straight into the image, has the pixels the painter would set.
+    const std::int64_t dx = std::int64_t(points[1].x) - points[0].x;
+    const std::int64_t dy = std::int64_t(points[1].y) - points[0].y;
+    if (PenStamps::Stamped(width, std::int32_t(std::clamp<std::int64_t>(dx, -1 << 20, 1 << 20)),
+                           std::int32_t(std::clamp<std::int64_t>(dy, -1 << 20, 1 << 20)))) {
+      thread_local PenStamps stamps;
+      const Rect visible = VisibleArea();
+      if (visible.Width() <= 0 || visible.Height() <= 0) return true;
+      WriteStamp(stamps.Get(width, std::int32_t(dx), std::int32_t(dy)), points[0].x, points[0].y,
+                 0xFF000000u | ToQColor(pen.color).rgb(), pixels_, bytesPerLine_, visible.left,
+                 visible.top, visible.right, visible.bottom);
+      return true;
+    }
+  }
+  ApplyState();
+  if (pen.style == PS_NULL || points.size() < 2) return true;
   if (width > 1 || !raster_) {
-    const double shift = width % 2 ? 0.5 : 0.0;
+    if (width > 1) {
+      StrokeWidePolyline(painter_, ToQColor(pen.color), width, points);
+      return true;
+    }
+    // A one-pixel pen on a device that keeps vectors, through the centres.
     QPolygonF poly;
     for (const Point &p : points)
-      poly << QPointF(p.x + shift, p.y + shift);
+      poly << QPointF(p.x + 0.5, p.y + 0.5);
     UseStrokePen();
     painter_.drawPolyline(poly);
     return true;

@@ -63,6 +63,9 @@ private:
   Rect VisibleArea() const;
 
   QPaintDevice &device_;
+  // The device's size, read once: a device does not change size while a
+  // painter is active on it.
+  std::int32_t width_, height_;
   QPainter painter_;
   bool raster_ = true;      // pixels (an image), not vectors (a printer)
   uchar *pixels_ = nullptr; // a 32-bit image's memory, else null

@@ -156,20 +156,27 @@ TEST(LargeLayers, TheIndexHandsADrawTheShapesAWalkOfTheWholeListWould) {
       {150, 0, 200, 20},    {-30, -30, 5, 5},    {70, 70, 70, 70},
       {199, 149, 200, 150}, {40, 100, 160, 104}, {-500, 60, 900, 61},
   };
-  for (std::int32_t layer : {s.track, s.lines}) {
-    const CadLayer &l = *v.drawing.GetLayer(layer);
-    for (const DeviceRect &area : areas) {
-      SCOPED_TRACE(::testing::Message() << "layer " << layer << " area " << area.left << ","
-                                        << area.top << "," << area.right << "," << area.bottom);
-      LayerDrawWalk walk(l, l.Shapes(), v, true);
-      ASSERT_TRUE(walk.Indexed());
-      const auto indexed = DrawnInto(v, area, [&](const DeviceRect &a) { return walk.Next(a); });
-      std::size_t i = 0;
-      const auto whole = DrawnInto(v, area, [&](const DeviceRect &) {
-        return i < l.Shapes().size() ? l.Shapes()[i++] : nullptr;
-      });
-      EXPECT_EQ(indexed, whole);
-    }
+  for (const DeviceRect &area : areas) {
+    // One search of the drawing shared by the layers, as a paint makes it;
+    // each layer walked twice over it (the second walk searches alone).
+    DrawingQuery shared(v.drawing, area, v, true);
+    for (int round = 0; round < 2; ++round)
+      for (std::int32_t layer : {s.track, s.lines}) {
+        const CadLayer &l = *v.drawing.GetLayer(layer);
+        SCOPED_TRACE(::testing::Message()
+                     << "layer " << layer << " area " << area.left << "," << area.top << ","
+                     << area.right << "," << area.bottom << " round " << round);
+        std::size_t i = 0;
+        const auto whole = DrawnInto(v, area, [&](const DeviceRect &) {
+          return i < l.Shapes().size() ? l.Shapes()[i++] : nullptr;
+        });
+        LayerDrawWalk alone(l, l.Shapes(), v, true);
+        ASSERT_TRUE(alone.Indexed());
+        EXPECT_EQ(DrawnInto(v, area, [&](const DeviceRect &a) { return alone.Next(a); }), whole);
+        LayerDrawWalk withShared(l, l.Shapes(), v, true, &shared);
+        EXPECT_EQ(DrawnInto(v, area, [&](const DeviceRect &a) { return withShared.Next(a); }),
+                  whole);
+      }
   }
 }
 

@@ -467,7 +467,10 @@ void CadBuf::Draw(platform::gdi::DeviceContext &dc, const DeviceRect &clip, Shap
     const std::int16_t scale = view.transform.scaleChanged;
     // The layers' shapes as the drawing's index finds them in the clip, for
     // the layers that may be drawn from it.
-    DrawingQuery shared(*this, clip, view, scale == 0 || scale == ViewTransform::kScaleKeptByPan);
+    // After a pan the plain point marks are read with the search.
+    if (!drawScratch_) drawScratch_ = std::make_unique<DrawScratch>();
+    DrawingQuery shared(*this, clip, view, scale == 0 || scale == ViewTransform::kScaleKeptByPan,
+                        scale == ViewTransform::kScaleKeptByPan, *drawScratch_);
     for (std::size_t i = 1; i < layers_.size(); ++i)
       layers_[i]->Draw(dc, clip, view, false, &shared);
     if (!suppressSelectionDrawing) DrawSelection(dc, clip, view);

@@ -28,6 +28,7 @@ namespace plotra {
 
 class CGroupShape;
 class CObjShape;
+struct DrawScratch;
 class CPictShape;
 class ShapeView;
 
@@ -150,6 +151,8 @@ private:
   CObjShape *activeShape_ = nullptr;
   std::int16_t activeHandle_ = -1;
   SpatialIndex index_;
+  // The memory a paint's search of the index works in (see DrawScratch).
+  std::unique_ptr<DrawScratch> drawScratch_;
   std::int32_t highestNumber_ = 0;
   std::int16_t currentLayerIndex_ = -1;
 };

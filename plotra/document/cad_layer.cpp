@@ -6,6 +6,7 @@
 #include "plotra/document/layer_draw_walk.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_device.h"
+#include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_view.h"
 
 #include <algorithm>
@@ -162,7 +163,15 @@ void CadLayer::Draw(platform::gdi::DeviceContext &dc, const DeviceRect &clip, Sh
       cull || (view.transform.scaleChanged == ViewTransform::kScaleKeptByPan && memberList == 0);
   LayerDrawWalk walk(*this, shapes_, view, extentsHold, shared);
   ShapeView::StyleValues applied;
+  // Plain point marks (a day's track) draw with the layer's own style.
+  const PackedStyle layerStyle = view.LayerStyle(this);
+  const std::int32_t layerPenReach = layerStyle.PenWidth() / 2;
   for (CObjShape *shape = walk.Next(area); shape != nullptr; shape = walk.Next(area)) {
+    if (const CadPoint *point = walk.PlainPoint(); point != nullptr && !cull) {
+      view.ApplyStyle(dc, layerStyle, applied);
+      DrawPointMark(dc, area, view.transform, *point, [layerPenReach] { return layerPenReach; });
+      continue;
+    }
     if (shape->IsSelected() || (shape->Action() & kActionShow) == 0) continue;
     if (cull) {
       DeviceRect r;

@@ -27,12 +27,9 @@ void OrderAxis(double &first, double &second, int sign) {
 
 } // namespace
 
-std::int32_t RoundToInt(double x) {
+std::int32_t RoundToIntBeyondRange(double x) {
   const double whole = std::floor(x);
-  // Added as a number, not chosen by a branch: the fraction of a device
-  // coordinate is as good as random, and a mispredicted branch per
-  // coordinate costs more than the rest of the rounding.
-  return ClampToInt32(whole + double(x - whole > 0.5));
+  return ClampToInt32(x - whole > 0.5 ? whole + 1 : whole);
 }
 
 double RoundToDecimals(double x, int decimals) {

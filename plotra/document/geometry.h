@@ -26,8 +26,23 @@ inline constexpr double Epsilon = 1e-7;
 
 // ---- rounding, ranges, distances ----
 
+// RoundToInt for what lies beyond the 32-bit range, and NaN (0).
+std::int32_t RoundToIntBeyondRange(double x);
+
 // Nearest integer; an exact half goes to the lower one (2.5 -> 2, -2.5 -> -3).
-std::int32_t RoundToInt(double x);
+// Beyond the 32-bit range the nearest end of it. Inline: every device
+// coordinate of a paint passes here.
+inline std::int32_t RoundToInt(double x) {
+  // Within the range (NaN fails both tests) x - 0.5 is exact, and its
+  // ceiling is the answer: no library call, and no branch on the fraction,
+  // which is as good as random for device coordinates.
+  if (x > -2147483648.5 && x < 2147483647.5) {
+    const double y = x - 0.5;
+    const auto t = std::int64_t(y);
+    return std::int32_t(t + std::int64_t(double(t) < y));
+  }
+  return RoundToIntBeyondRange(x);
+}
 // x rounded to n decimals (0..8) by the (n+1)-th decimal alone, halves down.
 // Magnitudes beyond the 32-bit range come back unchanged.
 double RoundToDecimals(double x, int decimals);

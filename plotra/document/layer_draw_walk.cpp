@@ -3,10 +3,11 @@
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/shape.h"
+#include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_view.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <climits>
 
 namespace plotra {
@@ -64,54 +65,74 @@ bool SearchWindow(const DeviceRect &area, std::int32_t margin, const ViewTransfo
   return true;
 }
 
-struct Entry {
-  CObjShape *shape;
-  std::int32_t position;
-};
-
-// The found shapes of one layer after position `after`, in the layer's
-// order, into `out`: a bit per position over the span they cover, read
-// back in order, costs far less than sorting tens of thousands of shapes.
-// False when a filed shape is not where its layer's list says it is: the
-// list is the truth, and the caller walks it whole.
-bool InLayerOrder(const std::vector<Entry> &found, std::int32_t after,
-                  const std::vector<CObjShape *> &shapes, std::vector<CObjShape *> &out) {
-  out.clear();
-  std::int32_t lo = INT32_MAX, hi = -1;
-  for (const Entry &e : found) {
-    if (e.position < 0 || std::size_t(e.position) >= shapes.size() ||
-        shapes[std::size_t(e.position)] != e.shape)
-      return false;
-    if (e.position <= after) continue;
-    lo = std::min(lo, e.position);
-    hi = std::max(hi, e.position);
+// Sorts entries by position, all within [lo, hi], using `spare` (as long
+// as `entries`): a radix sort on the offset from `lo`, eleven bits a pass,
+// costs far less than comparing tens of thousands of shapes.
+void SortByPosition(std::span<DrawEntry> entries, std::span<DrawEntry> spare, std::int32_t lo,
+                    std::int32_t hi) {
+  if (entries.size() < 256) {
+    std::sort(entries.begin(), entries.end(),
+              [](const DrawEntry &a, const DrawEntry &b) { return a.position < b.position; });
+    return;
   }
-  if (hi < lo) return true;
-  std::vector<std::uint64_t> bits(std::size_t(hi - lo) / 64 + 1);
-  for (const Entry &e : found)
+  constexpr int kBits = 11;
+  constexpr std::uint32_t kMask = (1u << kBits) - 1;
+  const auto span = std::uint32_t(hi - lo);
+  std::span<DrawEntry> from = entries, to = spare;
+  for (int shift = 0; shift < 32 && (shift == 0 || (span >> shift) != 0); shift += kBits) {
+    std::array<std::size_t, kMask + 2> start{};
+    for (const DrawEntry &e : from)
+      ++start[((std::uint32_t(e.position - lo) >> shift) & kMask) + 1];
+    for (std::size_t b = 1; b < start.size(); ++b)
+      start[b] += start[b - 1];
+    for (const DrawEntry &e : from)
+      to[start[(std::uint32_t(e.position - lo) >> shift) & kMask]++] = e;
+    std::swap(from, to);
+  }
+  if (from.data() != entries.data()) std::copy(from.begin(), from.end(), entries.begin());
+}
+
+// Whether every entry's shape is where its layer's list says it is.
+bool WhereTheListSays(std::span<const DrawEntry> entries, const std::vector<CObjShape *> &shapes) {
+  return std::all_of(entries.begin(), entries.end(), [&shapes](const DrawEntry &e) {
+    return e.position >= 0 && std::size_t(e.position) < shapes.size() &&
+           shapes[std::size_t(e.position)] == e.shape;
+  });
+}
+
+// The found entries of one layer after position `after`, in the layer's
+// order, into `out`. False when a filed shape is not where its layer's
+// list says it is: the list is the truth, and the caller walks it whole.
+bool InLayerOrder(const std::vector<DrawEntry> &found, std::int32_t after,
+                  const std::vector<CObjShape *> &shapes, std::vector<DrawEntry> &out) {
+  out.clear();
+  if (!WhereTheListSays(found, shapes)) return false;
+  std::int32_t lo = INT32_MAX, hi = -1;
+  for (const DrawEntry &e : found)
     if (e.position > after) {
-      const auto bit = std::size_t(e.position - lo);
-      bits[bit / 64] |= std::uint64_t(1) << (bit % 64);
+      out.push_back(e);
+      lo = std::min(lo, e.position);
+      hi = std::max(hi, e.position);
     }
-  out.reserve(found.size());
-  for (std::size_t w = 0; w < bits.size(); ++w)
-    for (std::uint64_t word = bits[w]; word != 0; word &= word - 1)
-      out.push_back(shapes[std::size_t(lo) + w * 64 + std::size_t(std::countr_zero(word))]);
+  std::vector<DrawEntry> spare(out.size());
+  SortByPosition(out, spare, lo, hi);
   return true;
+}
+
+// Whether the shape is a plain point mark (see DrawEntry).
+bool IsPlainPoint(const CObjShape &shape) {
+  return shape.GetType() == kTypePoint && shape.OwnStyle() == nullptr && !shape.HasStickyPoints() &&
+         shape.ParentGroup() == -1 && !shape.IsSelected() && (shape.Action() & kActionShow) != 0 &&
+         shape.Layer() != nullptr && shape.Layer()->memberList == 0;
 }
 
 } // namespace
 
 // ---- DrawingQuery ----
 
-struct DrawingQuery::Found {
-  const CadLayer *layer = nullptr;
-  std::vector<Entry> entries;
-  bool taken = false;
-};
-
 DrawingQuery::DrawingQuery(CadBuf &drawing, const DeviceRect &area, ShapeView &view,
-                           bool extentsHold) {
+                           bool extentsHold, bool readPlainPoints, DrawScratch &scratch)
+    : scratch_(scratch) {
   if (!extentsHold || !ScaleHolds(view.transform)) return;
   // Worth a search only when some layer would be walked through the index.
   bool large = false;
@@ -124,43 +145,72 @@ DrawingQuery::DrawingQuery(CadBuf &drawing, const DeviceRect &area, ShapeView &v
   if (!large || !EveryLayerShapeFiled(drawing) ||
       !SearchWindow(area, kFirstMargin, view.transform, wide, window))
     return;
+  std::vector<SpatialItem *> &items = scratch.items;
+  drawing.Index().FindInto(window, items);
+  // Each shape found, read once, with the layer it is on.
+  std::vector<DrawEntry> &entries = scratch.spare;
+  std::vector<std::uint32_t> &layerOf = scratch.layerOf;
+  entries.resize(items.size());
+  layerOf.resize(items.size());
   const CadLayer *last = nullptr;
-  Found *bucket = nullptr;
-  const std::vector<SpatialItem *> items = drawing.Index().Find(window);
+  std::uint32_t slot = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     // Each shape is read here for the first time in this paint: asked
     // for from memory a few ahead, the reads overlap.
     if (i + kReadAhead < items.size()) ReadAhead(items[i + kReadAhead]);
     auto *shape = static_cast<CObjShape *>(items[i]);
     const CadLayer *layer = shape->Layer();
-    if (layer != last || bucket == nullptr) {
-      const auto it = std::find_if(found_.begin(), found_.end(),
-                                   [layer](const Found &f) { return f.layer == layer; });
-      bucket = it != found_.end() ? &*it : &found_.emplace_back(Found{layer, {}, false});
+    if (layer != last || ranges_.empty()) {
+      const auto it = std::find_if(ranges_.begin(), ranges_.end(),
+                                   [layer](const Range &r) { return r.layer == layer; });
+      slot = std::uint32_t(it - ranges_.begin());
+      if (it == ranges_.end()) ranges_.push_back(Range{layer});
       last = layer;
     }
-    bucket->entries.push_back(Entry{shape, shape->Position()});
+    DrawEntry &e = entries[i];
+    e = DrawEntry{shape, shape->Position()};
+    if (readPlainPoints && IsPlainPoint(*shape)) {
+      e.plainPoint = true;
+      e.point = static_cast<const CPointShape *>(shape)->point;
+    }
+    Range &r = ranges_[slot];
+    ++r.end; // a count until the stretches are laid out
+    r.lo = std::min(r.lo, e.position);
+    r.hi = std::max(r.hi, e.position);
+    layerOf[i] = slot;
   }
+  // Grouped by layer into the entries, each layer a stretch.
+  std::size_t at = 0;
+  for (Range &r : ranges_) {
+    const std::size_t count = r.end;
+    r.begin = r.end = at;
+    at += count;
+  }
+  scratch.entries.resize(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    scratch.entries[ranges_[layerOf[i]].end++] = entries[i];
   searched_ = wide;
   searchedOnce_ = true;
 }
 
-DrawingQuery::~DrawingQuery() = default;
-
 bool DrawingQuery::Take(const CadLayer &layer, const std::vector<CObjShape *> &layerShapes,
-                        const DeviceRect &area, std::vector<CObjShape *> &shapes,
+                        const DeviceRect &area, std::span<const DrawEntry> &shapes,
                         DeviceRect &searched) {
   if (!searchedOnce_ || !Covers(searched_, area)) return false;
-  const auto it =
-      std::find_if(found_.begin(), found_.end(), [&](const Found &f) { return f.layer == &layer; });
-  if (it == found_.end()) {
+  const auto it = std::find_if(ranges_.begin(), ranges_.end(),
+                               [&](const Range &r) { return r.layer == &layer; });
+  if (it == ranges_.end()) {
     // Nothing of the layer in the area; answered once, like any other.
-    found_.push_back(Found{&layer, {}, true});
-    shapes.clear();
+    ranges_.push_back(Range{&layer, 0, 0, INT32_MAX, -1, true});
+    shapes = {};
   } else {
-    if (it->taken || !InLayerOrder(it->entries, -1, layerShapes, shapes)) return false;
+    if (it->taken) return false;
     it->taken = true;
-    it->entries = {};
+    const std::span<DrawEntry> mine(scratch_.entries.data() + it->begin, it->end - it->begin);
+    if (!WhereTheListSays(mine, layerShapes)) return false;
+    SortByPosition(mine, std::span<DrawEntry>(scratch_.spare.data() + it->begin, mine.size()),
+                   it->lo, it->hi);
+    shapes = mine;
   }
   searched = searched_;
   return true;
@@ -186,12 +236,13 @@ bool LayerDrawWalk::Query(const DeviceRect &area, std::int32_t margin) {
   DeviceRect wide;
   CadRect window;
   if (!SearchWindow(area, margin, view_.transform, wide, window)) return false;
-  std::vector<Entry> mine;
+  std::vector<DrawEntry> mine;
   for (SpatialItem *item : view_.buffer->Index().Find(window)) {
     auto *shape = static_cast<CObjShape *>(item);
-    if (shape->Layer() == &layer_) mine.push_back(Entry{shape, shape->Position()});
+    if (shape->Layer() == &layer_) mine.push_back(DrawEntry{shape, shape->Position()});
   }
-  if (!InLayerOrder(mine, lastPosition_, shapes_, found_)) return false;
+  if (!InLayerOrder(mine, lastPosition_, shapes_, own_)) return false;
+  found_ = own_;
   next_ = 0;
   queried_ = wide;
   queriedOnce_ = true;
@@ -213,12 +264,16 @@ CObjShape *LayerDrawWalk::Next(const DeviceRect &area) {
                       : 16 + std::max(area.right - area.left, area.bottom - area.top) / 8;
     if (!Query(area, grow)) WalkWholeListFromHere();
   }
+  plainPoint_ = nullptr;
   if (!indexed_) return next_ < shapes_.size() ? shapes_[next_++] : nullptr;
   if (next_ >= found_.size()) return nullptr;
-  if (next_ + kReadAhead < found_.size()) ReadAhead(found_[next_ + kReadAhead]);
-  CObjShape *shape = found_[next_++];
-  lastPosition_ = shape->Position();
-  return shape;
+  // A plain point mark is drawn from its entry; other shapes are read.
+  if (next_ + kReadAhead < found_.size() && !found_[next_ + kReadAhead].plainPoint)
+    ReadAhead(found_[next_ + kReadAhead].shape);
+  const DrawEntry &e = found_[next_++];
+  lastPosition_ = e.position;
+  if (e.plainPoint) plainPoint_ = &e.point;
+  return e.shape;
 }
 
 } // namespace plotra

@@ -20,8 +20,10 @@
 
 #include "plotra/document/geometry.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace plotra {
@@ -30,30 +32,62 @@ class CadBuf;
 class CadLayer;
 class CObjShape;
 class ShapeView;
+class SpatialItem;
+
+// A shape as the walk hands it out. A plain point mark (a point shape of
+// the layer's own style, shown, not selected, in no group and with no
+// connection points) has its point read with it when the drawing is
+// searched, so that a draw can mark it without reading the shape again.
+struct DrawEntry {
+  CObjShape *shape = nullptr;
+  std::int32_t position = -1;
+  bool plainPoint = false;
+  CadPoint point{};
+};
 
 // One search of the drawing's index for the area a draw starts with, shared
 // by the layers drawn over it: a day's track lies on several layers, and
 // each searching the index alone would find every layer's shapes again.
 // Holds, per layer, the shapes found in the layer's drawing order.
+// Memory the drawing's search works in, kept by the drawing from one paint
+// to the next: a day's track fills megabytes of it, and memory mapped
+// afresh on every paint costs a page fault every 4 KiB.
+struct DrawScratch {
+  std::vector<SpatialItem *> items;
+  std::vector<DrawEntry> entries;
+  std::vector<DrawEntry> spare;
+  std::vector<std::uint32_t> layerOf; // per item found, its layer's stretch
+};
+
 class DrawingQuery {
 public:
   // Searches when a layer walk could ask the index for `area` (the shapes'
   // extents hold, see LayerDrawWalk); otherwise holds nothing, and each
-  // layer searches or walks its list alone.
-  DrawingQuery(CadBuf &drawing, const DeviceRect &area, ShapeView &view, bool extentsHold);
-  ~DrawingQuery();
+  // layer searches or walks its list alone. With `readPlainPoints` the
+  // plain point marks found are read as such (see DrawEntry). Works in
+  // `scratch`, which must outlive the query and the walks given it.
+  DrawingQuery(CadBuf &drawing, const DeviceRect &area, ShapeView &view, bool extentsHold,
+               bool readPlainPoints, DrawScratch &scratch);
   DrawingQuery(const DrawingQuery &) = delete;
   DrawingQuery &operator=(const DrawingQuery &) = delete;
 
-  // Moves the shapes of `layer` found into `shapes` (the layer's list) and
-  // answers the device area searched; false when the query holds no answer
-  // for the layer, or holds one for an area that does not cover `area`.
+  // The shapes of `layer` (whose list is `layerShapes`) found, in the
+  // layer's order, and the device area searched; false when the query
+  // holds no answer for the layer, or one for an area that does not cover
+  // `area`. Each layer's answer is given once.
   bool Take(const CadLayer &layer, const std::vector<CObjShape *> &layerShapes,
-            const DeviceRect &area, std::vector<CObjShape *> &shapes, DeviceRect &searched);
+            const DeviceRect &area, std::span<const DrawEntry> &shapes, DeviceRect &searched);
 
 private:
-  struct Found;
-  std::vector<Found> found_; // per layer that has shapes in the area
+  // The entries of one layer, a stretch of the scratch's entries.
+  struct Range {
+    const CadLayer *layer = nullptr;
+    std::size_t begin = 0, end = 0;
+    std::int32_t lo = INT32_MAX, hi = -1; // the positions found
+    bool taken = false;
+  };
+  DrawScratch &scratch_;
+  std::vector<Range> ranges_;
   DeviceRect searched_{};
   bool searchedOnce_ = false;
 };
@@ -74,6 +108,9 @@ public:
                 bool extentsHold, DrawingQuery *shared = nullptr);
   // The next shape that may meet `area`, in drawing order; null at the end.
   CObjShape *Next(const DeviceRect &area);
+  // The point of the shape Next handed out last when it is a plain point
+  // mark read by the drawing's search (see DrawEntry); otherwise null.
+  const CadPoint *PlainPoint() const { return plainPoint_; }
   // Whether the walk asks the index (for checks).
   bool Indexed() const { return indexed_; }
 
@@ -89,7 +126,9 @@ private:
   ShapeView &view_;
   DrawingQuery *shared_ = nullptr;
   bool indexed_ = false;
-  std::vector<CObjShape *> found_;
+  std::vector<DrawEntry> own_; // what the walk's own searches found
+  std::span<const DrawEntry> found_;
+  const CadPoint *plainPoint_ = nullptr;
   std::size_t next_ = 0;           // in found_ (indexed) or shapes_ (whole list)
   std::int32_t lastPosition_ = -1; // of the last shape handed out
   DeviceRect queried_{};

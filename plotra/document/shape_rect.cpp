@@ -437,22 +437,9 @@ void CPointShape::Transform(const CadMatrix &m, ShapeView &) {
 }
 
 bool CPointShape::Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view, bool) {
-  const DevicePoint d = view.transform.WorldToDevice(point);
-  // In 64 bits: a point far from the view sits at the edge of the 32-bit
-  // device range.
-  const auto outside = [&clip, &d](std::int64_t reach) {
-    const std::int64_t x = d.x, y = d.y;
-    return x + reach < clip.left || x - reach >= clip.right || y + reach < clip.top ||
-           y - reach >= clip.bottom;
-  };
-  // A wide pen reaches into the clip from a point just beyond it, as far as
-  // the extent says: the same reach decides here, or a point by the view's
-  // edge would show in a partial repaint and not in a full one. The style is
-  // looked up only for a point outside the clip.
-  if (outside(0) && outside(view.ShapeStyle(*this).PenWidth() / 2)) return false;
-  dc.MoveTo(d.x, d.y);
-  dc.LineTo(d.x + 1, d.y);
-  return true;
+  // The style is looked up only for a point outside the clip.
+  return DrawPointMark(dc, clip, view.transform, point,
+                       [&] { return view.ShapeStyle(*this).PenWidth() / 2; });
 }
 
 void CPointShape::MoveBy(const CadPoint &v) {

@@ -2,7 +2,9 @@
 // Shapes defined by two opposite corners (rectangle, rounded rectangle,
 // line, two-point ellipse) and the point symbol.
 
+#include "platform/gdi/device_context.h"
 #include "plotra/document/shape.h"
+#include "plotra/document/view_transform.h"
 #include "plotra/picture/plotra_export.h"
 
 namespace plotra {
@@ -51,6 +53,31 @@ private:
   // The device box of the ordered world box with right and bottom + 1.
   DeviceRect DeviceBoxPlusOne(const ShapeView &view) const;
 };
+
+// Draws a point's mark at `point` as a point shape draws itself: a segment
+// one pixel long from the point's pixel, with the pen selected on `dc`.
+// `penReach()` tells how far the pen reaches beyond the point; it is asked
+// only for a point outside the clip, where a wide pen may still reach in.
+// False when nothing can show in the clip.
+template <class PenReach>
+bool DrawPointMark(platform::gdi::DeviceContext &dc, const DeviceRect &clip,
+                   const ViewTransform &transform, const CadPoint &point, PenReach penReach) {
+  const DevicePoint d = transform.WorldToDevice(point);
+  // In 64 bits: a point far from the view sits at the edge of the 32-bit
+  // device range.
+  const auto outside = [&clip, &d](std::int64_t reach) {
+    const std::int64_t x = d.x, y = d.y;
+    return x + reach < clip.left || x - reach >= clip.right || y + reach < clip.top ||
+           y - reach >= clip.bottom;
+  };
+  // A wide pen reaches into the clip from a point just beyond it, as far as
+  // the extent says: the same reach decides here, or a point by the view's
+  // edge would show in a partial repaint and not in a full one.
+  if (outside(0) && outside(penReach())) return false;
+  dc.MoveTo(d.x, d.y);
+  dc.LineTo(d.x + 1, d.y);
+  return true;
+}
 
 class CPointShape : public CObjShape {
 public:

@@ -444,10 +444,16 @@ int SpatialIndex::Search(const CadRect &window, bool glueFilter) {
 
 std::vector<SpatialItem *> SpatialIndex::Find(const CadRect &window, bool glueFilter) {
   std::vector<SpatialItem *> found;
+  FindInto(window, found, glueFilter);
+  return found;
+}
+
+void SpatialIndex::FindInto(const CadRect &window, std::vector<SpatialItem *> &found,
+                            bool glueFilter) {
+  found.clear();
   std::swap(found, results_);
   Search(window, glueFilter);
   std::swap(found, results_);
-  return found;
 }
 
 // The tree is searched one level at a time, each level's nodes in the order

@@ -88,6 +88,8 @@ public:
   void ClearResults() { results_.clear(); }
   // Search into a fresh list, leaving the member result list untouched.
   std::vector<SpatialItem *> Find(const CadRect &window, bool glueFilter = false);
+  // As Find, into `found` (emptied first), whose memory is kept for reuse.
+  void FindInto(const CadRect &window, std::vector<SpatialItem *> &found, bool glueFilter = false);
 
   int16_t XSign() const { return xSign_; }
   int16_t YSign() const { return ySign_; }

@@ -176,15 +176,25 @@ PainterDeviceContext::~PainterDeviceContext() {
 }
 
 void PainterDeviceContext::ApplyState() {
+  // The painter keeps what it was given last (only this function sets its
+  // clip and background; text and pictures restore what they change), so
+  // only what changed is passed on: a clip set on the painter costs far
+  // more than the drawing of a small figure.
   const std::optional<Rect> &clip = GetClipRect();
-  if (clip) {
-    const Rect c = Ordered(clip->left, clip->top, clip->right, clip->bottom);
-    painter_.setClipRect(ToQRect(c));
-  } else {
-    painter_.setClipping(false);
+  if (!applied_ || clip != applied_->clip) {
+    if (clip) {
+      const Rect c = Ordered(clip->left, clip->top, clip->right, clip->bottom);
+      painter_.setClipRect(ToQRect(c));
+    } else {
+      painter_.setClipping(false);
+    }
   }
-  painter_.setBackgroundMode(GetBkMode() == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-  painter_.setBackground(QBrush(ToQColor(GetBkColor())));
+  const int bkMode = GetBkMode();
+  const ColorRef bkColor = GetBkColor();
+  if (!applied_ || bkMode != applied_->bkMode)
+    painter_.setBackgroundMode(bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+  if (!applied_ || bkColor != applied_->bkColor) painter_.setBackground(QBrush(ToQColor(bkColor)));
+  applied_ = Applied{clip, bkMode, bkColor};
 }
 
 // The QPainter pen of the selected pen: wide pens (solid, round caps and
@@ -322,16 +332,23 @@ bool PainterDeviceContext::StrokeOpen(std::span<const Point> points) {
     const std::int64_t dy = std::int64_t(points[1].y) - points[0].y;
     if (PenStamps::Stamped(width, std::int32_t(std::clamp<std::int64_t>(dx, -1 << 20, 1 << 20)),
                            std::int32_t(std::clamp<std::int64_t>(dy, -1 << 20, 1 << 20)))) {
-      thread_local PenStamps stamps;
+      // The stamps are kept per thread (bands paint on several), looked up
+      // once per context.
+      if (stamps_ == nullptr) {
+        thread_local PenStamps stamps;
+        stamps_ = &stamps;
+      }
       const Rect visible = VisibleArea();
       if (visible.Width() <= 0 || visible.Height() <= 0) return true;
-      WriteStamp(stamps.Get(width, std::int32_t(dx), std::int32_t(dy)), points[0].x, points[0].y,
-                 0xFF000000u | ToQColor(pen.color).rgb(), pixels_, bytesPerLine_, visible.left,
-                 visible.top, visible.right, visible.bottom);
+      WriteStamp(stamps_->Get(width, std::int32_t(dx), std::int32_t(dy)), points[0].x, points[0].y,
+                 qRgb(RedOf(pen.color), GreenOf(pen.color), BlueOf(pen.color)), pixels_,
+                 bytesPerLine_, visible.left, visible.top, visible.right, visible.bottom);
       return true;
     }
   }
-  ApplyState();
+  // One-pixel pens on an image write its memory and need none of the
+  // painter's state.
+  if (pixels_ == nullptr || width > 1 || !raster_) ApplyState();
   if (pen.style == PS_NULL || points.size() < 2) return true;
   if (width > 1 || !raster_) {
     if (width > 1) {

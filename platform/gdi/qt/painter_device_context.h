@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QImage;
@@ -19,6 +20,7 @@ class QPainterPath;
 namespace platform::gdi {
 
 struct FontData;
+class PenStamps;
 
 class PainterDeviceContext : public DeviceContext {
 public:
@@ -70,6 +72,14 @@ private:
   bool raster_ = true;      // pixels (an image), not vectors (a printer)
   uchar *pixels_ = nullptr; // a 32-bit image's memory, else null
   qsizetype bytesPerLine_ = 0;
+  PenStamps *stamps_ = nullptr; // this thread's, once a stamp is drawn
+  // The clip and background last passed to the painter.
+  struct Applied {
+    std::optional<Rect> clip;
+    int bkMode;
+    ColorRef bkColor;
+  };
+  std::optional<Applied> applied_;
 };
 
 // The pixels of a 32-bit image (RGB32, ARGB32) as StretchDib takes them; a

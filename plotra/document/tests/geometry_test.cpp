@@ -23,7 +23,22 @@ TEST(Rounding, RoundToIntTakesTheLowerIntegerAtAnExactHalf) {
       {-1.49, -1},
       {7, 7},
       {1e12, std::numeric_limits<std::int32_t>::max()},
+      {-1e12, std::numeric_limits<std::int32_t>::min()},
       {std::nan(""), 0},
+      {std::numeric_limits<double>::infinity(), std::numeric_limits<std::int32_t>::max()},
+      {-std::numeric_limits<double>::infinity(), std::numeric_limits<std::int32_t>::min()},
+      {-0.0, 0},
+      {0.49999999999999994, 0},
+      {-0.50000000000000011, -1},
+      // The ends of the 32-bit range.
+      {2147483647.4, 2147483647},
+      {2147483647.5, 2147483647},
+      {2147483647.6, 2147483647},
+      {-2147483648.4, -2147483648},
+      {-2147483648.5, -2147483648},
+      {-2147483647.5, -2147483648},
+      {-2147483646.5, -2147483647},
+      {4503599627370497.0, 2147483647},
   };
   for (const auto &c : cases)
     EXPECT_EQ(RoundToInt(c.x), c.expected) << c.x;

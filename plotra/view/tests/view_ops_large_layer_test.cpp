@@ -10,6 +10,8 @@
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/view/view_ops_common.h"
+#include "plotra/view/view_ops_selection.h"
+#include "plotra/view/view_ops_styles.h"
 #include "plotra/view/view_ops_world.h"
 #include "view_ops_test_support.h"
 
@@ -45,6 +47,12 @@ struct TrackScene : OpsView {
         const double x = -120 + 0.7 * i * 7 + jitter(rng);
         marks.push_back(DrawPoint(v, x, -40 + 21.0 * line + jitter(rng), track));
       }
+    // Marks that are not plain: a colour and a width of their own, one
+    // hidden and one selected, among the plain ones in the view.
+    SetShapeStyleField(v, marks[400], StyleField::PenFg, gdi::Rgb(220, 0, 0));
+    SetShapeStyleField(v, marks[401], StyleField::PenWidth, 5);
+    SetShapeAction(v, marks[402], 0);
+    ShapeSelect(v, marks[403], false);
     lines = LayerOpen(v, "lines");
     SetLayerStyleField(v, lines, StyleField::PenWidth, 3);
     SetLayerStyleField(v, lines, StyleField::PenFg, gdi::Rgb(200, 60, 0));
@@ -159,7 +167,8 @@ TEST(LargeLayers, TheIndexHandsADrawTheShapesAWalkOfTheWholeListWould) {
   for (const DeviceRect &area : areas) {
     // One search of the drawing shared by the layers, as a paint makes it;
     // each layer walked twice over it (the second walk searches alone).
-    DrawingQuery shared(v.drawing, area, v, true);
+    DrawScratch scratch;
+    DrawingQuery shared(v.drawing, area, v, true, false, scratch);
     for (int round = 0; round < 2; ++round)
       for (std::int32_t layer : {s.track, s.lines}) {
         const CadLayer &l = *v.drawing.GetLayer(layer);

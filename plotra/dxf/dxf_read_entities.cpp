@@ -147,54 +147,14 @@ int ReadCornerEntity(Cursor &c, DxfEntity &e, DxfEntityCode code) {
                                          });
 }
 
-int ReadTextEntity(Cursor &c, DxfEntity &e) {
-  return ReadSimpleEntity<DxfTextData>(
-      c, e, kDxfText, [](DxfTextData &d, std::int16_t g, std::string_view v) {
-        switch (g) {
-        case 1:
-          SetText(d.text, v);
-          return true;
-        case 7:
-          SetStyle(d.style, v);
-          return true;
-        case 40:
-          SetReal(d.height, v);
-          return true;
-        case 41:
-          SetReal(d.widthFactor, v);
-          return true;
-        case 50:
-          SetReal(d.rotation, v);
-          return true;
-        case 51:
-          SetReal(d.obliqueAngle, v);
-          return true;
-        case 71:
-          SetInt(d.generationFlags, v);
-          return true;
-        case 72:
-          SetInt(d.justification, v);
-          return true;
-        case 73:
-          SetInt(d.verticalAlignment, v);
-          return true;
-        default:
-          return SetCoordinate(d.insertion, 10, g, v) || SetCoordinate(d.alignment, 11, g, v);
-        }
-      });
-}
-
-bool SetAttribGroup(DxfAttribData &d, std::int16_t g, std::string_view v, bool withPrompt) {
+// The groups a TEXT and an ATTRIB or ATTDEF read alike, `text` being the
+// one the record shows (a TEXT's text, an attribute's value); the vertical
+// alignment is not among them: 73 for a TEXT, 74 for an attribute.
+template <typename Data>
+bool SetTextGroup(Data &d, std::string &text, std::int16_t g, std::string_view v) {
   switch (g) {
   case 1:
-    SetText(d.value, v);
-    return true;
-  case 2:
-    SetText(d.tag, v);
-    return true;
-  case 3:
-    if (!withPrompt) return false;
-    SetText(d.prompt, v);
+    SetText(text, v);
     return true;
   case 7:
     SetStyle(d.style, v);
@@ -211,14 +171,39 @@ bool SetAttribGroup(DxfAttribData &d, std::int16_t g, std::string_view v, bool w
   case 51:
     SetReal(d.obliqueAngle, v);
     return true;
-  case 70:
-    SetInt(d.flags, v);
-    return true;
   case 71:
     SetInt(d.generationFlags, v);
     return true;
   case 72:
     SetInt(d.justification, v);
+    return true;
+  default:
+    return SetCoordinate(d.insertion, 10, g, v) || SetCoordinate(d.alignment, 11, g, v);
+  }
+}
+
+int ReadTextEntity(Cursor &c, DxfEntity &e) {
+  return ReadSimpleEntity<DxfTextData>(c, e, kDxfText,
+                                       [](DxfTextData &d, std::int16_t g, std::string_view v) {
+                                         if (g == 73) {
+                                           SetInt(d.verticalAlignment, v);
+                                           return true;
+                                         }
+                                         return SetTextGroup(d, d.text, g, v);
+                                       });
+}
+
+bool SetAttribGroup(DxfAttribData &d, std::int16_t g, std::string_view v, bool withPrompt) {
+  switch (g) {
+  case 2:
+    SetText(d.tag, v);
+    return true;
+  case 3:
+    if (!withPrompt) return false;
+    SetText(d.prompt, v);
+    return true;
+  case 70:
+    SetInt(d.flags, v);
     return true;
   case 73:
     SetInt(d.fieldLength, v);
@@ -227,7 +212,7 @@ bool SetAttribGroup(DxfAttribData &d, std::int16_t g, std::string_view v, bool w
     SetInt(d.verticalAlignment, v);
     return true;
   default:
-    return SetCoordinate(d.insertion, 10, g, v) || SetCoordinate(d.alignment, 11, g, v);
+    return SetTextGroup(d, d.value, g, v);
   }
 }
 

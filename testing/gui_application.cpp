@@ -1,27 +1,12 @@
 // Fonts and painting need a QGuiApplication; one is made for the whole test
 // program before the first test runs.
-#include <QGuiApplication>
-#include <gtest/gtest.h>
+#include "application_environment.h"
 
-#include <memory>
+#include <QGuiApplication>
 
 namespace {
 
-class GuiApplicationEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "hydrosuite-test";
-    static char *argv[] = {name, nullptr};
-    if (QGuiApplication::instance() == nullptr)
-      app_ = std::make_unique<QGuiApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
-private:
-  std::unique_ptr<QGuiApplication> app_;
-};
-
-const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
+const auto *const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testsupport::ApplicationEnvironment<QGuiApplication>);
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "testing/missing.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -39,13 +41,51 @@ std::vector<Geodetic> randomPoints(unsigned seed, int count) {
   return points;
 }
 
-TEST(GeodeticToECEF, AgreesWithCartConvert) {
-  const auto points = randomPoints(7, 200);
+// GeographicLib's CartConvert on WGS 84 at 9 decimals, geodetic to ECEF or
+// (`back`) ECEF to geodetic, one point a line; none when it did not run.
+std::optional<std::string> cartConvert(const std::string &input, bool back = false) {
+  std::vector<std::string> arguments = {"-p", "9", "-e", "6378137", "1/298.257223563"};
+  if (back) arguments.insert(arguments.begin(), "-r");
+  return testsupport::runTool("/usr/bin/CartConvert", arguments, input);
+}
+
+std::string inputOf(const std::vector<Geodetic> &points) {
   std::string input;
   for (const auto &p : points)
     input += textOf({p.lat, p.lon, p.h}) + "\n";
-  const auto output = testsupport::runTool("/usr/bin/CartConvert",
-                                           {"-p", "9", "-e", "6378137", "1/298.257223563"}, input);
+  return input;
+}
+
+// One of CartConvert's ECEF points read back to latitude, longitude and
+// height, by us and by CartConvert.
+struct ReadBack {
+  std::vector<long double> ours, reference;
+};
+
+// The readings back of CartConvert's ECEF points of `points`, in their
+// order; none when CartConvert is not installed.
+std::optional<std::vector<ReadBack>> readBack(const std::vector<Geodetic> &points) {
+  const auto xyzText = cartConvert(inputOf(points));
+  if (!xyzText) return std::nullopt;
+  const auto geoText = cartConvert(*xyzText, true);
+  EXPECT_TRUE(geoText) << "CartConvert -r did not run";
+  const auto xyzRows = testsupport::numberLines(*xyzText);
+  const auto geoRows = testsupport::numberLines(geoText ? *geoText : std::string());
+  EXPECT_EQ(xyzRows.size(), points.size());
+  EXPECT_EQ(geoRows.size(), points.size());
+  std::vector<ReadBack> readings;
+  for (std::size_t i = 0; i < std::min(xyzRows.size(), geoRows.size()); ++i) {
+    const auto &x = xyzRows[i];
+    if (x.size() != 3) break; // counted short below
+    readings.push_back(
+        {numbersOf(ECEFToGeodetic(x[0], x[1], x[2], kWgs84A, kWgs84F, kFine)), geoRows[i]});
+  }
+  return readings;
+}
+
+TEST(GeodeticToECEF, AgreesWithCartConvert) {
+  const auto points = randomPoints(7, 200);
+  const auto output = cartConvert(inputOf(points));
   if (!output) HS_SKIP_MISSING("GeographicLib's CartConvert is not installed");
   const auto rows = testsupport::numberLines(*output);
   ASSERT_EQ(rows.size(), points.size());
@@ -61,24 +101,12 @@ TEST(GeodeticToECEF, AgreesWithCartConvert) {
 TEST(ECEFToGeodetic, AgreesWithCartConvert) {
   // ECEF points of random geodetic points (from the reference itself).
   const auto points = randomPoints(11, 200);
-  std::string input;
-  for (const auto &p : points)
-    input += textOf({p.lat, p.lon, p.h}) + "\n";
-  const auto xyzText = testsupport::runTool("/usr/bin/CartConvert",
-                                            {"-p", "9", "-e", "6378137", "1/298.257223563"}, input);
-  if (!xyzText) HS_SKIP_MISSING("GeographicLib's CartConvert is not installed");
-  const auto geoText = testsupport::runTool(
-      "/usr/bin/CartConvert", {"-r", "-p", "9", "-e", "6378137", "1/298.257223563"}, *xyzText);
-  ASSERT_TRUE(geoText);
-  const auto xyzRows = testsupport::numberLines(*xyzText);
-  const auto geoRows = testsupport::numberLines(*geoText);
-  ASSERT_EQ(xyzRows.size(), points.size());
-  ASSERT_EQ(geoRows.size(), points.size());
+  const auto readings = readBack(points);
+  if (!readings) HS_SKIP_MISSING("GeographicLib's CartConvert is not installed");
+  ASSERT_EQ(readings->size(), points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const auto &x = xyzRows[i];
-    const auto blh = numbersOf(ECEFToGeodetic(x[0], x[1], x[2], kWgs84A, kWgs84F, kFine));
+    const auto &[blh, ref] = (*readings)[i];
     ASSERT_EQ(blh.size(), 3u) << "point " << i;
-    const auto &ref = geoRows[i];
     EXPECT_NEAR(blh[0] * kMetresPerDegree, ref[0] * kMetresPerDegree, 1e-6L) << "point " << i;
     const long double cosLat = std::cos(ref[0] * 3.14159265358979L / 180);
     EXPECT_NEAR(blh[1] * kMetresPerDegree * cosLat, ref[1] * kMetresPerDegree * cosLat, 1e-6L)
@@ -96,25 +124,12 @@ TEST(ECEFToGeodetic, HeightNearThePolesAgreesWithCartConvertToAMicrometre) {
     for (long double h : {-500.0L, 0.0L, 1234.5678L, 250000.0L, 4.0e7L})
       for (long double sign : {1.0L, -1.0L})
         points.push_back({sign * lat, -170 + 37.5L * (k++ % 10), h});
-  std::string input;
-  for (const auto &p : points)
-    input += textOf({p.lat, p.lon, p.h}) + "\n";
-  const std::vector<std::string> wgs84 = {"-p", "9", "-e", "6378137", "1/298.257223563"};
-  const auto xyzText = testsupport::runTool("/usr/bin/CartConvert", wgs84, input);
-  if (!xyzText) HS_SKIP_MISSING("GeographicLib's CartConvert is not installed");
-  std::vector<std::string> inverse = wgs84;
-  inverse.insert(inverse.begin(), "-r");
-  const auto geoText = testsupport::runTool("/usr/bin/CartConvert", inverse, *xyzText);
-  ASSERT_TRUE(geoText);
-  const auto xyzRows = testsupport::numberLines(*xyzText);
-  const auto geoRows = testsupport::numberLines(*geoText);
-  ASSERT_EQ(xyzRows.size(), points.size());
-  ASSERT_EQ(geoRows.size(), points.size());
+  const auto readings = readBack(points);
+  if (!readings) HS_SKIP_MISSING("GeographicLib's CartConvert is not installed");
+  ASSERT_EQ(readings->size(), points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const auto &x = xyzRows[i];
-    const auto blh = numbersOf(ECEFToGeodetic(x[0], x[1], x[2], kWgs84A, kWgs84F, kFine));
+    const auto &[blh, ref] = (*readings)[i];
     ASSERT_EQ(blh.size(), 3u) << "point " << i;
-    const auto &ref = geoRows[i];
     // Metres along the meridian and the parallel at the point's distance.
     const long double radius = kWgs84A + ref[2];
     const long double perRadian = radius, cosLat = std::cos(ref[0] * 3.14159265358979L / 180);

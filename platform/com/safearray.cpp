@@ -2,6 +2,7 @@
 
 #include "platform/com/task_memory.h"
 #include "platform/com/unknown.h"
+#include "platform/com/value_size.h"
 
 #include <cstring>
 #include <limits>
@@ -15,25 +16,8 @@ constexpr ULONG kMaxLocks = 0xFFFF;
 constexpr std::uint64_t kMaxDataBytes = std::numeric_limits<ULONG>::max();
 
 ULONG ElementSize(VARTYPE vt) {
+  if (const std::size_t size = platform::com::FixedValueSize(vt)) return ULONG(size);
   switch (vt) {
-  case VT_I1:
-  case VT_UI1:
-    return 1;
-  case VT_I2:
-  case VT_UI2:
-  case VT_BOOL:
-    return 2;
-  case VT_I4:
-  case VT_UI4:
-  case VT_INT:
-  case VT_UINT:
-  case VT_R4:
-  case VT_ERROR:
-    return 4;
-  case VT_I8:
-  case VT_UI8:
-  case VT_R8:
-    return 8;
   case VT_BSTR:
     return sizeof(BSTR);
   case VT_DISPATCH:

@@ -1,6 +1,7 @@
 #include "platform/com/stream_io.h"
 
 #include "platform/com/bstr.h"
+#include "platform/com/value_size.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,31 +18,9 @@ namespace {
 
 // Size of the stored value of a type, 0 for none, -1 for a type not stored.
 int StoredSize(VARTYPE vt) {
-  switch (vt) {
-  case VT_EMPTY:
-  case VT_NULL:
-    return 0;
-  case VT_I1:
-  case VT_UI1:
-    return 1;
-  case VT_I2:
-  case VT_UI2:
-  case VT_BOOL:
-    return 2;
-  case VT_I4:
-  case VT_UI4:
-  case VT_INT:
-  case VT_UINT:
-  case VT_R4:
-  case VT_ERROR:
-    return 4;
-  case VT_I8:
-  case VT_UI8:
-  case VT_R8:
-    return 8;
-  default:
-    return -1;
-  }
+  if (vt == VT_EMPTY || vt == VT_NULL) return 0;
+  const std::size_t size = FixedValueSize(vt);
+  return size > 0 ? int(size) : -1;
 }
 
 void PutLittleEndian(std::uint8_t *out, std::uint64_t value, int size) {

@@ -2,6 +2,7 @@
 
 #include "platform/com/dispatch.h"
 #include "platform/com/safearray.h"
+#include "platform/com/value_size.h"
 
 #include <cstring>
 #include <new>
@@ -35,27 +36,11 @@ bool IsScalarType(VARTYPE vt) {
   }
 }
 
-// Bytes of the value of a scalar type.
+// Bytes of the value of a scalar type other than VT_EMPTY and VT_NULL: a
+// fixed-size value, or the pointer of a string or an interface.
 std::size_t ValueSize(VARTYPE vt) {
-  switch (vt) {
-  case VT_I1:
-  case VT_UI1:
-    return 1;
-  case VT_I2:
-  case VT_UI2:
-  case VT_BOOL:
-    return 2;
-  case VT_I8:
-  case VT_UI8:
-  case VT_R8:
-    return 8;
-  case VT_BSTR:
-  case VT_DISPATCH:
-  case VT_UNKNOWN:
-    return sizeof(void *);
-  default:
-    return 4;
-  }
+  const std::size_t size = platform::com::FixedValueSize(vt);
+  return size > 0 ? size : sizeof(void *);
 }
 
 bool IsArrayElementType(VARTYPE vt) {

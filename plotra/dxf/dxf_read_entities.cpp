@@ -8,6 +8,7 @@
 #include "plotra/dxf/dxf_converter.h"
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace plotra {
@@ -37,6 +38,17 @@ void SetText(std::string &field, std::string_view value) {
 
 void SetStyle(std::string &field, std::string_view value) {
   field = value.empty() ? std::string("STANDARD") : std::string(value);
+}
+
+// `field` from the group when it is group `own`; whether it was.
+template <typename Field>
+bool SetGroup(Field &field, std::int16_t own, std::int16_t code, std::string_view value) {
+  if (code != own) return false;
+  if constexpr (std::is_same_v<Field, double>)
+    SetReal(field, value);
+  else
+    SetInt(field, value);
+  return true;
 }
 
 // A coordinate of the point whose x group is `base` (y is base + 10, z
@@ -80,14 +92,10 @@ int ReadSimpleEntity(Cursor &c, DxfEntity &entity, DxfEntityCode code, Own own) 
 }
 
 int ReadPointEntity(Cursor &c, DxfEntity &e) {
-  return ReadSimpleEntity<DxfPointData>(c, e, kDxfPoint,
-                                        [](DxfPointData &d, std::int16_t g, std::string_view v) {
-                                          if (g == 50) {
-                                            SetReal(d.angle, v);
-                                            return true;
-                                          }
-                                          return SetCoordinate(d.point, 10, g, v);
-                                        });
+  return ReadSimpleEntity<DxfPointData>(
+      c, e, kDxfPoint, [](DxfPointData &d, std::int16_t g, std::string_view v) {
+        return SetGroup(d.angle, 50, g, v) || SetCoordinate(d.point, 10, g, v);
+      });
 }
 
 int ReadLineEntity(Cursor &c, DxfEntity &e) {
@@ -98,14 +106,10 @@ int ReadLineEntity(Cursor &c, DxfEntity &e) {
 }
 
 int ReadCircleEntity(Cursor &c, DxfEntity &e) {
-  return ReadSimpleEntity<DxfCircleData>(c, e, kDxfCircle,
-                                         [](DxfCircleData &d, std::int16_t g, std::string_view v) {
-                                           if (g == 40) {
-                                             SetReal(d.radius, v);
-                                             return true;
-                                           }
-                                           return SetCoordinate(d.centre, 10, g, v);
-                                         });
+  return ReadSimpleEntity<DxfCircleData>(
+      c, e, kDxfCircle, [](DxfCircleData &d, std::int16_t g, std::string_view v) {
+        return SetGroup(d.radius, 40, g, v) || SetCoordinate(d.centre, 10, g, v);
+      });
 }
 
 int ReadArcEntity(Cursor &c, DxfEntity &e) {
@@ -147,54 +151,14 @@ int ReadCornerEntity(Cursor &c, DxfEntity &e, DxfEntityCode code) {
                                          });
 }
 
-int ReadTextEntity(Cursor &c, DxfEntity &e) {
-  return ReadSimpleEntity<DxfTextData>(
-      c, e, kDxfText, [](DxfTextData &d, std::int16_t g, std::string_view v) {
-        switch (g) {
-        case 1:
-          SetText(d.text, v);
-          return true;
-        case 7:
-          SetStyle(d.style, v);
-          return true;
-        case 40:
-          SetReal(d.height, v);
-          return true;
-        case 41:
-          SetReal(d.widthFactor, v);
-          return true;
-        case 50:
-          SetReal(d.rotation, v);
-          return true;
-        case 51:
-          SetReal(d.obliqueAngle, v);
-          return true;
-        case 71:
-          SetInt(d.generationFlags, v);
-          return true;
-        case 72:
-          SetInt(d.justification, v);
-          return true;
-        case 73:
-          SetInt(d.verticalAlignment, v);
-          return true;
-        default:
-          return SetCoordinate(d.insertion, 10, g, v) || SetCoordinate(d.alignment, 11, g, v);
-        }
-      });
-}
-
-bool SetAttribGroup(DxfAttribData &d, std::int16_t g, std::string_view v, bool withPrompt) {
+// The groups a TEXT and an ATTRIB or ATTDEF read alike, `text` being the
+// one the record shows (a TEXT's text, an attribute's value); the vertical
+// alignment is not among them: 73 for a TEXT, 74 for an attribute.
+template <typename Data>
+bool SetTextGroup(Data &d, std::string &text, std::int16_t g, std::string_view v) {
   switch (g) {
   case 1:
-    SetText(d.value, v);
-    return true;
-  case 2:
-    SetText(d.tag, v);
-    return true;
-  case 3:
-    if (!withPrompt) return false;
-    SetText(d.prompt, v);
+    SetText(text, v);
     return true;
   case 7:
     SetStyle(d.style, v);
@@ -211,14 +175,35 @@ bool SetAttribGroup(DxfAttribData &d, std::int16_t g, std::string_view v, bool w
   case 51:
     SetReal(d.obliqueAngle, v);
     return true;
-  case 70:
-    SetInt(d.flags, v);
-    return true;
   case 71:
     SetInt(d.generationFlags, v);
     return true;
   case 72:
     SetInt(d.justification, v);
+    return true;
+  default:
+    return SetCoordinate(d.insertion, 10, g, v) || SetCoordinate(d.alignment, 11, g, v);
+  }
+}
+
+int ReadTextEntity(Cursor &c, DxfEntity &e) {
+  return ReadSimpleEntity<DxfTextData>(
+      c, e, kDxfText, [](DxfTextData &d, std::int16_t g, std::string_view v) {
+        return SetGroup(d.verticalAlignment, 73, g, v) || SetTextGroup(d, d.text, g, v);
+      });
+}
+
+bool SetAttribGroup(DxfAttribData &d, std::int16_t g, std::string_view v, bool withPrompt) {
+  switch (g) {
+  case 2:
+    SetText(d.tag, v);
+    return true;
+  case 3:
+    if (!withPrompt) return false;
+    SetText(d.prompt, v);
+    return true;
+  case 70:
+    SetInt(d.flags, v);
     return true;
   case 73:
     SetInt(d.fieldLength, v);
@@ -227,7 +212,7 @@ bool SetAttribGroup(DxfAttribData &d, std::int16_t g, std::string_view v, bool w
     SetInt(d.verticalAlignment, v);
     return true;
   default:
-    return SetCoordinate(d.insertion, 10, g, v) || SetCoordinate(d.alignment, 11, g, v);
+    return SetTextGroup(d, d.value, g, v);
   }
 }
 

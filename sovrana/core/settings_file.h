@@ -1,6 +1,8 @@
 // Where Sovrana's settings file lives, and the spelling of its keys.
 #pragma once
 
+#include "platform/profile/settings_location.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,20 +13,10 @@ namespace sovrana {
 // file (tests, several set-ups side by side).
 inline constexpr const char *kSettingsEnvironmentVariable = "SOVRANA_INI";
 
-struct SettingsLocation {
-  std::filesystem::path path;
-  // True when the program's folder cannot take the file and the settings
-  // went to the user's configuration folder instead: the operator is told.
-  bool fallback = false;
-};
-
-// `SettingsFile`: `environmentPath` when given and not empty; otherwise the
-// program's path with its extension replaced by ".INI"; when that file (or,
-// while it does not exist, its folder) is not writable, the same file name in
-// `fallbackFolder` (created when missing).
-SettingsLocation LocateSettingsFile(const std::filesystem::path &programPath,
-                                    const char *environmentPath,
-                                    const std::filesystem::path &fallbackFolder);
+// `SettingsFile`, found as Terravix finds its own: beside the program unless
+// the variable names another file or the program's folder cannot take it.
+using platform::profile::LocateSettingsFile;
+using platform::profile::SettingsLocation;
 
 // The key padded with blanks to `width` characters; a longer key stays as it
 // is. Keys are matched with surrounding blanks ignored, so the padding only

@@ -6,6 +6,7 @@
 #include "terravix/core/parameter_texts.h"
 
 #include "platform/profile/profile_file.h"
+#include "platform/profile/settings_location.h"
 
 #include <array>
 #include <filesystem>
@@ -18,19 +19,11 @@ namespace terravix {
 // settings file (tests, several set-ups side by side).
 inline constexpr const char *kSettingsEnvironmentVariable = "TERRAVIX_INI";
 
-struct SettingsLocation {
-  std::filesystem::path path;
-  // True when the program's folder could not take the file and the settings
-  // went to the user's configuration folder instead.
-  bool fallback = false;
-};
-
-// `environmentPath` when given and not empty; otherwise the program's path
-// with its extension replaced by ".INI"; when that folder is not writable, the
-// same name under `fallbackFolder` (created when missing).
-SettingsLocation locateSettingsFile(const std::filesystem::path &programPath,
-                                    const char *environmentPath,
-                                    const std::filesystem::path &fallbackFolder);
+// The settings file, found as Sovrana finds its own: beside the program
+// unless the variable names another file or the program's folder cannot
+// take it.
+using platform::profile::LocateSettingsFile;
+using platform::profile::SettingsLocation;
 
 // Every value the show step reads, as the controls show them.
 struct GeoSettings {

@@ -39,7 +39,7 @@ int main(int argc, char **argv) {
   platform::qt::QtFileDialogs files;
   platform::qt::QtModalRunner modal;
   try {
-    const terravix::SettingsLocation settings = terravix::locateSettingsFile(
+    const terravix::SettingsLocation settings = terravix::LocateSettingsFile(
         QCoreApplication::applicationFilePath().toStdString(),
         std::getenv(terravix::kSettingsEnvironmentVariable), fallbackSettingsFolder());
     terravix::WindowServices services{messages, files, modal, nullptr, settings.path, openDocument};

@@ -4,30 +4,11 @@
 #include "platform/com/qt_ole_control.h"
 #include "platform/com/qt_window_handle.h"
 
-#include <QApplication>
-
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform::com {
 namespace {
-
-// Widgets need a QApplication; one is made for the whole test program.
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "hydrosuite-test";
-    static char *argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
-private:
-  std::unique_ptr<QApplication> app_;
-};
-const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 constexpr CLSID kFakeClsid = ParseGuid("{7C6B5A49-3827-4615-A4B3-C2D1E0F9A8B7}");
 constexpr DWORD kControlStatus = 0x20191;

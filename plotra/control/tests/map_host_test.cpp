@@ -73,23 +73,6 @@ constexpr DISPID kShapeNumberSelected = 12;
 constexpr int kWidth = 201; // pixels; the world window (0, 100)-(200, 0)
 constexpr int kHeight = 101;
 
-// The map is a widget: the test program makes one QApplication for every
-// test (the server host tests too).
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "hydrosuite-test";
-    static char *argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
-private:
-  std::unique_ptr<QApplication> app_;
-};
-const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
 struct Heard {
   DISPID id;
   std::vector<double> args; // in declared order

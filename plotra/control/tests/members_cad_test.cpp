@@ -54,19 +54,9 @@ protected:
   }
 };
 
-struct ShortCase {
-  const char *name;
-  HRESULT (::IPlotra::*put)(SHORT);
-  HRESULT (::IPlotra::*get)(SHORT *);
-  SHORT before;
-  SHORT value;
-  SHORT expected;
-  bool redraws;
-};
-
 TEST_F(CadMembers, DrawingDefaultsKeepTheirFieldBitsAndRedraw) {
   using I = ::IPlotra;
-  const ShortCase cases[] = {
+  ExpectShortCases({
       {"pen width low 4 bits", &I::put_CadPenWidth, &I::get_CadPenWidth, 1, 0x13, 3, true},
       {"pen width 17", &I::put_CadPenWidth, &I::get_CadPenWidth, 0, 17, 1, true},
       {"pen style low 3 bits", &I::put_CadPenStyle, &I::get_CadPenStyle, 0, 9, 1, true},
@@ -86,17 +76,7 @@ TEST_F(CadMembers, DrawingDefaultsKeepTheirFieldBitsAndRedraw) {
       {"action 16 ignored", &I::put_CadAction, &I::get_CadAction, 15, 16, 15, false},
       {"action -1 ignored", &I::put_CadAction, &I::get_CadAction, 15, -1, 15, false},
       {"action 7", &I::put_CadAction, &I::get_CadAction, 15, 7, 7, true},
-  };
-  for (const ShortCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_EQ((P().*c.put)(c.before), S_OK);
-    TookFullRedraw();
-    ASSERT_EQ((P().*c.put)(c.value), S_OK);
-    EXPECT_EQ(TookFullRedraw(), c.redraws);
-    SHORT got = 1234;
-    ASSERT_EQ((P().*c.get)(&got), S_OK);
-    EXPECT_EQ(got, c.expected);
-  }
+  });
 }
 
 TEST_F(CadMembers, DefaultColoursGoThroughThePalette) {

@@ -119,6 +119,18 @@ struct MembersFixture {
   CCadView &View() { return made.View(); }
 };
 
+// A SHORT property set to `before`, then to `value`: it reads back
+// `expected`, and the second store asks for a full redraw or not.
+struct ShortCase {
+  const char *name;
+  HRESULT (::IPlotra::*put)(SHORT);
+  HRESULT (::IPlotra::*get)(SHORT *);
+  SHORT before;
+  SHORT value;
+  SHORT expected;
+  bool redraws;
+};
+
 // The strip as a GoogleTest fixture.
 class MemberTest : public ::testing::Test, public MembersFixture {
 protected:
@@ -130,6 +142,18 @@ protected:
     const bool took = window.fullRedraws > 0;
     window.fullRedraws = 0;
     return took;
+  }
+  void ExpectShortCases(std::initializer_list<ShortCase> cases) {
+    for (const ShortCase &c : cases) {
+      SCOPED_TRACE(c.name);
+      ASSERT_EQ((P().*c.put)(c.before), S_OK);
+      TookFullRedraw();
+      ASSERT_EQ((P().*c.put)(c.value), S_OK);
+      EXPECT_EQ(TookFullRedraw(), c.redraws);
+      SHORT got = 1234;
+      ASSERT_EQ((P().*c.get)(&got), S_OK);
+      EXPECT_EQ(got, c.expected);
+    }
   }
 };
 

@@ -12,19 +12,9 @@ namespace {
 
 using testing::MemberTest;
 
-struct ShortCase {
-  const char *name;
-  HRESULT (::IPlotra::*put)(SHORT);
-  HRESULT (::IPlotra::*get)(SHORT *);
-  SHORT before;
-  SHORT value;
-  SHORT expected;
-  bool redraws;
-};
-
 TEST_F(MemberTest, ViewSettingsStoreOnlyTheValuesTheyAcceptAndRedrawWhereTheyShowSomething) {
   using I = ::IPlotra;
-  const ShortCase cases[] = {
+  ExpectShortCases({
       {"snap to grid 2", &I::put_ViewSnapToGrid, &I::get_ViewSnapToGrid, 0, 2, 2, false},
       {"snap to grid 3", &I::put_ViewSnapToGrid, &I::get_ViewSnapToGrid, 0, 3, -1, false},
       {"snap to grid -5", &I::put_ViewSnapToGrid, &I::get_ViewSnapToGrid, 0, -5, -1, false},
@@ -47,17 +37,7 @@ TEST_F(MemberTest, ViewSettingsStoreOnlyTheValuesTheyAcceptAndRedrawWhereTheySho
        true},
       {"head end width", &I::put_ViewLineHeadEndWidth, &I::get_ViewLineHeadEndWidth, 8, 31, 31,
        true},
-  };
-  for (const ShortCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_EQ((P().*c.put)(c.before), S_OK);
-    TookFullRedraw();
-    ASSERT_EQ((P().*c.put)(c.value), S_OK);
-    EXPECT_EQ(TookFullRedraw(), c.redraws);
-    SHORT got = 1234;
-    ASSERT_EQ((P().*c.get)(&got), S_OK);
-    EXPECT_EQ(got, c.expected);
-  }
+  });
 }
 
 struct FlagCase {

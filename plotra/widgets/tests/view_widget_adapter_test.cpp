@@ -24,22 +24,6 @@
 namespace plotra {
 namespace {
 
-// Widgets need a QApplication; one is made for the whole test program.
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "hydrosuite-test";
-    static char *argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
-private:
-  std::unique_ptr<QApplication> app_;
-};
-const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
 // A 200 x 150 widget showing the world (0, 0)-(199, 149), y up, painted
 // once so that the view takes input.
 struct WidgetView {

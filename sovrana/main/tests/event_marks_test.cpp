@@ -18,34 +18,13 @@ namespace {
 
 using testing::DrawingProbe;
 
-class EventMarksOnTheMap : public testing::MainWindowTest {
+class EventMarksOnTheMap : public testing::MapTest {
 protected:
   void SetUp() override {
-    MainWindowTest::SetUp();
+    MapTest::SetUp();
     if (HasFatalFailure()) return;
-    start();
+    startOnMap();
   }
-  void TearDown() override {
-    probe.reset();
-    program.reset();
-  }
-
-  // A run of the program: a main window with its windows and layers.
-  void start() {
-    probe.reset();
-    program.reset();
-    program = makeProgram();
-    main = &program->FNav();
-    windows = &program->windows();
-    testing::SetMapFields(*windows);
-    probe = std::make_unique<DrawingProbe>(main->fcad);
-    OpenStandardLayers(main->fcad, main->state, StandardLayerOrder::ShowStep);
-  }
-
-  std::unique_ptr<SovranaProgram> program;
-  TFNav *main = nullptr;
-  SovranaWindows *windows = nullptr;
-  std::unique_ptr<DrawingProbe> probe;
 };
 
 TEST_F(EventMarksOnTheMap, MarksAreNumberedOnAcrossRunsLabelledAtTheVesselAndLogged) {
@@ -67,7 +46,7 @@ TEST_F(EventMarksOnTheMap, MarksAreNumberedOnAcrossRunsLabelledAtTheVesselAndLog
   std::string expected;
   std::vector<int> labels;
   for (const Mark &m : marks) {
-    start(); // every mark in a run of its own: the counter lives in the settings
+    startOnMap(); // every mark in a run of its own: the counter lives in the settings
     main->state.CurrentEasting = m.easting;
     main->state.CurrentNorthing = m.northing;
     main->state.GridHeading = m.heading;

@@ -24,6 +24,7 @@
 #include "sovrana/windows/theme_window.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -61,6 +62,14 @@ protected:
     return std::make_unique<SovranaProgram>(
         ProgramServices{environment(), modal, styles, dir / "bin" / "sovrana"});
   }
+  // The same with the main window shown and the show's events handled, as
+  // the program starts on a desktop.
+  std::unique_ptr<SovranaProgram> makeShownProgram() {
+    auto program = makeProgram();
+    program->FNav().show();
+    QCoreApplication::processEvents();
+    return program;
+  }
   platform::profile::ProfileFile settings() const {
     return platform::profile::ProfileFile(settingsPath());
   }
@@ -78,17 +87,41 @@ protected:
   StylesThatAccept styles;
 };
 
+// One run of the program held by the fixture, with its main window and its
+// windows at hand. The run ends at tear-down: before anything a derived
+// fixture holds (the ports its receivers have open, a probe on its map) and
+// while the control's registration and the test's folder still stand.
+class ProgramTest : public MainWindowTest {
+protected:
+  void TearDown() override {
+    program.reset();
+    MainWindowTest::TearDown();
+  }
+
+  // Starts a run, ending the one before it first: two runs never share the
+  // settings file at once.
+  void startProgram() {
+    program.reset();
+    program = makeProgram();
+    main = &program->FNav();
+    windows = &program->windows();
+  }
+
+  std::unique_ptr<SovranaProgram> program;
+  TFNav *main = nullptr;
+  SovranaWindows *windows = nullptr;
+};
+
 // The program's windows with two pseudo-terminals that the receivers see as
 // the machine's serial ports (the device settings name them, without NMEA
 // logs), for acquisition and the sounding road.
-class AcquisitionTest : public MainWindowTest {
+class AcquisitionTest : public ProgramTest {
 protected:
   void SetUp() override {
-    MainWindowTest::SetUp();
+    ProgramTest::SetUp();
     if (HasFatalFailure()) return;
-    program = makeProgram();
-    main = &program->FNav();
-    const SovranaWindows &w = program->windows();
+    startProgram();
+    const SovranaWindows &w = *windows;
     FGPS = w.FGPS;
     fRealtime = w.fRealtime;
     FMsg = w.FMsg;
@@ -138,8 +171,6 @@ protected:
   }
 
   platform::serial::testing::PtyPair gpsPort, sounderPort;
-  std::unique_ptr<SovranaProgram> program;
-  TFNav *main = nullptr;
   TFGPS *FGPS = nullptr;
   TfRealtime *fRealtime = nullptr;
   TFMsg *FMsg = nullptr;

@@ -26,27 +26,27 @@
 namespace sovrana {
 namespace {
 
-class LanguageSwitch : public testing::MainWindowTest {
+class LanguageSwitch : public testing::ProgramTest {
 protected:
   void SetUp() override {
-    testing::MainWindowTest::SetUp();
+    testing::ProgramTest::SetUp();
     start();
   }
   // Every window, as at a start of the program.
   void start() {
-    program = makeProgram();
-    const SovranaWindows &w = program->windows();
-    windows = {{"FNav", w.FNav},           {"FGPS", w.FGPS},           {"Offsets", w.Offsets},
-               {"fSVP", w.fSVP},           {"Navset", w.Navset},       {"FShape", w.FShape},
-               {"fRunline1", w.fRunline1}, {"fRealtime", w.fRealtime}, {"fTheme", w.fTheme},
-               {"formAbout", w.formAbout}};
+    startProgram();
+    const SovranaWindows &w = *windows;
+    byName = {{"FNav", w.FNav},           {"FGPS", w.FGPS},           {"Offsets", w.Offsets},
+              {"fSVP", w.fSVP},           {"Navset", w.Navset},       {"FShape", w.FShape},
+              {"fRunline1", w.fRunline1}, {"fRealtime", w.fRealtime}, {"fTheme", w.fTheme},
+              {"formAbout", w.formAbout}};
   }
 
   TFNav &nav() { return program->FNav(); }
 
   // What the row's target shows now, read back from the control itself.
   QString shown(const LanguageRow &row) {
-    QWidget &window = *windows.at(std::string(row.window));
+    QWidget &window = *byName.at(std::string(row.window));
     const QString name = ToQString(row.control);
     if (row.control == row.window) return window.windowTitle();
     if (row.property == TextProperty::Title)
@@ -91,8 +91,7 @@ protected:
     return settings().readString("LANGUAGE", key, "<missing>");
   }
 
-  std::unique_ptr<SovranaProgram> program;
-  std::map<std::string, QWidget *> windows;
+  std::map<std::string, QWidget *> byName;
 };
 
 TEST_F(LanguageSwitch, EachCommandPutsItsColumnOnEveryWindowAndStoresTheChoice) {

@@ -23,22 +23,13 @@ namespace {
 using platform::qt::MessageResult;
 using testing::DrawingProbe;
 
-class MapCommandsOnTheMap : public testing::MainWindowTest {
+class MapCommandsOnTheMap : public testing::MapTest {
 protected:
   void SetUp() override {
-    MainWindowTest::SetUp();
+    MapTest::SetUp();
     if (HasFatalFailure()) return;
-    program = makeProgram();
-    main = &program->FNav();
-    windows = &program->windows();
-    testing::SetMapFields(*windows);
-    probe = std::make_unique<DrawingProbe>(main->fcad);
-    OpenStandardLayers(main->fcad, main->state, StandardLayerOrder::ShowStep);
+    startOnMap();
     testing::SetView(main->fcad, 0, 0, 1000, 1000);
-  }
-  void TearDown() override {
-    probe.reset();
-    program.reset();
   }
 
   QToolButton *button(const char *name) {
@@ -61,11 +52,6 @@ protected:
     return {probe->shapes("track_fix").size(), probe->shapes("track_float").size(),
             probe->shapes("track_nofix").size(), probe->shapes("marvesta_usershape").size()};
   }
-
-  std::unique_ptr<SovranaProgram> program;
-  TFNav *main = nullptr;
-  SovranaWindows *windows = nullptr;
-  std::unique_ptr<DrawingProbe> probe;
 };
 
 TEST_F(MapCommandsOnTheMap, EachToolButtonChoosesItsMouseToolTheDrawingToolsOnTheUserLayer) {

@@ -21,13 +21,12 @@ namespace {
 
 using testing::DrawingProbe;
 
-class DrawingToolsWithTheMouse : public testing::MainWindowTest {
+class DrawingToolsWithTheMouse : public testing::MapTest {
 protected:
   void SetUp() override {
-    MainWindowTest::SetUp();
+    MapTest::SetUp();
     if (HasFatalFailure()) return;
-    program = makeProgram();
-    main = &program->FNav();
+    startProgram();
     main->resize(1800, 900); // the whole drawing tool bar shows, none in its overflow menu
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
@@ -42,10 +41,6 @@ protected:
     if (canvas == nullptr) canvas = host;
     ASSERT_GT(canvas->width(), 100);
     ASSERT_GT(canvas->height(), 100);
-  }
-  void TearDown() override {
-    probe.reset();
-    program.reset();
   }
 
   // A point given as fractions of the view's width and height (from its
@@ -93,10 +88,7 @@ protected:
     }
   }
 
-  std::unique_ptr<SovranaProgram> program;
-  TFNav *main = nullptr;
   QWidget *canvas = nullptr;
-  std::unique_ptr<DrawingProbe> probe;
 };
 
 TEST_F(DrawingToolsWithTheMouse, EachToolButtonDrawsItsShapeOnTheUserLayer) {

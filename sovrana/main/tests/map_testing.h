@@ -1,10 +1,11 @@
-// What the map tests share: the windows the map reads, and a probe that
-// reads back what the program drew on the real drawing control through
-// members the program itself does not use (the shapes of a layer, their
-// type, points, text and selection), called by dispatch identifier as any
-// host may.
+// What the map tests share: the windows the map reads, a probe that reads
+// back what the program drew on the real drawing control through members
+// the program itself does not use (the shapes of a layer, their type,
+// points, text and selection), called by dispatch identifier as any host
+// may, and a fixture holding a run of the program with a probe on its map.
 #pragma once
 
+#include "main_fixture.h"
 #include "map_fields.h"
 #include "sovrana/main/main_window.h"
 #include "sovrana/main/project_files.h"
@@ -121,6 +122,29 @@ private:
 
   PlotraMap &map_;
   platform::com::ComPtr<IDispatch> dispatch_;
+};
+
+// A run of the program with a probe on its map. The probe holds the
+// control's dispatch interface, so it goes before the program does.
+class MapTest : public ProgramTest {
+protected:
+  void TearDown() override {
+    probe.reset();
+    ProgramTest::TearDown();
+  }
+
+  // Starts a run (ending the one before it) as the map tests expect it: the
+  // map fields set, the probe on the map, the standard layers opened as the
+  // show step opens them.
+  void startOnMap() {
+    probe.reset();
+    startProgram();
+    SetMapFields(*windows);
+    probe = std::make_unique<DrawingProbe>(main->fcad);
+    OpenStandardLayers(main->fcad, main->state, StandardLayerOrder::ShowStep);
+  }
+
+  std::unique_ptr<DrawingProbe> probe;
 };
 
 } // namespace sovrana::testing

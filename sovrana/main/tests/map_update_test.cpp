@@ -30,17 +30,12 @@ using testing::DrawingProbe;
 using testsupport::numberLines;
 using testsupport::runTool;
 
-class MapLoopOnTheMap : public testing::MainWindowTest {
+class MapLoopOnTheMap : public testing::MapTest {
 protected:
   void SetUp() override {
-    MainWindowTest::SetUp();
+    MapTest::SetUp();
     if (HasFatalFailure()) return;
-    program = makeProgram();
-    main = &program->FNav();
-    windows = &program->windows();
-    testing::SetMapFields(*windows);
-    probe = std::make_unique<DrawingProbe>(main->fcad);
-    OpenStandardLayers(main->fcad, main->state, StandardLayerOrder::ShowStep);
+    startOnMap();
     main->state.CurrentLatitude = 41.0;
     main->state.CurrentLongitude = 28.5;
     gnss::TGPSPosition &fix = main->ZGPS1.GetPosition();
@@ -48,10 +43,6 @@ protected:
     fix.FHeading = 0;
     fix.FCourse = 0;
     fix.FSatellite_Count = 12;
-  }
-  void TearDown() override {
-    probe.reset();
-    program.reset();
   }
 
   void tick(int times = 1) {
@@ -61,11 +52,6 @@ protected:
   void setView(double left, double bottom, double right, double top) {
     testing::SetView(main->fcad, left, bottom, right, top);
   }
-
-  std::unique_ptr<SovranaProgram> program;
-  TFNav *main = nullptr;
-  SovranaWindows *windows = nullptr;
-  std::unique_ptr<DrawingProbe> probe;
 };
 
 // The grid heading of a vessel line: the bearing of its end seen from its

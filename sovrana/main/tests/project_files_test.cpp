@@ -31,12 +31,6 @@ using platform::qt::MessageResult;
 
 class ProjectCommands : public testing::MainWindowTest {
 protected:
-  std::unique_ptr<SovranaProgram> start() {
-    auto program = makeProgram();
-    program->FNav().show();
-    QCoreApplication::processEvents();
-    return program;
-  }
   std::filesystem::path automaticName() const {
     return folders().DayProjectFolder / "2014-03-05 1407.sov";
   }
@@ -76,7 +70,7 @@ for e in doc.modelspace():
 TEST_F(ProjectCommands, SaveWritesTheAutomaticNameRecordsItAndTheNextStartLoadsIt) {
   short firstGrid = 0, lastStandard = 0;
   {
-    auto program = start();
+    auto program = makeShownProgram();
     TFNav &main = program->FNav();
     firstGrid = main.state.GridLayer;
     lastStandard = main.state.EventNumberLayer;
@@ -105,7 +99,7 @@ TEST_F(ProjectCommands, SaveWritesTheAutomaticNameRecordsItAndTheNextStartLoadsI
               QStringLiteral("Sovrana  <") + QString::fromStdString(other.string()) + ">");
     EXPECT_EQ(settings().readString("FILE", "Last File Saved"), automaticName().string());
   }
-  auto program = start();
+  auto program = makeShownProgram();
   TFNav &main = program->FNav();
   // The project's layers come first, the new standard layers after them.
   EXPECT_EQ(main.fcad.LayerFindByName(QStringLiteral("Marvesta Grid")), firstGrid);
@@ -114,7 +108,7 @@ TEST_F(ProjectCommands, SaveWritesTheAutomaticNameRecordsItAndTheNextStartLoadsI
 }
 
 TEST_F(ProjectCommands, NewAnsweredNoKeepsTheMapAndYesEmptiesItAndAppendsSevenLayers) {
-  auto program = start();
+  auto program = makeShownProgram();
   TFNav &main = program->FNav();
   const MainState before = main.state;
   const int line = drawnLine(main);
@@ -143,7 +137,7 @@ TEST_F(ProjectCommands, NewAnsweredNoKeepsTheMapAndYesEmptiesItAndAppendsSevenLa
 }
 
 TEST_F(ProjectCommands, OpenReplacesTheMapAndKeepsTheCaptionAndTheLastSave) {
-  auto program = start();
+  auto program = makeShownProgram();
   TFNav &main = program->FNav();
   const int saved = drawnLine(main);
   main.Save1Click();
@@ -167,7 +161,7 @@ TEST_F(ProjectCommands, OpenReplacesTheMapAndKeepsTheCaptionAndTheLastSave) {
 
 TEST_F(ProjectCommands, DxfExportAndImportCarryTheMapThroughTheRealControl) {
   if (!testsupport::pythonHasModule("ezdxf")) HS_SKIP_MISSING("ezdxf is not installed");
-  auto program = start();
+  auto program = makeShownProgram();
   TFNav &main = program->FNav();
   drawnLine(main);
   main.fcad.DrawCircle(-50, 75, 12.5, main.state.TrackFixLayer);
@@ -199,7 +193,7 @@ TEST_F(ProjectCommands, DxfExportAndImportCarryTheMapThroughTheRealControl) {
 }
 
 TEST_F(ProjectCommands, ASaveWhoseFolderCannotBeMadeIsReportedAndNotRecorded) {
-  auto program = start();
+  auto program = makeShownProgram();
   // The root of the day folders is a file: no folder can be made below it.
   { std::ofstream(home() / "SOV") << "not a folder"; }
   TFNav &main = program->FNav();
@@ -213,7 +207,7 @@ TEST_F(ProjectCommands, ASaveWhoseFolderCannotBeMadeIsReportedAndNotRecorded) {
 }
 
 TEST_F(ProjectCommands, SaveCopiesTheProfileStagesOnlyWhileTheProfileIsInUse) {
-  auto program = start();
+  auto program = makeShownProgram();
   TFNav &main = program->FNav();
   TfSVP &svp = *program->windows().fSVP;
   svp.mRawSVData->setPlainText(QStringLiteral("1 1500\n2 1501"));
@@ -258,7 +252,7 @@ TEST_F(ProjectCommands, TheProfileStagesAreKeptUnderTheNameTheProgramIsGivenForT
 }
 
 TEST_F(ProjectCommands, TheCloseStepSavesClosesTheReceiversAndStoresPlacementsAndExtents) {
-  auto program = start();
+  auto program = makeShownProgram();
   TFNav &main = program->FNav();
   SovranaWindows &w = program->windows();
   bool closed = false;
@@ -294,7 +288,7 @@ TEST_F(ProjectCommands, TheCloseStepSavesClosesTheReceiversAndStoresPlacementsAn
 }
 
 TEST_F(ProjectCommands, MenuItemsOpenTheirWindows) {
-  auto program = start();
+  auto program = makeShownProgram();
   TFNav &main = program->FNav();
   SovranaWindows &w = program->windows();
   const std::pair<QAction *, QWidget *> items[] = {

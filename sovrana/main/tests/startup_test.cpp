@@ -23,16 +23,10 @@ protected:
   void writeSetting(const char *section, const char *key, const std::string &value) {
     ASSERT_TRUE(settings().writeString(section, key, value));
   }
-  std::unique_ptr<SovranaProgram> start() {
-    auto program = makeProgram();
-    program->FNav().show();
-    QCoreApplication::processEvents();
-    return program;
-  }
 };
 
 TEST_F(Startup, AFirstStartShowsTheFourWindowsAnEmptyMapAtTheDefaultExtentsAndMakesNoFolders) {
-  auto program = start();
+  auto program = makeShownProgram();
   TFNav &main = program->FNav();
   SovranaWindows &w = program->windows();
   // Every window exists.
@@ -82,7 +76,7 @@ TEST_F(Startup, StoredSettingsAreAppliedAndThePlacementKeptOnTheScreen) {
   writeSetting("FNav", "Top", std::to_string(screen.height() + 100));
   writeSetting("FNav", "Width", "700");
   writeSetting("FNav", "Height", "500");
-  auto program = start();
+  auto program = makeShownProgram();
   TFNav &main = program->FNav();
   EXPECT_FALSE(main.cGrid->isChecked());
   EXPECT_FALSE(main.state.LanguageTurkish);
@@ -97,7 +91,7 @@ TEST_F(Startup, StoredSettingsAreAppliedAndThePlacementKeptOnTheScreen) {
 
 TEST_F(Startup, ALastProjectThatCannotBeReadLeavesTheMapAsItIsWithoutAMessage) {
   writeSetting("FILE", "Last File Saved       ", (dir / "gone.sov").string());
-  auto program = start();
+  auto program = makeShownProgram();
   TFNav &main = program->FNav();
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(main.fcad.LayerFindByName(QStringLiteral("Marvesta Grid")), main.state.GridLayer);

@@ -154,13 +154,8 @@ std::string twoDecimals(double value) {
   return text;
 }
 
-class SurveyRun : public testing::MainWindowTest {
+class SurveyRun : public testing::ProgramTest {
 protected:
-  void TearDown() override {
-    program.reset();
-    MainWindowTest::TearDown();
-  }
-
   // A surveyor's settings file: both ports at 9600 Bd polled every 2 ms,
   // NMEA logs with date and time, the sounder on NMEA DPT, the gyro on, the
   // local grid above, the offsets (draft 0.45 m, 1520 m/s), the map loop at
@@ -218,8 +213,7 @@ protected:
   // the offsets window (shown at start) closed, a track mark every 5 map
   // ticks typed into the navigation settings, and Realtime pressed.
   void start() {
-    program = makeProgram();
-    main = &program->FNav();
+    startProgram();
     main->show();
     ASSERT_FALSE(main->state.LanguageTurkish);
     program->windows().Offsets->BitBtn3Click();
@@ -379,9 +373,6 @@ protected:
       if (d.time >= from && d.time < to) out.push_back(&d);
     return out;
   }
-
-  std::unique_ptr<SovranaProgram> program;
-  TFNav *main = nullptr;
 };
 
 TEST_F(SurveyRun, OneMinuteOfSurveyLeavesEverySoundingLoggedWithItsFixAndTheTrackInTheProject) {

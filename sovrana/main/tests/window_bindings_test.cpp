@@ -16,13 +16,12 @@
 namespace sovrana {
 namespace {
 
-class WindowBindings : public testing::MainWindowTest {
+class WindowBindings : public testing::ProgramTest {
 protected:
   void SetUp() override {
-    MainWindowTest::SetUp();
+    ProgramTest::SetUp();
     if (HasFatalFailure()) return;
-    program = makeProgram();
-    main = &program->FNav();
+    startProgram();
     main->show();
     QCoreApplication::processEvents();
   }
@@ -30,9 +29,6 @@ protected:
   std::filesystem::path automaticName() const {
     return folders().DayProjectFolder / "2014-03-05 1407.sov";
   }
-
-  std::unique_ptr<SovranaProgram> program;
-  TFNav *main = nullptr;
 };
 
 TEST_F(WindowBindings, TheToolBarsFileButtonsSaveTheAutomaticProjectAndOpenAChosenOne) {

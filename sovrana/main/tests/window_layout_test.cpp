@@ -87,8 +87,7 @@ void settle() {
     QApplication::processEvents();
 }
 
-class WindowLayout : public testing::MainWindowTest,
-                     public ::testing::WithParamInterface<LayoutCase> {
+class WindowLayout : public testing::ProgramTest, public ::testing::WithParamInterface<LayoutCase> {
 protected:
   // The device settings of a survey on ED50 in a UTM zone (the device
   // settings' fields are empty otherwise).
@@ -139,8 +138,6 @@ protected:
       label->setText(QString::fromUtf8(text));
     w.fRealtime->Speed->setText(QString::fromStdString(SpeedLabel(23.4))); // knots
   }
-
-  std::unique_ptr<SovranaProgram> program;
 };
 
 TEST_P(WindowLayout, ShowsEveryControlWholeAndApartWithinTheScreen) {

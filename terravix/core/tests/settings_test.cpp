@@ -114,13 +114,13 @@ TEST_F(SettingsFile, LocationBesideTheProgramFromTheEnvironmentOrInTheFallbackFo
   auto program = dir / "bin" / "terravix";
   std::filesystem::create_directories(program.parent_path());
   auto fallback = dir / "config";
-  EXPECT_EQ(locateSettingsFile(program, "/tmp/elsewhere.ini", fallback).path, "/tmp/elsewhere.ini");
-  SettingsLocation beside = locateSettingsFile(program, "", fallback);
+  EXPECT_EQ(LocateSettingsFile(program, "/tmp/elsewhere.ini", fallback).path, "/tmp/elsewhere.ini");
+  SettingsLocation beside = LocateSettingsFile(program, "", fallback);
   EXPECT_EQ(beside.path, dir / "bin" / "terravix.INI");
   EXPECT_FALSE(beside.fallback);
   // A program folder that cannot take the file (here: one that does not
   // exist, which even root cannot write into).
-  SettingsLocation moved = locateSettingsFile(dir / "gone" / "terravix", nullptr, fallback);
+  SettingsLocation moved = LocateSettingsFile(dir / "gone" / "terravix", nullptr, fallback);
   EXPECT_TRUE(moved.fallback);
   EXPECT_EQ(moved.path, fallback / "terravix.INI");
   EXPECT_TRUE(std::filesystem::is_directory(fallback));

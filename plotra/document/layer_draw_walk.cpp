@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <typeinfo>
 
 namespace plotra {
 
@@ -119,11 +120,13 @@ bool InLayerOrder(const std::vector<DrawEntry> &found, std::int32_t after,
   return true;
 }
 
-// Whether the shape is a plain point mark (see DrawEntry).
+// Whether the shape is a plain point mark (see DrawEntry): a point shape
+// itself, whose own Draw is what DrawPointMark does.
 bool IsPlainPoint(const CObjShape &shape) {
-  return shape.GetType() == kTypePoint && shape.OwnStyle() == nullptr && !shape.HasStickyPoints() &&
-         shape.ParentGroup() == -1 && !shape.IsSelected() && (shape.Action() & kActionShow) != 0 &&
-         shape.Layer() != nullptr && shape.Layer()->memberList == 0;
+  return typeid(shape) == typeid(CPointShape) && shape.OwnStyle() == nullptr &&
+         !shape.HasStickyPoints() && shape.ParentGroup() == -1 && !shape.IsSelected() &&
+         (shape.Action() & kActionShow) != 0 && shape.Layer() != nullptr &&
+         shape.Layer()->memberList == 0;
 }
 
 } // namespace

@@ -97,11 +97,7 @@ void CCadView::RenderViewToDc(gdi::DeviceContext &dc, std::int32_t left, std::in
                         view.right == device.right && view.bottom == device.bottom;
   if (rebuildBitmap != 0 || !offscreen_ || !sameSize) {
     const int w = std::max(0, view.right), h = std::max(0, view.bottom);
-    // A rebuild repaints every pixel: a bitmap of the right size is painted
-    // over, not made anew (a new one costs a page fault per 4 KiB on every
-    // redraw of a panning view).
-    if (!offscreen_ || offscreen_->width() != w || offscreen_->height() != h)
-      offscreen_ = std::make_unique<QImage>(w, h, QImage::Format_RGB32);
+    offscreen_ = std::make_unique<QImage>(w, h, QImage::Format_RGB32);
     pendingRect = DeviceRect{};
     transform.SetDeviceRect(view);
     if (scaleReady == 0 || !sameSize) {

@@ -332,17 +332,11 @@ bool PainterDeviceContext::StrokeOpen(std::span<const Point> points) {
     const std::int64_t dy = std::int64_t(points[1].y) - points[0].y;
     if (PenStamps::Stamped(width, std::int32_t(std::clamp<std::int64_t>(dx, -1 << 20, 1 << 20)),
                            std::int32_t(std::clamp<std::int64_t>(dy, -1 << 20, 1 << 20)))) {
-      // The stamps are kept per thread (bands paint on several), looked up
-      // once per context.
-      if (stamps_ == nullptr) {
-        thread_local PenStamps stamps;
-        stamps_ = &stamps;
-      }
       const Rect visible = VisibleArea();
       if (visible.Width() <= 0 || visible.Height() <= 0) return true;
-      WriteStamp(stamps_->Get(width, std::int32_t(dx), std::int32_t(dy)), points[0].x, points[0].y,
-                 qRgb(RedOf(pen.color), GreenOf(pen.color), BlueOf(pen.color)), pixels_,
-                 bytesPerLine_, visible.left, visible.top, visible.right, visible.bottom);
+      WriteStamp(PenStamps::Get(width, std::int32_t(dx), std::int32_t(dy)), points[0].x,
+                 points[0].y, qRgb(RedOf(pen.color), GreenOf(pen.color), BlueOf(pen.color)),
+                 pixels_, bytesPerLine_, visible.left, visible.top, visible.right, visible.bottom);
       return true;
     }
   }

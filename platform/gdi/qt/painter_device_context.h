@@ -20,7 +20,6 @@ class QPainterPath;
 namespace platform::gdi {
 
 struct FontData;
-class PenStamps;
 
 class PainterDeviceContext : public DeviceContext {
 public:
@@ -72,7 +71,6 @@ private:
   bool raster_ = true;      // pixels (an image), not vectors (a printer)
   uchar *pixels_ = nullptr; // a 32-bit image's memory, else null
   qsizetype bytesPerLine_ = 0;
-  PenStamps *stamps_ = nullptr; // this thread's, once a stamp is drawn
   // The clip and background last passed to the painter.
   struct Applied {
     std::optional<Rect> clip;

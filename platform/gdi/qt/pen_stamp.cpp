@@ -7,6 +7,9 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <memory>
 
 namespace platform::gdi {
 
@@ -69,18 +72,32 @@ PenStamp MakeStamp(std::int32_t width, std::int32_t dx, std::int32_t dy) {
   return stamp;
 }
 
+constexpr std::int32_t kSide = 2 * PenStamps::kMaxReach + 1;
+constexpr std::size_t kStampCount = std::size_t(PenStamps::kMaxWidth - 1) * kSide * kSide;
+
+// The stamps made so far, by width, dy and dx; freed when the program
+// ends.
+struct StampTable {
+  std::array<std::atomic<const PenStamp *>, kStampCount> stamps{};
+  ~StampTable() {
+    for (auto &slot : stamps)
+      delete slot.load();
+  }
+};
+
 } // namespace
 
-PenStamps::PenStamps() : stamps_(std::size_t(kMaxWidth - 1) * kSide * kSide) {}
-
-PenStamps::~PenStamps() = default;
-
 const PenStamp &PenStamps::Get(std::int32_t width, std::int32_t dx, std::int32_t dy) {
+  static StampTable table;
   const std::size_t at = (std::size_t(width - 2) * kSide + std::size_t(dy + kMaxReach)) * kSide +
                          std::size_t(dx + kMaxReach);
-  std::unique_ptr<PenStamp> &stamp = stamps_[at];
-  if (!stamp) stamp = std::make_unique<PenStamp>(MakeStamp(width, dx, dy));
-  return *stamp;
+  std::atomic<const PenStamp *> &slot = table.stamps[at];
+  if (const PenStamp *stamp = slot.load(std::memory_order_acquire)) return *stamp;
+  auto made = std::make_unique<const PenStamp>(MakeStamp(width, dx, dy));
+  const PenStamp *expected = nullptr;
+  if (slot.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel))
+    return *made.release();
+  return *expected; // another thread made it first; the same pixels
 }
 
 void WriteStamp(const PenStamp &stamp, std::int32_t x, std::int32_t y, std::uint32_t pixel,

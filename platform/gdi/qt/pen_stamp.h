@@ -20,7 +20,6 @@
 #include "platform/gdi/types.h"
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -50,16 +49,15 @@ struct PenStamp {
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// The stamps of every thread, each made once on first use and kept for the
+// life of the program (at most kMaxWidth - 1 widths of 17 x 17 segments,
+// a few hundred bytes each). Threads that paint bands of one image share
+// them; a stamp made by two threads at once is kept once.
 class PenStamps {
 public:
   // The widest pen and the longest segment (in either direction) stamped.
   static constexpr std::int32_t kMaxWidth = 16;
   static constexpr std::int32_t kMaxReach = 8;
-
-  PenStamps();
-  ~PenStamps();
-  PenStamps(const PenStamps &) = delete;
-  PenStamps &operator=(const PenStamps &) = delete;
 
   // Whether a segment of this pen width and extent has a stamp.
   static bool Stamped(std::int32_t width, std::int32_t dx, std::int32_t dy) {
@@ -67,12 +65,8 @@ public:
            dy >= -kMaxReach && dy <= kMaxReach;
   }
 
-  // The stamp for a segment Stamped() accepts, made on first use.
-  const PenStamp &Get(std::int32_t width, std::int32_t dx, std::int32_t dy);
-
-private:
-  static constexpr std::int32_t kSide = 2 * kMaxReach + 1;
-  std::vector<std::unique_ptr<PenStamp>> stamps_; // by width, dy, dx
+  // The stamp for a segment Stamped() accepts.
+  static const PenStamp &Get(std::int32_t width, std::int32_t dx, std::int32_t dy);
 };
 
 // Writes `stamp` at (x, y) into 32-bit pixels, only inside the box

@@ -131,6 +131,19 @@ bool IsPlainPoint(const CObjShape &shape) {
 
 } // namespace
 
+// ---- DrawScratch ----
+
+void DrawScratch::FitTo(std::size_t found) {
+  // Kept while it is of the size paints need; a paint of a whole large
+  // drawing leaves no hundreds of megabytes behind once the view is
+  // closer again.
+  if (entries.capacity() <= kKeptEntries || entries.capacity() / 4 <= found) return;
+  std::vector<DrawEntry>().swap(entries);
+  std::vector<DrawEntry>().swap(spare);
+  std::vector<std::uint32_t>().swap(layerOf);
+  if (items.capacity() / 4 > found) items.shrink_to_fit();
+}
+
 // ---- DrawingQuery ----
 
 DrawingQuery::DrawingQuery(CadBuf &drawing, const DeviceRect &area, ShapeView &view,
@@ -150,6 +163,7 @@ DrawingQuery::DrawingQuery(CadBuf &drawing, const DeviceRect &area, ShapeView &v
     return;
   std::vector<SpatialItem *> &items = scratch.items;
   drawing.Index().FindInto(window, items);
+  scratch.FitTo(items.size());
   // Each shape found, read once, with the layer it is on.
   std::vector<DrawEntry> &entries = scratch.spare;
   std::vector<std::uint32_t> &layerOf = scratch.layerOf;

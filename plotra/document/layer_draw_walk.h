@@ -53,6 +53,12 @@ struct DrawEntry {
 // to the next: a day's track fills megabytes of it, and memory mapped
 // afresh on every paint costs a page fault every 4 KiB.
 struct DrawScratch {
+  // Memory for this many entries is always kept; more only while a paint
+  // finds at least a quarter as many shapes.
+  static constexpr std::size_t kKeptEntries = std::size_t(1) << 18;
+  // Lets go of what is far more than a paint finding `found` shapes needs.
+  void FitTo(std::size_t found);
+
   std::vector<SpatialItem *> items;
   std::vector<DrawEntry> entries;
   std::vector<DrawEntry> spare;

@@ -189,6 +189,28 @@ TEST(LargeLayers, TheIndexHandsADrawTheShapesAWalkOfTheWholeListWould) {
   }
 }
 
+TEST(LargeLayers, ThePaintsSearchKeepsMemoryOfTheSizeItNeedsAndLetsGoOfFarMore) {
+  constexpr std::size_t kKept = DrawScratch::kKeptEntries;
+  const struct {
+    std::size_t held, found;
+    bool kept;
+  } cases[] = {
+      {kKept, 0, true},         // what every drawing may keep
+      {4 * kKept, kKept, true}, // a paint of a quarter of it
+      {4 * kKept, kKept - 1, false},
+      {16 * kKept, 10, false}, // the whole drawing, then a close view
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.held << " held, " << c.found << " found");
+    DrawScratch scratch;
+    scratch.entries.reserve(c.held);
+    scratch.spare.reserve(c.held);
+    scratch.FitTo(c.found);
+    EXPECT_EQ(scratch.entries.capacity() >= c.held, c.kept);
+    EXPECT_EQ(scratch.spare.capacity() >= c.held, c.kept);
+  }
+}
+
 TEST(LargeLayers, ALayerPenSetToWhatItIsAsksForNothingAndANewWidthMeasuresEveryShape) {
   TrackScene s;
   CCadView &v = s.view;

@@ -166,12 +166,17 @@ void CadLayer::Draw(platform::gdi::DeviceContext &dc, const DeviceRect &clip, Sh
   // Plain point marks (a day's track) draw with the layer's own style.
   const PackedStyle layerStyle = view.LayerStyle(this);
   const std::int32_t layerPenReach = layerStyle.PenWidth() / 2;
+  bool plainStyleSelected = false;
   for (CObjShape *shape = walk.Next(area); shape != nullptr; shape = walk.Next(area)) {
     if (const CadPoint *point = walk.PlainPoint(); point != nullptr && !cull) {
-      view.ApplyStyle(dc, layerStyle, applied);
+      // A mark changes nothing of the context's pen, brush or colours: a
+      // run of marks selects the layer's style once.
+      if (!plainStyleSelected) view.ApplyStyle(dc, layerStyle, applied);
+      plainStyleSelected = true;
       DrawPointMark(dc, area, view.transform, *point, [layerPenReach] { return layerPenReach; });
       continue;
     }
+    plainStyleSelected = false; // any other shape may select what it draws with
     if (shape->IsSelected() || (shape->Action() & kActionShow) == 0) continue;
     if (cull) {
       DeviceRect r;

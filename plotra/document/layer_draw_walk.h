@@ -45,10 +45,6 @@ struct DrawEntry {
   CadPoint point{};
 };
 
-// One search of the drawing's index for the area a draw starts with, shared
-// by the layers drawn over it: a day's track lies on several layers, and
-// each searching the index alone would find every layer's shapes again.
-// Holds, per layer, the shapes found in the layer's drawing order.
 // Memory the drawing's search works in, kept by the drawing from one paint
 // to the next: a day's track fills megabytes of it, and memory mapped
 // afresh on every paint costs a page fault every 4 KiB.
@@ -65,6 +61,10 @@ struct DrawScratch {
   std::vector<std::uint32_t> layerOf; // per item found, its layer's stretch
 };
 
+// One search of the drawing's index for the area a draw starts with, shared
+// by the layers drawn over it: a day's track lies on several layers, and
+// each searching the index alone would find every layer's shapes again.
+// Holds, per layer, the shapes found in the layer's drawing order.
 class DrawingQuery {
 public:
   // Searches when a layer walk could ask the index for `area` (the shapes'

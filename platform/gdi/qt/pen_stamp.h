@@ -49,7 +49,7 @@ struct PenStamp {
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// The stamps of every thread, each made once on first use and kept for the
+// The stamps, shared by every thread: each made once on first use and kept for the
 // life of the program (at most kMaxWidth - 1 widths of 17 x 17 segments,
 // a few hundred bytes each). Threads that paint bands of one image share
 // them; a stamp made by two threads at once is kept once.

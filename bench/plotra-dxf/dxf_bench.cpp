@@ -3,6 +3,8 @@
 // drawing as DXF (through the temporary file, synced and renamed). The
 // same file read by ezdxf (Debian's python3-ezdxf), timed inside Python,
 // gives the comparison: ezdxf_over_plotra is ezdxf's time over ours.
+#include "bench/support/offscreen_application.h"
+#include "bench/support/viewed_drawing.h"
 #include "platform/io/whole_file.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/shape_rect.h"
@@ -10,7 +12,6 @@
 #include "plotra/dxf/dxf_import.h"
 #include "plotra/dxf/dxf_writer.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -29,24 +30,7 @@ using namespace plotra;
 
 constexpr int kLines = 100000;
 
-QGuiApplication &App() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "plotra_dxf_bench";
-  static char *argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
-}
-
-struct Drawing {
-  CadBuf buf;
-  ShapeView view;
-  Drawing() {
-    view.buffer = &buf;
-    view.transform.SetDeviceRect(1920, 1080);
-    view.transform.SetWorldWindow(0, 100000, 100000, 0, 0);
-    view.fonts.AddDefaultFont(view.transform);
-  }
+struct Drawing : bench_support::ViewedDrawing {
   DxfDrawing Target() { return {buf, view}; }
 };
 
@@ -80,7 +64,7 @@ std::string Folder() {
 
 const std::string &FilePath() {
   static const std::string path = [] {
-    App();
+    bench_support::OffscreenApplication();
     const std::string p = Folder() + "/lines.dxf";
     if (!SaveDxfFile(p, LineDrawing()->Target())) std::abort();
     return p;
@@ -125,7 +109,7 @@ void BM_ReadModelOnly(benchmark::State &state) {
 BENCHMARK(BM_ReadModelOnly)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 void BM_Write(benchmark::State &state) {
-  App();
+  bench_support::OffscreenApplication();
   const auto d = LineDrawing();
   const std::string path = Folder() + "/written.dxf";
   for (auto _ : state) {

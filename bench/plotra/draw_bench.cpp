@@ -1,10 +1,10 @@
 // Drawing 100,000 line shapes into a 1920 x 1080 image through the device
 // context, as the view's off-screen bitmap is painted.
+#include "bench/support/offscreen_application.h"
 #include "platform/gdi/qt/painter_device_context.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_view.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -20,16 +20,8 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kLines = 100000;
 
-QGuiApplication &App() {
-  static int argc = 1;
-  static char name[] = "plotra_draw_bench";
-  static char *argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
-}
-
 void BM_DrawLines(benchmark::State &state) {
-  App();
+  bench_support::OffscreenApplication();
   ShapeView view;
   view.transform.SetDeviceRect(kWidth, kHeight);
   view.transform.SetWorldWindow(0, 1000, 2000, 0, 0); // a 2 km sheet

@@ -1,12 +1,13 @@
 // Saving and loading a drawing of 1,000,000 line shapes in the native
 // drawing file: encoding, writing through the temporary file, reading and
 // rebuilding the drawing (numbers, spatial index).
+#include "bench/support/offscreen_application.h"
+#include "bench/support/viewed_drawing.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/drawing_file.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_view.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -23,25 +24,8 @@ using namespace plotra;
 
 constexpr int kLines = 1000000;
 
-QGuiApplication &App() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "plotra_drawing_file_bench";
-  static char *argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
-}
-
-struct Drawing {
-  CadBuf buf;
-  ShapeView view;
+struct Drawing : bench_support::ViewedDrawing {
   DrawingViewState state;
-  Drawing() {
-    view.buffer = &buf;
-    view.transform.SetDeviceRect(1920, 1080);
-    view.transform.SetWorldWindow(0, 100000, 100000, 0, 0);
-    view.fonts.AddDefaultFont(view.transform);
-  }
   DrawingTarget Target() { return {buf, view, state}; }
 };
 
@@ -65,7 +49,7 @@ std::string TempPath() {
 }
 
 void BM_SaveMillionLines(benchmark::State &state) {
-  App();
+  bench_support::OffscreenApplication();
   Drawing d;
   FillLines(d);
   const std::string path = TempPath();
@@ -81,7 +65,7 @@ void BM_SaveMillionLines(benchmark::State &state) {
 BENCHMARK(BM_SaveMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadMillionLines(benchmark::State &state) {
-  App();
+  bench_support::OffscreenApplication();
   const std::string path = TempPath();
   std::uintmax_t bytes = 0;
   {

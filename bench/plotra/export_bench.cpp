@@ -1,6 +1,7 @@
 // Exporting a 3840 x 2160 view of a drawing of 100,000 shapes as PNG and
 // GIF: the whole export as the view runs it (render, convert, encode,
 // write the file), and its steps one by one.
+#include "bench/support/offscreen_application.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/export/compress_gif.h"
 #include "plotra/export/image_export.h"
@@ -9,7 +10,6 @@
 #include "plotra/view/cad_view.h"
 #include "plotra/view/image_export_frame.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -26,19 +26,11 @@ constexpr std::int16_t kWidth = 3840;
 constexpr std::int16_t kHeight = 2160;
 constexpr int kShapes = 100000;
 
-QGuiApplication &App() {
-  static int argc = 1;
-  static char name[] = "plotra_export_bench";
-  static char *argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
-}
-
 // Lines, filled rectangles and filled ellipses in six styles scattered over
 // a sheet of 2 km x 1.125 km that fills the view.
 CCadView &View() {
   static std::unique_ptr<CCadView> view = [] {
-    App();
+    bench_support::OffscreenApplication();
     auto v = std::make_unique<CCadView>();
     v->transform.SetDeviceRect(kWidth, kHeight);
     v->transform.SetWorldWindow(0, 1125, 2000, 0, 0);

@@ -3,13 +3,13 @@
 // through the control's IPlotra function table (DrawLine, WorldExtents), as
 // a compiled host calls it, and through the view operations those members
 // call, so that the difference is what the automation layer costs.
+#include "bench/support/offscreen_application.h"
 #include "plotra/control/plotra_control.h"
 #include "plotra/view/cad_view.h"
 #include "plotra/view/view_ops_create.h"
 #include "plotra/view/view_ops_layers.h"
 #include "plotra/view/view_ops_world.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -23,14 +23,6 @@ using namespace plotra;
 constexpr int kLines = 100000;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-
-QGuiApplication &App() {
-  static int argc = 1;
-  static char name[] = "plotra_host_draw_bench";
-  static char *argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
-}
 
 struct Segment {
   double x1, y1, x2, y2;
@@ -75,7 +67,7 @@ void Report(benchmark::State &state, int phase) {
 }
 
 void BM_HostDrawLine(benchmark::State &state) {
-  App();
+  bench_support::OffscreenApplication();
   const bool render = state.range(0) == 1;
   const std::vector<Segment> &segments = Segments();
   for (auto _ : state) {
@@ -100,7 +92,7 @@ void BM_HostDrawLine(benchmark::State &state) {
 BENCHMARK(BM_HostDrawLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ViewDrawLine(benchmark::State &state) {
-  App();
+  bench_support::OffscreenApplication();
   const bool render = state.range(0) == 1;
   const std::vector<Segment> &segments = Segments();
   for (auto _ : state) {

@@ -330,8 +330,7 @@ bool PainterDeviceContext::StrokeOpen(std::span<const Point> points) {
     // straight into the image, has the pixels the painter would set.
     const std::int64_t dx = std::int64_t(points[1].x) - points[0].x;
     const std::int64_t dy = std::int64_t(points[1].y) - points[0].y;
-    if (PenStamps::Stamped(width, std::int32_t(std::clamp<std::int64_t>(dx, -1 << 20, 1 << 20)),
-                           std::int32_t(std::clamp<std::int64_t>(dy, -1 << 20, 1 << 20)))) {
+    if (PenStamps::Stamped(width, dx, dy)) {
       const Rect visible = VisibleArea();
       if (visible.Width() <= 0 || visible.Height() <= 0) return true;
       WriteStamp(PenStamps::Get(width, std::int32_t(dx), std::int32_t(dy)), points[0].x,

@@ -59,8 +59,10 @@ public:
   static constexpr std::int32_t kMaxWidth = 16;
   static constexpr std::int32_t kMaxReach = 8;
 
-  // Whether a segment of this pen width and extent has a stamp.
-  static bool Stamped(std::int32_t width, std::int32_t dx, std::int32_t dy) {
+  // Whether a segment of this pen width and extent has a stamp (the extent
+  // in 64 bits: the ends of a segment may lie at either end of the 32-bit
+  // range).
+  static bool Stamped(std::int32_t width, std::int64_t dx, std::int64_t dy) {
     return width > 1 && width <= kMaxWidth && dx >= -kMaxReach && dx <= kMaxReach &&
            dy >= -kMaxReach && dy <= kMaxReach;
   }

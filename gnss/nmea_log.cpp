@@ -1,8 +1,6 @@
 #include "gnss/nmea_log.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/io/log_syncer.h"
 
 namespace gnss {
 
@@ -21,22 +19,7 @@ std::string NmeaLogLine(std::string_view sentence, bool withDateTime, const TFor
 }
 
 bool AppendToFile(const std::string &fileName, std::string_view line) {
-  if (fileName.empty()) return false;
-  int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = true;
-  std::size_t written = 0;
-  while (written < line.size()) {
-    ssize_t n = ::write(fd, line.data() + written, line.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    written += std::size_t(n);
-  }
-  if (::close(fd) != 0) ok = false;
-  return ok;
+  return static_cast<bool>(platform::io::AppendLogText(fileName, line));
 }
 
 } // namespace gnss

@@ -1,6 +1,7 @@
 // The NMEA log: one line per accepted sentence, optionally stamped with the
 // computer's local date and time, appended to a text file that is opened and
-// closed for every line so that each line is on disk when the call returns.
+// closed for every line; the shared log syncer brings each line to the disk
+// within a second (a new log file with its folder entry).
 #pragma once
 
 #include "gnss/date_time_format.h"

@@ -1,5 +1,7 @@
 #include "platform/io/whole_file.h"
 
+#include "platform/io/file_steps.h"
+
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -14,17 +16,6 @@
 namespace platform::io {
 
 namespace {
-
-int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    bytes = bytes.subspan(std::size_t(n));
-  }
-  return 0;
-}
 
 // Makes and opens a new file beside `path` whose name no file has, with
 // `mode` less the umask (the kernel applies it, so the umask is never read
@@ -113,12 +104,7 @@ FileResult ReplaceFile(const std::string &path, std::span<const std::uint8_t> by
     return FileResult{error, step};
   }
   // The rename itself reaches the disk with the folder.
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  SyncFolder(FolderOf(path));
   return FileResult{};
 }
 

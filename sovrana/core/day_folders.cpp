@@ -1,5 +1,7 @@
 #include "sovrana/core/day_folders.h"
 
+#include "platform/io/log_syncer.h"
+
 #include <system_error>
 
 namespace sovrana {
@@ -42,8 +44,8 @@ FolderResult CreateDataFolders(const DayFolders &folders) {
         &folders.DaySvpFolder}) {
     std::error_code ec;
     if (std::filesystem::is_directory(*folder, ec)) continue;
-    if (!std::filesystem::create_directory(*folder, ec) &&
-        !std::filesystem::is_directory(*folder)) {
+    // Made durable with the logs: a folder lost in a power cut loses them.
+    if (!platform::io::MakeFolder(folder->string())) {
       FolderResult result;
       result.ok = false;
       result.failedFolder = *folder;

@@ -1,5 +1,7 @@
 #include "sovrana/core/text_files.h"
 
+#include "platform/io/log_syncer.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -7,27 +9,8 @@
 
 namespace sovrana {
 
-namespace {
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-} // namespace
-
 bool AppendToLog(const std::filesystem::path &path, std::string_view text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const bool ok = writeAll(fd, text);
-  return ::close(fd) == 0 && ok;
+  return static_cast<bool>(platform::io::AppendLogText(path.string(), text));
 }
 
 std::string WithCrLf(std::string_view text) {

@@ -13,9 +13,9 @@
 
 namespace sovrana {
 
-// Appends `text` to the file (created when missing) and closes it, so that
-// the text is on disk when the call returns. False when the file cannot be
-// opened or written.
+// Appends `text` to the file (created when missing) and closes it; the
+// shared log syncer brings it to the disk within a second. False when the
+// file cannot be opened or written.
 bool AppendToLog(const std::filesystem::path &path, std::string_view text);
 
 // The text with every line feed that is not already preceded by a carriage

@@ -7,12 +7,14 @@
 #include "sovrana/core/themes.h"
 #include "sovrana/windows/theme_window.h"
 
+#include "platform/io/log_syncer.h"
 #include "platform/log/log.h"
 #include "platform/profile/profile_file.h"
 
 #include <QApplication>
 
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -82,6 +84,11 @@ int RunSovrana(int argc, char **argv) {
     platform::log::Event("sovrana", "the program's folder cannot take the settings file; using " +
                                         paths.settings.path.string());
   }
+  // A log whose lines the disk refuses is told where failures go.
+  platform::io::SharedLogSyncer().SetFailureReport([](const std::string &path, int error) {
+    platform::log::Event("sovrana", "a log could not be brought to the disk: " + path + ": " +
+                                        std::strerror(error));
+  });
   const std::string theme =
       platform::profile::ProfileFile(paths.settings.path)
           .readString("APPLICATION", kThemeStyleKey, std::string(kDefaultThemeName));
@@ -109,6 +116,8 @@ int RunSovrana(int argc, char **argv) {
   } catch (...) {
     ShowStartError(QString());
   }
+  // The last lines of every log on the disk before the program ends.
+  platform::io::SharedLogSyncer().Flush();
   return 0;
 }
 

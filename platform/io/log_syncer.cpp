@@ -1,0 +1,156 @@
+#include "platform/io/log_syncer.h"
+
+#include "platform/io/file_steps.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+namespace platform::io {
+
+LogSyncer::Calls LogSyncer::SystemCalls() {
+  return Calls{[](int fd) { return ::fdatasync(fd); }, [](int fd) { return ::fsync(fd); }};
+}
+
+LogSyncer::LogSyncer(std::chrono::milliseconds window, Calls calls)
+    : window_(window), calls_(std::move(calls)) {
+  worker_ = std::thread([this] { run(); });
+}
+
+LogSyncer::~LogSyncer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  worker_.join(); // the worker syncs what is pending before it ends
+}
+
+void LogSyncer::Written(const std::string &file) {
+  {
+    std::lock_guard lock(mutex_);
+    if (pending_.empty()) due_ = std::chrono::steady_clock::now() + window_;
+    pending_.files.insert(file);
+  }
+  wake_.notify_all();
+}
+
+void LogSyncer::Created(const std::string &path) {
+  {
+    std::lock_guard lock(mutex_);
+    if (pending_.empty()) due_ = std::chrono::steady_clock::now() + window_;
+    pending_.folders.insert(FolderOf(path));
+  }
+  wake_.notify_all();
+}
+
+void LogSyncer::Flush() {
+  std::unique_lock lock(mutex_);
+  syncPending(lock);
+  // A batch the worker took before this call may still be on its way.
+  settled_.wait(lock, [this] { return inFlight_ == 0; });
+}
+
+void LogSyncer::SetFailureReport(FailureReport report) {
+  std::lock_guard lock(mutex_);
+  failureReport_ = std::move(report);
+}
+
+std::size_t LogSyncer::SyncCount() const {
+  std::lock_guard lock(mutex_);
+  return syncs_;
+}
+
+void LogSyncer::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (stopping_) {
+      syncPending(lock);
+      return;
+    }
+    if (pending_.empty()) {
+      wake_.wait(lock);
+      continue;
+    }
+    if (wake_.wait_until(lock, due_, [this] { return stopping_; })) continue;
+    syncPending(lock);
+  }
+}
+
+void LogSyncer::syncPending(std::unique_lock<std::mutex> &lock) {
+  if (pending_.empty()) return;
+  Pending batch = std::exchange(pending_, Pending{});
+  ++inFlight_;
+  lock.unlock();
+  std::size_t syncs = 0;
+  std::vector<std::pair<std::string, int>> results;
+  for (const std::string &file : batch.files) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // A log removed since it was written has nothing left to bring down.
+    if (fd < 0) continue;
+    const int error = calls_.syncData(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    ++syncs;
+    results.emplace_back(file, error);
+  }
+  // The folders after the files: a new file's entry then names bytes that
+  // are already down.
+  for (const std::string &folder : batch.folders) {
+    const int error = SyncFolder(folder, calls_.syncFolder);
+    if (error == ENOENT) continue;
+    ++syncs;
+    results.emplace_back(folder, error);
+  }
+  lock.lock();
+  syncs_ += syncs;
+  --inFlight_;
+  for (const auto &[path, error] : results)
+    report(path, error);
+  settled_.notify_all();
+}
+
+void LogSyncer::report(const std::string &path, int error) {
+  if (error == 0) {
+    failing_.erase(path);
+    return;
+  }
+  if (!failing_.insert(path).second || !failureReport_) return;
+  failureReport_(path, error);
+}
+
+LogSyncer &SharedLogSyncer() {
+  static LogSyncer syncer;
+  return syncer;
+}
+
+AppendResult AppendLogText(const std::string &path, std::string_view text, LogSyncer &syncer) {
+  if (path.empty()) return {ENOENT};
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  bool made = false;
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    made = fd >= 0;
+  }
+  if (fd < 0) return {errno};
+  int error =
+      WriteAll(fd, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (made) syncer.Created(path);
+  if (!text.empty()) syncer.Written(path);
+  return {error};
+}
+
+bool MakeFolder(const std::string &path, LogSyncer &syncer) {
+  if (::mkdir(path.c_str(), 0777) == 0) {
+    syncer.Created(path);
+    return true;
+  }
+  struct stat info {};
+  return errno == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace platform::io

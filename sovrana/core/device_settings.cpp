@@ -71,6 +71,8 @@ std::span<const GeodeticField> GeodeticFields() {
 
 std::optional<FieldError> CheckGeodeticFields(const GeodeticFieldTexts &fields) {
   for (const GeodeticField &field : kGeodeticFields) {
+    // Not typed yet: the map asks for it when it needs it.
+    if (trimmed(fields.*field.text).empty()) continue;
     const FieldResult<double> value = NumberField(fields.*field.text, field.control, field.label);
     if (const auto *error = std::get_if<FieldError>(&value)) return *error;
   }

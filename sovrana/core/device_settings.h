@@ -55,7 +55,9 @@ struct GeodeticField {
 // "X_Rotation" ... "False_Northing".
 std::span<const GeodeticField> GeodeticFields();
 
-// The first geodetic field whose text is not a number, named by its label.
+// The first geodetic field whose text is not a number, named by its label;
+// an empty field (blanks only) is no error here: the ports can be saved
+// before the datum is known, and the map loop names what it lacks.
 std::optional<FieldError> CheckGeodeticFields(const GeodeticFieldTexts &fields);
 
 // ---- conversions of the port fields ------------------------------------

@@ -20,6 +20,12 @@ std::string FieldError::message(bool turkish) const {
                    : label + ": " + quoted + " must be greater than 0.";
   case Problem::OutOfRange:
     return label + ": " + quoted + " " + detail;
+  case Problem::Empty:
+    return turkish ? label + ": değer girilmemiş; haritada teknenin gösterilmesi için gereklidir."
+                   : label + ": no value; the map needs it to show the vessel.";
+  case Problem::UsedInstead:
+    return turkish ? label + ": " + quoted + " kullanılamıyor; yerine " + detail + " kullanılıyor."
+                   : label + ": " + quoted + " cannot be used; " + detail + " is used instead.";
   case Problem::Other:
     return detail;
   }

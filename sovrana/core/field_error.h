@@ -20,6 +20,8 @@ struct FieldError {
     NotAWholeNumber,
     NotPositive,
     OutOfRange,
+    Empty,       // nothing typed where the map needs a value
+    UsedInstead, // cannot be used as it stands; `detail` is what is used instead
     Other
   } problem = Problem::NotANumber;
   std::string detail; // for OutOfRange and Other: what is allowed

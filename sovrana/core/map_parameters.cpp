@@ -45,12 +45,19 @@ FieldResult<MapParameters> ComposeMapParameters(const GeodeticFieldTexts &g,
       {&v.edLArrow, "edLArrow", "Arrow's sideward length", &p.vessel.arrowHalfWidth},
       {&v.edBArrow, "edBArrow", "Arrow's longitudal length", &p.vessel.arrowLength},
   }};
+  const auto empty = [](const std::string &text, const char *control,
+                        const char *label) -> std::optional<FieldError> {
+    if (text.find_first_not_of(" \t") != std::string::npos) return std::nullopt;
+    return FieldError{control, label, text, FieldError::Problem::Empty, {}};
+  };
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     if (i == 14) { // the circle count is read between the geodetic and the length fields
+      if (auto error = empty(v.edAmount, "edAmount", "Total number of circles")) return *error;
       auto count = IntegerField(v.edAmount, "edAmount", "Total number of circles");
       if (auto *error = std::get_if<FieldError>(&count)) return *error;
       p.vessel.circles = std::get<std::int64_t>(count);
     }
+    if (auto error = empty(*numbers[i].text, numbers[i].control, numbers[i].label)) return *error;
     auto value = NumberField(*numbers[i].text, numbers[i].control, numbers[i].label);
     if (auto *error = std::get_if<FieldError>(&value)) return *error;
     *numbers[i].value = std::get<double>(value);

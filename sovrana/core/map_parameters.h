@@ -44,9 +44,9 @@ struct MapParameters {
 };
 
 // Every field checked in the order the loop reads them (the geodetic edits,
-// then the vessel shape); the first that is not a number (the circle count:
-// not a whole number) is the error, and nothing is composed. The texts go
-// into the parameter texts as typed.
+// then the vessel shape); the first that is empty or not a number (the
+// circle count: not a whole number) is the error, and nothing is composed.
+// The texts go into the parameter texts as typed.
 FieldResult<MapParameters> ComposeMapParameters(const GeodeticFieldTexts &geodetic,
                                                 const VesselShapeTexts &vessel);
 

@@ -63,7 +63,7 @@ TEST(HandSetLockWord, ActsOnlyOnTheExactWords) {
     EXPECT_EQ(HandSetLockWord(other), std::nullopt) << other;
 }
 
-TEST(GeodeticFields, TheFirstFieldThatIsNoNumberIsNamed) {
+TEST(GeodeticFields, TheFirstFieldThatIsNoNumberIsNamedAndEmptyFieldsWait) {
   GeodeticFieldTexts fields{"6378137", "0.0033528106647474",
                             "0",       "0",
                             "0",       "0",
@@ -78,6 +78,16 @@ TEST(GeodeticFields, TheFirstFieldThatIsNoNumberIsNamed) {
   ASSERT_TRUE(error);
   EXPECT_EQ(error->control, "edSF");
   EXPECT_EQ(error->message(false), "Scale Factor: '0,9996' is not a valid number.");
+
+  // A first start: nothing typed yet, or blanks, is no reason to refuse.
+  EXPECT_FALSE(CheckGeodeticFields(GeodeticFieldTexts{}));
+  GeodeticFieldTexts partly{};
+  partly.edSMA = "6378388";
+  partly.edCM = " ";
+  EXPECT_FALSE(CheckGeodeticFields(partly));
+  partly.edRX = "x";
+  ASSERT_TRUE(CheckGeodeticFields(partly));
+  EXPECT_EQ(CheckGeodeticFields(partly)->control, "edRX");
 }
 
 TEST(GeodeticFields, AreKeyedInTheOrderOfTheFile) {

@@ -209,19 +209,39 @@ TEST(MapParameters, ComposeTheTextsOfTheGeodeticLibrary) {
   EXPECT_EQ(p.vessel.arrowHalfWidth, 10);
 }
 
-TEST(MapParameters, NameTheFirstFieldThatIsNoNumber) {
-  GeodeticFieldTexts g = utm35OnInternational();
-  g.edRZ = "";
-  auto result = ComposeMapParameters(g, defaultShape());
-  ASSERT_TRUE(std::holds_alternative<FieldError>(result));
-  EXPECT_EQ(std::get<FieldError>(result).control, "edRZ");
-  EXPECT_EQ(std::get<FieldError>(result).message(false), "Z Rotation: '' is not a valid number.");
+TEST(MapParameters, NameTheFirstFieldThatIsEmptyOrNoNumber) {
+  struct Case {
+    const char *text;
+    const char *english, *turkish;
+  };
+  const Case cases[] = {
+      {"", "Z Rotation: no value; the map needs it to show the vessel.",
+       "Z Rotation: değer girilmemiş; haritada teknenin gösterilmesi için gereklidir."},
+      {"  ", "Z Rotation: no value; the map needs it to show the vessel.", nullptr},
+      {"0,3", "Z Rotation: '0,3' is not a valid number.",
+       "Z Rotation: '0,3' geçerli bir sayı değil."},
+  };
+  for (const Case &c : cases) {
+    GeodeticFieldTexts g = utm35OnInternational();
+    g.edRZ = c.text;
+    g.edFN = ""; // a later field: the first is named
+    const auto result = ComposeMapParameters(g, defaultShape());
+    ASSERT_TRUE(std::holds_alternative<FieldError>(result)) << c.text;
+    const FieldError &error = std::get<FieldError>(result);
+    EXPECT_EQ(error.control, "edRZ");
+    EXPECT_EQ(error.message(false), c.english);
+    if (c.turkish) {
+      EXPECT_EQ(error.message(true), c.turkish);
+    }
+  }
 
-  VesselShapeTexts v = defaultShape();
-  v.edAmount = "2.5";
-  result = ComposeMapParameters(utm35OnInternational(), v);
-  ASSERT_TRUE(std::holds_alternative<FieldError>(result));
-  EXPECT_EQ(std::get<FieldError>(result).control, "edAmount");
+  for (const char *amount : {"2.5", ""}) {
+    VesselShapeTexts v = defaultShape();
+    v.edAmount = amount;
+    const auto result = ComposeMapParameters(utm35OnInternational(), v);
+    ASSERT_TRUE(std::holds_alternative<FieldError>(result));
+    EXPECT_EQ(std::get<FieldError>(result).control, "edAmount");
+  }
 }
 
 TEST(MapParameters, PlaceTheVesselAsProjDoes) {

@@ -183,7 +183,7 @@ TEST_F(DeviceSettingsWindow, LockingIsRefusedWithTheFieldNamedWhileAFieldCannotB
   };
   const Case cases[] = {
       {"edSMA", "6378l37", "Semi Major Axis: '6378l37'"},
-      {"edFN", "", "False Northing: ''"},
+      {"edFN", "5OOOOO", "False Northing: '5OOOOO'"},
       {"eSBESFormat", "%s,%lf", "SBES format: '%s,%lf'"},
       {"eSBESFormat", "%*8s,%lf,%lf", "SBES format: '%*8s,%lf,%lf'"},
   };
@@ -203,6 +203,20 @@ TEST_F(DeviceSettingsWindow, LockingIsRefusedWithTheFieldNamedWhileAFieldCannotB
     EXPECT_TRUE(messages.shown[0].text.startsWith(c.named)) << messages.shown[0].text.toStdString();
     EXPECT_EQ(w->focusWidget(), w->findChild<QWidget *>(c.control));
   }
+}
+
+TEST_F(DeviceSettingsWindow, AFirstStartSavesThePortsWhileTheGeodeticFieldsAreStillEmpty) {
+  auto w = create();
+  w->Port->setEditText("/dev/ttyUSB0");
+  w->edSMA->setText("6378388"); // typed so far; the others wait
+  w->edCM->setText("  ");
+  w->LockStateCheck1->setChecked(true);
+  EXPECT_TRUE(w->LockStateCheck1->isChecked());
+  EXPECT_TRUE(settingTabsDisabled(*w));
+  EXPECT_TRUE(messages.shown.empty()) << shownTexts().front().toStdString();
+  EXPECT_EQ(setting("GPS1 COMUNICATION SETTINGS", "Port No"), "/dev/ttyUSB0");
+  EXPECT_EQ(setting("GEODETIC_PARAMETERS", "SemiMajorAxis"), "6378388");
+  EXPECT_EQ(setting("GEODETIC_PARAMETERS", "InverseFlattening"), "");
 }
 
 TEST_F(DeviceSettingsWindow, UnlockingNeedsNoCheckAndSavesToo) {

@@ -39,4 +39,10 @@ std::string DateTimeText(const gnss::TDateTimeParts &when) {
   return text;
 }
 
+gnss::TDateTimeParts Earlier(const gnss::TDateTimeParts &when, std::chrono::milliseconds by) {
+  const std::optional<gnss::TDateTime> value = gnss::TryEncodeDateTime(when);
+  if (by.count() <= 0 || !value) return when;
+  return gnss::DecodeDateTime(*value - static_cast<double>(by.count()) / 86'400'000.0);
+}
+
 } // namespace sovrana

@@ -9,6 +9,7 @@
 #include "gnss/date_time.h"
 #include "gnss/date_time_format.h"
 
+#include <chrono>
 #include <string>
 
 namespace sovrana {
@@ -30,5 +31,9 @@ std::string TimeText(const gnss::TDateTimeParts &when);
 // exactly midnight. 14:25:01.123 on 5 March 2014 gives "2014-03-05 142501123".
 // Used by the events log, the sounding log and the offsets window's clock.
 std::string DateTimeText(const gnss::TDateTimeParts &when);
+
+// The moment `by` before `when` on the calendar (back over midnight when it
+// must); `when` itself when `by` is not above 0 or `when` is no valid date.
+gnss::TDateTimeParts Earlier(const gnss::TDateTimeParts &when, std::chrono::milliseconds by);
 
 } // namespace sovrana

@@ -22,6 +22,17 @@ std::string EventMarkRecord(const EventMark &m, const gnss::TDateTimeParts &when
   return line;
 }
 
+std::string EventMarkWithoutFixText(long long number, double easting, double northing,
+                                    bool turkish) {
+  const std::string n = std::to_string(number);
+  const std::string where = "(E " + platform::text::formatFixed(easting, 1) + ", N " +
+                            platform::text::formatFixed(northing, 1) + ")";
+  return turkish ? n + " numaralı olay işareti için güncel GNSS konumu yok: son bilinen konuma " +
+                       where + " konuldu."
+                 : "Event mark " + n + " has no current GNSS fix: it is placed at the last known " +
+                       "position " + where + ".";
+}
+
 std::string EventLabelFont(std::string_view radiusText) {
   return "Txt," + std::string(radiusText) + ",N";
 }

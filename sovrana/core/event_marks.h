@@ -24,6 +24,11 @@ struct EventMark {
 // at its end; the log writes the line feed as CR LF.
 std::string EventMarkRecord(const EventMark &mark, const gnss::TDateTimeParts &when);
 
+// The notice of a mark that had no current GNSS fix to take: placed at the
+// last known position (easting, northing with one decimal).
+std::string EventMarkWithoutFixText(long long number, double easting, double northing,
+                                    bool turkish);
+
 // The label's font: "Txt," + the first circle's radius text + ",N".
 std::string EventLabelFont(std::string_view radiusText);
 

@@ -1,6 +1,9 @@
 #include "sovrana/core/navigation_settings.h"
 
+#include "platform/text/number_format.h"
+
 #include <array>
+#include <limits>
 
 namespace sovrana {
 
@@ -66,6 +69,37 @@ FieldResult<int> PenWidthField(std::string_view text, std::string_view control,
   if (width < 0 || width > 15)
     return Error(text, control, label, FieldError::Problem::OutOfRange, "is not within 0 to 15.");
   return static_cast<int>(width);
+}
+
+namespace {
+
+DisplaySetting UsedInstead(std::string_view text, std::string_view control, std::string_view label,
+                           std::int64_t value) {
+  return {value,
+          Error(text, control, label, FieldError::Problem::UsedInstead, std::to_string(value))};
+}
+
+DisplaySetting ForDrawing(std::string_view text, std::string_view control, std::string_view label,
+                          std::int64_t lowest, std::int64_t highest) {
+  const auto value = platform::text::parseInteger(text);
+  if (!value) {
+    const std::int64_t refill = *platform::text::parseInteger(*RefillText(control));
+    return UsedInstead(text, control, label, refill);
+  }
+  if (*value < lowest) return UsedInstead(text, control, label, lowest);
+  if (*value > highest) return UsedInstead(text, control, label, highest);
+  return {*value, std::nullopt};
+}
+
+} // namespace
+
+DisplaySetting PenWidthForDrawing(std::string_view text, std::string_view control,
+                                  std::string_view label) {
+  return ForDrawing(text, control, label, 0, 15);
+}
+
+DisplaySetting TrackIntervalForDrawing(std::string_view text, std::string_view label) {
+  return ForDrawing(text, "TrackInterval", label, 0, std::numeric_limits<std::int64_t>::max());
 }
 
 FieldResult<double> DepthAlertField(std::string_view text) {

@@ -50,6 +50,19 @@ std::optional<std::string_view> RefillText(std::string_view control);
 // numbers of 0 or more.
 FieldResult<int> PenWidthField(std::string_view text, std::string_view control,
                                std::string_view label);
+
+// A display setting as the map draws with it, whatever the field holds (a
+// stored value the window never checked): a pen width outside 0 .. 15 is
+// drawn at the nearest width the control takes, a track interval below 0 as
+// 0, and a text that is no whole number as the field's refill text. `note`
+// then names the field and the value used, for the operator to be told once.
+struct DisplaySetting {
+  std::int64_t value = 0;
+  std::optional<FieldError> note;
+};
+DisplaySetting PenWidthForDrawing(std::string_view text, std::string_view control,
+                                  std::string_view label);
+DisplaySetting TrackIntervalForDrawing(std::string_view text, std::string_view label);
 FieldResult<double> DepthAlertField(std::string_view text);
 FieldResult<std::int64_t> CountField(std::string_view text, std::string_view control,
                                      std::string_view label);

@@ -71,6 +71,12 @@ std::string StatusMessage(ReceiverEvent event, bool turkish, std::string_view de
                    : "Sensor timeout! Check your connection to the Sensor.";
   case ReceiverEvent::SensorTimeout:
     return turkish ? "Sensör zaman aşımına uğradı." : "Sensor TimeOut.";
+  case ReceiverEvent::GnssLost:
+    return turkish ? d + " GPS portu kayboldu; geri geldiğinde yeniden açılacak."
+                   : "GPS port " + d + " is lost; it is opened again when it returns.";
+  case ReceiverEvent::SensorLost:
+    return turkish ? d + " sensör portu kayboldu; geri geldiğinde yeniden açılacak."
+                   : "NMEA Sensor port " + d + " is lost; it is opened again when it returns.";
   }
   return {};
 }

@@ -46,10 +46,12 @@ enum class ReceiverEvent {
   SensorDisconnect,
   SensorIdle,
   SensorTimeout,
+  GnssLost,   // the port went away while acquisition is on: reopened when it returns
+  SensorLost, // the same for the sounder
 };
 
 // The status message of an event in the language of the moment; `detail` is
-// the port name (connect, disconnect) or the bytes sent (send).
+// the port name (connect, disconnect, lost) or the bytes sent (send).
 std::string StatusMessage(ReceiverEvent event, bool turkish, std::string_view detail = {});
 
 // The receiver set-up commands, one write per text, in order.

@@ -112,23 +112,29 @@ SoundingOutcome HandleSounderSentence(std::string_view sentence, const SounderIn
   out.echogramDepth = primaryTrue;
 
   out.messageType = std::string(in.messageType);
-  out.latitude = in.latitude;
-  out.longitude = in.longitude;
   out.manualTide = in.manualTide;
-  out.rtkAntennaHeight = in.rtkAntennaHeight;
-  out.rtkTide = in.rtkTide;
-  out.fixQuality = in.fixQuality;
 
   if (primaryRaw != 0) {
-    if (in.latitude == 0 && in.longitude == 0) {
-      out.withheldNoPosition = true;
-      ++state.withheldWithoutPosition;
-    } else {
-      out.record = true;
-    }
+    out.record = true;
     state.NewDepthFlag = true;
   }
   return out;
+}
+
+void TakeFix(SoundingOutcome &outcome, const std::optional<FixSnapshot> &fix, FixUse use,
+             SoundingState &state) {
+  if (fix) {
+    outcome.latitude = fix->latitude;
+    outcome.longitude = fix->longitude;
+    outcome.fixQuality = fix->quality;
+    outcome.rtkAntennaHeight = fix->rtkAntennaHeight;
+    outcome.rtkTide = fix->rtkTide;
+  }
+  if (!outcome.record || use == FixUse::Usable) return;
+  outcome.record = false;
+  outcome.withheldNoPosition = true;
+  outcome.withheldBecause = use;
+  ++state.withheldWithoutPosition;
 }
 
 std::string_view SoundingHeader(bool turkish) {

@@ -16,14 +16,17 @@
 //   - a sound velocity of 0 (or below) is never used: the sentence is
 //     skipped, and `tellNoSoundVelocity` is set the first time in a run so
 //     that the operator is told once;
-//   - a record is never written with latitude and longitude 0, 0 (no fix
-//     yet, or the fix lost): it is withheld and counted;
+//   - a record takes the fix that was current when its sentence was read
+//     (`TakeFix`), and is never written without a usable one (no position
+//     yet or any more, no fix, or a fix older than the bound of
+//     `FixHistory`): it is withheld and counted;
 //   - the draft in the record is the draft A the depth was corrected with;
 //   - "Marvesta XDR LO" reads only the low-frequency depth, and logs, alarms
 //     and feeds the echogram on it.
 #pragma once
 
 #include "sovrana/core/day_folders.h"
+#include "sovrana/core/fix_history.h"
 #include "sovrana/core/sounder_messages.h"
 
 #include "gnss/date_time.h"
@@ -56,9 +59,7 @@ struct SounderInputs {
   double soundVelocity = 0;        // `SoundVelocity`
   bool useProfile = false;
   std::span<const std::string> profileLines; // the profile column, line j = j metres
-  double latitude = 0, longitude = 0;        // `CurrentLatitude`, `CurrentLongitude`
-  double manualTide = 0, rtkAntennaHeight = 0, rtkTide = 0;
-  int fixQuality = 0; // `IsFix` of the GNSS receiver
+  double manualTide = 0;
 };
 
 enum class SoundingStatus {
@@ -82,9 +83,10 @@ struct SoundingOutcome {
   bool alarm = false;               // the map's background becomes red
   double echogramDepth = 0;         // the depth the echogram draws
   bool tellNoSoundVelocity = false; // tell the operator (first skipped sentence of the run)
-  bool record = false;              // a `SoundingRecord` is due
-  bool withheldNoPosition = false;  // a record was due but there is no position
-  // Copies of the inputs the record needs.
+  bool record = false;              // a `SoundingRecord` is due (and, after `TakeFix`, has a fix)
+  bool withheldNoPosition = false;  // a record was due but there is no usable fix
+  FixUse withheldBecause = FixUse::Usable;
+  // Copies of the inputs the record needs, and the fix `TakeFix` gave it.
   std::string messageType;
   double latitude = 0, longitude = 0, manualTide = 0, rtkAntennaHeight = 0, rtkTide = 0;
   int fixQuality = 0;
@@ -99,6 +101,13 @@ std::optional<double> ProfileVelocity(std::span<const std::string> profileLines,
 
 SoundingOutcome HandleSounderSentence(std::string_view sentence, const SounderInputs &inputs,
                                       SoundingState &state);
+
+// The fix a sounding takes (the one `FixHistory::at` its read time gives,
+// judged by `FixHistory::judge`): its position, fix quality, RTK antenna
+// height and tide. A due record without a usable fix is withheld and
+// counted in `withheldWithoutPosition`.
+void TakeFix(SoundingOutcome &outcome, const std::optional<FixSnapshot> &fix, FixUse use,
+             SoundingState &state);
 
 // The header line of the sounding log, English or Turkish, without line end.
 std::string_view SoundingHeader(bool turkish);

@@ -5,7 +5,6 @@
 #include "sovrana/main/sovrana_windows.h"
 #include "sovrana/plotra_client/plotra_map.h"
 
-#include "sovrana/core/auto_event.h"
 #include "sovrana/core/date_texts.h"
 #include "sovrana/core/receiver_sentences.h"
 #include "sovrana/windows/device_settings_window.h"
@@ -27,13 +26,18 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sovrana {
 
 namespace {
+
+// No fix quality is this: the box is painted at the next sentence.
+constexpr int kNoFixQualityShown = -1000;
 
 QString q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -68,14 +72,14 @@ void setCommonDesignSettings(gnss::TVoskGPSReceiver &r, const char *logFile) {
   r.SetSatelliteTypes(gnss::TSatelliteTypes{gnss::AllSatellites});
   r.SetDelay(2);
   r.SetNeedSynchronization(true);
+  // While acquisition is on, a lost port is looked for every second.
+  r.SetAutoReconnectCheckInterval(1000);
 }
 
 } // namespace
 
-void StatusReporter::operator()(std::string_view text) const {
-  if (windows.FMsg) windows.FMsg->showMessage(q(text));
-  const gnss::TDateTimeParts moment = now();
-  AppendAutoEvent(text, EventsLogFile(folders, DateText(moment)), moment);
+ReadTime SentenceReadTimeOf(const gnss::TVoskCustomGPSReceiver &) {
+  return std::chrono::steady_clock::now();
 }
 
 void SetGnssReceiverDesignSettings(gnss::TVoskGPSReceiver &receiver) {
@@ -100,27 +104,48 @@ void Acquisition::RealtimeClick() {
   // The visual style cannot change once acquisition has been touched.
   if (windows_.fTheme) windows_.fTheme->gThemeFrame->setEnabled(false);
   if (controls_.themeSelection1) controls_.themeSelection1->setEnabled(false);
+  if (!state_.AcquisitionRunning)
+    start();
+  else
+    stop();
+  // The button shows what runs, whatever its own press made of it.
+  setRealtimeDown(state_.AcquisitionRunning);
+}
 
-  if (!state_.AcquisitionRunning) {
-    // Every log of the run goes into the day's folders: the receivers' NMEA
-    // logs and the connection lines of the events log are written from the
-    // first sentence on, so the folders cannot wait for the first sounding
-    // or the offsets' save command. A folder that cannot be made is told;
-    // acquisition starts all the same.
-    const FolderResult folders = CreateDataFolders(report_.folders);
-    if (!folders.ok) report_(folders.message);
-    if (windows_.FGPS) {
-      windows_.FGPS->GPSSetClick();
-      windows_.FGPS->SensorSetClick();
-    }
-    open(gnss_);
-    if (windows_.FGPS && windows_.FGPS->SensorEnabled->isChecked()) open(sounder_);
-    state_.AcquisitionRunning = true;
-  } else {
-    gnss_.Close();
-    sounder_.Close();
-    state_.AcquisitionRunning = false;
+void Acquisition::start() {
+  // Every log of the run goes into the day's folders: the receivers' NMEA
+  // logs and the connection lines of the events log are written from the
+  // first sentence on, so the folders cannot wait for the first sounding
+  // or the offsets' save command. A folder that cannot be made is told;
+  // acquisition starts all the same.
+  const FolderResult folders = CreateDataFolders(report_.folders());
+  if (!folders.ok) report_(folders.message);
+  if (windows_.FGPS) {
+    windows_.FGPS->GPSSetClick();
+    windows_.FGPS->SensorSetClick();
   }
+  std::vector<gnss::TVoskGPSReceiver *> wanted{&gnss_};
+  if (windows_.FGPS && windows_.FGPS->SensorEnabled->isChecked()) wanted.push_back(&sounder_);
+  // On before the ports open: their connect events belong to this run.
+  state_.AcquisitionRunning = true;
+  // Half a survey is no survey: a port that does not open leaves nothing
+  // running, so that the button and the state never claim what is not.
+  for (gnss::TVoskGPSReceiver *receiver : wanted) {
+    if (!open(*receiver)) {
+      stop();
+      return;
+    }
+  }
+  for (gnss::TVoskGPSReceiver *receiver : wanted)
+    receiver->SetAutoReconnect(true);
+}
+
+void Acquisition::stop() {
+  state_.AcquisitionRunning = false;
+  for (gnss::TVoskGPSReceiver *receiver : {&gnss_, &sounder_})
+    receiver->SetAutoReconnect(false);
+  gnss_.Close();
+  sounder_.Close();
 }
 
 void Acquisition::ConnectIconClick() {
@@ -129,21 +154,46 @@ void Acquisition::ConnectIconClick() {
   windows_.FGPS->raise();
 }
 
-void Acquisition::open(gnss::TVoskGPSReceiver &receiver) {
-  // Without a word the operator would take the pressed button for a running
-  // acquisition: a port that is missing or refuses to open is told.
+bool Acquisition::open(gnss::TVoskGPSReceiver &receiver) {
   try {
-    if (receiver.Open() || receiver.IsConnected()) return;
+    if (receiver.Open() || receiver.IsConnected()) return true;
     report_(state_.LanguageTurkish ? receiver.PortName() + " portuna bağlanılamadı."
                                    : "Cannot connect to port " + receiver.PortName() + ".");
   } catch (const gnss::EVoskGPSReceiverException &error) {
     report_(error.what());
   }
+  return false;
+}
+
+bool Acquisition::refuseUnwantedConnection(gnss::TVoskGPSReceiver &receiver) {
+  if (state_.AcquisitionRunning) return false;
+  // The receiver's own reopening can come just as the operator stops: the
+  // port is closed again once its connect event is over.
+  QTimer::singleShot(0, controls_.Realtime, [this, &receiver] {
+    if (!state_.AcquisitionRunning) receiver.Close();
+  });
+  return true;
+}
+
+void Acquisition::afterDisconnect(gnss::TVoskGPSReceiver &receiver) {
+  gnss::TVoskGPSReceiver &other = &receiver == &gnss_ ? sounder_ : gnss_;
+  const auto reopening = [](const gnss::TVoskGPSReceiver &r) {
+    return r.AutoReconnect() && r.IsFaulted();
+  };
+  // The receiver that disconnects still counts as connected during its event.
+  const bool running = reopening(receiver) || other.IsConnected() || reopening(other);
+  if (state_.AcquisitionRunning && !running) {
+    state_.AcquisitionRunning = false;
+    for (gnss::TVoskGPSReceiver *r : {&gnss_, &sounder_})
+      r->SetAutoReconnect(false);
+  }
+  setRealtimeDown(state_.AcquisitionRunning);
 }
 
 void Acquisition::ZGPS1Connect(gnss::TCommPort port) {
   report_(StatusMessage(ReceiverEvent::GnssConnect, state_.LanguageTurkish,
                         gnss_.CommPortToString(port)));
+  if (refuseUnwantedConnection(gnss_)) return;
   setDrawingToolsVisible(false);
   setRealtimeDown(true);
   state_.VesselLayer = map_.LayerFindByName(QStringLiteral("Marvesta Vessel"));
@@ -153,18 +203,23 @@ void Acquisition::ZGPS1Connect(gnss::TCommPort port) {
 
 void Acquisition::ZGPS1Disconnect(gnss::TCommPort port) {
   stopMapLoop();
+  clearFix();
   report_(StatusMessage(ReceiverEvent::GnssDisconnect, state_.LanguageTurkish,
                         gnss_.CommPortToString(port)));
   setDrawingToolsVisible(true);
-  setRealtimeDown(false);
+  afterDisconnect(gnss_);
 }
 
 void Acquisition::ZGPS1Idle() {
   stopMapLoop();
   state_.CurrentLatitude = 0;
   state_.CurrentLongitude = 0;
+  clearFix();
   report_(StatusMessage(ReceiverEvent::GnssIdle, state_.LanguageTurkish));
   if (windows_.fRealtime) TfRealtime::SetBoxColour(*windows_.fRealtime->GPSGroupBox, kRed);
+  // The box is red for the silence: the next sentence paints its quality
+  // again, even the quality it had before.
+  state_.LastFixQuality = kNoFixQualityShown;
 }
 
 void Acquisition::ZGPS1Timeout() {
@@ -196,19 +251,55 @@ bool Acquisition::refreshOffsets() {
 }
 
 void Acquisition::ZGPS1NewCommand(std::string_view sentence) {
+  const ReadTime read = SentenceReadTimeOf(gnss_);
   if (windows_.FGPS && windows_.FGPS->isVisible())
     windows_.FGPS->MemoGPS->appendPlainText(q(sentence));
   if (const auto heading = GyroHeadingFrom(sentence)) state_.GyroHeading = *heading;
-  if (!refreshOffsets()) return;
-  if (const auto rtk = RtkHeightsFrom(sentence, state_.AntennaHeightAboveWater)) {
-    state_.RtkAntennaHeight = rtk->antennaHeight;
-    state_.RtkTide = rtk->tide;
+  // An offset that is no number skips the RTK heights and the colour of
+  // this sentence; its fix is recorded all the same.
+  if (refreshOffsets()) {
+    if (const auto rtk = RtkHeightsFrom(sentence, state_.AntennaHeightAboveWater)) {
+      state_.RtkAntennaHeight = rtk->antennaHeight;
+      state_.RtkTide = rtk->tide;
+    }
+    showFixQuality();
   }
+  recordFix(sentence, read);
+  // Data that returns after a silence restarts the map loop the silence
+  // stopped (while acquisition is on and the port open).
+  if (state_.AcquisitionRunning && gnss_.IsConnected()) startMapLoop();
+}
+
+void Acquisition::showFixQuality() {
   const int quality = gnss_.IsFix();
   if (quality == state_.LastFixQuality) return;
   if (windows_.fRealtime)
     TfRealtime::SetBoxColour(*windows_.fRealtime->GPSGroupBox, FixQualityColour(quality));
   state_.LastFixQuality = quality;
+}
+
+void Acquisition::recordFix(std::string_view sentence, ReadTime read) {
+  if (IsPositionReport(sentence)) {
+    FixSnapshot fix;
+    fix.read = read;
+    fix.latitude = static_cast<double>(gnss_.GetLatitudeAsDecimalDegrees());
+    fix.longitude = static_cast<double>(gnss_.GetLongitudeAsDecimalDegrees());
+    fix.positioned = fix.latitude != 0 || fix.longitude != 0;
+    fix.quality = gnss_.IsFix();
+    fix.rtkAntennaHeight = state_.RtkAntennaHeight;
+    fix.rtkTide = state_.RtkTide;
+    state_.GnssFixes.add(fix);
+  }
+  state_.GnssFixes.handledThrough(read);
+  if (onGnssHandled) onGnssHandled();
+}
+
+void Acquisition::clearFix() {
+  FixSnapshot cleared;
+  cleared.read = std::chrono::steady_clock::now();
+  state_.GnssFixes.add(cleared);
+  state_.GnssFixes.handledThrough(cleared.read);
+  if (onGnssHandled) onGnssHandled();
 }
 
 void Acquisition::ZGPS1Position3DChange(long double latitude, long double longitude,
@@ -226,22 +317,27 @@ void Acquisition::ZGPS1SpeedChange(long double kilometresPerHour) {
 void Acquisition::ZGPS1Fault() {
   if (!gnss_.IsIdle()) ZGPS1Idle();
   ZGPS1Timeout();
+  if (state_.AcquisitionRunning && gnss_.AutoReconnect())
+    report_(StatusMessage(ReceiverEvent::GnssLost, state_.LanguageTurkish, gnss_.PortName()));
 }
 
 void Acquisition::ZSENSORFault() {
   if (!sounder_.IsIdle()) ZSENSORIdle();
   ZSENSORTimeout();
+  if (state_.AcquisitionRunning && sounder_.AutoReconnect())
+    report_(StatusMessage(ReceiverEvent::SensorLost, state_.LanguageTurkish, sounder_.PortName()));
 }
 
 void Acquisition::ZSENSORConnect(gnss::TCommPort port) {
   report_(StatusMessage(ReceiverEvent::SensorConnect, state_.LanguageTurkish,
                         sounder_.CommPortToString(port)));
+  refuseUnwantedConnection(sounder_);
 }
 
 void Acquisition::ZSENSORDisconnect(gnss::TCommPort port) {
   report_(StatusMessage(ReceiverEvent::SensorDisconnect, state_.LanguageTurkish,
                         sounder_.CommPortToString(port)));
-  setRealtimeDown(false);
+  afterDisconnect(sounder_);
 }
 
 void Acquisition::ZSENSORIdle() {

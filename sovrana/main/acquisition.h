@@ -12,9 +12,9 @@
 // needed; one that is not created (null) is passed over.
 #pragma once
 
-#include "sovrana/core/day_folders.h"
+#include "sovrana/core/fix_history.h"
+#include "sovrana/main/status_reporter.h"
 
-#include "gnss/date_time.h"
 #include "gnss/serial/serial_types.h"
 
 #include <functional>
@@ -25,35 +25,29 @@ class QAction;
 class QToolButton;
 
 namespace gnss {
+class TVoskCustomGPSReceiver;
 class TVoskGPSReceiver;
-}
+} // namespace gnss
 
 namespace sovrana {
 
 class LoopTimer;
 
+// The monotonic time at which the sentence being handled was read from its
+// port (valid inside the receiver's events).
+ReadTime SentenceReadTimeOf(const gnss::TVoskCustomGPSReceiver &receiver);
+
 struct MainState;
 class PlotraMap;
 struct SovranaWindows;
-
-// A status or connection event's text, in this order: the message window
-// shows it, its memo takes it as a new line, and the day's events log gets
-// it as an `AutoEventRecord`. A log that cannot be written (the day's folders
-// missing) does not stop the message.
-struct StatusReporter {
-  SovranaWindows &windows;
-  DayFolders folders;
-  std::function<gnss::TDateTimeParts()> now = gnss::LocalNow;
-
-  void operator()(std::string_view text) const;
-};
 
 // The receivers' settings before the device settings window applies its
 // own: a custom port "vcom1" at 9600 Bd without DTR and RTS, a time-critical
 // reader polling every 2 ms, no checksum check, every sentence type and
 // talker passed on, the NMEA log with date and time, events on the main
 // thread; silence is idle after 1 s (GNSS) or 2 s (sounder) and a time-out
-// after 5 s or 10 s.
+// after 5 s or 10 s; a lost port is looked for every second while
+// acquisition reopens it.
 void SetGnssReceiverDesignSettings(gnss::TVoskGPSReceiver &receiver);
 void SetSounderReceiverDesignSettings(gnss::TVoskGPSReceiver &receiver);
 
@@ -74,8 +68,12 @@ public:
   // Starts acquisition (the day's folders made, the device settings
   // applied, the GNSS receiver and, when enabled, the sounder opened) or
   // stops it (both closed). A port that cannot be opened is told as a
-  // status message; acquisition counts as running all the same, so the
-  // next press closes.
+  // status message naming it, and nothing is left running: acquisition is
+  // off and the button up. While acquisition is on, a receiver whose port
+  // is lost is reopened by the receiver itself when the port returns
+  // (AutoReconnect), and the button stays down; it goes up when acquisition
+  // stops, by this command or because no receiver runs or waits to be
+  // reopened any more (a time-out closed the last one).
   void RealtimeClick();
   // The "Settings" button: shows the device settings window.
   void ConnectIconClick();
@@ -94,7 +92,8 @@ public:
   // data stopped: it is told as that silence, idle (unless already idle)
   // and then time-out, before the receiver's own disconnect. For the GNSS
   // this also clears the position, so that no sounding is logged with the
-  // last fix of a receiver that is gone.
+  // last fix of a receiver that is gone. While acquisition is on, the
+  // operator is told that the port is opened again when it returns.
   void ZGPS1Fault();
   void ZSENSORFault();
 
@@ -103,6 +102,10 @@ public:
   void ZSENSORIdle();
   void ZSENSORTimeout();
 
+  // Called after every GNSS sentence handled and whenever the position is
+  // cleared: the sounding road pairs what it holds with the fixes.
+  std::function<void()> onGnssHandled;
+
   // The hidden set-up submenu: the texts written to the GNSS receiver one by
   // one. On a port that is not open the receiver's error escapes (for the
   // application's error box) and the remaining texts are not sent.
@@ -110,13 +113,24 @@ public:
   void ActivateNMEAMessages1Click();
 
 private:
+  void start();
+  void stop();
+  // After a receiver's disconnect: acquisition ends when nothing runs or
+  // waits to be reopened; the button shows whether it runs.
+  void afterDisconnect(gnss::TVoskGPSReceiver &receiver);
+  // A connection that acquisition no longer wants (a reopening that came
+  // as acquisition stopped) is closed as soon as the connect event is over.
+  bool refuseUnwantedConnection(gnss::TVoskGPSReceiver &receiver);
+  void showFixQuality();
+  void recordFix(std::string_view sentence, ReadTime read);
+  void clearFix();
   void setDrawingToolsVisible(bool visible);
   void setRealtimeDown(bool down);
   void startMapLoop();
   void stopMapLoop();
   void setDepthFramesRed();
   bool refreshOffsets();
-  void open(gnss::TVoskGPSReceiver &receiver);
+  bool open(gnss::TVoskGPSReceiver &receiver);
 
   MainState &state_;
   PlotraMap &map_;

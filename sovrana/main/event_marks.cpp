@@ -13,15 +13,19 @@
 #include "platform/text/number_format.h"
 
 #include <QLabel>
+
 #include <QLineEdit>
+#include <chrono>
 
 namespace sovrana {
 
 using platform::text::formatFixed;
 
 EventMarks::EventMarks(MainState &state, PlotraMap &map, const SovranaWindows &windows, Panel panel,
-                       WindowEnvironment environment)
-    : state_(state), map_(map), windows_(windows), panel_(panel), env_(std::move(environment)) {}
+                       WindowEnvironment environment, StatusReporter report,
+                       GridPositionOf gridPosition)
+    : state_(state), map_(map), windows_(windows), panel_(panel), env_(std::move(environment)),
+      report_(std::move(report)), gridPosition_(std::move(gridPosition)) {}
 
 void EventMarks::warn(const std::string &english, const std::string &turkish,
                       const std::string &what) {
@@ -37,32 +41,38 @@ void EventMarks::btEventAddClick() {
   const std::string radius =
       windows_.FShape ? ToStdString(windows_.FShape->edRadious->text()) : std::string();
 
+  // The newest fix, when it is one, rather than the last tick's position.
+  PlanePoint at{state_.CurrentEasting, state_.CurrentNorthing};
+  const std::optional<FixSnapshot> fix = state_.GnssFixes.latest();
+  std::optional<PlanePoint> current;
+  if (state_.GnssFixes.judge(fix, std::chrono::steady_clock::now()) == FixUse::Usable &&
+      gridPosition_)
+    current = gridPosition_(fix->latitude, fix->longitude);
+  if (current) at = *current;
+
   state_.EventNumberLayer = map_.LayerFindByName(ToQString(kEventNumberLayerName));
   map_.SetCadFontAlign(1);
   map_.SetCadFontJustify(1);
   const int font = map_.FontOpen(ToQString(EventLabelFont(radius)), 0);
   map_.SetCadFontScale(1);
-  map_.TextAdd(state_.EventNumberLayer, QString::number(number), state_.CurrentEasting,
-               state_.CurrentNorthing, font);
+  map_.TextAdd(state_.EventNumberLayer, QString::number(number), at.x, at.y, font);
 
   const bool stored = settings.writeInteger(kEventsSection, kEventNumberKey, number);
 
   const auto now = env_.now();
   EventMark mark;
   mark.number = number;
-  mark.easting = state_.CurrentEasting;
-  mark.northing = state_.CurrentNorthing;
+  mark.easting = at.x;
+  mark.northing = at.y;
   if (const TfRealtime *panel = windows_.fRealtime) {
     mark.depthHighText = ToStdString(panel->lDepthHi->text());
     mark.depthLowText = ToStdString(panel->lDepthLo->text());
   }
   mark.gridHeading = state_.GridHeading;
-  const auto log = EventsLogFile(env_.folders, DateText(now));
-  const std::string line = WithCrLf(EventMarkRecord(mark, now));
-  // The day's folders are made on demand, as for the status lines.
-  const bool logged =
-      AppendToLog(log, line) || (CreateDataFolders(env_.folders).ok && AppendToLog(log, line));
+  const auto log = EventsLogFile(report_.folders(), DateText(now));
+  const bool logged = report_.log(WithCrLf(EventMarkRecord(mark, now)), now);
 
+  if (!current) report_(EventMarkWithoutFixText(number, at.x, at.y, env_.turkish()));
   if (!stored) {
     warn("The event number could not be stored in the settings file; the next mark may repeat "
          "it: ",

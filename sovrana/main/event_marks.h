@@ -3,6 +3,12 @@
 // distance and bearing from the last clicked point, and the clicked points
 // that fill the run-line window.
 //
+// A mark takes the position of the newest GNSS fix, turned into the grid
+// at the moment of the mark, so that it is never older than the last fix;
+// without a usable fix (none, no fix, too old) or while the map cannot turn
+// it into the grid, it takes the vessel's position of the last map tick and
+// the operator is told so in a status message.
+//
 // The event counter lives in the settings file (section "EVENTS", key
 // "Event Number") and is never reset. The day's folders are made when the
 // log finds them missing. A mark whose number could not be stored, or whose
@@ -12,8 +18,13 @@
 #pragma once
 
 #include "sovrana/core/event_marks.h"
+#include "sovrana/core/plane.h"
 #include "sovrana/main/sovrana_windows.h"
+#include "sovrana/main/status_reporter.h"
 #include "sovrana/windows/window_environment.h"
+
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -40,8 +51,14 @@ public:
   // `windows` is read at every use: the vessel shape's first radius sizes
   // the label, the real-time panel gives the depths and shows distance and
   // bearing, and the run-line window takes the points picked on the map.
+  // The grid position of a WGS-84 latitude and longitude, when the map can
+  // tell it.
+  using GridPositionOf =
+      std::function<std::optional<PlanePoint>(double latitude, double longitude)>;
+
+  // The mark's line goes through the status messages' events log.
   EventMarks(MainState &state, PlotraMap &map, const SovranaWindows &windows, Panel panel,
-             WindowEnvironment environment);
+             WindowEnvironment environment, StatusReporter report, GridPositionOf gridPosition);
 
   // One event mark (tool button "Add Event No", menu "Mark Event", F12).
   void btEventAddClick();
@@ -61,6 +78,8 @@ private:
   const SovranaWindows &windows_;
   Panel panel_;
   WindowEnvironment env_;
+  StatusReporter report_;
+  GridPositionOf gridPosition_;
   double referenceEasting_ = 0, referenceNorthing_ = 0;
   RunlinePick pick_;
 };

@@ -4,6 +4,8 @@
 // so nothing here is locked.
 #pragma once
 
+#include "sovrana/core/fix_history.h"
+
 namespace sovrana {
 
 struct MainState {
@@ -32,6 +34,8 @@ struct MainState {
   double RtkAntennaHeight = 0; // metres
   double RtkTide = 0;          // metres
   int LastFixQuality = 0;
+  // The GNSS fixes by read time, for the soundings and the event marks.
+  FixHistory GnssFixes;
 
   // The offsets window's values as acquisition takes them.
   double TransducerDraft = 0;         // metres

@@ -7,11 +7,13 @@
 #include "sovrana/main/map_update.h"
 #include "sovrana/main/project_files.h"
 #include "sovrana/main/sounding_road.h"
+#include "sovrana/main/status_reporter.h"
 #include "sovrana/main/tool_pictures.h"
 
 #include "sovrana/core/auto_event.h"
 #include "sovrana/core/date_texts.h"
 #include "sovrana/core/day_folders.h"
+#include "sovrana/core/text_files.h"
 #include "sovrana/plotra_client/plotra_map.h"
 #include "sovrana/windows/about_window.h"
 #include "sovrana/windows/device_settings_window.h"
@@ -212,7 +214,10 @@ TFNav::~TFNav() {
 void TFNav::bindAcquisition() {
   SetGnssReceiverDesignSettings(ZGPS1);
   SetSounderReceiverDesignSettings(ZSENSOR);
-  const StatusReporter report{windows, env_.folders, env_.now};
+  report_ = std::make_unique<StatusReporter>(
+      StatusReporter{windows, std::make_shared<EventsLog>(env_.folders), env_.now,
+                     [this] { return state.LanguageTurkish; }});
+  const StatusReporter &report = *report_;
   acquisition_ = std::make_unique<Acquisition>(
       state, fcad, ZGPS1, ZSENSOR, windows,
       AcquisitionControls{Realtime,
@@ -222,8 +227,9 @@ void TFNav::bindAcquisition() {
                           tMap,
                           themeSelection1},
       report);
-  soundingRoad_ = std::make_unique<SoundingRoad>(state, fcad, ZGPS1, windows, report);
+  soundingRoad_ = std::make_unique<SoundingRoad>(state, fcad, ZGPS1, ZSENSOR, windows, report);
   Acquisition &a = *acquisition_;
+  a.onGnssHandled = [this] { soundingRoad_->Settle(); };
   // The receivers drop what a sentence or position handler throws; the
   // port events run guarded.
   ZGPS1.OnConnect = [this, &a](auto &, gnss::TCommPort p) { guarded([&] { a.ZGPS1Connect(p); }); };
@@ -490,14 +496,19 @@ void TFNav::buildBottomPanel() {
 }
 
 void TFNav::bindMapHandlers() {
-  mapUpdate = std::make_unique<MapUpdate>(state, fcad, ZGPS1, windows,
-                                          MapUpdate::Panel{*Lat, *Lon, *eGridSize, *cGrid}, env_);
+  mapUpdate =
+      std::make_unique<MapUpdate>(state, fcad, ZGPS1, windows,
+                                  MapUpdate::Panel{*Lat, *Lon, *eGridSize, *cGrid}, env_, *report_);
   mapCommands = std::make_unique<MapCommands>(
       state, fcad, windows, MapCommands::Parts{*cGrid, Deletetracksselected1, this}, env_.messages,
       env_.settingsPath);
   eventMarks = std::make_unique<EventMarks>(
       state, fcad, windows, EventMarks::Panel{*LEasting, *LNorthing, *Easting, *Northing, this},
-      env_);
+      env_, *report_, [this](double latitude, double longitude) -> std::optional<PlanePoint> {
+        const auto position = mapUpdate->gridPositionOf(latitude, longitude);
+        if (!position) return std::nullopt;
+        return PlanePoint{position->easting, position->northing};
+      });
 
   connect(tMap, &QTimer::timeout, this, [this] { tMapTimer(); });
   const auto bind = [this](QObject *control, auto handler) {
@@ -585,12 +596,7 @@ void TFNav::wheelEvent(QWheelEvent *event) {
 
 bool TFNav::AppendAutoEvent(const QString &message) {
   const gnss::TDateTimeParts now = env_.now();
-  const std::string text = message.toStdString();
-  const std::filesystem::path file = EventsLogFile(env_.folders, DateText(now));
-  if (sovrana::AppendAutoEvent(text, file, now)) return true;
-  if (CreateDataFolders(env_.folders).ok && sovrana::AppendAutoEvent(text, file, now)) return true;
-  platform::log::Event("sovrana", "events log " + file.string() + " not written: " + text);
-  return false;
+  return report_->log(WithCrLf(AutoEventRecord(message.toStdString(), now)), now);
 }
 
 void TFNav::guarded(const std::function<void()> &handler) {
@@ -645,6 +651,8 @@ void TFNav::FormCloseQuery() {
   Save1Click();
   ZGPS1.Close();
   ZSENSOR.Close();
+  // The records still waiting for their fix, with what is known now.
+  soundingRoad_->Flush();
   const std::pair<QWidget *, const char *> placements[] = {
       {Cast(windows.Offsets), "Offsets"},
       {Cast(windows.Navset), "Navset"},

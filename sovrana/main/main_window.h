@@ -45,6 +45,7 @@ class MainWindowLanguage;
 class ProjectFiles;
 class Acquisition;
 class SoundingRoad;
+struct StatusReporter;
 
 class TFNav : public QMainWindow {
   Q_OBJECT
@@ -141,10 +142,12 @@ public:
   void tMapTimer();
 
   // `AppendAutoEvent` into the day's events log (`EventsLogFile`, named by
-  // today's date). When the day's folders do not exist yet they are made
-  // and the line written then; a line that still cannot be written goes to
-  // the failure log. Answers whether the events log took it.
+  // today's date), through the log every status line takes (see
+  // StatusReporter): the day's folders are made when missing; a line that
+  // still cannot be written is told once. Answers whether the log took it.
   bool AppendAutoEvent(const QString &message);
+  // The status messages: message window, memo and events log.
+  const StatusReporter &statusReporter() const { return *report_; }
   // Acquisition and the receivers' events, and the sounding road.
   void RealtimeClick();
   void ConnectIconClick();
@@ -176,6 +179,7 @@ private:
   void bindMapHandlers();
 
   std::unique_ptr<ProjectFiles> project_;
+  std::unique_ptr<StatusReporter> report_;
   std::unique_ptr<Acquisition> acquisition_;
   std::unique_ptr<SoundingRoad> soundingRoad_;
   std::unique_ptr<MainWindowLanguage> language_;

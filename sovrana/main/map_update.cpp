@@ -28,16 +28,20 @@ QString Fixed(double value, int decimals) {
   return Q(formatFixed(value, decimals));
 }
 
-template <typename T> const FieldError *ErrorOf(const FieldResult<T> &result) {
-  return std::get_if<FieldError>(&result);
-}
-
 } // namespace
 
 MapUpdate::MapUpdate(MainState &state, PlotraMap &map, const gnss::TVoskCustomGPSReceiver &ZGPS1,
-                     const SovranaWindows &windows, Panel panel, WindowEnvironment environment)
+                     const SovranaWindows &windows, Panel panel, WindowEnvironment environment,
+                     StatusReporter report)
     : state_(state), map_(map), gps_(ZGPS1), windows_(windows), panel_(panel),
-      env_(std::move(environment)) {}
+      env_(std::move(environment)), report_(std::move(report)) {}
+
+std::int64_t MapUpdate::drawnWith(const DisplaySetting &setting) {
+  if (setting.note &&
+      toldSubstitutes_.insert(setting.note->control + '\n' + setting.note->text).second)
+    report_(setting.note->message(env_.turkish()));
+  return setting.value;
+}
 
 void MapUpdate::reportOnce(QWidget &window, const FieldError &error) {
   const std::string key = error.control + '\n' + error.text;
@@ -79,18 +83,11 @@ void MapUpdate::tMapTimer() {
   if (!windows_.FGPS || !windows_.FShape || !windows_.Navset) return;
   if (!prepared()) return;
 
-  TNavset &navset = *windows_.Navset;
-  const auto vesselWidth = navset.vesselWidth();
-  const auto trackWidth = navset.trackWidth();
-  const auto trackInterval = navset.trackInterval();
-  for (const FieldError *error :
-       {ErrorOf(vesselWidth), ErrorOf(trackWidth), ErrorOf(trackInterval)}) {
-    if (error) {
-      reportOnce(navset, *error);
-      return;
-    }
-  }
   shownError_.clear();
+  TNavset &navset = *windows_.Navset;
+  const auto vesselWidth = static_cast<int>(drawnWith(navset.vesselWidthForDrawing()));
+  const auto trackWidth = static_cast<int>(drawnWith(navset.trackWidthForDrawing()));
+  const auto trackInterval = drawnWith(navset.trackIntervalForDrawing());
 
   MapLoopState::TickInput input;
   input.latitude = state_.CurrentLatitude;
@@ -100,7 +97,7 @@ void MapUpdate::tMapTimer() {
                                ? state_.GyroHeading
                                : static_cast<double>(gps_.GetCourse());
   input.fixQuality = gps_.IsFix();
-  input.trackInterval = std::get<std::int64_t>(trackInterval);
+  input.trackInterval = trackInterval;
   const auto result = loop_.tick(input);
   state_.GridHeading = loop_.GridHeading;
   state_.CurrentEasting = loop_.CurrentEasting;
@@ -111,13 +108,17 @@ void MapUpdate::tMapTimer() {
       map_.WorldPan(state_.CurrentEasting - (map_.GetWorldRight() + map_.GetWorldLeft()) / 2,
                     state_.CurrentNorthing - (map_.GetWorldTop() + map_.GetWorldBottom()) / 2);
     }
-    if (result.vessel)
-      drawVessel(*result.vessel, std::get<int>(vesselWidth), navset.VesselColor->colour());
-    if (result.mark) layTrackMark(*result.mark, std::get<int>(trackWidth));
+    if (result.vessel) drawVessel(*result.vessel, vesselWidth, navset.VesselColor->colour());
+    if (result.mark) layTrackMark(*result.mark, trackWidth);
   }
 
   automaticGrid();
   if (measure) showLatency(start);
+}
+
+std::optional<GridPosition> MapUpdate::gridPositionOf(double latitude, double longitude) const {
+  if (!loop_.parameters) return std::nullopt;
+  return VesselGridPosition(latitude, longitude, *loop_.parameters);
 }
 
 void MapUpdate::showLatency(std::chrono::steady_clock::time_point start) {

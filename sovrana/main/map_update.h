@@ -9,20 +9,27 @@
 // the loop's inputs. The arithmetic lives in sovrana/core (`MapLoopState`,
 // `AutomaticGrid`); this class reads the windows, calls it and draws.
 //
-// A field that cannot be read (a geodetic or vessel-shape parameter that is
-// no number, a pen width or track interval that is no whole number) ends the
+// A geodetic or vessel-shape parameter that is empty or no number ends the
 // tick and is named in one message box; the loop keeps running and tries
 // again on every tick without asking again, so that an open box never
 // stacks further boxes on top of the map and the read-outs keep going.
+// A display setting never ends a tick: a pen width or track interval that
+// the map cannot draw with is drawn at the nearest value it can (see
+// DisplaySetting), and that is told once as a status message.
 #pragma once
 
 #include "sovrana/core/map_loop.h"
+#include "sovrana/core/navigation_settings.h"
 #include "sovrana/main/sovrana_windows.h"
+#include "sovrana/main/status_reporter.h"
 #include "sovrana/windows/window_basics.h"
 
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 
 class QCheckBox;
@@ -55,10 +62,13 @@ public:
   // tick; the real-time panel, the offsets window (while it is visible the
   // tide shows "-") and the latency window are served when present.
   MapUpdate(MainState &state, PlotraMap &map, const gnss::TVoskCustomGPSReceiver &ZGPS1,
-            const SovranaWindows &windows, Panel panel, WindowEnvironment environment);
+            const SovranaWindows &windows, Panel panel, WindowEnvironment environment,
+            StatusReporter report);
 
   // One tick of `tMap`.
   void tMapTimer();
+  // The grid position of a WGS-84 point, once the loop has its parameters.
+  std::optional<GridPosition> gridPositionOf(double latitude, double longitude) const;
 
   // The loop's own state for the run (parameters, convergence, track, latency).
   const MapLoopState &loop() const { return loop_; }
@@ -72,6 +82,8 @@ private:
   void automaticGrid();
   // Shows a field's error once until a tick gets past it again.
   void reportOnce(QWidget &window, const FieldError &error);
+  // The value a display setting is drawn with; a substitute is told once.
+  std::int64_t drawnWith(const DisplaySetting &setting);
 
   MainState &state_;
   PlotraMap &map_;
@@ -80,7 +92,9 @@ private:
   Panel panel_;
   WindowEnvironment env_;
   MapLoopState loop_;
-  std::string shownError_; // the control of the error on show, empty when none
+  StatusReporter report_;
+  std::string shownError_;                // the control of the error on show, empty when none
+  std::set<std::string> toldSubstitutes_; // display settings told as drawn otherwise
 };
 
 } // namespace sovrana

@@ -11,14 +11,19 @@
 #include "sovrana/windows/realtime_panel.h"
 #include "sovrana/windows/sound_velocity_window.h"
 
-#include "gnss/gps_receiver.h"
+#include "sovrana/core/date_texts.h"
+
+#include "gnss/serial/vosk_gps_receiver.h"
+#include "platform/text/number_format.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace sovrana {
@@ -44,6 +49,15 @@ std::string SoundingNoticeText(SoundingNotice notice, bool turkish, std::size_t 
   case SoundingNotice::NoPosition:
     return turkish ? "GNSS konumu yok: konum gelene kadar derinlikler kaydedilmez."
                    : "No GNSS position: soundings are not logged until a position arrives.";
+  case SoundingNotice::NoFix:
+    return turkish ? "GNSS konum çözümü yok: çözüm gelene kadar derinlikler kaydedilmez."
+                   : "The GNSS reports no fix: soundings are not logged until the fix returns.";
+  case SoundingNotice::OldPosition:
+    return turkish ? "GNSS konumu " + d +
+                         " sn'den eski: yeni konum gelene kadar derinlikler "
+                         "kaydedilmez."
+                   : "The GNSS position is older than " + d +
+                         " s: soundings are not logged until a new position arrives.";
   case SoundingNotice::LoggingResumed:
     return turkish ? "Derinlikler yeniden kaydediliyor; GNSS konumu olmayan " + n +
                          " derinlik kaydedilmedi."
@@ -59,12 +73,19 @@ std::string SoundingNoticeText(SoundingNotice notice, bool turkish, std::size_t 
   return {};
 }
 
-SoundingRoad::SoundingRoad(MainState &state, PlotraMap &map,
-                           const gnss::TVoskCustomGPSReceiver &ZGPS1, SovranaWindows &windows,
+SoundingRoad::SoundingRoad(MainState &state, PlotraMap &map, const gnss::TVoskGPSReceiver &ZGPS1,
+                           const gnss::TVoskCustomGPSReceiver &ZSENSOR, SovranaWindows &windows,
                            StatusReporter report)
-    : state_(state), map_(map), gnss_(ZGPS1), windows_(windows), report_(std::move(report)) {}
+    : state_(state), map_(map), gnss_(ZGPS1), sounder_(ZSENSOR), windows_(windows),
+      report_(std::move(report)), settleTimer_(std::make_unique<QTimer>()) {
+  settleTimer_->setSingleShot(true);
+  QObject::connect(settleTimer_.get(), &QTimer::timeout, [this] { settle(false); });
+}
+
+SoundingRoad::~SoundingRoad() = default;
 
 void SoundingRoad::ZSENSORNewCommand(std::string_view sentence) {
+  const ReadTime read = SentenceReadTimeOf(sounder_);
   TFGPS *settings = windows_.FGPS;
   TfRealtime *panel = windows_.fRealtime;
   if (settings && settings->isVisible()) settings->MemoSensor->appendPlainText(q(sentence));
@@ -91,26 +112,67 @@ void SoundingRoad::ZSENSORNewCommand(std::string_view sentence) {
   in.soundVelocity = state_.SoundVelocity;
   in.useProfile = useProfile;
   in.profileLines = profile;
-  in.latitude = state_.CurrentLatitude;
-  in.longitude = state_.CurrentLongitude;
   in.manualTide = state_.ManualTide;
-  in.rtkAntennaHeight = state_.RtkAntennaHeight;
-  in.rtkTide = state_.RtkTide;
-  in.fixQuality = gnss_.IsFix();
 
   const SoundingOutcome outcome = HandleSounderSentence(sentence, in, sounding_);
   if (outcome.tellNoSoundVelocity)
     report_(SoundingNoticeText(SoundingNotice::NoSoundVelocity, state_.LanguageTurkish));
   if (outcome.status == SoundingStatus::Corrected) show(outcome);
-  if (outcome.status != SoundingStatus::Corrected && outcome.status != SoundingStatus::NotParsed)
-    return; // dropped before the log
-
-  const SoundingLogResult log =
-      WriteSoundingLog(report_.folders, state_.LanguageTurkish, outcome, sounding_, report_.now());
   if (sounding_.NewDepthFlag) {
     state_.NewDepthFlag = true; // cleared by the echogram's timer
     sounding_.NewDepthFlag = false;
   }
+  if (outcome.status != SoundingStatus::Corrected && outcome.status != SoundingStatus::NotParsed)
+    return; // dropped before the log
+
+  // The computer's time of the reading: now, less the time the sentence
+  // waited for the main thread.
+  const auto handled = std::chrono::steady_clock::now();
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(handled - read);
+  waiting_.push_back({outcome, read, Earlier(report_.now(), waited), handled});
+  settle(false);
+}
+
+void SoundingRoad::Settle() {
+  settle(false);
+}
+
+void SoundingRoad::Flush() {
+  settle(true);
+}
+
+void SoundingRoad::settle(bool all) {
+  const auto now = std::chrono::steady_clock::now();
+  const FixHistory &fixes = state_.GnssFixes;
+  // Nothing more can come from a GNSS that is closed or silent.
+  const bool gnssRunning = gnss_.IsConnected() && !gnss_.IsIdle();
+  const auto bound = fixes.oldAfter();
+  while (!waiting_.empty()) {
+    Waiting &first = waiting_.front();
+    const bool known = all || !first.outcome.record || !gnssRunning ||
+                       fixes.handledPast(first.read) || now - first.handled >= bound;
+    if (!known) break;
+    write(first);
+    waiting_.pop_front();
+  }
+  if (waiting_.empty()) {
+    settleTimer_->stop();
+    return;
+  }
+  const auto left = waiting_.front().handled + bound - now;
+  settleTimer_->start(std::max<int>(
+      1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count())));
+}
+
+void SoundingRoad::write(Waiting &record) {
+  SoundingOutcome &outcome = record.outcome;
+  if (outcome.record) {
+    const FixHistory &fixes = state_.GnssFixes;
+    const std::optional<FixSnapshot> fix = fixes.at(record.read);
+    TakeFix(outcome, fix, fixes.judge(fix, record.read), sounding_);
+  }
+  const SoundingLogResult log = WriteSoundingLog(report_.folders(), state_.LanguageTurkish, outcome,
+                                                 sounding_, record.readAt);
   tell(outcome, log);
 }
 
@@ -131,12 +193,25 @@ void SoundingRoad::show(const SoundingOutcome &outcome) {
 
 void SoundingRoad::tell(const SoundingOutcome &outcome, const SoundingLogResult &log) {
   const bool turkish = state_.LanguageTurkish;
-  if (outcome.withheldNoPosition) {
-    if (withheldInStretch_++ == 0) report_(SoundingNoticeText(SoundingNotice::NoPosition, turkish));
+  if (outcome.withheldNoPosition && withheldInStretch_++ == 0) {
+    switch (outcome.withheldBecause) {
+    case FixUse::NoFix:
+      report_(SoundingNoticeText(SoundingNotice::NoFix, turkish));
+      break;
+    case FixUse::Old: {
+      const double seconds = std::chrono::duration<double>(state_.GnssFixes.oldAfter()).count();
+      report_(SoundingNoticeText(SoundingNotice::OldPosition, turkish, 0,
+                                 platform::text::formatFixed(seconds, 1)));
+      break;
+    }
+    default:
+      report_(SoundingNoticeText(SoundingNotice::NoPosition, turkish));
+      break;
+    }
   }
   if (log.recordDropped) {
     if (lostInStretch_++ == 0) {
-      std::string detail = report_.folders.CoordinatesFile.string();
+      std::string detail = report_.folders().CoordinatesFile.string();
       if (!log.folders.ok && !log.folders.message.empty())
         detail += " (" + log.folders.message + ")";
       report_(SoundingNoticeText(SoundingNotice::LogUnwritable, turkish, 0, detail));

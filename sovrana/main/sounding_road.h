@@ -5,13 +5,23 @@
 // profile) and draft, shown in the real-time panel, the map turned red at or
 // below the alarm depth, the sounding log appended and the echogram flagged.
 //
-// The decisions are the core's (`HandleSounderSentence`, `WriteSoundingLog`);
-// this class reads the controls of the moment and writes the outcome back.
-// The operator is told, through the status messages, when a sound velocity
-// of 0 keeps soundings from being corrected (once a run), when soundings are
-// not logged for want of a GNSS position, and when the sounding log cannot
-// be written; each stretch of withheld or lost records is counted and the
-// count told when logging resumes.
+// The decisions are the core's (`HandleSounderSentence`, `TakeFix`,
+// `WriteSoundingLog`); this class reads the controls of the moment and
+// writes the outcome back. The operator is told, through the status
+// messages, when a sound velocity of 0 keeps soundings from being corrected
+// (once a run), when soundings are not logged for want of a usable GNSS fix
+// (saying why), and when the sounding log cannot be written; each stretch of
+// withheld or lost records is counted and the count told when logging
+// resumes.
+//
+// Each record takes the fix that was current when its sentence was read
+// from the port, and the time of that reading: the two receivers' events
+// reach the main thread in no fixed order, so a sounding may be handled
+// before the GNSS sentences read just before it. Labels, alarm and echogram
+// follow at once; the record waits (in order) until a GNSS sentence read
+// after it has been handled, or the GNSS is silent or closed, or the bound
+// of a fix's age has passed since it was handled, whichever comes first.
+// `Flush` writes what waits (acquisition ends, the program closes).
 //
 // Runs on the main thread, like the GNSS handlers that write the values it
 // reads; no locks.
@@ -21,13 +31,19 @@
 
 #include "sovrana/core/sounding.h"
 
+#include <chrono>
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
+class QTimer;
+
 namespace gnss {
 class TVoskCustomGPSReceiver;
-}
+class TVoskGPSReceiver;
+} // namespace gnss
 
 namespace sovrana {
 
@@ -35,6 +51,8 @@ namespace sovrana {
 enum class SoundingNotice {
   NoSoundVelocity,  // soundings are skipped: the sound velocity is 0
   NoPosition,       // soundings are not logged: no GNSS position
+  NoFix,            // soundings are not logged: the GNSS reports no fix
+  OldPosition,      // soundings are not logged: the last position is older than `detail` s
   LoggingResumed,   // `count` soundings were not logged for want of a position
   LogUnwritable,    // the sounding log (`detail`) cannot be written
   LogWritableAgain, // `count` soundings were lost while it could not
@@ -44,25 +62,45 @@ std::string SoundingNoticeText(SoundingNotice notice, bool turkish, std::size_t 
 
 class SoundingRoad {
 public:
-  SoundingRoad(MainState &state, PlotraMap &map, const gnss::TVoskCustomGPSReceiver &ZGPS1,
-               SovranaWindows &windows, StatusReporter report);
+  SoundingRoad(MainState &state, PlotraMap &map, const gnss::TVoskGPSReceiver &ZGPS1,
+               const gnss::TVoskCustomGPSReceiver &ZSENSOR, SovranaWindows &windows,
+               StatusReporter report);
+  ~SoundingRoad();
 
   // `ZSENSORNewCommand`: one received line of the sounder.
   void ZSENSORNewCommand(std::string_view sentence);
+  // A GNSS sentence was handled or the position cleared: the records whose
+  // fix is now known are written.
+  void Settle();
+  // Every waiting record is written with the fix known now.
+  void Flush();
 
   // The run's counts (header written, records withheld or lost).
   const SoundingState &sounding() const { return sounding_; }
+  // Records waiting for their fix.
+  std::size_t waiting() const { return waiting_.size(); }
 
 private:
+  struct Waiting {
+    SoundingOutcome outcome;
+    ReadTime read;               // when its sentence was read
+    gnss::TDateTimeParts readAt; // the same on the computer's clock
+    std::chrono::steady_clock::time_point handled;
+  };
+  void settle(bool all);
+  void write(Waiting &record);
   void show(const SoundingOutcome &outcome);
   void tell(const SoundingOutcome &outcome, const SoundingLogResult &log);
 
   MainState &state_;
   PlotraMap &map_;
-  const gnss::TVoskCustomGPSReceiver &gnss_;
+  const gnss::TVoskGPSReceiver &gnss_;
+  const gnss::TVoskCustomGPSReceiver &sounder_;
   SovranaWindows &windows_;
   StatusReporter report_;
   SoundingState sounding_;
+  std::deque<Waiting> waiting_;
+  std::unique_ptr<QTimer> settleTimer_; // the bound of the oldest waiting record
   std::size_t withheldInStretch_ = 0;
   std::size_t lostInStretch_ = 0;
 };

@@ -126,6 +126,28 @@ TNavset::TNavset(WindowEnvironment services, QWidget *parent)
           [this] { Guarded(services_, this, [this] { eUpdateRateChange(); }); });
   for (QLineEdit *field : {TrackInterval, TrackWidth, VesselWidth, edDepthAlert1})
     connect(field, &QLineEdit::textChanged, this, [this, field] { refillWhenEmpty(field); });
+  // Only what the operator types is refused; a stored width the map cannot
+  // draw with is drawn at the nearest one it can (the map loop says so).
+  for (QLineEdit *field : {TrackWidth, VesselWidth}) {
+    drawableWidth_[field] = field->text();
+    connect(field, &QLineEdit::textChanged, this, [this, field] {
+      if (std::holds_alternative<int>(PenWidthField(field->text().toStdString(), "", "")))
+        drawableWidth_[field] = field->text();
+    });
+    connect(field, &QLineEdit::textEdited, this, [this, field] {
+      Guarded(services_, this, [this, field] { refuseUndrawableWidth(field); });
+    });
+  }
+}
+
+void TNavset::refuseUndrawableWidth(QLineEdit *field) {
+  if (field->text().isEmpty()) return; // refilled
+  const FieldResult<int> width = field == TrackWidth ? trackWidth() : vesselWidth();
+  const auto *error = std::get_if<FieldError>(&width);
+  if (!error) return;
+  const FieldError refused = *error;
+  field->setText(drawableWidth_[field]);
+  ShowFieldError(services_, *this, refused);
 }
 
 QLineEdit *TNavset::textField(std::string_view control) const {
@@ -231,6 +253,19 @@ FieldResult<int> TNavset::trackWidth() const {
 FieldResult<std::int64_t> TNavset::trackInterval() const {
   return CountField(TrackInterval->text().toStdString(), "TrackInterval",
                     Label3->text().toStdString());
+}
+
+DisplaySetting TNavset::vesselWidthForDrawing() const {
+  return PenWidthForDrawing(VesselWidth->text().toStdString(), "VesselWidth", "Vessel C/W");
+}
+
+DisplaySetting TNavset::trackWidthForDrawing() const {
+  return PenWidthForDrawing(TrackWidth->text().toStdString(), "TrackWidth",
+                            Label5->text().toStdString());
+}
+
+DisplaySetting TNavset::trackIntervalForDrawing() const {
+  return TrackIntervalForDrawing(TrackInterval->text().toStdString(), Label3->text().toStdString());
 }
 
 FieldResult<double> TNavset::depthAlert() const {

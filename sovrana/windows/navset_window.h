@@ -8,12 +8,14 @@
 
 #include "sovrana/core/colours.h"
 #include "sovrana/core/field_error.h"
+#include "sovrana/core/navigation_settings.h"
 #include "sovrana/windows/window_basics.h"
 
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 
 class QCheckBox;
 class QGroupBox;
@@ -46,6 +48,11 @@ public:
   FieldResult<int> vesselWidth() const;
   FieldResult<int> trackWidth() const;
   FieldResult<std::int64_t> trackInterval() const;
+  // The same as the map draws with them, whatever the fields hold (see
+  // DisplaySetting).
+  DisplaySetting vesselWidthForDrawing() const;
+  DisplaySetting trackWidthForDrawing() const;
+  DisplaySetting trackIntervalForDrawing() const;
   FieldResult<double> depthAlert() const;
 
   void applyLanguage(bool turkish) { ApplyLanguageColumn(*this, "Navset", turkish); }
@@ -60,10 +67,14 @@ private:
   void FormCloseQuery();
   void eUpdateRateChange();
   void refillWhenEmpty(QLineEdit *field);
+  // A pen width typed that the map cannot draw with: refused, named, and
+  // the last width the field held put back.
+  void refuseUndrawableWidth(QLineEdit *field);
   QLineEdit *textField(std::string_view control) const;
   ColourBox *colourBox(std::string_view control) const;
 
   WindowEnvironment services_;
+  std::map<const QLineEdit *, QString> drawableWidth_; // each width field's last usable text
 };
 
 } // namespace sovrana

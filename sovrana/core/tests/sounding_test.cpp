@@ -14,11 +14,14 @@ using sovrana::testing::fileBytes;
 using sovrana::testing::TempFolder;
 
 // A sentence handled with the offsets of the worked example: no profile,
-// 1520 m/s, draft 0.5, alarm depth 15, a known position.
+// 1520 m/s, draft 0.5, alarm depth 15, and the fix it takes: a known
+// position, RTK fixed.
 struct Road {
   SounderInputs in;
   SoundingState state;
   std::vector<std::string> profile;
+  FixSnapshot fix;
+  FixUse use = FixUse::Usable;
 
   Road() {
     in.messageType = "NMEA DPT";
@@ -26,16 +29,19 @@ struct Road {
     in.alarmDepthText = "15";
     in.draftText = "0.5";
     in.soundVelocity = 1520;
-    in.latitude = 41.0123456789;
-    in.longitude = 29.5;
     in.manualTide = 1.25;
-    in.rtkAntennaHeight = 592.3;
-    in.rtkTide = 591.1;
-    in.fixQuality = 4;
+    fix.positioned = true;
+    fix.latitude = 41.0123456789;
+    fix.longitude = 29.5;
+    fix.rtkAntennaHeight = 592.3;
+    fix.rtkTide = 591.1;
+    fix.quality = 4;
   }
   SoundingOutcome handle(std::string_view sentence) {
     in.profileLines = profile;
-    return HandleSounderSentence(sentence, in, state);
+    SoundingOutcome out = HandleSounderSentence(sentence, in, state);
+    TakeFix(out, fix, use, state);
+    return out;
   }
 };
 
@@ -117,19 +123,27 @@ TEST(SoundingRoad, NeverCorrectsWithASoundVelocityOfZeroAndSaysSoOnce) {
   EXPECT_EQ(road.handle("$SDDPT,12.34").status, SoundingStatus::NoSoundVelocity);
 }
 
-TEST(SoundingRoad, WithholdsRecordsWithoutAPositionAndCountsThem) {
+TEST(SoundingRoad, WithholdsRecordsWithoutAUsableFixAndCountsThem) {
   Road road;
-  road.in.latitude = 0;
-  road.in.longitude = 0;
-  const SoundingOutcome o = road.handle("$SDDPT,12.34");
-  EXPECT_EQ(o.status, SoundingStatus::Corrected); // labels, alarm and echogram still follow
-  EXPECT_FALSE(o.record);
-  EXPECT_TRUE(o.withheldNoPosition);
-  road.handle("$SDDPT,12.5");
-  EXPECT_EQ(road.state.withheldWithoutPosition, 2u);
-  // A raw depth of 0 (no bottom) is shown but neither logged nor counted.
-  road.handle("$SDDPT,0");
-  EXPECT_EQ(road.state.withheldWithoutPosition, 2u);
+  std::size_t withheld = 0;
+  for (FixUse use : {FixUse::NoPosition, FixUse::NoFix, FixUse::Old}) {
+    road.use = use;
+    const SoundingOutcome o = road.handle("$SDDPT,12.34");
+    EXPECT_EQ(o.status, SoundingStatus::Corrected); // labels, alarm and echogram still follow
+    EXPECT_FALSE(o.record);
+    EXPECT_TRUE(o.withheldNoPosition);
+    EXPECT_EQ(o.withheldBecause, use);
+    EXPECT_EQ(road.state.withheldWithoutPosition, ++withheld);
+    // A raw depth of 0 (no bottom) is shown but neither logged nor counted.
+    EXPECT_FALSE(road.handle("$SDDPT,0").withheldNoPosition);
+    EXPECT_EQ(road.state.withheldWithoutPosition, withheld);
+  }
+  road.use = FixUse::Usable;
+  const SoundingOutcome logged = road.handle("$SDDPT,12.34");
+  EXPECT_TRUE(logged.record);
+  EXPECT_EQ(logged.latitude, 41.0123456789);
+  EXPECT_EQ(logged.rtkTide, 591.1);
+  EXPECT_EQ(logged.fixQuality, 4);
 }
 
 TEST(SoundingRoad, LogsTheDraftItCorrectedWith) {

@@ -1,11 +1,15 @@
 #include "main_fixture.h"
+#include "map_fields.h"
 
 #include "sovrana/core/colours.h"
 #include "sovrana/core/receiver_sentences.h"
 #include "sovrana/main/acquisition.h"
+#include "sovrana/main/map_update.h"
+#include "sovrana/main/project_files.h"
 #include "sovrana/plotra_client/plotra_map.h"
 
 #include "gnss/serial/vosk_gps_receiver.h"
+#include "platform/text/number_format.h"
 #include "testing/child_process.h"
 #include "testing/missing.h"
 
@@ -19,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -122,35 +127,61 @@ TEST_F(Acquiring, TheMapLoopTicksWhileConnectedAtTheUpdateRateAndAZeroRateHoldsI
   EXPECT_FALSE(main->tMap->isActive());
 }
 
-TEST_F(Acquiring, TheSounderOpensWhenEnabledAndItsDisconnectPutsTheButtonUp) {
+TEST_F(Acquiring, TheSounderOpensWhenEnabledAndTheButtonStaysDownWhileAReceiverRuns) {
   FGPS->SensorEnabled->setChecked(true);
   main->Realtime->click();
   ASSERT_TRUE(main->ZSENSOR.IsConnected());
   EXPECT_EQ(memoLines().back(),
             "Connected to NMEA Sensor on " + QString::fromStdString(sounderPort.path()));
+  // Closed by its time-out, as it were: the GNSS still runs.
   main->ZSENSOR.Close();
-  EXPECT_FALSE(main->Realtime->isChecked());
   EXPECT_EQ(memoLines().back(),
             "Disconnected from NMEA Sensor on " + QString::fromStdString(sounderPort.path()));
+  EXPECT_TRUE(main->Realtime->isChecked());
+  EXPECT_TRUE(main->state.AcquisitionRunning);
+  // Nothing runs any more: acquisition is off, and the next press starts it.
+  main->ZGPS1.Close();
+  EXPECT_FALSE(main->Realtime->isChecked());
+  EXPECT_FALSE(main->state.AcquisitionRunning);
+  main->Realtime->click();
+  EXPECT_TRUE(main->ZGPS1.IsConnected());
+  EXPECT_TRUE(main->ZSENSOR.IsConnected());
+  EXPECT_TRUE(main->Realtime->isChecked());
 }
 
-TEST_F(Acquiring, APortThatCannotBeOpenedIsToldInTheLanguageOfTheMomentAndTheNextPressCloses) {
+TEST_F(Acquiring, APortThatCannotBeOpenedIsToldAndLeavesAcquisitionOffWithTheButtonUp) {
   const QString port = QString::fromStdString((dir / "no-such-port").string());
   setPortFields(false, port.toStdString());
   for (bool turkish : {false, true}) {
     main->state.LanguageTurkish = turkish;
     main->Realtime->click();
     EXPECT_FALSE(main->ZGPS1.IsConnected());
-    EXPECT_TRUE(main->state.AcquisitionRunning);
+    EXPECT_FALSE(main->state.AcquisitionRunning);
+    EXPECT_FALSE(main->Realtime->isChecked());
     EXPECT_EQ(memoLines().back(), turkish ? port + QString::fromUtf8(" portuna bağlanılamadı.")
                                           : "Cannot connect to port " + port + ".");
-    main->Realtime->click();
-    EXPECT_FALSE(main->state.AcquisitionRunning);
   }
-  EXPECT_EQ(memoLines().size(), 2);
+  EXPECT_EQ(memoLines().size(), 2); // each press tried again
+
+  // A sounder that does not open takes the GNSS down with it: nothing runs
+  // half, and the button says so.
+  main->state.LanguageTurkish = false;
+  setPortFields(false, gpsPort.path());
+  setPortFields(true, port.toStdString());
+  FGPS->SensorEnabled->setChecked(true);
+  main->Realtime->click();
+  EXPECT_FALSE(main->ZGPS1.IsConnected());
+  EXPECT_FALSE(main->ZSENSOR.IsConnected());
+  EXPECT_FALSE(main->state.AcquisitionRunning);
+  EXPECT_FALSE(main->Realtime->isChecked());
+  EXPECT_FALSE(main->tMap->isActive());
+  const QString gps = QString::fromStdString(gpsPort.path());
+  EXPECT_EQ(memoLines().mid(2),
+            (QStringList{"Connected to GPS on " + gps, "Cannot connect to port " + port + ".",
+                         "Disconnected from GPS on " + gps}));
 }
 
-TEST_F(Acquiring, SaveAndGoRealtimeStartsAcquisitionAndTheButtonGoesDownOnlyWithTheGnssConnection) {
+TEST_F(Acquiring, SaveAndGoRealtimeStartsAcquisitionOnlyWhenTheGnssConnects) {
   const struct {
     std::string port;
     bool connects;
@@ -165,11 +196,12 @@ TEST_F(Acquiring, SaveAndGoRealtimeStartsAcquisitionAndTheButtonGoesDownOnlyWith
     Offsets->Surveyor->setText("Ada");
     Offsets->Verify->setChecked(true);
     ASSERT_TRUE(Offsets->BitBtn1Click());
-    EXPECT_TRUE(main->state.AcquisitionRunning);
+    EXPECT_EQ(main->state.AcquisitionRunning, c.connects);
     EXPECT_EQ(main->ZGPS1.IsConnected(), c.connects);
     EXPECT_EQ(main->Realtime->isChecked(), c.connects);
-    main->RealtimeClick(); // stops, for the next case
+    if (c.connects) main->RealtimeClick(); // stops, for the next case
     EXPECT_FALSE(main->Realtime->isChecked());
+    EXPECT_FALSE(main->state.AcquisitionRunning);
   }
 }
 
@@ -240,6 +272,34 @@ TEST_F(Acquiring, SilenceAndTimeOutsAreToldInTheLanguageOfTheMomentAndPaintTheir
   EXPECT_EQ(memoLines().size(), 2 * std::size(cases) + 1);
 }
 
+TEST_F(Acquiring, StatusLinesFindTheirFoldersAgainAndAnUnwritableEventsLogIsToldOnce) {
+  const auto idle = [&] { main->ZGPS1.OnIdle(main->ZGPS1); };
+  // The day's folders removed during the survey: made again for the line.
+  std::filesystem::remove_all(folders().DayFolder);
+  idle();
+  EXPECT_TRUE(eventsLog().ends_with("\tGPS is idle!")) << eventsLog();
+
+  // A file where the log folder belongs: each line is lost, told once.
+  std::filesystem::remove_all(folders().DayLogFolder);
+  std::ofstream(folders().DayLogFolder) << "not a folder";
+  const std::string log = EventsLogFile(folders(), DateText(now)).string();
+  const QString cannot = QString::fromStdString("The events log cannot be written: " + log +
+                                                ". Status messages are shown in this window only.");
+  for (int i = 0; i < 3; ++i)
+    idle();
+  EXPECT_EQ(memoLines().mid(1),
+            (QStringList{"GPS is idle!", cannot, "GPS is idle!", "GPS is idle!"}));
+
+  // Writable again: the line, and how many were lost, in the log too.
+  std::filesystem::remove(folders().DayLogFolder);
+  main->ZGPS1.OnTimeout(main->ZGPS1);
+  const QString again = "The events log is written again; 3 lines could not be written.";
+  EXPECT_EQ(memoLines().mid(5), (QStringList{"GPS Timeout!", again}));
+  EXPECT_TRUE(eventsLog().ends_with("\tGPS Timeout!\r\nAuto Event:\t2014-03-05 140730000\t" +
+                                    again.toStdString()))
+      << eventsLog();
+}
+
 TEST_F(Acquiring, RealtimeMakesTheDaysFoldersSoTheConnectionAndTheFirstSentenceAreLogged) {
   // A new day, started with Realtime rather than the offsets' save command.
   std::filesystem::remove_all(folders().root);
@@ -289,12 +349,16 @@ TEST_F(Acquiring, AnUnpluggedDeviceIsToldAsSilenceAndTimeOutBeforeItsDisconnect)
        "$SDDPT,12.34,0.5",
        [&] { return boxColour(*fRealtime->DepthFrameHi) == rgb(kGreen); },
        {"Sensor timeout! Check your connection to the Sensor.", "Sensor TimeOut.",
+        "NMEA Sensor port " + QString::fromStdString(sounderPath) +
+            " is lost; it is opened again when it returns.",
         "Disconnected from NMEA Sensor on " + QString::fromStdString(sounderPath)}},
       {&gnss,
        &main->ZGPS1,
        "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47",
        [&] { return main->state.CurrentLatitude != 0; },
        {"GPS is idle!", "GPS Timeout!",
+        "GPS port " + QString::fromStdString(gnssPath) +
+            " is lost; it is opened again when it returns.",
         "Disconnected from GPS on " + QString::fromStdString(gnssPath)}},
   };
   for (const Case &c : cases) {
@@ -314,6 +378,74 @@ TEST_F(Acquiring, AnUnpluggedDeviceIsToldAsSilenceAndTimeOutBeforeItsDisconnect)
   EXPECT_EQ(main->state.CurrentLongitude, 0);
   EXPECT_FALSE(main->tMap->isActive());
   EXPECT_EQ(boxColour(*fRealtime->GPSGroupBox), rgb(kRed));
+}
+
+TEST_F(Acquiring, AGnssGapBetweenIdleAndTimeOutHoldsTheMapOnlyUntilDataReturns) {
+  testing::SetMapFields(*windows);
+  OpenStandardLayers(main->fcad, main->state, StandardLayerOrder::ShowStep);
+  Offsets->hide();
+  Navset->eUpdateRate->setText("100");
+  offsets("0", "1500", "0", "0");
+  main->Realtime->click();
+  ASSERT_TRUE(main->ZGPS1.IsConnected());
+  // RTK fixes without checksums; B is 0.1' north and east of A.
+  const auto fix = [&](const char *minutes) {
+    gpsPort.send(std::string("$GPGGA,120000.00,4100.") + minutes + ",N,02830." + minutes +
+                 ",E,4,14,0.7,12.3,M,36.5,M,,\r\n");
+  };
+  fix("000");
+  ASSERT_TRUE(waitFor([&] { return main->Lat->text() == "41.00000000"; }));
+  const double eastingA = main->state.CurrentEasting;
+
+  // Silence: idle stops the loop; the time-out (5 s) is not reached.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return memoLines().contains("GPS is idle!"); }, 10000));
+  EXPECT_FALSE(main->tMap->isActive());
+  EXPECT_EQ(boxColour(*fRealtime->GPSGroupBox), rgb(kRed));
+
+  // Data returns: the loop runs again and the vessel moves.
+  fix("100");
+  ASSERT_TRUE(waitFor([&] { return main->Lat->text() == "41.00166667"; }));
+  EXPECT_TRUE(main->tMap->isActive());
+  EXPECT_TRUE(main->ZGPS1.IsConnected());
+  EXPECT_GT(main->state.CurrentEasting, eastingA + 100);
+  EXPECT_EQ(boxColour(*fRealtime->GPSGroupBox), rgb(kGreen)); // the same quality, shown again
+  EXPECT_FALSE(memoLines().contains("GPS Timeout!"));
+}
+
+TEST_F(Acquiring, AnEventMarkTakesTheNewestFixOrSaysThatItHasNone) {
+  testing::SetMapFields(*windows);
+  OpenStandardLayers(main->fcad, main->state, StandardLayerOrder::ShowStep);
+  Offsets->hide();
+  main->Realtime->click();
+  ASSERT_TRUE(main->ZGPS1.IsConnected());
+  gpsPort.send("$GPGGA,120000.00,4100.000,N,02830.000,E,4,14,0.7,12.3,M,36.5,M,,\r\n");
+  ASSERT_TRUE(waitFor([&] { return main->state.CurrentLatitude != 0; }));
+  main->tMapTimer();
+  const double tickEasting = main->state.CurrentEasting, tickNorthing = main->state.CurrentNorthing;
+  // A newer fix, not yet drawn by the loop (held still at rate 0).
+  Navset->eUpdateRate->setText("0");
+  gpsPort.send("$GPGGA,120001.00,4100.100,N,02830.100,E,4,14,0.7,12.3,M,36.5,M,,\r\n");
+  ASSERT_TRUE(waitFor([&] { return main->state.CurrentLatitude > 41.001; }));
+  const auto newest = main->mapUpdate->gridPositionOf(41 + 0.1 / 60, 28.5 + 0.1 / 60);
+  ASSERT_TRUE(newest);
+  main->btEventAdd->click();
+  const std::string marked = eventsLog();
+  const std::string line = marked.substr(marked.rfind("Event No:"));
+  EXPECT_NE(line.find(",\tEasting:" + platform::text::formatFixed(newest->easting, 1) +
+                      ",\tNorthing:" + platform::text::formatFixed(newest->northing, 1)),
+            std::string::npos)
+      << line;
+  EXPECT_EQ(main->state.CurrentEasting, tickEasting); // the loop's own position is left as drawn
+
+  // Without a current fix the mark takes the last tick's position and says so.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return memoLines().contains("GPS is idle!"); }, 10000));
+  main->btEventAdd->click();
+  const QString told = QString::fromStdString(
+      "Event mark 2 has no current GNSS fix: it is placed at the last known position (E " +
+      platform::text::formatFixed(tickEasting, 1) + ", N " +
+      platform::text::formatFixed(tickNorthing, 1) + ").");
+  EXPECT_EQ(memoLines().back(), told);
+  EXPECT_NE(eventsLog().find("Event No:2,"), std::string::npos);
 }
 
 TEST_F(Acquiring, OffsetsAreCopiedWhileTheirWindowIsHiddenUpToATextThatIsNoNumber) {

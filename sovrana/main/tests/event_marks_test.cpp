@@ -38,10 +38,15 @@ TEST_F(EventMarksOnTheMap, MarksAreNumberedOnAcrossRunsLabelledAtTheVesselAndLog
   const Mark marks[] = {
       {512345.71, 4567890.14, 12.36, "10",
        "\r\nEvent No:1,\tDate & Time:2014-03-05 140730000,\tEasting:512345.7,"
-       "\tNorthing:4567890.1,\tTrue Depth:12.34,\tTrue Depth:12.51,\tHeading:12.4"},
+       "\tNorthing:4567890.1,\tTrue Depth:12.34,\tTrue Depth:12.51,\tHeading:12.4"
+       // No GNSS fix in these runs: the mark says where it was placed.
+       "\r\nAuto Event:\t2014-03-05 140730000\tEvent mark 1 has no current GNSS fix: it is "
+       "placed at the last known position (E 512345.7, N 4567890.1)."},
       {-20.25, 0, -3.04, "25",
        "\r\nEvent No:2,\tDate & Time:2014-03-05 140730000,\tEasting:-20.3,"
-       "\tNorthing:0.0,\tTrue Depth:12.34,\tTrue Depth:12.51,\tHeading:-3.0"},
+       "\tNorthing:0.0,\tTrue Depth:12.34,\tTrue Depth:12.51,\tHeading:-3.0"
+       "\r\nAuto Event:\t2014-03-05 140730000\tEvent mark 2 has no current GNSS fix: it is "
+       "placed at the last known position (E -20.3, N 0.0)."},
   };
   std::string expected;
   std::vector<int> labels;

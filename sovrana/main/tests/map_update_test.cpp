@@ -5,6 +5,7 @@
 #include "sovrana/main/map_commands.h"
 #include "sovrana/main/map_update.h"
 #include "sovrana/windows/colour_box.h"
+#include "sovrana/windows/message_window.h"
 
 #include "gnss/serial/vosk_gps_receiver.h"
 #include "platform/text/number_format.h"
@@ -329,14 +330,50 @@ TEST_F(MapLoopOnTheMap, NamesABadFieldOnceAndDrawsAsSoonAsItIsMended) {
   windows->FGPS->edSF->setText("0.9996");
   tick();
   EXPECT_EQ(probe->shapes("Marvesta Vessel").size(), 7u);
+}
 
-  windows->Navset->TrackWidth->setText("wide");
-  tick(3);
-  ASSERT_EQ(messages.shown.size(), 2u);
-  EXPECT_TRUE(messages.shown[1].text.contains("wide"));
-  windows->Navset->TrackWidth->setText("2");
-  tick();
-  EXPECT_EQ(messages.shown.size(), 2u);
+TEST_F(MapLoopOnTheMap, NamesAnEmptyGeodeticFieldAsWhatTheMapLacks) {
+  windows->FGPS->edSMA->setText("");
+  tick(2);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text,
+            "Semi Major Axis: no value; the map needs it to show the vessel.");
+  EXPECT_TRUE(probe->shapes("Marvesta Vessel").empty());
+}
+
+TEST_F(MapLoopOnTheMap, ADisplaySettingItCannotDrawWithIsDrawnAtTheNearestAndToldOnce) {
+  TNavset &navset = *windows->Navset;
+  navset.TrackInterval->setText("0");
+  struct Case {
+    QLineEdit *field;
+    const char *stored; // as a settings file or a program step may put it there
+    int drawn;          // the pen width of the vessel or track layer, or the marks' interval
+    const char *told;
+  };
+  const Case cases[] = {
+      {navset.TrackWidth, "20", 15, "Trackline Width: '20' cannot be used; 15 is used instead."},
+      {navset.TrackWidth, "wide", 2, "Trackline Width: 'wide' cannot be used; 2 is used instead."},
+      {navset.VesselWidth, "-1", 0, "Vessel C/W: '-1' cannot be used; 0 is used instead."},
+      {navset.TrackInterval, "-3", 0, "Mark Interval: '-3' cannot be used; 0 is used instead."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.stored);
+    c.field->setText(c.stored);
+    const std::size_t marks = probe->shapes("track_fix").size();
+    const qsizetype told = windows->FMsg->Msg->toPlainText().count(c.told);
+    tick(3);
+    // The loop goes on: the vessel, and a mark on every tick after the first.
+    EXPECT_EQ(probe->shapes("Marvesta Vessel").size(), 7u);
+    EXPECT_GE(probe->shapes("track_fix").size(), marks + 2);
+    const short layer = c.field == navset.VesselWidth ? main->state.VesselLayer
+                                                      : main->fcad.LayerFindByName("track_fix");
+    if (c.field != navset.TrackInterval) {
+      EXPECT_EQ(probe->layerPenWidth(layer), c.drawn);
+    }
+    EXPECT_EQ(windows->FMsg->Msg->toPlainText().count(c.told), told + 1);
+    EXPECT_TRUE(messages.shown.empty());
+    c.field->setText(c.field == navset.TrackInterval ? "0" : "2");
+  }
 }
 
 } // namespace

@@ -110,7 +110,12 @@ TEST_F(SoundingRoadTest, TheWorkedExampleArrivesOnThePortIsShownAlarmedAndLogged
             ",48.1173,11.5166666666667,-13.00,-0.50,13.00,0.50,12.34,0,NMEA DPT,1520.00,0.50,4,"
             "592.30,0.00,591.10");
 
-  // Deeper than the alarm: the map's own colour again.
+  // Deeper than the alarm: the map's own colour again (with a fix of its
+  // own: the GNSS has been silent since the first).
+  const std::string again = "$GPGGA,123520,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,";
+  gpsPort.send(again + "\r\n");
+  ASSERT_TRUE(waitFor(
+      [&] { return FGPS->MemoGPS->toPlainText().endsWith(QString::fromStdString(again)); }));
   sounderPort.send("$SDDPT,20.0\r\n");
   ASSERT_TRUE(waitFor([&] { return log().size() == 3; }));
   EXPECT_EQ(main->fcad.GetBackColor(), kWhite);
@@ -259,11 +264,13 @@ TEST_F(SoundingRoadTest, ALogThatCannotBeWrittenIsToldOnceAndItsLostRecordsCount
   sounder("$SDDPT,12.5");
   EXPECT_EQ(fRealtime->lDepthHi->text(), "13.17");
   EXPECT_EQ(main->soundingRoad().sounding().droppedUnwritable, 2u);
-  ASSERT_EQ(memoLines().size(), 1);
+  // Told once, and the events log beside it cannot take the notice either.
+  ASSERT_EQ(memoLines().size(), 2);
   EXPECT_TRUE(
       memoLines().front().startsWith("The sounding log cannot be written: " +
                                      QString::fromStdString(folders().CoordinatesFile.string())))
       << memoLines().front().toStdString();
+  EXPECT_TRUE(memoLines().back().startsWith("The events log cannot be written: "));
 }
 
 } // namespace

@@ -335,7 +335,10 @@ protected:
       ASSERT_EQ(f.size(), 16u);
       const double raw = fed[i]->raw;
       const double depth = raw * 1520 / 1500 + 0.45;
-      EXPECT_EQ(f[0], DateTimeText(now));
+      // Stamped when the sounding was read: the test's fixed clock less the
+      // time it waited for the main thread.
+      EXPECT_LE(f[0], DateTimeText(now));
+      EXPECT_GE(f[0], DateTimeText(Earlier(now, std::chrono::seconds(2))));
       EXPECT_EQ(std::stod(f[7]), raw);
       EXPECT_EQ(f[5], twoDecimals(depth));
       EXPECT_EQ(f[3], twoDecimals(0 - depth));
@@ -393,7 +396,9 @@ TEST_F(SurveyRun, OneMinuteOfSurveyLeavesEverySoundingLoggedWithItsFixAndTheTrac
     return soundingRecords().size() >= allDepths.size() &&
            nmeaLog(gnssLog()).size() >= script.textsOf(SurveyPort::Gnss, 0, 60).size() &&
            nmeaLog(sounderLog()).size() >= allDepths.size();
-  }));
+  })) << soundingRecords().size()
+      << " " << nmeaLog(gnssLog()).size() << " " << nmeaLog(sounderLog()).size() << " "
+      << memoLines().join(QStringLiteral("\n")).toStdString();
   // A map tick after the last fix (the program's own handler of the tick
   // runs first: it was connected first).
   int ticks = 0;
@@ -479,7 +484,7 @@ TEST_F(SurveyRun, OneMinuteOfSurveyLeavesEverySoundingLoggedWithItsFixAndTheTrac
   }
 }
 
-TEST_F(SurveyRun, AnUnpluggedSounderIsToldCostsNoGnssDataAndSoundsAgainOncePluggedBack) {
+TEST_F(SurveyRun, AnUnpluggedSounderIsToldCostsNoGnssDataAndIsReadAgainOncePluggedBack) {
   // The sounder's port is named by a link, as /dev/serial/by-id names an
   // adapter; plugging it back re-points the link to a new device.
   PtyPair gnss;
@@ -505,29 +510,31 @@ TEST_F(SurveyRun, AnUnpluggedSounderIsToldCostsNoGnssDataAndSoundsAgainOncePlugg
   ASSERT_TRUE(runUntil([&] { return memoLines().contains(unplugged); }));
   ASSERT_TRUE(runUntil(
       [&] { return nmeaLog(gnssLog()).size() == script.textsOf(SurveyPort::Gnss, 0, 8).size(); }));
-  // Told as the silence and time-out it is, then the disconnect; not a word
-  // from the GNSS, whose data all went on arriving.
+  // Told as the silence and time-out it is, that it is looked for, then the
+  // disconnect; not a word from the GNSS, whose data all went on arriving.
+  const QString lost = "NMEA Sensor port " + QString::fromStdString(link) +
+                       " is lost; it is opened again when it returns.";
   const QStringList told{"Sensor timeout! Check your connection to the Sensor.", "Sensor TimeOut.",
-                         unplugged};
+                         lost, unplugged};
   EXPECT_EQ(memoLines().mid(before), told);
   EXPECT_EQ(program->windows().fRealtime->DepthFrameHi->palette().color(QPalette::Window),
             QColor(255, 0, 0));
   EXPECT_FALSE(main->ZSENSOR.IsConnected());
   EXPECT_TRUE(main->ZGPS1.IsConnected());
   EXPECT_TRUE(main->tMap->isActive());
-  EXPECT_FALSE(main->Realtime->isChecked());
+  // Acquisition goes on, waiting for the sounder.
+  EXPECT_TRUE(main->Realtime->isChecked());
+  EXPECT_TRUE(main->state.AcquisitionRunning);
 
-  // Plugged back: the link names the new device, and the surveyor presses
-  // Realtime to stop and again to start.
+  // Plugged back: the link names the new device, and the receiver opens it
+  // by itself.
   sounder = std::make_unique<PtyPair>();
   const std::filesystem::path next = dir / "sounder-port.new";
   std::filesystem::create_symlink(sounder->path(), next);
   std::filesystem::rename(next, link);
-  main->Realtime->click();
-  EXPECT_FALSE(main->ZGPS1.IsConnected());
-  main->Realtime->click();
-  ASSERT_TRUE(main->ZSENSOR.IsConnected());
-  ASSERT_TRUE(main->ZGPS1.IsConnected());
+  const QString connected = "Connected to NMEA Sensor on " + QString::fromStdString(link);
+  ASSERT_TRUE(runUntil([&] { return memoLines().count(connected) == 2; }));
+  EXPECT_TRUE(main->ZSENSOR.IsConnected());
   feed(script, 8, 12, &gnss, sounder.get());
   if (HasFatalFailure()) return;
   auto fed = depthsIn(script, 0, 4);
@@ -551,9 +558,8 @@ TEST_F(SurveyRun, AnUnpluggedSounderIsToldCostsNoGnssDataAndSoundsAgainOncePlugg
       "Connected to NMEA Sensor on " + s,
       "Sensor timeout! Check your connection to the Sensor.",
       "Sensor TimeOut.",
+      lost.toStdString(),
       "Disconnected from NMEA Sensor on " + s,
-      "Disconnected from GPS on " + g,
-      "Connected to GPS on " + g,
       "Connected to NMEA Sensor on " + s,
       "Disconnected from GPS on " + g,
       "Disconnected from NMEA Sensor on " + s};

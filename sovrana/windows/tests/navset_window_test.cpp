@@ -174,6 +174,45 @@ TEST_F(NavsetTest, AFieldItsUserCannotReadGivesAnErrorNamingTheField) {
   EXPECT_TRUE(timer.empty());
 }
 
+TEST_F(NavsetTest, ATypedPenWidthTheMapCannotDrawWithIsRefusedNamingTheField) {
+  auto w = make();
+  w->show();
+  struct Case {
+    QLineEdit *field;
+    const char *typed;
+    const char *kept;    // the text the field holds afterwards
+    const char *refused; // the start of the box, or null when taken
+  };
+  const Case cases[] = {
+      {w->TrackWidth, "15", "15", nullptr},
+      {w->TrackWidth, "16", "1", "Trackline Width: '16' is not within 0 to 15."},
+      {w->TrackWidth, "-", "1", "Trackline Width: '-' is not a valid whole number."},
+      {w->TrackWidth, "9", "9", nullptr},
+      {w->VesselWidth, "7", "7", nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    messages.shown.clear();
+    c.field->selectAll();
+    QTest::keyClicks(c.field, c.typed);
+    EXPECT_EQ(c.field->text(), c.kept);
+    if (c.refused) {
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_EQ(messages.shown[0].text, c.refused);
+    } else {
+      EXPECT_TRUE(messages.shown.empty());
+    }
+  }
+  // A stored width is loaded as it stands: the map draws it at the nearest it can.
+  settings().writeString(kNavigationSection, "TrackWidth", "40");
+  messages.shown.clear();
+  w->hide();
+  w->show();
+  EXPECT_EQ(w->TrackWidth->text(), "40");
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(w->trackWidthForDrawing().value, 15);
+}
+
 TEST_F(NavsetTest, TheLanguageColumnsSetTheCaptions) {
   auto w = make();
   w->applyLanguage(true);

@@ -1,0 +1,74 @@
+// The GNSS fixes by the time their sentences were read from the port, so
+// that each sounding takes the fix that was current when the sounding's own
+// sentence was read, whatever the order in which the two receivers' events
+// reach the main thread.
+//
+// A fix counts as a position for a sounding only when it is usable: the
+// receiver holds a position (not cleared by silence or a closed port), its
+// fix quality says it is one (a GGA quality of 0, or a status of "void", is
+// no fix; so is an unreadable quality), and it is not old: read no more than
+// two GNSS epochs, and 0.2 s for a port read late on a busy computer, before
+// the sounding (0.6 s at 5 Hz, 2.2 s at 1 Hz). The epoch is the median
+// interval of the recent position reports (reports under 25 ms apart belong
+// to one epoch); the bound is at most 5 s, and is 1 s (the GNSS receiver's
+// idle interval) until three position reports have shown the rate.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string_view>
+
+namespace sovrana {
+
+using ReadTime = std::chrono::steady_clock::time_point;
+
+struct FixSnapshot {
+  ReadTime read{};                    // when its sentence was read from the port
+  bool positioned = false;            // false: the position was cleared (silence, port closed)
+  double latitude = 0, longitude = 0; // WGS-84 decimal degrees
+  int quality = 0;                    // the fix quality (`IsFix`)
+  double rtkAntennaHeight = 0, rtkTide = 0;
+};
+
+// Why a sounding has no position, or that it has one.
+enum class FixUse {
+  Usable,
+  NoPosition, // none yet, or cleared (silence, port closed)
+  NoFix,      // the receiver reports no fix (quality 0 or unreadable)
+  Old,        // read longer before the sounding than the bound
+};
+
+// Whether a sentence reports a position (GGA, GNS, GLL, RMC by its address).
+bool IsPositionReport(std::string_view sentence);
+
+class FixHistory {
+public:
+  // A position report handled, or the position cleared: in read order (one
+  // reader reads one port), kept for the last few seconds.
+  void add(const FixSnapshot &fix);
+  // A GNSS sentence of any kind handled: everything the port delivered up to
+  // `read` has been handled.
+  void handledThrough(ReadTime read);
+  // Whether a GNSS sentence read after `t` has been handled, so that no fix
+  // read before `t` can still be on its way.
+  bool handledPast(ReadTime t) const { return handled_ > t; }
+
+  // The fix current at `t`: the latest read at or before it.
+  std::optional<FixSnapshot> at(ReadTime t) const;
+  // The newest fix.
+  std::optional<FixSnapshot> latest() const;
+  // Whether `fix` is a position for something read at `t`.
+  FixUse judge(const std::optional<FixSnapshot> &fix, ReadTime t) const;
+  // How much older than the sounding a fix may be.
+  std::chrono::nanoseconds oldAfter() const;
+
+private:
+  std::deque<FixSnapshot> fixes_;
+  std::deque<std::chrono::nanoseconds> intervals_; // between position reports
+  std::optional<ReadTime> lastReport_;
+  ReadTime handled_{};
+};
+
+} // namespace sovrana

@@ -17,6 +17,7 @@
 #include "gnss/gps_position.h"
 #include "gnss/gps_types.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -86,7 +87,20 @@ public:
   // not be written, the block is still decoded in full and the log's
   // EVoskGPSReceiverException is raised once after it, then not again until
   // the log has been written successfully or its settings change.
+  // The block's read time is the moment of this call.
   void FeedGPSReceiver(std::string_view text);
+  // The same for a block read from a port at `readTime` (monotonic clock),
+  // which may be well before this call: the serial receiver reads in its own
+  // thread and may decode on the main thread later.
+  void FeedGPSReceiver(std::string_view text, std::chrono::steady_clock::time_point readTime);
+
+  // When the sentence being decoded was read from its port: the read time of
+  // the block in which its line end arrived (a sentence cut over several
+  // blocks takes the time of the last). Valid inside every event of the
+  // sentence, OnReceive included, in whatever thread the events run; outside
+  // the events it answers the read time of the last block fed (the clock's
+  // epoch before the first).
+  std::chrono::steady_clock::time_point SentenceReadTime() const { return FSentenceReadTime; }
 
   // Settings.
   bool ForceCheckSum() const { return FForceCheckSum; }
@@ -240,6 +254,7 @@ protected:
   TGPSPosition FPosition;
   std::string FData;
   std::string FDelayedData;
+  std::chrono::steady_clock::time_point FSentenceReadTime{};
   TReceiverStatus FReceiverStatus;
   TNavigationInfo FNavigationInfo;
   bool FForceCheckSum = true;

@@ -119,7 +119,7 @@ void TComThread::DoFault() {
 }
 
 void TComThread::DoReceive() {
-  Owner.Deliver([this] { Owner.FeedGPSReceiver(Owner.FBuffer); });
+  Owner.Deliver([this] { Owner.FeedGPSReceiver(Owner.FBuffer, Owner.FBufferReadTime); });
 }
 
 void TComThread::Execute() {
@@ -185,6 +185,9 @@ void TComThread::ReadPass(long double &silence) {
   }
   std::string block(*waiting, '\0');
   const long got = port->read(block);
+  // Taken here, in the reader thread: the block may be decoded on the main
+  // thread much later, and its sentences must carry when they came in.
+  const auto readTime = std::chrono::steady_clock::now();
   if (got <= 0) {
     PresenceCheck(got < 0);
     return;
@@ -198,6 +201,7 @@ void TComThread::ReadPass(long double &silence) {
   silence = 0;
   if (!Terminated()) {
     Owner.FBuffer = std::move(block);
+    Owner.FBufferReadTime = readTime;
     DoReceive();
   }
 }

@@ -22,6 +22,7 @@
 #include "platform/serial/serial_port.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -230,6 +231,7 @@ private:
   std::atomic<bool> FEnableRTSOnOpen{true};
   std::atomic<TThreadPriority> FPriority{tpNormal};
   std::string FBuffer; // written by the reader thread, read by DoReceive
+  std::chrono::steady_clock::time_point FBufferReadTime{}; // when FBuffer was read
   std::atomic<std::int32_t> FDelay{1000};
   std::atomic<std::int32_t> FTimeout{0};
   std::atomic<std::int32_t> FIdleInterval{0};

@@ -46,6 +46,75 @@ TEST_F(ReceiverTest, SentencesArriveDecodedWithEventsOnTheMainThreadInOrder) {
   EXPECT_EQ(Events().back(), "Disconnect");
 }
 
+namespace {
+
+// The test's invoker, noting when a worker first asks for the main thread.
+class WatchedInvoker : public platform::mainthread::MainThreadInvoker {
+public:
+  explicit WatchedInvoker(std::shared_ptr<platform::mainthread::PlainMainThreadInvoker> inner)
+      : inner_(std::move(inner)) {}
+  void runOnMainThread(const std::function<void()> &work) override {
+    if (!isMainThread() && !waiting) {
+      firstWaitAt = std::chrono::steady_clock::now();
+      waiting = true;
+    }
+    inner_->runOnMainThread(work);
+  }
+  void processPendingEvents() override { inner_->processPendingEvents(); }
+  bool isMainThread() const override { return inner_->isMainThread(); }
+
+  std::atomic<bool> waiting{false};
+  std::chrono::steady_clock::time_point firstWaitAt; // written before `waiting`
+
+private:
+  std::shared_ptr<platform::mainthread::PlainMainThreadInvoker> inner_;
+};
+
+} // namespace
+
+TEST_F(ReceiverTest, EventsOnAHeldMainThreadSeeWhenTheSentenceWasReadNotWhenItIsDelivered) {
+  using Clock = std::chrono::steady_clock;
+  auto watched = std::make_shared<WatchedInvoker>(invoker);
+  gps = std::make_unique<TVoskGPSReceiver>(watched);
+  gps->SetPortLister([this] { return listed; });
+  gps->SetCustomPortName(pty.path());
+  gps->SetNeedSynchronization(true);
+  gps->SetDelay(5);
+  std::vector<std::pair<std::string, Clock::time_point>> seen;
+  auto note = [&](const std::string &event) { seen.emplace_back(event, gps->SentenceReadTime()); };
+  gps->OnNewCommand = [&](TVoskCustomGPSReceiver &, std::string_view s) {
+    note(std::string(s.substr(0, 6)));
+  };
+  gps->OnPosition3DChange = [&](TVoskCustomGPSReceiver &, long double, long double, long double) {
+    note("3D");
+  };
+  gps->OnHeadingChange = [&](TVoskCustomGPSReceiver &, long double) { note("Heading"); };
+  gps->OnReceive = [&](TVoskCustomGPSReceiver &, std::string_view) { note("Receive"); };
+  ASSERT_TRUE(gps->Open());
+
+  const Clock::time_point sentAt = Clock::now();
+  pty.send(kFixA + Sentence("GPHDT,123.4,T"));
+  // The reader has read the block and waits for the main thread, which is
+  // held still for half a second before it takes the events.
+  const Clock::time_point deadline = sentAt + 10s;
+  while (!watched->waiting && Clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(watched->waiting);
+  const Clock::time_point readBy = watched->firstWaitAt;
+  std::this_thread::sleep_for(500ms);
+  const Clock::time_point releasedAt = Clock::now();
+  ASSERT_TRUE(PumpUntil([&] { return !seen.empty() && seen.back().first == "Receive"; }));
+
+  ASSERT_EQ(seen.size(), 5u);
+  for (const auto &[event, at] : seen) {
+    SCOPED_TRACE(event);
+    EXPECT_GE(at, sentAt);
+    EXPECT_LE(at, readBy);
+    EXPECT_LT(at, releasedAt - 400ms);
+  }
+  gps->Close();
+}
+
 TEST_F(ReceiverTest, WithoutSynchronizationTheReaderThreadFiresTheEvents) {
   RecordEvents();
   ASSERT_TRUE(gps->Open());

@@ -78,10 +78,6 @@ void setCommonDesignSettings(gnss::TVoskGPSReceiver &r, const char *logFile) {
 
 } // namespace
 
-ReadTime SentenceReadTimeOf(const gnss::TVoskCustomGPSReceiver &) {
-  return std::chrono::steady_clock::now();
-}
-
 void SetGnssReceiverDesignSettings(gnss::TVoskGPSReceiver &receiver) {
   setCommonDesignSettings(receiver, "marvesta_GPS.log");
   receiver.SetConnectionTimeout(5);
@@ -251,7 +247,7 @@ bool Acquisition::refreshOffsets() {
 }
 
 void Acquisition::ZGPS1NewCommand(std::string_view sentence) {
-  const ReadTime read = SentenceReadTimeOf(gnss_);
+  const ReadTime read = gnss_.SentenceReadTime();
   if (windows_.FGPS && windows_.FGPS->isVisible())
     windows_.FGPS->MemoGPS->appendPlainText(q(sentence));
   if (const auto heading = GyroHeadingFrom(sentence)) state_.GyroHeading = *heading;

@@ -25,17 +25,12 @@ class QAction;
 class QToolButton;
 
 namespace gnss {
-class TVoskCustomGPSReceiver;
 class TVoskGPSReceiver;
-} // namespace gnss
+}
 
 namespace sovrana {
 
 class LoopTimer;
-
-// The monotonic time at which the sentence being handled was read from its
-// port (valid inside the receiver's events).
-ReadTime SentenceReadTimeOf(const gnss::TVoskCustomGPSReceiver &receiver);
 
 struct MainState;
 class PlotraMap;

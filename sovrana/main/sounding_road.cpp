@@ -85,7 +85,8 @@ SoundingRoad::SoundingRoad(MainState &state, PlotraMap &map, const gnss::TVoskGP
 SoundingRoad::~SoundingRoad() = default;
 
 void SoundingRoad::ZSENSORNewCommand(std::string_view sentence) {
-  const ReadTime read = SentenceReadTimeOf(sounder_);
+  // When the sentence was read from the port, not when it is handled here.
+  const ReadTime read = sounder_.SentenceReadTime();
   TFGPS *settings = windows_.FGPS;
   TfRealtime *panel = windows_.fRealtime;
   if (settings && settings->isVisible()) settings->MemoSensor->appendPlainText(q(sentence));

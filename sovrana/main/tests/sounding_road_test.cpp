@@ -1,6 +1,7 @@
 #include "main_fixture.h"
 
 #include "sovrana/core/colours.h"
+#include "sovrana/core/date_texts.h"
 #include "sovrana/core/navigation_settings.h"
 #include "sovrana/core/sounding.h"
 #include "sovrana/main/sounding_road.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -252,6 +254,127 @@ TEST_F(SoundingRoadTest, SoundingsBeforeTheFirstFixAreNotLoggedAndTheirCountIsTo
                                 "were not logged.");
   EXPECT_EQ(main->soundingRoad().sounding().withheldWithoutPosition, 2u);
   for (const std::string &line : lines)
+    EXPECT_EQ(line.find(",0,0,"), std::string::npos) << line;
+}
+
+// Both receivers fed directly with the times their sentences were read,
+// while the GNSS receiver is open on its (silent) port, so that more GNSS
+// data may still come.
+class PairingTest : public SoundingRoadTest {
+protected:
+  void SetUp() override {
+    SoundingRoadTest::SetUp();
+    if (HasFatalFailure()) return;
+    main->Realtime->click();
+    ASSERT_TRUE(main->ZGPS1.IsConnected());
+    main->ZGPS1.SetIdleInterval(600); // the port stays silent: no idle meanwhile
+    start = std::chrono::steady_clock::now() - std::chrono::seconds(20);
+  }
+  ReadTime at(int ms) const { return start + std::chrono::milliseconds(ms); }
+  // An RTK fix "minutes" past 48 07' N, or a lost one without position.
+  void gga(int ms, const char *minutes) {
+    main->ZGPS1.FeedGPSReceiver(std::string("$GPGGA,120000.00,4807.") + minutes +
+                                    ",N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,\r\n",
+                                at(ms));
+  }
+  void lost(int ms) {
+    main->ZGPS1.FeedGPSReceiver("$GPGGA,120000.00,,,,,0,00,,,M,,M,,\r\n", at(ms));
+  }
+  void heading(int ms) { main->ZGPS1.FeedGPSReceiver("$GPHDT,45.0,T\r\n", at(ms)); }
+  void dpt(int ms, const char *depth) {
+    main->ZSENSOR.FeedGPSReceiver(std::string("$SDDPT,") + depth + "\r\n", at(ms));
+  }
+  // The latitude minutes of each record after the header, and its raw depth.
+  std::vector<std::pair<std::string, std::string>> records() {
+    std::vector<std::pair<std::string, std::string>> out;
+    const auto lines = log();
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      const auto f = fields(lines[i]);
+      const double minutes = (std::stod(f[1]) - 48) * 60;
+      out.emplace_back(platform::text::formatFixed(minutes, 3), f[7]);
+    }
+    return out;
+  }
+  ReadTime start;
+};
+
+TEST_F(PairingTest, EachRecordTakesTheFixReadBeforeItsSentenceWhateverTheOrderOfHandling) {
+  gga(0, "038");
+  dpt(150, "10.5");
+  // Read after the next fix, but handled before it (as the two receivers'
+  // events may come): both wait for the GNSS to pass them.
+  dpt(250, "10.6");
+  EXPECT_EQ(main->soundingRoad().waiting(), 2u);
+  gga(200, "138");
+  EXPECT_EQ(main->soundingRoad().waiting(), 1u);
+  heading(300);
+  EXPECT_EQ(main->soundingRoad().waiting(), 0u);
+  dpt(450, "10.7");
+  gga(400, "238");
+  gga(600, "338");
+  EXPECT_EQ(records(), (std::vector<std::pair<std::string, std::string>>{
+                           {"7.038", "10.5"}, {"7.138", "10.6"}, {"7.238", "10.7"}}));
+  // Stamped when read: 100 ms apart, whatever the handling.
+  const auto lines = log();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_LT(fields(lines[1])[0], fields(lines[2])[0]);
+  EXPECT_LT(fields(lines[2])[0], fields(lines[3])[0]);
+  EXPECT_LE(fields(lines[3])[0], DateTimeText(now));
+}
+
+TEST_F(PairingTest, ALostFixOrAnOldPositionIsNoPositionAndEachStretchIsToldOnce) {
+  struct Language {
+    bool turkish;
+    QStringList told;
+  };
+  const Language languages[] = {
+      {false,
+       {"The GNSS reports no fix: soundings are not logged until the fix returns.",
+        "Soundings are logged again; 2 soundings without a GNSS position were not logged.",
+        "The GNSS position is older than 0.6 s: soundings are not logged until a new position "
+        "arrives.",
+        "Soundings are logged again; 1 soundings without a GNSS position were not logged."}},
+      {true,
+       {QString::fromUtf8("GNSS konum çözümü yok: çözüm gelene kadar derinlikler kaydedilmez."),
+        QString::fromUtf8(
+            "Derinlikler yeniden kaydediliyor; GNSS konumu olmayan 2 derinlik kaydedilmedi."),
+        QString::fromUtf8(
+            "GNSS konumu 0.6 sn'den eski: yeni konum gelene kadar derinlikler kaydedilmez."),
+        QString::fromUtf8(
+            "Derinlikler yeniden kaydediliyor; GNSS konumu olmayan 1 derinlik kaydedilmedi.")}},
+  };
+  int t = 0;
+  std::size_t logged = 0;
+  for (const Language &language : languages) {
+    main->state.LanguageTurkish = language.turkish;
+    const qsizetype before = memoLines().size();
+    // A fix at 5 Hz, then quality 0 without position for two epochs.
+    for (int epoch = 0; epoch < 3; ++epoch)
+      gga(t + 200 * epoch, "038");
+    dpt(t + 450, "10.1");
+    lost(t + 600);
+    dpt(t + 650, "10.2");
+    lost(t + 800);
+    dpt(t + 850, "10.3");
+    gga(t + 1000, "038");
+    dpt(t + 1050, "10.4");
+    // The GNSS goes on without positions: older than two epochs and 0.2 s.
+    for (int ms = 1200; ms <= 1800; ms += 200)
+      heading(t + ms);
+    dpt(t + 1650, "10.5");
+    EXPECT_EQ(main->soundingRoad().waiting(), 0u);
+    gga(t + 2000, "038");
+    dpt(t + 2050, "10.6");
+    heading(t + 2200);
+    logged += 3;
+    ASSERT_EQ(records().size(), logged);
+    EXPECT_EQ(records().back().second, "10.6");
+    EXPECT_EQ(memoLines().mid(before), language.told);
+    EXPECT_TRUE(eventsLog().ends_with("\t" + language.told.back().toStdString()));
+    t += 3000;
+  }
+  EXPECT_EQ(main->soundingRoad().sounding().withheldWithoutPosition, 6u);
+  for (const std::string &line : log())
     EXPECT_EQ(line.find(",0,0,"), std::string::npos) << line;
 }
 

@@ -96,9 +96,9 @@ SurveyScript MakeSurveyScript(const SurveyLine &line, double duration) {
       ++j;
     } else {
       const std::string depth = format("%.2f", 5 + 0.01 * k);
-      script.depths.push_back({soundingTime, std::stod(depth)});
-      script.sentences.push_back(
-          {soundingTime, SurveyPort::Sounder, NmeaSentence("SDDPT," + depth + ",0.0")});
+      const std::string sentence = NmeaSentence("SDDPT," + depth + ",0.0");
+      script.depths.push_back({soundingTime, std::stod(depth), sentence});
+      script.sentences.push_back({soundingTime, SurveyPort::Sounder, sentence});
       ++k;
     }
   }

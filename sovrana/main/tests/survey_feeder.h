@@ -49,6 +49,7 @@ struct ScriptFix {
 struct ScriptDepth {
   double time = 0;
   double raw = 0;
+  std::string sentence; // the DPT
 };
 
 struct SurveyScript {

@@ -9,6 +9,8 @@
 
 #include "sovrana/core/date_texts.h"
 #include "sovrana/core/day_folders.h"
+#include "sovrana/main/map_update.h"
+#include "sovrana/main/sounding_road.h"
 
 #include "gnss/serial/vosk_gps_receiver.h"
 #include "testing/child_process.h"
@@ -23,14 +25,19 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <limits>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sovrana {
@@ -218,6 +225,7 @@ protected:
     ASSERT_FALSE(main->state.LanguageTurkish);
     program->windows().Offsets->BitBtn3Click();
     program->windows().Navset->TrackInterval->setText("5");
+    probeReadTimes();
     main->Realtime->click();
     ASSERT_TRUE(main->ZGPS1.IsConnected());
     ASSERT_TRUE(main->ZSENSOR.IsConnected());
@@ -286,86 +294,79 @@ protected:
     return texts;
   }
 
-  // The lines of an NMEA log with their stamps ("YYYY-MM-DD hhnnsszzz"
-  // before the sentence) as milliseconds.
-  struct Stamped {
-    long long ms = 0;
+  // The time at which each sentence the program handled was read from its
+  // port, per port in the order handled; the program's own handler of the
+  // sentence runs after the probe.
+  struct Read {
+    ReadTime at;      // read from the port
+    ReadTime handled; // handled on the main thread
     std::string sentence;
   };
-  std::vector<Stamped> stampedLog(const std::filesystem::path &path) const {
-    std::vector<Stamped> lines;
-    for (const std::string &line : fileLines(path)) {
-      int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0, used = 0;
-      if (std::sscanf(line.c_str(), "%4d-%2d-%2d %2d%2d%2d%3d %n", &y, &mo, &d, &h, &mi, &sec, &ms,
-                      &used) != 7) {
-        ADD_FAILURE() << "an NMEA log line without its stamp: " << line;
-        continue;
-      }
-      const long long day = (y * 10000LL + mo * 100 + d) * 86400000LL;
-      lines.push_back({day + ((h * 60LL + mi) * 60 + sec) * 1000 + ms, line.substr(used)});
+  std::vector<Read> gnssReads, sounderReads;
+  void probeReadTimes() {
+    for (auto [receiver, reads] :
+         {std::pair{&main->ZGPS1, &gnssReads}, std::pair{&main->ZSENSOR, &sounderReads}}) {
+      receiver->OnNewCommand = [reads, handler = receiver->OnNewCommand](
+                                   gnss::TVoskCustomGPSReceiver &r, std::string_view sentence) {
+        reads->push_back(
+            {r.SentenceReadTime(), std::chrono::steady_clock::now(), std::string(sentence)});
+        if (handler) handler(r, sentence);
+      };
     }
-    return lines;
+  }
+  const Read *readOf(const std::vector<Read> &reads, const std::string &sentence) const {
+    for (const Read &read : reads)
+      if (read.sentence == sentence) return &read;
+    return nullptr;
+  }
+  // The last GGA read before `at`, lost fixes included.
+  const Read *ggaReadBefore(ReadTime at) const {
+    const Read *before = nullptr;
+    for (const Read &read : gnssReads)
+      if (read.at <= at && read.sentence.find("GGA") != std::string::npos) before = &read;
+    return before;
   }
 
-  // Every record is the sounding of the DPT in the same place of the feed,
-  // corrected with 1520 m/s and draft 0.45 m, and logged with the fix of the
-  // last GGA the program handled before that DPT. Which GGA that is cannot
-  // be told from the order of the feed: the two ports are read by two reader
-  // threads, each handing one block at a time to the main thread and
-  // waiting for it, so whenever the main thread is held up (a map tick and
-  // its repaint on a loaded machine) both wait, and which of them hands over
-  // its next sentences first is the scheduler's choice; on a loaded machine
-  // a DPT was seen paired with the GGA written two epochs before or after
-  // it. The two NMEA logs tell the order in which the main thread handled
-  // the sentences (each line is written while its sentence is handled);
-  // a GGA stamped in the same millisecond as the DPT may have come either
-  // side of it.
+  // A record is the sounding of its DPT, corrected with 1520 m/s and draft
+  // 0.45 m, stamped when its DPT was read, and logged with the fix of the
+  // last GGA read from the GNSS port before its DPT was read from the
+  // sounder's (whichever of the two the main thread handled first).
+  void expectRecord(const SurveyScript &script, const std::vector<std::string> &f,
+                    const testing::ScriptDepth &fed) {
+    ASSERT_EQ(f.size(), 16u);
+    const double raw = fed.raw;
+    const double depth = raw * 1520 / 1500 + 0.45;
+    // The test's fixed clock less the time the sounding waited.
+    EXPECT_LE(f[0], DateTimeText(now));
+    EXPECT_GE(f[0], DateTimeText(Earlier(now, std::chrono::seconds(5))));
+    EXPECT_EQ(std::stod(f[7]), raw);
+    EXPECT_EQ(f[5], twoDecimals(depth));
+    EXPECT_EQ(f[3], twoDecimals(0 - depth));
+    EXPECT_EQ(f[9], "NMEA DPT");
+    EXPECT_EQ(f[10], "1520.00");
+    EXPECT_EQ(f[11], "0.45");
+    EXPECT_EQ(f[12], "4");
+    // RTK fixed: antenna height 12.345 + 36.512 over the water 1.20 below.
+    EXPECT_EQ(f[13], "48.86");
+    EXPECT_EQ(f[14], "0.00");
+    EXPECT_EQ(f[15], "47.66");
+    const Read *sounding = readOf(sounderReads, fed.sentence);
+    ASSERT_NE(sounding, nullptr) << "a record of a sounding never read";
+    const Read *gga = ggaReadBefore(sounding->at);
+    ASSERT_NE(gga, nullptr) << "a record of a sounding read before any fix";
+    const ScriptFix *fix = script.fixOf(gga->sentence);
+    ASSERT_NE(fix, nullptr) << "a record with a lost fix: " << gga->sentence;
+    EXPECT_NEAR(std::stod(f[1]), fix->latitude, 1e-9) << fix->sentence;
+    EXPECT_NEAR(std::stod(f[2]), fix->longitude, 1e-9) << fix->sentence;
+  }
   void expectRecords(const SurveyScript &script,
                      const std::vector<const testing::ScriptDepth *> &fed) {
     const std::vector<std::string> records = soundingRecords();
-    const std::vector<Stamped> soundings = stampedLog(sounderLog());
     ASSERT_EQ(records.size(), fed.size());
-    ASSERT_EQ(soundings.size(), fed.size());
-    std::vector<std::pair<long long, const ScriptFix *>> fixes; // as handled
-    for (const Stamped &line : stampedLog(gnssLog()))
-      if (const ScriptFix *fix = script.fixOf(line.sentence)) fixes.push_back({line.ms, fix});
+    ASSERT_EQ(nmeaLog(sounderLog()).size(), fed.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
       SCOPED_TRACE("record " + std::to_string(i) + ": " + records[i]);
-      const auto f = split(records[i], ',');
-      ASSERT_EQ(f.size(), 16u);
-      const double raw = fed[i]->raw;
-      const double depth = raw * 1520 / 1500 + 0.45;
-      // Stamped when the sounding was read: the test's fixed clock less the
-      // time it waited for the main thread.
-      EXPECT_LE(f[0], DateTimeText(now));
-      EXPECT_GE(f[0], DateTimeText(Earlier(now, std::chrono::seconds(2))));
-      EXPECT_EQ(std::stod(f[7]), raw);
-      EXPECT_EQ(f[5], twoDecimals(depth));
-      EXPECT_EQ(f[3], twoDecimals(0 - depth));
-      EXPECT_EQ(f[9], "NMEA DPT");
-      EXPECT_EQ(f[10], "1520.00");
-      EXPECT_EQ(f[11], "0.45");
-      EXPECT_EQ(f[12], "4");
-      // RTK fixed: antenna height 12.345 + 36.512 over the water 1.20 below.
-      EXPECT_EQ(f[13], "48.86");
-      EXPECT_EQ(f[14], "0.00");
-      EXPECT_EQ(f[15], "47.66");
-      const long long at = soundings[i].ms;
-      std::vector<const ScriptFix *> candidates;
-      const ScriptFix *before = nullptr;
-      for (const auto &[ms, fix] : fixes) {
-        if (ms < at) before = fix;
-        if (ms == at) candidates.push_back(fix);
-      }
-      if (before != nullptr) candidates.push_back(before);
-      ASSERT_FALSE(candidates.empty()) << "a sounding handled before any fix";
-      const double latitude = std::stod(f[1]), longitude = std::stod(f[2]);
-      EXPECT_TRUE(std::any_of(candidates.begin(), candidates.end(),
-                              [&](const ScriptFix *fix) {
-                                return std::abs(fix->latitude - latitude) < 1e-9 &&
-                                       std::abs(fix->longitude - longitude) < 1e-9;
-                              }))
-          << "the last fix handled before it: " << candidates.back()->sentence;
+      expectRecord(script, split(records[i], ','), *fed[i]);
     }
   }
 

@@ -504,7 +504,9 @@ TEST_F(SurveyRun, AnUnpluggedSounderIsToldCostsNoGnssDataAndIsReadAgainOncePlugg
   if (HasFatalFailure()) return;
   ASSERT_TRUE(runUntil([&] { return soundingRecords().size() == depthsIn(script, 0, 4).size(); }));
   const qsizetype before = memoLines().size();
+  // Pulled: the device and its link go (as udev removes a by-id link).
   sounder.reset();
+  std::filesystem::remove(link);
   const QString unplugged = "Disconnected from NMEA Sensor on " + QString::fromStdString(link);
   feed(script, 4, 8, &gnss, nullptr); // the GNSS goes on meanwhile
   if (HasFatalFailure()) return;

@@ -50,10 +50,11 @@ using TWayPointReceiveEvent =
 class TVoskCustomGPSReceiver : public TGPSConversions {
 public:
   static constexpr double ComponentVersion = 3.81;
-  // The carried-over unfinished sentence never grows beyond this: a sentence
-  // is at most 82 characters, proprietary and sounder lines a few hundred,
-  // so only a port that sends a prefix and never a line end reaches it.
-  static constexpr std::size_t MaxDelayedData = 64 * 1024;
+  // The longest line taken as a sentence, from its prefix to its line end: a
+  // sentence is at most 82 characters, proprietary and sounder lines a few
+  // hundred, so only a port that sends garbage or never a line end exceeds
+  // it (see the framing rules below).
+  static constexpr std::size_t MaxLineLength = 64 * 1024;
   static constexpr const char *LogFailureMessage = "Invalid log file name or access denied.";
 
   TVoskCustomGPSReceiver();
@@ -135,6 +136,18 @@ public:
   // for the next block, so that the sentences never depend on how the
   // stream was cut into blocks. A second prefix before the line end starts
   // nothing new.
+  //
+  // A line longer than MaxLineLength from its prefix to its line end is
+  // dropped whole, up to that line end, and counted in OverlongLines(),
+  // whatever the block sizes: once its unfinished part is past the bound,
+  // only its last few characters wait in the delayed data (enough to find a
+  // line end cut by a block's end) until its line end arrives.
+  //
+  // Validation (IsValidCommand): the talker filter; the checksum, when
+  // ForceCheckSum is on or the sentence ends in "*" and two hexadecimal
+  // digits of its own; a sentence with no checksum to check that holds a
+  // second prefix (two sentences glued by a lost line end) is refused; then
+  // the prefix and the type filter.
   void ParseNMEA(std::string_view text);
   std::vector<std::string> ExtractCommands(std::string_view text);
   bool IsValidCommand(std::string_view sentence) const;
@@ -155,7 +168,10 @@ public:
   void ResetNavigationInfo() { FNavigationInfo.Reset(); }
   void ResetReceiverStatus() { FReceiverStatus.Reset(); }
   void ResetTrack() { FTrack.Clear(); }
-  void ResetDelayedData() { FDelayedData.clear(); }
+  void ResetDelayedData() {
+    FDelayedData.clear();
+    FSkippingOverlongLine = false;
+  }
 
   // Accessors of the current records, answered as stored.
   TGPSPosition &GetPosition() { return FPosition; }
@@ -163,6 +179,8 @@ public:
   TNavigationInfo &GetNavigationInfo() { return FNavigationInfo; }
   const std::string &GetRawData() const { return FData; }
   const std::string &GetDelayedData() const { return FDelayedData; }
+  // Lines dropped for being longer than MaxLineLength, since construction.
+  std::uint64_t OverlongLines() const { return FOverlongLines; }
   std::int32_t GetLatitudeDegree() const { return FPosition.FLatitude_Degree; }
   std::int32_t GetLatitudeMinute() const { return FPosition.FLatitude_Minute; }
   long double GetLatitudeSecond() const { return FPosition.FLatitude_Second; }
@@ -250,10 +268,19 @@ protected:
   void CutSentences(const std::string &buffer, std::vector<std::string_view> &sentences);
   void LogAccepted(std::string_view sentence);
   void KeepDelayedData(std::string_view unfinished);
+  struct LineEnd {
+    std::size_t at;     // npos when there is none
+    std::size_t length; // of the terminator found
+  };
+  // Of a first NMEATerminator at t1 and a first NMEATerminator2 at t2, the
+  // line end that ends a sentence.
+  LineEnd EarlierLineEnd(std::size_t t1, std::size_t t2) const;
 
   TGPSPosition FPosition;
   std::string FData;
   std::string FDelayedData;
+  bool FSkippingOverlongLine = false; // FDelayedData holds the end of an over-long line
+  std::uint64_t FOverlongLines = 0;
   std::chrono::steady_clock::time_point FSentenceReadTime{};
   TReceiverStatus FReceiverStatus;
   TNavigationInfo FNavigationInfo;

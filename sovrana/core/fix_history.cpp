@@ -14,7 +14,7 @@ constexpr std::size_t kFixesKept = 256;    // seconds of fixes at any usual rate
 constexpr std::size_t kIntervalsKept = 9;  // for the median epoch
 constexpr auto kSameEpoch = 25ms;          // sentences of one epoch
 constexpr auto kUnknownRateBound = 1000ms; // the GNSS receiver's idle interval
-constexpr auto kReadingAllowance = 200ms;  // a port read late on a busy computer
+constexpr auto kReadingAllowance = 500ms;  // a port read late on a busy computer
 constexpr auto kLongestBound = 5000ms;
 
 } // namespace

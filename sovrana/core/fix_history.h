@@ -7,8 +7,9 @@
 // receiver holds a position (not cleared by silence or a closed port), its
 // fix quality says it is one (a GGA quality of 0, or a status of "void", is
 // no fix; so is an unreadable quality), and it is not old: read no more than
-// two GNSS epochs, and 0.2 s for a port read late on a busy computer, before
-// the sounding (0.6 s at 5 Hz, 2.2 s at 1 Hz). The epoch is the median
+// two GNSS epochs, and half a second for a port read late on a busy
+// computer, before the sounding (0.9 s at 5 Hz, 2.5 s at 1 Hz; a silence of
+// the GNSS receiver clears its position after 1 s in any case). The epoch is the median
 // interval of the recent position reports (reports under 25 ms apart belong
 // to one epoch); the bound is at most 5 s, and is 1 s (the GNSS receiver's
 // idle interval) until three position reports have shown the rate.

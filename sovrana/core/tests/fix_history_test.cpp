@@ -50,7 +50,7 @@ TEST(FixHistory, AFixIsAPositionOnlyWithAFixQualityAndNotOlderThanTwoEpochs) {
     history.add(Fix(epoch * 200ms));
     history.add(Fix(epoch * 200ms + 3ms));
   }
-  EXPECT_EQ(history.oldAfter(), 600ms); // two epochs and the reading allowance
+  EXPECT_EQ(history.oldAfter(), 900ms); // two epochs and the reading allowance
   struct Case {
     FixSnapshot fix;
     std::chrono::milliseconds soundingRead;
@@ -61,8 +61,8 @@ TEST(FixHistory, AFixIsAPositionOnlyWithAFixQualityAndNotOlderThanTwoEpochs) {
   FixSnapshot nowhere = Fix(2000ms);
   nowhere.latitude = nowhere.longitude = 0;
   const Case cases[] = {
-      {Fix(2000ms), 2100ms, FixUse::Usable},    {Fix(2000ms), 2600ms, FixUse::Usable},
-      {Fix(2000ms), 2601ms, FixUse::Old},       {Fix(2000ms, 0), 2050ms, FixUse::NoFix},
+      {Fix(2000ms), 2100ms, FixUse::Usable},    {Fix(2000ms), 2900ms, FixUse::Usable},
+      {Fix(2000ms), 2901ms, FixUse::Old},       {Fix(2000ms, 0), 2050ms, FixUse::NoFix},
       {Fix(2000ms, -1), 2050ms, FixUse::NoFix}, // an unreadable quality
       {nowhere, 2050ms, FixUse::NoPosition},    {cleared, 2150ms, FixUse::NoPosition},
   };
@@ -78,8 +78,8 @@ TEST(FixHistory, AFixIsAPositionOnlyWithAFixQualityAndNotOlderThanTwoEpochs) {
     fast.add(Fix(epoch * 50ms));
     rare.add(Fix(epoch * 10000ms));
   }
-  EXPECT_EQ(slow.oldAfter(), 2200ms);
-  EXPECT_EQ(fast.oldAfter(), 300ms);
+  EXPECT_EQ(slow.oldAfter(), 2500ms);
+  EXPECT_EQ(fast.oldAfter(), 600ms);
   EXPECT_EQ(rare.oldAfter(), 5000ms);
 }
 

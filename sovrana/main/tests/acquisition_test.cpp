@@ -448,6 +448,94 @@ TEST_F(Acquiring, AnEventMarkTakesTheNewestFixOrSaysThatItHasNone) {
   EXPECT_NE(eventsLog().find("Event No:2,"), std::string::npos);
 }
 
+TEST_F(Acquiring, EachLostDeviceIsReopenedWhenItReturnsWithEverySentenceSentAfterItsReturnLogged) {
+  // Each device behind a link, as /dev/serial/by-id names an adapter; the
+  // link is listed while it leads to a device.
+  struct Device {
+    std::unique_ptr<platform::serial::testing::PtyPair> pty;
+    std::filesystem::path link;
+    gnss::TVoskGPSReceiver *receiver;
+    std::filesystem::path log;
+    const char *lost, *connected, *sentence;
+  };
+  Device devices[] = {
+      {nullptr, dir / "sounder-port", &main->ZSENSOR, SounderLogFile(folders(), DateText(now)),
+       "NMEA Sensor port %1 is lost; it is opened again when it returns.",
+       "Connected to NMEA Sensor on %1", "$SDDPT,%1.00"},
+      {nullptr, dir / "gnss-port", &main->ZGPS1, GnssLogFile(folders(), DateText(now)),
+       "GPS port %1 is lost; it is opened again when it returns.", "Connected to GPS on %1",
+       "$GPHDT,%1.0,T"},
+  };
+  const auto plugIn = [](Device &d) {
+    d.pty = std::make_unique<platform::serial::testing::PtyPair>();
+    std::filesystem::create_symlink(d.pty->path(), d.link);
+  };
+  for (Device &d : devices) {
+    plugIn(d);
+    d.receiver->SetPortLister([link = d.link] {
+      return std::filesystem::exists(link) ? std::vector{link.string()}
+                                           : std::vector<std::string>{};
+    });
+  }
+  setPortFields(true, devices[0].link.string());
+  setPortFields(false, devices[1].link.string());
+  for (const char *log : {"NMEALog", "SNMEALog"})
+    FGPS->findChild<QComboBox *>(log)->setEditText("True");
+  FGPS->SensorEnabled->setChecked(true);
+  main->Realtime->click();
+  ASSERT_TRUE(main->ZGPS1.IsConnected());
+  ASSERT_TRUE(main->ZSENSOR.IsConnected());
+  // Every device but the one under test talks all along, as on a survey:
+  // no silence of its own ends in a time-out meanwhile.
+  const Device *tested = nullptr;
+  QTimer talk;
+  talk.callOnTimeout([&] {
+    for (Device &d : devices)
+      if (&d != tested && d.pty) d.pty->send(std::string(d.sentence) + "\r\n");
+  });
+  talk.start(100);
+
+  for (Device &d : devices) {
+    tested = &d;
+    const QString link = QString::fromStdString(d.link.string());
+    SCOPED_TRACE(link.toStdString());
+    // Pulled: the device and its link go (as udev removes a by-id link).
+    d.pty.reset();
+    std::filesystem::remove(d.link);
+    ASSERT_TRUE(waitFor([&] { return !d.receiver->IsConnected(); }));
+    EXPECT_TRUE(memoLines().contains(QString::fromUtf8(d.lost).arg(link)));
+    // Acquisition goes on, waiting for the device.
+    EXPECT_TRUE(main->state.AcquisitionRunning);
+    EXPECT_TRUE(main->Realtime->isChecked());
+
+    // Plugged back, the device talks at once, before it is found again.
+    const auto before = fileText(d.log).size();
+    plugIn(d);
+    std::string sent;
+    for (int i = 0; i < 30; ++i) {
+      const std::string sentence = QString::fromUtf8(d.sentence).arg(i).toStdString();
+      d.pty->send(sentence + "\r\n");
+      sent += sentence + "\n";
+      QTest::qWait(50);
+    }
+    ASSERT_TRUE(
+        waitFor([&] { return memoLines().count(QString::fromUtf8(d.connected).arg(link)) == 2; }));
+    // The log's sentences since the device returned, without their stamps.
+    const auto loggedSince = [&] {
+      std::string logged;
+      std::istringstream lines(fileText(d.log).substr(before));
+      for (std::string line; std::getline(lines, line);)
+        logged += line.substr(line.find('$'), line.find('\r') - line.find('$')) + "\n";
+      return logged;
+    };
+    waitFor([&] { return loggedSince().size() >= sent.size(); });
+    EXPECT_EQ(loggedSince(), sent);
+  }
+  EXPECT_TRUE(main->ZGPS1.IsConnected());
+  EXPECT_TRUE(main->ZSENSOR.IsConnected());
+  EXPECT_TRUE(main->Realtime->isChecked());
+}
+
 TEST_F(Acquiring, OffsetsAreCopiedWhileTheirWindowIsHiddenUpToATextThatIsNoNumber) {
   const std::string rtk = "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*42";
   offsets("0.5", "1520", "1.2", "0.3");

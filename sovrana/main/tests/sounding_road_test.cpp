@@ -331,7 +331,7 @@ TEST_F(PairingTest, ALostFixOrAnOldPositionIsNoPositionAndEachStretchIsToldOnce)
       {false,
        {"The GNSS reports no fix: soundings are not logged until the fix returns.",
         "Soundings are logged again; 2 soundings without a GNSS position were not logged.",
-        "The GNSS position is older than 0.6 s: soundings are not logged until a new position "
+        "The GNSS position is older than 0.9 s: soundings are not logged until a new position "
         "arrives.",
         "Soundings are logged again; 1 soundings without a GNSS position were not logged."}},
       {true,
@@ -339,7 +339,7 @@ TEST_F(PairingTest, ALostFixOrAnOldPositionIsNoPositionAndEachStretchIsToldOnce)
         QString::fromUtf8(
             "Derinlikler yeniden kaydediliyor; GNSS konumu olmayan 2 derinlik kaydedilmedi."),
         QString::fromUtf8(
-            "GNSS konumu 0.6 sn'den eski: yeni konum gelene kadar derinlikler kaydedilmez."),
+            "GNSS konumu 0.9 sn'den eski: yeni konum gelene kadar derinlikler kaydedilmez."),
         QString::fromUtf8(
             "Derinlikler yeniden kaydediliyor; GNSS konumu olmayan 1 derinlik kaydedilmedi.")}},
   };
@@ -358,14 +358,14 @@ TEST_F(PairingTest, ALostFixOrAnOldPositionIsNoPositionAndEachStretchIsToldOnce)
     dpt(t + 850, "10.3");
     gga(t + 1000, "038");
     dpt(t + 1050, "10.4");
-    // The GNSS goes on without positions: older than two epochs and 0.2 s.
-    for (int ms = 1200; ms <= 1800; ms += 200)
+    // The GNSS goes on without positions: older than two epochs and 0.5 s.
+    for (int ms = 1200; ms <= 2000; ms += 200)
       heading(t + ms);
-    dpt(t + 1650, "10.5");
+    dpt(t + 1950, "10.5");
     EXPECT_EQ(main->soundingRoad().waiting(), 0u);
-    gga(t + 2000, "038");
-    dpt(t + 2050, "10.6");
-    heading(t + 2200);
+    gga(t + 2200, "038");
+    dpt(t + 2250, "10.6");
+    heading(t + 2400);
     logged += 3;
     ASSERT_EQ(records().size(), logged);
     EXPECT_EQ(records().back().second, "10.6");

@@ -428,12 +428,21 @@ TEST_F(SurveyRun, OneMinuteOfSurveyLeavesEverySoundingLoggedWithItsFixAndTheTrac
   EXPECT_EQ(lines[0], kSoundingHeader);
   expectRecords(script, allDepths);
 
-  // The connection lines of the events log, each once, and nothing else.
+  // The connection lines of the events log, each once, and nothing else
+  // but the silence after the last sentence, told when the program waited
+  // longer than the idle interval before it closed.
   const std::vector<std::string> expectedEvents{
       "Connected to GPS on " + gnss.path(), "Connected to NMEA Sensor on " + sounder.path(),
       "Disconnected from GPS on " + gnss.path(),
       "Disconnected from NMEA Sensor on " + sounder.path()};
-  EXPECT_EQ(events(), expectedEvents);
+  std::vector<std::string> told = events();
+  const auto afterTheFeed =
+      std::remove_if(told.begin() + std::min<std::size_t>(2, told.size()), told.end(),
+                     [](const std::string &text) {
+                       return text == "GPS is idle!" || text.starts_with("Sensor timeout!");
+                     });
+  told.erase(afterTheFeed, told.end());
+  EXPECT_EQ(told, expectedEvents);
 
   // Every sentence fed, once each and in order.
   EXPECT_EQ(nmeaLog(gnssLog()), script.textsOf(SurveyPort::Gnss, 0, 60));
@@ -567,6 +576,123 @@ TEST_F(SurveyRun, AnUnpluggedSounderIsToldCostsNoGnssDataAndIsReadAgainOncePlugg
       "Disconnected from GPS on " + g,
       "Disconnected from NMEA Sensor on " + s};
   EXPECT_EQ(events(), expectedEvents);
+}
+
+TEST_F(SurveyRun, ASurveyThatGoesWrongLogsEverySoundingItCanAndTellsWhatItCannot) {
+  PtyPair gnss;
+  auto sounder = std::make_unique<PtyPair>();
+  const std::filesystem::path link = dir / "sounder-port";
+  std::filesystem::create_symlink(sounder->path(), link);
+  writeSettings(gnss.path(), link.string());
+  start();
+  if (HasFatalFailure()) return;
+
+  // 40 s of survey with its faults written into the script:
+  //    6 - 10 s: the GNSS silent (2 s of wall time: idle, but not the time-out);
+  //   14 - 18 s: GGA of quality 0 without a position, HDT and VTG going on;
+  //   20 s:      the main thread held still for half a second;
+  //   24 s:      the sounder unplugged, and plugged back 1.5 s of wall time later.
+  SurveyScript script = MakeSurveyScript(kLine, 40.0);
+  std::erase_if(script.sentences, [](const testing::ScriptSentence &s) {
+    return s.port == SurveyPort::Gnss && s.time >= 6 && s.time < 10;
+  });
+  for (testing::ScriptSentence &s : script.sentences)
+    if (s.port == SurveyPort::Gnss && s.time >= 14 && s.time < 18 &&
+        s.text.find("GGA") != std::string::npos)
+      s.text = testing::NmeaSentence("GPGGA," + s.text.substr(7, 9) + ",,,,,0,00,,,M,,M,,");
+
+  feedFirstEpoch(script, gnss, 0);
+  if (HasFatalFailure()) return;
+  QTimer::singleShot(static_cast<int>((20 - 0.05) / kSpeedUp * 1000), main,
+                     [] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
+  feed(script, 0.05, 24, &gnss, sounder.get());
+  if (HasFatalFailure()) return;
+
+  // Unplugged while the GNSS goes on; plugged back, and the sounder sends at
+  // once, before the receiver has found its port again.
+  sounder.reset();
+  std::filesystem::remove(link);
+  const auto unplugged = std::chrono::steady_clock::now();
+  ScriptFeeder gnssRest(script, 24, 40, kSpeedUp, &gnss, nullptr);
+  runUntil([] { return false; }, 1500);
+  sounder = std::make_unique<PtyPair>();
+  const std::filesystem::path next = dir / "sounder-port.new";
+  std::filesystem::create_symlink(sounder->path(), next);
+  std::filesystem::rename(next, link);
+  const double back = std::ceil((24 + kSpeedUp * std::chrono::duration<double>(
+                                                     std::chrono::steady_clock::now() - unplugged)
+                                                     .count()) *
+                                10) /
+                      10;
+  ScriptFeeder sounderRest(script, back, 40, kSpeedUp, nullptr, sounder.get());
+  ASSERT_TRUE(runUntil([&] { return gnssRest.done() && sounderRest.done(); }, 30000));
+
+  // Every sounding written to the port, in the sounder's NMEA log.
+  std::vector<std::string> sent = script.textsOf(SurveyPort::Sounder, 0, 24);
+  const std::vector<std::string> afterReturn = script.textsOf(SurveyPort::Sounder, back, 40);
+  sent.insert(sent.end(), afterReturn.begin(), afterReturn.end());
+  ASSERT_TRUE(runUntil([&] {
+    return nmeaLog(sounderLog()).size() >= sent.size() &&
+           nmeaLog(gnssLog()).size() >= script.textsOf(SurveyPort::Gnss, 0, 40).size() &&
+           main->soundingRoad().waiting() == 0;
+  })) << nmeaLog(sounderLog()).size()
+      << " of " << sent.size() << " soundings, " << nmeaLog(gnssLog()).size() << " GNSS sentences, "
+      << main->soundingRoad().waiting() << " waiting";
+  // The map runs after all that, on the last fix.
+  EXPECT_TRUE(main->tMap->isActive());
+  const ScriptFix &last = script.fixes.back();
+  const auto lastGrid = main->mapUpdate->gridPositionOf(last.latitude, last.longitude);
+  ASSERT_TRUE(lastGrid);
+  ASSERT_TRUE(runUntil([&] {
+    return std::hypot(main->state.CurrentEasting - lastGrid->easting,
+                      main->state.CurrentNorthing - lastGrid->northing) < 0.01;
+  }));
+  const std::size_t withheld = main->soundingRoad().sounding().withheldWithoutPosition;
+  main->close();
+
+  EXPECT_EQ(nmeaLog(gnssLog()), script.textsOf(SurveyPort::Gnss, 0, 40));
+  EXPECT_EQ(nmeaLog(sounderLog()), sent);
+  // Each record once, of a sounding sent, with the fix read before it.
+  std::map<std::string, const testing::ScriptDepth *> depths;
+  for (const testing::ScriptDepth &d : script.depths)
+    depths[twoDecimals(d.raw)] = &d;
+  const std::vector<std::string> records = soundingRecords();
+  std::set<std::string> logged;
+  for (const std::string &record : records) {
+    SCOPED_TRACE(record);
+    const auto f = split(record, ',');
+    ASSERT_EQ(f.size(), 16u);
+    const auto depth = depths.find(twoDecimals(std::stod(f[7])));
+    ASSERT_NE(depth, depths.end()) << "a stray record";
+    EXPECT_TRUE(logged.insert(depth->second->sentence).second) << "a record twice";
+    EXPECT_NE(std::find(sent.begin(), sent.end(), depth->second->sentence), sent.end());
+    expectRecord(script, f, *depth->second);
+  }
+  // The others were refused for want of a fix, and counted.
+  EXPECT_EQ(records.size() + withheld, sent.size());
+  // The stall held the sentences up, and the gap and the lost fix cost some.
+  ReadTime::duration longestWait{};
+  for (const Read &read : sounderReads)
+    longestWait = std::max(longestWait, read.handled - read.at);
+  EXPECT_GE(longestWait, std::chrono::milliseconds(400));
+  EXPECT_GE(withheld, 20u);
+
+  const std::vector<std::string> told = events();
+  const auto count = [&](const std::string &text) {
+    return std::count(told.begin(), told.end(), text);
+  };
+  EXPECT_GE(count("GPS is idle!"), 1);
+  EXPECT_EQ(count("GPS Timeout!"), 0);
+  EXPECT_EQ(count("The GNSS reports no fix: soundings are not logged until the fix returns."), 1);
+  EXPECT_EQ(count("Connected to NMEA Sensor on " + link.string()), 2);
+  EXPECT_EQ(count("Disconnected from GPS on " + gnss.path()), 1); // the close step's
+  std::cout << "survey with faults: " << script.depths.size() << " soundings in the script, "
+            << sent.size() << " written to the port (" << afterReturn.size()
+            << " after the sounder returned), " << nmeaLog(sounderLog()).size()
+            << " in the sounder's NMEA log, " << records.size() << " logged, " << withheld
+            << " refused for want of a fix and counted, longest wait for the main thread "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(longestWait).count()
+            << " ms\n";
 }
 
 } // namespace

@@ -103,7 +103,7 @@ void Acquisition::RealtimeClick() {
   if (!state_.AcquisitionRunning)
     start();
   else
-    stop();
+    Stop();
   // The button shows what runs, whatever its own press made of it.
   setRealtimeDown(state_.AcquisitionRunning);
 }
@@ -128,7 +128,7 @@ void Acquisition::start() {
   // running, so that the button and the state never claim what is not.
   for (gnss::TVoskGPSReceiver *receiver : wanted) {
     if (!open(*receiver)) {
-      stop();
+      Stop();
       return;
     }
   }
@@ -136,7 +136,7 @@ void Acquisition::start() {
     receiver->SetAutoReconnect(true);
 }
 
-void Acquisition::stop() {
+void Acquisition::Stop() {
   state_.AcquisitionRunning = false;
   for (gnss::TVoskGPSReceiver *receiver : {&gnss_, &sounder_})
     receiver->SetAutoReconnect(false);

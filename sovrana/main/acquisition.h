@@ -70,6 +70,9 @@ public:
   // stops, by this command or because no receiver runs or waits to be
   // reopened any more (a time-out closed the last one).
   void RealtimeClick();
+  // Acquisition ends: no port is reopened any more, then the GNSS receiver
+  // and the sounder are closed, in this order (the close step).
+  void Stop();
   // The "Settings" button: shows the device settings window.
   void ConnectIconClick();
 
@@ -109,7 +112,6 @@ public:
 
 private:
   void start();
-  void stop();
   // After a receiver's disconnect: acquisition ends when nothing runs or
   // waits to be reopened; the button shows whether it runs.
   void afterDisconnect(gnss::TVoskGPSReceiver &receiver);

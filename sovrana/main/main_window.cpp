@@ -649,8 +649,8 @@ void TFNav::FormShow() {
 
 void TFNav::FormCloseQuery() {
   Save1Click();
-  ZGPS1.Close();
-  ZSENSOR.Close();
+  // Both receivers closed, and neither reopened by itself afterwards.
+  acquisition_->Stop();
   // The records still waiting for their fix, with what is known now.
   soundingRoad_->Flush();
   const std::pair<QWidget *, const char *> placements[] = {

@@ -2,6 +2,7 @@
 // taken as an operator's scan format, the rest as the lines of a
 // sound-velocity cast file (or sounder sentences); every line is also read
 // as stage lines of the profile.
+#include "sovrana/core/fix_history.h"
 #include "sovrana/core/receiver_sentences.h"
 #include "sovrana/core/scan_numbers.h"
 #include "sovrana/core/sound_velocity_profile.h"
@@ -37,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     sovrana::GyroHeadingFrom(line);
     sovrana::RtkHeightsFrom(line, 1.2);
+    sovrana::IsPositionReport(line);
   }
 
   for (bool velocityFirst : {true, false}) {
@@ -57,8 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   inputs.alarmDepthText = "1";
   inputs.draftText = "0.5";
   inputs.soundVelocity = 1500;
-  inputs.latitude = 41;
-  inputs.longitude = 29;
+  sovrana::FixSnapshot fix;
+  fix.positioned = true;
+  fix.latitude = 41;
+  fix.longitude = 29;
+  fix.quality = 4;
   if (const auto *column = std::get_if<sovrana::Lines>(&profile)) {
     inputs.useProfile = true;
     inputs.profileLines = *column;
@@ -68,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     inputs.format = type.name == "OTHER" ? format : type.format;
     for (const std::string &line : lines) {
       sovrana::SoundingState state;
-      const auto outcome = sovrana::HandleSounderSentence(line, inputs, state);
+      auto outcome = sovrana::HandleSounderSentence(line, inputs, state);
+      sovrana::TakeFix(outcome, fix, sovrana::FixUse::Usable, state);
       if (outcome.record) sovrana::SoundingRecord(outcome, {});
     }
   }

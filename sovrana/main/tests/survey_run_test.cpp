@@ -232,6 +232,37 @@ protected:
     ASSERT_EQ(main->tMap->interval(), 200);
   }
 
+  // The vessel where the map loop puts the last fix of the script.
+  void expectVesselOnTheLastFix(const SurveyScript &script) {
+    const ScriptFix &last = script.fixes.back();
+    const auto grid = main->mapUpdate->gridPositionOf(last.latitude, last.longitude);
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(runUntil([&] {
+      return std::hypot(main->state.CurrentEasting - grid->easting,
+                        main->state.CurrentNorthing - grid->northing) < 1e-3;
+    })) << main->state.CurrentEasting
+        << " " << main->state.CurrentNorthing;
+  }
+
+  // The sounder behind a link, as /dev/serial/by-id names an adapter:
+  // plugging it in makes a new device and points the link at it; pulling
+  // it takes the device and its link away, as udev removes a by-id link.
+  std::filesystem::path sounderLink() const { return dir / "sounder-port"; }
+  void plugInSounder(std::unique_ptr<PtyPair> &sounder) {
+    sounder = std::make_unique<PtyPair>();
+    std::filesystem::create_symlink(sounder->path(), sounderLink());
+  }
+  void pullSounder(std::unique_ptr<PtyPair> &sounder) {
+    sounder.reset();
+    std::filesystem::remove(sounderLink());
+  }
+  // The program started on `gnss` and a sounder plugged in behind its link.
+  void startWithLinkedSounder(PtyPair &gnss, std::unique_ptr<PtyPair> &sounder) {
+    plugInSounder(sounder);
+    writeSettings(gnss.path(), sounderLink().string());
+    start();
+  }
+
   // Runs the main thread's event loop, as the program's own runs, until
   // `done` holds or `ms` milliseconds have passed: the receivers' events are
   // handled as soon as they are posted, not in the slices of a polling wait.
@@ -400,12 +431,9 @@ TEST_F(SurveyRun, OneMinuteOfSurveyLeavesEverySoundingLoggedWithItsFixAndTheTrac
   })) << soundingRecords().size()
       << " " << nmeaLog(gnssLog()).size() << " " << nmeaLog(sounderLog()).size() << " "
       << memoLines().join(QStringLiteral("\n")).toStdString();
-  // A map tick after the last fix (the program's own handler of the tick
-  // runs first: it was connected first).
-  int ticks = 0;
-  const auto counter = QObject::connect(main->tMap, &QTimer::timeout, [&ticks] { ++ticks; });
-  ASSERT_TRUE(runUntil([&] { return ticks > 0; }));
-  QObject::disconnect(counter);
+  // The map tick after the last fix (within an update interval of it; the
+  // silence after the feed stops the loop a second later).
+  expectVesselOnTheLastFix(script);
 
   // What the map shows, just before the close step saves it.
   std::vector<DrawingProbe::Point> marks;
@@ -495,15 +523,11 @@ TEST_F(SurveyRun, OneMinuteOfSurveyLeavesEverySoundingLoggedWithItsFixAndTheTrac
 }
 
 TEST_F(SurveyRun, AnUnpluggedSounderIsToldCostsNoGnssDataAndIsReadAgainOncePluggedBack) {
-  // The sounder's port is named by a link, as /dev/serial/by-id names an
-  // adapter; plugging it back re-points the link to a new device.
   PtyPair gnss;
-  auto sounder = std::make_unique<PtyPair>();
-  const std::filesystem::path link = dir / "sounder-port";
-  std::filesystem::create_symlink(sounder->path(), link);
-  writeSettings(gnss.path(), link.string());
-  start();
+  std::unique_ptr<PtyPair> sounder;
+  startWithLinkedSounder(gnss, sounder);
   if (HasFatalFailure()) return;
+  const std::filesystem::path link = sounderLink();
   const SurveyScript script = MakeSurveyScript(kLine, 12.0);
 
   // Four seconds of survey, then the sounder's cable is pulled.
@@ -513,9 +537,7 @@ TEST_F(SurveyRun, AnUnpluggedSounderIsToldCostsNoGnssDataAndIsReadAgainOncePlugg
   if (HasFatalFailure()) return;
   ASSERT_TRUE(runUntil([&] { return soundingRecords().size() == depthsIn(script, 0, 4).size(); }));
   const qsizetype before = memoLines().size();
-  // Pulled: the device and its link go (as udev removes a by-id link).
-  sounder.reset();
-  std::filesystem::remove(link);
+  pullSounder(sounder);
   const QString unplugged = "Disconnected from NMEA Sensor on " + QString::fromStdString(link);
   feed(script, 4, 8, &gnss, nullptr); // the GNSS goes on meanwhile
   if (HasFatalFailure()) return;
@@ -540,10 +562,7 @@ TEST_F(SurveyRun, AnUnpluggedSounderIsToldCostsNoGnssDataAndIsReadAgainOncePlugg
 
   // Plugged back: the link names the new device, and the receiver opens it
   // by itself.
-  sounder = std::make_unique<PtyPair>();
-  const std::filesystem::path next = dir / "sounder-port.new";
-  std::filesystem::create_symlink(sounder->path(), next);
-  std::filesystem::rename(next, link);
+  plugInSounder(sounder);
   const QString connected = "Connected to NMEA Sensor on " + QString::fromStdString(link);
   ASSERT_TRUE(runUntil([&] { return memoLines().count(connected) == 2; }));
   EXPECT_TRUE(main->ZSENSOR.IsConnected());
@@ -580,12 +599,10 @@ TEST_F(SurveyRun, AnUnpluggedSounderIsToldCostsNoGnssDataAndIsReadAgainOncePlugg
 
 TEST_F(SurveyRun, ASurveyThatGoesWrongLogsEverySoundingItCanAndTellsWhatItCannot) {
   PtyPair gnss;
-  auto sounder = std::make_unique<PtyPair>();
-  const std::filesystem::path link = dir / "sounder-port";
-  std::filesystem::create_symlink(sounder->path(), link);
-  writeSettings(gnss.path(), link.string());
-  start();
+  std::unique_ptr<PtyPair> sounder;
+  startWithLinkedSounder(gnss, sounder);
   if (HasFatalFailure()) return;
+  const std::filesystem::path link = sounderLink();
 
   // 40 s of survey with its faults written into the script:
   //    6 - 10 s: the GNSS silent (2 s of wall time: idle, but not the time-out);
@@ -610,15 +627,11 @@ TEST_F(SurveyRun, ASurveyThatGoesWrongLogsEverySoundingItCanAndTellsWhatItCannot
 
   // Unplugged while the GNSS goes on; plugged back, and the sounder sends at
   // once, before the receiver has found its port again.
-  sounder.reset();
-  std::filesystem::remove(link);
+  pullSounder(sounder);
   const auto unplugged = std::chrono::steady_clock::now();
   ScriptFeeder gnssRest(script, 24, 40, kSpeedUp, &gnss, nullptr);
   runUntil([] { return false; }, 1500);
-  sounder = std::make_unique<PtyPair>();
-  const std::filesystem::path next = dir / "sounder-port.new";
-  std::filesystem::create_symlink(sounder->path(), next);
-  std::filesystem::rename(next, link);
+  plugInSounder(sounder);
   const double back = std::ceil((24 + kSpeedUp * std::chrono::duration<double>(
                                                      std::chrono::steady_clock::now() - unplugged)
                                                      .count()) *
@@ -638,15 +651,8 @@ TEST_F(SurveyRun, ASurveyThatGoesWrongLogsEverySoundingItCanAndTellsWhatItCannot
   })) << nmeaLog(sounderLog()).size()
       << " of " << sent.size() << " soundings, " << nmeaLog(gnssLog()).size() << " GNSS sentences, "
       << main->soundingRoad().waiting() << " waiting";
-  // The map runs after all that, on the last fix.
-  EXPECT_TRUE(main->tMap->isActive());
-  const ScriptFix &last = script.fixes.back();
-  const auto lastGrid = main->mapUpdate->gridPositionOf(last.latitude, last.longitude);
-  ASSERT_TRUE(lastGrid);
-  ASSERT_TRUE(runUntil([&] {
-    return std::hypot(main->state.CurrentEasting - lastGrid->easting,
-                      main->state.CurrentNorthing - lastGrid->northing) < 0.01;
-  }));
+  // The map ran again after all that, up to the last fix.
+  expectVesselOnTheLastFix(script);
   const std::size_t withheld = main->soundingRoad().sounding().withheldWithoutPosition;
   main->close();
 

@@ -13,9 +13,8 @@ std::string AutoEventRecord(std::string_view message, const gnss::TDateTimeParts
   return record;
 }
 
-bool AppendAutoEvent(std::string_view message, const std::filesystem::path &file,
-                     const gnss::TDateTimeParts &when) {
-  return AppendToLog(file, WithCrLf(AutoEventRecord(message, when)));
+std::string AutoEventLine(std::string_view message, const gnss::TDateTimeParts &when) {
+  return WithCrLf(AutoEventRecord(message, when));
 }
 
 } // namespace sovrana

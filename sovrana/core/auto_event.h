@@ -3,7 +3,6 @@
 
 #include "gnss/date_time.h"
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,11 +13,8 @@ namespace sovrana {
 // A new log file therefore begins with an empty line.
 std::string AutoEventRecord(std::string_view message, const gnss::TDateTimeParts &when);
 
-// `AppendAutoEvent`: appends one `AutoEventRecord` to the file (created when
-// missing), the line feed written as CR LF, and closes the file. False when
-// the file cannot be opened or written, for instance while the day's folder
-// tree does not exist yet; nothing is thrown.
-bool AppendAutoEvent(std::string_view message, const std::filesystem::path &file,
-                     const gnss::TDateTimeParts &when);
+// The record as `AppendAutoEvent` writes it to the events log (see
+// EventsLog): its line feed written as CR LF.
+std::string AutoEventLine(std::string_view message, const gnss::TDateTimeParts &when);
 
 } // namespace sovrana

@@ -13,7 +13,6 @@
 #include "sovrana/core/auto_event.h"
 #include "sovrana/core/date_texts.h"
 #include "sovrana/core/day_folders.h"
-#include "sovrana/core/text_files.h"
 #include "sovrana/plotra_client/plotra_map.h"
 #include "sovrana/windows/about_window.h"
 #include "sovrana/windows/device_settings_window.h"
@@ -596,7 +595,7 @@ void TFNav::wheelEvent(QWheelEvent *event) {
 
 bool TFNav::AppendAutoEvent(const QString &message) {
   const gnss::TDateTimeParts now = env_.now();
-  return report_->log(WithCrLf(AutoEventRecord(message.toStdString(), now)), now);
+  return report_->log(AutoEventLine(message.toStdString(), now), now);
 }
 
 void TFNav::guarded(const std::function<void()> &handler) {

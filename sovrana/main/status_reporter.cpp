@@ -2,7 +2,6 @@
 
 #include "sovrana/core/auto_event.h"
 #include "sovrana/core/date_texts.h"
-#include "sovrana/core/text_files.h"
 #include "sovrana/windows/message_window.h"
 
 #include "platform/log/log.h"
@@ -17,7 +16,7 @@ void StatusReporter::show(std::string_view text) const {
 void StatusReporter::operator()(std::string_view text) const {
   show(text);
   const gnss::TDateTimeParts moment = now();
-  log(WithCrLf(AutoEventRecord(text, moment)), moment);
+  log(AutoEventLine(text, moment), moment);
 }
 
 bool StatusReporter::log(std::string_view record, const gnss::TDateTimeParts &when) const {
@@ -31,7 +30,7 @@ bool StatusReporter::log(std::string_view record, const gnss::TDateTimeParts &wh
   if (result.tellWritableAgain) {
     const std::string notice = EventsLogWritableAgainText(result.lostInStretch, turkish());
     show(notice);
-    eventsLog->append(WithCrLf(AutoEventRecord(notice, when)), DateText(when));
+    eventsLog->append(AutoEventLine(notice, when), DateText(when));
   }
   return true;
 }

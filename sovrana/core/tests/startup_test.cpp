@@ -1,6 +1,7 @@
 #include "sovrana/core/auto_event.h"
 #include "sovrana/core/date_texts.h"
 #include "sovrana/core/day_folders.h"
+#include "sovrana/core/events_log.h"
 #include "sovrana/core/placement.h"
 #include "sovrana/core/settings_file.h"
 #include "sovrana/core/text_files.h"
@@ -81,16 +82,21 @@ TEST(CreateDataFolders, MakesTheMissingFoldersAndNamesTheOneThatCannotBeMade) {
 }
 
 TEST(AppendAutoEvent, StartsANewLogWithAnEmptyLineAndEndsLinesWithCrLf) {
-  TempFolder folder;
-  const auto log = folder / "2014-03-05 Events.log";
+  TempFolder home;
+  EventsLog events(DayFoldersFor(home.path(), "2014-03-05"));
   EXPECT_EQ(AutoEventRecord("GPS is idle!", at(2014, 3, 5, 14, 25, 1, 123)),
             "\nAuto Event:\t2014-03-05 142501123\tGPS is idle!");
-  ASSERT_TRUE(AppendAutoEvent("Connected to GPS on COM3", log, at(2014, 3, 5, 14, 25, 1, 123)));
-  ASSERT_TRUE(AppendAutoEvent("GPS is idle!", log, at(2014, 3, 5, 14, 26, 0, 5)));
-  EXPECT_EQ(fileBytes(log), "\r\nAuto Event:\t2014-03-05 142501123\tConnected to GPS on COM3"
-                            "\r\nAuto Event:\t2014-03-05 142600005\tGPS is idle!");
-  // A log whose folder is missing is reported, not thrown.
-  EXPECT_FALSE(AppendAutoEvent("lost?", folder / "LOG" / "x.log", at(2014, 3, 5, 1)));
+  // The day's folders are made for the first line.
+  ASSERT_TRUE(events
+                  .append(AutoEventLine("Connected to GPS on COM3", at(2014, 3, 5, 14, 25, 1, 123)),
+                          "2014-03-05")
+                  .written);
+  ASSERT_TRUE(
+      events.append(AutoEventLine("GPS is idle!", at(2014, 3, 5, 14, 26, 0, 5)), "2014-03-05")
+          .written);
+  EXPECT_EQ(fileBytes(home / "SOV" / "2014-03-05" / "LOG" / "2014-03-05 Events.log"),
+            "\r\nAuto Event:\t2014-03-05 142501123\tConnected to GPS on COM3"
+            "\r\nAuto Event:\t2014-03-05 142600005\tGPS is idle!");
 }
 
 TEST(FormPlacement, KeepsEveryWindowReachable) {

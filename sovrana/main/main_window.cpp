@@ -284,6 +284,9 @@ void TFNav::unbindAcquisition() {
 void TFNav::RealtimeClick() {
   acquisition_->RealtimeClick();
 }
+void TFNav::StopAcquisition() {
+  acquisition_->Stop();
+}
 void TFNav::ConnectIconClick() {
   acquisition_->ConnectIconClick();
 }
@@ -649,7 +652,7 @@ void TFNav::FormShow() {
 void TFNav::FormCloseQuery() {
   Save1Click();
   // Both receivers closed, and neither reopened by itself afterwards.
-  acquisition_->Stop();
+  StopAcquisition();
   // The records still waiting for their fix, with what is known now.
   soundingRoad_->Flush();
   const std::pair<QWidget *, const char *> placements[] = {

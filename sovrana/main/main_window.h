@@ -150,6 +150,9 @@ public:
   const StatusReporter &statusReporter() const { return *report_; }
   // Acquisition and the receivers' events, and the sounding road.
   void RealtimeClick();
+  // Acquisition ends whatever its state: no port reopened any more, both
+  // receivers closed (the close step, and the program's end).
+  void StopAcquisition();
   void ConnectIconClick();
   void HemisphereGNSS1Click();
   void ActivateNMEAMessages1Click();

@@ -94,11 +94,9 @@ SovranaProgram::SovranaProgram(ProgramServices services) : services_(std::move(s
 
 SovranaProgram::~SovranaProgram() {
   // The main window's close step may still reach the others: it goes first
-  // only after its receivers are closed, then the rest in reverse order.
-  if (windows_.FNav != nullptr) {
-    windows_.FNav->ZGPS1.Close();
-    windows_.FNav->ZSENSOR.Close();
-  }
+  // only after its receivers are closed (and none is reopened by itself),
+  // then the rest in reverse order.
+  if (windows_.FNav != nullptr) windows_.FNav->StopAcquisition();
   while (!owned_.empty())
     owned_.pop_back();
 }

@@ -91,6 +91,13 @@ void SetGridHeader(StringGrid &grid, std::string_view title) {
   }
 }
 
+bool holdsPoints(const StringGrid &grid, int firstColumn, int lastColumn) {
+  for (int row = 1; row < grid.rowCount(); ++row)
+    for (int col = firstColumn; col <= lastColumn; ++col)
+      if (grid.cell(col, row).find_first_not_of(" \t") != std::string::npos) return true;
+  return false;
+}
+
 void RenumberPoints(StringGrid &grid) {
   for (int row = 1; row < grid.rowCount(); ++row)
     grid.setCell(0, row, std::to_string(row));

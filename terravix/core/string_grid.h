@@ -56,6 +56,11 @@ void ClearGrid(StringGrid &grid);
 // first 12 words at most); columns after the last word keep their header.
 void SetGridHeader(StringGrid &grid, std::string_view title);
 
+// Whether a row below the header has text (blanks aside) in one of the
+// columns `firstColumn` to `lastColumn`: a grid without one holds no point
+// for a command to work on, whatever its identifiers.
+bool holdsPoints(const StringGrid &grid, int firstColumn, int lastColumn);
+
 // Column 0 of every row below the header becomes the row's number.
 void RenumberPoints(StringGrid &grid);
 

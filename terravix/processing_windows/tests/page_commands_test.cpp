@@ -148,13 +148,69 @@ TEST_F(AffinePageTest, FailedEstimateChangesNothing) {
   EXPECT_EQ(messages.shown[0].text.toStdString(), estimation::incorrectDataMessage(3));
   EXPECT_EQ(source.grid.cell(1, 1), "100");
   EXPECT_EQ(labelStore[0].text(), "10");
+}
 
-  // Applying with empty labels: the first-calculate message, progress hidden.
-  for (auto &label : labelStore)
-    label.clear();
-  applyPlanePage(page, estimation::ApplyDirection::Backward, 3, messages);
-  EXPECT_EQ(messages.shown.back().text, estimation::kFirstCalculateParameters);
-  EXPECT_TRUE(progress.isHidden());
+TEST_F(AffinePageTest, ApplyThatCannotRunChangesNeitherList) {
+  using estimation::ApplyDirection;
+  const std::vector<std::string> estimated = {"100", "2", "0", "50", "0", "3"};
+  struct Case {
+    const char *what;
+    std::vector<std::string> labels;
+    ApplyDirection direction;
+    bool emptySource, emptyTarget;
+    std::string message;
+  } cases[] = {
+      {"before any estimate",
+       {"", "", "", "", "", ""},
+       ApplyDirection::Forward,
+       false,
+       false,
+       estimation::kFirstCalculateParameters},
+      {"before any estimate, backwards",
+       {"", "", "", "", "", ""},
+       ApplyDirection::Backward,
+       false,
+       false,
+       estimation::kFirstCalculateParameters},
+      {"parameters without an inverse",
+       {"0", "0", "0", "0", "0", "0"},
+       ApplyDirection::Backward,
+       false,
+       false,
+       estimation::kFirstCalculateParameters},
+      {"an empty SOURCE list", estimated, ApplyDirection::Forward, true, false,
+       "There is nothing to transform: the SOURCE list holds no point. Open a file into it "
+       "first."},
+      {"an empty TARGET list", estimated, ApplyDirection::Backward, false, true,
+       "There is nothing to transform: the TARGET list holds no point. Open a file into it "
+       "first."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    source.grid = StringGrid(4, 3);
+    target.grid = StringGrid(4, 9); // as ClearGrid leaves it: identifiers only
+    if (!c.emptySource) {
+      source.grid.setCell(0, 1, "P1");
+      source.grid.setCell(1, 1, "100");
+      source.grid.setCell(2, 1, "200");
+    }
+    for (int r = 1; r < 9; ++r)
+      target.grid.setCell(0, r, std::to_string(r));
+    if (!c.emptyTarget) {
+      target.grid.setCell(1, 2, "500");
+      target.grid.setCell(2, 2, "800");
+    }
+    const StringGrid sourceBefore = source.grid, targetBefore = target.grid;
+    for (std::size_t i = 0; i < 6; ++i)
+      labelStore[i].setText(QString::fromStdString(c.labels[i]));
+    messages.shown.clear();
+    applyPlanePage(page, c.direction, 3, messages);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.toStdString(), c.message);
+    EXPECT_EQ(source.grid, sourceBefore);
+    EXPECT_EQ(target.grid, targetBefore);
+    EXPECT_TRUE(progress.isHidden());
+  }
 }
 
 TEST_F(AffinePageTest, OpeningTooFewPointsWarns) {

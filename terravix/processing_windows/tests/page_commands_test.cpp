@@ -23,6 +23,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -392,6 +395,35 @@ TEST_F(SurveyPageTest, VelocityTableOutOfRangeWritesNothing) {
   EXPECT_FALSE(QFile::exists(path("day.log+SENSOR.log.csv")));
   EXPECT_TRUE(bConvertUTM.isEnabled());
   EXPECT_EQ(utmDMS.grid.rowCount(), 9);
+}
+
+TEST_F(SurveyPageTest, LinesLongerThanAnyLogLineAreLeftOutAndSaid) {
+  // A GGA line of a megabyte (as a damaged or hostile file holds) would
+  // take a memo seconds to lay out; it is left out, the other lines load.
+  const std::string stamp = "2024-03-05 103000000 $GPGGA,103000.00,";
+  const std::string longLine = stamp + std::string(1 << 20, '4') + ",N,02900.0000,E,4,12";
+  const std::string edge = stamp + std::string(4096 - stamp.size(), '4');
+  writeAll(path("damaged.log"),
+           QByteArray::fromStdString(stamp + "4030.0,N,02900.0,E,4,12,0.8,45.6,M\r\n" + longLine +
+                                     "\r\n" + edge + "\n"));
+  writeAll(path("table.txt"),
+           QByteArray::fromStdString("0 1500\n" + std::string(5000, '1') + " 1500\n1 1501\n"));
+  files.answers = {path("damaged.log"), path("table.txt")};
+  loadGnssLog(page);
+  EXPECT_EQ(GPSCount.text(), "GPS Data Count: 2");
+  EXPECT_EQ(GPSMemo.blockCount(), 2);
+  EXPECT_EQ(GPSMemo.document()->lastBlock().text().size(), 4096);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "1 line of " + path("damaged.log") +
+                                        " left out: longer than 4096 characters, which no "
+                                        "survey log line is.");
+
+  TfSV table(messages, files);
+  table.SpeedButton55->click();
+  EXPECT_EQ(table.tableLines(), (std::vector<std::string>{"0 1500", "1 1501"}));
+  EXPECT_EQ(messages.shown.back().text, "1 line of " + path("table.txt") +
+                                            " left out: longer than 4096 characters, which no "
+                                            "line of a sound-velocity table is.");
 }
 
 TEST_F(PageTest, SpacedCopyOfTheProjectedGrid) {

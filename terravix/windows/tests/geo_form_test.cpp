@@ -359,6 +359,29 @@ TEST_F(Terravix, AngleTogglesCycleAndPrecisionAppliesAtOnce) {
   EXPECT_EQ(form->utmDMS->grid().cell(1, 1), "40.510000000");
 }
 
+TEST_F(Terravix, AMegabyteIdentifierIsKeptWholeAndShownByItsStart) {
+  // The view would lay a megabyte cell out at every repaint (seconds each);
+  // it shows the start, and the grid and the saved file keep the whole.
+  const std::string id = "\xC4\x9E" + std::string(1 << 20, 'x');
+  auto input = dir / "points.txt";
+  writeTextFile(input, id + " 4201000.5 2168000.25 4339000\r\n");
+  files.answers = {QString::fromStdString(input.string())};
+  click("SpeedButton26");
+  ASSERT_EQ(form->ecefECEFgrd->grid().cell(0, 1), id);
+  const QString shown = form->ecefECEFgrd->model()
+                            .data(form->ecefECEFgrd->model().index(0, 0), Qt::DisplayRole)
+                            .toString();
+  EXPECT_EQ(shown,
+            QString::fromStdString(id.substr(0, GridModel::kShownCellBytes)) + QChar(0x2026));
+  EXPECT_EQ(form->ecefECEFgrd->model()
+                .data(form->ecefECEFgrd->model().index(0, 1), Qt::DisplayRole)
+                .toString(),
+            "4201000.5");
+  files.answers = {QString::fromStdString((dir / "saved.txt").string())};
+  click("Save2");
+  EXPECT_NE(readTextFile(dir / "saved.txt").find(id + "\t4201000.5"), std::string::npos);
+}
+
 TEST_F(Terravix, GridFilesOpenSaveRenumberPurgeAndColumnMoves) {
   auto input = dir / "points.txt";
   writeTextFile(input, "1 40 30 20.5 29 10 5.25 112.3\r\n2 40.5 77.2 3\r\n");

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <initializer_list>
 #include <optional>
 #include <span>
 
@@ -99,12 +101,22 @@ std::string general(long double v) {
   return formatGeneral(v);
 }
 
+// The numbers' general texts separated by blanks, written into one text.
+std::string angleText(std::initializer_list<long double> parts) {
+  std::string text;
+  for (long double part : parts) {
+    if (!text.empty()) text.push_back(' ');
+    platform::text::appendGeneral(text, part);
+  }
+  return text;
+}
+
 std::string dmsText(long double d, long double m, long double s) {
-  return general(d) + " " + general(m) + " " + general(s);
+  return angleText({d, m, s});
 }
 
 std::string dmText(long double d, long double m) {
-  return general(d) + " " + general(m);
+  return angleText({d, m});
 }
 
 bool readXYZLine(LineScans &scans, StringGrid &g, int row) {
@@ -305,11 +317,12 @@ ReadOutcome readCoordinateText(CoordinateReader reader, std::string_view content
   GeographicState geographic;
   int row = 1;
   outcome.binary = content.find('\0') != std::string_view::npos;
-  for (std::string_view line : splitLines(content)) {
+  grid.reserveRows(static_cast<int>(std::min<std::size_t>(lineCount(content) + 2, INT_MAX)));
+  forEachLine(content, [&](std::string_view line) {
     ++outcome.lines;
     if (line.find_first_not_of(" \t") == std::string_view::npos) {
       ++outcome.blankLines;
-      continue;
+      return;
     }
     const bool first = outcome.lines - outcome.blankLines == 1;
     bool accepted = false;
@@ -343,7 +356,7 @@ ReadOutcome readCoordinateText(CoordinateReader reader, std::string_view content
       ++outcome.withoutNumbers;
       outcome.titleLine = outcome.titleLine || first;
     }
-  }
+  });
   if (outcome.points > 0) grid.setRowCount(row);
   outcome.notGeographic = geographic.sawSecondNumber && geographic.lastSecond > 60;
   return outcome;

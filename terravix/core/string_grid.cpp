@@ -32,6 +32,11 @@ void StringGrid::setRowCount(int count) {
   cells_.resize(static_cast<std::size_t>(rowCount_) * static_cast<std::size_t>(colCount_));
 }
 
+void StringGrid::reserveRows(int count) {
+  cells_.reserve(static_cast<std::size_t>(std::max(count, 0)) *
+                 static_cast<std::size_t>(colCount_));
+}
+
 const std::string &StringGrid::cell(int col, int row) const {
   if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return kEmpty;
   return cells_[index(col, row)];

@@ -20,6 +20,9 @@ public:
   // Growing adds empty cells; shrinking drops the cells beyond the new size.
   void setColCount(int count);
   void setRowCount(int count);
+  // Room for `count` rows without moving the cells again while rows are
+  // added one by one, as a reader adds them.
+  void reserveRows(int count);
 
   // Cells outside the grid read as empty; writing outside it is ignored.
   const std::string &cell(int col, int row) const;

@@ -93,18 +93,6 @@ std::string EscapeObject(const RemoteAddress &address) {
   return out;
 }
 
-std::string AddressUrl(const RemoteAddress &address) {
-  std::string url = address.ftp ? "ftp://" : "http://";
-  url += address.host;
-  if (!address.port.empty()) {
-    url += ':';
-    url += address.port;
-  }
-  url += '/';
-  url += EscapeObject(address);
-  return url;
-}
-
 void InitCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -165,7 +153,7 @@ std::optional<FetchedFile> CreateTempFile() {
 
 bool Perform(CURL *curl, const RemoteAddress &address, const FetchLimits &limits,
              Transfer &transfer) {
-  const std::string url = AddressUrl(address);
+  const std::string url = RemoteAddressUrl(address);
   const long stallSeconds = std::max<long>(1, long((limits.stallTimeout.count() + 999) / 1000));
   // Without the protocol limits in force nothing is fetched.
   if (curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) != CURLE_OK ||
@@ -221,6 +209,18 @@ std::optional<RemoteAddress> ParseRemoteAddress(std::string_view name) {
     return std::nullopt;
   if (!SplitServer(rest.substr(0, slash), address)) return std::nullopt;
   return address;
+}
+
+std::string RemoteAddressUrl(const RemoteAddress &address) {
+  std::string url = address.ftp ? "ftp://" : "http://";
+  url += address.host;
+  if (!address.port.empty()) {
+    url += ':';
+    url += address.port;
+  }
+  url += '/';
+  url += EscapeObject(address);
+  return url;
 }
 
 FetchedFile::FetchedFile(FetchedFile &&other) noexcept

@@ -3,8 +3,9 @@
 // name has a server without user, path or control characters, a port of 1
 // to 65535 and an object without control characters; its address has no
 // white space, control or fragment character; and the transfer library's
-// own reader of that address finds the scheme, server and port this reader
-// found, so nothing written in the object can send the fetch elsewhere.
+// own reader takes it, and finds in it the scheme this reader found and the
+// server and port it finds in the server alone, so nothing written in the
+// object can send the fetch elsewhere.
 #include "plotra/remote/remote_file.h"
 
 #include <curl/curl.h>
@@ -40,6 +41,16 @@ std::string Part(CURLU *url, CURLUPart part) {
   return value;
 }
 
+using ParsedUrl = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+// The address as the transfer library reads it; null when it refuses it.
+ParsedUrl Parsed(const std::string &url) {
+  ParsedUrl parsed(curl_url(), curl_url_cleanup);
+  if (parsed && curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+    parsed.reset();
+  return parsed;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -56,18 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::string url = plotra::RemoteAddressUrl(*address);
   for (const char c : url)
     Check(static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F && c != '#');
-  const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
-  Check(parsed != nullptr);
-  Check(curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) == CURLUE_OK);
-  Check(Part(parsed.get(), CURLUPART_SCHEME) == (address->ftp ? "ftp" : "http"));
-  Check(Part(parsed.get(), CURLUPART_HOST) == address->host);
-  Check(Part(parsed.get(), CURLUPART_USER).empty());
-  if (!address->port.empty())
-    Check(std::atoi(Part(parsed.get(), CURLUPART_PORT).c_str()) ==
-          std::atoi(address->port.c_str()));
-  else
-    Check(Part(parsed.get(), CURLUPART_PORT).empty());
-  Check(Part(parsed.get(), CURLUPART_FRAGMENT).empty());
-  if (address->ftp) Check(Part(parsed.get(), CURLUPART_QUERY).empty());
+  // The transfer library writes some servers its own way ("1" is 0.0.0.1):
+  // the server of the whole address is compared with that of the server
+  // alone.
+  std::string server = (address->ftp ? "ftp://" : "http://") + address->host;
+  if (!address->port.empty()) server += ":" + address->port;
+  const auto whole = Parsed(url), alone = Parsed(server + "/");
+  Check(whole != nullptr && alone != nullptr);
+  Check(Part(whole.get(), CURLUPART_SCHEME) == (address->ftp ? "ftp" : "http"));
+  Check(Part(whole.get(), CURLUPART_HOST) == Part(alone.get(), CURLUPART_HOST));
+  Check(Part(whole.get(), CURLUPART_PORT) == Part(alone.get(), CURLUPART_PORT));
+  Check(Part(whole.get(), CURLUPART_USER).empty());
+  Check(Part(whole.get(), CURLUPART_FRAGMENT).empty());
+  if (address->ftp) Check(Part(whole.get(), CURLUPART_QUERY).empty());
   return 0;
 }

@@ -623,14 +623,14 @@ bool fastDouble(const DecimalText &d, double &magnitude) {
   return true;
 }
 
-// Every number lies between two neighbouring values of a format, and the
+// Every number lies between two neighbouring extended values, and the
 // half-way point between them decides its rounding. Those points have at
-// most 11,516 significant digits in extended precision (an odd multiple of
-// 2^-16446 below 2^65 times that power; 767 in double), so a number
-// shortened to its first kKeptDigits digits, with a 1 after them standing
-// for any non-zero digit dropped, lies on the same side of every one of
-// them and rounds to the same value: a number of millions of digits costs
-// one pass over them, not a conversion of all of them.
+// most 11,516 significant digits (an odd multiple of 2^-16446 below 2^65
+// times that power), so a number shortened to its first kKeptDigits digits,
+// with a 1 after them standing for any non-zero digit dropped, lies on the
+// same side of every one of them and rounds to the same value: a number of
+// millions of digits costs one pass over them, not a conversion of all of
+// them.
 constexpr std::size_t kKeptDigits = 11600;
 
 // A number as 0.d1d2d3... x 10^exponent; no digits for zero.
@@ -666,8 +666,8 @@ Significand significandOf(std::string_view text, const DecimalText &d) {
   return s;
 }
 
-// The C library's correctly rounded conversions, in the C locale whatever
-// the process's own, of the plain text "0.<digits>e<exponent>".
+// The C library's correctly rounded conversion, in the C locale whatever the
+// process's own, of the plain text "0.<digits>e<exponent>".
 locale_t cLocale() {
   static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
   return locale;
@@ -682,8 +682,8 @@ std::string plainText(const Significand &s) {
 }
 
 // The value 0.d x 10^e lies in [10^(e-1), 10^e): beyond the largest value
-// from e - 1 = 4933 (1e309 in double), and below half the least subnormal
-// (1.8e-4951; 2.5e-324 in double) up to e = -4951 (-324).
+// from e - 1 = 4933, and below half the least subnormal (1.8e-4951) up to
+// e = -4951.
 std::optional<long double> slowExtended(std::string_view text, const DecimalText &d) {
   const Significand s = significandOf(text, d);
   if (s.digits.empty() || s.exponent <= -4951) return 0.0L;
@@ -693,12 +693,18 @@ std::optional<long double> slowExtended(std::string_view text, const DecimalText
   return value;
 }
 
+// The standard library's conversion is correctly rounded in double, its
+// subnormals included, and takes the text as it stands; only a number out
+// of the range needs its size to say on which side.
 std::optional<double> slowDouble(std::string_view text, const DecimalText &d) {
-  const Significand s = significandOf(text, d);
-  if (s.digits.empty() || s.exponent <= -324) return 0.0;
-  if (s.exponent >= 310) return std::nullopt;
-  const double value = strtod_l(plainText(s).c_str(), nullptr, cLocale());
-  if (std::isinf(value)) return std::nullopt;
+  const char *first = text.data() + d.unsignedStart, *last = text.data() + d.length;
+  double value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error == std::errc::result_out_of_range) {
+    if (significandOf(text, d).exponent > 0) return std::nullopt;
+    return 0.0;
+  }
+  if (error != std::errc() || end != last) return std::nullopt;
   return value;
 }
 

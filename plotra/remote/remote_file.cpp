@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,10 +41,14 @@ bool SplitServer(std::string_view server, RemoteAddress &address) {
     const std::size_t close = server.find(']');
     if (close == std::string_view::npos) return false;
     host = server.substr(0, close + 1);
-    const std::string_view inner = host.substr(1, host.size() - 2);
-    if (inner.empty() || !std::all_of(inner.begin(), inner.end(), [](char c) {
-          return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
-        }))
+    // Only an IPv6 address stands in brackets ("[0]" is none).
+    const std::string inner(host.substr(1, host.size() - 2));
+    in6_addr parsed{};
+    if (!std::all_of(inner.begin(), inner.end(),
+                     [](char c) {
+                       return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
+                     }) ||
+        ::inet_pton(AF_INET6, inner.c_str(), &parsed) != 1)
       return false;
     const std::string_view rest = server.substr(close + 1);
     if (!rest.empty()) {

@@ -1,13 +1,9 @@
 // Feeds arbitrary bytes to Terravix as its settings file: every key the show
 // step of the main window reads goes into the main window and the datum
 // window (readGeoSettings, then FormShow on windows created once). The
-// settings are also read alone, written to a second file and read again.
+// writing side of the file has a target of its own (fuzz_profile).
 //
-// Checked beyond the sanitizers: no exception leaves the show step, and the
-// settings read from any file are the settings read back after writing them
-// (unless a value holds what a settings line cannot, which the writer
-// refuses).
-#include "terravix/core/settings.h"
+// Checked beyond the sanitizers: no exception leaves the show step.
 #include "terravix/windows/terravix_windows.h"
 
 #include "platform/qt/recording_dialogs.h"
@@ -22,10 +18,6 @@
 #include <string_view>
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
 
 std::filesystem::path Folder() {
   static const std::filesystem::path folder =
@@ -53,15 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::string_view content(reinterpret_cast<const char *>(data), size);
   const std::filesystem::path path = Folder() / "terravix.INI";
   std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-
-  const platform::profile::ProfileFile file(path);
-  const terravix::GeoSettings settings = terravix::readGeoSettings(file);
-  platform::profile::ProfileFile copy(Folder() / "copy.INI");
-  std::filesystem::remove(copy.path());
-  if (terravix::writeGeoSettings(copy, settings) &&
-      terravix::WriteTMParameters(copy, settings.tm) &&
-      terravix::writeCloseToTray(copy, settings.closeToTray))
-    Check(terravix::readGeoSettings(copy) == settings);
 
   program.messages.shown.clear();
   try {

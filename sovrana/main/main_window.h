@@ -45,6 +45,7 @@ class MainWindowLanguage;
 class ProjectFiles;
 class Acquisition;
 class SoundingRoad;
+class WindowPlaces;
 
 class TFNav : public QMainWindow {
   Q_OBJECT
@@ -179,6 +180,7 @@ private:
   std::unique_ptr<Acquisition> acquisition_;
   std::unique_ptr<SoundingRoad> soundingRoad_;
   std::unique_ptr<MainWindowLanguage> language_;
+  std::unique_ptr<WindowPlaces> places_;
   bool shown_ = false;
 };
 

@@ -203,7 +203,7 @@ void TfCanvas::FormShow() {
   setTimerInterval(sInterval->value());
   if (backgroundColour) background_ = ToQColor(backgroundColour());
   showMiddleDepth();
-  LoadPlacement(*this, services_.settingsPath, "fCanvas", true);
+  LoadPlacement(*this, services_, "fCanvas", true);
   applyWidth();
   update();
 }

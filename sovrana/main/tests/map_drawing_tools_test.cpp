@@ -27,8 +27,8 @@ protected:
     MapTest::SetUp();
     if (HasFatalFailure()) return;
     startProgram();
-    main->resize(1800, 900); // the whole drawing tool bar shows, none in its overflow menu
     main->show();
+    main->resize(1800, 900); // the whole drawing tool bar shows, none in its overflow menu
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     QCoreApplication::processEvents();
     testing::SetMapFields(program->windows()); // after the show step has read the settings

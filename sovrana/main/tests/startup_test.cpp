@@ -1,6 +1,7 @@
 #include "main_fixture.h"
 
 #include "sovrana/main/startup.h"
+#include "sovrana/main/window_places.h"
 
 #include "sovrana/windows/echogram_window.h"
 #include "sovrana/windows/navset_window.h"
@@ -58,7 +59,9 @@ TEST_F(Startup, AFirstStartShowsTheFourWindowsAnEmptyMapAtTheDefaultExtentsAndMa
   EXPECT_EQ(main.fcad.GetLayerNumber(), main.state.EventNumberLayer);
   EXPECT_EQ(main.fcad.GetLayerAction(main.state.UserShapeLayer), 15);
   EXPECT_EQ(main.fcad.LayerFindByName(QStringLiteral("Marvesta Vessel")), main.state.VesselLayer);
-  EXPECT_EQ(main.pos(), QPoint(0, 0));
+  // At the top-left corner of the screen with its frame, title bar included.
+  const FrameMargins frame = AssumedFrame(main);
+  EXPECT_EQ(main.geometry().topLeft(), QPoint(frame.left, frame.top));
   // Start-up makes no folder: the day's tree is made on demand.
   EXPECT_FALSE(std::filesystem::exists(home() / "SOV"));
   EXPECT_TRUE(messages.shown.empty());

@@ -14,6 +14,7 @@
 #include "sovrana/core/date_texts.h"
 #include "sovrana/core/day_folders.h"
 #include "sovrana/core/placement.h"
+#include "sovrana/core/settings_file.h"
 #include "sovrana/plotra_client/plotra_map.h"
 #include "sovrana/windows/about_window.h"
 #include "sovrana/windows/device_settings_window.h"
@@ -652,6 +653,12 @@ void TFNav::FormShow() {
   places_->reserve(unplaced);
   for (QWidget *window : startWindows)
     window->show();
+  if (tellSettingsElsewhere) {
+    env_.messages.show(
+        this, kSovranaTitle,
+        ToQString(SettingsElsewhereText(env_.settingsPath.string(), state.LanguageTurkish)),
+        platform::qt::MessageIcon::Information, platform::qt::MessageButtons::Ok);
+  }
 }
 
 void TFNav::FormCloseQuery() {

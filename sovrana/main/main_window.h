@@ -156,6 +156,9 @@ public:
 
   // Called when the window has closed (the program ends its message loop).
   std::function<void()> onClosed;
+  // The settings file is not beside the program: the show step ends by
+  // telling the operator where it is.
+  bool tellSettingsElsewhere = false;
 
   // Runs `handler` under the application's error display.
   void guarded(const std::function<void()> &handler);

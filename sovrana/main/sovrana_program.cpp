@@ -65,6 +65,7 @@ SovranaProgram::SovranaProgram(ProgramServices services) : services_(std::move(s
   };
   TFNav *main = keep(std::make_unique<TFNav>(services_.environment, services_.modal));
   windows_.FNav = main;
+  main->tellSettingsElsewhere = services_.settingsElsewhere;
   // The windows read the language of the moment from the main window.
   const WindowEnvironment &env = main->environment();
 

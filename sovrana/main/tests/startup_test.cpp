@@ -92,6 +92,35 @@ TEST_F(Startup, StoredSettingsAreAppliedAndThePlacementKeptOnTheScreen) {
   EXPECT_EQ(main.size(), QSize(700, 500));
 }
 
+TEST_F(Startup, SettingsKeptOutsideTheProgramsFolderAreNamedOnceAtTheStart) {
+  for (const bool elsewhere : {false, true}) {
+    messages.shown.clear();
+    ProgramServices services{environment(), modal, styles, dir / "bin" / "sovrana"};
+    services.settingsElsewhere = elsewhere;
+    std::filesystem::create_directories(home());
+    auto program = std::make_unique<SovranaProgram>(services);
+    TFNav &main = program->FNav();
+    main.show();
+    QCoreApplication::processEvents();
+    // Shown again, and saving the project and the settings: nothing more.
+    main.hide();
+    main.show();
+    main.Save1->trigger();
+    program->windows().Navset->close();
+    if (!elsewhere) {
+      EXPECT_TRUE(messages.shown.empty());
+      continue;
+    }
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, platform::qt::MessageIcon::Information);
+    // In the language of the start (Turkish at a first start).
+    EXPECT_EQ(messages.shown[0].text,
+              QString::fromUtf8("Program klasörüne ayar dosyası yazılamıyor; ayarlar şurada "
+                                "tutuluyor: ") +
+                  QString::fromStdString(settingsPath().string()) + ".");
+  }
+}
+
 TEST_F(Startup, ALastProjectThatCannotBeReadLeavesTheMapAsItIsWithoutAMessage) {
   writeSetting("FILE", "Last File Saved       ", (dir / "gone.sov").string());
   auto program = makeShownProgram();

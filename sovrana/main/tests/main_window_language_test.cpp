@@ -69,7 +69,11 @@ protected:
     if (auto *button = qobject_cast<QAbstractButton *>(target)) return button->text();
     if (auto *label = qobject_cast<QLabel *>(target)) return label->text();
     if (auto *box = qobject_cast<QGroupBox *>(target)) return box->title();
-    if (auto *action = qobject_cast<QAction *>(target)) return action->text();
+    if (auto *action = qobject_cast<QAction *>(target)) {
+      // A separator shows its caption "-" as a bare line.
+      if (action->isSeparator() && action->text().isEmpty()) return QStringLiteral("-");
+      return action->text();
+    }
     for (QTabWidget *tabs : window.findChildren<QTabWidget *>())
       if (const int index = tabs->indexOf(qobject_cast<QWidget *>(target)); index >= 0)
         return tabs->tabText(index);
@@ -113,6 +117,18 @@ TEST_F(LanguageSwitch, EachCommandPutsItsColumnOnEveryWindowAndStoresTheChoice) 
   nav().Dilngilizce1->trigger();
   expectColumn(false, true);
   EXPECT_EQ(stored("TR"), "0");
+}
+
+TEST_F(LanguageSwitch, TheMenusSeparatorsStayBareLinesInBothLanguages) {
+  for (QAction *choice : {nav().Dilngilizce1, nav().DilTurke1}) {
+    choice->trigger();
+    for (const char *name : {"N4", "N6", "N7", "N8"}) {
+      const auto *separator = nav().findChild<QAction *>(QString::fromLatin1(name));
+      ASSERT_NE(separator, nullptr) << name;
+      EXPECT_TRUE(separator->isSeparator()) << name;
+      EXPECT_EQ(separator->text(), QString()) << name << " after " << choice->text().toStdString();
+    }
+  }
 }
 
 TEST_F(LanguageSwitch, EachChoiceTogglesOnlyItsOwnItemsCheckMark) {

@@ -63,11 +63,15 @@ TEST_F(ThemeTest, SaveAndExitWithoutAChoiceStoresTheDefaultName) {
 }
 
 TEST_F(ThemeTest, QtsStyleManagerAppliesEveryLookOfTheListAndRefusesAnyOtherName) {
+  // Made as the program makes it, before any look is applied: the look the
+  // program starts with is the plain look, "Sovrana - Default".
   QtStyleManager styles;
+  const QString start = QApplication::style()->name();
+  const QPalette plain = QApplication::palette();
   QString error;
   ASSERT_TRUE(styles.apply("Windows", error));
-  EXPECT_EQ(QApplication::style()->name().toLower(), "windows");
-  const QPalette plain = QApplication::palette();
+  EXPECT_EQ(QApplication::style()->name(), start);
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), plain.color(QPalette::Window));
   // Every other name of the list is the toolkit's Fusion style with its own
   // window, text and selection colours.
   for (std::string_view name : ThemeNames().subspan(1)) {
@@ -84,16 +88,18 @@ TEST_F(ThemeTest, QtsStyleManagerAppliesEveryLookOfTheListAndRefusesAnyOtherName
               look->palette->highlight)
         << name;
   }
-  // Back to the plain look with its own palette.
+  // Back to the plain look: the style and palette of the start.
   ASSERT_TRUE(styles.apply("Windows", error));
+  EXPECT_EQ(QApplication::style()->name(), start);
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), plain.color(QPalette::Window));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), plain.color(QPalette::Highlight));
   // Partial names typed into the list, another letter case, and the
   // program's own name for the plain look are no style.
   for (const QString &name : {QStringLiteral("Carbo"), QStringLiteral("carbon"),
                               QStringLiteral("Sovrana - Default"), QString()}) {
     EXPECT_FALSE(styles.apply(name, error)) << name.toStdString();
     EXPECT_EQ(error, QStringLiteral("Style '%1' not found.").arg(name));
-    EXPECT_EQ(QApplication::style()->name().toLower(), "windows");
+    EXPECT_EQ(QApplication::style()->name(), start);
   }
 }
 

@@ -54,8 +54,8 @@ std::string dumpState(TVoskCustomGPSReceiver &r) {
   return s.str();
 }
 
-// Sovrana's settings: every type, every talker, checksums not enforced;
-// lines ended by LF alone are cut as well.
+// Settings as the survey program runs its receivers: every type, every
+// talker, checksums not enforced; lines ended by LF alone are cut as well.
 void soundingSettings(TVoskCustomGPSReceiver &r) {
   r.SetForceCheckSum(false);
   r.SetNMEATerminator2("\n");

@@ -16,6 +16,7 @@
 #include "gnss/gps_lists.h"
 #include "gnss/gps_position.h"
 #include "gnss/gps_types.h"
+#include "gnss/gsv_cycles.h"
 
 #include <chrono>
 #include <functional>
@@ -26,6 +27,9 @@
 namespace gnss {
 
 class TVoskCustomGPSReceiver;
+namespace detail {
+struct SentenceDecoding;
+}
 
 using TNotifyEvent = std::function<void(TVoskCustomGPSReceiver &Sender)>;
 using TSendReceiveEvent =
@@ -300,6 +304,9 @@ protected:
   double FVersion = ComponentVersion;
 
 private:
+  friend struct detail::SentenceDecoding;
+  detail::GsvCycles FGsvCycles; // where each talker's GSV cycle stands
+
   // Log failure state: a failed write is reported once, after its block.
   bool logFailurePending_ = false;
   bool logFailureReported_ = false;

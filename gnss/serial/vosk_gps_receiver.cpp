@@ -194,7 +194,6 @@ TLineStatusSet TVoskGPSReceiver::GetLineStatus(ps::SerialPort *port) const {
   try {
     const auto status = port->modemStatus();
     if (!status) return {};
-    TLineStatusSet set;
     std::uint8_t bits = 0;
     if (status->cts) bits |= 1u << lsCTS;
     if (status->dsr) bits |= 1u << lsDSR;

@@ -269,9 +269,11 @@ public:
 protected:
   // Cuts `buffer` into accepted sentences (views into `buffer`), carries an
   // unfinished sentence over in FDelayedData and logs each accepted sentence.
-  void CutSentences(const std::string &buffer, std::vector<std::string_view> &sentences);
+  // When no sentence was cut, `buffer` may be taken over whole.
+  void CutSentences(std::string &buffer, std::vector<std::string_view> &sentences);
   void LogAccepted(std::string_view sentence);
-  void KeepDelayedData(std::string_view unfinished);
+  // Keeps `buffer` from `from` on for the next block.
+  void KeepDelayedData(std::string &buffer, std::size_t from);
   struct LineEnd {
     std::size_t at;     // npos when there is none
     std::size_t length; // of the terminator found

@@ -108,18 +108,23 @@ TVoskCustomGPSReceiver::LineEnd TVoskCustomGPSReceiver::EarlierLineEnd(std::size
   return {t1, FNMEATerminator.size()};
 }
 
-void TVoskCustomGPSReceiver::KeepDelayedData(std::string_view unfinished) {
+void TVoskCustomGPSReceiver::KeepDelayedData(std::string &buffer, std::size_t from) {
   // Past the bound the line can no longer end within it: it is skipped, and
   // only enough of its end is kept to find a line end cut by a block's end.
   const std::size_t endReach = std::max(FNMEATerminator.size(), FNMEATerminator2.size()) - 1;
-  if (unfinished.size() > MaxLineLength + endReach) {
+  if (buffer.size() - from > MaxLineLength + endReach) {
     FSkippingOverlongLine = true;
-    unfinished = unfinished.substr(unfinished.size() - endReach);
+    from = buffer.size() - endReach;
   }
-  FDelayedData.assign(unfinished);
+  // A line that grows block by block is carried on without being copied
+  // again for every block.
+  if (from == 0)
+    FDelayedData = std::move(buffer);
+  else
+    FDelayedData.assign(buffer, from);
 }
 
-void TVoskCustomGPSReceiver::CutSentences(const std::string &buffer,
+void TVoskCustomGPSReceiver::CutSentences(std::string &buffer,
                                           std::vector<std::string_view> &sentences) {
   // The sentences must not depend on where the port cut the stream into
   // blocks: each step looks only at what follows the previous sentence, and
@@ -153,7 +158,7 @@ void TVoskCustomGPSReceiver::CutSentences(const std::string &buffer,
       std::size_t keep = std::min(rest.size(), FNMEAPrefix.size() - 1);
       while (keep > 0 && !FNMEAPrefix.starts_with(rest.substr(rest.size() - keep)))
         --keep;
-      KeepDelayedData(rest.substr(rest.size() - keep));
+      KeepDelayedData(buffer, text.size() - keep);
       return;
     }
     const std::size_t bodyStart = p + FNMEAPrefix.size();
@@ -166,7 +171,7 @@ void TVoskCustomGPSReceiver::CutSentences(const std::string &buffer,
            static_cast<unsigned char>(text[start]) <= ' ')
       ++start;
     if (t == npos) {
-      KeepDelayedData(text.substr(start));
+      KeepDelayedData(buffer, start);
       return;
     }
     if (t - start > MaxLineLength) {

@@ -149,9 +149,9 @@ public:
   //
   // Validation (IsValidCommand): the talker filter; the checksum, when
   // ForceCheckSum is on or the sentence ends in "*" and two hexadecimal
-  // digits of its own; a sentence with no checksum to check that holds a
-  // second prefix (two sentences glued by a lost line end) is refused; then
-  // the prefix and the type filter.
+  // digits of its own; the prefix; a sentence of a decoded type with no
+  // checksum to check that holds a second prefix (two sentences glued by a
+  // lost line end) is refused; then the type filter.
   void ParseNMEA(std::string_view text);
   std::vector<std::string> ExtractCommands(std::string_view text);
   bool IsValidCommand(std::string_view sentence) const;

@@ -1,5 +1,6 @@
 // Cutting received text into sentences and validating them.
 #include "gnss/gps_receiver.h"
+#include "gnss/nmea_sentence_decoding.h"
 #include "gnss/nmea_text.h"
 
 #include <algorithm>
@@ -86,13 +87,16 @@ bool TVoskCustomGPSReceiver::IsValidCommand(std::string_view sentence) const {
   // off, a lost line end would otherwise pass two glued sentences as one.
   const bool checkable = FForceCheckSum || CarriesNmeaCheckSum(sentence);
   if (checkable && !IsCheckSumOk(sentence)) return false;
-  // A second sentence start that no checksum vouches for is such a glue.
-  if (!checkable && !FNMEAPrefix.empty() &&
+  if (!sentence.starts_with(FNMEAPrefix)) return false;
+  const std::string_view type = SafeCopy(sentence, std::int64_t(FNMEAPrefix.size()) + 3, 3, "");
+  // A second sentence start that no checksum vouches for is such a glue,
+  // refused where it would be decoded into the position and the other
+  // records. A line of another type goes on whole to whoever reads it: a
+  // sounder's two-frequency line carries two sentence starts by design.
+  if (!checkable && !FNMEAPrefix.empty() && detail::FindSentenceDecoder(type) != nullptr &&
       sentence.find(FNMEAPrefix, FNMEAPrefix.size()) != std::string_view::npos)
     return false;
-  if (!sentence.starts_with(FNMEAPrefix)) return false;
   if (FCommands.Contains(AllNMEA)) return true;
-  std::string_view type = SafeCopy(sentence, std::int64_t(FNMEAPrefix.size()) + 3, 3, "");
   for (const TypeFilter &filter : typeFilters)
     if (filter.type == type) return FCommands.Contains(filter.member);
   return false;

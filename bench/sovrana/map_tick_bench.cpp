@@ -30,6 +30,7 @@
 #include "sovrana/windows/navset_window.h"
 #include "sovrana/windows/theme_window.h"
 #include "sovrana/windows/vessel_shape_window.h"
+#include "temp_folder.h"
 
 #include "gnss/serial/vosk_gps_receiver.h"
 #include "platform/com/activation.h"
@@ -123,6 +124,15 @@ void LayTrack(PlotraMap &map, double e0, double n0, int marks) {
   }
 }
 
+// The map with the grid on, following the vessel, which the first tick
+// places, and a day's track about it.
+void StartWithTrack(TFNav &main, int marks) {
+  main.cGrid->setChecked(true);
+  main.state.FollowVessel = true;
+  main.tMapTimer();
+  LayTrack(main.fcad, main.state.CurrentEasting, main.state.CurrentNorthing, marks);
+}
+
 QApplication &App() {
   static int argc = 1;
   static char name[] = "sovrana_map_tick_bench";
@@ -137,10 +147,7 @@ void BM_MapTick(benchmark::State &state) {
   const bool paint = state.range(1) == 1;
   Program p;
   TFNav &main = *p.main;
-  main.cGrid->setChecked(true);
-  main.state.FollowVessel = true;
-  main.tMapTimer(); // places the vessel and the view on it
-  LayTrack(main.fcad, main.state.CurrentEasting, main.state.CurrentNorthing, marks);
+  StartWithTrack(main, marks);
   // The first tick after the marks were added is timed apart, split into a
   // read of the view, a pan of it and the tick itself: the control does
   // deferred work on the first call that needs its index.
@@ -195,27 +202,13 @@ BENCHMARK(BM_MapTick)
 // into a folder of its own (removed at exit).
 const std::filesystem::path &SavedProject(int marks) {
   static std::map<int, std::filesystem::path> saved;
-  static struct Folder {
-    std::filesystem::path dir;
-    Folder() {
-      std::string pattern = (std::filesystem::temp_directory_path() / "sovproj-XXXXXX").string();
-      if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-      dir = pattern;
-    }
-    ~Folder() {
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    }
-  } folder;
+  static const sovrana::testing::TempFolder folder;
   auto [it, added] = saved.try_emplace(marks);
   if (!added) return it->second;
-  it->second = folder.dir / ("track-" + std::to_string(marks) + ".sov");
+  it->second = folder / ("track-" + std::to_string(marks) + ".sov");
   Program p;
   TFNav &main = *p.main;
-  main.cGrid->setChecked(true);
-  main.state.FollowVessel = true;
-  main.tMapTimer(); // places the vessel and the view on it
-  LayTrack(main.fcad, main.state.CurrentEasting, main.state.CurrentNorthing, marks);
+  StartWithTrack(main, marks);
   main.fcad.CadClearShapes(main.state.GridLayer); // as the automatic save does
   if (!main.fcad.CadSave(QString::fromStdString(it->second.string()), -1)) std::abort();
   return it->second;

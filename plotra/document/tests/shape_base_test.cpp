@@ -103,6 +103,7 @@ TEST(ShapeBase, HandleCursorsBorrowToolModeIds) {
 }
 
 TEST(ShapeBase, DeviceSegmentTest) {
+  constexpr std::int32_t kMin = INT32_MIN, kMax = INT32_MAX;
   CObjShape s;
   struct Case {
     DevicePoint a, b, p;
@@ -126,24 +127,9 @@ TEST(ShapeBase, DeviceSegmentTest) {
       {{5, 0}, {5, 20}, {4, 10}, true, false},
       {{5, 0}, {5, 20}, {10, 20}, true, false}, // the lower end is left out
       {{5, 0}, {5, 20}, {10, 0}, true, true},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(s.HitTestSegment(c.a, c.b, c.p, c.crossing), c.hit)
-        << "(" << c.a.x << "," << c.a.y << ")-(" << c.b.x << "," << c.b.y << ") at " << c.p.x << ","
-        << c.p.y << (c.crossing ? " crossing" : "");
-}
-
-TEST(ShapeBase, DeviceHitTestsHoldAcrossTheWhole32BitDeviceRange) {
-  // Shapes far off a small view reach the edges of the device range (the
-  // transform saturates there); spans and margins must not wrap round.
-  constexpr std::int32_t kMin = INT32_MIN, kMax = INT32_MAX;
-  CObjShape s;
-  struct Case {
-    DevicePoint a, b, p;
-    bool crossing;
-    bool hit;
-  };
-  const Case cases[] = {
+      // Ends far off a small view sit at the edges of the 32-bit device
+      // range (the transform saturates there): spans and margins must not
+      // wrap round.
       {{0, 0}, {kMax, 0}, {100, 3}, false, true},
       {{0, 0}, {kMax, 0}, {100, 4}, false, false},
       {{kMin, 50}, {kMax, 50}, {10, 52}, false, true},
@@ -162,9 +148,13 @@ TEST(ShapeBase, DeviceHitTestsHoldAcrossTheWhole32BitDeviceRange) {
     EXPECT_EQ(s.HitTestSegment(c.a, c.b, c.p, c.crossing), c.hit)
         << "(" << c.a.x << "," << c.a.y << ")-(" << c.b.x << "," << c.b.y << ") at " << c.p.x << ","
         << c.p.y << (c.crossing ? " crossing" : "");
+}
 
-  // The same through the shapes, on a view a couple of hundred units wide:
-  // a line to x = 1e10 and a circle of radius 1e10 about the view.
+TEST(ShapeBase, ShapesReachingFarBeyondTheDeviceRangeAreHitWhereTheViewShowsThem) {
+  constexpr std::int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+  CObjShape s;
+  // On a view a couple of hundred units wide: a line to x = 1e10 and a
+  // circle of radius 1e10 about the view.
   ShapeView view;
   SetUpView(view);
   CRectShape line(CadPoint{10, 50});

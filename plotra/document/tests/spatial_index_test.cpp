@@ -34,6 +34,17 @@ std::multiset<const SpatialItem *> AsSet(const std::vector<SpatialItem *> &v) {
   return {v.begin(), v.end()};
 }
 
+// The filed entries whose extents meet the window, by a scan of them all
+// (an entry of the side list stands at the origin).
+std::multiset<const SpatialItem *> Scanned(const std::vector<std::unique_ptr<Item>> &items,
+                                           const CadRect &window) {
+  std::multiset<const SpatialItem *> found;
+  for (const auto &item : items)
+    if (item->IsIndexed() && CadRect::Intersects(item->extent, window, {1, -1}, true))
+      found.insert(item.get());
+  return found;
+}
+
 TEST(SpatialIndex, ThirteenDisjointShapesSplitTheRootIntoTwoFilledChildren) {
   SpatialIndex index;
   std::vector<std::unique_ptr<Item>> items;
@@ -385,12 +396,7 @@ TEST(SpatialIndex, EntriesFiledInOneGoAreFoundAsIfInsertedOneByOne) {
     for (int q = 0; q < 40; ++q) {
       const double x = pos(rng), y = pos(rng), w = q == 0 ? 20000 : 30 * size(rng);
       const CadRect window = q == 0 ? Box(-10000, -10000, 10000, 10000) : Box(x, y, x + w, y + w);
-      // The side list's entry stands at the origin.
-      std::multiset<const SpatialItem *> expected;
-      for (const auto &item : items)
-        if (item->IsIndexed() && CadRect::Intersects(item->extent, window, {1, -1}, true))
-          expected.insert(item.get());
-      ASSERT_EQ(AsSet(index.Find(window)), expected) << "query " << q;
+      ASSERT_EQ(AsSet(index.Find(window)), Scanned(items, window)) << "query " << q;
     }
     // Later changes keep the tree sound down to an empty leaf.
     for (std::size_t i = 0; i < items.size(); i += 2)
@@ -452,11 +458,7 @@ TEST(SpatialIndex, EntriesMeasuredAgainWhileFiledAreRefreshedInPlace) {
   for (int q = 0; q < 200; ++q) {
     const double x = pos(rng), y = pos(rng), w = q == 0 ? 20000 : q < 100 ? 0.4 : 30 * size(rng);
     const CadRect window = q == 0 ? Box(-10000, -10000, 10000, 10000) : Box(x, y, x + w, y + w);
-    std::multiset<const SpatialItem *> expected;
-    for (const auto &item : items)
-      if (item->IsIndexed() && CadRect::Intersects(item->extent, window, {1, -1}, true))
-        expected.insert(item.get());
-    ASSERT_EQ(AsSet(index.Find(window)), expected) << "query " << q;
+    ASSERT_EQ(AsSet(index.Find(window)), Scanned(items, window)) << "query " << q;
   }
   // Found in its margin, outside the extent it was filed under.
   for (const Item *item : grown) {

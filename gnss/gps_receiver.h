@@ -16,6 +16,7 @@
 #include "gnss/gps_lists.h"
 #include "gnss/gps_position.h"
 #include "gnss/gps_types.h"
+#include "gnss/gsv_cycles.h"
 
 #include <chrono>
 #include <functional>
@@ -26,6 +27,9 @@
 namespace gnss {
 
 class TVoskCustomGPSReceiver;
+namespace detail {
+struct SentenceDecoding;
+}
 
 using TNotifyEvent = std::function<void(TVoskCustomGPSReceiver &Sender)>;
 using TSendReceiveEvent =
@@ -145,9 +149,9 @@ public:
   //
   // Validation (IsValidCommand): the talker filter; the checksum, when
   // ForceCheckSum is on or the sentence ends in "*" and two hexadecimal
-  // digits of its own; a sentence with no checksum to check that holds a
-  // second prefix (two sentences glued by a lost line end) is refused; then
-  // the prefix and the type filter.
+  // digits of its own; the prefix; a sentence of a decoded type with no
+  // checksum to check that holds a second prefix (two sentences glued by a
+  // lost line end) is refused; then the type filter.
   void ParseNMEA(std::string_view text);
   std::vector<std::string> ExtractCommands(std::string_view text);
   bool IsValidCommand(std::string_view sentence) const;
@@ -265,9 +269,11 @@ public:
 protected:
   // Cuts `buffer` into accepted sentences (views into `buffer`), carries an
   // unfinished sentence over in FDelayedData and logs each accepted sentence.
-  void CutSentences(const std::string &buffer, std::vector<std::string_view> &sentences);
+  // When no sentence was cut, `buffer` may be taken over whole.
+  void CutSentences(std::string &buffer, std::vector<std::string_view> &sentences);
   void LogAccepted(std::string_view sentence);
-  void KeepDelayedData(std::string_view unfinished);
+  // Keeps `buffer` from `from` on for the next block.
+  void KeepDelayedData(std::string &buffer, std::size_t from);
   struct LineEnd {
     std::size_t at;     // npos when there is none
     std::size_t length; // of the terminator found
@@ -300,6 +306,9 @@ protected:
   double FVersion = ComponentVersion;
 
 private:
+  friend struct detail::SentenceDecoding;
+  detail::GsvCycles FGsvCycles; // where each talker's GSV cycle stands
+
   // Log failure state: a failed write is reported once, after its block.
   bool logFailurePending_ = false;
   bool logFailureReported_ = false;

@@ -1,5 +1,6 @@
 // Cutting received text into sentences and validating them.
 #include "gnss/gps_receiver.h"
+#include "gnss/nmea_sentence_decoding.h"
 #include "gnss/nmea_text.h"
 
 #include <algorithm>
@@ -86,13 +87,16 @@ bool TVoskCustomGPSReceiver::IsValidCommand(std::string_view sentence) const {
   // off, a lost line end would otherwise pass two glued sentences as one.
   const bool checkable = FForceCheckSum || CarriesNmeaCheckSum(sentence);
   if (checkable && !IsCheckSumOk(sentence)) return false;
-  // A second sentence start that no checksum vouches for is such a glue.
-  if (!checkable && !FNMEAPrefix.empty() &&
+  if (!sentence.starts_with(FNMEAPrefix)) return false;
+  const std::string_view type = SafeCopy(sentence, std::int64_t(FNMEAPrefix.size()) + 3, 3, "");
+  // A second sentence start that no checksum vouches for is such a glue,
+  // refused where it would be decoded into the position and the other
+  // records. A line of another type goes on whole to whoever reads it: a
+  // sounder's two-frequency line carries two sentence starts by design.
+  if (!checkable && !FNMEAPrefix.empty() && detail::FindSentenceDecoder(type) != nullptr &&
       sentence.find(FNMEAPrefix, FNMEAPrefix.size()) != std::string_view::npos)
     return false;
-  if (!sentence.starts_with(FNMEAPrefix)) return false;
   if (FCommands.Contains(AllNMEA)) return true;
-  std::string_view type = SafeCopy(sentence, std::int64_t(FNMEAPrefix.size()) + 3, 3, "");
   for (const TypeFilter &filter : typeFilters)
     if (filter.type == type) return FCommands.Contains(filter.member);
   return false;
@@ -108,18 +112,23 @@ TVoskCustomGPSReceiver::LineEnd TVoskCustomGPSReceiver::EarlierLineEnd(std::size
   return {t1, FNMEATerminator.size()};
 }
 
-void TVoskCustomGPSReceiver::KeepDelayedData(std::string_view unfinished) {
+void TVoskCustomGPSReceiver::KeepDelayedData(std::string &buffer, std::size_t from) {
   // Past the bound the line can no longer end within it: it is skipped, and
   // only enough of its end is kept to find a line end cut by a block's end.
   const std::size_t endReach = std::max(FNMEATerminator.size(), FNMEATerminator2.size()) - 1;
-  if (unfinished.size() > MaxLineLength + endReach) {
+  if (buffer.size() - from > MaxLineLength + endReach) {
     FSkippingOverlongLine = true;
-    unfinished = unfinished.substr(unfinished.size() - endReach);
+    from = buffer.size() - endReach;
   }
-  FDelayedData.assign(unfinished);
+  // A line that grows block by block is carried on without being copied
+  // again for every block.
+  if (from == 0)
+    FDelayedData = std::move(buffer);
+  else
+    FDelayedData.assign(buffer, from);
 }
 
-void TVoskCustomGPSReceiver::CutSentences(const std::string &buffer,
+void TVoskCustomGPSReceiver::CutSentences(std::string &buffer,
                                           std::vector<std::string_view> &sentences) {
   // The sentences must not depend on where the port cut the stream into
   // blocks: each step looks only at what follows the previous sentence, and
@@ -153,7 +162,7 @@ void TVoskCustomGPSReceiver::CutSentences(const std::string &buffer,
       std::size_t keep = std::min(rest.size(), FNMEAPrefix.size() - 1);
       while (keep > 0 && !FNMEAPrefix.starts_with(rest.substr(rest.size() - keep)))
         --keep;
-      KeepDelayedData(rest.substr(rest.size() - keep));
+      KeepDelayedData(buffer, text.size() - keep);
       return;
     }
     const std::size_t bodyStart = p + FNMEAPrefix.size();
@@ -166,7 +175,7 @@ void TVoskCustomGPSReceiver::CutSentences(const std::string &buffer,
            static_cast<unsigned char>(text[start]) <= ' ')
       ++start;
     if (t == npos) {
-      KeepDelayedData(text.substr(start));
+      KeepDelayedData(buffer, start);
       return;
     }
     if (t - start > MaxLineLength) {

@@ -194,7 +194,6 @@ TLineStatusSet TVoskGPSReceiver::GetLineStatus(ps::SerialPort *port) const {
   try {
     const auto status = port->modemStatus();
     if (!status) return {};
-    TLineStatusSet set;
     std::uint8_t bits = 0;
     if (status->cts) bits |= 1u << lsCTS;
     if (status->dsr) bits |= 1u << lsDSR;
@@ -261,8 +260,8 @@ TDataWidth TVoskGPSReceiver::GetDataWidth() const {
 }
 
 void TVoskGPSReceiver::SetDataWidth(TDataWidth value) {
-  if ((value == dw5Bits && FStopBits == sb2Bits) || (value != dw5Bits && FStopBits == sb1_5Bits))
-    throw EVoskGPSReceiverException("Invalid data-width and stop-bits combination.");
+  if (!DataWidthTakesStopBits(value, FStopBits))
+    throw EVoskGPSReceiverException(InvalidDataWidthAndStopBitsMessage);
   if (value < dw5Bits || value > dw8Bits) return;
   const std::uint8_t old = FDataWidth.exchange(static_cast<std::uint8_t>(5 + value));
   reapply([&] { FDataWidth = old; });

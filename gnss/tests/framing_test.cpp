@@ -369,11 +369,14 @@ TEST(Checksum, GluedSentencesNeverBecomeAPositionInAnyCut) {
     EXPECT_EQ(feed({stream.substr(0, at), stream.substr(at)}), expected) << "cut at " << at;
 
   // A checksum that holds over the whole line vouches for it, as an
-  // enforced one does.
+  // enforced one does; a line of no decoded type goes on whole, as a
+  // sounder's two-frequency line does.
   TVoskCustomGPSReceiver r;
   r.SetForceCheckSum(false);
   const std::string joined = r.AddCheckSumToNMEA("$GPGGA,123519,4807.038,N$GPRMC,1");
-  EXPECT_EQ(r.ExtractCommands(joined + "\r\n"), Sentences{joined});
+  const std::string twoFrequencies = "$PMVXDHI,8.5,$PMVXDLO,20.25";
+  EXPECT_EQ(r.ExtractCommands(joined + "\r\n" + twoFrequencies + "\r\n"),
+            (Sentences{joined, twoFrequencies}));
 }
 
 TEST(Filters, TalkersBySatelliteSystem) {

@@ -46,6 +46,7 @@ class ProjectFiles;
 class Acquisition;
 class SoundingRoad;
 struct StatusReporter;
+class WindowPlaces;
 
 class TFNav : public QMainWindow {
   Q_OBJECT
@@ -161,6 +162,9 @@ public:
 
   // Called when the window has closed (the program ends its message loop).
   std::function<void()> onClosed;
+  // The settings file is not beside the program: the show step ends by
+  // telling the operator where it is.
+  bool tellSettingsElsewhere = false;
 
   // Runs `handler` under the application's error display.
   void guarded(const std::function<void()> &handler);
@@ -186,6 +190,7 @@ private:
   std::unique_ptr<Acquisition> acquisition_;
   std::unique_ptr<SoundingRoad> soundingRoad_;
   std::unique_ptr<MainWindowLanguage> language_;
+  std::unique_ptr<WindowPlaces> places_;
   bool shown_ = false;
 };
 

@@ -69,11 +69,20 @@ TVoskGPSReceiver::~TVoskGPSReceiver() {
            std::all_of(retiredReaders_.begin(), retiredReaders_.end(), ended) &&
            std::all_of(retiredReconnects_.begin(), retiredReconnects_.end(), ended);
   });
-  std::lock_guard lock(threadMutex_);
-  ComThread.reset(); // each joins as it goes
-  ReconnectThread.reset();
-  retiredReaders_.clear();
-  retiredReconnects_.clear();
+  // Taken out under the lock, joined outside it: a thread that has finished
+  // its work may still be in its last callback, which takes the lock.
+  std::shared_ptr<TComThread> reader;
+  std::unique_ptr<TReconnectThread> reconnect;
+  std::vector<std::shared_ptr<TComThread>> readers;
+  std::vector<std::unique_ptr<TReconnectThread>> reconnects;
+  {
+    std::lock_guard lock(threadMutex_);
+    reader = std::move(ComThread);
+    reconnect = std::move(ReconnectThread);
+    readers.swap(retiredReaders_);
+    reconnects.swap(retiredReconnects_);
+  }
+  // Each joins as it is destroyed.
 }
 
 void TVoskGPSReceiver::waitForThreads(const std::function<bool()> &allEnded) {

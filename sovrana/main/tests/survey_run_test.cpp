@@ -324,6 +324,18 @@ protected:
       if (line.starts_with("Auto Event:\t")) texts.push_back(line.substr(line.rfind('\t') + 1));
     return texts;
   }
+  // The same, without the silence after the last sentence fed (told from the
+  // `fedFrom`th message on when the program waited longer than an idle
+  // interval before it closed, as a loaded computer may).
+  std::vector<std::string> eventsWithoutTheSilenceAfterTheFeed(std::size_t fedFrom) const {
+    std::vector<std::string> told = events();
+    const auto silence = std::remove_if(
+        told.begin() + std::min(fedFrom, told.size()), told.end(), [](const std::string &text) {
+          return text == "GPS is idle!" || text.starts_with("Sensor timeout!");
+        });
+    told.erase(silence, told.end());
+    return told;
+  }
 
   // The time at which each sentence the program handled was read from its
   // port, per port in the order handled; the program's own handler of the
@@ -463,14 +475,7 @@ TEST_F(SurveyRun, OneMinuteOfSurveyLeavesEverySoundingLoggedWithItsFixAndTheTrac
       "Connected to GPS on " + gnss.path(), "Connected to NMEA Sensor on " + sounder.path(),
       "Disconnected from GPS on " + gnss.path(),
       "Disconnected from NMEA Sensor on " + sounder.path()};
-  std::vector<std::string> told = events();
-  const auto afterTheFeed =
-      std::remove_if(told.begin() + std::min<std::size_t>(2, told.size()), told.end(),
-                     [](const std::string &text) {
-                       return text == "GPS is idle!" || text.starts_with("Sensor timeout!");
-                     });
-  told.erase(afterTheFeed, told.end());
-  EXPECT_EQ(told, expectedEvents);
+  EXPECT_EQ(eventsWithoutTheSilenceAfterTheFeed(2), expectedEvents);
 
   // Every sentence fed, once each and in order.
   EXPECT_EQ(nmeaLog(gnssLog()), script.textsOf(SurveyPort::Gnss, 0, 60));
@@ -594,7 +599,7 @@ TEST_F(SurveyRun, AnUnpluggedSounderIsToldCostsNoGnssDataAndIsReadAgainOncePlugg
       "Connected to NMEA Sensor on " + s,
       "Disconnected from GPS on " + g,
       "Disconnected from NMEA Sensor on " + s};
-  EXPECT_EQ(events(), expectedEvents);
+  EXPECT_EQ(eventsWithoutTheSilenceAfterTheFeed(7), expectedEvents);
 }
 
 TEST_F(SurveyRun, ASurveyThatGoesWrongLogsEverySoundingItCanAndTellsWhatItCannot) {

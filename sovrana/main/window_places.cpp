@@ -16,7 +16,9 @@ namespace {
 
 // A title bar and borders as the common desktops draw them, a little on the
 // generous side: a frame taken too large only leaves a few pixels unused.
-constexpr FrameMargins kDesktopFrame{4, 32, 4, 4};
+// The bottom border is the widest: some desktops draw a grip for resizing
+// there (5 pixels under openbox's own look).
+constexpr FrameMargins kDesktopFrame{4, 32, 4, 8};
 
 ScreenRect FromQRect(const QRect &r) {
   return {r.x(), r.y(), r.width(), r.height()};

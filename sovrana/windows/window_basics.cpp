@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace sovrana {
 
@@ -21,8 +22,36 @@ QSize ScreenSize() {
   return {0, 0};
 }
 
+// The top-left corner of the window's frame and the size of its client
+// area. The frame is taken from the platform window's margins, which follow
+// the window manager: the widget's own frame position can keep the frame it
+// knew before the window manager framed the window (none), and would then
+// store the client area's corner, a title bar lower than the frame.
 FormPlacement PlacementOf(const QWidget &window) {
-  return {window.x(), window.y(), window.width(), window.height()};
+  QPoint corner = window.geometry().topLeft();
+  if (const QWindow *handle = window.windowHandle()) {
+    const QMargins frame = handle->frameMargins();
+    corner -= QPoint(frame.left(), frame.top());
+  }
+  return {corner.x(), corner.y(), window.width(), window.height()};
+}
+
+// Puts the top-left corner of the window's frame at `corner`. While a window
+// is being shown for the first time it has its platform window but no frame
+// yet, and a widget's move then places its client area at `corner`: the
+// frame would open a title bar higher than it was stored, one title bar
+// more at every start. The platform window is told that the place is its
+// frame's, which the window manager honours when it frames the window. The
+// widget is moved too, and the platform window given the widget's size (a
+// layout may have sized the widget for this showing without telling it),
+// so that showing the window keeps that place instead of setting its client
+// area anew.
+void MoveFrameTo(QWidget &window, QPoint corner) {
+  window.move(corner);
+  QWindow *handle = window.windowHandle();
+  if (handle == nullptr) return;
+  if (handle->size() != window.size()) handle->resize(window.size());
+  handle->setFramePosition(corner);
 }
 
 // Places its window at the window's first showing, then goes.
@@ -58,8 +87,8 @@ void LoadPlacement(QWidget &window, const WindowEnvironment &environment,
   const QSize screen = ScreenSize();
   const FormPlacement p = LoadFormPlacement(settings, windowName, PlacementOf(window), restoreSize,
                                             screen.width(), screen.height());
-  window.move(p.left, p.top);
   if (restoreSize && p.width > 0 && p.height > 0) window.resize(p.width, p.height);
+  MoveFrameTo(window, {p.left, p.top});
 }
 
 void PlaceWhenFirstShown(QWidget &window, const WindowEnvironment &environment) {
@@ -68,6 +97,10 @@ void PlaceWhenFirstShown(QWidget &window, const WindowEnvironment &environment) 
 
 bool SavePlacement(const QWidget &window, const std::filesystem::path &settings,
                    std::string_view windowName) {
+  // A window not shown in this run has no place on the screen: its section
+  // keeps the place it was given at an earlier run, or stays empty so that
+  // the window opens clear of the others.
+  if (window.windowHandle() == nullptr) return true;
   platform::profile::ProfileFile file(settings);
   return SaveFormPlacement(file, windowName, PlacementOf(window));
 }

@@ -25,8 +25,10 @@ inline QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// `LoadFormPlacement`: the window's position (and, with `restoreSize`, its
-// size) from its section, kept on the primary screen. A window whose
+// `LoadFormPlacement`: the window's position (the top-left corner of its
+// frame, also while the window is being shown for the first time and the
+// window manager has not framed it yet) and, with `restoreSize`, the size of
+// its client area, from its section, kept on the primary screen. A window whose
 // section holds no position is placed by the environment's `placeUnsaved`
 // instead of at the screen's top-left corner, where its title bar would lie
 // off the screen and the window over the main window's menus.
@@ -37,7 +39,10 @@ void LoadPlacement(QWidget &window, const WindowEnvironment &environment,
 // where the operator moves it.
 void PlaceWhenFirstShown(QWidget &window, const WindowEnvironment &environment);
 
-// `SaveFormPlacement`: false when the settings file could not be written.
+// `SaveFormPlacement`: the top-left corner of the window's frame and the
+// size of its client area, as `LoadPlacement` restores them. A window not
+// shown in this run leaves its section as it is. False when the settings
+// file could not be written.
 bool SavePlacement(const QWidget &window, const std::filesystem::path &settings,
                    std::string_view windowName);
 

@@ -251,7 +251,11 @@ TEST_F(ProjectCommands, TheProfileStagesAreKeptUnderTheNameTheProgramIsGivenForT
   EXPECT_EQ(run()->windows().fSVP->profileLines(), Lines{"1500.00"});
 }
 
-TEST_F(ProjectCommands, TheCloseStepSavesClosesTheReceiversAndStoresPlacementsAndExtents) {
+TEST_F(ProjectCommands,
+       TheCloseStepSavesClosesTheReceiversAndStoresExtentsAndThePlacementsOfTheWindowsShown) {
+  // The profile window's place from an earlier start; this run never shows it.
+  ASSERT_TRUE(settings().writeString("fSVP", "Left", "300"));
+  ASSERT_TRUE(settings().writeString("fSVP", "Top", "200"));
   auto program = makeShownProgram();
   TFNav &main = program->FNav();
   SovranaWindows &w = program->windows();
@@ -282,9 +286,13 @@ TEST_F(ProjectCommands, TheCloseStepSavesClosesTheReceiversAndStoresPlacementsAn
     EXPECT_DOUBLE_EQ(std::stod(settings().readString("CANVAS", key)), value) << key;
   EXPECT_NEAR(main.fcad.GetWorldLeft(), -10, 1e-6);
   EXPECT_EQ(settings().readInteger("FNav", "Width", 0), geometry.width());
-  for (const char *window :
-       {"Offsets", "Navset", "FNav", "fRealtime", "fSVP", "fRunline1", "fCanvas"})
+  for (const char *window : {"Offsets", "Navset", "FNav", "fRealtime", "fCanvas"})
     EXPECT_TRUE(settings().hasKey(window, "Left")) << window;
+  // A window not shown keeps the place it had, or still has none, so that
+  // it opens clear of the others instead of at the screen's corner.
+  EXPECT_EQ(settings().readInteger("fSVP", "Left", -1), 300);
+  EXPECT_EQ(settings().readInteger("fSVP", "Top", -1), 200);
+  EXPECT_FALSE(settings().hasKey("fRunline1", "Left"));
 }
 
 TEST_F(ProjectCommands, MenuItemsOpenTheirWindows) {

@@ -112,6 +112,7 @@ TEST_F(NavsetTest, TheUpDownStepsTheRateWithinItsBounds) {
 
 TEST_F(NavsetTest, ClosingStoresEveryKeyInTableOrderWithColoursAsDecimalNumbers) {
   auto w = make();
+  w->show();
   w->GridColor->setColour(0x0000FF); // red
   w->fcadColor->setColour(0x123456);
   w->cLineOrDot->setChecked(false);

@@ -89,7 +89,7 @@ public:
   // quicker than a removal and an insertion each. The tree keeps its shape
   // and its nodes take the covers of their branches; an entry whose extent
   // turns empty or not finite, or was empty, is taken out and filed again as
-  // Insert files it.
+  // Insert files it. Large trees are walked on several cores.
   void Refresh();
 
   const std::vector<SpatialItem *> &Results() const { return results_; }
@@ -170,6 +170,7 @@ private:
   void SearchTree(const Box &window, bool glueFilter);
   void FreeTree(Node *node, bool clearFlags);
   bool RefreshNode(Node *node, std::vector<SpatialItem *> &refiled);
+  static bool RefreshAbove(Node *node, int level, const char *&changed);
   static void Forget(SpatialItem *item);
   std::string CheckNode(const Node &node, bool isRoot, std::size_t &entries) const;
   static void CollectDepthFirst(const Node &node, std::vector<SpatialItem *> &out);

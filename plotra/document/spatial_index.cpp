@@ -519,6 +519,10 @@ bool Finite(const CadRect &r) {
 } // namespace
 
 void SpatialIndex::Refresh() {
+  Refresh([](SpatialItem &item) { return item.SpatialExtent(); });
+}
+
+void SpatialIndex::Refresh(const std::function<CadRect(SpatialItem &)> &measure) {
   // The subtrees below the first level with enough nodes are walked side by
   // side, then the levels above them; the entries to file again are taken
   // in the order of one walk of the whole tree.
@@ -537,7 +541,7 @@ void SpatialIndex::Refresh() {
   RunSideBySide(bands, [&](unsigned band) noexcept {
     const std::size_t first = level.size() * band / bands, end = level.size() * (band + 1) / bands;
     for (std::size_t i = first; i < end; ++i)
-      changed[i] = RefreshNode(level[i], refiledIn[band]) ? 1 : 0;
+      changed[i] = RefreshNode(level[i], measure, refiledIn[band]) ? 1 : 0;
   });
   const char *next = changed.data();
   RefreshAbove(root_, level.front()->level, next);
@@ -545,7 +549,7 @@ void SpatialIndex::Refresh() {
   for (const std::vector<SpatialItem *> &part : refiledIn)
     refiled.insert(refiled.end(), part.begin(), part.end());
   for (SpatialItem *item : sideList_)
-    if (!item->SpatialExtent().IsEmpty()) refiled.push_back(item);
+    if (!measure(*item).IsEmpty()) refiled.push_back(item);
   // Through their old extents, which the walk left them.
   for (SpatialItem *item : refiled) {
     Remove(item);
@@ -567,18 +571,19 @@ bool SpatialIndex::RefreshAbove(Node *node, int level, const char *&changed) {
 }
 
 // Answers whether a box of the node changed (its cover then changes too).
-bool SpatialIndex::RefreshNode(Node *node, std::vector<SpatialItem *> &refiled) {
+bool SpatialIndex::RefreshNode(Node *node, const std::function<CadRect(SpatialItem &)> &measure,
+                               std::vector<SpatialItem *> &refiled) {
   bool changed = false;
   for (int i = 0; i < kMaxBranches; ++i) {
     if (node->IsFree(i)) continue;
     if (node->level > 0) {
-      if (!RefreshNode(node->Child(i), refiled)) continue;
+      if (!RefreshNode(node->Child(i), measure, refiled)) continue;
       node->SetBox(i, Cover(*node->Child(i)));
       changed = true;
       continue;
     }
     SpatialItem *item = node->Item(i);
-    const CadRect extent = item->SpatialExtent();
+    const CadRect extent = measure(*item);
     if (extent == item->indexedExtent_) continue;
     if (extent.IsEmpty() || !Finite(extent)) {
       refiled.push_back(item);

@@ -95,13 +95,14 @@ namespace {
 
 // Below this many shapes a layer is measured again shape by shape.
 constexpr std::size_t kWholeLayerMinimum = 1024;
-// A layer is measured side by side in slices of about this many shapes.
+// A layer's shapes are looked over side by side in slices of about this
+// many shapes.
 constexpr std::size_t kShapesPerSlice = 512;
 constexpr unsigned kMaxSlices = 16;
 
 // Points and two-point shapes are measured from their own points and what
-// the view holds, with nothing cached or looked up by the way: slices of
-// them can be measured side by side.
+// the view holds, with nothing cached or looked up by the way: they can be
+// measured on several threads at once.
 bool MeasuredFromOwnPoints(const CObjShape &shape) {
   const std::type_info &type = typeid(shape);
   return type == typeid(CPointShape) || type == typeid(CRectShape);
@@ -133,23 +134,28 @@ bool RemeasureWholeLayer(CCadView &view, CadLayer &layer) {
     }
   });
   if (std::find(movesOthers.begin(), movesOthers.end(), 1) != movesOthers.end()) return false;
-  const auto measure = [&view](std::span<CObjShape *const> part) {
-    for (CObjShape *shape : part) {
-      if (!shape->IsIndexed()) continue; // filed below
-      CadRect extent;
-      shape->GetExtent(extent, view, true, true, true);
-      shape->SetExtent(extent);
-    }
-  };
-  if (std::find(ownPointsOnly.begin(), ownPointsOnly.end(), 0) == ownPointsOnly.end())
-    RunSideBySide(slices, [&](unsigned i) noexcept { measure(slice(i)); });
-  else
-    measure(shapes);
   if (std::find(unfiled.begin(), unfiled.end(), 1) != unfiled.end())
     for (CObjShape *shape : shapes)
       if (!shape->IsIndexed())
         view.drawing.IndexShape(shape, view); // measured and filed, if it can be
-  view.drawing.Index().Refresh();
+  const auto measure = [&view](CObjShape &shape) {
+    CadRect extent;
+    shape.GetExtent(extent, view, true, true, true);
+    shape.SetExtent(extent);
+    return extent;
+  };
+  if (std::find(ownPointsOnly.begin(), ownPointsOnly.end(), 0) == ownPointsOnly.end()) {
+    // Measured in the index's own walk, which reads each shape once and
+    // runs on several cores. Every entry of the drawing's index is a shape.
+    view.drawing.Index().Refresh([&](SpatialItem &item) {
+      auto &shape = static_cast<CObjShape &>(item);
+      return shape.Layer() == &layer ? measure(shape) : shape.SpatialExtent();
+    });
+  } else {
+    for (CObjShape *shape : shapes)
+      if (shape->IsIndexed()) measure(*shape);
+    view.drawing.Index().Refresh();
+  }
   view.InvalidateShape(nullptr, true);
   return true;
 }

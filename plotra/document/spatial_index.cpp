@@ -1,5 +1,7 @@
 #include "plotra/document/spatial_index.h"
 
+#include "plotra/picture/side_by_side.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -504,6 +506,11 @@ void SpatialIndex::FreeTree(Node *node, bool clearFlags) {
 
 namespace {
 
+// A refresh walks this many subtrees or more side by side, each band of
+// them holding about this many entries.
+constexpr std::size_t kRefreshSubtrees = 64;
+constexpr std::size_t kRefreshEntriesPerBand = 2048;
+
 bool Finite(const CadRect &r) {
   return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) &&
          std::isfinite(r.bottom);
@@ -512,10 +519,37 @@ bool Finite(const CadRect &r) {
 } // namespace
 
 void SpatialIndex::Refresh() {
+  Refresh([](SpatialItem &item) { return item.SpatialExtent(); });
+}
+
+void SpatialIndex::Refresh(const std::function<CadRect(SpatialItem &)> &measure) {
+  // The subtrees below the first level with enough nodes are walked side by
+  // side, then the levels above them; the entries to file again are taken
+  // in the order of one walk of the whole tree.
+  std::vector<Node *> level{root_};
+  while (level.size() < kRefreshSubtrees && level.front()->level > 0) {
+    std::vector<Node *> below;
+    for (Node *node : level)
+      for (int i = 0; i < kMaxBranches; ++i)
+        if (!node->IsFree(i)) below.push_back(node->Child(i));
+    if (below.empty()) break;
+    level = std::move(below);
+  }
+  const unsigned bands = BandsFor(treeEntries_, kRefreshEntriesPerBand, unsigned(level.size()));
+  std::vector<std::vector<SpatialItem *>> refiledIn(bands);
+  std::vector<char> changed(level.size(), 0);
+  RunSideBySide(bands, [&](unsigned band) noexcept {
+    const std::size_t first = level.size() * band / bands, end = level.size() * (band + 1) / bands;
+    for (std::size_t i = first; i < end; ++i)
+      changed[i] = RefreshNode(level[i], measure, refiledIn[band]) ? 1 : 0;
+  });
+  const char *next = changed.data();
+  RefreshAbove(root_, level.front()->level, next);
   std::vector<SpatialItem *> refiled;
-  RefreshNode(root_, refiled);
+  for (const std::vector<SpatialItem *> &part : refiledIn)
+    refiled.insert(refiled.end(), part.begin(), part.end());
   for (SpatialItem *item : sideList_)
-    if (!item->SpatialExtent().IsEmpty()) refiled.push_back(item);
+    if (!measure(*item).IsEmpty()) refiled.push_back(item);
   // Through their old extents, which the walk left them.
   for (SpatialItem *item : refiled) {
     Remove(item);
@@ -523,19 +557,33 @@ void SpatialIndex::Refresh() {
   }
 }
 
+// The nodes above `level`, whose subtrees were refreshed in the order of
+// `changed`, take the covers of their changed branches.
+bool SpatialIndex::RefreshAbove(Node *node, int level, const char *&changed) {
+  if (node->level == level) return *changed++ != 0;
+  bool any = false;
+  for (int i = 0; i < kMaxBranches; ++i) {
+    if (node->IsFree(i) || !RefreshAbove(node->Child(i), level, changed)) continue;
+    node->SetBox(i, Cover(*node->Child(i)));
+    any = true;
+  }
+  return any;
+}
+
 // Answers whether a box of the node changed (its cover then changes too).
-bool SpatialIndex::RefreshNode(Node *node, std::vector<SpatialItem *> &refiled) {
+bool SpatialIndex::RefreshNode(Node *node, const std::function<CadRect(SpatialItem &)> &measure,
+                               std::vector<SpatialItem *> &refiled) {
   bool changed = false;
   for (int i = 0; i < kMaxBranches; ++i) {
     if (node->IsFree(i)) continue;
     if (node->level > 0) {
-      if (!RefreshNode(node->Child(i), refiled)) continue;
+      if (!RefreshNode(node->Child(i), measure, refiled)) continue;
       node->SetBox(i, Cover(*node->Child(i)));
       changed = true;
       continue;
     }
     SpatialItem *item = node->Item(i);
-    const CadRect extent = item->SpatialExtent();
+    const CadRect extent = measure(*item);
     if (extent == item->indexedExtent_) continue;
     if (extent.IsEmpty() || !Finite(extent)) {
       refiled.push_back(item);

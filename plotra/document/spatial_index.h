@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -89,8 +90,13 @@ public:
   // quicker than a removal and an insertion each. The tree keeps its shape
   // and its nodes take the covers of their branches; an entry whose extent
   // turns empty or not finite, or was empty, is taken out and filed again as
-  // Insert files it.
+  // Insert files it. Large trees are walked on several cores.
   void Refresh();
+  // As Refresh, with the extent of every entry as `measure` answers it (an
+  // entry measured in the walk is read once); `measure` is called once for
+  // each entry, on several threads at once for a large tree, and must
+  // answer what SpatialExtent answers afterwards.
+  void Refresh(const std::function<CadRect(SpatialItem &)> &measure);
 
   const std::vector<SpatialItem *> &Results() const { return results_; }
   void ClearResults() { results_.clear(); }
@@ -169,7 +175,9 @@ private:
   bool RemoveFrom(Node *node, SpatialItem *item, const Box &box, std::vector<Node *> &orphans);
   void SearchTree(const Box &window, bool glueFilter);
   void FreeTree(Node *node, bool clearFlags);
-  bool RefreshNode(Node *node, std::vector<SpatialItem *> &refiled);
+  bool RefreshNode(Node *node, const std::function<CadRect(SpatialItem &)> &measure,
+                   std::vector<SpatialItem *> &refiled);
+  static bool RefreshAbove(Node *node, int level, const char *&changed);
   static void Forget(SpatialItem *item);
   std::string CheckNode(const Node &node, bool isRoot, std::size_t &entries) const;
   static void CollectDepthFirst(const Node &node, std::vector<SpatialItem *> &out);

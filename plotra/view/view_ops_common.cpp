@@ -2,8 +2,12 @@
 
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/shape_group.h"
+#include "plotra/document/shape_rect.h"
+#include "plotra/picture/side_by_side.h"
 
 #include <algorithm>
+#include <span>
+#include <typeinfo>
 
 namespace plotra {
 
@@ -91,6 +95,18 @@ namespace {
 
 // Below this many shapes a layer is measured again shape by shape.
 constexpr std::size_t kWholeLayerMinimum = 1024;
+// A layer's shapes are looked over side by side in slices of about this
+// many shapes.
+constexpr std::size_t kShapesPerSlice = 512;
+constexpr unsigned kMaxSlices = 16;
+
+// Points and two-point shapes are measured from their own points and what
+// the view holds, with nothing cached or looked up by the way: they can be
+// measured on several threads at once.
+bool MeasuredFromOwnPoints(const CObjShape &shape) {
+  const std::type_info &type = typeid(shape);
+  return type == typeid(CPointShape) || type == typeid(CRectShape);
+}
 
 // Every shape of a large drawing layer measured again while it stays in the
 // index, which then takes the new extents in one walk, instead of each
@@ -101,18 +117,45 @@ constexpr std::size_t kWholeLayerMinimum = 1024;
 bool RemeasureWholeLayer(CCadView &view, CadLayer &layer) {
   const std::vector<CObjShape *> &shapes = layer.Shapes();
   if (layer.memberList != 0 || shapes.size() < kWholeLayerMinimum) return false;
-  for (const CObjShape *shape : shapes)
-    if (shape->GetType() == kTypeGroup || shape->HasStickyPoints()) return false;
-  for (CObjShape *shape : shapes) {
-    if (!shape->IsIndexed()) {
-      view.drawing.IndexShape(shape, view); // measured and filed, if it can be
-      continue;
+  const unsigned slices = BandsFor(shapes.size(), kShapesPerSlice, kMaxSlices);
+  const auto slice = [&](unsigned i) {
+    return std::span<CObjShape *const>(shapes).subspan(
+        shapes.size() * i / slices, shapes.size() * (i + 1) / slices - shapes.size() * i / slices);
+  };
+  std::vector<char> movesOthers(slices, 0), ownPointsOnly(slices, 1), unfiled(slices, 0);
+  RunSideBySide(slices, [&](unsigned i) noexcept {
+    for (const CObjShape *shape : slice(i)) {
+      if (shape->GetType() == kTypeGroup || shape->HasStickyPoints()) {
+        movesOthers[i] = 1;
+        return;
+      }
+      if (!MeasuredFromOwnPoints(*shape)) ownPointsOnly[i] = 0;
+      if (!shape->IsIndexed()) unfiled[i] = 1;
     }
+  });
+  if (std::find(movesOthers.begin(), movesOthers.end(), 1) != movesOthers.end()) return false;
+  if (std::find(unfiled.begin(), unfiled.end(), 1) != unfiled.end())
+    for (CObjShape *shape : shapes)
+      if (!shape->IsIndexed())
+        view.drawing.IndexShape(shape, view); // measured and filed, if it can be
+  const auto measure = [&view](CObjShape &shape) {
     CadRect extent;
-    shape->GetExtent(extent, view, true, true, true);
-    shape->SetExtent(extent);
+    shape.GetExtent(extent, view, true, true, true);
+    shape.SetExtent(extent);
+    return extent;
+  };
+  if (std::find(ownPointsOnly.begin(), ownPointsOnly.end(), 0) == ownPointsOnly.end()) {
+    // Measured in the index's own walk, which reads each shape once and
+    // runs on several cores. Every entry of the drawing's index is a shape.
+    view.drawing.Index().Refresh([&](SpatialItem &item) {
+      auto &shape = static_cast<CObjShape &>(item);
+      return shape.Layer() == &layer ? measure(shape) : shape.SpatialExtent();
+    });
+  } else {
+    for (CObjShape *shape : shapes)
+      if (shape->IsIndexed()) measure(*shape);
+    view.drawing.Index().Refresh();
   }
-  view.drawing.Index().Refresh();
   view.InvalidateShape(nullptr, true);
   return true;
 }

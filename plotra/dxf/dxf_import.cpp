@@ -525,6 +525,7 @@ void ImportDxfModel(DxfModel &model, DxfConverter &converter, DxfDrawing drawing
     ClearDocument(drawing);
   }
   report.unknownEntities = model.skippedEntities;
+  report.overlongLine = model.overlongLine;
   Importer(model, converter, drawing, hooks, report, limits).Run();
   // The templates go with the buffer layer's other shapes.
   CadBuf &buf = drawing.buffer;

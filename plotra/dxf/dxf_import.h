@@ -62,6 +62,9 @@ struct DxfImportReport {
   std::size_t entitiesWithoutShape = 0;
   std::size_t missingBlocks = 0;  // INSERTs of a block the file does not hold
   std::size_t refusedInserts = 0; // INSERTs beyond the nesting or copy bounds
+  // The line (counted from 1) longer than kDxfMaxLineBytes, where reading
+  // stopped: nothing after it was read. 0 when the whole file was read.
+  std::size_t overlongLine = 0;
 };
 
 // Pen styles of line types, by dash count: 0 solid; 2 dot when the first

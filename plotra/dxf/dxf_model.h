@@ -234,6 +234,9 @@ struct DxfModel {
   // Entities of kinds the model does not hold (DIMENSION, 3DFACE, ...),
   // skipped in the ENTITIES section and in blocks.
   std::size_t skippedEntities = 0;
+  // The line (counted from 1) too long to be read, where the data ended;
+  // 0 when the data ended at its end or at EOF.
+  std::size_t overlongLine = 0;
 };
 
 // The built-in line types every model starts with.

@@ -1,14 +1,21 @@
 #include "plotra/dxf/dxf_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace plotra {
 
-bool DxfScanner::ReadLine(std::string_view &line, bool cutAtNul) {
-  if (pos_ >= end_) return false;
+DxfScanner::Line DxfScanner::ReadLine(std::string_view &line, bool cutAtNul) {
+  if (pos_ >= end_) return Line::kEnd;
   const char *start = data_.data() + pos_;
   const std::size_t left = end_ - pos_;
-  const void *lf = std::memchr(start, '\n', left);
+  // Only as far as the longest line may reach: an over-long line costs no
+  // more than one that fits.
+  const void *lf = std::memchr(start, '\n', std::min(left, kDxfMaxLineBytes + 1));
+  if (lf == nullptr && left > kDxfMaxLineBytes) {
+    overlongLine_ = std::size_t(std::count(data_.data(), start, '\n')) + 1;
+    return Line::kOverlong;
+  }
   std::size_t length = lf != nullptr ? std::size_t(static_cast<const char *>(lf) - start) : left;
   pos_ += lf != nullptr ? length + 1 : length;
   while (length > 0 && (start[length - 1] == '\r' || start[length - 1] == '\n'))
@@ -18,14 +25,21 @@ bool DxfScanner::ReadLine(std::string_view &line, bool cutAtNul) {
       length = std::size_t(static_cast<const char *>(nul) - start);
   }
   line = std::string_view(start, length);
-  return true;
+  return Line::kRead;
 }
 
 int DxfScanner::ReadGroup(std::int16_t &code, std::string_view &value) {
   const std::size_t groupStart = pos_;
   std::string_view codeLine, valueLine;
   // A NUL ends the number of a code line anyway.
-  if (!ReadLine(codeLine, false) || !ReadLine(valueLine, true)) {
+  Line read = ReadLine(codeLine, false);
+  if (read == Line::kRead) read = ReadLine(valueLine, true);
+  if (read == Line::kOverlong) {
+    // The data ends before the group, for every later read too.
+    end_ = groupStart;
+    pos_ = groupStart;
+  }
+  if (read != Line::kRead) {
     pos_ = groupStart < end_ ? end_ : pos_;
     value = {};
     return 1;

@@ -446,6 +446,23 @@ TEST(DxfImport, EmptiesTheDrawingForAnyFileItCanRead) {
   }
 }
 
+TEST(DxfImport, StopsReadingAtALineBeyondTheBound) {
+  // A text of a megabyte: what comes before it is drawn, it and what
+  // follows are left out, and the report names its line.
+  const std::string file =
+      EntitiesFile("0|LINE|10|1|11|2|0|TEXT|1|" + std::string(1 << 20, 'x') + "|0|CIRCLE|40|1");
+  Loaded d(file);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.report.overlongLine, 14u);
+  ASSERT_EQ(d.Layer(1).Count(), 1);
+  EXPECT_EQ(d.Shape(1, 0).GetType(), kTypeLine);
+  EXPECT_EQ(d.report.shapes, 1u);
+  // The longest line that is read, with its CR.
+  Loaded whole(EntitiesFile("0|TEXT|1|" + std::string(kDxfMaxLineBytes - 1, 'x')));
+  EXPECT_EQ(whole.report.overlongLine, 0u);
+  EXPECT_EQ(whole.report.shapes, 1u);
+}
+
 TEST(DxfImport, SkipsEntitiesWhoseCoordinatesAreNoNumbers) {
   Loaded d(EntitiesFile("0|LINE|10|nan|0|POINT|10|1e999|0|CIRCLE|40|inf|0|POINT|10|1"));
   EXPECT_EQ(d.report.entitiesWithoutShape, 3u);

@@ -42,15 +42,40 @@ TEST(DxfScanner, ReadsCodesAsAtoiAndKeepsTheBlanksOfValues) {
   EXPECT_EQ(value, "");
 }
 
-TEST(DxfScanner, ReadsAValueLineOfAnyLengthWhole) {
-  const std::string longText(300, 'x');
-  const std::string text = "1\n" + longText + "\n0\nEOF\n";
-  DxfScanner s(text);
-  std::int16_t code = 0;
-  std::string_view value;
-  ASSERT_EQ(s.ReadGroup(code, value), 0);
-  EXPECT_EQ(value, longText);
-  EXPECT_EQ(s.ReadGroup(code, value), 1); // the end-of-file marker
+TEST(DxfScanner, ReadsLinesUpToTheBoundWholeAndEndsTheDataAtALongerOne) {
+  const std::string longest(kDxfMaxLineBytes, 'x');
+  const std::string withCr = std::string(kDxfMaxLineBytes - 1, 'y') + "\r";
+  const std::string beyond(kDxfMaxLineBytes + 1, 'z');
+  const std::string section = "0\nSECTION\n2\nENTITIES\n";
+  struct Case {
+    const char *name;
+    std::string text;
+    std::size_t groups;       // of code 1, read before the data ends
+    std::size_t overlongLine; // 0: none
+  };
+  const Case cases[] = {
+      {"lines at the bound",
+       "1\n" + longest + "\n1\n" + withCr + "\n1\n" + longest + "\n" + section, 3, 0},
+      {"a longer value", "1\n" + longest + "\n1\n" + beyond + "\n1\nnext\n" + section, 1, 4},
+      {"a longer code line", "1\na\n" + beyond + "\n" + section, 1, 3},
+      {"a longer last line without its end", "1\na\n1\n" + beyond, 1, 4},
+  };
+  for (const Case &c : cases) {
+    DxfScanner s(c.text);
+    std::int16_t code = 0;
+    std::string_view value;
+    std::size_t groups = 0;
+    while (s.ReadGroup(code, value) == 0 && code == 1) {
+      ++groups;
+      EXPECT_TRUE(value == "a" || value == longest || value == withCr.substr(0, withCr.size() - 1))
+          << c.name;
+    }
+    EXPECT_EQ(groups, c.groups) << c.name;
+    EXPECT_EQ(s.OverlongLine(), c.overlongLine) << c.name;
+    // Nothing after a longer line is ever read, not even by a later
+    // section search.
+    EXPECT_EQ(s.FindSection("ENTITIES"), c.overlongLine == 0 ? 0 : 2) << c.name;
+  }
 }
 
 TEST(DxfScanner, StopsAtTheEndOfFileMarker) {

@@ -45,6 +45,14 @@ struct DxfLoadHooks {
 // Bounds on what blocks may make of a file: a block may insert blocks to
 // this depth (a block that inserts itself, directly or through others, is
 // refused at once), and INSERTs copy at most this many shapes in all.
+//
+// What each INSERT would copy is counted on the parse model before any
+// shape is made. When the file's INSERTs stay within the bound every block
+// becomes a template first, as the format's readers do; when they would go
+// beyond it, a template is built only when an INSERT first needs it, and
+// an INSERT whose template and copy would take more than what remains of
+// the bound is refused at once, so a file of nested blocks that stands for
+// 2^30 shapes costs no more than its own size.
 struct DxfImportLimits {
   int maxBlockNesting = 32;
   std::size_t maxCopiedShapes = std::size_t(4) << 20;

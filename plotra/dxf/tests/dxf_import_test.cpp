@@ -400,6 +400,45 @@ TEST(DxfImport, BoundsWhatNestedInsertsCopy) {
   EXPECT_LE(s.report.shapes, 1000u);
 }
 
+TEST(DxfImport, CountsWhatAnInsertWouldCopyBeforeCopyingAnything) {
+  // Twenty nested blocks, each inserting the one below twice, stand for
+  // 2^20 lines; S holds three lines, a copy of four shapes with its group.
+  std::string nested = "0|BLOCK|2|B0|0|LINE|0|ENDBLK|";
+  for (int level = 1; level <= 20; ++level)
+    nested += "0|BLOCK|2|B" + std::to_string(level) + "|0|INSERT|2|B" + std::to_string(level - 1) +
+              "|0|INSERT|2|B" + std::to_string(level - 1) + "|0|ENDBLK|";
+  const std::string small = "0|BLOCK|2|S|0|LINE|0|LINE|0|LINE|0|ENDBLK";
+  const auto inserts = [](const char *block, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+      out += std::string("0|INSERT|2|") + block + "|";
+    return out;
+  };
+  struct Case {
+    const char *name;
+    std::string blocks, entities;
+    std::size_t shapes, refused;
+  };
+  const Case cases[] = {
+      {"the nested blocks", nested + small, inserts("B20", 1) + "0|LINE", 1, 1},
+      {"copies up to the bound", small, inserts("S", 250) + "0|LINE", 1001, 0},
+      {"one copy beyond the bound", small, inserts("S", 251) + "0|LINE", 1001, 1},
+      {"copies beside the nested blocks", nested + small,
+       inserts("S", 1) + inserts("B20", 1) + inserts("S", 1) + "0|LINE", 9, 1},
+  };
+  for (const Case &c : cases) {
+    DxfImportLimits limits;
+    limits.maxCopiedShapes = 1000;
+    Loaded d(DxfFile("", c.blocks, c.entities), limits);
+    ASSERT_TRUE(d.ok) << c.name;
+    EXPECT_EQ(d.report.shapes, c.shapes) << c.name;
+    EXPECT_EQ(d.report.refusedInserts, c.refused) << c.name;
+    // Every shape ever made took a number: no more were made than the
+    // drawing holds and the templates of what it copies.
+    EXPECT_LE(std::size_t(d.buf.NextShapeNumber()), c.shapes + 10) << c.name;
+  }
+}
+
 TEST(DxfImport, LeavesTheDrawingAsItWasWhenTheFileCannotBeRead) {
   TestDrawing d;
   d.buf.AddLayer("Mine");

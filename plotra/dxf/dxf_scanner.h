@@ -50,6 +50,7 @@ public:
 private:
   enum class Line { kRead, kEnd, kOverlong };
   Line ReadLine(std::string_view &line, bool cutAtNul);
+  bool ReadPlainCode(std::int16_t &code);
 
   std::string_view data_;
   std::size_t end_;

@@ -128,8 +128,9 @@ private:
   const DxfImportLimits &limits_;
 
   std::unordered_map<std::string, std::int16_t> penStyles_;
-  std::unordered_map<std::string, std::int32_t> layerByName_;     // drawing names
-  std::unordered_map<std::string, std::int32_t> layerByFileName_; // file names, looked up
+  std::unordered_map<std::string, std::int32_t> layerByName_;             // drawing names
+  std::unordered_map<std::string, std::int32_t> layerByFileName_;         // file names, looked up
+  const std::pair<const std::string, std::int32_t> *lastLayer_ = nullptr; // the last looked up
   DxfBlockIndex blockByName_;
   std::vector<Template> templates_;
   // What each block's copies and template take, counted before anything
@@ -179,16 +180,22 @@ std::int16_t Importer::PenStyleOf(const std::string &lineType) const {
 // made current) when the drawing has none of that name. Entities of the
 // buffer layer's name land there and go with the templates.
 std::int32_t Importer::LayerOf(const std::string &fileName) {
-  auto it = layerByFileName_.find(fileName);
-  if (it == layerByFileName_.end()) {
-    const auto named = layerByName_.find(FromFile(fileName));
-    it = layerByFileName_.emplace(fileName, named == layerByName_.end() ? -1 : named->second).first;
+  // Entities mostly come in runs on one layer.
+  if (lastLayer_ == nullptr || lastLayer_->first != fileName) {
+    auto it = layerByFileName_.find(fileName);
+    if (it == layerByFileName_.end()) {
+      const auto named = layerByName_.find(FromFile(fileName));
+      it = layerByFileName_.emplace(fileName, named == layerByName_.end() ? -1 : named->second)
+               .first;
+    }
+    lastLayer_ = &*it;
   }
-  if (it->second < 0) return 1;
+  const std::int32_t index = lastLayer_->second;
+  if (index < 0) return 1;
   // The buffer layer takes shapes only to drop them; it never becomes the
   // layer the user draws on.
-  if (it->second != 0) buf_.SetCurrentLayer(it->second);
-  return it->second;
+  if (index != 0) buf_.SetCurrentLayer(index);
+  return index;
 }
 
 // Every block becomes a template first, unless the file's INSERTs would

@@ -118,6 +118,7 @@ int DxfScanner::ReadGroup(std::int16_t &code, std::string_view &value) {
   }
   code = newCode;
   value = valueLine;
+  groupStart_ = groupStart;
   return 0;
 }
 

@@ -42,6 +42,10 @@ public:
   int FindSection(std::string_view name);
 
   std::size_t Position() const { return pos_; }
+  // Where the last group read starts, where the data ends, and the bytes.
+  std::size_t GroupStart() const { return groupStart_; }
+  std::size_t End() const { return end_; }
+  std::string_view Data() const { return data_; }
   void Seek(std::size_t position) { pos_ = position; }
   // The line (counted from 1) that was longer than kDxfMaxLineBytes and
   // ended the data; 0 when there was none.
@@ -55,6 +59,7 @@ private:
   std::string_view data_;
   std::size_t end_;
   std::size_t pos_ = 0;
+  std::size_t groupStart_ = 0;
   std::size_t overlongLine_ = 0;
 };
 

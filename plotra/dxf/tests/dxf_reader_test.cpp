@@ -1,6 +1,7 @@
 // The scanner and the reader: ASCII DXF text into the parse model.
 #include "plotra/dxf/dxf_converter.h"
 
+#include "dxf_model_text.h"
 #include "dxf_test_support.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +340,69 @@ TEST(DxfReader, ReadsEveryVersionAlike) {
     converter.ReadEntitiesSection(s, m);
     ASSERT_EQ(m.entities.size(), 1u) << version;
     EXPECT_EQ(m.header.acadVersion, version);
+  }
+}
+
+TEST(DxfReader, ReadsTheEntitiesSectionInPiecesAsInOneRead) {
+  // Every kind of entity and the groups that end them, some malformed: a
+  // code line "LINEX" after a value "0" looks like an entity's start to
+  // the search for pieces, but is no entity's start in the file.
+  std::string entities;
+  for (int i = 0; i < 60; ++i) {
+    const std::string n = std::to_string(i);
+    entities += "0|LINE|8|L" + n + "|10|" + n + "|21|-" + n + ".5|0|POINT|10|" + n +
+                "|0|CIRCLE|40|" + n + "|0|ARC|10|" + n + "|230|-1|0|TRACE|13|" + n +
+                "|0|SOLID|12|1|0|TEXT|1|t" + n +
+                "|72|1|0|DIMENSION|2|D|0|3DFACE|10|1|"
+                "0|INSERT|2|B|66|1|0|ATTRIB|1|a" +
+                n + "|0|ATTRIB|1|b|70|1|0|SEQEND|8|S" + n +
+                "|"
+                "0|POLYLINE|70|1|40|2|0|VERTEX|10|" +
+                n +
+                "|0|VERTEX|42|1|0|SEQEND|"
+                "0|POLYLINE|0|VERTEX|10|1|0|LINE|10|" +
+                n +
+                "|0|VERTEX|10|9|0|SEQEND|"
+                "0|ATTDEF|3|p|1|v|";
+    if (i % 7 == 3) entities += "0|POINT|8|0|LINEX|10|20|0|";
+    if (i % 11 == 5) entities += "0|LINE|8|0|\n0\nTEXT\n|10|1|";
+  }
+  entities.pop_back();
+  // Half of the places that look like an entity's start are none, and the
+  // read falls in and out of step with the lines.
+  std::string misleading;
+  for (int i = 0; i < 400; ++i)
+    misleading += "0|POINT|8|0|LINEX|10|" + std::to_string(i) + "|";
+  misleading.pop_back();
+  const std::string body = EntitiesFile(entities);
+  const std::string head = body.substr(0, body.size() / 2);
+  const std::string tail = body.substr(body.size() / 2);
+  // Where the whole file is cut off or its section ends early.
+  const struct {
+    const char *name;
+    std::string text;
+  } cases[] = {
+      {"the whole section", body},
+      {"an ENDSEC half way", head + Groups("0|ENDSEC|0|LINE|10|1") + tail},
+      {"an EOF half way", head + Groups("0|EOF|0|LINE|10|1") + tail},
+      {"a line beyond the bound half way",
+       head + Groups("0|TEXT|1|" + std::string(kDxfMaxLineBytes + 1, 'x')) + tail},
+      {"the data cut inside an entity", head + "0\r\nLINE\r\n10"},
+      {"code lines that are no numbers throughout", EntitiesFile(misleading)},
+  };
+  for (const auto &c : cases) {
+    DxfConverter whole;
+    whole.readThreads = 1;
+    const DxfModel one = ReadDxfModel(c.text, whole);
+    ASSERT_GT(one.entities.size(), 50u) << c.name;
+    for (const std::size_t pieceBytes : {std::size_t(64), std::size_t(1000), std::size_t(4096)}) {
+      DxfConverter pieces;
+      pieces.readThreads = 4;
+      pieces.readPieceBytes = pieceBytes;
+      const DxfModel many = ReadDxfModel(c.text, pieces);
+      EXPECT_EQ(testing::EntitiesText(many), testing::EntitiesText(one))
+          << c.name << ", pieces of " << pieceBytes << " bytes";
+    }
   }
 }
 

@@ -7,12 +7,11 @@
 // other than the sound answer is reported as an error.
 #include "bench/support/offscreen_application.h"
 #include "bench/support/viewed_drawing.h"
+#include "bench_folder.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/dxf/dxf_import.h"
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,21 +29,8 @@ struct Drawing : bench_support::ViewedDrawing {
   DxfDrawing Target() { return {buf, view}; }
 };
 
-std::string Folder() {
-  static const std::string folder = [] {
-    std::string f =
-        (std::filesystem::temp_directory_path() / "plotra_hostile_dxf_bench.XXXXXX").string();
-    if (mkdtemp(f.data()) == nullptr) std::abort();
-    static char made[4096] = {};
-    f.copy(made, sizeof made - 1);
-    std::atexit([] { std::filesystem::remove_all(made); });
-    return f;
-  }();
-  return folder;
-}
-
 std::string WriteFile(const std::string &name, const std::string &text) {
-  const std::string path = Folder() + "/" + name;
+  const std::string path = dxf_bench::Folder() + "/" + name;
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -72,11 +73,13 @@ struct Piece {
   std::size_t skipped = 0;
   DxfConverter::RunEnd end = DxfConverter::RunEnd::kSectionEnd;
   std::exception_ptr failure;
+  bool read = false;
 };
 
 // Reads a piece from its start (the scanner before its first group) up to
 // `limit`.
 void ReadPiece(DxfConverter &converter, Piece &piece, std::size_t limit) {
+  piece.read = true;
   try {
     piece.scanner.Seek(piece.start);
     if (piece.scanner.ReadGroup(piece.code, piece.value) != 0) return;
@@ -123,8 +126,13 @@ void DxfConverter::ReadEntitiesSection(DxfScanner &scanner, DxfModel &model) {
   }
   {
     std::vector<std::jthread> workers;
-    for (std::size_t i = 1; i < pieces.size(); ++i)
-      workers.emplace_back([&, i] { ReadPiece(*this, pieces[i], limitOf(i)); });
+    workers.reserve(pieces.size());
+    try {
+      for (std::size_t i = 1; i < pieces.size(); ++i)
+        workers.emplace_back([&, i] { ReadPiece(*this, pieces[i], limitOf(i)); });
+    } catch (const std::system_error &) {
+      // No more threads: the pieces left are read below, one by one.
+    }
     Piece &head = pieces[0];
     try {
       head.code = code;
@@ -141,6 +149,7 @@ void DxfConverter::ReadEntitiesSection(DxfScanner &scanner, DxfModel &model) {
   // stopped.
   for (std::size_t i = 0;; ++i) {
     Piece &piece = pieces[i];
+    if (i > 0 && !piece.read) ReadPiece(*this, piece, limitOf(i));
     if (piece.failure) std::rethrow_exception(piece.failure);
     model.entities.Append(std::move(piece.entities));
     model.skippedEntities += piece.skipped;
@@ -150,6 +159,7 @@ void DxfConverter::ReadEntitiesSection(DxfScanner &scanner, DxfModel &model) {
     }
     if (piece.scanner.GroupStart() == starts[i + 1]) continue;
     Piece again;
+    again.read = true;
     again.scanner = piece.scanner;
     again.code = piece.code;
     again.value = piece.value;

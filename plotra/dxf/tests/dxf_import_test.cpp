@@ -401,12 +401,17 @@ TEST(DxfImport, BoundsWhatNestedInsertsCopy) {
 }
 
 TEST(DxfImport, CountsWhatAnInsertWouldCopyBeforeCopyingAnything) {
-  // Twenty nested blocks, each inserting the one below twice, stand for
-  // 2^20 lines; S holds three lines, a copy of four shapes with its group.
-  std::string nested = "0|BLOCK|2|B0|0|LINE|0|ENDBLK|";
-  for (int level = 1; level <= 20; ++level)
-    nested += "0|BLOCK|2|B" + std::to_string(level) + "|0|INSERT|2|B" + std::to_string(level - 1) +
-              "|0|INSERT|2|B" + std::to_string(level - 1) + "|0|ENDBLK|";
+  // Nested blocks, each inserting the one below twice: twenty levels stand
+  // for 2^20 lines. S holds three lines, a copy of four shapes with its
+  // group.
+  const auto nestedBlocks = [](int levels) {
+    std::string out = "0|BLOCK|2|B0|0|LINE|0|ENDBLK|";
+    for (int level = 1; level <= levels; ++level)
+      out += "0|BLOCK|2|B" + std::to_string(level) + "|0|INSERT|2|B" + std::to_string(level - 1) +
+             "|0|INSERT|2|B" + std::to_string(level - 1) + "|0|ENDBLK|";
+    return out;
+  };
+  const std::string nested = nestedBlocks(20);
   const std::string small = "0|BLOCK|2|S|0|LINE|0|LINE|0|LINE|0|ENDBLK";
   const auto inserts = [](const char *block, int count) {
     std::string out;
@@ -437,6 +442,11 @@ TEST(DxfImport, CountsWhatAnInsertWouldCopyBeforeCopyingAnything) {
     // drawing holds and the templates of what it copies.
     EXPECT_LE(std::size_t(d.buf.NextShapeNumber()), c.shapes + 10) << c.name;
   }
+  // Thirty levels, 2^30 lines, with the import's own bounds.
+  Loaded thirty(DxfFile("", nestedBlocks(30) + small, inserts("B30", 1) + inserts("S", 1)));
+  EXPECT_EQ(thirty.report.shapes, 4u);
+  EXPECT_EQ(thirty.report.refusedInserts, 1u);
+  EXPECT_LE(thirty.buf.NextShapeNumber(), 20);
 }
 
 TEST(DxfImport, LeavesTheDrawingAsItWasWhenTheFileCannotBeRead) {

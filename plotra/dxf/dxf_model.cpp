@@ -11,7 +11,7 @@ DxfInsertData::~DxfInsertData() = default;
 
 void DxfEntityList::push_back(DxfEntity &&entity) {
   // Segments are filled to the size they were made with and never grow.
-  constexpr std::size_t kSegment = 1024;
+  constexpr std::size_t kSegment = 256; // 40 KB: heap memory, never a mapping of its own
   if (segments_.empty() || segments_.back().size() == segments_.back().capacity()) {
     segments_.emplace_back();
     segments_.back().reserve(kSegment);

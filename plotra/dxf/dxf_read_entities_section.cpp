@@ -23,7 +23,7 @@ namespace plotra {
 namespace {
 
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
-constexpr unsigned kMostThreads = 8;
+constexpr unsigned kMostThreads = 4;
 
 // The line that starts at `at` (without its line feed), and where the next
 // one starts.

@@ -37,7 +37,52 @@ inline const char *FindLineFeedOrNul(const char *p, const char *limit) {
   return p;
 }
 
+inline bool IsDigit(unsigned char c) {
+  return static_cast<unsigned char>(c - '0') < 10;
+}
+
 } // namespace
+
+// The group as writers write it, read from eight bytes at a time: a code
+// line of three columns ("  0", " 10", "210") ended by CR LF, and a value
+// line of at most fifteen bytes ended by its line feed, without a NUL.
+// Anything else is left to the general reading, which gives the same
+// group for these.
+bool DxfScanner::ReadShortGroup(std::int16_t &code, std::string_view &value) {
+  // Twenty-one bytes are looked at; the rest keeps them inside the data.
+  if (pos_ >= end_ || end_ - pos_ < 24) return false;
+  const char *p = data_.data() + pos_;
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  if (((w >> 24) & 0xFFFF) != 0x0A0D) return false;
+  const auto b0 = static_cast<unsigned char>(w), b1 = static_cast<unsigned char>(w >> 8),
+             b2 = static_cast<unsigned char>(w >> 16);
+  // Blanks before the digits only.
+  if (!IsDigit(b2) || !(IsDigit(b1) ? IsDigit(b0) || b0 == ' ' : b1 == ' ' && b0 == ' '))
+    return false;
+  const int number =
+      (IsDigit(b0) ? (b0 - '0') * 100 : 0) + (IsDigit(b1) ? (b1 - '0') * 10 : 0) + (b2 - '0');
+  const char *v = p + 5;
+  std::uint64_t first, second;
+  std::memcpy(&first, v, 8);
+  std::memcpy(&second, v + 8, 8);
+  std::uint64_t m = Matches(first, '\n') | Matches(first, 0);
+  std::size_t at = 0;
+  if (m == 0) {
+    m = Matches(second, '\n') | Matches(second, 0);
+    if (m == 0) return false;
+    at = 8;
+  }
+  at += std::size_t(std::countr_zero(m) >> 3);
+  if (v[at] != '\n') return false; // a NUL first
+  std::size_t length = at;
+  while (length > 0 && v[length - 1] == '\r')
+    --length;
+  code = std::int16_t(number);
+  value = std::string_view(v, length);
+  pos_ += 5 + at + 1;
+  return true;
+}
 
 DxfScanner::Line DxfScanner::ReadLine(std::string_view &line, bool cutAtNul) {
   if (pos_ >= end_) return Line::kEnd;
@@ -91,6 +136,8 @@ int DxfScanner::ReadGroup(std::int16_t &code, std::string_view &value) {
   const std::size_t groupStart = pos_;
   std::int16_t newCode = 0;
   std::string_view valueLine;
+  if (ReadShortGroup(newCode, valueLine))
+    return TakeGroup(groupStart, newCode, valueLine, code, value);
   Line read = Line::kRead;
   if (!ReadPlainCode(newCode)) {
     // A NUL ends the number of a code line anyway.
@@ -109,6 +156,11 @@ int DxfScanner::ReadGroup(std::int16_t &code, std::string_view &value) {
     value = {};
     return 1;
   }
+  return TakeGroup(groupStart, newCode, valueLine, code, value);
+}
+
+int DxfScanner::TakeGroup(std::size_t groupStart, std::int16_t newCode, std::string_view valueLine,
+                          std::int16_t &code, std::string_view &value) {
   if (newCode == 0 && DxfStartsWith(valueLine, "EOF")) {
     // The end-of-file marker ends the data for every later read.
     end_ = groupStart;

@@ -55,6 +55,10 @@ private:
   enum class Line { kRead, kEnd, kOverlong };
   Line ReadLine(std::string_view &line, bool cutAtNul);
   bool ReadPlainCode(std::int16_t &code);
+  bool ReadShortGroup(std::int16_t &code, std::string_view &value);
+  // The group read, unless it is the end-of-file marker (answers 1).
+  int TakeGroup(std::size_t groupStart, std::int16_t newCode, std::string_view valueLine,
+                std::int16_t &code, std::string_view &value);
 
   std::string_view data_;
   std::size_t end_;

@@ -79,6 +79,54 @@ TEST(DxfScanner, ReadsLinesUpToTheBoundWholeAndEndsTheDataAtALongerOne) {
   }
 }
 
+TEST(DxfScanner, ReadsGroupsInTheWritersColumnsAsAnyOther) {
+  // Groups as writers lay them out are read from a few words at a time;
+  // around the edges of that form they read as every other group does.
+  using namespace std::string_literals;
+  struct Case {
+    const char *name;
+    std::string group;
+    std::int16_t code;
+    std::string value;
+  };
+  const std::string fourteen(14, 'a'), fifteen(15, 'b'), sixteen(16, 'c');
+  const Case cases[] = {
+      {"an entity", "  0\r\nLINE\r\n", 0, "LINE"},
+      {"three digits", "100\r\nAcDbEntity\r\n", 100, "AcDbEntity"},
+      {"leading zeros", "007\r\nx\r\n", 7, "x"},
+      {"an empty value", " 10\r\n\r\n", 10, ""},
+      {"the longest short value", " 10\r\n" + fourteen + "\r\n", 10, fourteen},
+      {"one byte more", " 10\r\n" + fifteen + "\r\n", 10, fifteen},
+      {"a value ended by LF only", " 10\r\n" + sixteen + "\n", 10, sixteen},
+      {"a NUL in the value", "  8\r\nab\0cd\r\n"s, 8, "ab"},
+      {"a NUL at the start of the value", "  8\r\n\0\r\n"s, 8, ""},
+      {"carriage returns", "  8\r\nab\r\r\n", 8, "ab"},
+      {"a blank after the digit", " 1 \r\nx\r\n", 1, "x"},
+      {"a blank between digits", "1 0\r\nx\r\n", 1, "x"},
+      {"a sign", " -1\r\nx\r\n", -1, "x"},
+      {"a NUL in the code line", " 1\0\r\nx\r\n"s, 1, "x"},
+  };
+  const std::string next = "  0\r\nENDSEC\r\n  0\r\nENDSEC\r\n";
+  for (const Case &c : cases) {
+    const std::string text = c.group + next;
+    DxfScanner s(text);
+    std::int16_t code = -1;
+    std::string_view value;
+    ASSERT_EQ(s.ReadGroup(code, value), 0) << c.name;
+    EXPECT_EQ(code, c.code) << c.name;
+    EXPECT_EQ(value, c.value) << c.name;
+    ASSERT_EQ(s.ReadGroup(code, value), 0) << c.name;
+    EXPECT_EQ(value, "ENDSEC") << c.name;
+  }
+  // The end-of-file marker read in that form still ends the data.
+  const std::string ended = "  0\r\nEOF\r\n" + next;
+  DxfScanner s(ended);
+  std::int16_t code = 0;
+  std::string_view value;
+  EXPECT_EQ(s.ReadGroup(code, value), 1);
+  EXPECT_EQ(s.ReadGroup(code, value), 1);
+}
+
 TEST(DxfScanner, StopsAtTheEndOfFileMarker) {
   // What follows EOF is never read, not even by a later section search.
   const std::string text = Groups("0|EOF|0|SECTION|2|ENTITIES|0|LINE");

@@ -1,9 +1,10 @@
 // Hostile DXF files, generated here: a TEXT whose value is one line of
 // 50 MB, and thirty nested blocks each inserting the one below it twice
 // (2^30 copies of a LINE). Each is loaded from its file as DXFLoad loads
-// it; the time is the benchmark's, and the counters give the peak memory
-// the load added (peak_MB, the process's high-water mark reset before each
-// load) and what the drawing holds afterwards. A load that gives a drawing
+// it; the time is the benchmark's (bytes_per_second: the file's bytes),
+// and the counters give the peak memory the load added (peak_MB, the
+// process's high-water mark reset before each load) and what the drawing
+// holds afterwards. A load that gives a drawing
 // other than the sound answer is reported as an error.
 #include "bench/support/offscreen_application.h"
 #include "bench/support/viewed_drawing.h"
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -114,6 +116,9 @@ void LoadHostile(benchmark::State &state, const std::string &path, Sound isSound
     state.ResumeTiming();
   }
   if (!sound) state.SkipWithError("the drawing is not the answer");
+  // The rate asked of a reader of hostile files: bytes of the file a second.
+  state.SetBytesProcessed(std::int64_t(state.iterations()) *
+                          std::int64_t(std::filesystem::file_size(path)));
   state.counters["peak_MB"] = peakMb;
   state.counters["file_MB"] = double(std::filesystem::file_size(path)) / (1 << 20);
   state.counters["shapes"] = double(report.shapes);

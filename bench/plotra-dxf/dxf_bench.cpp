@@ -104,6 +104,20 @@ void BM_Write(benchmark::State &state) {
 }
 BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// The encoding alone (EncodeDxf, which copies the text into a string once
+// more), without the durable replacement of the file: what BM_Write takes
+// beyond it is at most the write, the sync and the rename.
+void BM_EncodeOnly(benchmark::State &state) {
+  bench_support::OffscreenApplication();
+  const auto d = LineDrawing();
+  for (auto _ : state) {
+    const std::string text = EncodeDxf(d->Target());
+    if (text.empty()) state.SkipWithError("nothing was encoded");
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+BENCHMARK(BM_EncodeOnly)->Unit(benchmark::kMillisecond)->MinTime(2);
+
 // ezdxf's readfile of the same file, timed inside Python (without the
 // interpreter's start).
 void BM_EzdxfRead(benchmark::State &state) {

@@ -5,6 +5,7 @@
 // gives the comparison: ezdxf_over_plotra is ezdxf's time over ours.
 #include "bench/support/offscreen_application.h"
 #include "bench/support/viewed_drawing.h"
+#include "bench_folder.h"
 #include "platform/io/whole_file.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/shape_rect.h"
@@ -13,8 +14,6 @@
 #include "plotra/dxf/dxf_writer.h"
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -49,23 +48,10 @@ std::unique_ptr<Drawing> LineDrawing() {
   return d;
 }
 
-std::string Folder() {
-  static const std::string folder = [] {
-    std::string f = (std::filesystem::temp_directory_path() / "plotra_dxf_bench.XXXXXX").string();
-    if (mkdtemp(f.data()) == nullptr) std::abort();
-    // The files (some 20 MB each) go when the program ends.
-    static char made[4096] = {};
-    f.copy(made, sizeof made - 1);
-    std::atexit([] { std::filesystem::remove_all(made); });
-    return f;
-  }();
-  return folder;
-}
-
 const std::string &FilePath() {
   static const std::string path = [] {
     bench_support::OffscreenApplication();
-    const std::string p = Folder() + "/lines.dxf";
+    const std::string p = dxf_bench::Folder() + "/lines.dxf";
     if (!SaveDxfFile(p, LineDrawing()->Target())) std::abort();
     return p;
   }();
@@ -111,12 +97,26 @@ BENCHMARK(BM_ReadModelOnly)->Unit(benchmark::kMillisecond)->MinTime(1);
 void BM_Write(benchmark::State &state) {
   bench_support::OffscreenApplication();
   const auto d = LineDrawing();
-  const std::string path = Folder() + "/written.dxf";
+  const std::string path = dxf_bench::Folder() + "/written.dxf";
   for (auto _ : state) {
     if (!SaveDxfFile(path, d->Target())) state.SkipWithError("the file was not written");
   }
 }
 BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The encoding alone (EncodeDxf, which copies the text into a string once
+// more), without the durable replacement of the file: what BM_Write takes
+// beyond it is at most the write, the sync and the rename.
+void BM_EncodeOnly(benchmark::State &state) {
+  bench_support::OffscreenApplication();
+  const auto d = LineDrawing();
+  for (auto _ : state) {
+    const std::string text = EncodeDxf(d->Target());
+    if (text.empty()) state.SkipWithError("nothing was encoded");
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+BENCHMARK(BM_EncodeOnly)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // ezdxf's readfile of the same file, timed inside Python (without the
 // interpreter's start).

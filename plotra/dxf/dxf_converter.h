@@ -65,7 +65,26 @@ public:
   void ReadLayerTable(DxfScanner &scanner, DxfModel &model);
   void ReadStyleTable(DxfScanner &scanner, DxfModel &model);
 
+  // The ENTITIES section. A large one is read in pieces at once, up to
+  // `readThreads` (0: as many as the machine runs at once, at most 4) of at
+  // least `readPieceBytes` each: each piece starts where an entity seems to
+  // start, and is taken only when the piece before it, read on to its end,
+  // stops at that very group (else that piece is read again after it), so
+  // the model is the one a read from start to end gives.
   void ReadEntitiesSection(DxfScanner &scanner, DxfModel &model);
+  unsigned readThreads = 0;
+  std::size_t readPieceBytes = std::size_t(1) << 20;
+
+  // Finds the ENTITIES section and reads up to its first 0 group; false
+  // when there is none or the data ends first.
+  bool StartEntitiesSection(DxfScanner &scanner, std::int16_t &code, std::string_view &value);
+  // Reads entities from the current 0 group into `out`; entities of names
+  // the model does not hold are skipped and counted in `skipped`. Stops at
+  // the first 0 group between entities that starts at or after `limit`
+  // (kLimit, that group current), or at ENDSEC or the end of the data.
+  enum class RunEnd { kSectionEnd, kLimit };
+  RunEnd ReadEntitiesUpTo(DxfScanner &scanner, std::int16_t &code, std::string_view &value,
+                          std::size_t limit, DxfEntityList &out, std::size_t &skipped);
   void ReadBlocksSection(DxfScanner &scanner, DxfModel &model);
   // Reads one BLOCK up to ENDBLK (answers 0) or ENDSEC (answers 1); a
   // block cut off by the end of the data is dropped (answers 2).

@@ -12,6 +12,7 @@
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
+#include "plotra/dxf/dxf_block_counts.h"
 
 #include <cmath>
 #include <limits>
@@ -127,10 +128,16 @@ private:
   const DxfImportLimits &limits_;
 
   std::unordered_map<std::string, std::int16_t> penStyles_;
-  std::unordered_map<std::string, std::int32_t> layerByName_;     // drawing names
-  std::unordered_map<std::string, std::int32_t> layerByFileName_; // file names, looked up
-  std::unordered_map<std::string, std::size_t> blockByName_;
+  std::unordered_map<std::string, std::int32_t> layerByName_;             // drawing names
+  std::unordered_map<std::string, std::int32_t> layerByFileName_;         // file names, looked up
+  const std::pair<const std::string, std::int32_t> *lastLayer_ = nullptr; // the last looked up
+  DxfBlockIndex blockByName_;
   std::vector<Template> templates_;
+  // What each block's copies and template take, counted before anything
+  // is made; and whether the file's INSERTs would copy more than the bound
+  // in all, when templates are built only for the INSERTs that fit.
+  std::vector<DxfBlockCount> counts_;
+  bool bounded_ = false;
   std::unordered_set<std::int32_t> reportedFonts_;
   std::size_t copiedShapes_ = 0;
 };
@@ -173,22 +180,34 @@ std::int16_t Importer::PenStyleOf(const std::string &lineType) const {
 // made current) when the drawing has none of that name. Entities of the
 // buffer layer's name land there and go with the templates.
 std::int32_t Importer::LayerOf(const std::string &fileName) {
-  auto it = layerByFileName_.find(fileName);
-  if (it == layerByFileName_.end()) {
-    const auto named = layerByName_.find(FromFile(fileName));
-    it = layerByFileName_.emplace(fileName, named == layerByName_.end() ? -1 : named->second).first;
+  // Entities mostly come in runs on one layer.
+  if (lastLayer_ == nullptr || lastLayer_->first != fileName) {
+    auto it = layerByFileName_.find(fileName);
+    if (it == layerByFileName_.end()) {
+      const auto named = layerByName_.find(FromFile(fileName));
+      it = layerByFileName_.emplace(fileName, named == layerByName_.end() ? -1 : named->second)
+               .first;
+    }
+    lastLayer_ = &*it;
   }
-  if (it->second < 0) return 1;
+  const std::int32_t index = lastLayer_->second;
+  if (index < 0) return 1;
   // The buffer layer takes shapes only to drop them; it never becomes the
   // layer the user draws on.
-  if (it->second != 0) buf_.SetCurrentLayer(it->second);
-  return it->second;
+  if (index != 0) buf_.SetCurrentLayer(index);
+  return index;
 }
 
+// Every block becomes a template first, unless the file's INSERTs would
+// copy more than the bound: then a template is built when an INSERT that
+// fits first needs it, and a block that no INSERT may copy costs nothing.
 void Importer::ImportBlocks() {
   templates_.resize(model_.blocks.size());
   for (std::size_t i = 0; i < model_.blocks.size(); ++i)
     if (!model_.blocks[i].entities.empty()) blockByName_.emplace(model_.blocks[i].name, i);
+  counts_ = CountDxfBlocks(model_, blockByName_);
+  bounded_ = DxfCopiesOfEveryInsert(model_, blockByName_, counts_) > limits_.maxCopiedShapes;
+  if (bounded_) return;
   for (std::size_t i = 0; i < model_.blocks.size(); ++i)
     if (!model_.blocks[i].entities.empty() && templates_[i].state == BlockState::NotBuilt)
       BuildTemplate(i, 0);
@@ -426,10 +445,32 @@ CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, 
     ++report_.refusedInserts; // the block inserts itself, or nests too deep
     return nullptr;
   }
+  const bool placeable = Finite(d.insertion) && std::isfinite(d.rotation) &&
+                         std::isfinite(d.scaleX) && std::isfinite(d.scaleY) &&
+                         Finite(model_.blocks[named->second].base);
+  if (bounded_ && t.state == BlockState::NotBuilt) {
+    // What building the template and copying it would copy, counted
+    // before anything is made: an INSERT beyond what remains of the bound
+    // is refused at once.
+    const DxfBlockCount &count = counts_[named->second];
+    if (!placeable) {
+      ++report_.entitiesWithoutShape;
+      return nullptr;
+    }
+    if (count.build > limits_.maxCopiedShapes - copiedShapes_ ||
+        count.shapes > limits_.maxCopiedShapes - copiedShapes_ - count.build) {
+      ++report_.refusedInserts;
+      return nullptr;
+    }
+    // A template built on the way leaves the current layer as the
+    // entities in the file's order leave it.
+    const std::int16_t current = buf_.CurrentLayerIndex();
+    BuildTemplate(named->second, depth + 1);
+    buf_.SetCurrentLayer(current);
+  }
   if (t.state == BlockState::NotBuilt) BuildTemplate(named->second, depth + 1);
   const Template &built = templates_[named->second];
-  if (!Finite(d.insertion) || !std::isfinite(d.rotation) || !std::isfinite(d.scaleX) ||
-      !std::isfinite(d.scaleY) || !Finite(model_.blocks[named->second].base)) {
+  if (!placeable) {
     ++report_.entitiesWithoutShape;
     return nullptr;
   }
@@ -525,6 +566,7 @@ void ImportDxfModel(DxfModel &model, DxfConverter &converter, DxfDrawing drawing
     ClearDocument(drawing);
   }
   report.unknownEntities = model.skippedEntities;
+  report.overlongLine = model.overlongLine;
   Importer(model, converter, drawing, hooks, report, limits).Run();
   // The templates go with the buffer layer's other shapes.
   CadBuf &buf = drawing.buffer;

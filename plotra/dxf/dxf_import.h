@@ -45,6 +45,14 @@ struct DxfLoadHooks {
 // Bounds on what blocks may make of a file: a block may insert blocks to
 // this depth (a block that inserts itself, directly or through others, is
 // refused at once), and INSERTs copy at most this many shapes in all.
+//
+// What each INSERT would copy is counted on the parse model before any
+// shape is made. When the file's INSERTs stay within the bound every block
+// becomes a template first, as the format's readers do; when they would go
+// beyond it, a template is built only when an INSERT first needs it, and
+// an INSERT whose template and copy would take more than what remains of
+// the bound is refused at once, so a file of nested blocks that stands for
+// 2^30 shapes costs no more than its own size.
 struct DxfImportLimits {
   int maxBlockNesting = 32;
   std::size_t maxCopiedShapes = std::size_t(4) << 20;
@@ -62,6 +70,9 @@ struct DxfImportReport {
   std::size_t entitiesWithoutShape = 0;
   std::size_t missingBlocks = 0;  // INSERTs of a block the file does not hold
   std::size_t refusedInserts = 0; // INSERTs beyond the nesting or copy bounds
+  // The line (counted from 1) longer than kDxfMaxLineBytes, where reading
+  // stopped: nothing after it was read. 0 when the whole file was read.
+  std::size_t overlongLine = 0;
 };
 
 // Pen styles of line types, by dash count: 0 solid; 2 dot when the first

@@ -1,12 +1,40 @@
 #include "plotra/dxf/dxf_model.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 namespace plotra {
 
 DxfPolylineData::~DxfPolylineData() = default;
 DxfInsertData::~DxfInsertData() = default;
+
+void DxfEntityList::push_back(DxfEntity &&entity) {
+  // Segments are filled to the size they were made with and never grow.
+  constexpr std::size_t kSegment = 256; // 40 KB: heap memory, never a mapping of its own
+  if (segments_.empty() || segments_.back().size() == segments_.back().capacity()) {
+    segments_.emplace_back();
+    segments_.back().reserve(kSegment);
+  }
+  segments_.back().push_back(std::move(entity));
+  ++size_;
+}
+
+DxfEntity &DxfEntityList::operator[](std::size_t i) {
+  for (std::vector<DxfEntity> &segment : segments_) {
+    if (i < segment.size()) return segment[i];
+    i -= segment.size();
+  }
+  throw std::out_of_range("no such DXF entity");
+}
+
+void DxfEntityList::Append(DxfEntityList &&other) {
+  for (std::vector<DxfEntity> &segment : other.segments_)
+    if (!segment.empty()) segments_.push_back(std::move(segment));
+  size_ += other.size_;
+  other.segments_.clear();
+  other.size_ = 0;
+}
 
 DxfModel::DxfModel() {
   AddStandardLineTypes(*this);

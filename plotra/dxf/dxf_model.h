@@ -8,8 +8,9 @@
 // one call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,6 +222,79 @@ struct DxfBlockRecord {
   std::vector<DxfEntity> entities;
 };
 
+// Entities in file order, held in segments: the list grows without moving
+// what it holds, and a list read apart is joined to it without moving any.
+class DxfEntityList {
+  using Segments = std::vector<std::vector<DxfEntity>>;
+
+public:
+  template <typename Entity, typename Segment> class Iterator {
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = DxfEntity;
+    using difference_type = std::ptrdiff_t;
+    using pointer = Entity *;
+    using reference = Entity &;
+
+    Iterator() = default;
+    Iterator(Segment *segment, Segment *end) : segment_(segment), end_(end) { SkipEmpty(); }
+    reference operator*() const { return (*segment_)[index_]; }
+    pointer operator->() const { return &(*segment_)[index_]; }
+    Iterator &operator++() {
+      if (++index_ == segment_->size()) {
+        ++segment_;
+        index_ = 0;
+        SkipEmpty();
+      }
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    friend bool operator==(const Iterator &a, const Iterator &b) {
+      return a.segment_ == b.segment_ && a.index_ == b.index_;
+    }
+
+  private:
+    void SkipEmpty() {
+      while (segment_ != end_ && segment_->empty())
+        ++segment_;
+    }
+    Segment *segment_ = nullptr, *end_ = nullptr;
+    std::size_t index_ = 0;
+  };
+  using iterator = Iterator<DxfEntity, std::vector<DxfEntity>>;
+  using const_iterator = Iterator<const DxfEntity, const std::vector<DxfEntity>>;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void push_back(DxfEntity &&entity);
+  DxfEntity &back() { return segments_.back().back(); }
+  const DxfEntity &back() const { return segments_.back().back(); }
+  // Walks the segments: for reading a few entities, not for visiting all.
+  DxfEntity &operator[](std::size_t i);
+  const DxfEntity &operator[](std::size_t i) const { return const_cast<DxfEntityList &>(*this)[i]; }
+  // Takes the entities of `other` after these; `other` is left empty.
+  void Append(DxfEntityList &&other);
+
+  iterator begin() { return {segments_.data(), segments_.data() + segments_.size()}; }
+  iterator end() {
+    Segments::pointer last = segments_.data() + segments_.size();
+    return {last, last};
+  }
+  const_iterator begin() const { return {segments_.data(), segments_.data() + segments_.size()}; }
+  const_iterator end() const {
+    Segments::const_pointer last = segments_.data() + segments_.size();
+    return {last, last};
+  }
+
+private:
+  Segments segments_;
+  std::size_t size_ = 0;
+};
+
 struct DxfModel {
   // Holds CONTINUOUS and the fourteen standard line types.
   DxfModel();
@@ -230,10 +304,13 @@ struct DxfModel {
   std::vector<DxfLineTypeRecord> lineTypes;
   std::vector<DxfLayerRecord> layers;
   std::vector<DxfBlockRecord> blocks;
-  std::deque<DxfEntity> entities; // grows without moving what it holds
+  DxfEntityList entities;
   // Entities of kinds the model does not hold (DIMENSION, 3DFACE, ...),
   // skipped in the ENTITIES section and in blocks.
   std::size_t skippedEntities = 0;
+  // The line (counted from 1) too long to be read, where the data ended;
+  // 0 when the data ended at its end or at EOF.
+  std::size_t overlongLine = 0;
 };
 
 // The built-in line types every model starts with.

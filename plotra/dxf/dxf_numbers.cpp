@@ -1,9 +1,12 @@
 #include "plotra/dxf/dxf_numbers.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale.h>
 #include <string>
@@ -23,7 +26,46 @@ std::string_view SkipBlanks(std::string_view v) {
   return v.substr(i);
 }
 
+// "00" to "99": two digits at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233"
+    "34353637383940414243444546474849505152535455565758596061626364656667"
+    "6869707172737475767778798081828384858687888990919293949596979899";
+
+// 10^n for n = 0 to 19.
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i)
+    p[i] = p[i - 1] * 10;
+  return p;
+}();
+
 } // namespace
+
+char *WriteDecimal(char *out, std::uint64_t value) {
+  if (value < 10) {
+    *out = char('0' + value);
+    return out + 1;
+  }
+  // The number of digits from the number of bits: log10(2) is about
+  // 1233 / 4096, which is one too many at most.
+  const int guess = int(std::bit_width(value | 1) * 1233 >> 12);
+  const int digits = guess + 1 - (value < kPowersOfTen[std::size_t(guess)] ? 1 : 0);
+  char *const end = out + digits;
+  char *p = end;
+  while (value >= 100) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    std::memcpy(p - 2, kDigitPairs + 2 * value, 2);
+  } else {
+    p[-1] = char('0' + value);
+  }
+  return end;
+}
 
 std::size_t FormatFixedSix(double value, char *buf, std::size_t size) {
   // Up to 10^15 millionths the value scaled to millionths and rounded is
@@ -36,21 +78,16 @@ std::size_t FormatFixedSix(double value, char *buf, std::size_t size) {
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
     if (std::fabs(fraction - 0.5) > scaled * 4e-16 + 1e-300) {
-      std::uint64_t n = std::uint64_t(whole) + (fraction > 0.5 ? 1 : 0);
-      char digits[24];
-      int count = 0;
-      do {
-        digits[count++] = char('0' + n % 10);
-        n /= 10;
-      } while (n != 0 || count < 7); // at least "0" and six decimals
-      std::size_t length = 0;
-      if (std::signbit(value)) buf[length++] = '-';
-      for (int i = count - 1; i >= 6; --i)
-        buf[length++] = digits[i];
-      buf[length++] = '.';
-      for (int i = 5; i >= 0; --i)
-        buf[length++] = digits[i];
-      return length;
+      const std::uint64_t n = std::uint64_t(whole) + (fraction > 0.5 ? 1 : 0);
+      char *p = buf;
+      if (std::signbit(value)) *p++ = '-';
+      p = WriteDecimal(p, n / 1000000);
+      *p++ = '.';
+      const auto millionths = std::uint32_t(n % 1000000);
+      std::memcpy(p, kDigitPairs + 2 * (millionths / 10000), 2);
+      std::memcpy(p + 2, kDigitPairs + 2 * (millionths / 100 % 100), 2);
+      std::memcpy(p + 4, kDigitPairs + 2 * (millionths % 100), 2);
+      return std::size_t(p + 6 - buf);
     }
   }
   const auto [end, error] = std::to_chars(buf, buf + size, value, std::chars_format::fixed, 6);

@@ -19,4 +19,8 @@ double DxfReal(std::string_view value);
 // `buf` of `size` (at least 400) bytes; answers the length.
 std::size_t FormatFixedSix(double value, char *buf, std::size_t size);
 
+// The decimal digits of `value` at `out` (at least 20 bytes); answers the
+// end of what was written.
+char *WriteDecimal(char *out, std::uint64_t value);
+
 } // namespace plotra

@@ -467,8 +467,9 @@ namespace {
 
 // Reads the entities from the current 0 group up to a 0 group that `stop`
 // accepts (left current; answers true) or the end of the data (false).
+// Entities of names the model does not hold are counted in `skipped`.
 template <typename Keep, typename Stop>
-bool ReadEntityRun(DxfConverter &converter, Cursor &c, DxfModel &model, Keep keep, Stop stop) {
+bool ReadEntityRun(DxfConverter &converter, Cursor &c, std::size_t &skipped, Keep keep, Stop stop) {
   for (;;) {
     if (c.code == 0 && stop(c.value)) return true;
     DxfEntity entity;
@@ -480,23 +481,33 @@ bool ReadEntityRun(DxfConverter &converter, Cursor &c, DxfModel &model, Keep kee
     if (result < 0) return false;
     // A name the model does not hold: skipped with all its groups. The
     // SEQEND that closes vertices or attributes is no entity of its own.
-    if (!c.AtZero("SEQEND")) ++model.skippedEntities;
+    if (!c.AtZero("SEQEND")) ++skipped;
     if (!SkipEntity(c)) return false;
   }
 }
 
 } // namespace
 
-void DxfConverter::ReadEntitiesSection(DxfScanner &scanner, DxfModel &model) {
-  if (scanner.FindSection("ENTITIES") != 0) return;
-  std::int16_t code = -1;
-  std::string_view value;
+bool DxfConverter::StartEntitiesSection(DxfScanner &scanner, std::int16_t &code,
+                                        std::string_view &value) {
+  if (scanner.FindSection("ENTITIES") != 0) return false;
   Cursor c{scanner, code, value};
-  if (!c.Next()) return;
-  if (code != 0 && !SkipEntity(c)) return;
+  if (!c.Next()) return false;
+  return code == 0 || SkipEntity(c);
+}
+
+DxfConverter::RunEnd DxfConverter::ReadEntitiesUpTo(DxfScanner &scanner, std::int16_t &code,
+                                                    std::string_view &value, std::size_t limit,
+                                                    DxfEntityList &out, std::size_t &skipped) {
+  Cursor c{scanner, code, value};
+  bool atLimit = false;
   ReadEntityRun(
-      *this, c, model, [&](DxfEntity &&e) { model.entities.push_back(std::move(e)); },
-      [](std::string_view v) { return DxfStartsWith(v, "ENDSEC"); });
+      *this, c, skipped, [&](DxfEntity &&e) { out.push_back(std::move(e)); },
+      [&](std::string_view v) {
+        atLimit = scanner.GroupStart() >= limit;
+        return atLimit || DxfStartsWith(v, "ENDSEC");
+      });
+  return atLimit ? RunEnd::kLimit : RunEnd::kSectionEnd;
 }
 
 void DxfConverter::ReadBlocksSection(DxfScanner &scanner, DxfModel &model) {
@@ -540,7 +551,8 @@ int DxfConverter::ReadBlock(DxfScanner &scanner, DxfModel &model) {
     if (!c.Next()) return 2;
   }
   const bool ended = ReadEntityRun(
-      *this, c, model, [&](DxfEntity &&e) { block.entities.push_back(std::move(e)); },
+      *this, c, model.skippedEntities,
+      [&](DxfEntity &&e) { block.entities.push_back(std::move(e)); },
       [](std::string_view v) { return DxfStartsWith(v, "ENDBLK") || DxfStartsWith(v, "ENDSEC"); });
   if (!ended) return 2;
   const bool endOfSection = DxfStartsWith(value, "ENDSEC");

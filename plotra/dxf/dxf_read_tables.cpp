@@ -49,6 +49,7 @@ void DxfConverter::ReadFile(DxfScanner &scanner, DxfModel &model) {
   ReadTables(scanner, model);
   ReadBlocksSection(scanner, model);
   ReadEntitiesSection(scanner, model);
+  model.overlongLine = scanner.OverlongLine();
 }
 
 DxfModel ReadDxfModel(std::string_view bytes, DxfConverter &converter) {

@@ -1,36 +1,166 @@
 #include "plotra/dxf/dxf_scanner.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace plotra {
 
-bool DxfScanner::ReadLine(std::string_view &line, bool cutAtNul) {
-  if (pos_ >= end_) return false;
+namespace {
+
+constexpr std::uint64_t Bytes(unsigned char c) {
+  return 0x0101010101010101ull * c;
+}
+
+// The bytes of `w` (little-endian, eight at a time) that are `c`: the high
+// bit of each such byte set. Bytes above the first match may be marked
+// wrongly; the lowest mark is always right.
+inline std::uint64_t Matches(std::uint64_t w, unsigned char c) {
+  const std::uint64_t x = w ^ Bytes(c);
+  return (x - Bytes(1)) & ~x & Bytes(0x80);
+}
+
+// Where the first line feed or NUL from `p` stands, looking no further
+// than `limit`; `limit` when there is none. Lines of a DXF file are short:
+// eight bytes are looked at per step.
+inline const char *FindLineFeedOrNul(const char *p, const char *limit) {
+  while (limit - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (const std::uint64_t m = Matches(w, '\n') | Matches(w, 0); m != 0)
+      return p + (std::countr_zero(m) >> 3);
+    p += 8;
+  }
+  while (p < limit && *p != '\n' && *p != '\0')
+    ++p;
+  return p;
+}
+
+inline bool IsDigit(unsigned char c) {
+  return static_cast<unsigned char>(c - '0') < 10;
+}
+
+} // namespace
+
+// The group as writers write it, read from eight bytes at a time: a code
+// line of three columns ("  0", " 10", "210") ended by CR LF, and a value
+// line of at most fifteen bytes ended by its line feed, without a NUL.
+// Anything else is left to the general reading, which gives the same
+// group for these.
+bool DxfScanner::ReadShortGroup(std::int16_t &code, std::string_view &value) {
+  // Twenty-one bytes are looked at; the rest keeps them inside the data.
+  if (pos_ >= end_ || end_ - pos_ < 24) return false;
+  const char *p = data_.data() + pos_;
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  if (((w >> 24) & 0xFFFF) != 0x0A0D) return false;
+  const auto b0 = static_cast<unsigned char>(w), b1 = static_cast<unsigned char>(w >> 8),
+             b2 = static_cast<unsigned char>(w >> 16);
+  // Blanks before the digits only.
+  if (!IsDigit(b2) || !(IsDigit(b1) ? IsDigit(b0) || b0 == ' ' : b1 == ' ' && b0 == ' '))
+    return false;
+  const int number =
+      (IsDigit(b0) ? (b0 - '0') * 100 : 0) + (IsDigit(b1) ? (b1 - '0') * 10 : 0) + (b2 - '0');
+  const char *v = p + 5;
+  std::uint64_t first, second;
+  std::memcpy(&first, v, 8);
+  std::memcpy(&second, v + 8, 8);
+  std::uint64_t m = Matches(first, '\n') | Matches(first, 0);
+  std::size_t at = 0;
+  if (m == 0) {
+    m = Matches(second, '\n') | Matches(second, 0);
+    if (m == 0) return false;
+    at = 8;
+  }
+  at += std::size_t(std::countr_zero(m) >> 3);
+  if (v[at] != '\n') return false; // a NUL first
+  std::size_t length = at;
+  while (length > 0 && v[length - 1] == '\r')
+    --length;
+  code = std::int16_t(number);
+  value = std::string_view(v, length);
+  pos_ += 5 + at + 1;
+  return true;
+}
+
+DxfScanner::Line DxfScanner::ReadLine(std::string_view &line, bool cutAtNul) {
+  if (pos_ >= end_) return Line::kEnd;
   const char *start = data_.data() + pos_;
   const std::size_t left = end_ - pos_;
-  const void *lf = std::memchr(start, '\n', left);
-  std::size_t length = lf != nullptr ? std::size_t(static_cast<const char *>(lf) - start) : left;
-  pos_ += lf != nullptr ? length + 1 : length;
+  // Only as far as the longest line may reach: an over-long line costs no
+  // more than one that fits.
+  const char *limit = start + std::min(left, kDxfMaxLineBytes + 1);
+  const char *lf = FindLineFeedOrNul(start, limit);
+  const char *nul = nullptr;
+  if (lf < limit && *lf == '\0') {
+    nul = lf;
+    lf = static_cast<const char *>(std::memchr(nul, '\n', std::size_t(limit - nul)));
+    if (lf == nullptr) lf = limit;
+  }
+  if (lf == limit && left > kDxfMaxLineBytes) {
+    overlongLine_ = std::size_t(std::count(data_.data(), start, '\n')) + 1;
+    return Line::kOverlong;
+  }
+  std::size_t length = std::size_t(lf - start);
+  pos_ += lf < limit ? length + 1 : length;
   while (length > 0 && (start[length - 1] == '\r' || start[length - 1] == '\n'))
     --length;
-  if (cutAtNul) {
-    if (const void *nul = std::memchr(start, '\0', length); nul != nullptr)
-      length = std::size_t(static_cast<const char *>(nul) - start);
-  }
+  if (cutAtNul && nul != nullptr && std::size_t(nul - start) < length)
+    length = std::size_t(nul - start);
   line = std::string_view(start, length);
+  return Line::kRead;
+}
+
+// A code line as writers write it: blanks, one to five digits, CR or not,
+// the line feed. Any other code line is read by ReadLine and DxfInt, which
+// give the same code for these.
+bool DxfScanner::ReadPlainCode(std::int16_t &code) {
+  const char *p = data_.data() + pos_;
+  const char *end = data_.data() + std::min(end_, pos_ + kDxfMaxLineBytes);
+  while (p < end && *p == ' ')
+    ++p;
+  int n = 0;
+  const char *digits = p;
+  while (p < end && p - digits < 5 && static_cast<unsigned char>(*p - '0') < 10)
+    n = n * 10 + (*p++ - '0');
+  if (p == digits) return false;
+  if (p < end && *p == '\r') ++p;
+  if (p == end || *p != '\n') return false;
+  pos_ = std::size_t(p + 1 - data_.data());
+  code = std::int16_t(n);
   return true;
 }
 
 int DxfScanner::ReadGroup(std::int16_t &code, std::string_view &value) {
   const std::size_t groupStart = pos_;
-  std::string_view codeLine, valueLine;
-  // A NUL ends the number of a code line anyway.
-  if (!ReadLine(codeLine, false) || !ReadLine(valueLine, true)) {
+  std::int16_t newCode = 0;
+  std::string_view valueLine;
+  if (ReadShortGroup(newCode, valueLine))
+    return TakeGroup(groupStart, newCode, valueLine, code, value);
+  Line read = Line::kRead;
+  if (!ReadPlainCode(newCode)) {
+    // A NUL ends the number of a code line anyway.
+    std::string_view codeLine;
+    read = ReadLine(codeLine, false);
+    newCode = std::int16_t(DxfInt(codeLine));
+  }
+  if (read == Line::kRead) read = ReadLine(valueLine, true);
+  if (read == Line::kOverlong) {
+    // The data ends before the group, for every later read too.
+    end_ = groupStart;
+    pos_ = groupStart;
+  }
+  if (read != Line::kRead) {
     pos_ = groupStart < end_ ? end_ : pos_;
     value = {};
     return 1;
   }
-  const auto newCode = std::int16_t(DxfInt(codeLine));
+  return TakeGroup(groupStart, newCode, valueLine, code, value);
+}
+
+int DxfScanner::TakeGroup(std::size_t groupStart, std::int16_t newCode, std::string_view valueLine,
+                          std::int16_t &code, std::string_view &value) {
   if (newCode == 0 && DxfStartsWith(valueLine, "EOF")) {
     // The end-of-file marker ends the data for every later read.
     end_ = groupStart;
@@ -40,6 +170,7 @@ int DxfScanner::ReadGroup(std::int16_t &code, std::string_view &value) {
   }
   code = newCode;
   value = valueLine;
+  groupStart_ = groupStart;
   return 0;
 }
 

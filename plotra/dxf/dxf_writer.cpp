@@ -12,8 +12,10 @@
 #include "plotra/document/shape_view.h"
 #include "plotra/dxf/dxf_numbers.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <new>
 
 namespace plotra {
@@ -22,42 +24,106 @@ namespace {
 
 // ---- line forms ----
 
+// The file's text, printed in place: one buffer, grown by doubling, that
+// every line form writes into directly.
+class DxfText {
+public:
+  explicit DxfText(std::size_t expected)
+      : bytes_(std::make_unique_for_overwrite<char[]>(expected)), capacity_(expected) {}
+
+  // At least `n` bytes to write at the end; Commit takes what was written.
+  char *Room(std::size_t n) {
+    if (capacity_ - size_ < n) Grow(n);
+    return bytes_.get() + size_;
+  }
+  void Commit(const char *end) { size_ = std::size_t(end - bytes_.get()); }
+  std::string_view View() const { return {bytes_.get(), size_}; }
+
+private:
+  void Grow(std::size_t n) {
+    const std::size_t capacity = std::max(capacity_ * 2, size_ + n);
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    std::memcpy(grown.get(), bytes_.get(), size_);
+    bytes_ = std::move(grown);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> bytes_;
+  std::size_t capacity_;
+  std::size_t size_ = 0;
+};
+
+char *EndLine(char *p) {
+  p[0] = '\r';
+  p[1] = '\n';
+  return p + 2;
+}
+
+// The code lines of the codes a DXF file uses (0 to 1071), both forms:
+// right-aligned in three columns and as plain digits, each with its line
+// end.
+struct CodeLine {
+  char text[8];
+  unsigned char length;
+};
+
+struct CodeLines {
+  static constexpr int kCount = 1072;
+  CodeLine aligned[kCount], plain[kCount];
+  CodeLines() {
+    for (int code = 0; code < kCount; ++code) {
+      char digits[8];
+      const int n = int(WriteDecimal(digits, std::uint64_t(code)) - digits);
+      CodeLine &a = aligned[code];
+      const int pad = n < 3 ? 3 - n : 0;
+      std::memset(a.text, ' ', std::size_t(pad));
+      std::memcpy(a.text + pad, digits, std::size_t(n));
+      a.length = static_cast<unsigned char>(EndLine(a.text + pad + n) - a.text);
+      CodeLine &b = plain[code];
+      std::memcpy(b.text, digits, std::size_t(n));
+      b.length = static_cast<unsigned char>(EndLine(b.text + n) - b.text);
+    }
+  }
+};
+
+const CodeLines &Codes() {
+  static const CodeLines lines;
+  return lines;
+}
+
 class DxfPrinter {
 public:
-  explicit DxfPrinter(std::string &out) : out_(out) {}
+  explicit DxfPrinter(DxfText &out) : out_(out), codes_(Codes()) {}
 
   // A group code right-aligned in three characters ("%3d").
-  void G(int code) { Int(code, 3); }
+  void G(int code) { Code(code, codes_.aligned, 3); }
   // A group code as plain digits.
-  void L(int code) { Int(code, 0); }
+  void L(int code) { Code(code, codes_.plain, 0); }
   // A real with six decimals ("%.6f").
   void R(double v) {
-    char buf[400];
-    const std::size_t n = FormatFixedSix(v, buf, sizeof buf);
-    buf[n] = '\r';
-    buf[n + 1] = '\n';
-    out_.append(buf, n + 2);
+    constexpr std::size_t kLongest = 400; // what "%.6f" may need
+    char *p = out_.Room(kLongest + 2);
+    out_.Commit(EndLine(p + FormatFixedSix(v, p, kLongest)));
   }
   // An integer right-aligned in `width` characters (0: plain digits).
   void Int(long v, int width) {
     char digits[24];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, v);
-    (void)error;
+    char *end = digits;
+    if (v < 0) *end++ = '-';
+    end = WriteDecimal(end,
+                       v < 0 ? 0 - static_cast<unsigned long>(v) : static_cast<unsigned long>(v));
     const int length = int(end - digits);
-    char buf[32];
-    int n = 0;
-    for (int pad = width - length; pad > 0; --pad)
-      buf[n++] = ' ';
-    for (int i = 0; i < length; ++i)
-      buf[n++] = digits[i];
-    buf[n++] = '\r';
-    buf[n++] = '\n';
-    out_.append(buf, std::size_t(n));
+    const int pad = width > length ? width - length : 0;
+    char *p = out_.Room(std::size_t(pad + length + 2));
+    std::memset(p, ' ', std::size_t(pad));
+    std::memcpy(p + pad, digits, std::size_t(length));
+    out_.Commit(EndLine(p + pad + length));
   }
   void I(long v) { Int(v, 0); }
   void S(std::string_view text) {
-    out_ += text;
-    out_ += "\r\n";
+    char *p = out_.Room(text.size() + 2);
+    std::memcpy(p, text.data(), text.size());
+    out_.Commit(EndLine(p + text.size()));
   }
   // WriteDxfGroup: G(code) then the text.
   void Group(int code, std::string_view text) {
@@ -66,7 +132,15 @@ public:
   }
 
 private:
-  std::string &out_;
+  void Code(int code, const CodeLine *lines, int width) {
+    if (code < 0 || code >= CodeLines::kCount) return Int(code, width);
+    char *p = out_.Room(sizeof(CodeLine::text));
+    std::memcpy(p, lines[code].text, sizeof(CodeLine::text));
+    out_.Commit(p + lines[code].length);
+  }
+
+  DxfText &out_;
+  const CodeLines &codes_;
 };
 
 // ---- texts ----
@@ -512,7 +586,7 @@ void WriteLayerTable(DxfPrinter &p, const CadBuf &buf, const ShapeView &view) {
 
 class Writer {
 public:
-  Writer(DxfDrawing d, DxfSaveReport &report, std::string &out)
+  Writer(DxfDrawing d, DxfSaveReport &report, DxfText &out)
       : buf_(d.buffer), view_(d.view), report_(report), p_(out) {}
 
   void Run();
@@ -735,25 +809,31 @@ void CollectGroupMembers(const CGroupShape &group, const std::string &layerName,
   }
 }
 
-std::string EncodeDxf(DxfDrawing drawing, DxfSaveReport *report) {
+namespace {
+
+DxfText EncodeText(DxfDrawing drawing, DxfSaveReport *report) {
   DxfSaveReport local;
-  std::string out;
   // About what a line takes (a LINE is some 200 bytes): the text grows in
   // place instead of being copied as it doubles.
   std::size_t shapes = 0;
   for (std::int32_t i = 1; i < drawing.buffer.LayerCount(); ++i)
     shapes += std::size_t(drawing.buffer.GetLayer(i)->Count());
-  out.reserve(8192 + shapes * 240);
-  Writer(drawing, report != nullptr ? *report : local, out).Run();
-  return out;
+  DxfText text(8192 + shapes * 240);
+  Writer(drawing, report != nullptr ? *report : local, text).Run();
+  return text;
+}
+
+} // namespace
+
+std::string EncodeDxf(DxfDrawing drawing, DxfSaveReport *report) {
+  return std::string(EncodeText(drawing, report).View());
 }
 
 bool SaveDxfFile(const std::string &path, DxfDrawing drawing, DxfSaveReport *report) {
   if (path.empty()) return false;
   try {
-    const std::string bytes = EncodeDxf(drawing, report);
-    return bool(platform::io::ReplaceFile(
-        path, std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size())));
+    const DxfText text = EncodeText(drawing, report);
+    return bool(platform::io::ReplaceFile(path, text.View()));
   } catch (const std::bad_alloc &) {
     return false;
   }

@@ -8,6 +8,7 @@
 #include "plotra/document/shape_view.h"
 #include "plotra/dxf/dxf_import.h"
 #include "plotra/dxf/dxf_writer.h"
+#include "plotra/dxf/tests/dxf_model_text.h"
 
 #include <QGuiApplication>
 
@@ -41,6 +42,16 @@ struct Drawing {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+  // Read in pieces at once, the entities are those of one read.
+  {
+    plotra::DxfConverter one, pieces;
+    one.readThreads = 1;
+    pieces.readThreads = 4;
+    pieces.readPieceBytes = 16;
+    if (plotra::testing::EntitiesText(plotra::ReadDxfModel(bytes, one)) !=
+        plotra::testing::EntitiesText(plotra::ReadDxfModel(bytes, pieces)))
+      __builtin_trap();
+  }
   // Small bounds keep a block bomb within the fuzzer's memory.
   plotra::DxfImportLimits limits;
   limits.maxCopiedShapes = 20000;

@@ -400,6 +400,55 @@ TEST(DxfImport, BoundsWhatNestedInsertsCopy) {
   EXPECT_LE(s.report.shapes, 1000u);
 }
 
+TEST(DxfImport, CountsWhatAnInsertWouldCopyBeforeCopyingAnything) {
+  // Nested blocks, each inserting the one below twice: twenty levels stand
+  // for 2^20 lines. S holds three lines, a copy of four shapes with its
+  // group.
+  const auto nestedBlocks = [](int levels) {
+    std::string out = "0|BLOCK|2|B0|0|LINE|0|ENDBLK|";
+    for (int level = 1; level <= levels; ++level)
+      out += "0|BLOCK|2|B" + std::to_string(level) + "|0|INSERT|2|B" + std::to_string(level - 1) +
+             "|0|INSERT|2|B" + std::to_string(level - 1) + "|0|ENDBLK|";
+    return out;
+  };
+  const std::string nested = nestedBlocks(20);
+  const std::string small = "0|BLOCK|2|S|0|LINE|0|LINE|0|LINE|0|ENDBLK";
+  const auto inserts = [](const char *block, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+      out += std::string("0|INSERT|2|") + block + "|";
+    return out;
+  };
+  struct Case {
+    const char *name;
+    std::string blocks, entities;
+    std::size_t shapes, refused;
+  };
+  const Case cases[] = {
+      {"the nested blocks", nested + small, inserts("B20", 1) + "0|LINE", 1, 1},
+      {"copies up to the bound", small, inserts("S", 250) + "0|LINE", 1001, 0},
+      {"one copy beyond the bound", small, inserts("S", 251) + "0|LINE", 1001, 1},
+      {"copies beside the nested blocks", nested + small,
+       inserts("S", 1) + inserts("B20", 1) + inserts("S", 1) + "0|LINE", 9, 1},
+  };
+  for (const Case &c : cases) {
+    DxfImportLimits limits;
+    limits.maxCopiedShapes = 1000;
+    Loaded d(DxfFile("", c.blocks, c.entities), limits);
+    ASSERT_TRUE(d.ok) << c.name;
+    EXPECT_EQ(d.report.shapes, c.shapes) << c.name;
+    EXPECT_EQ(d.report.refusedInserts, c.refused) << c.name;
+    // Every shape ever made took a number: no more were made than the
+    // drawing holds and the templates of what it copies.
+    EXPECT_LE(std::size_t(d.buf.NextShapeNumber()), c.shapes + 10) << c.name;
+  }
+  // Thirty levels, 2^30 lines, with the import's own bounds.
+  Loaded thirty(DxfFile("", nestedBlocks(30) + small, inserts("B30", 1) + inserts("S", 1)));
+  EXPECT_EQ(thirty.report.shapes, 4u);
+  EXPECT_EQ(thirty.report.refusedInserts, 1u);
+  EXPECT_LE(thirty.buf.NextShapeNumber(), 20);
+}
+
 TEST(DxfImport, LeavesTheDrawingAsItWasWhenTheFileCannotBeRead) {
   TestDrawing d;
   d.buf.AddLayer("Mine");
@@ -444,6 +493,23 @@ TEST(DxfImport, EmptiesTheDrawingForAnyFileItCanRead) {
     EXPECT_EQ(d.report.shapes, 0u);
     EXPECT_GT(d.view.palette.Count(), 0); // the default colours
   }
+}
+
+TEST(DxfImport, StopsReadingAtALineBeyondTheBound) {
+  // A text of a megabyte: what comes before it is drawn, it and what
+  // follows are left out, and the report names its line.
+  const std::string file =
+      EntitiesFile("0|LINE|10|1|11|2|0|TEXT|1|" + std::string(1 << 20, 'x') + "|0|CIRCLE|40|1");
+  Loaded d(file);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.report.overlongLine, 14u);
+  ASSERT_EQ(d.Layer(1).Count(), 1);
+  EXPECT_EQ(d.Shape(1, 0).GetType(), kTypeLine);
+  EXPECT_EQ(d.report.shapes, 1u);
+  // The longest line that is read, with its CR.
+  Loaded whole(EntitiesFile("0|TEXT|1|" + std::string(kDxfMaxLineBytes - 1, 'x')));
+  EXPECT_EQ(whole.report.overlongLine, 0u);
+  EXPECT_EQ(whole.report.shapes, 1u);
 }
 
 TEST(DxfImport, SkipsEntitiesWhoseCoordinatesAreNoNumbers) {

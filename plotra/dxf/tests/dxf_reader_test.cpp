@@ -1,6 +1,7 @@
 // The scanner and the reader: ASCII DXF text into the parse model.
 #include "plotra/dxf/dxf_converter.h"
 
+#include "dxf_model_text.h"
 #include "dxf_test_support.h"
 
 #include <gtest/gtest.h>
@@ -42,15 +43,88 @@ TEST(DxfScanner, ReadsCodesAsAtoiAndKeepsTheBlanksOfValues) {
   EXPECT_EQ(value, "");
 }
 
-TEST(DxfScanner, ReadsAValueLineOfAnyLengthWhole) {
-  const std::string longText(300, 'x');
-  const std::string text = "1\n" + longText + "\n0\nEOF\n";
-  DxfScanner s(text);
+TEST(DxfScanner, ReadsLinesUpToTheBoundWholeAndEndsTheDataAtALongerOne) {
+  const std::string longest(kDxfMaxLineBytes, 'x');
+  const std::string withCr = std::string(kDxfMaxLineBytes - 1, 'y') + "\r";
+  const std::string beyond(kDxfMaxLineBytes + 1, 'z');
+  const std::string section = "0\nSECTION\n2\nENTITIES\n";
+  struct Case {
+    const char *name;
+    std::string text;
+    std::size_t groups;       // of code 1, read before the data ends
+    std::size_t overlongLine; // 0: none
+  };
+  const Case cases[] = {
+      {"lines at the bound",
+       "1\n" + longest + "\n1\n" + withCr + "\n1\n" + longest + "\n" + section, 3, 0},
+      {"a longer value", "1\n" + longest + "\n1\n" + beyond + "\n1\nnext\n" + section, 1, 4},
+      {"a longer code line", "1\na\n" + beyond + "\n" + section, 1, 3},
+      {"a longer last line without its end", "1\na\n1\n" + beyond, 1, 4},
+  };
+  for (const Case &c : cases) {
+    DxfScanner s(c.text);
+    std::int16_t code = 0;
+    std::string_view value;
+    std::size_t groups = 0;
+    while (s.ReadGroup(code, value) == 0 && code == 1) {
+      ++groups;
+      EXPECT_TRUE(value == "a" || value == longest || value == withCr.substr(0, withCr.size() - 1))
+          << c.name;
+    }
+    EXPECT_EQ(groups, c.groups) << c.name;
+    EXPECT_EQ(s.OverlongLine(), c.overlongLine) << c.name;
+    // Nothing after a longer line is ever read, not even by a later
+    // section search.
+    EXPECT_EQ(s.FindSection("ENTITIES"), c.overlongLine == 0 ? 0 : 2) << c.name;
+  }
+}
+
+TEST(DxfScanner, ReadsGroupsInTheWritersColumnsAsAnyOther) {
+  // Groups as writers lay them out are read from a few words at a time;
+  // around the edges of that form they read as every other group does.
+  using namespace std::string_literals;
+  struct Case {
+    const char *name;
+    std::string group;
+    std::int16_t code;
+    std::string value;
+  };
+  const std::string fourteen(14, 'a'), fifteen(15, 'b'), sixteen(16, 'c');
+  const Case cases[] = {
+      {"an entity", "  0\r\nLINE\r\n", 0, "LINE"},
+      {"three digits", "100\r\nAcDbEntity\r\n", 100, "AcDbEntity"},
+      {"leading zeros", "007\r\nx\r\n", 7, "x"},
+      {"an empty value", " 10\r\n\r\n", 10, ""},
+      {"the longest short value", " 10\r\n" + fourteen + "\r\n", 10, fourteen},
+      {"one byte more", " 10\r\n" + fifteen + "\r\n", 10, fifteen},
+      {"a value ended by LF only", " 10\r\n" + sixteen + "\n", 10, sixteen},
+      {"a NUL in the value", "  8\r\nab\0cd\r\n"s, 8, "ab"},
+      {"a NUL at the start of the value", "  8\r\n\0\r\n"s, 8, ""},
+      {"carriage returns", "  8\r\nab\r\r\n", 8, "ab"},
+      {"a blank after the digit", " 1 \r\nx\r\n", 1, "x"},
+      {"a blank between digits", "1 0\r\nx\r\n", 1, "x"},
+      {"a sign", " -1\r\nx\r\n", -1, "x"},
+      {"a NUL in the code line", " 1\0\r\nx\r\n"s, 1, "x"},
+  };
+  const std::string next = "  0\r\nENDSEC\r\n  0\r\nENDSEC\r\n";
+  for (const Case &c : cases) {
+    const std::string text = c.group + next;
+    DxfScanner s(text);
+    std::int16_t code = -1;
+    std::string_view value;
+    ASSERT_EQ(s.ReadGroup(code, value), 0) << c.name;
+    EXPECT_EQ(code, c.code) << c.name;
+    EXPECT_EQ(value, c.value) << c.name;
+    ASSERT_EQ(s.ReadGroup(code, value), 0) << c.name;
+    EXPECT_EQ(value, "ENDSEC") << c.name;
+  }
+  // The end-of-file marker read in that form still ends the data.
+  const std::string ended = "  0\r\nEOF\r\n" + next;
+  DxfScanner s(ended);
   std::int16_t code = 0;
   std::string_view value;
-  ASSERT_EQ(s.ReadGroup(code, value), 0);
-  EXPECT_EQ(value, longText);
-  EXPECT_EQ(s.ReadGroup(code, value), 1); // the end-of-file marker
+  EXPECT_EQ(s.ReadGroup(code, value), 1);
+  EXPECT_EQ(s.ReadGroup(code, value), 1);
 }
 
 TEST(DxfScanner, StopsAtTheEndOfFileMarker) {
@@ -314,6 +388,69 @@ TEST(DxfReader, ReadsEveryVersionAlike) {
     converter.ReadEntitiesSection(s, m);
     ASSERT_EQ(m.entities.size(), 1u) << version;
     EXPECT_EQ(m.header.acadVersion, version);
+  }
+}
+
+TEST(DxfReader, ReadsTheEntitiesSectionInPiecesAsInOneRead) {
+  // Every kind of entity and the groups that end them, some malformed: a
+  // code line "LINEX" after a value "0" looks like an entity's start to
+  // the search for pieces, but is no entity's start in the file.
+  std::string entities;
+  for (int i = 0; i < 60; ++i) {
+    const std::string n = std::to_string(i);
+    entities += "0|LINE|8|L" + n + "|10|" + n + "|21|-" + n + ".5|0|POINT|10|" + n +
+                "|0|CIRCLE|40|" + n + "|0|ARC|10|" + n + "|230|-1|0|TRACE|13|" + n +
+                "|0|SOLID|12|1|0|TEXT|1|t" + n +
+                "|72|1|0|DIMENSION|2|D|0|3DFACE|10|1|"
+                "0|INSERT|2|B|66|1|0|ATTRIB|1|a" +
+                n + "|0|ATTRIB|1|b|70|1|0|SEQEND|8|S" + n +
+                "|"
+                "0|POLYLINE|70|1|40|2|0|VERTEX|10|" +
+                n +
+                "|0|VERTEX|42|1|0|SEQEND|"
+                "0|POLYLINE|0|VERTEX|10|1|0|LINE|10|" +
+                n +
+                "|0|VERTEX|10|9|0|SEQEND|"
+                "0|ATTDEF|3|p|1|v|";
+    if (i % 7 == 3) entities += "0|POINT|8|0|LINEX|10|20|0|";
+    if (i % 11 == 5) entities += "0|LINE|8|0|\n0\nTEXT\n|10|1|";
+  }
+  entities.pop_back();
+  // Half of the places that look like an entity's start are none, and the
+  // read falls in and out of step with the lines.
+  std::string misleading;
+  for (int i = 0; i < 400; ++i)
+    misleading += "0|POINT|8|0|LINEX|10|" + std::to_string(i) + "|";
+  misleading.pop_back();
+  const std::string body = EntitiesFile(entities);
+  const std::string head = body.substr(0, body.size() / 2);
+  const std::string tail = body.substr(body.size() / 2);
+  // Where the whole file is cut off or its section ends early.
+  const struct {
+    const char *name;
+    std::string text;
+  } cases[] = {
+      {"the whole section", body},
+      {"an ENDSEC half way", head + Groups("0|ENDSEC|0|LINE|10|1") + tail},
+      {"an EOF half way", head + Groups("0|EOF|0|LINE|10|1") + tail},
+      {"a line beyond the bound half way",
+       head + Groups("0|TEXT|1|" + std::string(kDxfMaxLineBytes + 1, 'x')) + tail},
+      {"the data cut inside an entity", head + "0\r\nLINE\r\n10"},
+      {"code lines that are no numbers throughout", EntitiesFile(misleading)},
+  };
+  for (const auto &c : cases) {
+    DxfConverter whole;
+    whole.readThreads = 1;
+    const DxfModel one = ReadDxfModel(c.text, whole);
+    ASSERT_GT(one.entities.size(), 50u) << c.name;
+    for (const std::size_t pieceBytes : {std::size_t(64), std::size_t(1000), std::size_t(4096)}) {
+      DxfConverter pieces;
+      pieces.readThreads = 4;
+      pieces.readPieceBytes = pieceBytes;
+      const DxfModel many = ReadDxfModel(c.text, pieces);
+      EXPECT_EQ(testing::EntitiesText(many), testing::EntitiesText(one))
+          << c.name << ", pieces of " << pieceBytes << " bytes";
+    }
   }
 }
 

@@ -23,6 +23,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -154,6 +155,21 @@ TEST(DxfWriter, WritesRealsAsPrintfWritesThemWithSixDecimals) {
   for (int i = 0; i < 200000; ++i) {
     const double v = i % 2 == 0 ? uniform(rng) : double(millionths(rng)) / 1e6 + 5e-7;
     ASSERT_EQ(ours(v), reference(v)) << std::hexfloat << v;
+  }
+}
+
+TEST(DxfWriter, WritesIntegersWithTheDigitsToCharsGives) {
+  // Every count of digits, with the numbers on either side of each power
+  // of ten.
+  std::vector<std::uint64_t> values = {0, std::numeric_limits<std::uint64_t>::max()};
+  for (std::uint64_t p = 1; p <= std::numeric_limits<std::uint64_t>::max() / 10; p *= 10)
+    for (const std::uint64_t v : {p - 1, p, p + 1, p * 10 - 1})
+      values.push_back(v);
+  for (const std::uint64_t v : values) {
+    char ours[24], reference[24];
+    char *end = WriteDecimal(ours, v);
+    const auto [referenceEnd, error] = std::to_chars(reference, reference + sizeof reference, v);
+    ASSERT_EQ(std::string(ours, end), std::string(reference, referenceEnd)) << v;
   }
 }
 

@@ -1,0 +1,146 @@
+// Hostile DXF files, generated here: a TEXT whose value is one line of
+// 50 MB, and thirty nested blocks each inserting the one below it twice
+// (2^30 copies of a LINE). Each is loaded from its file as DXFLoad loads
+// it; the time is the benchmark's (bytes_per_second: the file's bytes),
+// and the counters give the peak memory the load added (peak_MB, the
+// process's high-water mark reset before each load) and what the drawing
+// holds afterwards. A load that gives a drawing
+// other than the sound answer is reported as an error.
+#include "bench/support/offscreen_application.h"
+#include "bench/support/viewed_drawing.h"
+#include "bench_folder.h"
+#include "plotra/document/cad_buf.h"
+#include "plotra/dxf/dxf_import.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace plotra;
+
+struct Drawing : bench_support::ViewedDrawing {
+  DxfDrawing Target() { return {buf, view}; }
+};
+
+std::string WriteFile(const std::string &name, const std::string &text) {
+  const std::string path = dxf_bench::Folder() + "/" + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// A line before the long text, so the answer shows that what came before
+// it is kept.
+const std::string &LongValueFile() {
+  static const std::string path = [] {
+    std::string text = "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nLINE\r\n10\r\n1\r\n11\r\n2\r\n"
+                       "0\r\nTEXT\r\n10\r\n0\r\n40\r\n1\r\n1\r\n";
+    text.append(std::size_t(50) << 20, 'x');
+    text += "\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    return WriteFile("long_value.dxf", text);
+  }();
+  return path;
+}
+
+constexpr int kLevels = 30;
+
+const std::string &NestedBlocksFile() {
+  static const std::string path = [] {
+    std::string text = "0\r\nSECTION\r\n2\r\nBLOCKS\r\n0\r\nBLOCK\r\n2\r\nB0\r\n"
+                       "0\r\nLINE\r\n10\r\n0\r\n20\r\n0\r\n11\r\n1\r\n21\r\n1\r\n0\r\nENDBLK\r\n";
+    for (int level = 1; level <= kLevels; ++level) {
+      text += "0\r\nBLOCK\r\n2\r\nB" + std::to_string(level) + "\r\n";
+      for (int copy = 0; copy < 2; ++copy)
+        text += "0\r\nINSERT\r\n2\r\nB" + std::to_string(level - 1) + "\r\n10\r\n" +
+                std::to_string(copy) + "\r\n";
+      text += "0\r\nENDBLK\r\n";
+    }
+    text += "0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nINSERT\r\n2\r\nB" +
+            std::to_string(kLevels) + "\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    return WriteFile("nested_blocks.dxf", text);
+  }();
+  return path;
+}
+
+// A figure of the process's memory in kB ("VmHWM", the resident
+// high-water mark, or "VmRSS"), and the reset of the high-water mark.
+long StatusKb(const char *field) {
+  std::FILE *f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  const std::string prefix = std::string(field) + ":";
+  long kb = -1;
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::string_view(line).starts_with(prefix)) kb = std::atol(line + prefix.size());
+  std::fclose(f);
+  return kb;
+}
+
+void ResetHighWater() {
+  if (std::FILE *f = std::fopen("/proc/self/clear_refs", "w"); f != nullptr) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+
+// Loads `path` once per iteration; `isSound` judges the drawing and report.
+template <typename Sound>
+void LoadHostile(benchmark::State &state, const std::string &path, Sound isSound) {
+  bench_support::OffscreenApplication();
+  double peakMb = 0;
+  DxfImportReport report;
+  std::size_t layerShapes = 0;
+  bool sound = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto d = std::make_unique<Drawing>();
+    ResetHighWater();
+    const long before = StatusKb("VmRSS");
+    state.ResumeTiming();
+    const bool loaded = LoadDxfFile(path, d->Target(), {}, &report);
+    state.PauseTiming();
+    peakMb = std::max(peakMb, double(StatusKb("VmHWM") - before) / 1024);
+    layerShapes = 0;
+    for (std::int32_t i = 1; i < d->buf.LayerCount(); ++i)
+      layerShapes += std::size_t(d->buf.GetLayer(i)->Count());
+    sound = sound && loaded && isSound(report, layerShapes);
+    d.reset();
+    state.ResumeTiming();
+  }
+  if (!sound) state.SkipWithError("the drawing is not the answer");
+  // The rate asked of a reader of hostile files: bytes of the file a second.
+  state.SetBytesProcessed(std::int64_t(state.iterations()) *
+                          std::int64_t(std::filesystem::file_size(path)));
+  state.counters["peak_MB"] = peakMb;
+  state.counters["file_MB"] = double(std::filesystem::file_size(path)) / (1 << 20);
+  state.counters["shapes"] = double(report.shapes);
+  state.counters["refused_inserts"] = double(report.refusedInserts);
+  state.counters["overlong_line"] = double(report.overlongLine);
+}
+
+// The line before the text is kept; the text's line ends the data.
+void BM_HostileLongValue(benchmark::State &state) {
+  LoadHostile(state, LongValueFile(), [](const DxfImportReport &r, std::size_t shapes) {
+    return r.overlongLine == 18 && r.shapes == 1 && shapes == 1;
+  });
+}
+BENCHMARK(BM_HostileLongValue)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The INSERT that would make 2^30 copies is refused before anything is
+// copied: the drawing holds nothing.
+void BM_HostileNestedBlocks(benchmark::State &state) {
+  LoadHostile(state, NestedBlocksFile(), [](const DxfImportReport &r, std::size_t shapes) {
+    return r.refusedInserts >= 1 && shapes == 0;
+  });
+}
+BENCHMARK(BM_HostileNestedBlocks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -4,6 +4,7 @@
 // decodes whatever is accepted, as drawing it would. bytes_per_second is
 // the file's size over the time; peak_rss_MB is the process's peak so far
 // (run one case alone, with --benchmark_filter, to read it for that case).
+#include "cursor_file_builder.h"
 #include "plotra/picture/bmp_file.h"
 #include "plotra/picture/byte_order.h"
 #include "plotra/picture/cursor_file.h"
@@ -142,39 +143,9 @@ void BM_RealRle8Picture(benchmark::State &state) {
 }
 BENCHMARK(BM_RealRle8Picture)->Unit(benchmark::kMillisecond);
 
-std::uint32_t Crc32(const std::uint8_t *data, std::size_t n) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < n; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k)
-      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-void AppendChunk(std::vector<std::uint8_t> &b, const char *type,
-                 const std::vector<std::uint8_t> &data) {
-  const std::uint32_t n = std::uint32_t(data.size());
-  b.insert(b.end(),
-           {std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)});
-  const std::size_t start = b.size();
-  b.insert(b.end(), type, type + 4);
-  b.insert(b.end(), data.begin(), data.end());
-  const std::uint32_t crc = Crc32(b.data() + start, b.size() - start);
-  b.insert(b.end(), {std::uint8_t(crc >> 24), std::uint8_t(crc >> 16), std::uint8_t(crc >> 8),
-                     std::uint8_t(crc)});
-}
-
 // A cursor file of 100 bytes whose PNG image claims 8000 x 8000 pixels.
 void BM_CursorPngClaiming8000Square(benchmark::State &state) {
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  AppendChunk(png, "IHDR", {0, 0, 0x1F, 0x40, 0, 0, 0x1F, 0x40, 8, 6, 0, 0, 0});
-  AppendChunk(png, "IDAT", {0x78, 0x9C, 0x03, 0x00});
-  AppendChunk(png, "IEND", {});
-  std::vector<std::uint8_t> file = {0, 0, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  bytes::PutU32(file, std::uint32_t(png.size()));
-  bytes::PutU32(file, 22);
-  file.insert(file.end(), png.begin(), png.end());
+  const std::vector<std::uint8_t> file = testing::CursorOf(testing::PngClaiming(8000, 8000));
   for (auto _ : state)
     benchmark::DoNotOptimize(ParseCursorFile(file).has_value());
   Report(state, file.size());

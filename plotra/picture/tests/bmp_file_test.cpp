@@ -1,5 +1,6 @@
 // BMP files: the layout we write, files Pillow writes read back to Pillow's
 // pixels, the stream form of the drawing file, and files whose headers lie.
+#include "bitmap_header_builder.h"
 #include "plotra/picture/bmp_file.h"
 #include "plotra/picture/byte_order.h"
 #include "plotra/picture/dib_image.h"
@@ -20,6 +21,7 @@ namespace plotra {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Header;
 
 std::uint32_t U32At(const std::vector<std::uint8_t> &b, std::size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
@@ -150,44 +152,34 @@ std::vector<std::uint8_t> FileClaiming(const BitmapInfoHeader &h, std::size_t co
   return f;
 }
 
-BitmapInfoHeader Claim(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
-                       std::uint32_t compression = BI_RGB) {
-  BitmapInfoHeader h;
-  h.width = width;
-  h.height = height;
-  h.bitCount = bitCount;
-  h.compression = compression;
-  return h;
-}
-
 // Small files whose headers claim far more than they hold: each is refused
 // from its headers by every form of the reader, with the reason.
 TEST(BmpFile, RefusesHostileFilesWithTheReason) {
-  BitmapInfoHeader colours = Claim(4, 4, 8);
+  BitmapInfoHeader colours = Header(4, 4, 8);
   colours.clrUsed = 0x80000000u;
-  BitmapInfoHeader rle = Claim(16384, 16384, 8, BI_RLE8);
+  BitmapInfoHeader rle = Header(16384, 16384, 8, BI_RLE8);
   rle.sizeImage = 4;
-  BitmapInfoHeader rleLong = Claim(4, 4, 8, BI_RLE8);
+  BitmapInfoHeader rleLong = Header(4, 4, 8, BI_RLE8);
   rleLong.sizeImage = 0xFFFFFFF0u;
-  BitmapInfoHeader v5 = Claim(1, 1, 24);
+  BitmapInfoHeader v5 = Header(1, 1, 24);
   v5.size = 108;
   const struct {
     const char *name;
     std::vector<std::uint8_t> file;
     const char *reason;
   } cases[] = {
-      {"a 65535 x 65535 picture", FileClaiming(Claim(65535, 65535, 24), 0, 64),
+      {"a 65535 x 65535 picture", FileClaiming(Header(65535, 65535, 24), 0, 64),
        "65535 x 65535 pixels are more than the 268435456"},
       {"2^31 palette entries", FileClaiming(colours, 256, 64), "colour count 2147483648"},
       {"RLE8 of 16384 x 16384 in 4 bytes", FileClaiming(rle, 256, 4),
        "16384 x 16384 pixels are more than 4 bytes of run-length data can hold"},
       {"RLE data of 4 GiB", FileClaiming(rleLong, 256, 16),
        "the pixel data ends at byte 4294968358"},
-      {"pixel rows of 192 MiB", FileClaiming(Claim(8192, 8192, 24), 0, 64),
+      {"pixel rows of 192 MiB", FileClaiming(Header(8192, 8192, 24), 0, 64),
        "the pixel data ends at byte 201326646"},
-      {"pixel data offset near 4 GiB", FileClaiming(Claim(4, 4, 24), 0, 64, 0xFFFFFFF0u),
+      {"pixel data offset near 4 GiB", FileClaiming(Header(4, 4, 24), 0, 64, 0xFFFFFFF0u),
        "the pixel data ends at byte 4294967328"},
-      {"pixel data offset in the header", FileClaiming(Claim(1, 1, 24), 0, 64, 20),
+      {"pixel data offset in the header", FileClaiming(Header(1, 1, 24), 0, 64, 20),
        "the pixel data offset 20 lies in the headers"},
       {"a header of an unread kind", FileClaiming(v5, 0, 64), "unknown bitmap header size 108"},
   };
@@ -252,7 +244,7 @@ TEST(BmpFile, ReadsAStreamNoFurtherThanItsPicture) {
   EXPECT_EQ(back->Packed(), dib->Packed());
   EXPECT_LE(endless.Served(), 8192u);
 
-  CountingStream claiming(FileClaiming(Claim(8192, 8192, 24), 0, 0), 100000);
+  CountingStream claiming(FileClaiming(Header(8192, 8192, 24), 0, 0), 100000);
   std::istream claimIn(&claiming);
   std::string why;
   EXPECT_FALSE(ReadBmpFileToDib(claimIn, false, &why));

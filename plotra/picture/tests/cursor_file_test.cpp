@@ -12,6 +12,8 @@
 namespace plotra {
 namespace {
 
+using testing::CursorOf;
+using testing::PngClaiming;
 using testing::SmallCursor;
 
 TEST(CursorFile, ReadsHotspotImageAndMask) {
@@ -55,62 +57,12 @@ TEST(CursorFile, RefusesMalformedFiles) {
   EXPECT_FALSE(ParseCursorFile({}).has_value());
 }
 
-// A cursor file of one image, whatever its bytes, with the hotspot at (0, 0).
-std::vector<std::uint8_t> CursorOf(const std::vector<std::uint8_t> &image) {
-  std::vector<std::uint8_t> b;
-  testing::Put16(b, 0);
-  testing::Put16(b, 2);
-  testing::Put16(b, 1);
-  b.insert(b.end(), {0, 0, 0, 0});
-  testing::Put32(b, 0); // hotspot
-  testing::Put32(b, std::uint32_t(image.size()));
-  testing::Put32(b, 6 + 16);
-  b.insert(b.end(), image.begin(), image.end());
-  return b;
-}
-
 std::vector<std::uint8_t> Png(const QImage &image) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   EXPECT_TRUE(image.save(&buffer, "PNG"));
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-}
-
-std::uint32_t Crc32(const std::uint8_t *data, std::size_t n) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < n; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k)
-      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-void AppendChunk(std::vector<std::uint8_t> &b, const char *type,
-                 std::initializer_list<std::uint8_t> data) {
-  testing::Put32(b, 0); // the length, big-endian
-  const std::uint32_t n = std::uint32_t(data.size());
-  b[b.size() - 4] = std::uint8_t(n >> 24), b[b.size() - 3] = std::uint8_t(n >> 16);
-  b[b.size() - 2] = std::uint8_t(n >> 8), b[b.size() - 1] = std::uint8_t(n);
-  const std::size_t start = b.size();
-  b.insert(b.end(), type, type + 4);
-  b.insert(b.end(), data);
-  const std::uint32_t crc = Crc32(b.data() + start, b.size() - start);
-  b.insert(b.end(), {std::uint8_t(crc >> 24), std::uint8_t(crc >> 16), std::uint8_t(crc >> 8),
-                     std::uint8_t(crc)});
-}
-
-// A PNG file whose header claims a picture of `width` x `height` (at most
-// 65535 each) and whose data holds next to nothing.
-std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height) {
-  std::vector<std::uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  AppendChunk(b, "IHDR",
-              {0, 0, std::uint8_t(width >> 8), std::uint8_t(width), 0, 0, std::uint8_t(height >> 8),
-               std::uint8_t(height), 8, 6, 0, 0, 0}); // 8-bit RGBA
-  AppendChunk(b, "IDAT", {0x78, 0x9C, 0x03, 0x00});
-  AppendChunk(b, "IEND", {});
-  return b;
 }
 
 TEST(CursorFile, ReadsPngImages) {

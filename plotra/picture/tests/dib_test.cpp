@@ -1,6 +1,7 @@
 // Packed DIBs: which headers are taken and which are refused as lies, the
 // accessors, decoding of every depth, palettes, DIB sections and drawing
 // onto a device context.
+#include "bitmap_header_builder.h"
 #include "platform/gdi/qt/painter_device_context.h"
 #include "plotra/picture/dib.h"
 #include "plotra/picture/dib_image.h"
@@ -19,15 +20,7 @@ namespace {
 
 namespace gdi = platform::gdi;
 
-BitmapInfoHeader Header(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
-                        std::uint32_t compression = BI_RGB) {
-  BitmapInfoHeader h;
-  h.width = width;
-  h.height = height;
-  h.bitCount = bitCount;
-  h.compression = compression;
-  return h;
-}
+using testing::Header;
 
 // Packed bytes exactly as given: a header, `colors` table entries of 4
 // bytes and `bitBytes` bytes of pixel data.

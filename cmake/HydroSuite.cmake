@@ -93,21 +93,28 @@ function(hs_add_test name)
   endif()
 endfunction()
 
-# hs_add_fuzzer(name SOURCE file LIBS ... CORPUS dir...)
+# hs_add_fuzzer(name SOURCE file LIBS ... CORPUS dir... [DICT file])
 # A libFuzzer target. In the fuzz build, a CTest test runs it once over every
-# seed corpus folder that exists.
+# seed corpus folder that exists. DICT names its dictionary (libFuzzer's
+# -dict= file of the format's magic values, kept beside the target's
+# source): the corpus run loads it too, so a dictionary libFuzzer cannot
+# parse fails the run.
 function(hs_add_fuzzer name)
   if(NOT HS_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "SOURCE" "LIBS;CORPUS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE;DICT" "LIBS;CORPUS" ${ARGN})
   add_executable(${name} ${ARG_SOURCE})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   add_dependencies(fuzzers ${name})
+  set(dict_option)
+  if(ARG_DICT)
+    set(dict_option "-DDICT=${ARG_DICT}")
+  endif()
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}> "-DCORPUS=${ARG_CORPUS}"
-            -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzzCorpus.cmake)
+            ${dict_option} -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzzCorpus.cmake)
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 900
     ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()

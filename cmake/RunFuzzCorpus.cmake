@@ -1,6 +1,15 @@
 # Runs one libFuzzer binary over each of its seed corpus folders (no
-# mutation). A folder that is absent is named and skipped; under CI (the CI
-# variable set) it fails the run, so a missing install step cannot hide.
+# mutation), with its dictionary (DICT) when it has one. A folder that is
+# absent is named and skipped; under CI (the CI variable set) it fails the
+# run, so a missing install step cannot hide. A dictionary that is named
+# must be there.
+set(options)
+if(DEFINED DICT)
+  if(NOT EXISTS "${DICT}")
+    message(FATAL_ERROR "dictionary ${DICT} is missing")
+  endif()
+  list(APPEND options "-dict=${DICT}")
+endif()
 set(ran 0)
 foreach(dir IN LISTS CORPUS)
   if(NOT IS_DIRECTORY "${dir}")
@@ -11,7 +20,7 @@ foreach(dir IN LISTS CORPUS)
     message(STATUS "corpus ${dir} is absent: skipped")
     continue()
   endif()
-  execute_process(COMMAND "${FUZZER}" -runs=0 "${dir}" RESULT_VARIABLE rc)
+  execute_process(COMMAND "${FUZZER}" -runs=0 ${options} "${dir}" RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${FUZZER} failed on corpus ${dir}")
   endif()

@@ -2,6 +2,7 @@
 // keys, cursors, snapping, selection and copy modes, line-head sizes) and
 // the size of its device rectangle.
 
+#include "platform/log/log.h"
 #include "plotra/control/member_binding.h"
 #include "plotra/control/member_conventions.h"
 #include "plotra/control/plotra_control.h"
@@ -102,7 +103,11 @@ HRESULT CPlotra::PutViewMenuMode(SHORT value) {
 
 HRESULT CPlotra::DoViewMouseIconAdd(std::u16string_view fileName, SHORT &result) {
   CursorTable &cursors = View().cursors;
-  const std::int32_t index = cursors.AddUserCursor(HostFileName(fileName));
+  const std::string path = HostFileName(fileName);
+  std::string why;
+  const std::int32_t index = cursors.AddUserCursor(path, &why);
+  // The host only learns -1; the reason goes to the failure log.
+  if (index < 0) platform::log::Event("plotra", "cursor file \"" + path + "\": " + why);
   result = index < 0 ? SHORT(-1) : cursors.PublicCursorId(index);
   return S_OK;
 }

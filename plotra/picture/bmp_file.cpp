@@ -1,6 +1,8 @@
 #include "plotra/picture/bmp_file.h"
 
 #include "plotra/picture/byte_order.h"
+#include "plotra/picture/read_up_to.h"
+#include "plotra/picture/refusal.h"
 
 #include <algorithm>
 #include <limits>
@@ -9,48 +11,83 @@ namespace plotra {
 namespace {
 
 constexpr std::uint16_t kBmpType = 0x4D42; // "BM"
-constexpr std::size_t kReadChunk = 64 * 1024;
+// The file header, the larger bitmap header and a full colour table: the
+// bytes that say how many more a file holds.
+constexpr std::size_t kMaxHeadBytes = kBmpFileHeaderSize + kInfoHeaderSize + 256 * 4;
 
-// Reads up to `limit` bytes, growing the buffer only as bytes arrive, so
-// that a length field that lies cannot make us reserve memory for it.
-std::vector<std::uint8_t> ReadUpTo(std::istream &in, std::uint64_t limit) {
-  std::vector<std::uint8_t> data;
-  while (data.size() < limit && in) {
-    const std::size_t chunk = std::size_t(std::min<std::uint64_t>(kReadChunk, limit - data.size()));
-    const std::size_t old = data.size();
-    data.resize(old + chunk);
-    in.read(reinterpret_cast<char *>(data.data() + old), std::streamsize(chunk));
-    data.resize(old + std::size_t(in.gcount()));
-  }
-  return data;
+// Skips `count` bytes; false when the stream ends first.
+bool Skip(std::istream &in, std::uint64_t count) {
+  in.ignore(std::streamsize(count));
+  return std::uint64_t(in.gcount()) == count;
+}
+
+// Where the parts of a file lie, from its first bytes: the DIB's headers
+// and colour table after the file header, and the pixel data from its
+// offset to its end, which must lie within `available` bytes. Nothing when
+// the headers refuse or lie.
+struct BmpExtent {
+  std::uint32_t headers = 0;
+  std::uint32_t bitsAt = 0;
+  std::uint64_t end = 0;
+};
+
+std::optional<BmpExtent> ReadBmpExtent(std::span<const std::uint8_t> head, std::uint64_t available,
+                                       std::string *error) {
+  if (head.size() < kBmpFileHeaderSize) return Refuse(error, "the file header is cut short");
+  if (bytes::U16(head, 0) != kBmpType) return Refuse(error, "not a BMP file (no \"BM\" type)");
+  const std::optional<DibLayout> layout = CheckDibHeader(head.subspan(kBmpFileHeaderSize), error);
+  if (!layout) return std::nullopt;
+  const BmpExtent extent{layout->bitsOffset, bytes::U32(head, 10),
+                         std::uint64_t(bytes::U32(head, 10)) + layout->imageSize};
+  if (extent.bitsAt < std::uint64_t(kBmpFileHeaderSize) + extent.headers)
+    return Refuse(error, "the pixel data offset " + std::to_string(extent.bitsAt) +
+                             " lies in the headers");
+  if (extent.end > available)
+    return Refuse(error, "the pixel data ends at byte " + std::to_string(extent.end) +
+                             ", beyond the file's " + std::to_string(available) + " bytes");
+  return extent;
 }
 
 } // namespace
 
-DibPtr ReadBmpFileImage(std::span<const std::uint8_t> file) {
-  if (file.size() < kBmpFileHeaderSize || bytes::U16(file, 0) != kBmpType) return nullptr;
-  const std::uint32_t bitsOffset = bytes::U32(file, 10);
-  const std::span<const std::uint8_t> packed = file.subspan(kBmpFileHeaderSize);
-  const std::optional<DibLayout> layout = CheckDibLayout(packed);
-  if (!layout) return nullptr;
-  const std::uint64_t packedBitsAt = std::uint64_t(kBmpFileHeaderSize) + layout->bitsOffset;
-  if (bitsOffset < packedBitsAt || bitsOffset > file.size()) return nullptr;
-  std::vector<std::uint8_t> dib(packed.begin(), packed.begin() + layout->bitsOffset);
-  dib.insert(dib.end(), file.begin() + bitsOffset, file.end());
+DibPtr ReadBmpFileImage(std::span<const std::uint8_t> file, std::string *error) {
+  const std::optional<BmpExtent> extent = ReadBmpExtent(file, file.size(), error);
+  if (!extent) return nullptr;
+  // Headers and colour table, then the pixels without any gap before them,
+  // so that the DIB stays packed.
+  const auto headersAt = file.begin() + kBmpFileHeaderSize;
+  std::vector<std::uint8_t> dib;
+  dib.reserve(extent->headers + std::size_t(extent->end - extent->bitsAt));
+  dib.insert(dib.end(), headersAt, headersAt + extent->headers);
+  dib.insert(dib.end(), file.begin() + extent->bitsAt, file.begin() + std::ptrdiff_t(extent->end));
   return Dib::FromPacked(std::move(dib));
 }
 
-DibPtr ReadBmpFileToDib(std::istream &in, bool hasLengthPrefix) {
+DibPtr ReadBmpFileToDib(std::istream &in, bool hasLengthPrefix, std::string *error) {
   std::uint64_t length = std::numeric_limits<std::uint64_t>::max();
+  std::vector<std::uint8_t> file;
   if (hasLengthPrefix) {
-    const std::vector<std::uint8_t> prefix = ReadUpTo(in, 4);
-    if (prefix.size() != 4) return nullptr;
-    length = bytes::U32(prefix, 0);
-    if (length < kBmpFileHeaderSize) return nullptr;
+    ReadUpTo(in, 4, file);
+    if (file.size() != 4) {
+      Refuse(error, "the picture's length is cut short");
+      return nullptr;
+    }
+    length = bytes::U32(file, 0);
+    file.clear();
   }
-  const std::vector<std::uint8_t> file = ReadUpTo(in, length);
-  if (hasLengthPrefix && file.size() != length) return nullptr;
-  return ReadBmpFileImage(file);
+  // The headers first: they say how many bytes the picture takes, and no
+  // more are read (or kept) than are there.
+  ReadUpTo(in, std::min<std::uint64_t>(length, kMaxHeadBytes), file);
+  const std::optional<BmpExtent> extent = ReadBmpExtent(file, length, error);
+  if (!extent) return nullptr;
+  if (extent->end > file.size()) ReadUpTo(in, extent->end - file.size(), file);
+  // The stream form stands right after its length; a whole file is read no
+  // further than its picture.
+  if (hasLengthPrefix && file.size() >= extent->end && !Skip(in, length - file.size())) {
+    Refuse(error, "the picture ends before its length of " + std::to_string(length) + " bytes");
+    return nullptr;
+  }
+  return ReadBmpFileImage(file, error);
 }
 
 std::optional<std::vector<std::uint8_t>> DibToBmpFileImage(const Dib &dib) {

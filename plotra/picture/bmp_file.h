@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace plotra {
@@ -17,15 +18,18 @@ namespace plotra {
 // Reads a BMP file from a stream. With `hasLengthPrefix` a u32 length is
 // read first and exactly that many bytes make the file (the stream then
 // stands right after it); otherwise the file runs to the end of the stream.
-// Null when the bytes are short, the type is not "BM", or the header lies
-// (see ReadBmpFileImage).
-DibPtr ReadBmpFileToDib(std::istream &in, bool hasLengthPrefix);
+// The headers are read first, and no more bytes are read than the picture
+// they describe takes, so a header that lies costs no more than the bytes
+// really there. Null when the bytes are short, the type is not "BM", or the
+// header lies (see ReadBmpFileImage); `error` then says why.
+DibPtr ReadBmpFileToDib(std::istream &in, bool hasLengthPrefix, std::string *error = nullptr);
 
 // The same for a whole file image in memory. Null unless it starts with
-// "BM", holds a consistent DIB (CheckDibLayout) and its pixel-data offset
-// lies between the end of the colour table and the end of the file; a gap
-// before the pixel data is dropped so the DIB stays packed.
-DibPtr ReadBmpFileImage(std::span<const std::uint8_t> file);
+// "BM", holds a consistent DIB (CheckDibLayout) and its pixel data lies
+// between the end of the colour table and the end of the file; a gap
+// before the pixel data, and bytes after it, are dropped so the DIB stays
+// packed.
+DibPtr ReadBmpFileImage(std::span<const std::uint8_t> file, std::string *error = nullptr);
 
 // The BMP file image of a DIB with an info header; nothing for a DIB with
 // a core header. The header's image size is filled in for uncompressed

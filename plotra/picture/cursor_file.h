@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace plotra {
 
@@ -19,8 +20,17 @@ struct CursorImage {
 };
 
 // None for anything malformed: a directory that is not a cursor's, an image
-// beyond the bytes, a compressed or unknown depth, a bitmap larger than
-// 256 x 256, a hotspot outside the image.
-std::optional<CursorImage> ParseCursorFile(std::span<const std::uint8_t> bytes);
+// beyond the bytes, a compressed or unknown depth, a bitmap or PNG image
+// larger than 256 x 256 (refused by its header, before it is decoded), a
+// hotspot outside the image; `error` then says why.
+std::optional<CursorImage> ParseCursorFile(std::span<const std::uint8_t> bytes,
+                                           std::string *error = nullptr);
+
+// A cursor file is a few kilobytes: of a larger file only this much is read.
+inline constexpr std::size_t kMaxCursorFileBytes = 4 * 1024 * 1024;
+
+// Reads the cursor file at `path` (at most its first kMaxCursorFileBytes)
+// and parses it; none, with the reason, when it cannot be opened or parsed.
+std::optional<CursorImage> ReadCursorFile(const std::string &path, std::string *error = nullptr);
 
 } // namespace plotra

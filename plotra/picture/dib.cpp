@@ -1,10 +1,12 @@
 #include "plotra/picture/dib.h"
 
 #include "plotra/picture/byte_order.h"
+#include "plotra/picture/refusal.h"
 #include "plotra/picture/rle.h"
 
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace plotra {
 namespace {
@@ -36,8 +38,8 @@ bool IsCoreDepth(std::uint32_t bitCount) {
   return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
 }
 
-std::optional<DibLayout> ReadInfoHeader(std::span<const std::uint8_t> packed) {
-  if (packed.size() < kInfoHeaderSize) return std::nullopt;
+std::optional<DibLayout> ReadInfoHeader(std::span<const std::uint8_t> packed, std::string *error) {
+  if (packed.size() < kInfoHeaderSize) return Refuse(error, "the bitmap header is cut short");
   DibLayout l;
   l.headerSize = kInfoHeaderSize;
   l.width = I32(packed, 4);
@@ -47,31 +49,40 @@ std::optional<DibLayout> ReadInfoHeader(std::span<const std::uint8_t> packed) {
   l.compression = U32(packed, 16);
   const std::uint32_t sizeImage = U32(packed, 20);
   const std::uint32_t clrUsed = U32(packed, 32);
-  if (planes != 1 || !IsInfoDepth(l.bitCount) || l.width < 0 ||
-      l.height == std::numeric_limits<std::int32_t>::min())
-    return std::nullopt;
+  if (planes != 1) return Refuse(error, "planes " + std::to_string(planes) + " (1 expected)");
+  if (!IsInfoDepth(l.bitCount))
+    return Refuse(error,
+                  "bit count " + std::to_string(l.bitCount) + " is not 1, 4, 8, 16, 24 or 32");
+  if (l.width < 0) return Refuse(error, "negative width " + std::to_string(l.width));
+  if (l.height == std::numeric_limits<std::int32_t>::min())
+    return Refuse(error, "height " + std::to_string(l.height) + " has no size");
   const bool rle = l.compression == BI_RLE8 || l.compression == BI_RLE4;
-  if (l.compression != BI_RGB && !rle) return std::nullopt;
+  if (l.compression != BI_RGB && !rle)
+    return Refuse(error, "compression " + std::to_string(l.compression) + " is not read");
   // Run-length data is always bottom-up and of its own depth.
   if (rle && (l.height < 0 || l.bitCount != (l.compression == BI_RLE8 ? 8 : 4)))
-    return std::nullopt;
+    return Refuse(error, "run-length data of bit count " + std::to_string(l.bitCount) +
+                             (l.height < 0 ? " stored top row first" : ""));
   if (clrUsed > 256 || (l.bitCount <= 8 && clrUsed > DefaultColorCount(l.bitCount)))
-    return std::nullopt;
+    return Refuse(error, "colour count " + std::to_string(clrUsed) + " is more than bit count " +
+                             std::to_string(l.bitCount) + " addresses");
   l.colorCount = std::uint16_t(clrUsed != 0 ? clrUsed : DefaultColorCount(l.bitCount));
   l.colorEntrySize = 4;
   l.imageSize = rle ? sizeImage : 0;
   return l;
 }
 
-std::optional<DibLayout> ReadCoreHeader(std::span<const std::uint8_t> packed) {
-  if (packed.size() < kCoreHeaderSize) return std::nullopt;
+std::optional<DibLayout> ReadCoreHeader(std::span<const std::uint8_t> packed, std::string *error) {
+  if (packed.size() < kCoreHeaderSize) return Refuse(error, "the bitmap header is cut short");
   DibLayout l;
   l.headerSize = kCoreHeaderSize;
   l.width = U16(packed, 4);
   l.height = U16(packed, 6);
   const std::uint16_t planes = U16(packed, 8);
   l.bitCount = U16(packed, 10);
-  if (planes != 1 || !IsCoreDepth(l.bitCount)) return std::nullopt;
+  if (planes != 1) return Refuse(error, "planes " + std::to_string(planes) + " (1 expected)");
+  if (!IsCoreDepth(l.bitCount))
+    return Refuse(error, "bit count " + std::to_string(l.bitCount) + " is not 1, 4, 8 or 24");
   l.compression = BI_RGB;
   l.colorCount = std::uint16_t(DefaultColorCount(l.bitCount));
   l.colorEntrySize = 3;
@@ -176,27 +187,45 @@ void AppendInfoHeader(std::vector<std::uint8_t> &out, const BitmapInfoHeader &h)
   bytes::PutU32(out, h.clrImportant);
 }
 
-std::optional<DibLayout> CheckDibLayout(std::span<const std::uint8_t> packed) {
-  if (packed.size() < 4) return std::nullopt;
-  const std::uint32_t headerSize = U32(packed, 0);
+std::optional<DibLayout> CheckDibHeader(std::span<const std::uint8_t> head, std::string *error) {
+  if (head.size() < 4) return Refuse(error, "the bitmap header is cut short");
+  const std::uint32_t headerSize = U32(head, 0);
   std::optional<DibLayout> layout;
   if (headerSize == kInfoHeaderSize)
-    layout = ReadInfoHeader(packed);
+    layout = ReadInfoHeader(head, error);
   else if (headerSize == kCoreHeaderSize)
-    layout = ReadCoreHeader(packed);
+    layout = ReadCoreHeader(head, error);
+  else
+    return Refuse(error, "unknown bitmap header size " + std::to_string(headerSize));
   if (!layout) return std::nullopt;
   DibLayout &l = *layout;
   const std::uint64_t width = std::uint64_t(l.width);
   const std::uint64_t height = std::uint64_t(std::abs(std::int64_t(l.height)));
-  if (width * height > kMaxDibPixels) return std::nullopt;
+  const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  if (width * height > kMaxDibPixels)
+    return Refuse(error, size + " are more than the " + std::to_string(kMaxDibPixels) +
+                             " a picture may have");
+  const bool rle = l.compression != BI_RGB;
+  if (rle && width * height > kRleFreePixels &&
+      width * height > kMaxRlePixelsPerByte * std::uint64_t(l.imageSize))
+    return Refuse(error, size + " are more than " + std::to_string(l.imageSize) +
+                             " bytes of run-length data can hold");
   const std::uint64_t stride = DibRowStride(width, l.bitCount);
   const std::uint64_t bitsOffset = l.headerSize + std::uint64_t(l.colorCount) * l.colorEntrySize;
-  if (bitsOffset > packed.size()) return std::nullopt;
-  const std::uint64_t imageSize = l.compression == BI_RGB ? stride * height : l.imageSize;
-  if (imageSize > packed.size() - bitsOffset) return std::nullopt;
+  if (bitsOffset > head.size())
+    return Refuse(error, "the colour table of " + std::to_string(l.colorCount) +
+                             " entries ends beyond the bytes");
   l.rowStride = std::uint32_t(stride);
   l.bitsOffset = std::uint32_t(bitsOffset);
-  l.imageSize = std::uint32_t(imageSize);
+  if (!rle) l.imageSize = std::uint32_t(stride * height);
+  return layout;
+}
+
+std::optional<DibLayout> CheckDibLayout(std::span<const std::uint8_t> packed, std::string *error) {
+  std::optional<DibLayout> layout = CheckDibHeader(packed, error);
+  if (layout && layout->imageSize > packed.size() - layout->bitsOffset)
+    return Refuse(error, "the pixel data of " + std::to_string(layout->imageSize) +
+                             " bytes ends beyond the bytes");
   return layout;
 }
 

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace plotra {
@@ -38,6 +39,14 @@ inline constexpr std::uint32_t kCoreHeaderSize = 12; // BITMAPCOREHEADER
 // (a decoded image must stay addressable), and a run-length encoded one
 // could otherwise ask for gigabytes from a few bytes of input.
 inline constexpr std::uint64_t kMaxDibPixels = std::uint64_t(1) << 28;
+
+// Run-length data decodes to every pixel its header claims, however few
+// bytes it has, so a large run-length picture must have the bytes to fill
+// it: a run covers at most 255 pixels with two bytes, so a picture wholly
+// written in runs has at most 128 pixels a byte; twice that leaves room for
+// rows ended early. Pictures up to kRleFreePixels may skip as they like.
+inline constexpr std::uint64_t kMaxRlePixelsPerByte = 256;
+inline constexpr std::uint64_t kRleFreePixels = std::uint64_t(1) << 22;
 
 // The fields of a BITMAPINFOHEADER, in file order.
 struct BitmapInfoHeader {
@@ -77,10 +86,19 @@ struct DibLayout {
   std::uint32_t rowStride = 0;      // bytes of one uncompressed row
 };
 
-// Checks a packed DIB: a header of a known size and depth, a colour count
-// the depth can address, and a colour table and pixel data that fit the
-// bytes. Nothing when any of it lies.
-std::optional<DibLayout> CheckDibLayout(std::span<const std::uint8_t> packed);
+// Checks a packed DIB: a header of a known size and depth, a size within
+// kMaxDibPixels (and for run-length data within what its bytes can fill), a
+// colour count the depth can address, and a colour table and pixel data
+// that fit the bytes. Nothing when any of it lies; `error` then says why.
+std::optional<DibLayout> CheckDibLayout(std::span<const std::uint8_t> packed,
+                                        std::string *error = nullptr);
+
+// The same checks on the first bytes of a packed DIB, up to its colour
+// table: the pixel data need not be there yet, and the layout says how many
+// bytes of it to expect. For readers that take in pixel data only once a
+// checked header has asked for it.
+std::optional<DibLayout> CheckDibHeader(std::span<const std::uint8_t> head,
+                                        std::string *error = nullptr);
 
 // Appends the 40 bytes of an info header.
 void AppendInfoHeader(std::vector<std::uint8_t> &out, const BitmapInfoHeader &header);

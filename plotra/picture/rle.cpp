@@ -94,10 +94,16 @@ class PixelCursor {
 public:
   PixelCursor(std::vector<std::uint8_t> &pixels, std::uint32_t width, std::uint32_t height)
       : pixels_(pixels), width_(width), height_(height) {}
-  void Put(std::uint8_t value) {
-    if (x_ < width_ && y_ < height_) pixels_[std::size_t(y_) * width_ + x_] = value;
-    ++x_;
+  // How many of the next `count` pixels land inside the bitmap: the rest of
+  // a run or stretch is only stepped over, so that commands running far
+  // past the right edge cost nothing per pixel.
+  std::uint32_t Inside(std::uint32_t count) const {
+    if (y_ >= height_ || x_ >= width_) return 0;
+    return std::uint32_t(std::min<std::uint64_t>(count, width_ - x_));
   }
+  // Only for the pixels Inside counts.
+  void Put(std::uint8_t value) { pixels_[std::size_t(y_ * width_ + x_++)] = value; }
+  void Skip(std::uint32_t count) { x_ += count; }
   void NextLine() {
     x_ = 0;
     ++y_;
@@ -138,8 +144,10 @@ std::vector<std::uint8_t> DecodeRle(std::span<const std::uint8_t> data, std::uin
     const std::uint8_t value = data[i + 1];
     i += 2;
     if (count > 0) { // a run of one value (RLE4: two alternating nibbles)
-      for (std::uint32_t k = 0; k < count; ++k)
+      const std::uint32_t inside = cursor.Inside(count);
+      for (std::uint32_t k = 0; k < inside; ++k)
         cursor.Put(rle4 ? ((k % 2 == 0) ? value >> 4 : value & 0x0F) : value);
+      cursor.Skip(count - inside);
     } else if (value == 0) {
       cursor.NextLine();
     } else if (value == 1) {
@@ -151,12 +159,14 @@ std::vector<std::uint8_t> DecodeRle(std::span<const std::uint8_t> data, std::uin
     } else { // a literal stretch of `value` pixels
       const std::size_t bytes = rle4 ? (value + 1) / 2 : value;
       const std::size_t available = std::min(bytes, data.size() - i);
-      for (std::uint32_t k = 0; k < value; ++k) {
+      const std::uint32_t inside = cursor.Inside(value);
+      for (std::uint32_t k = 0; k < inside; ++k) {
         const std::size_t at = rle4 ? k / 2 : k;
         if (at >= available) break;
         const std::uint8_t byte = data[i + at];
         cursor.Put(rle4 ? ((k % 2 == 0) ? byte >> 4 : byte & 0x0F) : byte);
       }
+      cursor.Skip(value - inside);
       i += bytes + (bytes % 2);
     }
   }

@@ -23,7 +23,9 @@ std::vector<std::uint8_t> EncodeRle4(std::span<const std::uint8_t> indices, std:
 // Decodes either scheme into width * height indices, bottom row first.
 // Pixels the stream skips (by a delta, an early end of line or an early
 // end) stay 0; runs reaching past the right edge are cut there. Never reads
-// or writes outside its buffers, whatever the stream says.
+// or writes outside its buffers, whatever the stream says, and takes time
+// in proportion to the stream and the bitmap, not to the pixels its
+// commands claim beyond the bitmap.
 std::vector<std::uint8_t> DecodeRle(std::span<const std::uint8_t> data, std::uint32_t width,
                                     std::uint32_t height, bool rle4);
 

@@ -1,16 +1,10 @@
 #include "plotra/view/cursor_table.h"
 
-#include "platform/io/whole_file.h"
 #include "plotra/picture/cursor_file.h"
 
 #include <QPixmap>
 
 namespace plotra {
-
-namespace {
-// A cursor file is a few kilobytes; a larger one is read no further.
-constexpr std::size_t kMaxCursorFileBytes = 4 * 1024 * 1024;
-} // namespace
 
 CursorTable::CursorTable() {
   // The built-in cursors by index: system cursors and the control's own
@@ -36,11 +30,8 @@ std::int16_t CursorTable::SetCursorById(int id) {
   return current_;
 }
 
-std::int32_t CursorTable::AddUserCursor(const std::string &path) {
-  auto bytes = platform::io::ReadWholeFile(path);
-  if (!bytes) return -1;
-  if (bytes->size() > kMaxCursorFileBytes) bytes->resize(kMaxCursorFileBytes);
-  const auto cursor = ParseCursorFile(*bytes);
+std::int32_t CursorTable::AddUserCursor(const std::string &path, std::string *error) {
+  const auto cursor = ReadCursorFile(path, error);
   if (!cursor) return -1;
   cursors_.emplace_back(QPixmap::fromImage(cursor->image), cursor->hotspotX, cursor->hotspotY);
   return Count() - 1;

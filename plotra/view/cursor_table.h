@@ -29,8 +29,8 @@ public:
   // `show`. Answers the index.
   std::int16_t SetCursorById(int id);
   // Appends the cursor of a cursor file (its first 4 MiB are read); its
-  // index, or -1 when the file cannot be read.
-  std::int32_t AddUserCursor(const std::string &path);
+  // index, or -1 when the file cannot be read (`error` then says why).
+  std::int32_t AddUserCursor(const std::string &path, std::string *error = nullptr);
   // The id the host uses for a cursor index.
   std::int16_t PublicCursorId(std::int32_t index) const;
   std::int16_t GetCurrentCursor() const { return current_; }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <vector>
 
 namespace plotra {
@@ -189,8 +190,17 @@ TEST_F(MemberTest, CursorsAddedFromFilesGetIdsFromNinetyNineAndFailuresAnswerMin
     EXPECT_EQ(P().ViewMouseIconAdd(name.Get(), &id), S_OK);
     return id;
   };
+  // The host learns only -1; why goes to the failure log.
+  const QString log = dir.filePath("failures.log");
+  ASSERT_EQ(setenv("HS_LOG_FILE", log.toLocal8Bit().constData(), 1), 0);
   EXPECT_EQ(add(dir.filePath("missing.cur")), -1);
   EXPECT_EQ(add(text), -1);
+  unsetenv("HS_LOG_FILE");
+  QFile logFile(log);
+  ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+  const QString logged = QString::fromUtf8(logFile.readAll());
+  EXPECT_TRUE(logged.contains("missing.cur\": the file cannot be opened")) << logged.toStdString();
+  EXPECT_TRUE(logged.contains("notes.cur\": the directory is cut short")) << logged.toStdString();
   EXPECT_EQ(add(cursor), 99);
   EXPECT_EQ(add(cursor), 100);
 }

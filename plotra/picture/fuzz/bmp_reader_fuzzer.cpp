@@ -1,6 +1,8 @@
-// Feeds arbitrary bytes to the BMP reader, in both of its forms (a whole
-// file and the length-prefixed stream form of the drawing file), and draws
-// what it accepts, so that every accepted header is also decoded.
+// Feeds arbitrary bytes to the BMP reader, in its forms (a whole file in
+// memory, the same file read from a stream, and the length-prefixed stream
+// form of the drawing file), and draws what it accepts, so that every
+// accepted header is also decoded. A file read from a stream must come out
+// exactly as the same file read in memory.
 #include "plotra/picture/bmp_file.h"
 
 #include <cstddef>
@@ -27,8 +29,14 @@ void Exercise(const plotra::DibPtr &dib) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  Exercise(plotra::ReadBmpFileImage({data, size}));
-  std::istringstream stream(std::string(reinterpret_cast<const char *>(data), size));
-  Exercise(plotra::ReadBmpFileToDib(stream, true));
+  const std::string bytes(reinterpret_cast<const char *>(data), size);
+  const plotra::DibPtr image = plotra::ReadBmpFileImage({data, size});
+  std::istringstream whole(bytes);
+  const plotra::DibPtr streamed = plotra::ReadBmpFileToDib(whole, false);
+  if (bool(image) != bool(streamed) || (image && image->Packed() != streamed->Packed()))
+    __builtin_trap();
+  Exercise(image);
+  std::istringstream prefixed(bytes);
+  Exercise(plotra::ReadBmpFileToDib(prefixed, true));
   return 0;
 }

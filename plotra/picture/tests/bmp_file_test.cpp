@@ -1,6 +1,8 @@
 // BMP files: the layout we write, files Pillow writes read back to Pillow's
 // pixels, the stream form of the drawing file, and files whose headers lie.
+#include "bitmap_header_builder.h"
 #include "plotra/picture/bmp_file.h"
+#include "plotra/picture/byte_order.h"
 #include "plotra/picture/dib_image.h"
 
 #include "testing/child_process.h"
@@ -8,6 +10,8 @@
 #include "testing/missing.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +21,7 @@ namespace plotra {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Header;
 
 std::uint32_t U32At(const std::vector<std::uint8_t> &b, std::size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
@@ -130,6 +135,120 @@ TEST(BmpFile, GapBeforeThePixelsIsDropped) {
   const DibPtr back = ReadBmpFileImage(file);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->Packed(), dib->Packed());
+}
+
+// A file whose header claims what it likes: `colors` table entries and
+// `rest` bytes after them, all zero; the pixel data offset right after the
+// colour table unless given.
+std::vector<std::uint8_t> FileClaiming(const BitmapInfoHeader &h, std::size_t colors,
+                                       std::size_t rest, std::uint32_t bitsAt = 0) {
+  std::vector<std::uint8_t> f = {'B', 'M'};
+  const std::uint32_t headers = 14 + 40 + std::uint32_t(colors) * 4;
+  bytes::PutU32(f, headers + std::uint32_t(rest));
+  bytes::PutU32(f, 0);
+  bytes::PutU32(f, bitsAt != 0 ? bitsAt : headers);
+  AppendInfoHeader(f, h);
+  f.resize(f.size() + colors * 4 + rest, 0);
+  return f;
+}
+
+// Small files whose headers claim far more than they hold: each is refused
+// from its headers by every form of the reader, with the reason.
+TEST(BmpFile, RefusesHostileFilesWithTheReason) {
+  BitmapInfoHeader colours = Header(4, 4, 8);
+  colours.clrUsed = 0x80000000u;
+  BitmapInfoHeader rle = Header(16384, 16384, 8, BI_RLE8);
+  rle.sizeImage = 4;
+  BitmapInfoHeader rleLong = Header(4, 4, 8, BI_RLE8);
+  rleLong.sizeImage = 0xFFFFFFF0u;
+  BitmapInfoHeader v5 = Header(1, 1, 24);
+  v5.size = 108;
+  const struct {
+    const char *name;
+    std::vector<std::uint8_t> file;
+    const char *reason;
+  } cases[] = {
+      {"a 65535 x 65535 picture", FileClaiming(Header(65535, 65535, 24), 0, 64),
+       "65535 x 65535 pixels are more than the 268435456"},
+      {"2^31 palette entries", FileClaiming(colours, 256, 64), "colour count 2147483648"},
+      {"RLE8 of 16384 x 16384 in 4 bytes", FileClaiming(rle, 256, 4),
+       "16384 x 16384 pixels are more than 4 bytes of run-length data can hold"},
+      {"RLE data of 4 GiB", FileClaiming(rleLong, 256, 16),
+       "the pixel data ends at byte 4294968358"},
+      {"pixel rows of 192 MiB", FileClaiming(Header(8192, 8192, 24), 0, 64),
+       "the pixel data ends at byte 201326646"},
+      {"pixel data offset near 4 GiB", FileClaiming(Header(4, 4, 24), 0, 64, 0xFFFFFFF0u),
+       "the pixel data ends at byte 4294967328"},
+      {"pixel data offset in the header", FileClaiming(Header(1, 1, 24), 0, 64, 20),
+       "the pixel data offset 20 lies in the headers"},
+      {"a header of an unread kind", FileClaiming(v5, 0, 64), "unknown bitmap header size 108"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_FALSE(ReadBmpFileImage(c.file, &why));
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    why.clear();
+    std::istringstream whole(AsString(c.file));
+    EXPECT_FALSE(ReadBmpFileToDib(whole, false, &why));
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    why.clear();
+    std::string prefix;
+    for (int i = 0; i < 4; ++i)
+      prefix += char(c.file.size() >> (8 * i));
+    std::istringstream streamed(prefix + AsString(c.file));
+    EXPECT_FALSE(ReadBmpFileToDib(streamed, true, &why));
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+  }
+  std::string why;
+  std::istringstream lengthBeyond(std::string("\xff\xff\xff\xff", 4) +
+                                  AsString(*DibToBmpFileImage(*SmallPicture())));
+  EXPECT_FALSE(ReadBmpFileToDib(lengthBeyond, true, &why));
+  EXPECT_EQ(why, "the picture ends before its length of 4294967295 bytes");
+}
+
+// A stream of some bytes and then zeros, counting what the reader takes:
+// a device or pipe that never ends looks like this.
+class CountingStream : public std::streambuf {
+public:
+  CountingStream(std::vector<std::uint8_t> head, std::uint64_t zeros)
+      : head_(std::move(head)), left_(head_.size() + zeros) {}
+  std::uint64_t Served() const { return served_; }
+
+protected:
+  int_type underflow() override {
+    if (left_ == 0) return traits_type::eof();
+    const std::size_t n = std::size_t(std::min<std::uint64_t>(left_, block_.size()));
+    for (std::size_t i = 0; i < n; ++i, ++served_)
+      block_[i] = served_ < head_.size() ? char(head_[served_]) : '\0';
+    left_ -= n;
+    setg(block_.data(), block_.data(), block_.data() + n);
+    return traits_type::to_int_type(block_[0]);
+  }
+
+private:
+  std::vector<std::uint8_t> head_;
+  std::uint64_t left_;
+  std::uint64_t served_ = 0;
+  std::array<char, 4096> block_{};
+};
+
+// A whole file is read no further than its picture, however much follows;
+// a picture that claims more than the stream holds costs only what is there.
+TEST(BmpFile, ReadsAStreamNoFurtherThanItsPicture) {
+  const DibPtr dib = SmallPicture();
+  CountingStream endless(*DibToBmpFileImage(*dib), std::uint64_t(1) << 26);
+  std::istream in(&endless);
+  const DibPtr back = ReadBmpFileToDib(in, false);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Packed(), dib->Packed());
+  EXPECT_LE(endless.Served(), 8192u);
+
+  CountingStream claiming(FileClaiming(Header(8192, 8192, 24), 0, 0), 100000);
+  std::istream claimIn(&claiming);
+  std::string why;
+  EXPECT_FALSE(ReadBmpFileToDib(claimIn, false, &why));
+  EXPECT_NE(why.find("beyond the file's 100054 bytes"), std::string::npos) << why;
 }
 
 // Our reading of a file decodes to the same pixels as Pillow's.

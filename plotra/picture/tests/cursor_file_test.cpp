@@ -1,7 +1,10 @@
 #include "cursor_file_builder.h"
 #include "plotra/picture/cursor_file.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +12,8 @@
 namespace plotra {
 namespace {
 
+using testing::CursorOf;
+using testing::PngClaiming;
 using testing::SmallCursor;
 
 TEST(CursorFile, ReadsHotspotImageAndMask) {
@@ -50,6 +55,74 @@ TEST(CursorFile, RefusesMalformedFiles) {
     EXPECT_FALSE(ParseCursorFile(b).has_value()) << c.what;
   }
   EXPECT_FALSE(ParseCursorFile({}).has_value());
+}
+
+std::vector<std::uint8_t> Png(const QImage &image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, "PNG"));
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+TEST(CursorFile, ReadsPngImages) {
+  QImage image(3, 2, QImage::Format_ARGB32);
+  image.fill(qRgba(10, 20, 30, 128));
+  const auto cursor = ParseCursorFile(CursorOf(Png(image)));
+  ASSERT_TRUE(cursor.has_value());
+  EXPECT_EQ(cursor->image.size(), QSize(3, 2));
+  EXPECT_EQ(cursor->image.convertToFormat(QImage::Format_ARGB32).pixel(2, 1),
+            qRgba(10, 20, 30, 128));
+}
+
+// No cursor image is larger than 256 x 256 (a directory has no room to say
+// so): larger ones are refused by their headers before any decoding, so a
+// few bytes cannot ask for a picture of gigabytes.
+TEST(CursorFile, RefusesImagesLargerThanACursorWithTheReason) {
+  std::vector<std::uint8_t> wideDib = SmallCursor();
+  wideDib[22 + 4] = 1, wideDib[22 + 5] = 1; // width 257
+  std::vector<std::uint8_t> hugeImage = SmallCursor();
+  hugeImage[14] = 0xFF, hugeImage[15] = 0xFF, hugeImage[16] = 0xFF, hugeImage[17] = 0x7F;
+  const struct {
+    const char *name;
+    std::vector<std::uint8_t> file;
+    const char *reason;
+  } cases[] = {
+      {"PNG of 300 x 2", CursorOf(Png(QImage(300, 2, QImage::Format_ARGB32))),
+       "PNG image of 300 x 2 pixels"},
+      {"PNG header claiming 8000 x 8000", CursorOf(PngClaiming(8000, 8000)),
+       "PNG image of 8000 x 8000 pixels"},
+      {"PNG header claiming 65535 x 65535", CursorOf(PngClaiming(65535, 65535)),
+       "PNG image of 65535 x 65535 pixels"},
+      {"bitmap 257 wide", wideDib, "image of width 257"},
+      {"image beyond the file", hugeImage, "the image of 2147483647 bytes at offset 22"},
+  };
+  for (const auto &c : cases) {
+    std::string why;
+    EXPECT_FALSE(ParseCursorFile(c.file, &why).has_value()) << c.name;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+  }
+}
+
+// Only the first 4 MiB of a file are read: a cursor there is found, a
+// device that never ends is answered at once.
+TEST(CursorFile, ReadsNoMoreOfAFileThanACursorCanTake) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("padded.cur");
+  std::vector<std::uint8_t> padded = SmallCursor();
+  padded.resize(kMaxCursorFileBytes + 100, 0xEE);
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char *>(padded.data()), qint64(padded.size()));
+  }
+  EXPECT_TRUE(ReadCursorFile(path.toStdString()).has_value());
+  std::string why;
+  EXPECT_FALSE(ReadCursorFile("/dev/zero", &why).has_value());
+  EXPECT_EQ(why, "not a cursor file");
+  EXPECT_FALSE(ReadCursorFile(dir.filePath("missing.cur").toStdString(), &why).has_value());
+  EXPECT_EQ(why, "the file cannot be opened");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Packed DIBs: which headers are taken and which are refused as lies, the
 // accessors, decoding of every depth, palettes, DIB sections and drawing
 // onto a device context.
+#include "bitmap_header_builder.h"
 #include "platform/gdi/qt/painter_device_context.h"
 #include "plotra/picture/dib.h"
 #include "plotra/picture/dib_image.h"
@@ -19,15 +20,7 @@ namespace {
 
 namespace gdi = platform::gdi;
 
-BitmapInfoHeader Header(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
-                        std::uint32_t compression = BI_RGB) {
-  BitmapInfoHeader h;
-  h.width = width;
-  h.height = height;
-  h.bitCount = bitCount;
-  h.compression = compression;
-  return h;
-}
+using testing::Header;
 
 // Packed bytes exactly as given: a header, `colors` table entries of 4
 // bytes and `bitBytes` bytes of pixel data.
@@ -119,6 +112,64 @@ TEST(DibLayout, RefusesHeadersThatLie) {
   };
   for (const auto &[name, packed] : cases)
     EXPECT_FALSE(CheckDibLayout(packed)) << name;
+}
+
+// Sizes a small file cannot back are refused from the header alone, and
+// the reason names the size.
+TEST(DibLayout, RefusesOverLargeSizesWithTheReason) {
+  BitmapInfoHeader rle = Header(16384, 16384, 8, BI_RLE8);
+  rle.sizeImage = 8;
+  BitmapInfoHeader rleJustOver = Header(4096, 1025, 8, BI_RLE8);
+  rleJustOver.sizeImage = 4096 * 1025 / 256 - 1;
+  BitmapInfoHeader colours = Header(4, 4, 24);
+  colours.clrUsed = 0x80000000u;
+  const struct {
+    const char *name;
+    std::vector<std::uint8_t> head; // header and colour table only
+    const char *reason;
+  } cases[] = {
+      {"65535 x 65535 at 24 bits", Packed(Header(65535, 65535, 24), 0, 0),
+       "65535 x 65535 pixels are more than the 268435456 a picture may have"},
+      {"core header 65535 x 65535", CorePacked(65535, 65535, 24, 0), "65535 x 65535 pixels"},
+      {"2^31 colours", Packed(colours, 0, 0), "colour count 2147483648"},
+      {"RLE8 of 16384 x 16384 in 8 bytes", Packed(rle, 256, 0),
+       "16384 x 16384 pixels are more than 8 bytes of run-length data can hold"},
+      {"RLE8 a byte short of 256 pixels a byte", Packed(rleJustOver, 256, 0), "run-length data"},
+  };
+  for (const auto &c : cases) {
+    std::string why;
+    EXPECT_FALSE(CheckDibHeader(c.head, &why)) << c.name;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+  }
+  // Without its pixel data a header that asks for no more than its bytes
+  // can hold is taken, and says how much data to expect.
+  const auto big = CheckDibHeader(Packed(Header(8192, 8192, 24), 0, 0));
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->imageSize, 8192u * 8192 * 3);
+  std::string why;
+  EXPECT_FALSE(CheckDibLayout(Packed(Header(8192, 8192, 24), 0, 12), &why));
+  EXPECT_NE(why.find("pixel data of 201326592 bytes"), std::string::npos) << why;
+}
+
+// A large run-length picture as an encoder writes it (every row in runs)
+// has the bytes to fill it, and so do small ones that skip what they like.
+TEST(DibLayout, TakesRunLengthPicturesTheirBytesCanFill) {
+  const std::uint32_t width = 4096, height = 1100; // above the free size
+  const std::vector<std::uint8_t> blank(std::size_t(width) * height, 0);
+  for (const bool rle4 : {false, true}) {
+    SCOPED_TRACE(rle4 ? "RLE4" : "RLE8");
+    const std::vector<std::uint8_t> stream =
+        rle4 ? EncodeRle4(blank, width, height) : EncodeRle8(blank, width, height);
+    BitmapInfoHeader h = Header(width, height, rle4 ? 4 : 8, rle4 ? BI_RLE4 : BI_RLE8);
+    h.sizeImage = std::uint32_t(stream.size());
+    const DibPtr dib = Dib::Make(h, std::vector<RgbQuad>(rle4 ? 16 : 256), stream);
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(dib->Image().size(), QSize(int(width), int(height)));
+  }
+  BitmapInfoHeader skipping = Header(2048, 2048, 8, BI_RLE8);
+  skipping.sizeImage = 2;
+  EXPECT_TRUE(Dib::Make(skipping, std::vector<RgbQuad>(256), std::vector<std::uint8_t>{0, 1}))
+      << "an end of bitmap at once, in a picture of the free size";
 }
 
 TEST(Dib, AccessorsReadInfoAndCoreHeaders) {

@@ -79,6 +79,20 @@ TEST(Rle, DecoderFollowsEscapesAndStaysInBounds) {
       {"RLE4 run alternates nibbles", true, {5, 0x12, 0, 1}, {1, 2, 1, 2, 0, 0, 0, 0}},
       {"RLE4 literal", true, {0, 3, 0x34, 0x50, 0, 1}, {3, 4, 5, 0, 0, 0, 0, 0}},
       {"missing end marks", false, {2, 1}, {1, 1, 0, 0, 0, 0, 0, 0}},
+      // Commands running on past the right edge are dropped there, and an
+      // end of line still starts the next row at its left edge.
+      {"runs far past the edge, then the next row",
+       false,
+       {2, 3, 255, 1, 255, 2, 0, 0, 1, 6, 0, 1},
+       {3, 3, 1, 1, 6, 0, 0, 0}},
+      {"literal past the edge, then the next row",
+       false,
+       {0, 6, 1, 2, 3, 4, 5, 6, 1, 9, 0, 0, 1, 8, 0, 1},
+       {1, 2, 3, 4, 8, 0, 0, 0}},
+      {"RLE4 run past the edge keeps its nibble order",
+       true,
+       {1, 0x70, 7, 0x12, 0, 1},
+       {7, 1, 2, 1, 0, 0, 0, 0}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -178,7 +178,8 @@ CObjShape *CadBuf::AddShape(CObjShape *shape, std::int32_t layerIndex, std::int3
   if (number == -1) number = NextShapeNumber();
   shape->SetNumber(number);
   layer->Append(shape);
-  numberMap_.emplace(number, shape);
+  // Numbers mostly grow: a new one goes straight to the end of the map.
+  numberMap_.emplace_hint(numberMap_.end(), number, shape);
   if (fire && onShapeNumberAdded) onShapeNumberAdded(shape->GetType(), number);
   return shape;
 }

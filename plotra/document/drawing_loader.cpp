@@ -54,6 +54,7 @@ private:
   std::size_t indexed_ = 0;                                   // entries in the table
   std::map<std::size_t, std::pair<DibPtr, PalettePtr>> attached_;
   std::vector<std::pair<int, std::int32_t>> added_; // (type, number) to announce
+  std::vector<SpatialItem *> toIndex_;              // shapes for the index
 };
 
 // Load flags of a layer record.
@@ -323,12 +324,14 @@ void Loader::RegisterShape(CObjShape *shape, std::int32_t layerIndex) {
   // then cannot pull one from under the reader.
   Announce(shape);
   PrepareShape(shape);
-  // The extent as IndexShape makes it; the index keeps out one that is not
-  // finite (geometry from a hostile file can give one).
+  // The extent as IndexShape makes it. The shapes enter the index all
+  // together once the file is in, packed into full nodes (far quicker than
+  // one by one, and a better tree); the index keeps out an extent that is
+  // not finite (geometry from a hostile file can give one).
   CadRect extent;
   shape->GetExtent(extent, d_.view, true, true, true);
   shape->SetExtent(extent);
-  buf.Index().Insert(shape);
+  toIndex_.push_back(shape);
 }
 
 void Loader::LoadLayerRecord(LayerRecord &record, CadLayer &layer, bool newLayer, int flags) {
@@ -419,6 +422,7 @@ void Loader::Apply(std::int32_t layerNumber, std::int32_t destLayerNumber, std::
     buf.SetCurrentLayer(loadedInto);
   else if (fileA || !buf.SetCurrentLayer(1))
     buf.SetCurrentLayer(previousCurrent);
+  buf.Index().InsertMany(toIndex_);
   RestoreGlue();
   buf.numberPairs.clear();
   EnsureLoadInvariants();

@@ -67,8 +67,9 @@ public:
   // answers how many. The entries are packed into full nodes bottom up
   // (sorted into vertical slices by their centres, each slice by height)
   // and the packed tree joins the entries already filed: far quicker than
-  // one insertion each for a whole drawing, and the same entries are found
-  // afterwards. Throws std::bad_alloc with the index as it was.
+  // one insertion each for a whole drawing, the same entries are found
+  // afterwards, and a search of the packed tree looks into few nodes.
+  // Throws std::bad_alloc with the index as it was.
   std::size_t InsertMany(std::span<SpatialItem *const> items);
   // False for no entry or one that is not indexed; otherwise takes it out
   // (through the extent it was filed under) and clears its flag.
@@ -152,8 +153,14 @@ private:
   static double Measure(const Box &b);
   static Box Cover(const Node &n);
 
+  // A branch waiting to be packed: its extent and its entry or node.
+  struct PackEntry {
+    Box box;
+    void *ptr = nullptr;
+  };
+
   bool InsertAt(const Branch &entry, int level);
-  void PackLevel(std::vector<Branch> &branches, int level, std::vector<Node *> &made);
+  void PackLevel(std::vector<PackEntry> &entries, int level, std::vector<Node *> &made);
   bool InsertInto(Node *node, const Branch &entry, int level, Node **split);
   bool AddBranch(Node *node, const Branch &entry, Node **split);
   int ChooseBranch(const Node &node, const Box &box) const;

@@ -5,8 +5,8 @@
 // share, the atomic replacement of a file of that size (written, synced,
 // renamed) against a plain write of it, and reading it whole.
 #include "bench/support/offscreen_application.h"
-#include "platform/io/whole_file.h"
 #include "bench/support/viewed_drawing.h"
+#include "platform/io/whole_file.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/drawing_file.h"
 #include "plotra/document/shape_rect.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -108,7 +109,8 @@ bool SpatialIndex::Insert(SpatialItem *item) {
 }
 
 std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
-  std::vector<PackEntry> entries;
+  // The branches to pack: the entries, then the nodes of each level.
+  std::vector<void *> entries;
   std::vector<SpatialItem *> flagged;
   entries.reserve(items.size());
   flagged.reserve(items.size());
@@ -124,7 +126,7 @@ std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
       if (item->IsSpatialGroup()) continue;
       sideList_.push_back(item);
     } else {
-      entries.push_back(PackEntry{ToBox(extent), item});
+      entries.push_back(item);
     }
     // Flagged at once, so that an entry listed twice is filed once.
     item->indexedExtent_ = extent;
@@ -154,9 +156,9 @@ std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
     throw;
   }
   top->level = level;
-  for (const PackEntry &e : entries) {
-    top->SetBox(top->count, e.box);
-    top->ptr[top->count++] = e.ptr;
+  for (void *e : entries) {
+    top->SetBox(top->count, PackedBox(e, level));
+    top->ptr[top->count++] = e;
   }
   if (treeEntries_ == 0) {
     // An empty tree gives way to the packed one.
@@ -218,43 +220,49 @@ void SortByKey(std::span<std::uint64_t> values, std::span<std::uint64_t> spare) 
 
 } // namespace
 
+SpatialIndex::Box SpatialIndex::PackedBox(const void *ptr, int level) {
+  return level == 0 ? ToBox(static_cast<const SpatialItem *>(ptr)->indexedExtent_)
+                    : Cover(*static_cast<const Node *>(ptr));
+}
+
 // One level of packing: the branches, nearly sorted into squares, fill
 // nodes of `level` whose counts differ by one at most (at least kMinFill
 // each, as more than kMaxBranches are packed), and become those nodes.
-// The order is found on compact keys; the branches themselves are read
-// once, as the nodes are filled.
-void SpatialIndex::PackLevel(std::vector<PackEntry> &entries, int level,
-                             std::vector<Node *> &made) {
+// The order is found on compact keys; the branches are looked at only for
+// their keys and as the nodes are filled.
+void SpatialIndex::PackLevel(std::vector<void *> &entries, int level, std::vector<Node *> &made) {
   const std::size_t n = entries.size();
   const std::size_t nodes = (n + kMaxBranches - 1) / kMaxBranches;
   const auto slices = std::size_t(std::ceil(std::sqrt(double(nodes))));
   const auto first = [&](std::size_t node) { return n * node / nodes; };
-  std::vector<std::uint64_t> order(n), spare(n);
-  for (std::size_t i = 0; i < n; ++i)
-    order[i] = std::uint64_t(OrderKey(entries[i].box.x0 + entries[i].box.x1)) << 32 | i;
+  const std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[2 * n]);
+  const std::span<std::uint64_t> order(keys.get(), n), spare(keys.get() + n, n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Box b = PackedBox(entries[i], level);
+    order[i] = std::uint64_t(OrderKey(b.x0 + b.x1)) << 32 | i;
+  }
   SortByKey(order, spare);
   for (std::size_t s = 0; s < slices; ++s) {
-    const std::span<std::uint64_t> slice(order.begin() + std::ptrdiff_t(first(nodes * s / slices)),
-                                         order.begin() +
-                                             std::ptrdiff_t(first(nodes * (s + 1) / slices)));
+    const std::span<std::uint64_t> slice = order.subspan(
+        first(nodes * s / slices), first(nodes * (s + 1) / slices) - first(nodes * s / slices));
     for (std::uint64_t &v : slice) {
-      const PackEntry &e = entries[v & 0xFFFFFFFFu];
-      v = std::uint64_t(OrderKey(e.box.y0 + e.box.y1)) << 32 | (v & 0xFFFFFFFFu);
+      const Box b = PackedBox(entries[v & 0xFFFFFFFFu], level);
+      v = std::uint64_t(OrderKey(b.y0 + b.y1)) << 32 | (v & 0xFFFFFFFFu);
     }
     SortByKey(slice, spare);
   }
-  std::vector<PackEntry> parents;
+  std::vector<void *> parents;
   parents.reserve(nodes);
   for (std::size_t k = 0; k < nodes; ++k) {
     Node *node = new Node;
     made.push_back(node);
     node->level = level;
     for (std::size_t i = first(k); i < first(k + 1); ++i) {
-      const PackEntry &e = entries[order[i] & 0xFFFFFFFFu];
-      node->SetBox(node->count, e.box);
-      node->ptr[node->count++] = e.ptr;
+      void *e = entries[order[i] & 0xFFFFFFFFu];
+      node->SetBox(node->count, PackedBox(e, level));
+      node->ptr[node->count++] = e;
     }
-    parents.push_back(PackEntry{Cover(*node), node});
+    parents.push_back(node);
   }
   entries = std::move(parents);
 }

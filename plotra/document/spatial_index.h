@@ -153,14 +153,11 @@ private:
   static double Measure(const Box &b);
   static Box Cover(const Node &n);
 
-  // A branch waiting to be packed: its extent and its entry or node.
-  struct PackEntry {
-    Box box;
-    void *ptr = nullptr;
-  };
-
   bool InsertAt(const Branch &entry, int level);
-  void PackLevel(std::vector<PackEntry> &entries, int level, std::vector<Node *> &made);
+  // The extent a branch to be packed stands for: an entry's filed extent
+  // at level 0, a packed node's cover above.
+  static Box PackedBox(const void *ptr, int level);
+  void PackLevel(std::vector<void *> &entries, int level, std::vector<Node *> &made);
   bool InsertInto(Node *node, const Branch &entry, int level, Node **split);
   bool AddBranch(Node *node, const Branch &entry, Node **split);
   int ChooseBranch(const Node &node, const Box &box) const;

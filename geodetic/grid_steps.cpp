@@ -49,6 +49,13 @@ std::optional<double> doubleWithin(long double value, long double bound) {
   return nearest;
 }
 
+// A longitude rounded to -180 is the meridian of 180, which the answer's
+// range (-180, 180] names so.
+GeographicPoint inRange(GeographicPoint point) {
+  if (point.longitude == -180) point.longitude = 180;
+  return point;
+}
+
 } // namespace
 
 std::optional<GeodeticPoint> unprojectedAsDoubles(const TransverseMercator &projection,
@@ -83,12 +90,12 @@ std::optional<GeographicPoint> gridToGeographic(const DatumTransformation &trans
         fixedValueWithin(estimate->point.latitude, estimate->latitudeBound, decimals.angle);
     const auto longitude =
         fixedValueWithin(estimate->point.longitude, estimate->longitudeBound, decimals.angle);
-    if (latitude && longitude) return GeographicPoint{*latitude, *longitude};
+    if (latitude && longitude) return inRange({*latitude, *longitude});
   }
   const auto onSecond = transformation.firstToSecond(onFirst);
   if (!onSecond || !isFinite(*onSecond)) return std::nullopt;
-  return GeographicPoint{fixedValue(onSecond->latitude, decimals.angle),
-                         fixedValue(onSecond->longitude, decimals.angle)};
+  return inRange({fixedValue(onSecond->latitude, decimals.angle),
+                  fixedValue(onSecond->longitude, decimals.angle)});
 }
 
 } // namespace geodetic

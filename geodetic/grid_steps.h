@@ -37,8 +37,8 @@ std::optional<GeodeticPoint> unprojectedAsDoubles(const TransverseMercator &proj
                                                   long double easting, long double northing);
 
 // GridToGeographic after reading: the latitude and longitude that its
-// answer writes, each the value of its text rounded to decimals.angle;
-// std::nullopt for its answer "0".
+// answer writes, each the value of its text rounded to decimals.angle (a
+// longitude rounded to -180 as 180); std::nullopt for its answer "0".
 std::optional<GeographicPoint> gridToGeographic(const DatumTransformation &transformation,
                                                 const TransverseMercator &projection,
                                                 long double easting, long double northing,

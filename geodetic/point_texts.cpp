@@ -65,4 +65,25 @@ std::optional<std::string> pairText(long double first, long double firstBound, l
   return text;
 }
 
+namespace {
+
+std::string withLongitudeInRange(std::string text) {
+  constexpr std::string_view kWest = " -180";
+  if (text.ends_with(kWest)) text.replace(text.size() - kWest.size(), kWest.size(), " 180");
+  return text;
+}
+
+} // namespace
+
+std::string geographicPairText(long double latitude, long double longitude) {
+  return withLongitudeInRange(pairText(latitude, longitude));
+}
+
+std::optional<std::string> geographicPairText(long double latitude, long double latitudeBound,
+                                              long double longitude, long double longitudeBound) {
+  auto text = pairText(latitude, latitudeBound, longitude, longitudeBound);
+  if (!text) return std::nullopt;
+  return withLongitudeInRange(std::move(*text));
+}
+
 } // namespace geodetic

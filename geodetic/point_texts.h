@@ -24,4 +24,11 @@ std::string pairText(long double first, long double second);
 std::optional<std::string> pairText(long double first, long double firstBound, long double second,
                                     long double secondBound);
 
+// Latitude and longitude as pairText writes them, the longitude's text kept
+// within (-180, 180]: a longitude whose 15 digits round to -180 is written
+// 180, the same meridian.
+std::string geographicPairText(long double latitude, long double longitude);
+std::optional<std::string> geographicPairText(long double latitude, long double latitudeBound,
+                                              long double longitude, long double longitudeBound);
+
 } // namespace geodetic

@@ -41,12 +41,12 @@ std::string TMToGeographic(std::string_view point, std::string_view tmParameters
   const TransverseMercator *projection = cachedProjection(tmParameters, ellipsoidPair, ellipsoid);
   if (!grid || !projection) return kNoNumbers;
   if (const auto estimate = projection->estimateInverse(grid->first, grid->second))
-    if (auto text = pairText(estimate->point.latitude, estimate->latitudeBound,
-                             estimate->point.longitude, estimate->longitudeBound))
+    if (auto text = geographicPairText(estimate->point.latitude, estimate->latitudeBound,
+                                       estimate->point.longitude, estimate->longitudeBound))
       return std::move(*text);
   const auto geographic = projection->inverse(grid->first, grid->second);
   if (!geographic) return kNoNumbers;
-  return pairText(geographic->latitude, geographic->longitude);
+  return geographicPairText(geographic->latitude, geographic->longitude);
 }
 
 std::string GeographicToGrid(std::string_view point, std::string_view datumPair,

@@ -1,6 +1,7 @@
 #include "geodetic/vincenty.h"
 
 #include "geodetic/angles.h"
+#include "geodetic/coordinates.h"
 #include "geodetic/errors.h"
 
 #include <cmath>
@@ -21,6 +22,11 @@ long double VincentyDistance(long double a, long double f, long double lat1, lon
                              long double lat2, long double lon2) {
   for (long double v : {a, f, lat1, lon1, lat2, lon2})
     if (!std::isfinite(v)) throw std::invalid_argument("VincentyDistance: non-finite argument");
+  // No ellipsoid has these: a = 0 answers NaN, a < 0 a negative distance.
+  if (!isValid(Ellipsoid{a, f}))
+    throw std::invalid_argument(
+        "VincentyDistance: no ellipsoid (the semi-major axis must be above 0 and the flattening "
+        "at least 0 and below 1)");
   const long double phi1 = lat1 * kPi / 180, phi2 = lat2 * kPi / 180;
   const long double U1 = std::atan((1 - f) * std::tan(phi1));
   const long double U2 = std::atan((1 - f) * std::tan(phi2));

@@ -4,8 +4,10 @@
 namespace geodetic {
 
 // Distance in metres between two points (decimal degrees) on the ellipsoid of
-// semi-major axis a (m) and flattening f. Throws ConvergenceError when the
-// iteration has not settled within 200 rounds (nearly antipodal points).
+// semi-major axis a (m) and flattening f. Throws std::invalid_argument for a
+// non-finite argument and for an ellipsoid outside the library's domain
+// (a > 0, 0 <= f < 1), ConvergenceError when the iteration has not settled
+// within 200 rounds (nearly antipodal points).
 long double VincentyDistance(long double a, long double f, long double lat1, long double lon1,
                              long double lat2, long double lon2);
 

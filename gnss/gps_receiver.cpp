@@ -10,7 +10,14 @@ TVoskCustomGPSReceiver::TVoskCustomGPSReceiver()
 TVoskCustomGPSReceiver::~TVoskCustomGPSReceiver() = default;
 
 void TVoskCustomGPSReceiver::FeedGPSReceiver(std::string_view text) {
+  FeedGPSReceiver(text, std::chrono::steady_clock::now());
+}
+
+void TVoskCustomGPSReceiver::FeedGPSReceiver(std::string_view text,
+                                             std::chrono::steady_clock::time_point readTime) {
   if (text.empty()) return;
+  // Every sentence completed by this block had its line end in it.
+  FSentenceReadTime = readTime;
   FData.assign(text);
   ParseNMEA(FData);
   TGPSPosition *last = FTrack.Last();

@@ -16,7 +16,9 @@
 #include "gnss/gps_lists.h"
 #include "gnss/gps_position.h"
 #include "gnss/gps_types.h"
+#include "gnss/gsv_cycles.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,9 @@
 namespace gnss {
 
 class TVoskCustomGPSReceiver;
+namespace detail {
+struct SentenceDecoding;
+}
 
 using TNotifyEvent = std::function<void(TVoskCustomGPSReceiver &Sender)>;
 using TSendReceiveEvent =
@@ -49,10 +54,11 @@ using TWayPointReceiveEvent =
 class TVoskCustomGPSReceiver : public TGPSConversions {
 public:
   static constexpr double ComponentVersion = 3.81;
-  // The carried-over unfinished sentence never grows beyond this: a sentence
-  // is at most 82 characters, proprietary and sounder lines a few hundred,
-  // so only a port that sends a prefix and never a line end reaches it.
-  static constexpr std::size_t MaxDelayedData = 64 * 1024;
+  // The longest line taken as a sentence, from its prefix to its line end: a
+  // sentence is at most 82 characters, proprietary and sounder lines a few
+  // hundred, so only a port that sends garbage or never a line end exceeds
+  // it (see the framing rules below).
+  static constexpr std::size_t MaxLineLength = 64 * 1024;
   static constexpr const char *LogFailureMessage = "Invalid log file name or access denied.";
 
   TVoskCustomGPSReceiver();
@@ -86,7 +92,20 @@ public:
   // not be written, the block is still decoded in full and the log's
   // EVoskGPSReceiverException is raised once after it, then not again until
   // the log has been written successfully or its settings change.
+  // The block's read time is the moment of this call.
   void FeedGPSReceiver(std::string_view text);
+  // The same for a block read from a port at `readTime` (monotonic clock),
+  // which may be well before this call: the serial receiver reads in its own
+  // thread and may decode on the main thread later.
+  void FeedGPSReceiver(std::string_view text, std::chrono::steady_clock::time_point readTime);
+
+  // When the sentence being decoded was read from its port: the read time of
+  // the block in which its line end arrived (a sentence cut over several
+  // blocks takes the time of the last). Valid inside every event of the
+  // sentence, OnReceive included, in whatever thread the events run; outside
+  // the events it answers the read time of the last block fed (the clock's
+  // epoch before the first).
+  std::chrono::steady_clock::time_point SentenceReadTime() const { return FSentenceReadTime; }
 
   // Settings.
   bool ForceCheckSum() const { return FForceCheckSum; }
@@ -121,6 +140,18 @@ public:
   // for the next block, so that the sentences never depend on how the
   // stream was cut into blocks. A second prefix before the line end starts
   // nothing new.
+  //
+  // A line longer than MaxLineLength from its prefix to its line end is
+  // dropped whole, up to that line end, and counted in OverlongLines(),
+  // whatever the block sizes: once its unfinished part is past the bound,
+  // only its last few characters wait in the delayed data (enough to find a
+  // line end cut by a block's end) until its line end arrives.
+  //
+  // Validation (IsValidCommand): the talker filter; the checksum, when
+  // ForceCheckSum is on or the sentence ends in "*" and two hexadecimal
+  // digits of its own; the prefix; a sentence of a decoded type with no
+  // checksum to check that holds a second prefix (two sentences glued by a
+  // lost line end) is refused; then the type filter.
   void ParseNMEA(std::string_view text);
   std::vector<std::string> ExtractCommands(std::string_view text);
   bool IsValidCommand(std::string_view sentence) const;
@@ -141,7 +172,10 @@ public:
   void ResetNavigationInfo() { FNavigationInfo.Reset(); }
   void ResetReceiverStatus() { FReceiverStatus.Reset(); }
   void ResetTrack() { FTrack.Clear(); }
-  void ResetDelayedData() { FDelayedData.clear(); }
+  void ResetDelayedData() {
+    FDelayedData.clear();
+    FSkippingOverlongLine = false;
+  }
 
   // Accessors of the current records, answered as stored.
   TGPSPosition &GetPosition() { return FPosition; }
@@ -149,6 +183,8 @@ public:
   TNavigationInfo &GetNavigationInfo() { return FNavigationInfo; }
   const std::string &GetRawData() const { return FData; }
   const std::string &GetDelayedData() const { return FDelayedData; }
+  // Lines dropped for being longer than MaxLineLength, since construction.
+  std::uint64_t OverlongLines() const { return FOverlongLines; }
   std::int32_t GetLatitudeDegree() const { return FPosition.FLatitude_Degree; }
   std::int32_t GetLatitudeMinute() const { return FPosition.FLatitude_Minute; }
   long double GetLatitudeSecond() const { return FPosition.FLatitude_Second; }
@@ -233,13 +269,25 @@ public:
 protected:
   // Cuts `buffer` into accepted sentences (views into `buffer`), carries an
   // unfinished sentence over in FDelayedData and logs each accepted sentence.
-  void CutSentences(const std::string &buffer, std::vector<std::string_view> &sentences);
+  // When no sentence was cut, `buffer` may be taken over whole.
+  void CutSentences(std::string &buffer, std::vector<std::string_view> &sentences);
   void LogAccepted(std::string_view sentence);
-  void KeepDelayedData(std::string_view unfinished);
+  // Keeps `buffer` from `from` on for the next block.
+  void KeepDelayedData(std::string &buffer, std::size_t from);
+  struct LineEnd {
+    std::size_t at;     // npos when there is none
+    std::size_t length; // of the terminator found
+  };
+  // Of a first NMEATerminator at t1 and a first NMEATerminator2 at t2, the
+  // line end that ends a sentence.
+  LineEnd EarlierLineEnd(std::size_t t1, std::size_t t2) const;
 
   TGPSPosition FPosition;
   std::string FData;
   std::string FDelayedData;
+  bool FSkippingOverlongLine = false; // FDelayedData holds the end of an over-long line
+  std::uint64_t FOverlongLines = 0;
+  std::chrono::steady_clock::time_point FSentenceReadTime{};
   TReceiverStatus FReceiverStatus;
   TNavigationInfo FNavigationInfo;
   bool FForceCheckSum = true;
@@ -258,6 +306,9 @@ protected:
   double FVersion = ComponentVersion;
 
 private:
+  friend struct detail::SentenceDecoding;
+  detail::GsvCycles FGsvCycles; // where each talker's GSV cycle stands
+
   // Log failure state: a failed write is reported once, after its block.
   bool logFailurePending_ = false;
   bool logFailureReported_ = false;

@@ -139,9 +139,13 @@ bool DecodeGSV(SentenceDecoding &d) {
   std::optional<std::int32_t> number = ReadInteger(messageNumber);
   if (!number || *number == 0) {
     satellites.Clear();
+    d.gsvCycles.Clear();
     return false;
   }
-  if (*number == 1) satellites.ClearByType(talker);
+  // A new cycle replaces the talker's satellites, also when its first
+  // message was lost; within one cycle a satellite listed twice keeps its
+  // first values.
+  if (d.gsvCycles.Begins(talker, *number, messageCount)) satellites.ClearByType(talker);
   TVoskCustomGPSReceiver &receiver = d.receiver;
   try {
     while (f.RemainingCommas() >= 3) {

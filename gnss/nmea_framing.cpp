@@ -1,5 +1,6 @@
 // Cutting received text into sentences and validating them.
 #include "gnss/gps_receiver.h"
+#include "gnss/nmea_sentence_decoding.h"
 #include "gnss/nmea_text.h"
 
 #include <algorithm>
@@ -82,39 +83,74 @@ bool TVoskCustomGPSReceiver::IsValidCommand(std::string_view sentence) const {
   if (!FSatelliteTypes.Contains(AllSatellites) &&
       !talkerPasses(SafeCopy(sentence, 2, 2, ""), FSatelliteTypes))
     return false;
-  if (FForceCheckSum && !IsCheckSumOk(sentence)) return false;
+  // A sentence that brings its own checksum is held to it: with the check
+  // off, a lost line end would otherwise pass two glued sentences as one.
+  const bool checkable = FForceCheckSum || CarriesNmeaCheckSum(sentence);
+  if (checkable && !IsCheckSumOk(sentence)) return false;
   if (!sentence.starts_with(FNMEAPrefix)) return false;
+  const std::string_view type = SafeCopy(sentence, std::int64_t(FNMEAPrefix.size()) + 3, 3, "");
+  // A second sentence start that no checksum vouches for is such a glue,
+  // refused where it would be decoded into the position and the other
+  // records. A line of another type goes on whole to whoever reads it: a
+  // sounder's two-frequency line carries two sentence starts by design.
+  if (!checkable && !FNMEAPrefix.empty() && detail::FindSentenceDecoder(type) != nullptr &&
+      sentence.find(FNMEAPrefix, FNMEAPrefix.size()) != std::string_view::npos)
+    return false;
   if (FCommands.Contains(AllNMEA)) return true;
-  std::string_view type = SafeCopy(sentence, std::int64_t(FNMEAPrefix.size()) + 3, 3, "");
   for (const TypeFilter &filter : typeFilters)
     if (filter.type == type) return FCommands.Contains(filter.member);
   return false;
 }
 
-void TVoskCustomGPSReceiver::KeepDelayedData(std::string_view unfinished) {
-  if (unfinished.size() > MaxDelayedData) {
-    // Past the bound only the latest sentence start is worth keeping; when
-    // even that is too long, the port sends no line ends and all is dropped.
-    std::size_t last = FNMEAPrefix.empty() ? std::string_view::npos : unfinished.rfind(FNMEAPrefix);
-    if (last != std::string_view::npos && last > 0 && unfinished.size() - last <= MaxDelayedData)
-      unfinished = unfinished.substr(last);
-    else
-      unfinished = {};
-  }
-  FDelayedData.assign(unfinished);
+TVoskCustomGPSReceiver::LineEnd TVoskCustomGPSReceiver::EarlierLineEnd(std::size_t t1,
+                                                                       std::size_t t2) const {
+  // The earliest line end of either kind, so that any mix of line ends is
+  // cut alike; where both start at one place the longer is taken whole.
+  if (t2 < t1 || (t2 == t1 && t2 != std::string_view::npos &&
+                  FNMEATerminator2.size() > FNMEATerminator.size()))
+    return {t2, FNMEATerminator2.size()};
+  return {t1, FNMEATerminator.size()};
 }
 
-void TVoskCustomGPSReceiver::CutSentences(const std::string &buffer,
+void TVoskCustomGPSReceiver::KeepDelayedData(std::string &buffer, std::size_t from) {
+  // Past the bound the line can no longer end within it: it is skipped, and
+  // only enough of its end is kept to find a line end cut by a block's end.
+  const std::size_t endReach = std::max(FNMEATerminator.size(), FNMEATerminator2.size()) - 1;
+  if (buffer.size() - from > MaxLineLength + endReach) {
+    FSkippingOverlongLine = true;
+    from = buffer.size() - endReach;
+  }
+  // A line that grows block by block is carried on without being copied
+  // again for every block.
+  if (from == 0)
+    FDelayedData = std::move(buffer);
+  else
+    FDelayedData.assign(buffer, from);
+}
+
+void TVoskCustomGPSReceiver::CutSentences(std::string &buffer,
                                           std::vector<std::string_view> &sentences) {
   // The sentences must not depend on where the port cut the stream into
   // blocks: each step looks only at what follows the previous sentence, and
-  // whatever is unfinished waits whole for the next block.
+  // whatever is unfinished waits for the next block (whole, or only its end
+  // when it is an over-long line being skipped).
   const std::string_view text(buffer);
   const std::size_t npos = std::string_view::npos;
   const bool noPrefix = FNMEAPrefix.empty();
+  std::size_t pos = 0;
+  if (FSkippingOverlongLine) {
+    const std::size_t endReach = std::max(FNMEATerminator.size(), FNMEATerminator2.size()) - 1;
+    const LineEnd end = EarlierLineEnd(text.find(FNMEATerminator), text.find(FNMEATerminator2));
+    if (end.at == npos) {
+      FDelayedData.assign(text.substr(text.size() - std::min(text.size(), endReach)));
+      return;
+    }
+    FSkippingOverlongLine = false;
+    ++FOverlongLines;
+    pos = end.at + end.length;
+  }
   ForwardSearch prefixes(text, FNMEAPrefix), ends(text, FNMEATerminator),
       ends2(text, FNMEATerminator2);
-  std::size_t pos = 0;
   while (pos < text.size()) {
     // A sentence starts at the prefix: noise, a stray character, a binary
     // message or the tail of a sentence whose head was lost in front of it
@@ -126,33 +162,32 @@ void TVoskCustomGPSReceiver::CutSentences(const std::string &buffer,
       std::size_t keep = std::min(rest.size(), FNMEAPrefix.size() - 1);
       while (keep > 0 && !FNMEAPrefix.starts_with(rest.substr(rest.size() - keep)))
         --keep;
-      KeepDelayedData(rest.substr(rest.size() - keep));
+      KeepDelayedData(buffer, text.size() - keep);
       return;
     }
-    // It ends at the earliest line end of either kind, so that any mix of
-    // line ends is cut alike; where both start at one place the longer is
-    // taken whole.
     const std::size_t bodyStart = p + FNMEAPrefix.size();
-    const std::size_t t1 = ends.From(bodyStart), t2 = ends2.From(bodyStart);
-    std::size_t t = t1, terminatorLength = FNMEATerminator.size();
-    if (t2 < t1 || (t2 == t1 && t2 != npos && FNMEATerminator2.size() > terminatorLength)) {
-      t = t2;
-      terminatorLength = FNMEATerminator2.size();
-    }
+    const LineEnd end = EarlierLineEnd(ends.From(bodyStart), ends2.From(bodyStart));
+    const std::size_t t = end.at;
+    // Blanks and controls in front of a sentence are trimmed off anyway, and
+    // do not count towards its length.
+    std::size_t start = p;
+    while (noPrefix && start < (t == npos ? text.size() : t) &&
+           static_cast<unsigned char>(text[start]) <= ' ')
+      ++start;
     if (t == npos) {
-      // Blanks and controls in front of a sentence are trimmed off anyway.
-      std::string_view unfinished = text.substr(p);
-      while (noPrefix && !unfinished.empty() && static_cast<unsigned char>(unfinished[0]) <= ' ')
-        unfinished.remove_prefix(1);
-      KeepDelayedData(unfinished);
+      KeepDelayedData(buffer, start);
       return;
     }
-    std::string_view sentence = TrimBlanksAndControls(text.substr(p, t - p));
-    if (IsValidCommand(sentence)) {
-      sentences.push_back(sentence);
-      LogAccepted(sentence);
+    if (t - start > MaxLineLength) {
+      ++FOverlongLines;
+    } else {
+      std::string_view sentence = TrimBlanksAndControls(text.substr(p, t - p));
+      if (IsValidCommand(sentence)) {
+        sentences.push_back(sentence);
+        LogAccepted(sentence);
+      }
     }
-    pos = t + terminatorLength;
+    pos = t + end.length;
   }
 }
 

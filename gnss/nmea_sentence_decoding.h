@@ -12,11 +12,12 @@ namespace gnss::detail {
 struct SentenceDecoding {
   SentenceDecoding(TVoskCustomGPSReceiver &receiver, std::string_view sentence,
                    std::string_view type)
-      : receiver(receiver), position(receiver.GetPosition()), sentence(sentence), type(type),
-        fields(sentence) {}
+      : receiver(receiver), position(receiver.GetPosition()), gsvCycles(receiver.FGsvCycles),
+        sentence(sentence), type(type), fields(sentence) {}
 
   TVoskCustomGPSReceiver &receiver;
   TGPSPosition &position;
+  GsvCycles &gsvCycles;
   std::string_view sentence;
   std::string_view type;
   FieldCursor fields;

@@ -106,6 +106,14 @@ bool NmeaCheckSumMatches(std::string_view sentence, std::size_t prefixLength) {
   return std::int32_t(value) == NmeaCheckSum(sentence.substr(0, star), prefixLength);
 }
 
+bool CarriesNmeaCheckSum(std::string_view sentence) {
+  auto hex = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  };
+  const std::size_t n = sentence.size();
+  return n >= 3 && sentence[n - 3] == '*' && hex(sentence[n - 2]) && hex(sentence[n - 1]);
+}
+
 std::string HexByte(std::int32_t value) {
   static constexpr char digits[] = "0123456789ABCDEF";
   unsigned v = unsigned(value) & 0xFFu;

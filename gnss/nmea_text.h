@@ -47,6 +47,9 @@ std::int32_t NmeaCheckSum(std::string_view sentence, std::size_t prefixLength);
 // True when the hexadecimal text after the first "*" (read as 0 when empty)
 // equals the checksum of what stands before it; every failure is false.
 bool NmeaCheckSumMatches(std::string_view sentence, std::size_t prefixLength);
+// True when the sentence ends in a checksum field: "*" and two hexadecimal
+// digits (in either case).
+bool CarriesNmeaCheckSum(std::string_view sentence);
 // Two upper-case hexadecimal digits.
 std::string HexByte(std::int32_t value);
 

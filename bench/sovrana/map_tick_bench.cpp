@@ -9,6 +9,17 @@
 // repaint of the shown main window that it causes.
 // Counters: tick_ms and repaint_ms split an iteration; first_*_ms time the
 // first calls after the marks were added (a view read, a pan, a tick).
+//
+// BM_FirstTickAfterOpen: the first tick after "Open..." has read a project
+// holding a day's track while acquisition runs, with the same two
+// arguments. The tick pans the view from the project's window to the
+// vessel, lays a track mark and gives the project's track layer the pen of
+// the navigation settings (which it has not had), and draws the grid anew.
+// Counters: open_ms (the
+// project read and the standard layers), open_repaint_ms (the paint the
+// event loop makes of the opened map, shown window only), first_tick_ms,
+// first_repaint_ms, and second_tick_ms with second_repaint_ms for the tick
+// after it.
 #include "map_fields.h"
 #include "sovrana/main/main_state.h"
 #include "sovrana/main/main_window.h"
@@ -19,6 +30,7 @@
 #include "sovrana/windows/navset_window.h"
 #include "sovrana/windows/theme_window.h"
 #include "sovrana/windows/vessel_shape_window.h"
+#include "temp_folder.h"
 
 #include "gnss/serial/vosk_gps_receiver.h"
 #include "platform/com/activation.h"
@@ -33,6 +45,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -111,6 +124,15 @@ void LayTrack(PlotraMap &map, double e0, double n0, int marks) {
   }
 }
 
+// The map with the grid on, following the vessel, which the first tick
+// places, and a day's track about it.
+void StartWithTrack(TFNav &main, int marks) {
+  main.cGrid->setChecked(true);
+  main.state.FollowVessel = true;
+  main.tMapTimer();
+  LayTrack(main.fcad, main.state.CurrentEasting, main.state.CurrentNorthing, marks);
+}
+
 QApplication &App() {
   static int argc = 1;
   static char name[] = "sovrana_map_tick_bench";
@@ -125,10 +147,7 @@ void BM_MapTick(benchmark::State &state) {
   const bool paint = state.range(1) == 1;
   Program p;
   TFNav &main = *p.main;
-  main.cGrid->setChecked(true);
-  main.state.FollowVessel = true;
-  main.tMapTimer(); // places the vessel and the view on it
-  LayTrack(main.fcad, main.state.CurrentEasting, main.state.CurrentNorthing, marks);
+  StartWithTrack(main, marks);
   // The first tick after the marks were added is timed apart, split into a
   // read of the view, a pan of it and the tick itself: the control does
   // deferred work on the first call that needs its index.
@@ -178,6 +197,89 @@ BENCHMARK(BM_MapTick)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// A project of a day's track about the vessel, written once per mark count
+// into a folder of its own (removed at exit).
+const std::filesystem::path &SavedProject(int marks) {
+  static std::map<int, std::filesystem::path> saved;
+  static const sovrana::testing::TempFolder folder;
+  auto [it, added] = saved.try_emplace(marks);
+  if (!added) return it->second;
+  it->second = folder / ("track-" + std::to_string(marks) + ".sov");
+  Program p;
+  TFNav &main = *p.main;
+  StartWithTrack(main, marks);
+  main.fcad.CadClearShapes(main.state.GridLayer); // as the automatic save does
+  if (!main.fcad.CadSave(QString::fromStdString(it->second.string()), -1)) std::abort();
+  return it->second;
+}
+
+void BM_FirstTickAfterOpen(benchmark::State &state) {
+  App();
+  const int marks = int(state.range(0));
+  const bool paint = state.range(1) == 1;
+  const std::filesystem::path &project = SavedProject(marks);
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  };
+  double openMs = 0, openRepaintMs = 0, tickMs = 0, repaintMs = 0, secondTickMs = 0,
+         secondRepaintMs = 0;
+  for (auto _ : state) {
+    Program p;
+    TFNav &main = *p.main;
+    main.cGrid->setChecked(true);
+    main.state.FollowVessel = true;
+    if (paint) {
+      main.resize(1280, 800);
+      main.show();
+      QApplication::processEvents();
+      // The show step reads the windows' settings (none here): the map
+      // fields again.
+      testing::SetMapFields(p.program->windows());
+    }
+    main.tMapTimer(); // acquisition runs: the vessel is placed, the track started
+    if (paint) QApplication::processEvents();
+    p.files.answers.push_back(QString::fromStdString(project.string()));
+    const auto t0 = Clock::now();
+    main.Open1Click();
+    const auto t1 = Clock::now();
+    if (paint) QApplication::processEvents();
+    main.state.GridRedrawRequest = true;
+    const auto t2 = Clock::now();
+    main.tMapTimer();
+    const auto t3 = Clock::now();
+    if (paint) QApplication::processEvents();
+    const auto t4 = Clock::now();
+    main.state.CurrentLatitude += 1e-5; // a metre north
+    main.tMapTimer();
+    const auto t5 = Clock::now();
+    if (paint) QApplication::processEvents();
+    const auto t6 = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t4 - t2).count());
+    openMs += ms(t1 - t0);
+    openRepaintMs += ms(t2 - t1);
+    tickMs += ms(t3 - t2);
+    repaintMs += ms(t4 - t3);
+    secondTickMs += ms(t5 - t4);
+    secondRepaintMs += ms(t6 - t5);
+    if (paint) main.hide();
+  }
+  const double n = double(state.iterations());
+  state.counters["open_ms"] = openMs / n;
+  state.counters["open_repaint_ms"] = openRepaintMs / n;
+  state.counters["first_tick_ms"] = tickMs / n;
+  state.counters["first_repaint_ms"] = repaintMs / n;
+  state.counters["second_tick_ms"] = secondTickMs / n;
+  state.counters["second_repaint_ms"] = secondRepaintMs / n;
+  state.counters["marks"] = marks;
+  state.SetLabel(paint ? "first tick and repaint after open" : "first tick after open");
+}
+BENCHMARK(BM_FirstTickAfterOpen)
+    ->ArgsProduct({{50000, 500000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 } // namespace
 

@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,3 +53,32 @@ void ScanEighteenNumbers(benchmark::State &state) {
 BENCHMARK(ScanEighteenNumbers);
 
 } // namespace
+
+// A number written with 50 million digits, as a hostile file holds one in a
+// field: the reader against the standard library's conversion, which the
+// reader took before it kept only the digits that can decide the rounding.
+const std::string &fiftyMegabyteNumber() {
+  static const std::string text = "1." + std::string(50'000'000, '3') + "e-10";
+  return text;
+}
+
+void ReadFiftyMegabyteNumber(benchmark::State &state) {
+  const std::string &text = fiftyMegabyteNumber();
+  for (auto _ : state) {
+    std::size_t length = 0;
+    benchmark::DoNotOptimize(platform::text::readNumberPrefix(text, length));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(ReadFiftyMegabyteNumber)->Unit(benchmark::kMillisecond);
+
+void FromCharsFiftyMegabyteNumber(benchmark::State &state) {
+  const std::string &text = fiftyMegabyteNumber();
+  for (auto _ : state) {
+    long double value = 0;
+    benchmark::DoNotOptimize(std::from_chars(text.data(), text.data() + text.size(), value));
+    benchmark::DoNotOptimize(value);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(FromCharsFiftyMegabyteNumber)->Unit(benchmark::kMillisecond);

@@ -286,6 +286,38 @@ TEST(GridConversions, TakeTheLongitudeDifferenceTheShortWayAcrossTheAntimeridian
   }
 }
 
+TEST(GridConversions, LongitudeTextsStayWithinTheRangeOnTheAntimeridian) {
+  // Central meridian 180: a hair east of it the longitude is reduced to just
+  // above -180, and its 15 digits (or the decimals of GridToGeographic)
+  // round to the meridian, which the range (-180, 180] writes 180.
+  const std::string atAntimeridian = "180 0 0.9996 500000 0";
+  struct Case {
+    const char *what;
+    std::string answer, expected;
+  } cases[] = {
+      {"1e-9 m east",
+       TMToGeographic("500000.000000001 0", atAntimeridian, kWgs84Pair, GridEllipsoid::FirstPair),
+       "0 180"},
+      {"1e-9 m west",
+       TMToGeographic("499999.999999999 0", atAntimeridian, kWgs84Pair, GridEllipsoid::FirstPair),
+       "0 180"},
+      {"0.4 mm east at 8 decimals",
+       GridToGeographic("500000.000445 0", kZeroDatums, atAntimeridian, kWgs84Pair,
+                        GridEllipsoid::FirstPair, {8, 3}),
+       "0 180"},
+      {"0.4 mm west at 8 decimals",
+       GridToGeographic("499999.999555 0", kZeroDatums, atAntimeridian, kWgs84Pair,
+                        GridEllipsoid::FirstPair, {8, 3}),
+       "0 180"},
+      {"1 m east at 8 decimals",
+       GridToGeographic("500001 0", kZeroDatums, atAntimeridian, kWgs84Pair,
+                        GridEllipsoid::FirstPair, {8, 3}),
+       "0 -179.99999101"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(c.answer, c.expected) << c.what;
+}
+
 TEST(GridConversions, ParametersAndPointsOutsideTheDomainGiveZero) {
   const std::string utm = "27 0 0.9996 500000 0";
   struct Case {

@@ -8,7 +8,9 @@
 #include "testing/missing.h"
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,23 @@ TEST(VincentyDistance, ZeroForEqualPointsAndGrowingPastAQuarterMeridian) {
 TEST(VincentyDistance, ReportsFailureOnNearlyAntipodalPointsInsteadOfHanging) {
   EXPECT_THROW(VincentyDistance(kWgs84A, kWgs84F, 0, 0, 0.5, 179.7), geodetic::ConvergenceError);
   EXPECT_THROW(VincentyDistance(kWgs84A, kWgs84F, 0, 0, 0, 180), geodetic::ConvergenceError);
+}
+
+TEST(VincentyDistance, RefusesWhatIsNoEllipsoid) {
+  const struct {
+    long double a, f;
+  } cases[] = {{0, kWgs84F},
+               {-kWgs84A, kWgs84F},
+               {kWgs84A, -0.1},
+               {kWgs84A, 1},
+               {kWgs84A, 1.5},
+               {kWgs84A, std::numeric_limits<long double>::quiet_NaN()},
+               {std::numeric_limits<long double>::infinity(), kWgs84F}};
+  for (const auto &c : cases)
+    EXPECT_THROW(VincentyDistance(c.a, c.f, 41.5, 29.25, 40, 30), std::invalid_argument)
+        << static_cast<double>(c.a) << " " << static_cast<double>(c.f);
+  // A sphere is an ellipsoid.
+  EXPECT_NEAR(VincentyDistance(6371000, 0, 0, 0, 0, 90), 6371000 * 3.141592653589793L / 2, 1e-6L);
 }
 
 } // namespace

@@ -119,12 +119,16 @@ void TComThread::DoFault() {
 }
 
 void TComThread::DoReceive() {
-  Owner.Deliver([this] { Owner.FeedGPSReceiver(Owner.FBuffer); });
+  Owner.Deliver([this] { Owner.FeedGPSReceiver(Owner.FBuffer, Owner.FBufferReadTime); });
 }
 
 void TComThread::Execute() {
-  // The port was opened and set up by Open; the loop reads it.
-  long double silence = 0;
+  // The port was opened and set up by Open; the loop reads it. Silence is
+  // time on the clock since the last block was handled (so that a main
+  // thread that held a block's events back is not taken for a quiet
+  // device), not a count of passes, which leaves out reading, decoding and
+  // the scheduler's lateness.
+  auto quietSince = Owner.clock_();
   while (!Terminated() && Owner.isCurrentReader(this) && GetPortHandle()) {
     try {
       CheckLineStatus();
@@ -132,7 +136,7 @@ void TComThread::Execute() {
       platform::log::CaughtException("gnss/serial", "line status event");
     }
     try {
-      ReadPass(silence);
+      ReadPass(quietSince);
     } catch (...) {
       platform::log::CaughtException("gnss/serial", "reading the port");
       try {
@@ -142,17 +146,18 @@ void TComThread::Execute() {
       }
     }
     if (Terminated()) continue;
-    const std::int32_t delay = Owner.FDelay;
-    Pause(delay);
-    silence += static_cast<long double>(delay) / 1000.0L;
+    // A reader told to stop during its pause fires nothing more, and bytes
+    // already waiting end the silence, however late this thread got to run.
+    if (!Pause(Owner.FDelay) || DataWaiting()) continue;
     try {
+      const auto silence = Owner.clock_() - quietSince;
       const std::int32_t idle = Owner.FIdleInterval;
-      if (!Owner.FIdleWasFired && idle > 0 && silence >= idle) {
+      if (!Owner.FIdleWasFired && idle > 0 && silence >= std::chrono::seconds(idle)) {
         Owner.FIdleWasFired = true;
         DoIdle();
       }
       const std::int32_t timeout = Owner.FTimeout;
-      if (timeout > 0 && silence >= timeout) {
+      if (timeout > 0 && silence >= std::chrono::seconds(timeout)) {
         struct CloseAfter {
           TVoskGPSReceiver &owner;
           ~CloseAfter() { owner.Close(); }
@@ -166,6 +171,12 @@ void TComThread::Execute() {
   Release();
 }
 
+bool TComThread::DataWaiting() const {
+  auto port = GetPortHandle();
+  const auto waiting = port ? port->bytesWaiting() : std::nullopt;
+  return waiting && *waiting > 0;
+}
+
 void TComThread::CheckLineStatus() {
   auto port = GetPortHandle();
   const TLineStatusSet status = Owner.GetLineStatus(port.get());
@@ -176,7 +187,7 @@ void TComThread::CheckLineStatus() {
     PortLost();
 }
 
-void TComThread::ReadPass(long double &silence) {
+void TComThread::ReadPass(std::chrono::steady_clock::time_point &quietSince) {
   auto port = GetPortHandle();
   const auto waiting = port ? port->bytesWaiting() : std::nullopt;
   if (Terminated() || !waiting || *waiting == 0) {
@@ -185,19 +196,27 @@ void TComThread::ReadPass(long double &silence) {
   }
   std::string block(*waiting, '\0');
   const long got = port->read(block);
+  // Taken here, in the reader thread: the block may be decoded on the main
+  // thread much later, and its sentences must carry when they came in.
+  const auto readTime = std::chrono::steady_clock::now();
   if (got <= 0) {
     PresenceCheck(got < 0);
     return;
   }
   block.resize(static_cast<std::size_t>(got));
   failedPasses_ = 0;
+  struct QuietFromNow { // when the block has been handled, also when that raised
+    TComThread &reader;
+    std::chrono::steady_clock::time_point &quietSince;
+    ~QuietFromNow() { quietSince = reader.Owner.clock_(); }
+  } quietFromNow{*this, quietSince};
   if (Owner.FIdleWasFired) {
     Owner.FIdleWasFired = false;
     DoResume();
   }
-  silence = 0;
   if (!Terminated()) {
     Owner.FBuffer = std::move(block);
+    Owner.FBufferReadTime = readTime;
     DoReceive();
   }
 }
@@ -254,7 +273,8 @@ TReconnectThread::TReconnectThread(TVoskGPSReceiver &owner)
 void TReconnectThread::Execute() {
   while (!Terminated() && Owner.FAutoReconnect && Owner.FIsFaulted) {
     try {
-      if (Owner.IsExistingCommPort(Owner.CommPortToString(Owner.GetCommPort())) && Owner.Open())
+      if (Owner.IsExistingCommPort(Owner.CommPortToString(Owner.GetCommPort())) &&
+          Owner.open(false))
         break;
     } catch (...) {
       platform::log::CaughtException("gnss/serial", "reconnecting");

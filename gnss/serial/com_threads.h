@@ -74,7 +74,10 @@ protected:
   void Execute() override;
 
 private:
-  void ReadPass(long double &silence);
+  // Reads what is waiting and hands it to the decoder; `quietSince` becomes
+  // the end of its handling.
+  void ReadPass(std::chrono::steady_clock::time_point &quietSince);
+  bool DataWaiting() const;
   void CheckLineStatus();
   void PresenceCheck(bool deviceFailed);
   void PortLost();

@@ -1,7 +1,7 @@
 // The search for a port and rate on which an NMEA device is talking.
+#include "gnss/serial/detection_tally.h"
 #include "gnss/serial/vosk_gps_receiver.h"
 
-#include <array>
 #include <chrono>
 #include <thread>
 
@@ -10,14 +10,6 @@ namespace gnss {
 namespace ps = platform::serial;
 
 namespace {
-
-bool NamesKnownSentence(std::string_view block) {
-  static constexpr std::array<std::string_view, 7> kTypes = {"RMC", "GSV", "GSA", "GGA",
-                                                             "GLL", "ZDA", "VTG"};
-  for (auto type : kTypes)
-    if (block.find(type) != std::string_view::npos) return true;
-  return false;
-}
 
 void SleepMs(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -46,8 +38,7 @@ bool TVoskGPSReceiver::detect(const std::vector<DetectCandidate> &candidates,
       const bool timeouts = componentTimeouts ? SetTimeOuts(&port) : SetTimeOutsToDefault(&port);
       (void)timeouts;
       if (!port.applySettings(portSettings(BaudRateToInt(rate)))) continue;
-      int sentenceHits = 0;
-      int framingHits = 0;
+      TDetectionTally tally(NMEAPrefix(), NMEATerminator());
       for (int attempt = 0; attempt < timing.Attempts; ++attempt) {
         // Line errors (typical of a wrong rate) end the attempt at once.
         if (port.takeLineErrors().any()) continue;
@@ -56,15 +47,9 @@ bool TVoskGPSReceiver::detect(const std::vector<DetectCandidate> &candidates,
         if (*waiting > 0) {
           std::string block(*waiting, '\0');
           const long got = port.read(block);
-          if (got > 0) {
-            block.resize(static_cast<std::size_t>(got));
-            if (NamesKnownSentence(block)) ++sentenceHits;
-            if (block.find(NMEAPrefix()) != std::string::npos ||
-                block.find(NMEATerminator()) != std::string::npos)
-              ++framingHits;
-          }
+          if (got > 0) tally.Take(std::string_view(block).substr(0, std::size_t(got)));
         }
-        if (sentenceHits >= 2 && framingHits >= 2) {
+        if (tally.Found()) {
           found = candidate;
           pBaudRate = rate;
           port.close();

@@ -45,6 +45,13 @@ enum TBaudRate : std::int32_t {
 
 enum TDataWidth : std::int32_t { dw5Bits, dw6Bits, dw7Bits, dw8Bits };
 enum TStopBits : std::int32_t { sb1Bit, sb1_5Bits, sb2Bits };
+// Whether a line can carry these data and stop bits: one and a half stop
+// bits exist only with five data bits, two only with six or more.
+constexpr bool DataWidthTakesStopBits(TDataWidth width, TStopBits stop) {
+  return stop == sb1Bit || (stop == sb1_5Bits) == (width == dw5Bits);
+}
+inline constexpr const char *InvalidDataWidthAndStopBitsMessage =
+    "Invalid data-width and stop-bits combination.";
 enum TParityBits : std::int32_t { pbNone, pbOdd, pbEven, pbMark, pbSpace };
 enum THwFlowControl : std::int32_t { hfNONE, hfDTRDSR, hfRTSCTS };
 enum TSwFlowControl : std::int32_t { sfNONE, sfXONXOFF };

@@ -46,7 +46,8 @@ TVoskGPSReceiver::TVoskGPSReceiver(std::shared_ptr<platform::mainthread::MainThr
     : invoker_(invoker ? std::move(invoker)
                        : std::make_shared<platform::mainthread::PlainMainThreadInvoker>()),
       portLister_([] { return ps::presentPortNames(); }),
-      portFactory_([] { return std::make_shared<ps::SerialPort>(); }) {}
+      portFactory_([] { return std::make_shared<ps::SerialPort>(); }),
+      clock_([] { return std::chrono::steady_clock::now(); }) {}
 
 TVoskGPSReceiver::~TVoskGPSReceiver() {
   // No thread may touch the component once it goes: stop both, then wait for
@@ -193,7 +194,6 @@ TLineStatusSet TVoskGPSReceiver::GetLineStatus(ps::SerialPort *port) const {
   try {
     const auto status = port->modemStatus();
     if (!status) return {};
-    TLineStatusSet set;
     std::uint8_t bits = 0;
     if (status->cts) bits |= 1u << lsCTS;
     if (status->dsr) bits |= 1u << lsDSR;
@@ -260,8 +260,8 @@ TDataWidth TVoskGPSReceiver::GetDataWidth() const {
 }
 
 void TVoskGPSReceiver::SetDataWidth(TDataWidth value) {
-  if ((value == dw5Bits && FStopBits == sb2Bits) || (value != dw5Bits && FStopBits == sb1_5Bits))
-    throw EVoskGPSReceiverException("Invalid data-width and stop-bits combination.");
+  if (!DataWidthTakesStopBits(value, FStopBits))
+    throw EVoskGPSReceiverException(InvalidDataWidthAndStopBitsMessage);
   if (value < dw5Bits || value > dw8Bits) return;
   const std::uint8_t old = FDataWidth.exchange(static_cast<std::uint8_t>(5 + value));
   reapply([&] { FDataWidth = old; });
@@ -317,6 +317,10 @@ void TVoskGPSReceiver::SetPortFactory(PortFactory factory) {
   portFactory_ = std::move(factory);
 }
 
+void TVoskGPSReceiver::SetClock(Clock clock) {
+  clock_ = std::move(clock);
+}
+
 void TVoskGPSReceiver::GetExistingCommPortNames(std::vector<std::string> &names) const {
   names.clear();
   std::vector<std::string> listed;
@@ -358,6 +362,10 @@ bool TVoskGPSReceiver::IsExistingCommPort(const std::string &name) const {
 // ------------------------------------------------------ open and close --
 
 bool TVoskGPSReceiver::Open() {
+  return open(true);
+}
+
+bool TVoskGPSReceiver::open(bool discardWaiting) {
   if (shuttingDown_) return false;
   if (StringToCommPort(PortName()) == FConnectedTo) return false; // open already
   FIdleWasFired = false;
@@ -393,9 +401,11 @@ bool TVoskGPSReceiver::Open() {
   if (!port || !port->open(ps::devicePathForPortName(name))) raiseCannotConnect();
   const bool setUp = port->applySettings(portSettings(FBaudRate)) && SetTimeOuts(port.get());
   if (!setUp && !FSkipSetupFailed) raiseCannotConnect(); // `port` closes as it goes
-  // What the device sent while the port was closed is old: a UART drops it,
-  // but a pseudo-terminal or a virtual port keeps it for the next reader.
-  port->purge(ps::PurgeInput);
+  // What the device sent while the user had the port closed is old: a UART
+  // drops it, but a pseudo-terminal or a virtual port keeps it for the next
+  // reader. A device the reconnection finds again has only just started
+  // sending: all of it is new.
+  if (discardWaiting) port->purge(ps::PurgeInput);
 
   auto thread = std::make_shared<TComThread>(*this, port);
   std::shared_ptr<TComThread> reader = thread;
@@ -432,12 +442,15 @@ bool TVoskGPSReceiver::Open() {
 }
 
 void TVoskGPSReceiver::Close() {
-  FIdleWasFired = false;
+  // The idle state ends only when no reader can look at it any more: a
+  // reader still running would take the cleared flag for a new silence and
+  // fire OnIdle a second time just before its disconnect.
   std::shared_ptr<TComThread> reader;
   {
     std::lock_guard lock(threadMutex_);
     if (!ComThread) {
       FConnectedTo = spNone;
+      FIdleWasFired = false;
       return;
     }
     reader = ComThread;
@@ -447,6 +460,7 @@ void TVoskGPSReceiver::Close() {
       // owner joins it later; a thread never waits for itself.
       retiredReaders_.push_back(std::move(ComThread));
       FLineStatus = 0;
+      FIdleWasFired = false;
       return;
     }
   }
@@ -465,6 +479,7 @@ void TVoskGPSReceiver::Close() {
     std::lock_guard lock(threadMutex_);
     if (ComThread == reader) retiredReaders_.push_back(std::move(ComThread));
     FLineStatus = 0;
+    FIdleWasFired = false;
   }
   reapFinishedThreads();
 }

@@ -22,6 +22,7 @@
 #include "platform/serial/serial_port.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -108,6 +109,8 @@ public:
   void SetDelay(std::int32_t ms) { FDelay = ms; }
   std::int32_t Interval() const { return FDelay; }
   void SetInterval(std::int32_t ms) { FDelay = ms; }
+  // Idle and time-out are seconds of silence on the receiver's monotonic
+  // clock, counted from the end of the handling of the last block read.
   std::int32_t ConnectionTimeout() const { return FTimeout; }
   void SetConnectionTimeout(std::int32_t seconds) { FTimeout = seconds; }
   std::int32_t IdleInterval() const { return FIdleInterval; }
@@ -135,9 +138,12 @@ public:
   // or is not among the present ports; raises "Cannot connect to port
   // <name>." when the port cannot be opened or set up (and then holds no
   // port). Input the device sent while the port was closed is discarded, so
-  // only what arrives after Open is read. Close stops the reader thread and
-  // waits for it (a bounded number of passes, processing the main thread's
-  // pending work meanwhile).
+  // only what arrives after Open is read; the reconnection's own reopening
+  // keeps it, since a device that returns starts sending at once. Close
+  // stops the reader thread and waits for it (a bounded number of passes,
+  // processing the main thread's pending work meanwhile); the idle state
+  // ends only once the reader has stopped, so closing never fires OnIdle
+  // again.
   bool Open();
   void Close();
 
@@ -156,6 +162,10 @@ public:
   void SetPortLister(PortLister lister);
   // Makes the port object Open uses (tests give one that plays modem lines).
   void SetPortFactory(PortFactory factory);
+  // The monotonic clock on which silence is measured; the steady clock
+  // unless a test gives one it moves (before opening: the threads read it).
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  void SetClock(Clock clock);
   void GetExistingCommPortNames(std::vector<std::string> &names) const;
   TCommPortSet GetExistingCommPorts() const;
   // True when the name, compared without letter case, is a present port, or
@@ -205,6 +215,8 @@ private:
   // field; `undo` restores the field when the port refuses the state.
   void reapply(const std::function<void()> &undo);
   std::shared_ptr<platform::serial::SerialPort> openPort() const;
+  // Open, for the user (`discardWaiting`) or for the reconnection.
+  bool open(bool discardWaiting);
   [[noreturn]] void raiseCannotConnect() const;
 
   // Thread bookkeeping.
@@ -217,6 +229,7 @@ private:
   std::shared_ptr<platform::mainthread::MainThreadInvoker> invoker_;
   PortLister portLister_;
   PortFactory portFactory_;
+  Clock clock_;
 
   mutable std::mutex nameMutex_; // FPort and FCustomPortName
   std::string FPort;
@@ -230,6 +243,7 @@ private:
   std::atomic<bool> FEnableRTSOnOpen{true};
   std::atomic<TThreadPriority> FPriority{tpNormal};
   std::string FBuffer; // written by the reader thread, read by DoReceive
+  std::chrono::steady_clock::time_point FBufferReadTime{}; // when FBuffer was read
   std::atomic<std::int32_t> FDelay{1000};
   std::atomic<std::int32_t> FTimeout{0};
   std::atomic<std::int32_t> FIdleInterval{0};

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -54,8 +55,8 @@ std::string dumpState(TVoskCustomGPSReceiver &r) {
   return s.str();
 }
 
-// Sovrana's settings: every type, every talker, checksums not enforced;
-// lines ended by LF alone are cut as well.
+// Settings as the survey program runs its receivers: every type, every
+// talker, checksums not enforced; lines ended by LF alone are cut as well.
 void soundingSettings(TVoskCustomGPSReceiver &r) {
   r.SetForceCheckSum(false);
   r.SetNMEATerminator2("\n");
@@ -249,6 +250,92 @@ TEST(Captures, BrokenLinesChangeNothing) {
     EXPECT_EQ(full.state, clean.state) << name;
     EXPECT_EQ(full.events, clean.events) << name;
   }
+}
+
+namespace {
+
+// The satellites a GSV line lists, in order, as "prn elevation azimuth snr"
+// (empty or unreadable numbers 0); its count and message number texts.
+struct GsvLine {
+  std::string talker, count, number;
+  std::vector<std::string> satellites;
+};
+
+std::optional<GsvLine> gsvLine(const std::string &line) {
+  if (line.size() < 7 || line[0] != '$' || line.compare(3, 4, "GSV,") != 0) return std::nullopt;
+  std::vector<std::string> fields{""};
+  for (char c : line.substr(0, line.find('*'))) {
+    if (c == ',')
+      fields.emplace_back();
+    else
+      fields.back().push_back(c);
+  }
+  if (fields.size() < 4) return std::nullopt;
+  GsvLine gsv{line.substr(1, 2), fields[1], fields[2], {}};
+  auto number = [](const std::string &text) {
+    int value = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9') return 0;
+      value = value * 10 + (c - '0');
+    }
+    return value;
+  };
+  for (std::size_t i = 4; i + 3 < fields.size(); i += 4)
+    gsv.satellites.push_back(
+        std::to_string(number(fields[i])) + " " + std::to_string(number(fields[i + 1])) + " " +
+        std::to_string(number(fields[i + 2])) + " " + std::to_string(number(fields[i + 3])));
+  return gsv;
+}
+
+} // namespace
+
+TEST(Captures, ACycleOfSatellitesWhoseFirstMessageIsLostStillReplacesTheOneBefore) {
+  auto files = captureFiles();
+  if (files.empty()) HS_SKIP_MISSING("no receiver captures in " << capturesDir());
+  // Every other cycle of each talker loses its first message on the line
+  // (one character changed, so that its checksum fails); when the cycle's
+  // last message has come, the talker's satellites are exactly those its
+  // other messages listed, a satellite listed twice with its first values.
+  int cyclesChecked = 0;
+  for (const auto &file : files) {
+    Capture capture = loadCapture(file);
+    TVoskCustomGPSReceiver r;
+    soundingSettings(r);
+    std::map<std::string, int> cycles;                        // by talker
+    std::map<std::string, std::vector<std::string>> expected; // of a spoilt cycle, by talker
+    for (std::string line : capture.lines) {
+      const auto gsv = gsvLine(line);
+      const bool spoilt = gsv && gsv->number == "1" && gsv->count != "1" &&
+                          ++cycles[gsv->talker] % 2 == 0 && line.find('*') != std::string::npos;
+      if (spoilt) {
+        line[line.find('*') - 1] ^= 1;
+        expected[gsv->talker].clear();
+      } else if (gsv && expected.count(gsv->talker)) {
+        for (const std::string &satellite : gsv->satellites) {
+          auto &listed = expected[gsv->talker];
+          const std::string prn = satellite.substr(0, satellite.find(' ') + 1);
+          if (std::none_of(listed.begin(), listed.end(),
+                           [&](const std::string &s) { return s.rfind(prn, 0) == 0; }))
+            listed.push_back(satellite);
+        }
+      }
+      r.FeedGPSReceiver(line + "\r\n");
+      if (!gsv || spoilt || gsv->number != gsv->count || !expected.count(gsv->talker)) continue;
+      std::vector<std::string> got;
+      TSatellites &list = r.GetSatellites();
+      for (int i = 0; i < list.Count(); ++i) {
+        const TSatellite &sat = *list.GetItem(i);
+        if (sat.FSatelliteType == gsv->talker)
+          got.push_back(std::to_string(sat.FPseudoRandomCode) + " " +
+                        std::to_string(sat.FElevation) + " " + std::to_string(sat.FAzimuth) + " " +
+                        std::to_string(sat.FSignalToNoiseRatio));
+      }
+      EXPECT_EQ(got, expected[gsv->talker]) << file.filename() << ": " << line;
+      expected.erase(gsv->talker);
+      ++cyclesChecked;
+    }
+  }
+  if (cyclesChecked == 0) HS_SKIP_MISSING("no capture holds cycles of several GSV messages");
 }
 
 TEST(Captures, DecodedValuesAgreeWithPynmea2) {

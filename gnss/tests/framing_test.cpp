@@ -1,4 +1,5 @@
 // Cutting received blocks into sentences, the checksum and the filters.
+#include "event_recorder.h"
 #include "gnss/gps_receiver.h"
 #include "gnss/nmea_text.h"
 
@@ -6,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,17 +35,17 @@ TEST(Framing, BlocksAreCutAtTheTerminators) {
     std::string delayedAfter;
   };
   const Case cases[] = {
-      {"one whole sentence", {"$GPGGA,1*47\r\n"}, {{"$GPGGA,1*47"}}, ""},
-      {"split over two blocks", {"$GPGG", "A,1*47\r\n"}, {{}, {"$GPGGA,1*47"}}, ""},
+      {"one whole sentence", {"$GPGGA,1*4B\r\n"}, {{"$GPGGA,1*4B"}}, ""},
+      {"split over two blocks", {"$GPGG", "A,1*4B\r\n"}, {{}, {"$GPGGA,1*4B"}}, ""},
       {"CR ends one block, LF starts the next",
        {"$GPGGA,1\r", "\n$GPRMC,2\r\n"},
        {{"$GPGGA,1"}, {"$GPRMC,2"}},
        ""},
       {"sentences ended by CR alone", {"$A,1\r$B,2\r$C,3\r"}, {{"$A,1", "$B,2", "$C,3"}}, ""},
       {"the earliest line end ends a sentence", {"$A,1\r$B,2\r\n"}, {{"$A,1", "$B,2"}}, ""},
-      {"a lost terminator joins two sentences",
-       {"$GPGGA,1234$GPRMC,5\r\n"},
-       {{"$GPGGA,1234$GPRMC,5"}},
+      {"two sentences glued by a lost terminator are refused",
+       {"$GPGGA,1234$GPRMC,5\r\n$GPRMC,6\r\n"},
+       {{"$GPRMC,6"}},
        ""},
       {"noise in front of the prefix is dropped", {"xx$GPGGA,1\r\n"}, {{"$GPGGA,1"}}, ""},
       {"noise in front of a sentence carried over", {"xx$GPGG", "A,1\r\n"}, {{}, {"$GPGGA,1"}}, ""},
@@ -180,23 +182,98 @@ TEST(Framing, CarriedOverTextStaysBoundedAndDecodingGoesOn) {
   // A prefix and then never a line end, far beyond any sentence.
   r.FeedGPSReceiver("$GPGGA,");
   std::string noise(4096, 'x');
-  for (int i = 0; i < 40; ++i)
+  for (int i = 0; i < 40; ++i) {
     r.FeedGPSReceiver(noise);
-  EXPECT_LE(r.GetDelayedData().size(), TVoskCustomGPSReceiver::MaxDelayedData);
+    EXPECT_LE(r.GetDelayedData().size(), TVoskCustomGPSReceiver::MaxLineLength + 1);
+  }
+  EXPECT_EQ(r.OverlongLines(), 0u) << "counted when its line end comes";
   r.FeedGPSReceiver("\r\n$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n");
+  EXPECT_EQ(r.OverlongLines(), 1u);
   EXPECT_EQ(r.GetLatitudeDegree(), 48);
   EXPECT_EQ(r.GetAltitude(), 545.4L);
 
   // Lines ended by LF alone never end a sentence with the default
-  // terminators; the carried text keeps only the latest sentence start.
+  // terminators: they make one over-long line that is never kept whole.
   TVoskCustomGPSReceiver lf;
   std::string lfLine = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\n";
   for (int i = 0; i < 2000; ++i)
     lf.FeedGPSReceiver(lfLine);
-  EXPECT_LE(lf.GetDelayedData().size(), TVoskCustomGPSReceiver::MaxDelayedData);
-  EXPECT_EQ(lf.GetDelayedData().front(), '$');
+  EXPECT_LE(lf.GetDelayedData().size(), 1u);
   lf.ResetDelayedData();
   EXPECT_EQ(lf.GetDelayedData(), "");
+  lf.FeedGPSReceiver("\r\n" + lfLine.substr(0, lfLine.size() - 1) + "\r\n");
+  EXPECT_EQ(lf.GetLatitudeDegree(), 48) << "a reset ends the skipping";
+  EXPECT_EQ(lf.OverlongLines(), 0u);
+}
+
+TEST(Framing, AnOverlongLineIsDroppedUpToItsLineEndInEveryCut) {
+  const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+  const std::string rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,,,230394,,*1D";
+  const std::string longest = "$" + std::string(TVoskCustomGPSReceiver::MaxLineLength - 1, 'x');
+  struct Case {
+    const char *name;
+    std::string terminator2;
+    std::string stream;
+    Sentences expected;
+    std::uint64_t dropped;
+  };
+  const Case cases[] = {
+      // A line without a line end of its own runs into the next sentence:
+      // the two are one line, over-long, and go together.
+      {"70,000 characters, then a sentence on the same line",
+       "\r",
+       "$GPTXT," + std::string(70000, 'x') + gga + "\r\n" + rmc + "\r\n",
+       {rmc},
+       1},
+      {"the longest line taken, and one character more",
+       "\r",
+       longest + "\r\n" + longest + "y\r\n" + gga + "\r\n",
+       {longest, gga},
+       1},
+      {"over-long lines with prefixes in them, ended by LF",
+       "\n",
+       gga + "\n" + std::string(40000, '$') + std::string(40000, ',') + "\r\n" + rmc + "\n$" +
+           std::string(70000, '*') + "\n" + gga + "\r\n",
+       {gga, rmc, gga},
+       2},
+      {"a CR LF of the over-long line cut between its two characters",
+       "\n",
+       "$" + std::string(70000, 'x') + "\r\n" + rmc + "\r\n",
+       {rmc},
+       1},
+  };
+  for (const Case &c : cases) {
+    auto feed = [&](const std::vector<std::size_t> &sizes) {
+      TVoskCustomGPSReceiver r;
+      r.SetForceCheckSum(false);
+      r.SetNMEATerminator2(c.terminator2);
+      Sentences got;
+      std::size_t from = 0;
+      for (std::size_t size : sizes) {
+        for (std::string &s : r.ExtractCommands(c.stream.substr(from, size)))
+          got.push_back(std::move(s));
+        from += size;
+      }
+      EXPECT_EQ(got, c.expected) << c.name << ", " << sizes.size() << " blocks";
+      EXPECT_EQ(r.OverlongLines(), c.dropped) << c.name << ", " << sizes.size() << " blocks";
+      EXPECT_EQ(r.GetDelayedData(), "") << c.name << ", " << sizes.size() << " blocks";
+    };
+    feed({c.stream.size()});
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+      // Sizes from one byte to past the bound, spread over their magnitudes.
+      std::uniform_real_distribution<double> exponent(0, std::log(2.0 * 65536));
+      std::vector<std::size_t> sizes;
+      for (std::size_t at = 0; at < c.stream.size();) {
+        const std::size_t size =
+            std::min<std::size_t>(std::max<std::size_t>(1, std::size_t(std::exp(exponent(random)))),
+                                  c.stream.size() - at);
+        sizes.push_back(size);
+        at += size;
+      }
+      feed(sizes);
+    }
+  }
 }
 
 TEST(Checksum, RulesOfTheStarAndTheHexText) {
@@ -234,8 +311,11 @@ TEST(Checksum, EnforcedOnlyWhenAskedAndOverTheWholeSentence) {
   TVoskCustomGPSReceiver r;
   EXPECT_TRUE(r.ForceCheckSum());
   EXPECT_EQ(r.ExtractCommands(good + "\r\n" + bad + "\r\n$GPGGA,1\r\n"), Sentences{good});
+  // Off, a sentence without a checksum passes; one that carries its own is
+  // still held to it.
   r.SetForceCheckSum(false);
-  EXPECT_EQ(r.ExtractCommands(bad + "\r\n$GPGGA,1\r\n"), (Sentences{bad, "$GPGGA,1"}));
+  EXPECT_EQ(r.ExtractCommands(good + "\r\n" + bad + "\r\n$GPGGA,1\r\n$GPGGA,1*\r\n"),
+            (Sentences{good, "$GPGGA,1", "$GPGGA,1*"}));
 
   // Two sentences joined by a lost terminator: the checksum covers both and
   // the sentence is decoded as the type after the first prefix.
@@ -244,6 +324,59 @@ TEST(Checksum, EnforcedOnlyWhenAskedAndOverTheWholeSentence) {
   joined.FeedGPSReceiver(joined.AddCheckSumToNMEA(body) + "\r\n");
   EXPECT_EQ(joined.GetLatitudeDegree(), 48);
   EXPECT_EQ(joined.GetPosition().FHour, 12);
+}
+
+TEST(Checksum, GluedSentencesNeverBecomeAPositionInAnyCut) {
+  const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+  const std::string rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,,,230394,,*1D";
+  // Lines whose line end was lost, so that a second sentence runs into them.
+  const std::string glued[] = {
+      "$GPGGA,123520.00,4807.03$GPGGA,123521.00,3351.5432,S,15112.3456,E,1,08,0.9,3.1,M,46.9,M,,*"
+      "55",
+      "$GPGGA,123520,4807.040,N,01131.0$GPGSV,3,1,11,08,75,303,44,07,66,172,51,11,51,055,36,28,39,"
+      "325,36*76",
+      "$GPGGA,123520,4807.040,N,01131.0$GPGSV,3,1,11,08,75,303,44,07,66,172",
+  };
+  std::string stream = gga + "\r\n";
+  for (const std::string &line : glued)
+    stream += line + "\r\n";
+  stream += rmc + "\r\n";
+
+  auto feed = [](const std::vector<std::string> &blocks) {
+    TVoskCustomGPSReceiver r;
+    r.SetForceCheckSum(false); // as the survey program runs its receivers
+    gnss::testing::EventRecorder rec(r);
+    r.OnReceive = nullptr;
+    for (const std::string &block : blocks)
+      r.FeedGPSReceiver(block);
+    const TGPSPosition &p = r.GetPosition();
+    std::vector<std::string> outcome = rec.take();
+    outcome.push_back("at " + gnss::testing::num(p.GetLatitudeAsDecimalDegrees()) + " " +
+                      gnss::testing::num(p.GetLongitudeAsDecimalDegrees()) + " " +
+                      gnss::testing::num(p.FAltitude) + " fix " + std::to_string(p.FFix) +
+                      " HDOP " + gnss::testing::num(p.FHDOP) + " satellites " +
+                      std::to_string(p.FSatellites.Count()));
+    return outcome;
+  };
+  const std::vector<std::string> expected = feed({gga + "\r\n" + rmc + "\r\n"});
+  ASSERT_EQ(expected.back(), "at 48.1173 11.5166666666667 545.4 fix 1 HDOP 0.9 satellites 0");
+  EXPECT_EQ(feed({stream}), expected);
+  std::vector<std::string> bytes;
+  for (char c : stream)
+    bytes.emplace_back(1, c);
+  EXPECT_EQ(feed(bytes), expected) << "byte by byte";
+  for (std::size_t at = 1; at < stream.size(); ++at)
+    EXPECT_EQ(feed({stream.substr(0, at), stream.substr(at)}), expected) << "cut at " << at;
+
+  // A checksum that holds over the whole line vouches for it, as an
+  // enforced one does; a line of no decoded type goes on whole, as a
+  // sounder's two-frequency line does.
+  TVoskCustomGPSReceiver r;
+  r.SetForceCheckSum(false);
+  const std::string joined = r.AddCheckSumToNMEA("$GPGGA,123519,4807.038,N$GPRMC,1");
+  const std::string twoFrequencies = "$PMVXDHI,8.5,$PMVXDLO,20.25";
+  EXPECT_EQ(r.ExtractCommands(joined + "\r\n" + twoFrequencies + "\r\n"),
+            (Sentences{joined, twoFrequencies}));
 }
 
 TEST(Filters, TalkersBySatelliteSystem) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  std::string_view input(reinterpret_cast<const char *>(data), size);
+  std::string_view raw(reinterpret_cast<const char *>(data), size);
   gnss::TVoskCustomGPSReceiver receiver;
   // Events connected, so that their argument paths run too.
   long double sink = 0;
@@ -28,10 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // Inputs that start with '#' choose settings; real captures start with a
   // '#' header too and then keep the defaults apart from the checksum.
   std::uint8_t settings = 0, blockSeed = 0;
-  if (input.size() >= 3 && input[0] == '#') {
-    settings = std::uint8_t(input[1]);
-    blockSeed = std::uint8_t(input[2]);
+  if (raw.size() >= 3 && raw[0] == '#') {
+    settings = std::uint8_t(raw[1]);
+    blockSeed = std::uint8_t(raw[2]);
   }
+  // The high bit of the block seed repeats the input past twice the longest
+  // line, so that over-long lines and their line ends are cut too.
+  std::string repeated;
+  if ((blockSeed & 0x80) && raw.size() > 3)
+    while (repeated.size() <= 2 * gnss::TVoskCustomGPSReceiver::MaxLineLength)
+      repeated += raw;
+  const std::string_view input = repeated.empty() ? raw : std::string_view(repeated);
   auto configure = [settings](gnss::TVoskCustomGPSReceiver &r) {
     r.SetForceCheckSum(settings & 1);
     if (settings & 2) r.SetNMEATerminator2("\n");
@@ -51,9 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   configure(receiver);
   auto nextBlock = [](std::size_t block) { return (block * 7 + 3) % 97 + 1; };
 
-  // The sentences never depend on how the stream is cut into blocks (below
-  // the bound of the carried-over text).
-  if (input.size() < gnss::TVoskCustomGPSReceiver::MaxDelayedData) {
+  // The sentences never depend on how the stream is cut into blocks.
+  {
     gnss::TVoskCustomGPSReceiver whole, inBlocks;
     configure(whole);
     configure(inBlocks);
@@ -66,7 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         got.push_back(std::move(sentence));
       pos += n;
     }
-    if (got != expected || whole.GetDelayedData() != inBlocks.GetDelayedData()) __builtin_trap();
+    if (got != expected || whole.GetDelayedData() != inBlocks.GetDelayedData() ||
+        whole.OverlongLines() != inBlocks.OverlongLines())
+      __builtin_trap();
   }
 
   std::size_t pos = 0;

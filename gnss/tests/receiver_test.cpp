@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -102,6 +103,39 @@ TEST(Feeding, OnReceiveMayRaiseToTheCaller) {
   r.OnReceive = [](auto &, std::string_view) { throw std::runtime_error("host"); };
   EXPECT_THROW(r.FeedGPSReceiver(gga + "\r\n"), std::runtime_error);
   EXPECT_EQ(r.GetLatitudeDegree(), 48);
+}
+
+TEST(Feeding, EverySentenceCarriesTheReadTimeOfTheBlockThatEndedIt) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point first = Clock::time_point() + std::chrono::seconds(100);
+  const Clock::time_point second = first + std::chrono::milliseconds(250);
+  using Seen = std::vector<std::pair<std::string, Clock::time_point>>;
+  TVoskCustomGPSReceiver r;
+  Seen seen;
+  auto note = [&](const std::string &event) { seen.emplace_back(event, r.SentenceReadTime()); };
+  r.OnNewCommand = [&](auto &, std::string_view s) { note(std::string(s.substr(0, 6))); };
+  r.OnPosition3DChange = [&](auto &, long double, long double, long double) { note("3D"); };
+  r.OnHeadingChange = [&](auto &, long double) { note("Heading"); };
+  r.OnReceive = [&](auto &, std::string_view) { note("Receive"); };
+
+  // A whole GGA and the head of an HDT in one block, the HDT's end in the next.
+  r.FeedGPSReceiver(gga + "\r\n$GPHDT,12", first);
+  r.FeedGPSReceiver("3.4,T*31\r\n", second);
+  const Seen expected = {{"$GPGGA", first},  {"3D", first},       {"Receive", first},
+                         {"$GPHDT", second}, {"Heading", second}, {"Receive", second}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(r.SentenceReadTime(), second);
+
+  // Fed without a read time, the block was read when it was fed.
+  seen.clear();
+  const Clock::time_point before = Clock::now();
+  r.FeedGPSReceiver(ggaMoved + "\r\n");
+  const Clock::time_point after = Clock::now();
+  ASSERT_FALSE(seen.empty());
+  for (const auto &[event, at] : seen) {
+    EXPECT_GE(at, before) << event;
+    EXPECT_LE(at, after) << event;
+  }
 }
 
 TEST(Feeding, ResetOperations) {

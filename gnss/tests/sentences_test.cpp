@@ -421,16 +421,65 @@ TEST(Sentences, SatellitesAccumulateOverTheMessagesOfEachTalker) {
                 "Satellite GL 67 12 22 32", "Satellites",
                 "NewCommand " + r.AddCheckSumToNMEA("$GLGSV,3,3,09,67,12,022,32"), "Receive"}));
 
-  // A satellite already listed is reported but not listed twice.
+  // Within one cycle a satellite listed again is reported but keeps the
+  // values it was listed with first.
+  r.FeedGPSReceiver(sent(r, "$GLGSV,3,1,09,67,13,023,33"));
+  rec.take();
   r.FeedGPSReceiver(sent(r, "$GLGSV,3,2,09,67,50,050,50"));
-  EXPECT_EQ(list.Count(), 7);
-  EXPECT_EQ(list.GetById(67, "GL")->FElevation, 12);
+  EXPECT_EQ(rec.take().front(), "Satellite GL 67 50 50 50");
+  EXPECT_EQ(list.Count(), 6);
+  EXPECT_EQ(list.GetById(67, "GL")->FElevation, 13);
 
   // Message number 0 empties the list and fires nothing at all.
   rec.take();
   r.FeedGPSReceiver(sent(r, "$GPGSV,1,0,05,01,40,083,46"));
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(rec.take(), std::vector<std::string>{"Receive"});
+}
+
+TEST(Sentences, NoCycleOfSatellitesOutlivesTheNextWhenAFirstMessageIsLost) {
+  // What each talker lists, as "talker prn:snr" in list order.
+  auto listed = [](TVoskCustomGPSReceiver &r) {
+    std::vector<std::string> out;
+    TSatellites &list = r.GetSatellites();
+    for (int i = 0; i < list.Count(); ++i)
+      out.push_back(list.GetItem(i)->FSatelliteType + " " +
+                    std::to_string(list.GetItem(i)->FPseudoRandomCode) + ":" +
+                    std::to_string(list.GetItem(i)->FSignalToNoiseRatio));
+    return out;
+  };
+  // A message spoilt on the line: its checksum no longer holds.
+  auto spoilt = [](std::string sentence) {
+    sentence[sentence.find('*') - 1] ^= 1;
+    return sentence;
+  };
+  using Listed = std::vector<std::string>;
+  for (bool forced : {true, false}) {
+    SCOPED_TRACE(forced ? "checksums enforced" : "checksums not enforced");
+    TVoskCustomGPSReceiver r;
+    r.SetForceCheckSum(forced);
+    r.FeedGPSReceiver(sent(r, "$GPGSV,2,1,06,01,40,083,41,02,17,308,42,03,07,344,43,04,22,228,44") +
+                      sent(r, "$GPGSV,2,2,06,05,10,100,45,06,11,101,46") +
+                      sent(r, "$GLGSV,1,1,01,65,10,020,30"));
+    EXPECT_EQ(listed(r), (Listed{"GP 1:41", "GP 2:42", "GP 3:43", "GP 4:44", "GP 5:45", "GP 6:46",
+                                 "GL 65:30"}));
+
+    // The next cycle's first message is lost: its second still replaces the
+    // old cycle's satellites of that talker, and the other talker's stay.
+    r.FeedGPSReceiver(
+        spoilt(sent(r, "$GPGSV,2,1,06,01,40,083,31,02,17,308,32,03,07,344,33,04,22,228,34")) +
+        sent(r, "$GPGSV,2,2,06,05,10,100,35,06,11,101,36"));
+    EXPECT_EQ(listed(r), (Listed{"GL 65:30", "GP 5:35", "GP 6:36"}));
+
+    // A cycle of another count after a lost message, and a satellite listed
+    // twice within one cycle, which keeps its first values.
+    r.FeedGPSReceiver(sent(r, "$GPGSV,3,1,09,07,40,083,27,08,17,308,28") +
+                      spoilt(sent(r, "$GPGSV,3,2,09,09,40,083,29")) +
+                      sent(r, "$GPGSV,3,3,09,07,10,100,99,10,11,101,20"));
+    EXPECT_EQ(listed(r), (Listed{"GL 65:30", "GP 7:27", "GP 8:28", "GP 10:20"}));
+    r.FeedGPSReceiver(sent(r, "$GPGSV,2,2,06,05,10,100,25,06,11,101,26"));
+    EXPECT_EQ(listed(r), (Listed{"GL 65:30", "GP 5:25", "GP 6:26"}));
+  }
 }
 
 TEST(Sentences, Navigation) {

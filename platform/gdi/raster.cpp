@@ -43,32 +43,43 @@ std::array<std::vector<Point>, 4> EllipseQuarters(const Rect &box) {
                           (long double)(rx2 * rx2) * (ry2 * ry2);
     return f < 0 ? -f : f;
   };
-  const int xEnd = int((cx2 + 1) / 2); // right one of two middle columns
-  const int yStart = int(cy2 / 2);     // upper one of two middle rows
+  // Halves rounded down (a shift, not a division, which would round
+  // towards zero left of and above the origin and leave a gap there).
+  const int xEnd = int((cx2 + 1) >> 1); // right one of two middle columns
+  const int yStart = int(cy2 >> 1);     // upper one of two middle rows
   std::vector<Point> q1{Point{r, yStart}};
   Point p = q1.back();
   while (p != Point{xEnd, t}) {
-    const Point candidates[3] = {{p.x - 1, p.y - 1}, {p.x, p.y - 1}, {p.x - 1, p.y}};
+    // Steps up or left only while they stay in the quarter's box (a box at
+    // the edge of the 32-bit range has no pixel beyond it).
+    const bool up = p.y > t, left = p.x > xEnd;
+    Point candidates[3];
+    int count = 0;
+    if (up && left) candidates[count++] = Point{p.x - 1, p.y - 1};
+    if (up) candidates[count++] = Point{p.x, p.y - 1};
+    if (left) candidates[count++] = Point{p.x - 1, p.y};
     const Point *best = nullptr;
     long double bestError = 0;
-    for (const Point &c : candidates) {
-      if (c.x < xEnd || c.y < t) continue;
-      const long double e = error(c.x, c.y);
-      if (best == nullptr || e < bestError) best = &c, bestError = e;
+    for (int i = 0; i < count; ++i) {
+      const long double e = error(candidates[i].x, candidates[i].y);
+      if (best == nullptr || e < bestError) best = &candidates[i], bestError = e;
     }
     if (best == nullptr) break;
     p = *best;
     q1.push_back(p);
   }
-  const int twiceCx = int(cx2), twiceCy = int(cy2);
+  // Mirrored through the centre in 64 bits: twice the centre may lie
+  // outside the 32-bit range while every mirrored pixel lies in the box.
+  const auto mirrorX = [&](int x) { return int(cx2 - x); };
+  const auto mirrorY = [&](int y) { return int(cy2 - y); };
   std::array<std::vector<Point>, 4> quarters;
   quarters[0] = q1;
   for (auto it = q1.rbegin(); it != q1.rend(); ++it)
-    quarters[1].push_back(Point{twiceCx - it->x, it->y});
+    quarters[1].push_back(Point{mirrorX(it->x), it->y});
   for (const Point &q : q1)
-    quarters[2].push_back(Point{twiceCx - q.x, twiceCy - q.y});
+    quarters[2].push_back(Point{mirrorX(q.x), mirrorY(q.y)});
   for (auto it = q1.rbegin(); it != q1.rend(); ++it)
-    quarters[3].push_back(Point{it->x, twiceCy - it->y});
+    quarters[3].push_back(Point{it->x, mirrorY(it->y)});
   return quarters;
 }
 

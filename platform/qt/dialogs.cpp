@@ -1,5 +1,6 @@
 #include "platform/qt/dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,6 +10,21 @@
 #include <exception>
 
 namespace platform::qt {
+
+namespace {
+
+// The window a box belongs to: the one the operator is working in when that
+// is another (a command of one window that reports through another, a
+// window that stays on top of the caller's), so that the box opens over it
+// rather than beneath it; otherwise the caller's.
+QWidget *BoxOwner(QWidget *parent) {
+  QWidget *owner = parent ? parent->window() : nullptr;
+  QWidget *active = QApplication::activeWindow();
+  if (active && active != owner && active->windowType() != Qt::Popup) return active;
+  return owner;
+}
+
+} // namespace
 
 MessageResult QtMessageBoxes::show(QWidget *parent, const QString &title, const QString &text,
                                    MessageIcon icon, MessageButtons buttons) {
@@ -42,7 +58,10 @@ MessageResult QtMessageBoxes::show(QWidget *parent, const QString &title, const 
     qtButtons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     break;
   }
-  QMessageBox box(qtIcon, title, text, qtButtons, parent);
+  QMessageBox box(qtIcon, title, text, qtButtons, BoxOwner(parent));
+  // In the layer of the windows that stay on top of the others: the newest
+  // there, the box is above all of them.
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   switch (box.exec()) {
   case QMessageBox::Yes:
     return MessageResult::Yes;

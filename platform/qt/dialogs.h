@@ -64,7 +64,9 @@ public:
   virtual void showBalloon(const QString &title, const QString &text) = 0;
 };
 
-// The Qt implementations.
+// The Qt implementations. A message box opens over the window the operator
+// is working in and on top of every window of the program, also those that
+// stay on top of the others.
 class QtMessageBoxes : public MessageBoxes {
 public:
   MessageResult show(QWidget *parent, const QString &title, const QString &text, MessageIcon icon,

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <locale.h>
+#include <stdlib.h>
 
 namespace platform::text {
 namespace {
@@ -506,15 +508,17 @@ struct DecimalText {
   std::size_t length = 0;        // characters of the number; 0: none
   std::size_t unsignedStart = 0; // where the digits start (after the sign)
   bool negative = false;
-  bool negativeExponent = false;
   bool exact = true;        // digits * 10^exponent is the whole value
   std::uint64_t digits = 0; // the first 19 significant digits
-  int exponent = 0;
+  std::int64_t exponent = 0;
   int significant = 0; // significant digits, counted up to 20
+  // The exponent as written after 'e' (0 without one), held at +-kExponentCap
+  // beyond it: no text is long enough for the difference to matter.
+  std::int64_t writtenExponent = 0;
 };
 
 constexpr int kMaxDigits = 19; // below 2^64
-constexpr int kExponentCap = 100000;
+constexpr std::int64_t kExponentCap = 1'000'000'000'000;
 
 DecimalText scanDecimal(std::string_view text) {
   DecimalText d;
@@ -526,7 +530,7 @@ DecimalText scanDecimal(std::string_view text) {
     ++pos;
   }
   d.unsignedStart = pos;
-  int mantissaDigits = 0, fractionDigits = 0, dropped = 0;
+  std::int64_t mantissaDigits = 0, fractionDigits = 0, dropped = 0;
   auto take = [&](char c) {
     ++mantissaDigits;
     const unsigned digit = static_cast<unsigned>(c - '0');
@@ -550,7 +554,7 @@ DecimalText scanDecimal(std::string_view text) {
     }
   }
   if (mantissaDigits == 0) return DecimalText{};
-  int exponentValue = 0;
+  std::int64_t exponentValue = 0;
   if (pos < size && (text[pos] == 'e' || text[pos] == 'E')) {
     std::size_t exponentPos = pos + 1;
     bool negativeExponent = false;
@@ -560,15 +564,18 @@ DecimalText scanDecimal(std::string_view text) {
     }
     if (isDigit(exponentPos)) {
       pos = exponentPos;
-      d.negativeExponent = negativeExponent;
       while (isDigit(pos)) {
-        if (exponentValue < kExponentCap) exponentValue = exponentValue * 10 + (text[pos] - '0');
+        exponentValue = std::min(exponentValue * 10 + (text[pos] - '0'), kExponentCap);
         ++pos;
       }
+      // A held exponent says only that the number lies far outside every
+      // range: no fast path may take it for its value.
+      if (exponentValue == kExponentCap) d.exact = false;
       if (negativeExponent) exponentValue = -exponentValue;
     }
   }
   d.length = pos;
+  d.writtenExponent = exponentValue;
   d.exponent = exponentValue - fractionDigits + dropped;
   return d;
 }
@@ -616,6 +623,91 @@ bool fastDouble(const DecimalText &d, double &magnitude) {
   return true;
 }
 
+// Every number lies between two neighbouring extended values, and the
+// half-way point between them decides its rounding. Those points have at
+// most 11,516 significant digits (an odd multiple of 2^-16446 below 2^65
+// times that power), so a number shortened to its first kKeptDigits digits,
+// with a 1 after them standing for any non-zero digit dropped, lies on the
+// same side of every one of them and rounds to the same value: a number of
+// millions of digits costs one pass over them, not a conversion of all of
+// them.
+constexpr std::size_t kKeptDigits = 11600;
+
+// A number as 0.d1d2d3... x 10^exponent; no digits for zero.
+struct Significand {
+  std::string digits;
+  std::int64_t exponent = 0;
+};
+
+Significand significandOf(std::string_view text, const DecimalText &d) {
+  Significand s;
+  std::int64_t integerDigits = 0, leadingFractionZeros = 0;
+  bool inFraction = false, nonZeroDropped = false;
+  for (std::size_t pos = d.unsignedStart; pos < d.length; ++pos) {
+    const char c = text[pos];
+    if (c == '.') {
+      inFraction = true;
+      continue;
+    }
+    if (c == 'e' || c == 'E') break;
+    if (s.digits.empty() && c == '0') {
+      if (inFraction) ++leadingFractionZeros;
+      continue;
+    }
+    if (!inFraction) ++integerDigits;
+    if (s.digits.size() < kKeptDigits)
+      s.digits.push_back(c);
+    else if (c != '0')
+      nonZeroDropped = true;
+  }
+  if (s.digits.empty()) return s;
+  if (nonZeroDropped) s.digits.push_back('1');
+  s.exponent = d.writtenExponent + (integerDigits > 0 ? integerDigits : -leadingFractionZeros);
+  return s;
+}
+
+// The C library's correctly rounded conversion, in the C locale whatever the
+// process's own, of the plain text "0.<digits>e<exponent>".
+locale_t cLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  return locale;
+}
+
+std::string plainText(const Significand &s) {
+  std::string text = "0.";
+  text += s.digits;
+  text += 'e';
+  text += std::to_string(s.exponent);
+  return text;
+}
+
+// The value 0.d x 10^e lies in [10^(e-1), 10^e): beyond the largest value
+// from e - 1 = 4933, and below half the least subnormal (1.8e-4951) up to
+// e = -4951.
+std::optional<long double> slowExtended(std::string_view text, const DecimalText &d) {
+  const Significand s = significandOf(text, d);
+  if (s.digits.empty() || s.exponent <= -4951) return 0.0L;
+  if (s.exponent >= 4934) return std::nullopt;
+  const long double value = strtold_l(plainText(s).c_str(), nullptr, cLocale());
+  if (std::isinf(value)) return std::nullopt;
+  return value;
+}
+
+// The standard library's conversion is correctly rounded in double, its
+// subnormals included, and takes the text as it stands; only a number out
+// of the range needs its size to say on which side.
+std::optional<double> slowDouble(std::string_view text, const DecimalText &d) {
+  const char *first = text.data() + d.unsignedStart, *last = text.data() + d.length;
+  double value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error == std::errc::result_out_of_range) {
+    if (significandOf(text, d).exponent > 0) return std::nullopt;
+    return 0.0;
+  }
+  if (error != std::errc() || end != last) return std::nullopt;
+  return value;
+}
+
 } // namespace
 
 std::optional<long double> readNumberPrefix(std::string_view text, std::size_t &length) {
@@ -624,14 +716,9 @@ std::optional<long double> readNumberPrefix(std::string_view text, std::size_t &
   if (d.length == 0) return std::nullopt;
   long double magnitude = 0;
   if (!fastExtended(d, magnitude)) {
-    const char *first = text.data() + d.unsignedStart, *last = text.data() + d.length;
-    auto [end, error] = std::from_chars(first, last, magnitude);
-    if (error == std::errc::result_out_of_range) {
-      if (!d.negativeExponent) return std::nullopt; // beyond the extended range: no usable number
-      magnitude = 0;                                // below the extended range
-    } else if (error != std::errc() || end != last) {
-      return std::nullopt;
-    }
+    const auto slow = slowExtended(text, d);
+    if (!slow) return std::nullopt; // beyond the extended range: no usable number
+    magnitude = *slow;
   }
   length = d.length;
   return d.negative ? -magnitude : magnitude;
@@ -643,18 +730,9 @@ std::optional<double> readDoublePrefix(std::string_view text, std::size_t &lengt
   if (d.length == 0) return std::nullopt;
   double magnitude = 0;
   if (!fastDouble(d, magnitude)) {
-    const char *first = text.data() + d.unsignedStart, *last = text.data() + d.length;
-    auto [end, error] = std::from_chars(first, last, magnitude);
-    if (error == std::errc::result_out_of_range) {
-      // Beyond the double range no number; below it a zero, as long as the
-      // extended reading takes it.
-      std::size_t extendedLength = 0;
-      const auto wide = readNumberPrefix(text, extendedLength);
-      if (!wide || std::fabs(*wide) > 1) return std::nullopt;
-      magnitude = 0;
-    } else if (error != std::errc() || end != last) {
-      return std::nullopt;
-    }
+    const auto slow = slowDouble(text, d);
+    if (!slow) return std::nullopt; // beyond the double range: no number
+    magnitude = *slow;
   }
   length = d.length;
   return d.negative ? -magnitude : magnitude;

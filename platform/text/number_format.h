@@ -66,12 +66,17 @@ std::optional<long double> parseNumber(std::string_view text);
 
 // The longest decimal number at the start of `text` (no leading blanks
 // skipped); the number of characters it takes is stored in `length`.
-// Nothing read gives std::nullopt, and so does a number beyond the extended
-// range; one below it reads as zero. The value is the correctly rounded one.
+// Nothing read gives std::nullopt, and so does a number that rounds beyond
+// the extended range; one that rounds below its least subnormal reads as a
+// zero of the number's sign. The value is the correctly rounded one
+// (nearest, ties to even), subnormals included, however many digits the
+// text has. Which of the three it is follows the size of the number, not
+// how it is written ("1" and 5,000 zeros "e-10" is beyond the range).
 std::optional<long double> readNumberPrefix(std::string_view text, std::size_t &length);
 
 // The same number rounded once to double, as scanf's "%lf" stores it: beyond
-// the double range no number, below it a zero of the number's sign.
+// the double range no number, below it a zero of the number's sign, double
+// subnormals as they round.
 std::optional<double> readDoublePrefix(std::string_view text, std::size_t &length);
 
 // The conversions without their fast paths, for comparisons.

@@ -3,6 +3,7 @@
 #include "platform/gdi/device_context.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/cad_layer.h"
+#include "plotra/document/device_range.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_view.h"
@@ -308,21 +309,24 @@ void DrawStickyPoints(const CObjShape &shape, platform::gdi::DeviceContext &dc,
   const StickyPointTable *t = shape.StickyPoints();
   if (t == nullptr) return;
   const DocumentSettings &s = view.Settings();
+  // A marker's box is held to the device range: a point far off the view
+  // maps to its edge, and a box wrapped round it would cross the picture.
   if ((which & 1) != 0) {
     const int h = s.flowMaleStickyMarkerSize / 2;
     for (const auto &p : t->Male()) {
       const DevicePoint d = view.transform.WorldToDevice(p->position);
-      dc.MoveTo(d.x, d.y - h);
-      dc.LineTo(d.x, d.y + h + 1);
-      dc.MoveTo(d.x - h, d.y);
-      dc.LineTo(d.x + h + 1, d.y);
+      dc.MoveTo(d.x, AddClamped(d.y, -h));
+      dc.LineTo(d.x, AddClamped(d.y, h + 1));
+      dc.MoveTo(AddClamped(d.x, -h), d.y);
+      dc.LineTo(AddClamped(d.x, h + 1), d.y);
     }
   }
   if ((which & 2) != 0) {
     const int h = s.flowFemaleStickyMarkerSize / 2;
     for (const auto &p : t->Female()) {
       const DevicePoint d = view.transform.WorldToDevice(p->position);
-      dc.Ellipse(d.x - h, d.y - h, d.x + h + 1, d.y + h + 1);
+      dc.Ellipse(AddClamped(d.x, -h), AddClamped(d.y, -h), AddClamped(d.x, h + 1),
+                 AddClamped(d.y, h + 1));
     }
   }
 }

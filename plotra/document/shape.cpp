@@ -42,6 +42,21 @@ std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
   return std::int32_t(negative ? -q : q);
 }
 
+namespace {
+
+// MulDiv on operands of up to 33 bits (spans across the whole device
+// range), with the same rounding; c is never 0 here.
+std::int64_t MulDivWide(std::int64_t a, std::int64_t b, std::int64_t c) {
+  const __int128 p = __int128(a) * b;
+  const bool negative = (p < 0) != (c < 0);
+  const __int128 magnitude = p < 0 ? -p : p;
+  const std::int64_t divisor = std::llabs(c);
+  const __int128 q = (magnitude + divisor / 2) / divisor;
+  return std::int64_t(negative ? -q : q);
+}
+
+} // namespace
+
 CObjShape::~CObjShape() = default;
 
 // The connection-point operations are in shape_sticky.cpp.
@@ -171,29 +186,31 @@ std::unique_ptr<CObjShape> CObjShape::Clone(bool copyStyle, bool keepNumber) con
 
 bool CObjShape::HitTestSegment(DevicePoint a, DevicePoint b, DevicePoint p, bool crossing) const {
   if (a.x > b.x) SwapDevicePoints(a, b);
-  const std::int32_t ymin = std::min(a.y, b.y);
-  const std::int32_t ymax = std::max(a.y, b.y);
-  const std::int32_t ady = std::abs(b.y - a.y);
-  const std::int32_t dx = b.x - a.x;
+  // In 64 bits: an end far off the view sits at the edge of the 32-bit
+  // device range, and the segment may span all of it.
+  const std::int64_t ax = a.x, ay = a.y, bx = b.x, by = b.y, px = p.x, py = p.y;
+  const std::int64_t ymin = std::min(ay, by);
+  const std::int64_t ymax = std::max(ay, by);
+  const std::int64_t ady = std::llabs(by - ay);
+  const std::int64_t dx = bx - ax;
   if (crossing) {
-    if (p.y < ymin || p.y > ymax - 1) return false;
-    const std::int32_t k = MulDiv(dx + 1, ymax - p.y, ady + 1);
-    const std::int32_t x = ymax == a.y ? a.x + k : b.x - k;
-    return x < p.x;
+    if (py < ymin || py > ymax - 1) return false;
+    const std::int64_t k = MulDivWide(dx + 1, ymax - py, ady + 1);
+    const std::int64_t x = ymax == ay ? ax + k : bx - k;
+    return x < px;
   }
   constexpr int kNear = 3;
-  if (p.x < a.x - kNear || p.x > b.x + kNear || p.y < ymin - kNear || p.y > ymax + kNear)
-    return false;
-  if (dx == 0) return std::abs(p.x - a.x) <= kNear && p.y >= ymin && p.y <= ymax;
-  if (a.y == b.y) return p.x >= a.x && p.x <= b.x && std::abs(p.y - a.y) <= kNear;
+  if (px < ax - kNear || px > bx + kNear || py < ymin - kNear || py > ymax + kNear) return false;
+  if (dx == 0) return std::llabs(px - ax) <= kNear && py >= ymin && py <= ymax;
+  if (ay == by) return px >= ax && px <= bx && std::llabs(py - ay) <= kNear;
   if (ady < dx) {
-    const std::int32_t y = a.y < b.y ? b.y - MulDiv(ady + 1, b.x - p.x, dx + 1)
-                                     : a.y - MulDiv(ady + 1, p.x - a.x + 1, dx + 1);
-    return std::abs(y - p.y) <= kNear && p.x >= a.x && p.x <= b.x;
+    const std::int64_t y = ay < by ? by - MulDivWide(ady + 1, bx - px, dx + 1)
+                                   : ay - MulDivWide(ady + 1, px - ax + 1, dx + 1);
+    return std::llabs(y - py) <= kNear && px >= ax && px <= bx;
   }
-  const std::int32_t k = MulDiv(dx + 1, ymax - p.y, ady + 1);
-  const std::int32_t x = ymax == a.y ? a.x + k : b.x - k;
-  return std::abs(x - p.x) <= kNear && p.y >= ymin && p.y <= ymax;
+  const std::int64_t k = MulDivWide(dx + 1, ymax - py, ady + 1);
+  const std::int64_t x = ymax == ay ? ax + k : bx - k;
+  return std::llabs(x - px) <= kNear && py >= ymin && py <= ymax;
 }
 
 std::int16_t CObjShape::HandleAtDevicePoint(DevicePoint, ShapeView &, std::int32_t *) {
@@ -342,8 +359,9 @@ void CObjShape::GetExtent(CadRect &out, ShapeView &, bool, bool, bool) {
 bool CObjShape::GetHandleRect(int handle, DeviceRect &out, const ShapeView &view) const {
   CadPoint p;
   if (!GetHandlePoint(handle, view, p)) return false;
+  // Held to the device range: a handle far off the view maps to its edge.
   const DevicePoint d = view.transform.WorldToDevice(p);
-  out = DeviceRect{d.x - 3, d.y - 3, d.x + 3, d.y + 3};
+  out = Inflated(DeviceRect{d.x, d.y, d.x, d.y}, 3);
   return true;
 }
 
@@ -353,9 +371,7 @@ bool CObjShape::HitTestEllipseDevice(std::int32_t left, std::int32_t top, std::i
   const DeviceRect box{left, top, right, bottom};
   if (filled) return InEllipticRegion(box, p);
   const int a = view.pickAperture;
-  const DeviceRect outer{left - a, top - a, right + a, bottom + a};
-  const DeviceRect inner{left + a, top + a, right - a, bottom - a};
-  return InEllipticRegion(outer, p) && !InEllipticRegion(inner, p);
+  return InEllipticRegion(Inflated(box, a), p) && !InEllipticRegion(Inflated(box, -a), p);
 }
 
 void CObjShape::DrawLineHead(const ShapeView &view, DeviceContext &dc, DevicePoint tip,

@@ -556,6 +556,52 @@ void SpatialIndex::FreeTree(Node *node, bool clearFlags) {
   delete node;
 }
 
+namespace {
+
+bool Finite(const CadRect &r) {
+  return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) &&
+         std::isfinite(r.bottom);
+}
+
+} // namespace
+
+void SpatialIndex::Refresh() {
+  std::vector<SpatialItem *> refiled;
+  RefreshNode(root_, refiled);
+  for (SpatialItem *item : sideList_)
+    if (!item->SpatialExtent().IsEmpty()) refiled.push_back(item);
+  // Through their old extents, which the walk left them.
+  for (SpatialItem *item : refiled) {
+    Remove(item);
+    Insert(item);
+  }
+}
+
+// Answers whether a box of the node changed (its cover then changes too).
+bool SpatialIndex::RefreshNode(Node *node, std::vector<SpatialItem *> &refiled) {
+  bool changed = false;
+  for (int i = 0; i < kMaxBranches; ++i) {
+    if (node->IsFree(i)) continue;
+    if (node->level > 0) {
+      if (!RefreshNode(node->Child(i), refiled)) continue;
+      node->SetBox(i, Cover(*node->Child(i)));
+      changed = true;
+      continue;
+    }
+    SpatialItem *item = node->Item(i);
+    const CadRect extent = item->SpatialExtent();
+    if (extent == item->indexedExtent_) continue;
+    if (extent.IsEmpty() || !Finite(extent)) {
+      refiled.push_back(item);
+      continue;
+    }
+    item->indexedExtent_ = extent;
+    node->SetBox(i, ToBox(extent));
+    changed = true;
+  }
+  return changed;
+}
+
 void SpatialIndex::Clear() {
   FreeTree(root_, true);
   root_ = new Node;

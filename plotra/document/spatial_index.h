@@ -84,6 +84,14 @@ public:
   void Clear();
   // As Clear, then takes new axis signs; the caller files every entry again.
   void Rebuild(int16_t xSign, int16_t ySign);
+  // Gives every filed entry the extent it has now, in one walk of the tree
+  // that allocates nothing: for entries measured again while they stayed
+  // filed (a pen width a whole layer inherits widens each of its shapes), far
+  // quicker than a removal and an insertion each. The tree keeps its shape
+  // and its nodes take the covers of their branches; an entry whose extent
+  // turns empty or not finite, or was empty, is taken out and filed again as
+  // Insert files it.
+  void Refresh();
 
   const std::vector<SpatialItem *> &Results() const { return results_; }
   void ClearResults() { results_.clear(); }
@@ -165,6 +173,7 @@ private:
   bool RemoveFrom(Node *node, SpatialItem *item, const Box &box, std::vector<Node *> &orphans);
   void SearchTree(const Box &window, bool glueFilter);
   void FreeTree(Node *node, bool clearFlags);
+  bool RefreshNode(Node *node, std::vector<SpatialItem *> &refiled);
   static void Forget(SpatialItem *item);
   std::string CheckNode(const Node &node, bool isRoot, std::size_t &entries) const;
   static void CollectDepthFirst(const Node &node, std::vector<SpatialItem *> &out);

@@ -8,7 +8,6 @@
 namespace plotra {
 namespace {
 
-constexpr int kHashSize = 5003; // prime: a probe step below it reaches every slot
 constexpr int kMaxCodeSize = 12;
 
 // Codes packed least significant bit first, cut into sub-blocks of 255
@@ -55,11 +54,17 @@ private:
   std::size_t fill_ = 0;
 };
 
+// The string table: the code of every string made so far, found by its
+// prefix code (below 4096: the string 4096 is never a prefix) and last pixel
+// in a table of all 4096 x 2^n such pairs (0 where no string is made;
+// string codes start above the clear code, so none is 0). A reset empties
+// only the pairs that were made.
 class LzwTable {
 public:
   explicit LzwTable(int minimumCodeSize)
-      : clear_(1u << minimumCodeSize), initialSize_(minimumCodeSize + 1), codes_(kHashSize),
-        prefixes_(kHashSize), suffixes_(kHashSize) {
+      : clear_(1u << minimumCodeSize), initialSize_(minimumCodeSize + 1),
+        codes_(std::size_t(1) << (kMaxCodeSize + minimumCodeSize), 0) {
+    made_.reserve(kMaxCodes);
     Reset();
   }
 
@@ -68,34 +73,29 @@ public:
   int CodeSize() const { return codeSize_; }
 
   void Reset() {
-    std::fill(codes_.begin(), codes_.end(), -1);
+    for (const std::uint32_t pair : made_)
+      codes_[pair] = 0;
+    made_.clear();
     codeSize_ = initialSize_;
     limit_ = 1u << codeSize_;
     next_ = clear_ + 2;
   }
 
-  // The code of the string prefix + pixel, or -1 with `slot` set to where
-  // it would go.
-  int Find(std::uint32_t prefix, std::uint8_t pixel, int &slot) const {
-    int i = int((prefix ^ (std::uint32_t(pixel) << 5)) % kHashSize);
-    const int step = i == 0 ? 1 : kHashSize - i;
-    while (codes_[std::size_t(i)] >= 0) {
-      if (prefixes_[std::size_t(i)] == prefix && suffixes_[std::size_t(i)] == pixel)
-        return codes_[std::size_t(i)];
-      i -= step;
-      if (i < 0) i += kHashSize;
-    }
-    slot = i;
-    return -1;
+  // Where the string prefix + pixel is filed: by pixel first, so that the
+  // strings of a run of one colour (most of a drawing's background) lie
+  // together.
+  static std::uint32_t Pair(std::uint32_t prefix, std::uint8_t pixel) {
+    return (std::uint32_t(pixel) << kMaxCodeSize) | prefix;
   }
+  // The code of the string filed at `pair`, or 0.
+  std::uint32_t Find(std::uint32_t pair) const { return codes_[pair]; }
 
-  // Makes the next entry in `slot`. True when the table is full and must be
-  // cleared before the next code: the entry just made is 4096, which twelve
-  // bits cannot send.
-  bool Add(int slot, std::uint32_t prefix, std::uint8_t pixel) {
-    codes_[std::size_t(slot)] = std::int16_t(next_);
-    prefixes_[std::size_t(slot)] = std::uint16_t(prefix);
-    suffixes_[std::size_t(slot)] = pixel;
+  // Makes the next string at `pair`. True when the table is full and must be
+  // cleared before the next code: the string just made is 4096, which
+  // twelve bits cannot send.
+  bool Add(std::uint32_t pair) {
+    codes_[pair] = std::uint16_t(next_);
+    made_.push_back(pair);
     ++next_;
     if (next_ != limit_ + 1) return false;
     if (codeSize_ == kMaxCodeSize) return true;
@@ -105,14 +105,15 @@ public:
   }
 
 private:
+  // Codes 0 to 4095, and the string 4096 that is made just before a clear.
+  static constexpr std::uint32_t kMaxCodes = (1u << kMaxCodeSize) + 1;
   const std::uint32_t clear_;
   const int initialSize_;
   int codeSize_ = 0;
   std::uint32_t limit_ = 0;
   std::uint32_t next_ = 0;
-  std::vector<std::int16_t> codes_;
-  std::vector<std::uint16_t> prefixes_;
-  std::vector<std::uint8_t> suffixes_;
+  std::vector<std::uint16_t> codes_;
+  std::vector<std::uint32_t> made_; // the pairs filed since the last reset
 };
 
 // Reads the pixels of one row into bytes, one per pixel.
@@ -154,14 +155,14 @@ bool WriteLzwImageData(const IndexedRows &pixels, GifOutput &out) {
     const std::uint8_t *r = row(y);
     for (; x < pixels.width; ++x) {
       const std::uint8_t pixel = r[x];
-      int slot = 0;
-      const int code = table.Find(prefix, pixel, slot);
-      if (code >= 0) {
-        prefix = std::uint32_t(code);
+      const std::uint32_t pair = table.Pair(prefix, pixel);
+      const std::uint32_t code = table.Find(pair);
+      if (code != 0) {
+        prefix = code;
         continue;
       }
       if (!packer.Code(prefix, table.CodeSize())) return false;
-      const bool full = table.Add(slot, prefix, pixel);
+      const bool full = table.Add(pair);
       prefix = pixel;
       if (full) {
         if (!packer.Code(table.Clear(), table.CodeSize())) return false;

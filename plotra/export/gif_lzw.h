@@ -6,8 +6,8 @@
 // n), the end-of-information code and the first free code after them.
 // Codes grow by one bit when the table passes the current limit; when the
 // entry with code 4096 has been made, a clear code follows and the table
-// starts over with n + 1 bit codes. Strings are found through a hash table
-// of 5003 slots whose probes visit every slot, so a lookup always ends.
+// starts over with n + 1 bit codes. Strings are found by their prefix code
+// and last pixel in a table of every such pair: one look-up a pixel.
 #pragma once
 
 #include "plotra/export/gif_output.h"

@@ -6,6 +6,7 @@
 
 #include "plotra/export/byte_sink.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -37,9 +38,15 @@ public:
     buffer_[fill_++] = byte;
     return true;
   }
+  // As Put of each byte in turn, the bytes that fit copied together.
   bool Put(std::span<const std::uint8_t> bytes) {
-    for (std::uint8_t b : bytes)
-      if (!Put(b)) return false;
+    while (!bytes.empty()) {
+      if (!Put(bytes.front())) return false;
+      const std::size_t n = std::min(bytes.size() - 1, kBufferSize - fill_);
+      std::copy_n(bytes.data() + 1, n, buffer_.data() + fill_);
+      fill_ += n;
+      bytes = bytes.subspan(1 + n);
+    }
     return true;
   }
   bool PutU16(std::uint16_t v) { return Put(std::uint8_t(v & 0xFF)) && Put(std::uint8_t(v >> 8)); }

@@ -1,5 +1,7 @@
 #include "plotra/export/png_deflate.h"
 
+#include "plotra/picture/side_by_side.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -8,8 +10,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 
 namespace plotra {
 namespace {
@@ -20,25 +20,6 @@ constexpr std::size_t kBandBytes = std::size_t(1) << 20;
 constexpr unsigned kMaxBands = 16;
 // How much of its band a thread filters before deflate takes it.
 constexpr std::size_t kChunkBytes = std::size_t(1) << 18;
-
-// Runs job(i) for i in 0..count-1, each on a thread of its own but the
-// last, which runs on the caller's; jobs for which no thread can be had
-// run on the caller's too. Every thread is joined before return. Jobs must
-// not throw.
-template <class Job> void RunSideBySide(unsigned count, Job job) {
-  std::vector<std::thread> threads;
-  threads.reserve(count);
-  unsigned started = 0;
-  try {
-    for (; started + 1 < count; ++started)
-      threads.emplace_back(job, started);
-  } catch (const std::system_error &) {
-  }
-  for (unsigned i = started; i < count; ++i)
-    job(i);
-  for (std::thread &t : threads)
-    t.join();
-}
 
 // The zlib header deflate itself writes for a level: 32 KiB window, the
 // level's class, no dictionary, and the check bits.
@@ -52,9 +33,7 @@ std::array<std::uint8_t, 2> ZlibHeader(int level) {
 } // namespace
 
 unsigned PngBandsFor(std::size_t imageBytes) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  return unsigned(
-      std::clamp<std::size_t>(imageBytes / kBandBytes, 1, std::min<std::size_t>(cores, kMaxBands)));
+  return BandsFor(imageBytes, kBandBytes, kMaxBands);
 }
 
 std::optional<std::vector<std::uint8_t>>

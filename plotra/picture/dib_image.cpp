@@ -1,9 +1,8 @@
 #include "plotra/picture/dib_image.h"
 
 #include "platform/gdi/device_context.h"
+#include "plotra/picture/dib_indexing.h"
 #include "plotra/picture/rle.h"
-
-#include <unordered_map>
 
 namespace plotra {
 namespace {
@@ -28,89 +27,6 @@ std::optional<Format> CheckFormat(std::uint16_t bitCount, std::uint32_t compress
 
 RgbQuad Quad(int r, int g, int b) {
   return RgbQuad{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 0};
-}
-
-// The image's distinct colours in order of first appearance, stopping once
-// there are more than `limit`.
-std::vector<QRgb> DistinctColors(const QImage &image, std::size_t limit) {
-  std::vector<QRgb> colors;
-  std::unordered_map<QRgb, bool> seen;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb c = row[x] | 0xFF000000u;
-      if (seen.emplace(c, true).second) {
-        colors.push_back(c);
-        if (colors.size() > limit) return colors;
-      }
-    }
-  }
-  return colors;
-}
-
-std::vector<RgbQuad> ChooseColorTable(const QImage &image, std::uint16_t bitCount,
-                                      const LogPalette *palette) {
-  const std::size_t capacity = std::size_t(1) << bitCount;
-  std::vector<RgbQuad> table;
-  if (palette != nullptr && !palette->entries.empty()) {
-    for (std::size_t i = 0; i < palette->entries.size() && i < capacity; ++i) {
-      const PaletteEntry &e = palette->entries[i];
-      table.push_back(Quad(e.red, e.green, e.blue));
-    }
-    return table;
-  }
-  if (bitCount > 1) {
-    const std::vector<QRgb> own = DistinctColors(image, capacity);
-    if (own.size() <= capacity) {
-      for (QRgb c : own)
-        table.push_back(Quad(qRed(c), qGreen(c), qBlue(c)));
-      return table;
-    }
-  }
-  return DefaultColorTable(bitCount);
-}
-
-// Maps colours to the nearest table entry, remembering each answer.
-class NearestColor {
-public:
-  explicit NearestColor(const std::vector<RgbQuad> &table) : table_(table) {}
-  std::uint8_t operator()(QRgb color) {
-    color |= 0xFF000000u;
-    const auto found = cache_.find(color);
-    if (found != cache_.end()) return found->second;
-    std::uint8_t best = 0;
-    int bestDistance = std::numeric_limits<int>::max();
-    for (std::size_t i = 0; i < table_.size(); ++i) {
-      const int dr = qRed(color) - table_[i].red;
-      const int dg = qGreen(color) - table_[i].green;
-      const int db = qBlue(color) - table_[i].blue;
-      const int distance = dr * dr + dg * dg + db * db;
-      if (distance < bestDistance) {
-        bestDistance = distance;
-        best = std::uint8_t(i);
-      }
-    }
-    cache_.emplace(color, best);
-    return best;
-  }
-
-private:
-  const std::vector<RgbQuad> &table_;
-  std::unordered_map<QRgb, std::uint8_t> cache_;
-};
-
-// One table index per pixel, bottom row first.
-std::vector<std::uint8_t> IndexPixels(const QImage &image, const std::vector<RgbQuad> &table) {
-  NearestColor nearest(table);
-  const int width = image.width();
-  const int height = image.height();
-  std::vector<std::uint8_t> indices(std::size_t(width) * height);
-  for (int y = 0; y < height; ++y) {
-    const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(height - 1 - y));
-    for (int x = 0; x < width; ++x)
-      indices[std::size_t(y) * width + x] = nearest(row[x]);
-  }
-  return indices;
 }
 
 std::vector<std::uint8_t> PackIndices(const std::vector<std::uint8_t> &indices, std::uint32_t width,
@@ -186,17 +102,22 @@ DibPtr BitmapToDib(const QImage &bitmap, std::uint16_t bitCount, std::uint32_t c
     header.sizeImage = std::uint32_t(bits.size());
     return Dib::Make(header, {}, bits);
   }
-  const std::vector<RgbQuad> table = ChooseColorTable(image, format->bitCount, palette);
-  const std::vector<std::uint8_t> indices = IndexPixels(image, table);
+  // Uncompressed 8-bit rows are the indices themselves, with the rows'
+  // padding; the other forms are made from one index a pixel.
+  const bool rows8 = format->bitCount == 8 && format->compression == BI_RGB;
+  const std::size_t stride = rows8 ? std::size_t(DibRowStride(width, 8)) : width;
+  IndexedPicture picture = IndexPicture(image, format->bitCount, palette, stride);
   std::vector<std::uint8_t> bits;
   if (format->compression == BI_RLE8)
-    bits = EncodeRle8(indices, width, height);
+    bits = EncodeRle8(picture.indices, width, height);
   else if (format->compression == BI_RLE4)
-    bits = EncodeRle4(indices, width, height);
+    bits = EncodeRle4(picture.indices, width, height);
+  else if (rows8)
+    bits = std::move(picture.indices);
   else
-    bits = PackIndices(indices, width, height, format->bitCount);
+    bits = PackIndices(picture.indices, width, height, format->bitCount);
   header.sizeImage = std::uint32_t(bits.size());
-  return Dib::Make(header, table, bits);
+  return Dib::Make(header, picture.table, bits);
 }
 
 bool DrawDib(gdi::DeviceContext &dc, const gdi::Rect &destination, const Dib &dib,

@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,10 +41,14 @@ bool SplitServer(std::string_view server, RemoteAddress &address) {
     const std::size_t close = server.find(']');
     if (close == std::string_view::npos) return false;
     host = server.substr(0, close + 1);
-    const std::string_view inner = host.substr(1, host.size() - 2);
-    if (inner.empty() || !std::all_of(inner.begin(), inner.end(), [](char c) {
-          return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
-        }))
+    // Only an IPv6 address stands in brackets ("[0]" is none).
+    const std::string inner(host.substr(1, host.size() - 2));
+    in6_addr parsed{};
+    if (!std::all_of(inner.begin(), inner.end(),
+                     [](char c) {
+                       return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
+                     }) ||
+        ::inet_pton(AF_INET6, inner.c_str(), &parsed) != 1)
       return false;
     const std::string_view rest = server.substr(close + 1);
     if (!rest.empty()) {
@@ -91,18 +96,6 @@ std::string EscapeObject(const RemoteAddress &address) {
     }
   }
   return out;
-}
-
-std::string AddressUrl(const RemoteAddress &address) {
-  std::string url = address.ftp ? "ftp://" : "http://";
-  url += address.host;
-  if (!address.port.empty()) {
-    url += ':';
-    url += address.port;
-  }
-  url += '/';
-  url += EscapeObject(address);
-  return url;
 }
 
 void InitCurlOnce() {
@@ -165,7 +158,7 @@ std::optional<FetchedFile> CreateTempFile() {
 
 bool Perform(CURL *curl, const RemoteAddress &address, const FetchLimits &limits,
              Transfer &transfer) {
-  const std::string url = AddressUrl(address);
+  const std::string url = RemoteAddressUrl(address);
   const long stallSeconds = std::max<long>(1, long((limits.stallTimeout.count() + 999) / 1000));
   // Without the protocol limits in force nothing is fetched.
   if (curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) != CURLE_OK ||
@@ -221,6 +214,18 @@ std::optional<RemoteAddress> ParseRemoteAddress(std::string_view name) {
     return std::nullopt;
   if (!SplitServer(rest.substr(0, slash), address)) return std::nullopt;
   return address;
+}
+
+std::string RemoteAddressUrl(const RemoteAddress &address) {
+  std::string url = address.ftp ? "ftp://" : "http://";
+  url += address.host;
+  if (!address.port.empty()) {
+    url += ':';
+    url += address.port;
+  }
+  url += '/';
+  url += EscapeObject(address);
+  return url;
 }
 
 FetchedFile::FetchedFile(FetchedFile &&other) noexcept

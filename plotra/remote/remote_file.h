@@ -48,6 +48,11 @@ struct RemoteAddress {
 // object name with control characters.
 std::optional<RemoteAddress> ParseRemoteAddress(std::string_view name);
 
+// The address the transfer is asked for: the scheme and server as parsed,
+// then the object with every character that could end the path or change
+// what it names escaped as %XX (an HTTP object keeps its query).
+std::string RemoteAddressUrl(const RemoteAddress &address);
+
 // A fetched file: private (mode 0600), open for reading. It is closed and
 // deleted when this object goes away, whatever the reader made of it.
 class FetchedFile {

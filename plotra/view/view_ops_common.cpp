@@ -87,7 +87,40 @@ void TransformShape(CCadView &view, CObjShape &shape, int flags, double cx, doub
   Changed(view, shape);
 }
 
+namespace {
+
+// Below this many shapes a layer is measured again shape by shape.
+constexpr std::size_t kWholeLayerMinimum = 1024;
+
+// Every shape of a large drawing layer measured again while it stays in the
+// index, which then takes the new extents in one walk, instead of each
+// shape being taken out and filed again; the whole view is marked for
+// repainting (it holds every old and new area). Only for layers without
+// groups and connection points, where measuring a shape moves no other;
+// false, with nothing done, for any other layer.
+bool RemeasureWholeLayer(CCadView &view, CadLayer &layer) {
+  const std::vector<CObjShape *> &shapes = layer.Shapes();
+  if (layer.memberList != 0 || shapes.size() < kWholeLayerMinimum) return false;
+  for (const CObjShape *shape : shapes)
+    if (shape->GetType() == kTypeGroup || shape->HasStickyPoints()) return false;
+  for (CObjShape *shape : shapes) {
+    if (!shape->IsIndexed()) {
+      view.drawing.IndexShape(shape, view); // measured and filed, if it can be
+      continue;
+    }
+    CadRect extent;
+    shape->GetExtent(extent, view, true, true, true);
+    shape->SetExtent(extent);
+  }
+  view.drawing.Index().Refresh();
+  view.InvalidateShape(nullptr, true);
+  return true;
+}
+
+} // namespace
+
 void RemeasureLayer(CCadView &view, CadLayer &layer, bool all) {
+  if (all && RemeasureWholeLayer(view, layer)) return;
   LayerCursor held(layer);
   for (CObjShape *shape : ShapesOf(layer)) {
     if (!held.Holds(shape)) continue;

@@ -26,6 +26,17 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The index of the name the text holds, letter case and blanks around it
+// ignored.
+template <std::size_t N>
+std::optional<int> indexOfName(std::string_view text,
+                               const std::array<std::string_view, N> &names) {
+  const std::string_view word = trimmed(text);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (equalsIgnoringCase(word, names[i])) return static_cast<int>(i);
+  return std::nullopt;
+}
+
 using P = PortFieldTexts;
 constexpr std::array<PortField, 11> kPortFields{{
     {"Port No", "Port", "Port No", &P::Port},
@@ -112,10 +123,11 @@ std::optional<StopBitsChoice> StopBitsText(std::string_view text) {
 }
 
 std::optional<int> PriorityText(std::string_view text) {
-  const std::string_view word = trimmed(text);
-  for (std::size_t i = 0; i < kPriorityNames.size(); ++i)
-    if (equalsIgnoringCase(word, kPriorityNames[i])) return static_cast<int>(i);
-  return std::nullopt;
+  return indexOfName(text, kPriorityNames);
+}
+
+std::optional<int> ParityText(std::string_view text) {
+  return indexOfName(text, kParityNames);
 }
 
 std::optional<bool> HandSetLockWord(std::string_view text) {

@@ -86,6 +86,14 @@ inline constexpr std::array<std::string_view, 7> kPriorityNames{
 // ignored, blanks around it ignored).
 std::optional<int> PriorityText(std::string_view text);
 
+// The parities in the order of the receiver's parity values, as the Parity
+// list names them.
+inline constexpr std::array<std::string_view, 5> kParityNames{"None", "Odd", "Even", "Mark",
+                                                              "Space"};
+// The index into kParityNames of the name the text holds (letter case
+// ignored, blanks around it ignored).
+std::optional<int> ParityText(std::string_view text);
+
 // The hand-set lock word read at start: exactly "true" locks, exactly
 // "false" unlocks, any other text leaves the lock as it is.
 std::optional<bool> HandSetLockWord(std::string_view text);

@@ -17,6 +17,11 @@ int readInt(const platform::profile::ProfileFile &settings, std::string_view sec
 }
 } // namespace
 
+bool HasSavedPlacement(const platform::profile::ProfileFile &settings,
+                       std::string_view windowName) {
+  return settings.hasKey(windowName, "Left") || settings.hasKey(windowName, "Top");
+}
+
 FormPlacement ClampPlacement(FormPlacement p, int screenWidth, int screenHeight) {
   if (p.left < 0) p.left = 0;
   if (p.top < 0) p.top = 0;

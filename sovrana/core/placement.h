@@ -19,6 +19,10 @@ struct FormPlacement {
 // beyond its height) becomes 0; four independent tests in this order.
 FormPlacement ClampPlacement(FormPlacement placement, int screenWidth, int screenHeight);
 
+// Whether the section of the window holds a position ("Left" or "Top"); a
+// window without one has never been placed by the operator (a first start).
+bool HasSavedPlacement(const platform::profile::ProfileFile &settings, std::string_view windowName);
+
 // `LoadFormPlacement`'s values: Left and Top from the section (default 0);
 // Width and Height only when `restoreSize` (default: `current`'s), otherwise
 // `current`'s; then clamped to the primary screen.

@@ -16,4 +16,11 @@ std::string OffsetsSettingsKey(std::string_view key) {
   return PaddedKey(key, 13);
 }
 
+std::string SettingsElsewhereText(std::string_view path, bool turkish) {
+  return (turkish ? "Program klasörüne ayar dosyası yazılamıyor; ayarlar şurada tutuluyor: "
+                  : "The program's folder cannot take the settings file, so the settings are "
+                    "kept in ") +
+         std::string(path) + ".";
+}
+
 } // namespace sovrana

@@ -18,6 +18,10 @@ inline constexpr const char *kSettingsEnvironmentVariable = "SOVRANA_INI";
 using platform::profile::LocateSettingsFile;
 using platform::profile::SettingsLocation;
 
+// Said once at start when the program's folder cannot take the settings
+// file and the settings are kept at `path` instead.
+std::string SettingsElsewhereText(std::string_view path, bool turkish);
+
 // The key padded with blanks to `width` characters; a longer key stays as it
 // is. Keys are matched with surrounding blanks ignored, so the padding only
 // shapes the file.

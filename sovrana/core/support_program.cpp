@@ -58,8 +58,13 @@ std::string SupportProgramMessage(SupportProgramState state, const std::filesyst
                    : "The remote support program was not started: its file or folder belongs "
                      "to another user: " +
                          name;
-  case SupportProgramState::Ready:
   case SupportProgramState::Missing:
+    return turkish ? "Uzaktan destek programı bulunamadı: " + name
+                   : "The remote support program was not found: " + name;
+  case SupportProgramState::NotStarted:
+    return turkish ? "Uzaktan destek programı başlatılamadı: " + name
+                   : "The remote support program could not be started: " + name;
+  case SupportProgramState::Ready:
     break;
   }
   return {};

@@ -2,7 +2,8 @@
 // of the same maker, not part of Sovrana. It is looked for only in Sovrana's
 // own folder (never in the working folder, which any document or shortcut
 // can change), and it is started only when nobody but its owner (the
-// operator or the system) can have changed it.
+// operator or the system) can have changed it. Whatever keeps it from
+// starting is said.
 #pragma once
 
 #include <filesystem>
@@ -17,16 +18,18 @@ std::filesystem::path SupportProgramPath(const std::filesystem::path &programPat
 
 enum class SupportProgramState {
   Ready,
-  Missing,      // no such file: nothing is started, nothing said
+  Missing,      // no such file
   NotAProgram,  // not a regular executable file
   OpenToOthers, // the file or its folder can be written by other users
   ForeignOwner, // owned by neither the operator nor the system
+  NotStarted,   // allowed, but the system could not start it
 };
 
 // Checks the file (symbolic links followed) and its folder.
 SupportProgramState CheckSupportProgram(const std::filesystem::path &path);
 
-// The message for a program that is refused (not for Ready or Missing).
+// The message for a program that is not started (any state but Ready):
+// the operator is told why, and where it was looked for.
 std::string SupportProgramMessage(SupportProgramState state, const std::filesystem::path &path,
                                   bool turkish);
 

@@ -7,7 +7,7 @@ namespace sovrana {
 namespace {
 
 constexpr std::array<ThemeLook, 28> kLooks{{
-    {"Sovrana - Default", "Windows", std::nullopt},
+    {"Sovrana - Default", "", std::nullopt},
     {"Amakrits", "Fusion",
      ThemePalette{0x2B2B2B, 0xE6E6E6, 0x1E1E1E, 0xF0F0F0, 0x3A3A3A, 0xE0A030}},
     {"Amethyst Kamri", "Fusion",

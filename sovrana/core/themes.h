@@ -24,7 +24,9 @@ struct ThemePalette {
 };
 
 // What a name of the list stands for on this platform: a widget style of
-// the toolkit and, except for the plain look, the palette drawn with it.
+// the toolkit and the palette drawn with it; the plain look has neither
+// (empty style, no palette): it is the style and palette the program
+// started with, the look it shows when no style is applied at start.
 struct ThemeLook {
   std::string_view name;
   std::string_view widgetStyle;

@@ -66,6 +66,11 @@ void setCommonDesignSettings(gnss::TVoskGPSReceiver &r, const char *logFile) {
   r.SetLogFile(logFile);
   r.SetCommands(gnss::AllNMEACommands);
   r.SetSatelliteTypes(gnss::TSatelliteTypes{gnss::AllSatellites});
+  // Devices end their lines with CR LF, CR or LF alone: a sentence ends at
+  // the first CR or LF, and the LF of a CR LF is passed over before the next
+  // "$" (also when the two arrive in different reads).
+  r.SetNMEATerminator("\r");
+  r.SetNMEATerminator2("\n");
   r.SetDelay(2);
   r.SetNeedSynchronization(true);
 }

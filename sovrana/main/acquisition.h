@@ -51,7 +51,8 @@ struct StatusReporter {
 // The receivers' settings before the device settings window applies its
 // own: a custom port "vcom1" at 9600 Bd without DTR and RTS, a time-critical
 // reader polling every 2 ms, no checksum check, every sentence type and
-// talker passed on, the NMEA log with date and time, events on the main
+// talker passed on, CR LF, CR and LF each taken as a line end, the NMEA log
+// with date and time, events on the main
 // thread; silence is idle after 1 s (GNSS) or 2 s (sounder) and a time-out
 // after 5 s or 10 s.
 void SetGnssReceiverDesignSettings(gnss::TVoskGPSReceiver &receiver);

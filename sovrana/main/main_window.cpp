@@ -8,10 +8,13 @@
 #include "sovrana/main/project_files.h"
 #include "sovrana/main/sounding_road.h"
 #include "sovrana/main/tool_pictures.h"
+#include "sovrana/main/window_places.h"
 
 #include "sovrana/core/auto_event.h"
 #include "sovrana/core/date_texts.h"
 #include "sovrana/core/day_folders.h"
+#include "sovrana/core/placement.h"
+#include "sovrana/core/settings_file.h"
 #include "sovrana/plotra_client/plotra_map.h"
 #include "sovrana/windows/about_window.h"
 #include "sovrana/windows/device_settings_window.h"
@@ -165,6 +168,8 @@ TFNav::TFNav(WindowEnvironment environment, platform::qt::ModalRunner &modal, QW
   setObjectName(QStringLiteral("FNav"));
   setWindowTitle(kSovranaTitle);
   env_.languageTurkish = [this] { return state.LanguageTurkish; };
+  places_ = std::make_unique<WindowPlaces>(*this);
+  env_.placeUnsaved = [this](QWidget &window) { places_->place(window); };
 
   // tMap runs the map loop, tEchogram the echogram's painting; both stay
   // stopped (interval 0) until their windows set them.
@@ -633,11 +638,26 @@ void TFNav::FormShow() {
     // The rest of the settings is skipped; the layers and windows still come.
   }
   OpenStandardLayers(fcad, state, StandardLayerOrder::ShowStep);
-  LoadPlacement(*this, env_.settingsPath, "FNav", true);
-  for (QWidget *window :
-       std::initializer_list<QWidget *>{Cast(windows.Navset), Cast(windows.Offsets),
-                                        Cast(windows.fRealtime), Cast(windows.fCanvas)}) {
-    if (window != nullptr) window->show();
+  LoadPlacement(*this, env_, "FNav", true);
+  std::vector<QWidget *> startWindows;
+  for (QWidget *window : {Cast(windows.Navset), Cast(windows.Offsets), Cast(windows.fRealtime),
+                          Cast(windows.fCanvas)})
+    if (window != nullptr) startWindows.push_back(window);
+  // The windows without a place of their own are given their places
+  // together, before the first of them takes the room the others need.
+  std::vector<QWidget *> unplaced;
+  const platform::profile::ProfileFile placements(env_.settingsPath);
+  for (QWidget *window : startWindows)
+    if (!HasSavedPlacement(placements, window->objectName().toStdString()))
+      unplaced.push_back(window);
+  places_->reserve(unplaced);
+  for (QWidget *window : startWindows)
+    window->show();
+  if (tellSettingsElsewhere) {
+    env_.messages.show(
+        this, kSovranaTitle,
+        ToQString(SettingsElsewhereText(env_.settingsPath.string(), state.LanguageTurkish)),
+        platform::qt::MessageIcon::Information, platform::qt::MessageButtons::Ok);
   }
 }
 

@@ -45,6 +45,7 @@ class MainWindowLanguage;
 class ProjectFiles;
 class Acquisition;
 class SoundingRoad;
+class WindowPlaces;
 
 class TFNav : public QMainWindow {
   Q_OBJECT
@@ -155,6 +156,9 @@ public:
 
   // Called when the window has closed (the program ends its message loop).
   std::function<void()> onClosed;
+  // The settings file is not beside the program: the show step ends by
+  // telling the operator where it is.
+  bool tellSettingsElsewhere = false;
 
   // Runs `handler` under the application's error display.
   void guarded(const std::function<void()> &handler);
@@ -179,6 +183,7 @@ private:
   std::unique_ptr<Acquisition> acquisition_;
   std::unique_ptr<SoundingRoad> soundingRoad_;
   std::unique_ptr<MainWindowLanguage> language_;
+  std::unique_ptr<WindowPlaces> places_;
   bool shown_ = false;
 };
 

@@ -145,15 +145,27 @@ void MapCommands::ToolButton4Click() {
   selectionHighlight_ = true;
 }
 
+bool MapCommands::isTrackMark(int shape) {
+  const short layer = map_.ShapeOnLayer(shape);
+  if (layer < 0) return false;
+  // The marks lie on the first layer of each track name, where the map loop
+  // lays them: a loaded project's marks too, before this run lays one. The
+  // look-up by name makes the layer found current; the layer the drawing
+  // tools add their shapes to is given back.
+  const short current = map_.GetLayerNumber();
+  bool mark = false;
+  for (const char *name : {kTrackFixLayerName, kTrackFloatLayerName, kTrackNoFixLayerName})
+    mark = mark || map_.LayerFindByName(ToQString(name)) == layer;
+  map_.SetLayerNumber(current);
+  return mark;
+}
+
 void MapCommands::fcadShapeNumberSelected(short /*shapeType*/, int shape) {
   if (!selectionHighlight_ || !windows_.Navset) return;
   // Only track marks are highlighted. Any other shape keeps its pen and its
   // selection: a user shape must not take the track width, and a text the
   // text tool has just placed must stay selected to be typed into.
-  const short layer = map_.ShapeOnLayer(shape);
-  if (layer != state_.TrackFixLayer && layer != state_.TrackFloatLayer &&
-      layer != state_.TrackNoFixLayer)
-    return;
+  if (!isTrackMark(shape)) return;
   const auto width = windows_.Navset->trackWidth();
   if (const auto *error = std::get_if<FieldError>(&width)) {
     messages_.show(parts_.parent, kSovranaTitle, ToQString(error->message(state_.LanguageTurkish)),

@@ -145,6 +145,8 @@ private:
   bool confirmed(Confirmation which);
   void selectTrackMode(bool deleteShortcut);
   short refindLayer(const char *name, short &variable);
+  // Whether the shape is a track mark: on the first layer of a track name.
+  bool isTrackMark(int shape);
 
   MainState &state_;
   PlotraMap &map_;

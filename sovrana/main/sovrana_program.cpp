@@ -65,6 +65,7 @@ SovranaProgram::SovranaProgram(ProgramServices services) : services_(std::move(s
   };
   TFNav *main = keep(std::make_unique<TFNav>(services_.environment, services_.modal));
   windows_.FNav = main;
+  main->tellSettingsElsewhere = services_.settingsElsewhere;
   // The windows read the language of the moment from the main window.
   const WindowEnvironment &env = main->environment();
 
@@ -167,11 +168,14 @@ void SovranaProgram::bind() {
   on(main.themeSelection1, [&w] { w.fTheme->show(); });
   on(main.Generate1, [this, &main, &w] {
     main.Save1Click();
-    LoadPlacement(*w.fRunline1, services_.environment.settingsPath, "fRunline1", false);
+    LoadPlacement(*w.fRunline1, main.environment(), "fRunline1", false);
     w.fRunline1->show();
   });
   QObject::connect(main.tbRunline, &QToolButton::clicked, &main,
                    [&main] { main.Generate1->trigger(); });
+  // The windows whose places are never stored: placed when first shown.
+  for (QWidget *window : std::initializer_list<QWidget *>{w.FMsg, w.fLatency, w.FShape, w.fTheme})
+    PlaceWhenFirstShown(*window, main.environment());
   on(main.RemoteSupport1,
      [this, &main] { StartRemoteSupport(main.environment(), &main, services_.programPath); });
 }

@@ -26,6 +26,9 @@ struct ProgramServices {
   // The path whose name the sound-velocity stage files take; empty: the
   // program's own (the files sit beside the program).
   std::filesystem::path profileStagesBase = {};
+  // The program's folder could not take the settings file, which went to
+  // the user's configuration folder: the operator is told so at the start.
+  bool settingsElsewhere = false;
 };
 
 class SovranaProgram {

@@ -99,8 +99,8 @@ int RunSovrana(int argc, char **argv) {
     platform::qt::QtFileDialogs files;
     platform::qt::QtModalRunner modal;
     WindowEnvironment environment{messages, files, paths.settings.path, paths.folders};
-    SovranaProgram program(
-        ProgramServices{environment, modal, styles, paths.programPath, paths.profileStagesBase});
+    SovranaProgram program(ProgramServices{environment, modal, styles, paths.programPath,
+                                           paths.profileStagesBase, paths.settings.fallback});
     program.FNav().onClosed = [] { QCoreApplication::quit(); };
     program.FNav().show();
     QApplication::exec();

@@ -175,9 +175,12 @@ void TfCanvas::resizeEvent(QResizeEvent *event) {
 
 void TfCanvas::FormShow() {
   const platform::profile::ProfileFile settings(services_.settingsPath);
+  // A missing number of columns is the designed 50, as "Restore Default"
+  // sets it: a first start shows the strip at its designed 300 pixels, not
+  // 150 pixels that cut its title and spin edits.
   const SpinKey keys[] = {
       {&TfCanvas::sUpDepth, "sUpDepth", 0},     {&TfCanvas::sDownDepth, "sDownDepth", 50},
-      {&TfCanvas::sDataWidth, "sDataWidth", 4}, {&TfCanvas::sNumberOfData, "sNumberOfData", 20},
+      {&TfCanvas::sDataWidth, "sDataWidth", 4}, {&TfCanvas::sNumberOfData, "sNumberOfData", 50},
       {&TfCanvas::sInterval, "sInterval", 500},
   };
   for (const SpinKey &k : keys) {
@@ -200,7 +203,7 @@ void TfCanvas::FormShow() {
   setTimerInterval(sInterval->value());
   if (backgroundColour) background_ = ToQColor(backgroundColour());
   showMiddleDepth();
-  LoadPlacement(*this, services_.settingsPath, "fCanvas", true);
+  LoadPlacement(*this, services_, "fCanvas", true);
   applyWidth();
   update();
 }

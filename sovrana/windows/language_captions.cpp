@@ -48,7 +48,9 @@ bool setCaption(QWidget &window, QObject *target, const QString &text) {
     return true;
   }
   if (auto *action = qobject_cast<QAction *>(target)) {
-    action->setText(text);
+    // A separator's caption "-" is what makes it a separator: it stays a
+    // bare line (a text on it is drawn as an item of its own).
+    if (!(action->isSeparator() && text == QLatin1String("-"))) action->setText(text);
     return true;
   }
   if (auto *menu = qobject_cast<QMenu *>(target)) {

@@ -160,7 +160,7 @@ void TNavset::eUpdateRateChange() {
 }
 
 void TNavset::FormShow() {
-  LoadPlacement(*this, services_.settingsPath, "Navset", false);
+  LoadPlacement(*this, services_, "Navset", false);
   const platform::profile::ProfileFile settings(services_.settingsPath);
   for (const NavigationKey &key : NavigationKeys()) {
     switch (key.kind) {

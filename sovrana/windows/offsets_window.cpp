@@ -8,6 +8,7 @@
 #include "sovrana/core/settings_writes.h"
 #include "sovrana/core/text_files.h"
 #include "sovrana/windows/language_captions.h"
+#include "sovrana/windows/window_basics.h"
 
 #include "platform/profile/profile_file.h"
 
@@ -15,14 +16,12 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -215,12 +214,7 @@ void TOffsets::FormShow() {
   const platform::profile::ProfileFile settings(env_.settingsPath);
   for (const Key &key : kLoadedKeys)
     (this->*key.field)->setText(ToQString(settings.readString(kOffsetsSection, key.key)));
-  const QRect screen = QGuiApplication::primaryScreen()
-                           ? QGuiApplication::primaryScreen()->geometry()
-                           : QRect(0, 0, 1 << 16, 1 << 16);
-  const FormPlacement placed = LoadFormPlacement(settings, "Offsets", {x(), y(), width(), height()},
-                                                 false, screen.width(), screen.height());
-  move(placed.left, placed.top);
+  LoadPlacement(*this, env_, "Offsets", false);
 }
 
 void TOffsets::showEvent(QShowEvent *event) {

@@ -14,6 +14,17 @@ FieldError fieldError(const PortField &field, const PortFieldTexts &fields,
                     problem, std::move(detail)};
 }
 
+gnss::TStopBits stopBitsOf(StopBitsChoice choice) {
+  switch (choice) {
+  case StopBitsChoice::OneAndHalf:
+    return gnss::sb1_5Bits;
+  case StopBitsChoice::Two:
+    return gnss::sb2Bits;
+  default:
+    return gnss::sb1Bit;
+  }
+}
+
 const PortField &field(std::string_view control) {
   for (const PortField &f : PortFields())
     if (f.control == control) return f;
@@ -43,25 +54,30 @@ std::optional<FieldError> ApplyPortSettings(const PortFieldTexts &fields,
     const auto bits = DataBitsText(fields.DataWidth);
     if (!bits)
       return fieldError(*step, fields, FieldError::Problem::OutOfRange, "must be 5, 6, 7 or 8.");
-    receiver.SetDataWidth(static_cast<gnss::TDataWidth>(gnss::dw5Bits + (*bits - 5)));
+    const auto width = static_cast<gnss::TDataWidth>(gnss::dw5Bits + (*bits - 5));
+    const auto stopChoice = StopBitsText(fields.StopBits);
+    const gnss::TStopBits stop = stopChoice ? stopBitsOf(*stopChoice) : receiver.GetStopBits();
+    // The pair chosen is judged, not the new width against the stop bits
+    // held from before: 8 bits and 1 stop bit are taken after 5 and 1.5.
+    if (!gnss::DataWidthTakesStopBits(width, stop))
+      return fieldError(*step, fields, FieldError::Problem::OutOfRange,
+                        std::string("cannot be applied: ") +
+                            gnss::InvalidDataWidthAndStopBitsMessage);
+    // On the way there the port passes through one stop bit, which every
+    // width takes, never through a pair it refuses.
+    if (!gnss::DataWidthTakesStopBits(width, receiver.GetStopBits()))
+      receiver.SetStopBits(gnss::sb1Bit);
+    receiver.SetDataWidth(width);
 
     step = &field("StopBits");
-    if (const auto stop = StopBitsText(fields.StopBits)) {
-      switch (*stop) {
-      case StopBitsChoice::One:
-        receiver.SetStopBits(gnss::sb1Bit);
-        break;
-      case StopBitsChoice::OneAndHalf:
-        receiver.SetStopBits(gnss::sb1_5Bits);
-        break;
-      case StopBitsChoice::Two:
-        receiver.SetStopBits(gnss::sb2Bits);
-        break;
-      }
-    }
+    if (stopChoice) receiver.SetStopBits(stop);
 
     step = &field("Parity");
-    receiver.SetParity(gnss::pbNone);
+    const auto parity = ParityText(fields.Parity);
+    if (!parity)
+      return fieldError(*step, fields, FieldError::Problem::OutOfRange,
+                        "must be None, Odd, Even, Mark or Space.");
+    receiver.SetParity(static_cast<gnss::TParityBits>(gnss::pbNone + *parity));
 
     step = &field("Priority");
     const auto priority = PriorityText(fields.Priority);

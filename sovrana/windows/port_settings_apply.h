@@ -11,14 +11,18 @@
 
 namespace sovrana {
 
-// Applies, in this order: port, baud rate, data width, stop bits, parity
-// (always none: the Parity field is stored only), priority, delay, NMEA log,
-// log time, DTR, RTS, and finally the log file `logFile`.
+// Applies, in this order: port, baud rate, data width, stop bits, parity,
+// priority, delay, NMEA log, log time, DTR, RTS, and finally the log file
+// `logFile`.
 //
 // A port text that is "COM1" to "COM254" (blanks and letter case aside)
 // names that port; any other text is the custom port, opened as the device
 // path it names. A rate outside the receiver's table becomes its custom rate.
 // Stop bits other than "1", "1.5" and "2" leave the receiver's as they are.
+// Data width and stop bits are applied as the pair they make: a pair no
+// line can carry is refused on the data width's field, and any other is
+// taken whatever the receiver held before. Parity is one of "None", "Odd",
+// "Even", "Mark" and "Space" (letter case aside).
 //
 // The first step that cannot be applied ends the apply: the steps before it
 // stay applied, and its field's error is returned (`control` is the GNSS

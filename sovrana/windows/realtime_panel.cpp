@@ -1,9 +1,9 @@
 #include "sovrana/windows/realtime_panel.h"
 
 #include "sovrana/core/log_folder.h"
-#include "sovrana/core/placement.h"
 #include "sovrana/windows/device_settings_window.h"
 #include "sovrana/windows/language_captions.h"
+#include "sovrana/windows/window_basics.h"
 
 #include "gnss/gps_receiver.h"
 #include "platform/profile/profile_file.h"
@@ -13,12 +13,10 @@
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -192,14 +190,7 @@ TfRealtime::TfRealtime(WindowEnvironment environment, QWidget *parent)
 
 void TfRealtime::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  const platform::profile::ProfileFile settings(env_.settingsPath);
-  const QRect screen = QGuiApplication::primaryScreen()
-                           ? QGuiApplication::primaryScreen()->geometry()
-                           : QRect(0, 0, 1 << 16, 1 << 16);
-  const FormPlacement current{x(), y(), width(), height()};
-  const FormPlacement placed =
-      LoadFormPlacement(settings, "fRealtime", current, false, screen.width(), screen.height());
-  move(placed.left, placed.top);
+  LoadPlacement(*this, env_, "fRealtime", false);
 }
 
 void TfRealtime::setHideImage(int index) {

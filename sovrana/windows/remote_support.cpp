@@ -12,15 +12,14 @@ SupportProgramState StartRemoteSupport(const WindowEnvironment &services, QWidge
                                        const std::filesystem::path &programPath,
                                        const ProgramStarter &start) {
   const std::filesystem::path path = SupportProgramPath(programPath);
-  const SupportProgramState state = CheckSupportProgram(path);
-  if (state == SupportProgramState::Missing) return state;
+  SupportProgramState state = CheckSupportProgram(path);
+  if (state == SupportProgramState::Ready && !start(QString::fromStdString(path.string())))
+    state = SupportProgramState::NotStarted;
   if (state != SupportProgramState::Ready) {
     services.messages.show(owner, kApplicationTitle,
                            Q(SupportProgramMessage(state, path, services.turkish())),
                            platform::qt::MessageIcon::Warning, platform::qt::MessageButtons::Ok);
-    return state;
   }
-  start(QString::fromStdString(path.string()));
   return state;
 }
 

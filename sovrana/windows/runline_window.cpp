@@ -132,7 +132,7 @@ void TfRunline1::FormCreate() {
 
 void TfRunline1::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (!event->spontaneous()) LoadPlacement(*this, services_.settingsPath, "fRunline1", false);
+  if (!event->spontaneous()) LoadPlacement(*this, services_, "fRunline1", false);
 }
 
 void TfRunline1::pickStart(double easting, double northing) {

@@ -329,7 +329,7 @@ void TfSVP::FormCloseQuery() {
 
 void TfSVP::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (!event->spontaneous()) LoadPlacement(*this, services_.settingsPath, "fSVP", false);
+  if (!event->spontaneous()) LoadPlacement(*this, services_, "fSVP", false);
 }
 
 void TfSVP::closeEvent(QCloseEvent *event) {

@@ -32,19 +32,22 @@ QPalette ThemeQPalette(const ThemePalette &colours) {
   return palette;
 }
 
+QtStyleManager::QtStyleManager()
+    : plainStyle_(QApplication::style()->name()), plainPalette_(QApplication::palette()) {}
+
 bool QtStyleManager::apply(const QString &styleName, QString &error) {
   // Only the names of the list stand for a look; a partial name typed into
   // the list is no style, as on the platform the list comes from.
   const std::string name = styleName.toStdString();
   const ThemeLook *look = FindThemeLook(name);
-  QStyle *style = look ? QStyleFactory::create(Q(look->widgetStyle)) : nullptr;
+  QStyle *style = nullptr;
+  if (look) style = QStyleFactory::create(look->palette ? Q(look->widgetStyle) : plainStyle_);
   if (!style) {
     error = QStringLiteral("Style '%1' not found.").arg(styleName);
     return false;
   }
   QApplication::setStyle(style); // the application takes ownership
-  QApplication::setPalette(look->palette ? ThemeQPalette(*look->palette)
-                                         : style->standardPalette());
+  QApplication::setPalette(look->palette ? ThemeQPalette(*look->palette) : plainPalette_);
   return true;
 }
 

@@ -29,9 +29,17 @@ QPalette ThemeQPalette(const ThemePalette &colours);
 
 // Applies the looks of the style list: the toolkit's widget style with the
 // look's palette; any other name is refused with the manager's message.
+// The plain look is the application's style and palette when the manager
+// is made, which the program does before it applies any look: one look,
+// whether it is shown at start or chosen in the theme window.
 class QtStyleManager : public StyleManager {
 public:
+  QtStyleManager();
   bool apply(const QString &styleName, QString &error) override;
+
+private:
+  QString plainStyle_;
+  QPalette plainPalette_;
 };
 
 class TfTheme : public QWidget {

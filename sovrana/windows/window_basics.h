@@ -26,9 +26,17 @@ inline QString Q(std::string_view text) {
 }
 
 // `LoadFormPlacement`: the window's position (and, with `restoreSize`, its
-// size) from its section, kept on the primary screen.
-void LoadPlacement(QWidget &window, const std::filesystem::path &settings,
+// size) from its section, kept on the primary screen. A window whose
+// section holds no position is placed by the environment's `placeUnsaved`
+// instead of at the screen's top-left corner, where its title bar would lie
+// off the screen and the window over the main window's menus.
+void LoadPlacement(QWidget &window, const WindowEnvironment &environment,
                    std::string_view windowName, bool restoreSize);
+// For a window whose place is never stored: the environment's
+// `placeUnsaved` places it when it is first shown; from then on it stays
+// where the operator moves it.
+void PlaceWhenFirstShown(QWidget &window, const WindowEnvironment &environment);
+
 // `SaveFormPlacement`: false when the settings file could not be written.
 bool SavePlacement(const QWidget &window, const std::filesystem::path &settings,
                    std::string_view windowName);

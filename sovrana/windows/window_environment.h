@@ -10,6 +10,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,6 +31,9 @@ struct WindowEnvironment {
   // composed; unset: English.
   std::function<bool()> languageTurkish = nullptr;
   bool turkish() const { return languageTurkish && languageTurkish(); }
+  // Places a window that the settings file keeps no placement for (every
+  // window at a first start); unset: the window stays where it is.
+  std::function<void(QWidget &)> placeUnsaved = nullptr;
 };
 
 inline const QString kSovranaTitle = QStringLiteral("Sovrana");

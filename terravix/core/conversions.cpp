@@ -297,6 +297,15 @@ void convertRows(ConversionPage page, Direction direction, const ConversionSetup
 
 } // namespace
 
+std::string nothingToConvertMessage(Direction direction, bool grid) {
+  const char *side = direction == Direction::LeftToRight ? "left" : "right";
+  if (grid)
+    return std::string("There is nothing to convert: the grid on the ") + side +
+           " holds no point. Open a file into it first.";
+  return std::string("There is nothing to convert: the point on the ") + side +
+         " is empty. Type its coordinates first.";
+}
+
 int pointFieldCount(ConversionPage page) {
   return page == ConversionPage::TransverseMercator ? 2 : 3;
 }

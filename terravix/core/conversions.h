@@ -37,6 +37,11 @@ inline constexpr std::string_view kDatumNotChosenMessage =
     "The datum of a side is not selected. Click the datum name box of each side to choose "
     "datum A or datum B before converting.";
 
+// The message of a command whose source side holds nothing to convert: the
+// point edits are empty, or the grid holds no point. Such a command changes
+// nothing on either side.
+std::string nothingToConvertMessage(Direction direction, bool grid);
+
 // How many point edits (or grid columns after the identifier) a side of a
 // page reads: two on the geographic side of the Transverse Mercator page and
 // on its grid side, three elsewhere.

@@ -5,7 +5,10 @@
 #include "platform/text/number_format.h"
 #include "platform/text/scan_pattern.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <initializer_list>
 #include <optional>
 #include <span>
 
@@ -24,6 +27,42 @@ struct Fields {
   int count = 0;
   std::string_view id;
   std::array<long double, kMaxNumbers> p{};
+  // Every number was a whole field of the line. A scan also takes a number
+  // from the start of a field ("4O", "41,5", "1.5.3"), which the file does
+  // not hold.
+  bool whole = true;
+};
+
+bool isFieldSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// Whether fields `first` to `last` - 1 of the line (counted from 0,
+// separated by white space) are each one number.
+bool numberFields(std::string_view line, int first, int last) {
+  std::size_t pos = 0;
+  for (int field = 0; field < last; ++field) {
+    while (pos < line.size() && isFieldSpace(line[pos]))
+      ++pos;
+    if (pos == line.size()) return false;
+    const std::size_t start = pos;
+    while (pos < line.size() && !isFieldSpace(line[pos]))
+      ++pos;
+    if (field >= first && !platform::text::parseNumber(line.substr(start, pos - start)))
+      return false;
+  }
+  return true;
+}
+
+// What the scans of one line saw.
+struct LineScans {
+  bool cut = false; // some scan took a number from part of a field
+  Fields note(Fields f, int firstNumberField, int numbers) {
+    f.whole = numberFields(line, firstNumberField, firstNumberField + numbers);
+    cut = cut || !f.whole;
+    return f;
+  }
+  std::string_view line;
 };
 
 const ScanPattern &idPattern(int numbers) {
@@ -40,39 +79,50 @@ const ScanPattern &idPattern(int numbers) {
   return patterns[static_cast<std::size_t>(numbers)];
 }
 
-Fields scanWithId(std::string_view line, int numbers) {
+Fields scanWithId(LineScans &scans, int numbers) {
   std::array<ScanValue, kMaxNumbers + 1> values{};
   Fields f;
-  f.count = idPattern(numbers).scan(line, std::span(values.data(), 1 + numbers));
+  f.count = idPattern(numbers).scan(scans.line, std::span(values.data(), 1 + numbers));
   if (f.count >= 1) f.id = values[0].text;
   for (int i = 1; i < f.count; ++i)
     f.p[static_cast<std::size_t>(i - 1)] = values[static_cast<std::size_t>(i)].number;
-  return f;
+  return scans.note(f, 1, std::max(f.count - 1, 0));
 }
 
 // The line read as numbers only.
-Fields scanNumbers(std::string_view line, int numbers) {
+Fields scanNumbers(LineScans &scans, int numbers) {
   Fields f;
   f.count = static_cast<int>(platform::text::scanBlankSeparated(
-      line, std::span(f.p.data(), static_cast<std::size_t>(numbers))));
-  return f;
+      scans.line, std::span(f.p.data(), static_cast<std::size_t>(numbers))));
+  return scans.note(f, 0, f.count);
 }
 
 std::string general(long double v) {
   return formatGeneral(v);
 }
 
+// The numbers' general texts separated by blanks, written into one text.
+std::string angleText(std::initializer_list<long double> parts) {
+  std::string text;
+  for (long double part : parts) {
+    if (!text.empty()) text.push_back(' ');
+    platform::text::appendGeneral(text, part);
+  }
+  return text;
+}
+
 std::string dmsText(long double d, long double m, long double s) {
-  return general(d) + " " + general(m) + " " + general(s);
+  return angleText({d, m, s});
 }
 
 std::string dmText(long double d, long double m) {
-  return general(d) + " " + general(m);
+  return angleText({d, m});
 }
 
-bool readXYZLine(std::string_view line, StringGrid &g, int row) {
-  Fields f = scanWithId(line, 3);
+bool readXYZLine(LineScans &scans, StringGrid &g, int row) {
+  Fields f = scanWithId(scans, 3);
   if (f.count == 4) {
+    if (!f.whole) return false;
     g.setCell(0, row, std::string(f.id));
     for (int c = 1; c <= 3; ++c)
       g.setCell(c, row, general(f.p[static_cast<std::size_t>(c - 1)]));
@@ -81,8 +131,8 @@ bool readXYZLine(std::string_view line, StringGrid &g, int row) {
   if (f.count == 3) {
     // Three numbers without an identifier; a leading word that is no number
     // leaves the line unread rather than filling the row with stale values.
-    Fields n = scanNumbers(line, 3);
-    if (n.count != 3) return false;
+    Fields n = scanNumbers(scans, 3);
+    if (n.count != 3 || !n.whole) return false;
     for (int c = 1; c <= 3; ++c)
       g.setCell(c, row, general(n.p[static_cast<std::size_t>(c - 1)]));
     return true;
@@ -90,17 +140,18 @@ bool readXYZLine(std::string_view line, StringGrid &g, int row) {
   return false;
 }
 
-bool readProjectedLine(std::string_view line, StringGrid &g, int row) {
-  Fields f = scanWithId(line, 3);
+bool readProjectedLine(LineScans &scans, StringGrid &g, int row) {
+  Fields f = scanWithId(scans, 3);
   if (f.count == 4 || f.count == 3) {
+    if (!f.whole) return false;
     g.setCell(0, row, std::string(f.id));
     for (int c = 1; c < f.count; ++c)
       g.setCell(c, row, general(f.p[static_cast<std::size_t>(c - 1)]));
     return true;
   }
   if (f.count == 2) {
-    Fields n = scanNumbers(line, 2);
-    if (n.count != 2) return false;
+    Fields n = scanNumbers(scans, 2);
+    if (n.count != 2 || !n.whole) return false;
     g.setCell(1, row, general(n.p[0]));
     g.setCell(2, row, general(n.p[1]));
     return true;
@@ -136,21 +187,23 @@ struct GeographicState {
   long double lastSecond = 0;
 };
 
-bool readGeographicLine(std::string_view line, StringGrid &g, int row, GeographicState &state) {
-  Fields f = scanWithId(line, kMaxNumbers);
+bool readGeographicLine(LineScans &scans, StringGrid &g, int row, GeographicState &state) {
+  Fields f = scanWithId(scans, kMaxNumbers);
   if (f.count >= 3) {
     state.sawSecondNumber = true;
     state.lastSecond = f.p[1];
   }
   if (f.count == 8 || f.count == 6 || f.count == 4) {
+    if (!f.whole) return false;
     g.setCell(0, row, std::string(f.id));
     return writeAngles(f, f.count - 1, g, row);
   }
-  Fields n = scanNumbers(line, kMaxNumbers);
+  Fields n = scanNumbers(scans, kMaxNumbers);
   if (n.count >= 2) {
     state.sawSecondNumber = true;
     state.lastSecond = n.p[1];
   }
+  if (!n.whole) return false;
   if (n.count == 2) {
     g.setCell(1, row, general(n.p[0]));
     g.setCell(2, row, general(n.p[1]));
@@ -159,9 +212,9 @@ bool readGeographicLine(std::string_view line, StringGrid &g, int row, Geographi
   return writeAngles(n, n.count, g, row);
 }
 
-bool readCommonLine(std::string_view line, StringGrid &g, int row, int numbers) {
-  Fields f = scanWithId(line, numbers);
-  if (f.count != numbers + 1) return false;
+bool readCommonLine(LineScans &scans, StringGrid &g, int row, int numbers) {
+  Fields f = scanWithId(scans, numbers);
+  if (f.count != numbers + 1 || !f.whole) return false;
   g.setCell(0, row, std::string(f.id));
   for (int c = 1; c <= numbers; ++c)
     g.setCell(c, row, general(f.p[static_cast<std::size_t>(c - 1)]));
@@ -221,7 +274,14 @@ std::string readSummary(CoordinateReader reader, const ReadOutcome &outcome) {
       text += std::to_string(outcome.withoutNumbers);
       text += " without numbers separated by blanks or tabs";
     }
-    if (outcome.withoutNumbers > 0 && outcome.outOfLayout > 0) text += ',';
+    if (outcome.withoutNumbers > 0 && outcome.notWhollyNumbers > 0) text += ',';
+    if (outcome.notWhollyNumbers > 0) {
+      text += ' ';
+      text += std::to_string(outcome.notWhollyNumbers);
+      text += " with a field that is not wholly a number";
+    }
+    if (outcome.withoutNumbers + outcome.notWhollyNumbers > 0 && outcome.outOfLayout > 0)
+      text += ',';
     if (outcome.outOfLayout > 0) {
       text += ' ';
       text += std::to_string(outcome.outOfLayout);
@@ -257,42 +317,46 @@ ReadOutcome readCoordinateText(CoordinateReader reader, std::string_view content
   GeographicState geographic;
   int row = 1;
   outcome.binary = content.find('\0') != std::string_view::npos;
-  for (std::string_view line : splitLines(content)) {
+  grid.reserveRows(static_cast<int>(std::min<std::size_t>(lineCount(content) + 2, INT_MAX)));
+  forEachLine(content, [&](std::string_view line) {
     ++outcome.lines;
     if (line.find_first_not_of(" \t") == std::string_view::npos) {
       ++outcome.blankLines;
-      continue;
+      return;
     }
     const bool first = outcome.lines - outcome.blankLines == 1;
     bool accepted = false;
+    LineScans scans{.line = line};
     switch (reader) {
     case CoordinateReader::XYZ:
-      accepted = readXYZLine(line, grid, row);
+      accepted = readXYZLine(scans, grid, row);
       break;
     case CoordinateReader::Projected:
-      accepted = readProjectedLine(line, grid, row);
+      accepted = readProjectedLine(scans, grid, row);
       break;
     case CoordinateReader::Geographic:
-      accepted = readGeographicLine(line, grid, row, geographic);
+      accepted = readGeographicLine(scans, grid, row, geographic);
       break;
     case CoordinateReader::CommonPoint:
-      accepted = readCommonLine(line, grid, row, 4);
+      accepted = readCommonLine(scans, grid, row, 4);
       break;
     case CoordinateReader::CommonXYZ:
-      accepted = readCommonLine(line, grid, row, 6);
+      accepted = readCommonLine(scans, grid, row, 6);
       break;
     }
     if (accepted) {
       ++row;
       grid.setRowCount(row + 1);
       ++outcome.points;
+    } else if (scans.cut) {
+      ++outcome.notWhollyNumbers;
     } else if (holdsANumber(line)) {
       ++outcome.outOfLayout;
     } else {
       ++outcome.withoutNumbers;
       outcome.titleLine = outcome.titleLine || first;
     }
-  }
+  });
   if (outcome.points > 0) grid.setRowCount(row);
   outcome.notGeographic = geographic.sawSecondNumber && geographic.lastSecond > 60;
   return outcome;

@@ -29,11 +29,13 @@ struct ReadOutcome {
   bool notGeographic = false;
   // Every line of the file, and why the ones that gave no point were left:
   // blank, holding no number among its blank-separated fields (a title
-  // line, or fields joined by commas), or holding numbers in no layout of
-  // the reader.
+  // line, or fields joined by commas), holding a field read as a number of
+  // which only the start is one ("4O", "41,5"), or holding numbers in no
+  // layout of the reader.
   int lines = 0;
   int blankLines = 0;
   int withoutNumbers = 0;
+  int notWhollyNumbers = 0;
   int outOfLayout = 0;
   // The first line that is not blank holds no number: a title line, as a
   // saved grid begins with.

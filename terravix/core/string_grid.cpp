@@ -32,6 +32,11 @@ void StringGrid::setRowCount(int count) {
   cells_.resize(static_cast<std::size_t>(rowCount_) * static_cast<std::size_t>(colCount_));
 }
 
+void StringGrid::reserveRows(int count) {
+  cells_.reserve(static_cast<std::size_t>(std::max(count, 0)) *
+                 static_cast<std::size_t>(colCount_));
+}
+
 const std::string &StringGrid::cell(int col, int row) const {
   if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return kEmpty;
   return cells_[index(col, row)];
@@ -89,6 +94,13 @@ void SetGridHeader(StringGrid &grid, std::string_view title) {
     grid.setCell(column++, 0, std::string(title.substr(pos, end - pos)));
     pos = end;
   }
+}
+
+bool holdsPoints(const StringGrid &grid, int firstColumn, int lastColumn) {
+  for (int row = 1; row < grid.rowCount(); ++row)
+    for (int col = firstColumn; col <= lastColumn; ++col)
+      if (grid.cell(col, row).find_first_not_of(" \t") != std::string::npos) return true;
+  return false;
 }
 
 void RenumberPoints(StringGrid &grid) {

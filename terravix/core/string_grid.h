@@ -20,6 +20,9 @@ public:
   // Growing adds empty cells; shrinking drops the cells beyond the new size.
   void setColCount(int count);
   void setRowCount(int count);
+  // Room for `count` rows without moving the cells again while rows are
+  // added one by one, as a reader adds them.
+  void reserveRows(int count);
 
   // Cells outside the grid read as empty; writing outside it is ignored.
   const std::string &cell(int col, int row) const;
@@ -55,6 +58,11 @@ void ClearGrid(StringGrid &grid);
 // Splits the title at blanks: word k becomes the header of column k - 1 (the
 // first 12 words at most); columns after the last word keep their header.
 void SetGridHeader(StringGrid &grid, std::string_view title);
+
+// Whether a row below the header has text (blanks aside) in one of the
+// columns `firstColumn` to `lastColumn`: a grid without one holds no point
+// for a command to work on, whatever its identifiers.
+bool holdsPoints(const StringGrid &grid, int firstColumn, int lastColumn);
 
 // Column 0 of every row below the header becomes the row's number.
 void RenumberPoints(StringGrid &grid);

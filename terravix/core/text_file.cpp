@@ -3,6 +3,7 @@
 #include "platform/io/whole_file.h"
 #include "terravix/core/errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -44,17 +45,27 @@ void writeTextFile(const std::filesystem::path &path, std::string_view content) 
   if (!written) throw cannotCreate(path, written.error);
 }
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
+void forEachLine(std::string_view text, const std::function<void(std::string_view)> &take) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t nl = text.find('\n', pos);
     std::size_t end = nl == std::string_view::npos ? text.size() : nl;
     std::string_view line = text.substr(pos, end - pos);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
+    take(line);
     pos = nl == std::string_view::npos ? text.size() : nl + 1;
   }
+}
+
+std::size_t lineCount(std::string_view text) {
+  const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  return breaks + (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  lines.reserve(lineCount(text));
+  forEachLine(text, [&](std::string_view line) { lines.push_back(line); });
   return lines;
 }
 

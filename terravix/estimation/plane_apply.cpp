@@ -47,6 +47,7 @@ ApplyResult applyCoefficients(const std::optional<Coefficients> &coefficients, c
   ApplyResult result;
   result.rows.resize(list.size());
   if (!coefficients || !allFinite(*coefficients)) return failure(std::move(result));
+  result.parametersUsable = true;
   const Coefficients &c = *coefficients;
   for (std::size_t r = 1; r < list.size(); ++r) {
     auto x = platform::text::parseNumber(cellText(list, r, 1));

@@ -20,6 +20,9 @@ enum class ApplyDirection { Forward = 12, Backward = 21 };
 struct ApplyResult {
   bool ok = false;
   std::string warning; // message box text when not ok
+  // The parameter labels gave usable parameters; without them no row was
+  // read, and a caller changes no list.
+  bool parametersUsable = false;
   // As many rows as the list read; row 0 stays empty (the written list keeps
   // its own titles), rows 1..rowsWritten hold name, X, Y, third value.
   TextRows rows;

@@ -4,6 +4,7 @@
 #include "platform/text/scan_pattern.h"
 
 #include <array>
+#include <cmath>
 
 namespace terravix::postprocess {
 namespace {
@@ -53,13 +54,19 @@ std::size_t splitFields(std::string_view s, std::array<std::string_view, N> &out
   return count;
 }
 
+// An angle written ddmm.mmmm (latitude) or dddmm.mmmm (longitude) with its
+// hemisphere letter, as decimal degrees. A value beyond `maxDegrees` ("4e60",
+// "9130.0" for a latitude) is no position on the earth: nothing.
 std::optional<long double> decimalDegrees(std::string_view field, std::string_view hemisphere,
-                                          char positive, char negative) {
+                                          char positive, char negative, long double maxDegrees) {
   auto value = platform::text::parseNumber(field);
   if (!value || *value < 0 || hemisphere.size() != 1) return std::nullopt;
   if (hemisphere[0] != positive && hemisphere[0] != negative) return std::nullopt;
-  const long double degrees = static_cast<long double>(static_cast<long long>(*value / 100));
+  // Taken apart without an integer conversion, which a value of any size
+  // would overflow.
+  const long double degrees = std::floor(*value / 100);
   const long double result = degrees + (*value - degrees * 100) / 60;
+  if (!(result <= maxDegrees)) return std::nullopt;
   return hemisphere[0] == negative ? -result : result;
 }
 
@@ -88,8 +95,8 @@ std::optional<GgaRecord> readGgaRecord(std::string_view line) {
   GgaRecord record;
   record.time = *time;
   auto utc = platform::text::parseNumber(f[1]);
-  auto latitude = decimalDegrees(f[2], f[3], 'N', 'S');
-  auto longitude = decimalDegrees(f[4], f[5], 'E', 'W');
+  auto latitude = decimalDegrees(f[2], f[3], 'N', 'S', 90);
+  auto longitude = decimalDegrees(f[4], f[5], 'E', 'W', 180);
   auto quality = platform::text::parseInteger(f[6]);
   auto satellites = platform::text::parseInteger(f[7]);
   auto hdop = platform::text::parseNumber(f[8]);

@@ -27,8 +27,9 @@ struct GgaRecord {
 
 // Reads a stamped GGA line: UTC time, latitude ddmm.mmmm with N or S,
 // longitude dddmm.mmmm with E or W, fix quality, satellites, HDOP and
-// altitude must all be present. std::nullopt otherwise (another sentence, a
-// line without a fix).
+// altitude must all be present, the latitude within 90 degrees and the
+// longitude within 180. std::nullopt otherwise (another sentence, a line
+// without a fix, a position no place on the earth has).
 std::optional<GgaRecord> readGgaRecord(std::string_view line);
 
 // The sounder sentences whose depth the processing reads.

@@ -2,6 +2,9 @@
 
 #include "platform/text/scan_pattern.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace terravix::postprocess {
 namespace {
 
@@ -20,20 +23,36 @@ std::optional<TableLine> readTableLine(std::string_view line) {
 } // namespace
 
 TableCheck checkSoundVelocityTable(std::vector<std::string> lines) {
-  std::size_t i = 0;
-  while (i < lines.size()) {
-    const auto line = readTableLine(lines[i]);
-    if (!line) {
-      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
+  // The readable lines move up over the deleted ones as they are examined,
+  // in one pass: deleting them one by one would move the rest of the table
+  // for each.
+  std::size_t i = 0, next = 0;
+  std::string message = "All looking good.";
+  for (; next < lines.size(); ++next) {
+    const auto line = readTableLine(lines[next]);
+    if (!line) continue;
+    if (i != next) lines[i] = std::move(lines[next]);
+    if (line->depth != static_cast<long double>(i)) {
+      message = "Depth " + std::to_string(i) + "m missing";
+      break;
     }
-    if (line->depth != static_cast<long double>(i))
-      return {std::move(lines), "Depth " + std::to_string(i) + "m missing"};
-    if (line->velocity < 1300 || line->velocity > 1600)
-      return {std::move(lines), "Check sound velocity at depth " + std::to_string(i) + "m."};
+    if (line->velocity < 1300 || line->velocity > 1600) {
+      message = "Check sound velocity at depth " + std::to_string(i) + "m.";
+      break;
+    }
     ++i;
   }
-  return {std::move(lines), "All looking good."};
+  // Lines after the stopping line stay as they were.
+  if (next < lines.size()) {
+    ++i;
+    ++next;
+    if (i != next)
+      std::move(lines.begin() + static_cast<std::ptrdiff_t>(next), lines.end(),
+                lines.begin() + static_cast<std::ptrdiff_t>(i));
+    i += lines.size() - next;
+  }
+  lines.resize(i);
+  return {std::move(lines), std::move(message)};
 }
 
 std::optional<float> soundVelocityAtDepth(std::span<const std::string> table, long long depth) {

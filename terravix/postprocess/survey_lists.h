@@ -24,6 +24,14 @@ std::vector<std::string> filterLines(std::span<const std::string> lines, std::st
 // empty line).
 std::vector<std::string> splitFileLines(std::string_view text);
 
+// No line of a survey log or a sound-velocity table comes near this length;
+// the memos that show the lines would take seconds to lay out a much longer
+// one.
+inline constexpr std::size_t kLongestTextLine = 4096;
+
+// Removes the lines longer than kLongestTextLine and answers how many went.
+std::size_t removeOverlongLines(std::vector<std::string> &lines);
+
 // The lines as a file's text, each ended by CR LF.
 std::string fileText(std::span<const std::string> lines);
 

@@ -5,6 +5,7 @@
 
 #include "platform/text/number_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -73,6 +74,11 @@ long long roundHalfEven(double value) {
 struct GnssLog {
   std::vector<std::optional<std::int64_t>> times;
   std::vector<std::optional<GgaRecord>> records;
+  // The lines with a stamp, and their times; whether those run in time
+  // order, as a log does.
+  std::vector<std::size_t> stamped;
+  std::vector<std::int64_t> stampedTimes;
+  bool inOrder = true;
 
   explicit GnssLog(std::span<const std::string> lines) {
     times.reserve(lines.size());
@@ -80,6 +86,10 @@ struct GnssLog {
     for (const auto &line : lines) {
       times.push_back(readLogTime(line));
       records.push_back(readGgaRecord(line));
+      if (!times.back()) continue;
+      if (!stampedTimes.empty() && *times.back() < stampedTimes.back()) inOrder = false;
+      stamped.push_back(times.size() - 1);
+      stampedTimes.push_back(*times.back());
     }
   }
 
@@ -87,6 +97,16 @@ struct GnssLog {
   // log is in time order, so the search ends at the first line past the
   // window instead of running through the rest of the day.
   std::optional<std::size_t> match(std::size_t start, std::int64_t tS, std::int64_t w) const {
+    if (inOrder) {
+      // The same line found by halving: the lines before the window cannot
+      // match, however many soundings ask (a sounder log of another day
+      // would otherwise walk the whole GNSS log for each sounding).
+      const auto first = std::lower_bound(stamped.begin(), stamped.end(), start);
+      const auto from = stampedTimes.begin() + (first - stamped.begin());
+      const auto at = std::lower_bound(from, stampedTimes.end(), tS - w);
+      if (at == stampedTimes.end() || *at - tS > w) return std::nullopt;
+      return stamped[static_cast<std::size_t>(at - stampedTimes.begin())];
+    }
     for (std::size_t j = start; j < times.size(); ++j) {
       if (!times[j]) continue;
       const std::int64_t difference = tS - *times[j];

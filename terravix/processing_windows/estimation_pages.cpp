@@ -65,6 +65,11 @@ void clearList(GridAccess &list) {
   list.edit([](StringGrid &g) { ClearGrid(g); });
 }
 
+std::string nothingToTransformMessage(bool forward) {
+  return std::string("There is nothing to transform: the ") + (forward ? "SOURCE" : "TARGET") +
+         " list holds no point. Open a file into it first.";
+}
+
 int minimumPoints(PlaneKind kind) {
   return kind == PlaneKind::Affine ? estimation::kAffineMinimumPoints
                                    : estimation::kSimilarityMinimumPoints;
@@ -128,13 +133,14 @@ void applyPlanePage(PlanePage &page, estimation::ApplyDirection direction, int d
   const bool forward = direction == estimation::ApplyDirection::Forward;
   GridAccess &from = forward ? page.sourceList : page.targetList;
   GridAccess &to = forward ? page.targetList : page.sourceList;
-  if (page.progress) page.progress->show();
-  clearList(to);
   std::vector<std::string> labels;
   for (auto *label : page.parameterLabels)
     labels.push_back(label->text().toStdString());
   const auto rows = gridRows(from.read());
-  if (page.progress) page.progress->setRange(0, static_cast<int>(rows.size()));
+  if (page.progress) {
+    page.progress->setRange(0, static_cast<int>(rows.size()));
+    page.progress->show();
+  }
   const auto progress = [&page](int row) {
     if (page.progress) page.progress->setValue(row);
   };
@@ -142,6 +148,16 @@ void applyPlanePage(PlanePage &page, estimation::ApplyDirection direction, int d
       page.kind == PlaneKind::Affine
           ? estimation::applyAffine(direction, labels, rows, distanceDecimals, progress)
           : estimation::applySimilarity(direction, labels, rows, distanceDecimals, progress);
+  // Without parameters, or without points to transform, the written list
+  // keeps what it holds.
+  const bool nothingToTransform = !holdsPoints(from.read(), 1, 2);
+  if (!result.parametersUsable || nothingToTransform) {
+    if (page.progress) page.progress->hide();
+    warn(messages, page.progress,
+         result.parametersUsable ? nothingToTransformMessage(forward) : result.warning);
+    return;
+  }
+  clearList(to);
   to.edit([&](StringGrid &g) {
     g.setRowCount(static_cast<int>(result.rows.size()));
     for (int r = 1; r <= result.rowsWritten; ++r)

@@ -71,6 +71,9 @@ void openControlPointFile(PlanePage &page, EstimationServices &services);
 // SpeedButton17Click / SpeedButton20Click. True when the estimate succeeded.
 bool estimatePlanePage(PlanePage &page, EstimationServices &services);
 // SpeedButton18Click, SpeedButton19Click / SpeedButton21Click, SpeedButton22Click.
+// A list to transform without points, or parameter labels that give no
+// parameters (before any estimate), change nothing and say why; a cell
+// that is not a number ends the command with the rows before it written.
 void applyPlanePage(PlanePage &page, estimation::ApplyDirection direction, int distanceDecimals,
                     platform::qt::MessageBoxes &messages);
 

@@ -75,8 +75,19 @@ void TfSV::SpeedButton55Click() {
     return;
   }
   const QByteArray bytes = file.readAll();
-  setTableLines(postprocess::splitFileLines(
-      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+  auto lines = postprocess::splitFileLines(
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  const std::size_t overlong = postprocess::removeOverlongLines(lines);
+  setTableLines(lines);
+  if (overlong > 0)
+    messages_.show(this, kCaption,
+                   QString("%1 line%2 of %3 left out: longer than %4 characters, which no line of "
+                           "a sound-velocity table is.")
+                       .arg(overlong)
+                       .arg(overlong == 1 ? "" : "s")
+                       .arg(*path)
+                       .arg(postprocess::kLongestTextLine),
+                   platform::qt::MessageIcon::Warning, platform::qt::MessageButtons::Ok);
 }
 
 void TfSV::Button1Click() {

@@ -63,8 +63,14 @@ void filterMemo(QPlainTextEdit &memo, const QString &search, Filter filter, QLab
   setCount(count, prefix, kept.size());
 }
 
+QString counted(std::size_t count, const char *one, const char *many) {
+  return QString("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
 // Loads a file chosen in the dialog into the memo, keeping the lines with
-// the search text; the chosen path, or nothing when cancelled.
+// the search text; the chosen path, or nothing when cancelled. The lines
+// are filtered before the memo takes them, and a line far longer than any
+// log line is left out and counted.
 std::optional<QString> loadFiltered(SurveyPage &page, const char *title, const char *filter,
                                     QPlainTextEdit &memo, const QString &search, QLabel *count,
                                     const char *prefix) {
@@ -76,14 +82,19 @@ std::optional<QString> loadFiltered(SurveyPage &page, const char *title, const c
   if (!path) return std::nullopt;
   const auto text = readFile(page, *path);
   if (!text) return std::nullopt;
-  setMemoLines(memo, postprocess::splitFileLines(*text));
-  filterMemo(memo, search, Filter::Keep, count, prefix);
+  auto lines = postprocess::splitFileLines(*text);
+  const std::size_t overlong = postprocess::removeOverlongLines(lines);
+  const auto kept = postprocess::filterLines(lines, search.toStdString(), Filter::Keep);
+  setMemoLines(memo, kept);
+  setCount(count, prefix, kept.size());
   if (page.setStatusPanel2) page.setStatusPanel2(*path);
+  if (overlong > 0)
+    show(page,
+         QString("%1 of %2 left out: longer than %3 characters, which no survey log line is.")
+             .arg(counted(overlong, "line", "lines"), *path)
+             .arg(postprocess::kLongestTextLine),
+         MessageIcon::Warning);
   return path;
-}
-
-QString counted(std::size_t count, const char *one, const char *many) {
-  return QString("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
 // The outcome of a run: the records written and the soundings left out,

@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace terravix {
 
 using platform::qt::MessageButtons;
@@ -545,6 +547,11 @@ void TGeoForm::convertPoint(ConversionPage page, Direction direction) {
     input.push_back((this->*from[i])->text().toStdString());
     targets[i] = this->*to[i];
   }
+  // An empty side has nothing to convert: the other side keeps its point.
+  if (std::all_of(input.begin(), input.end(), [](const std::string &text) {
+        return text.find_first_not_of(" \t") == std::string::npos;
+      }))
+    return warn(QString::fromStdString(nothingToConvertMessage(direction, false)));
   // Every text is checked before anything is read as a number: a number
   // prefix of a mistyped text would convert to a plausible wrong point.
   const ConversionSetup setup = conversionSetup(page);
@@ -567,6 +574,9 @@ void TGeoForm::convertGrid(ConversionPage page, Direction direction) {
   const bool ltr = direction == Direction::LeftToRight;
   GridView *source = this->*(ltr ? s.leftGrid : s.rightGrid);
   GridView *target = this->*(ltr ? s.rightGrid : s.leftGrid);
+  // An empty grid has nothing to convert: the other grid keeps its points.
+  if (!holdsPoints(source->grid(), 1, pointFieldCount(page)))
+    return warn(QString::fromStdString(nothingToConvertMessage(direction, true)));
   const ConversionSetup setup = conversionSetup(page);
   if (auto problem = conversionSetupProblem(page, direction, setup))
     return warn(QString::fromStdString(*problem));

@@ -34,7 +34,15 @@ int GridModel::columnCount(const QModelIndex &parent) const {
 
 QVariant GridModel::data(const QModelIndex &index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
-  return QString::fromStdString(grid_.cell(index.column(), index.row() + 1));
+  const std::string &cell = grid_.cell(index.column(), index.row() + 1);
+  if (cell.size() <= kShownCellBytes) return QString::fromStdString(cell);
+  // A cell of a damaged file can hold megabytes, which the view would lay
+  // out whole at every repaint; no cell shows more than its start. The grid
+  // keeps the whole text for the commands and the saved file.
+  std::size_t end = kShownCellBytes;
+  while (end > 0 && (static_cast<unsigned char>(cell[end]) & 0xC0) == 0x80)
+    --end; // not inside a UTF-8 sequence
+  return QString::fromUtf8(cell.data(), static_cast<qsizetype>(end)) + QChar(0x2026);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -15,6 +15,9 @@ namespace terravix {
 class GridModel : public QAbstractTableModel {
   Q_OBJECT
 public:
+  // A cell shows at most its first this many bytes, then an ellipsis.
+  static constexpr std::size_t kShownCellBytes = 1024;
+
   explicit GridModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
 
   const StringGrid &grid() const { return grid_; }

@@ -1,3 +1,4 @@
+#include "gnss/serial/detection_tally.h"
 #include "receiver_test_support.h"
 
 #include <atomic>
@@ -54,6 +55,31 @@ protected:
 };
 
 } // namespace
+
+TEST(DetectionTally, TwoBlocksNamingATypeAndTwoWithTheFramingFindADevice) {
+  const std::string rmc = Sentence("GPRMC,092750.000,A,5321.6802,N,00630.3372,W,0.02,31.66,280511");
+  const struct {
+    const char *what;
+    std::string prefix;
+    std::vector<std::string> blocks;
+    int sentenceHits, framingHits;
+  } cases[] = {
+      {"a talking device", "$", {rmc, rmc}, 2, 2},
+      {"one block naming two types counts once", "$", {"$GPGGA $GPRMC"}, 1, 1},
+      {"types cut by the blocks' ends", "$", {"$GPR", "MC,1\r\n", "$GPGG", "A,1"}, 0, 3},
+      {"proprietary sentences only", "$", {"$PGRMZ,246,f,3\r\n", "$PUBX,00\r\n"}, 0, 2},
+      {"the line end where there is no prefix", "!!", {"GGA\r\n", "VTG"}, 2, 1},
+      {"an empty prefix is found nowhere", "", {"GGA,1", "RMC,2\r\n"}, 2, 1},
+  };
+  for (const auto &c : cases) {
+    TDetectionTally tally(c.prefix, "\r\n");
+    for (const std::string &block : c.blocks)
+      tally.Take(block);
+    EXPECT_EQ(tally.SentenceHits(), c.sentenceHits) << c.what;
+    EXPECT_EQ(tally.FramingHits(), c.framingHits) << c.what;
+    EXPECT_EQ(tally.Found(), c.sentenceHits >= 2 && c.framingHits >= 2) << c.what;
+  }
+}
 
 TEST_F(DetectionTest, FindsTheRateAtWhichTheDeviceTalks) {
   Device device(pty, 38400);

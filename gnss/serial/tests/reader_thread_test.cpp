@@ -46,6 +46,75 @@ TEST_F(ReceiverTest, SentencesArriveDecodedWithEventsOnTheMainThreadInOrder) {
   EXPECT_EQ(Events().back(), "Disconnect");
 }
 
+namespace {
+
+// The test's invoker, noting when a worker first asks for the main thread.
+class WatchedInvoker : public platform::mainthread::MainThreadInvoker {
+public:
+  explicit WatchedInvoker(std::shared_ptr<platform::mainthread::PlainMainThreadInvoker> inner)
+      : inner_(std::move(inner)) {}
+  void runOnMainThread(const std::function<void()> &work) override {
+    if (!isMainThread() && !waiting) {
+      firstWaitAt = std::chrono::steady_clock::now();
+      waiting = true;
+    }
+    inner_->runOnMainThread(work);
+  }
+  void processPendingEvents() override { inner_->processPendingEvents(); }
+  bool isMainThread() const override { return inner_->isMainThread(); }
+
+  std::atomic<bool> waiting{false};
+  std::chrono::steady_clock::time_point firstWaitAt; // written before `waiting`
+
+private:
+  std::shared_ptr<platform::mainthread::PlainMainThreadInvoker> inner_;
+};
+
+} // namespace
+
+TEST_F(ReceiverTest, EventsOnAHeldMainThreadSeeWhenTheSentenceWasReadNotWhenItIsDelivered) {
+  using Clock = std::chrono::steady_clock;
+  auto watched = std::make_shared<WatchedInvoker>(invoker);
+  gps = std::make_unique<TVoskGPSReceiver>(watched);
+  gps->SetPortLister([this] { return listed; });
+  gps->SetCustomPortName(pty.path());
+  gps->SetNeedSynchronization(true);
+  gps->SetDelay(5);
+  std::vector<std::pair<std::string, Clock::time_point>> seen;
+  auto note = [&](const std::string &event) { seen.emplace_back(event, gps->SentenceReadTime()); };
+  gps->OnNewCommand = [&](TVoskCustomGPSReceiver &, std::string_view s) {
+    note(std::string(s.substr(0, 6)));
+  };
+  gps->OnPosition3DChange = [&](TVoskCustomGPSReceiver &, long double, long double, long double) {
+    note("3D");
+  };
+  gps->OnHeadingChange = [&](TVoskCustomGPSReceiver &, long double) { note("Heading"); };
+  gps->OnReceive = [&](TVoskCustomGPSReceiver &, std::string_view) { note("Receive"); };
+  ASSERT_TRUE(gps->Open());
+
+  const Clock::time_point sentAt = Clock::now();
+  pty.send(kFixA + Sentence("GPHDT,123.4,T"));
+  // The reader has read the block and waits for the main thread, which is
+  // held still for half a second before it takes the events.
+  const Clock::time_point deadline = sentAt + 10s;
+  while (!watched->waiting && Clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(watched->waiting);
+  const Clock::time_point readBy = watched->firstWaitAt;
+  std::this_thread::sleep_for(500ms);
+  const Clock::time_point releasedAt = Clock::now();
+  ASSERT_TRUE(PumpUntil([&] { return !seen.empty() && seen.back().first == "Receive"; }));
+
+  ASSERT_EQ(seen.size(), 5u);
+  for (const auto &[event, at] : seen) {
+    SCOPED_TRACE(event);
+    EXPECT_GE(at, sentAt);
+    EXPECT_LE(at, readBy);
+    EXPECT_LT(at, releasedAt - 400ms);
+  }
+  gps->Close();
+}
+
 TEST_F(ReceiverTest, WithoutSynchronizationTheReaderThreadFiresTheEvents) {
   RecordEvents();
   ASSERT_TRUE(gps->Open());
@@ -88,6 +157,111 @@ TEST_F(ReceiverTest, IdleAfterSilenceResumeBeforeTheNextDataThenTimeout) {
   EXPECT_EQ(Events().back(), "Disconnect") << "a time-out never reconnects";
 }
 
+namespace {
+
+// A clock the test moves by hand, in milliseconds; the receiver's copy
+// keeps it alive as long as its threads may read it.
+struct HandClock {
+  std::atomic<std::int64_t> ms{0};
+  std::atomic<int> reads{0};
+};
+
+TVoskGPSReceiver::Clock ClockOf(std::shared_ptr<HandClock> clock) {
+  return [clock] {
+    ++clock->reads;
+    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(clock->ms));
+  };
+}
+
+} // namespace
+
+// Receivers whose silence is measured on a hand-moved clock.
+class SilenceTest : public ReceiverTest {
+protected:
+  SilenceTest() { gps->SetClock(ClockOf(clock)); }
+  // Waits for the block's event, then for the reader to have read the clock
+  // after handling it: from there on the block's silence runs on the clock.
+  bool Handled(const std::string &event) {
+    if (!PumpUntilEvent(event)) return false;
+    const int reads = clock->reads;
+    return PumpUntil([&] { return clock->reads > reads; });
+  }
+  std::shared_ptr<HandClock> clock = std::make_shared<HandClock>();
+};
+
+TEST_F(SilenceTest, IsTimeOnTheClockAndAnExactIntervalFiresItsEvent) {
+  // The reader polls every 2 ms; the clock alone says how long the port has
+  // been silent, however many passes that took.
+  RecordEvents();
+  gps->SetNeedSynchronization(true);
+  gps->SetDelay(2);
+  gps->SetIdleInterval(1);
+  gps->SetConnectionTimeout(5);
+  ASSERT_TRUE(gps->Open());
+  pty.send(kFixA);
+  ASSERT_TRUE(Handled("Receive"));
+  auto passesAt = [&](std::int64_t ms) {
+    clock->ms = ms;
+    PumpUntil([] { return false; }, 100ms); // some 50 passes of the reader
+  };
+  passesAt(999);
+  EXPECT_FALSE(HasEvent("Idle"));
+  clock->ms = 1000;
+  ASSERT_TRUE(PumpUntilEvent("Idle", 3s));
+  passesAt(4999);
+  EXPECT_FALSE(HasEvent("Timeout"));
+  EXPECT_EQ(CountEvent("Idle"), 1);
+  clock->ms = 5000; // counting 2 ms per pass would take 5 s of real time more
+  ASSERT_TRUE(PumpUntil([&] { return HasEvent("Disconnect"); }, 3s));
+  EXPECT_EQ(From(Events(), "Idle"), (std::vector<std::string>{"Idle", "Timeout", "Disconnect"}));
+}
+
+TEST_F(SilenceTest, IsIdleOnceUntilDataReturnsAndClosingNeverFiresIdleAgain) {
+  RecordEvents();
+  gps->SetNeedSynchronization(true);
+  gps->SetDelay(40); // mostly in its pause, where a close finds it
+  gps->SetIdleInterval(1);
+  ASSERT_TRUE(gps->Open());
+  pty.send(kFixA);
+  ASSERT_TRUE(Handled("Receive"));
+  clock->ms = 1000;
+  ASSERT_TRUE(PumpUntilEvent("Idle"));
+  clock->ms = 60000;
+  PumpUntil([] { return false; }, 100ms);
+  EXPECT_EQ(CountEvent("Idle"), 1) << "once for one silence, however long";
+
+  pty.send(kFixB);
+  ASSERT_TRUE(PumpUntil([&] { return CountEvent("Receive") == 2; }));
+  ASSERT_TRUE(Handled("Receive"));
+  clock->ms = 61000;
+  ASSERT_TRUE(PumpUntil([&] { return CountEvent("Idle") == 2; }));
+  PumpUntil([] { return false; }, 100ms); // back in its pauses
+  // Closed while idle: the reader stops without a word but its disconnect.
+  gps->Close();
+  const auto events = Events();
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(events.end() - 2, events.end()),
+            (std::vector<std::string>{"Idle", "Disconnect"}));
+  EXPECT_EQ(CountEvent("Idle"), 2);
+  EXPECT_FALSE(gps->IsIdle());
+}
+
+TEST_F(SilenceTest, IsNeverTakenFromAReaderThatRanLateWhileBytesWait) {
+  RecordEvents();
+  gps->SetNeedSynchronization(true);
+  gps->SetDelay(500);
+  gps->SetIdleInterval(1);
+  ASSERT_TRUE(gps->Open());
+  pty.send(kFixA);
+  ASSERT_TRUE(Handled("Receive"));
+  // The reader's pause outlasts the idle interval on the clock (a thread
+  // the machine did not run in time) while the device goes on sending.
+  clock->ms = 5000;
+  pty.send(kFixB);
+  ASSERT_TRUE(PumpUntil([&] { return CountEvent("Receive") == 2; }));
+  EXPECT_FALSE(HasEvent("Idle"));
+}
+
 TEST_F(ReceiverTest, AVanishedPortFaultsAndReconnectsWhenItReturns) {
   namespace fs = std::filesystem;
   const fs::path link =
@@ -117,9 +291,11 @@ TEST_F(ReceiverTest, AVanishedPortFaultsAndReconnectsWhenItReturns) {
     std::this_thread::sleep_for(150ms); // a few failed attempts
     invoker->processPendingEvents();
 
+    // The device talks as soon as it is back, before the reconnection has
+    // found it: what it sends then is read all the same.
     fs::create_symlink(pty.path(), link);
-    ASSERT_TRUE(PumpUntil([&] { return gps->IsConnected() && !gps->IsFaulted(); }));
     pty.send(kFixA);
+    ASSERT_TRUE(PumpUntil([&] { return gps->IsConnected() && !gps->IsFaulted(); }));
     ASSERT_TRUE(PumpUntilEvent("Receive" + in));
     std::vector<std::string> expected = {"Connect",    "Fault",      "Disconnect", "Connect",
                                          "NewCommand", "Position2D", "Position3D", "Latitude",
@@ -179,20 +355,22 @@ TEST_F(ReceiverTest, ADeviceReplacedUnderTheSameNameWithinOnePauseIsLostAndReope
     ASSERT_TRUE(PumpUntilEvent("Receive"));
     const int filesBefore = OpenFileCount();
 
-    // Right after a block the reader is in its pause.
+    // Right after a block the reader is in its pause. The new device starts
+    // sending at once, before the reader has noticed the change: every
+    // sentence it sends from its return on is delivered.
     auto replacement = std::make_unique<platform::serial::testing::PtyPair>();
     pointLinkTo(replacement->path());
     device.reset();
-    ASSERT_TRUE(PumpUntil([&] { return CountEvent("Connect") == 2 && !gps->IsFaulted(); }));
-    EXPECT_TRUE(gps->IsConnected());
-    EXPECT_EQ(OpenFileCount(), filesBefore) << "the dead descriptor is closed";
-
     std::vector<std::string> sent;
     for (int i = 0; i < 20; ++i) {
       sent.push_back(Sentence("GPTXT,01,01,02,new device " + std::to_string(i)));
       replacement->send(sent.back());
     }
-    ASSERT_TRUE(PumpUntil([&] { return commands.size() == 1 + sent.size(); }));
+    ASSERT_TRUE(PumpUntil([&] { return CountEvent("Connect") == 2 && !gps->IsFaulted(); }));
+    EXPECT_TRUE(gps->IsConnected());
+    EXPECT_EQ(OpenFileCount(), filesBefore) << "the dead descriptor is closed";
+    ASSERT_TRUE(PumpUntil([&] { return commands.size() == 1 + sent.size(); }))
+        << commands.size() - 1 << " of " << sent.size() << " sentences of the new device";
     for (std::size_t i = 0; i < sent.size(); ++i)
       EXPECT_EQ(commands[1 + i] + "\r\n", sent[i]);
     const auto events = Events();

@@ -134,6 +134,26 @@ TEST(EllipseChain, ThinClosedSymmetricAndTouchingEveryEdge) {
   }
 }
 
+TEST(EllipseChain, ASmallBoxAtTheEdgeOfThe32BitRangeHasThePixelsOfTheSameBoxAtTheOrigin) {
+  // Markers of points far off the view are drawn in boxes held to the
+  // device range: the curve must not wrap round it.
+  constexpr std::int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+  const std::pair<int, int> sizes[] = {{5, 5}, {4, 7}, {2, 3}};
+  for (const auto [w, h] : sizes) {
+    std::set<std::pair<std::int64_t, std::int64_t>> atOrigin;
+    for (const Point &p : EllipseChain(Rect{0, 0, w, h}))
+      atOrigin.insert({p.x, p.y});
+    const Point corners[] = {
+        {kMax - w, kMax - h}, {kMin, kMin}, {kMax - w, kMin}, {kMin, kMax - h}};
+    for (const Point &c : corners) {
+      std::set<std::pair<std::int64_t, std::int64_t>> shifted;
+      for (const Point &p : EllipseChain(Rect{c.x, c.y, c.x + w, c.y + h}))
+        shifted.insert({std::int64_t(p.x) - c.x, std::int64_t(p.y) - c.y});
+      EXPECT_EQ(shifted, atOrigin) << w << "x" << h << " at " << c.x << "," << c.y;
+    }
+  }
+}
+
 TEST(Figure, ArcsRunCounterClockwiseAndPiesEndAtTheCentre) {
   // A quarter from the right ray to the top ray of a 41 x 41 box.
   Figure arc{FigureKind::Arc, Rect{0, 0, 41, 41}, 0, 0, Point{40, 20}, Point{20, 0}};

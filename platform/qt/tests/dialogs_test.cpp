@@ -1,5 +1,12 @@
 #include "platform/qt/recording_dialogs.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -31,6 +38,34 @@ TEST(FileDialogTexts, FiltersAndDefaultExtensions) {
   EXPECT_EQ(withDefaultExtension("/tmp/a", "datum"), "/tmp/a.datum");
   EXPECT_EQ(withDefaultExtension("/tmp/a.csv", "*.txt"), "/tmp/a.csv");
   EXPECT_EQ(withDefaultExtension("/tmp/a", ""), "/tmp/a");
+}
+
+// A box raised for the main window while the operator works in a panel
+// that stays on top of it (a command of the panel reported by the main
+// window) opens over the panel, in the layer of the windows on top.
+TEST(QtMessageBoxes, ABoxOpensOverTheWindowInUseAndOnTopOfEveryWindow) {
+  QWidget main;
+  QWidget panel(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+  main.show();
+  panel.show();
+  panel.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+
+  QWidget *owner = nullptr;
+  bool onTop = false;
+  QTimer::singleShot(0, [&] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    owner = box->parentWidget();
+    onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    box->button(QMessageBox::Ok)->click();
+  });
+  QtMessageBoxes boxes;
+  EXPECT_EQ(boxes.show(&main, "App", "Cannot connect to port COM3.", MessageIcon::Error,
+                       MessageButtons::Ok),
+            MessageResult::Ok);
+  EXPECT_EQ(owner, &panel);
+  EXPECT_TRUE(onTop);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The fast readers and writers against the exact conversions: the standard
-// library's correctly rounded from_chars for reading, the exact digit
+// The fast readers and writers against the exact conversions: the C
+// library's correctly rounded strtold and strtod for reading, the exact digit
 // expansions for writing. Every value must come out bit for bit (or byte for
 // byte) the same.
 #include "platform/text/number_format.h"
@@ -10,7 +10,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <locale.h>
+#include <optional>
 #include <random>
+#include <stdlib.h>
 #include <string>
 
 namespace platform::text {
@@ -20,38 +23,26 @@ bool sameBits(long double a, long double b) {
   return std::memcmp(&a, &b, 10) == 0;
 }
 
-// What the readers must answer, from the standard library's conversion.
-std::optional<long double> referenceExtended(std::string_view text) {
-  const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-  long double v = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (error == std::errc::result_out_of_range) {
-    if (text.find("e-") == std::string_view::npos) return std::nullopt;
-    v = 0;
-  } else if (error != std::errc() || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return negative ? -v : v;
+// What the readers must answer, from the C library's correctly rounded
+// conversions in the C locale: beyond the format's range no number, below
+// it a zero of the number's sign, subnormals as they round.
+locale_t cLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  return locale;
 }
 
-// "%lf" as the C library stores it: the extended reading decides whether
-// there is a number, the double conversion gives its value, and a value
-// below the double range is a zero.
-std::optional<double> referenceDouble(std::string_view text) {
-  const auto wide = referenceExtended(text);
-  if (!wide) return std::nullopt;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-  double v = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (error == std::errc::result_out_of_range) {
-    if (std::fabs(*wide) > 1) return std::nullopt;
-    v = 0;
-  } else if (error != std::errc() || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return negative ? -v : v;
+std::optional<long double> referenceExtended(const std::string &text) {
+  char *end = nullptr;
+  const long double v = strtold_l(text.c_str(), &end, cLocale());
+  if (end != text.c_str() + text.size() || std::isinf(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<double> referenceDouble(const std::string &text) {
+  char *end = nullptr;
+  const double v = strtod_l(text.c_str(), &end, cLocale());
+  if (end != text.c_str() + text.size() || std::isinf(v)) return std::nullopt;
+  return v;
 }
 
 void expectReadersAgree(const std::string &text) {
@@ -94,7 +85,7 @@ TEST(NumberFastPaths, ReadersAgreeWithTheExactConversionOnBoundaryTexts) {
       "-0", "+0", "0.000", "-0e10", ".5", "5.", "+7.25e+2", "-3E-1", "000000000000000000000012.5"};
   for (const char *text : texts)
     expectReadersAgree(text);
-  // Below the extended range without a negative exponent: no number.
+  // Below the extended range without a negative exponent: a zero.
   expectReadersAgree("0." + std::string(5000, '0') + "1");
   expectReadersAgree("0." + std::string(400, '0') + "1");
 }

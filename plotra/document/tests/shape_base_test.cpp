@@ -103,6 +103,7 @@ TEST(ShapeBase, HandleCursorsBorrowToolModeIds) {
 }
 
 TEST(ShapeBase, DeviceSegmentTest) {
+  constexpr std::int32_t kMin = INT32_MIN, kMax = INT32_MAX;
   CObjShape s;
   struct Case {
     DevicePoint a, b, p;
@@ -126,11 +127,48 @@ TEST(ShapeBase, DeviceSegmentTest) {
       {{5, 0}, {5, 20}, {4, 10}, true, false},
       {{5, 0}, {5, 20}, {10, 20}, true, false}, // the lower end is left out
       {{5, 0}, {5, 20}, {10, 0}, true, true},
+      // Ends far off a small view sit at the edges of the 32-bit device
+      // range (the transform saturates there): spans and margins must not
+      // wrap round.
+      {{0, 0}, {kMax, 0}, {100, 3}, false, true},
+      {{0, 0}, {kMax, 0}, {100, 4}, false, false},
+      {{kMin, 50}, {kMax, 50}, {10, 52}, false, true},
+      {{kMin, 50}, {kMax, 50}, {10, 54}, false, false},
+      {{5, kMin}, {5, kMax}, {8, 0}, false, true},
+      {{5, kMin}, {5, kMax}, {9, 0}, false, false},
+      {{kMin, kMin}, {kMax, kMax}, {0, 0}, false, true},
+      {{kMax, kMax}, {kMin, kMin}, {10, 0}, false, false},
+      {{kMin, kMax}, {kMax, kMin}, {2, -3}, false, true},
+      {{0, 0}, {kMax, 10}, {kMax, 10}, false, true},
+      {{5, kMin}, {5, kMax}, {10, 0}, true, true},
+      {{5, kMin}, {5, kMax}, {4, 0}, true, false},
+      {{kMin, kMin}, {kMax, kMax}, {10, 0}, true, true},
   };
   for (const Case &c : cases)
     EXPECT_EQ(s.HitTestSegment(c.a, c.b, c.p, c.crossing), c.hit)
         << "(" << c.a.x << "," << c.a.y << ")-(" << c.b.x << "," << c.b.y << ") at " << c.p.x << ","
         << c.p.y << (c.crossing ? " crossing" : "");
+}
+
+TEST(ShapeBase, ShapesReachingFarBeyondTheDeviceRangeAreHitWhereTheViewShowsThem) {
+  constexpr std::int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+  CObjShape s;
+  // On a view a couple of hundred units wide: a line to x = 1e10 and a
+  // circle of radius 1e10 about the view.
+  ShapeView view;
+  SetUpView(view);
+  CRectShape line(CadPoint{10, 50});
+  line.p1 = CadPoint{1e10, 50};
+  line.SetType(kTypeLine, false);
+  EXPECT_TRUE(line.HitTest(CadPoint{100, 51}, false, view));
+  EXPECT_FALSE(line.HitTest(CadPoint{100, 56}, false, view));
+  CEllipseShape circle(CadPoint{100, 50});
+  circle.radii = CadPoint{1e10, 1e10};
+  circle.SetType(kTypeCircle, false);
+  EXPECT_FALSE(circle.HitTest(CadPoint{100, 50}, false, view)); // far inside the outline
+  EXPECT_TRUE(circle.HitTest(CadPoint{100, 50}, true, view));
+  EXPECT_TRUE(s.HitTestEllipseDevice(kMin, kMin, kMax, kMax, DevicePoint{0, 0}, true, view));
+  EXPECT_FALSE(s.HitTestEllipseDevice(kMin, kMin, kMax, kMax, DevicePoint{0, 0}, false, view));
 }
 
 TEST(ShapeBase, ArcBoundsPullInTheSidesTheArcDoesNotReach) {

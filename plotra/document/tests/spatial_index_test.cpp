@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <random>
@@ -31,6 +32,17 @@ CadRect Box(double l, double b, double r, double t) {
 
 std::multiset<const SpatialItem *> AsSet(const std::vector<SpatialItem *> &v) {
   return {v.begin(), v.end()};
+}
+
+// The filed entries whose extents meet the window, by a scan of them all
+// (an entry of the side list stands at the origin).
+std::multiset<const SpatialItem *> Scanned(const std::vector<std::unique_ptr<Item>> &items,
+                                           const CadRect &window) {
+  std::multiset<const SpatialItem *> found;
+  for (const auto &item : items)
+    if (item->IsIndexed() && CadRect::Intersects(item->extent, window, {1, -1}, true))
+      found.insert(item.get());
+  return found;
 }
 
 TEST(SpatialIndex, ThirteenDisjointShapesSplitTheRootIntoTwoFilledChildren) {
@@ -384,12 +396,7 @@ TEST(SpatialIndex, EntriesFiledInOneGoAreFoundAsIfInsertedOneByOne) {
     for (int q = 0; q < 40; ++q) {
       const double x = pos(rng), y = pos(rng), w = q == 0 ? 20000 : 30 * size(rng);
       const CadRect window = q == 0 ? Box(-10000, -10000, 10000, 10000) : Box(x, y, x + w, y + w);
-      // The side list's entry stands at the origin.
-      std::multiset<const SpatialItem *> expected;
-      for (const auto &item : items)
-        if (item->IsIndexed() && CadRect::Intersects(item->extent, window, {1, -1}, true))
-          expected.insert(item.get());
-      ASSERT_EQ(AsSet(index.Find(window)), expected) << "query " << q;
+      ASSERT_EQ(AsSet(index.Find(window)), Scanned(items, window)) << "query " << q;
     }
     // Later changes keep the tree sound down to an empty leaf.
     for (std::size_t i = 0; i < items.size(); i += 2)
@@ -400,6 +407,72 @@ TEST(SpatialIndex, EntriesFiledInOneGoAreFoundAsIfInsertedOneByOne) {
     EXPECT_EQ(index.Size(), 0u);
     EXPECT_EQ(index.RootLevel(), 0);
   }
+}
+
+// Entries measured again while they stayed filed take their new extents in
+// place: the tree stays sound, every entry is found by its new extent and
+// not by its old one, and entries that turn empty, come out of the side
+// list or stop being finite are filed as an insertion files them.
+TEST(SpatialIndex, EntriesMeasuredAgainWhileFiledAreRefreshedInPlace) {
+  std::mt19937 rng(31);
+  std::uniform_real_distribution<double> pos(-5000, 5000), size(0, 80), unit(0, 1);
+  std::vector<std::unique_ptr<Item>> items;
+  SpatialIndex index;
+  for (int i = 0; i < 5000; ++i) {
+    const double x = pos(rng), y = pos(rng);
+    items.push_back(
+        std::make_unique<Item>(i % 500 == 0 ? CadRect{} : Box(x, y, x + size(rng), y + size(rng))));
+    index.Insert(items.back().get());
+  }
+  std::vector<const Item *> grown;
+  const double inf = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    CadRect &r = items[i]->extent;
+    const double u = unit(rng);
+    if (i % 500 == 0) {
+      if (i % 1000 == 0) r = Box(7, 7, 9, 9); // out of the side list
+    } else if (u < 0.7) {
+      r = Box(r.left - 0.5, r.bottom - 0.5, r.right + 0.5, r.top + 0.5); // a pen's margin
+      grown.push_back(items[i].get());
+    } else if (u < 0.8) {
+      const double x = pos(rng), y = pos(rng);
+      r = Box(x, y, x + 1, y + 1); // far away
+    } else if (u < 0.82) {
+      r = CadRect{}; // into the side list
+    } else if (u < 0.83) {
+      r.right = inf; // no longer filed
+    }
+  }
+  index.Refresh();
+  ASSERT_EQ(index.CheckInvariants(), "");
+  std::size_t filed = 0;
+  for (const auto &item : items) {
+    const bool finite = std::isfinite(item->extent.right);
+    EXPECT_EQ(item->IsIndexed(), finite);
+    if (finite) {
+      EXPECT_EQ(item->IndexedExtent(), item->extent);
+    }
+    filed += item->IsIndexed() ? 1 : 0;
+  }
+  EXPECT_EQ(index.Size(), filed);
+  for (int q = 0; q < 200; ++q) {
+    const double x = pos(rng), y = pos(rng), w = q == 0 ? 20000 : q < 100 ? 0.4 : 30 * size(rng);
+    const CadRect window = q == 0 ? Box(-10000, -10000, 10000, 10000) : Box(x, y, x + w, y + w);
+    ASSERT_EQ(AsSet(index.Find(window)), Scanned(items, window)) << "query " << q;
+  }
+  // Found in its margin, outside the extent it was filed under.
+  for (const Item *item : grown) {
+    const CadRect &r = item->extent;
+    const std::vector<SpatialItem *> found =
+        index.Find(Box(r.left, r.bottom + 1, r.left + 0.4, r.bottom + 1));
+    ASSERT_TRUE(std::find(found.begin(), found.end(), item) != found.end());
+  }
+  for (const auto &item : items)
+    if (item->IsIndexed()) {
+      ASSERT_TRUE(index.Remove(item.get()));
+    }
+  EXPECT_EQ(index.Size(), 0u);
+  EXPECT_EQ(index.CheckInvariants(), "");
 }
 
 // Nothing freed stays in the index: an entry freed while indexed takes

@@ -91,6 +91,8 @@ TEST(RemoteAddress, RefusesWhatIsNotAnHttpOrFtpAddressWithAnObject) {
            "http://host:65536/x.plt",       //
            "http://host:/x.plt",            //
            "http://ho st/x.plt",            //
+           "http://[0]/x.plt",              // no IPv6 address in the brackets
+           "http://[1:2:3]/x.plt",          //
            "ftp://host/a\r\nDELE b",        // control characters
        }) {
     EXPECT_FALSE(ParseRemoteAddress(name)) << name;

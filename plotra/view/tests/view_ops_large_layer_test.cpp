@@ -220,20 +220,25 @@ TEST(LargeLayers, ALayerPenSetToWhatItIsAsksForNothingAndANewWidthMeasuresEveryS
   SetLayerStyleField(v, s.track, StyleField::PenFg, gdi::Rgb(0, 90, 200));
   EXPECT_TRUE(s.window.invalidated.empty()) << "nothing changed, nothing is to be repainted";
 
-  SetLayerStyleField(v, s.track, StyleField::PenWidth, 9);
-  EXPECT_FALSE(s.window.invalidated.empty());
-  EXPECT_EQ(GetLayerStyleField(v, s.track, StyleField::PenWidth), 9u);
-  SpatialIndex &index = v.drawing.Index();
-  EXPECT_EQ(index.CheckInvariants(), "");
-  for (CObjShape *shape : v.drawing.GetLayer(s.track)->Shapes()) {
-    CadRect measured;
-    shape->GetExtent(measured, v, true, true, true);
-    ASSERT_EQ(shape->Extent().left, measured.left) << shape->Number();
-    ASSERT_EQ(shape->Extent().top, measured.top) << shape->Number();
-    ASSERT_EQ(shape->Extent().right, measured.right) << shape->Number();
-    ASSERT_EQ(shape->Extent().bottom, measured.bottom) << shape->Number();
-    const std::vector<SpatialItem *> found = index.Find(measured);
-    ASSERT_NE(std::find(found.begin(), found.end(), shape), found.end()) << shape->Number();
+  // The track, over a thousand shapes, is measured in one go; the lines
+  // shape by shape: both as a fresh measure of each shape, filed under it.
+  for (const std::int32_t layer : {s.track, s.lines}) {
+    SetLayerStyleField(v, layer, StyleField::PenWidth, 9);
+    EXPECT_FALSE(s.window.invalidated.empty());
+    EXPECT_EQ(GetLayerStyleField(v, layer, StyleField::PenWidth), 9u);
+    SpatialIndex &index = v.drawing.Index();
+    EXPECT_EQ(index.CheckInvariants(), "");
+    for (CObjShape *shape : v.drawing.GetLayer(layer)->Shapes()) {
+      CadRect measured;
+      shape->GetExtent(measured, v, true, true, true);
+      ASSERT_EQ(shape->Extent(), measured) << shape->Number();
+      ASSERT_TRUE(shape->IsIndexed()) << shape->Number();
+      ASSERT_EQ(shape->IndexedExtent(), measured) << shape->Number();
+      const std::vector<SpatialItem *> found = index.Find(measured);
+      ASSERT_NE(std::find(found.begin(), found.end(), shape), found.end()) << shape->Number();
+    }
+    const QImage repainted = PaintView(v);
+    EXPECT_EQ(DifferingPixels(repainted, FreshRender(v)), 0) << layer;
   }
 }
 

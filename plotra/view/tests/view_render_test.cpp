@@ -254,6 +254,43 @@ TEST(Rendering, AShapeFarBeyondTheInt32DeviceRangeInvalidatesTheViewsEdge) {
   }
 }
 
+TEST(Rendering, ASelectedLineReachingFarBeyondTheInt32DeviceRangeShowsOnlyItsNearPart) {
+  // A line from the middle of a small view to a point ten billion pixels
+  // off, selected, with its connection points shown: its far handle and
+  // markers sit at the edge of the 32-bit range and stay off the picture.
+  // The picture must equal that of the same line ending just out of view.
+  const CadPoint nearEnd{40, 60};
+  const struct { CadPoint direction; } cases[] = {{{1, 0}}, {{-1, 0}}, {{0, 1}}, {{0, -1}}};
+  const auto paintLine = [&](CadPoint farEnd) {
+    CCadView view;
+    ShowWorld(view, kWidth, kHeight);
+    RecordingWindow window;
+    view.window = &window;
+    auto *line = NewRect(kTypeLine, nearEnd.x, nearEnd.y, farEnd.x, farEnd.y);
+    view.drawing.AddShape(line);
+    line->CreateStickyPoints(&view);
+    view.drawing.IndexShape(line, view);
+    view.drawing.Select(line);
+    return Paint(view);
+  };
+  for (const auto &c : cases) {
+    const CadPoint d = c.direction;
+    const QImage far = paintLine(CadPoint{nearEnd.x + 1e10 * d.x, nearEnd.y + 1e10 * d.y});
+    const QImage expected = paintLine(CadPoint{nearEnd.x + 1000 * d.x, nearEnd.y + 1000 * d.y});
+    EXPECT_EQ(Compare(far, expected).count, 0) << d.x << "," << d.y;
+    // The near end's handle is a filled black square over the line.
+    EXPECT_EQ(far.pixel(40, kHeight - 1 - 60), qRgb(0, 0, 0)) << d.x << "," << d.y;
+  }
+  // The shapes of a paint: a line to x = 1e10 through a view a few units
+  // wide stays a one-pixel line across it, with no bar of handle height.
+  const QImage far = paintLine(CadPoint{1e10, 60});
+  int dark = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (far.pixel(x, y) != qRgb(255, 255, 255)) ++dark;
+  EXPECT_LT(dark, kWidth + 60);
+}
+
 TEST(Rendering, SelectedShapesAddTheirHandlesWhenTheTrackerShows) {
   // A short arc high above its centre: the centre handle lies far outside
   // the arc's extent.

@@ -43,7 +43,7 @@ TEST(PortFieldTexts, ConvertAsTheReceiverSettingsNeedThem) {
   }
 }
 
-TEST(PortFieldTexts, NameStopBitsAndPrioritiesFromTheirLists) {
+TEST(PortFieldTexts, NameStopBitsPrioritiesAndParitiesFromTheirLists) {
   EXPECT_EQ(StopBitsText("1"), StopBitsChoice::One);
   EXPECT_EQ(StopBitsText("1.5"), StopBitsChoice::OneAndHalf);
   EXPECT_EQ(StopBitsText("2"), StopBitsChoice::Two);
@@ -54,6 +54,11 @@ TEST(PortFieldTexts, NameStopBitsAndPrioritiesFromTheirLists) {
   EXPECT_EQ(PriorityText("timecritical"), 6);
   EXPECT_EQ(PriorityText("Realtime"), std::nullopt);
   EXPECT_EQ(PriorityText(""), std::nullopt);
+  EXPECT_EQ(ParityText("None"), 0);
+  EXPECT_EQ(ParityText(" even "), 2);
+  EXPECT_EQ(ParityText("SPACE"), 4);
+  EXPECT_EQ(ParityText("Evens"), std::nullopt);
+  EXPECT_EQ(ParityText(""), std::nullopt);
 }
 
 TEST(HandSetLockWord, ActsOnlyOnTheExactWords) {

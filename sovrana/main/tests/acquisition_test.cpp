@@ -78,7 +78,7 @@ TEST_F(Acquiring, RealtimeConnectsTheGnssReceiverAndTheSecondPressUndoesEverySte
 
   // The example fix: RTK fixed, altitude 545.4 and separation 46.9 over an
   // antenna 1.2 above the water; then a gyro heading.
-  gpsPort.send("$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47\r\n"
+  gpsPort.send("$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*42\r\n"
                "$HEHDT,123.4,T\r\n");
   ASSERT_TRUE(waitFor([&] { return main->state.GyroHeading == 123.4; }));
   EXPECT_NEAR(main->state.RtkAntennaHeight, 592.3, 1e-9);
@@ -87,7 +87,7 @@ TEST_F(Acquiring, RealtimeConnectsTheGnssReceiverAndTheSecondPressUndoesEverySte
   EXPECT_NEAR(main->state.CurrentLatitude, 48 + 7.038 / 60, 1e-9);
   EXPECT_EQ(boxColour(*fRealtime->GPSGroupBox), rgb(kGreen));
   EXPECT_TRUE(FGPS->MemoGPS->toPlainText().endsWith(
-      "\n$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47\n$HEHDT,123.4,T"));
+      "\n$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*42\n$HEHDT,123.4,T"));
 
   main->Realtime->click();
   EXPECT_FALSE(main->ZGPS1.IsConnected());
@@ -249,7 +249,7 @@ TEST_F(Acquiring, RealtimeMakesTheDaysFoldersSoTheConnectionAndTheFirstSentenceA
   main->Realtime->click();
   ASSERT_TRUE(main->ZGPS1.IsConnected());
   EXPECT_NE(eventsLog().find("\tConnected to GPS on " + gpsPort.path()), std::string::npos);
-  const std::string fix = "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47";
+  const std::string fix = "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*42";
   gpsPort.send(fix + "\r\n");
   ASSERT_TRUE(waitFor([&] { return main->state.CurrentLatitude != 0; }));
   EXPECT_NE(fileText(GnssLogFile(folders(), DateText(now))).find(fix), std::string::npos);
@@ -292,7 +292,7 @@ TEST_F(Acquiring, AnUnpluggedDeviceIsToldAsSilenceAndTimeOutBeforeItsDisconnect)
         "Disconnected from NMEA Sensor on " + QString::fromStdString(sounderPath)}},
       {&gnss,
        &main->ZGPS1,
-       "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47",
+       "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*42",
        [&] { return main->state.CurrentLatitude != 0; },
        {"GPS is idle!", "GPS Timeout!",
         "Disconnected from GPS on " + QString::fromStdString(gnssPath)}},
@@ -317,7 +317,7 @@ TEST_F(Acquiring, AnUnpluggedDeviceIsToldAsSilenceAndTimeOutBeforeItsDisconnect)
 }
 
 TEST_F(Acquiring, OffsetsAreCopiedWhileTheirWindowIsHiddenUpToATextThatIsNoNumber) {
-  const std::string rtk = "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47";
+  const std::string rtk = "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*42";
   offsets("0.5", "1520", "1.2", "0.3");
   gnssLine(rtk);
   EXPECT_EQ(main->state.TransducerDraft, 0.5);
@@ -335,7 +335,7 @@ TEST_F(Acquiring, OffsetsAreCopiedWhileTheirWindowIsHiddenUpToATextThatIsNoNumbe
   // A sound velocity that is no number: the draft before it is taken, the
   // rest of the sentence's handling (RTK heights, fix colour) is not done.
   offsets("0.75", "15x0", "2.2", "0.4");
-  gnssLine("$GPGGA,123520,4807.038,N,01131.000,E,5,08,0.9,545.4,M,46.9,M,,*46");
+  gnssLine("$GPGGA,123520,4807.038,N,01131.000,E,5,08,0.9,545.4,M,46.9,M,,*49");
   EXPECT_EQ(main->state.TransducerDraft, 0.75);
   EXPECT_EQ(main->state.SoundVelocity, 1520);
   EXPECT_EQ(main->state.AntennaHeightAboveWater, 1.2);
@@ -343,7 +343,7 @@ TEST_F(Acquiring, OffsetsAreCopiedWhileTheirWindowIsHiddenUpToATextThatIsNoNumbe
 
   // Quality 5 keeps the last RTK-fixed values and turns the box yellow.
   offsets("0.75", "1500", "2.2", "0.4");
-  gnssLine("$GPGGA,123520,4807.038,N,01131.000,E,5,08,0.9,545.4,M,46.9,M,,*46");
+  gnssLine("$GPGGA,123520,4807.038,N,01131.000,E,5,08,0.9,545.4,M,46.9,M,,*49");
   EXPECT_NEAR(main->state.RtkTide, 591.1, 1e-9);
   EXPECT_EQ(boxColour(*fRealtime->GPSGroupBox), rgb(kYellow));
   // An empty separation: the altitude alone.

@@ -4,7 +4,11 @@
 
 #include "sovrana/core/language_table.h"
 #include "sovrana/windows/about_window.h"
+#include "sovrana/windows/depth_fall_window.h"
 #include "sovrana/windows/device_settings_window.h"
+#include "sovrana/windows/echogram_window.h"
+#include "sovrana/windows/latency_window.h"
+#include "sovrana/windows/message_window.h"
 #include "sovrana/windows/navset_window.h"
 #include "sovrana/windows/offsets_window.h"
 #include "sovrana/windows/realtime_panel.h"
@@ -15,8 +19,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
@@ -69,7 +75,11 @@ protected:
     if (auto *button = qobject_cast<QAbstractButton *>(target)) return button->text();
     if (auto *label = qobject_cast<QLabel *>(target)) return label->text();
     if (auto *box = qobject_cast<QGroupBox *>(target)) return box->title();
-    if (auto *action = qobject_cast<QAction *>(target)) return action->text();
+    if (auto *action = qobject_cast<QAction *>(target)) {
+      // A separator shows its caption "-" as a bare line.
+      if (action->isSeparator() && action->text().isEmpty()) return QStringLiteral("-");
+      return action->text();
+    }
     for (QTabWidget *tabs : window.findChildren<QTabWidget *>())
       if (const int index = tabs->indexOf(qobject_cast<QWidget *>(target)); index >= 0)
         return tabs->tabText(index);
@@ -113,6 +123,39 @@ TEST_F(LanguageSwitch, EachCommandPutsItsColumnOnEveryWindowAndStoresTheChoice) 
   nav().Dilngilizce1->trigger();
   expectColumn(false, true);
   EXPECT_EQ(stored("TR"), "0");
+}
+
+TEST_F(LanguageSwitch, TheMenusSeparatorsStayBareLinesInBothLanguages) {
+  for (QAction *choice : {nav().Dilngilizce1, nav().DilTurke1}) {
+    choice->trigger();
+    for (const char *name : {"N4", "N6", "N7", "N8"}) {
+      const auto *separator = nav().findChild<QAction *>(QString::fromLatin1(name));
+      ASSERT_NE(separator, nullptr) << name;
+      EXPECT_TRUE(separator->isSeparator()) << name;
+      EXPECT_EQ(separator->text(), QString()) << name << " after " << choice->text().toStdString();
+    }
+  }
+}
+
+// The language table gives no Turkish for the grid controls of the main
+// window's bottom panel, nor for the windows outside its ten: they read in
+// English in both languages.
+TEST_F(LanguageSwitch, TextsTheTableLeavesOutReadInEnglishInTurkishToo) {
+  nav().DilTurke1->trigger();
+  const auto labelOf = [&](const QWidget *edit) {
+    for (const QLabel *label : nav().findChildren<QLabel *>())
+      if (label->buddy() == edit) return label->text();
+    return QString();
+  };
+  EXPECT_EQ(labelOf(nav().eGridSize), "Grid Size");
+  EXPECT_EQ(nav().cGrid->text(), "Grid");
+  const SovranaWindows &w = *windows;
+  const std::pair<const QWidget *, const char *> captions[] = {{w.fCanvas, "Echogram"},
+                                                               {w.fFall, "Waterfall"},
+                                                               {w.fLatency, "Latency"},
+                                                               {w.FMsg, "Message Window"}};
+  for (const auto &[window, caption] : captions)
+    EXPECT_EQ(window->windowTitle(), caption);
 }
 
 TEST_F(LanguageSwitch, EachChoiceTogglesOnlyItsOwnItemsCheckMark) {

@@ -248,6 +248,32 @@ TEST_F(MapCommandsOnTheMap, ASelectedTrackMarkTogglesBetweenTheTrackWidthAndThre
   EXPECT_TRUE(probe->selected(mark));
 }
 
+TEST_F(MapCommandsOnTheMap, AMarkOfALoadedProjectIsHighlightedBeforeThisRunLaysOne) {
+  // A run that laid a track mark and saved its project.
+  main->fcad.DrawPoint(100, 100, main->state.TrackFixLayer);
+  main->Save1->trigger();
+  // The next run loads it at its show step and opens its own standard
+  // layers after the project's: its track-layer numbers name new, empty
+  // layers until it lays a mark of its own.
+  probe.reset();
+  startProgram();
+  main->show();
+  QCoreApplication::processEvents();
+  testing::SetMapFields(*windows);
+  probe = std::make_unique<DrawingProbe>(main->fcad);
+  const std::vector<int> marks = probe->shapes("track_fix");
+  ASSERT_EQ(marks.size(), 1u);
+  ASSERT_NE(main->fcad.ShapeOnLayer(marks[0]), main->state.TrackFixLayer);
+
+  windows->Navset->TrackWidth->setText("2");
+  main->fcad.SetShapePenWidth(marks[0], 2);
+  main->fcad.SetLayerNumber(main->state.UserShapeLayer);
+  probe->select(marks[0]);
+  EXPECT_EQ(main->fcad.GetShapePenWidth(marks[0]), 3);
+  // The layer the drawing tools add their shapes to stays current.
+  EXPECT_EQ(main->fcad.GetLayerNumber(), main->state.UserShapeLayer);
+}
+
 TEST_F(MapCommandsOnTheMap, TheHiddenGridCommandDrawsNineLinesEachWayRoundTheVessel) {
   EXPECT_FALSE(main->Grid1->isVisible());
   main->state.CurrentEasting = 1234.56;

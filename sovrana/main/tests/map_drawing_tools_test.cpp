@@ -7,6 +7,7 @@
 #include "main_fixture.h"
 #include "map_testing.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 #include <QToolButton>
@@ -27,8 +28,8 @@ protected:
     MapTest::SetUp();
     if (HasFatalFailure()) return;
     startProgram();
-    main->resize(1800, 900); // the whole drawing tool bar shows, none in its overflow menu
     main->show();
+    main->resize(1800, 900); // the whole drawing tool bar shows, none in its overflow menu
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     QCoreApplication::processEvents();
     testing::SetMapFields(program->windows()); // after the show step has read the settings
@@ -157,6 +158,62 @@ TEST_F(DrawingToolsWithTheMouse, EachToolButtonDrawsItsShapeOnTheUserLayer) {
       EXPECT_NE(hit, got.end()) << "no point near (" << w.x << ", " << w.y << ")";
       if (hit != got.end()) got.erase(hit);
     }
+  }
+}
+
+// Zoom Extents (F5, with the map holding the focus after the drawing) once
+// seemed to leave a rectangle and a line running past the map's edges: the
+// view takes in every point of both, whatever the drawing's shape, also a
+// line dragged out beyond the map.
+TEST_F(DrawingToolsWithTheMouse, ZoomExtentsAfterARectangleAndALineShowsBothWhole) {
+  struct Case {
+    const char *what;
+    At corner1, corner2, from, to;
+    bool dragOut; // the line dragged from `from` to beyond the map's top-left
+  };
+  const Case cases[] = {
+      {"wider than the map", {0.2, 0.25}, {0.55, 0.6}, {0.3, 0.7}, {0.9, 0.1}, false},
+      {"higher than the map", {0.45, 0.05}, {0.55, 0.95}, {0.5, 0.1}, {0.52, 0.9}, false},
+      {"the line beyond the map", {0.2, 0.25}, {0.55, 0.6}, {0.3, 0.7}, {}, true},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    main->fcad.CadClearShapes(main->state.UserShapeLayer);
+    testing::SetView(main->fcad, 0, 0, 1000, 1000);
+    QTest::mouseClick(main->ToolButton16, Qt::LeftButton);
+    play("cmc", {k.corner1, k.corner2, k.corner2});
+    QTest::mouseClick(main->ToolButton9, Qt::LeftButton);
+    if (k.dragOut) {
+      const QPoint outside(-150, -80);
+      QTest::mouseMove(canvas, pixel(k.from));
+      QTest::mousePress(canvas, Qt::LeftButton, {}, pixel(k.from));
+      QTest::mouseMove(canvas, outside);
+      QTest::mouseRelease(canvas, Qt::LeftButton, {}, outside);
+    } else {
+      play("cmc", {k.from, k.to, k.to});
+    }
+    const std::vector<int> shapes = probe->shapes("marvesta_usershape");
+    ASSERT_EQ(shapes.size(), 2u);
+
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : canvas, Qt::Key_F5);
+    const double left = main->fcad.GetWorldLeft(), right = main->fcad.GetWorldRight();
+    const double bottom = main->fcad.GetWorldBottom(), top = main->fcad.GetWorldTop();
+    double minX = right, maxX = left, minY = top, maxY = bottom;
+    for (int shape : shapes)
+      for (const DrawingProbe::Point &p : probe->points(shape)) {
+        EXPECT_TRUE(p.x >= left && p.x <= right && p.y >= bottom && p.y <= top)
+            << "(" << p.x << ", " << p.y << ") outside " << left << ".." << right << " x " << bottom
+            << ".." << top;
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+      }
+    // Zoomed to the drawing: it spans the view along one axis.
+    const double slack = tolerance();
+    EXPECT_TRUE((minX - left < slack && right - maxX < slack) ||
+                (minY - bottom < slack && top - maxY < slack));
   }
 }
 

@@ -72,7 +72,7 @@ protected:
   // A GNSS fix, which also copies the offsets.
   void fix() {
     main->ZGPS1.FeedGPSReceiver(
-        "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47\r\n");
+        "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*42\r\n");
   }
   void sounder(const std::string &line) { main->ZSENSOR.FeedGPSReceiver(line + "\r\n"); }
   std::vector<std::string> log() const {
@@ -91,7 +91,7 @@ TEST_F(SoundingRoadTest, TheWorkedExampleArrivesOnThePortIsShownAlarmedAndLogged
   FGPS->SensorEnabled->setChecked(true);
   main->Realtime->click();
   ASSERT_TRUE(main->ZSENSOR.IsConnected());
-  gpsPort.send("$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47\r\n");
+  gpsPort.send("$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*42\r\n");
   ASSERT_TRUE(waitFor([&] { return main->state.SoundVelocity == 1520; }));
   FGPS->show(); // the monitor echoes every line while the window is open
   sounderPort.send("$SDDPT,12.34,0.5*hh\r\n");

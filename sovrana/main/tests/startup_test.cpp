@@ -1,6 +1,7 @@
 #include "main_fixture.h"
 
 #include "sovrana/main/startup.h"
+#include "sovrana/main/window_places.h"
 
 #include "sovrana/windows/echogram_window.h"
 #include "sovrana/windows/navset_window.h"
@@ -58,7 +59,9 @@ TEST_F(Startup, AFirstStartShowsTheFourWindowsAnEmptyMapAtTheDefaultExtentsAndMa
   EXPECT_EQ(main.fcad.GetLayerNumber(), main.state.EventNumberLayer);
   EXPECT_EQ(main.fcad.GetLayerAction(main.state.UserShapeLayer), 15);
   EXPECT_EQ(main.fcad.LayerFindByName(QStringLiteral("Marvesta Vessel")), main.state.VesselLayer);
-  EXPECT_EQ(main.pos(), QPoint(0, 0));
+  // At the top-left corner of the screen with its frame, title bar included.
+  const FrameMargins frame = AssumedFrame(main);
+  EXPECT_EQ(main.geometry().topLeft(), QPoint(frame.left, frame.top));
   // Start-up makes no folder: the day's tree is made on demand.
   EXPECT_FALSE(std::filesystem::exists(home() / "SOV"));
   EXPECT_TRUE(messages.shown.empty());
@@ -87,6 +90,35 @@ TEST_F(Startup, StoredSettingsAreAppliedAndThePlacementKeptOnTheScreen) {
   EXPECT_NEAR(main.fcad.GetWorldBottom(), -100, 1e-6);
   EXPECT_EQ(main.pos(), QPoint(0, 0));
   EXPECT_EQ(main.size(), QSize(700, 500));
+}
+
+TEST_F(Startup, SettingsKeptOutsideTheProgramsFolderAreNamedOnceAtTheStart) {
+  for (const bool elsewhere : {false, true}) {
+    messages.shown.clear();
+    ProgramServices services{environment(), modal, styles, dir / "bin" / "sovrana"};
+    services.settingsElsewhere = elsewhere;
+    std::filesystem::create_directories(home());
+    auto program = std::make_unique<SovranaProgram>(services);
+    TFNav &main = program->FNav();
+    main.show();
+    QCoreApplication::processEvents();
+    // Shown again, and saving the project and the settings: nothing more.
+    main.hide();
+    main.show();
+    main.Save1->trigger();
+    program->windows().Navset->close();
+    if (!elsewhere) {
+      EXPECT_TRUE(messages.shown.empty());
+      continue;
+    }
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, platform::qt::MessageIcon::Information);
+    // In the language of the start (Turkish at a first start).
+    EXPECT_EQ(messages.shown[0].text,
+              QString::fromUtf8("Program klasörüne ayar dosyası yazılamıyor; ayarlar şurada "
+                                "tutuluyor: ") +
+                  QString::fromStdString(settingsPath().string()) + ".");
+  }
 }
 
 TEST_F(Startup, ALastProjectThatCannotBeReadLeavesTheMapAsItIsWithoutAMessage) {

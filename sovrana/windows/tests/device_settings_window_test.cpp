@@ -377,8 +377,10 @@ TEST_F(PortApply, EachFieldReachesItsSetting) {
       {[](PortFieldTexts &f) { f.StopBits = "2"; },
        [](const gnss::TVoskGPSReceiver &r) { return r.GetStopBits() == gnss::sb2Bits; }, "2 stop"},
       {[](PortFieldTexts &f) { f.Parity = "Odd"; },
-       [](const gnss::TVoskGPSReceiver &r) { return r.GetParity() == gnss::pbNone; },
-       "parity is stored only"},
+       [](const gnss::TVoskGPSReceiver &r) { return r.GetParity() == gnss::pbOdd; }, "odd parity"},
+      {[](PortFieldTexts &f) { f.Parity = " space "; },
+       [](const gnss::TVoskGPSReceiver &r) { return r.GetParity() == gnss::pbSpace; },
+       "space parity, blanks and letter case aside"},
       {[](PortFieldTexts &f) { f.Priority = "TimeCritical"; },
        [](const gnss::TVoskGPSReceiver &r) { return r.Priority() == gnss::tpTimeCritical; },
        "time-critical priority"},
@@ -413,6 +415,7 @@ TEST_F(PortApply, TheFirstFieldThatCannotBeAppliedEndsTheApplyAndIsNamed) {
     gnss::TStopBits heldStop;
     const char *dataWidth;
     const char *stopBits;
+    const char *parity;
     const char *delay;
     const char *baud;
     const char *failing; // nullptr: every step applied
@@ -422,13 +425,21 @@ TEST_F(PortApply, TheFirstFieldThatCannotBeAppliedEndsTheApplyAndIsNamed) {
   using enum gnss::TDataWidth;
   using enum gnss::TStopBits;
   const Case cases[] = {
-      {dw5Bits, sb1_5Bits, "8", "1", "5", "9600", "DataWidth", dw5Bits, sb1_5Bits},
-      {dw8Bits, sb2Bits, "5", "1", "5", "9600", "DataWidth", dw8Bits, sb2Bits},
-      {dw8Bits, sb1Bit, "7", "2", "5", "9600", nullptr, dw7Bits, sb2Bits},
-      {dw8Bits, sb1Bit, "9", "2", "5", "9600", "DataWidth", dw8Bits, sb1Bit},
-      {dw8Bits, sb1Bit, "7", "2", "", "9600", "Delay", dw7Bits, sb2Bits},
-      {dw8Bits, sb1Bit, "7", "2", "5", "", "BaudRate", dw8Bits, sb1Bit},
-      {dw8Bits, sb1Bit, "7", "2", "5", "-9600", "BaudRate", dw8Bits, sb1Bit},
+      // Every pair a line carries is taken, whatever the receiver held.
+      {dw5Bits, sb1_5Bits, "8", "1", "None", "5", "9600", nullptr, dw8Bits, sb1Bit},
+      {dw5Bits, sb1_5Bits, "8", "2", "None", "5", "9600", nullptr, dw8Bits, sb2Bits},
+      {dw8Bits, sb2Bits, "5", "1.5", "None", "5", "9600", nullptr, dw5Bits, sb1_5Bits},
+      {dw8Bits, sb2Bits, "5", "1", "None", "5", "9600", nullptr, dw5Bits, sb1Bit},
+      {dw8Bits, sb1Bit, "7", "2", "None", "5", "9600", nullptr, dw7Bits, sb2Bits},
+      // A pair no line carries, or no width at all, is refused on the width.
+      {dw8Bits, sb1Bit, "8", "1.5", "None", "5", "9600", "DataWidth", dw8Bits, sb1Bit},
+      {dw8Bits, sb1Bit, "5", "2", "None", "5", "9600", "DataWidth", dw8Bits, sb1Bit},
+      {dw5Bits, sb1_5Bits, "8", "", "None", "5", "9600", "DataWidth", dw5Bits, sb1_5Bits},
+      {dw8Bits, sb1Bit, "9", "2", "None", "5", "9600", "DataWidth", dw8Bits, sb1Bit},
+      {dw8Bits, sb1Bit, "7", "2", "Evens", "5", "9600", "Parity", dw7Bits, sb2Bits},
+      {dw8Bits, sb1Bit, "7", "2", "None", "", "9600", "Delay", dw7Bits, sb2Bits},
+      {dw8Bits, sb1Bit, "7", "2", "None", "5", "", "BaudRate", dw8Bits, sb1Bit},
+      {dw8Bits, sb1Bit, "7", "2", "None", "5", "-9600", "BaudRate", dw8Bits, sb1Bit},
   };
   for (const Case &c : cases) {
     gnss::TVoskGPSReceiver r(invoker);
@@ -439,12 +450,13 @@ TEST_F(PortApply, TheFirstFieldThatCannotBeAppliedEndsTheApplyAndIsNamed) {
     PortFieldTexts fields = working();
     fields.DataWidth = c.dataWidth;
     fields.StopBits = c.stopBits;
+    fields.Parity = c.parity;
     fields.Delay = c.delay;
     fields.BaudRate = c.baud;
     fields.NMEALog = "True";
     const auto error = ApplyPortSettings(fields, r, "/logs/x");
-    const std::string name = std::string(c.dataWidth) + "/" + c.stopBits + " delay '" + c.delay +
-                             "' baud '" + c.baud + "'";
+    const std::string name = std::string(c.dataWidth) + "/" + c.stopBits + " parity '" + c.parity +
+                             "' delay '" + c.delay + "' baud '" + c.baud + "'";
     if (!c.failing) {
       EXPECT_FALSE(error) << name;
     } else {
@@ -456,6 +468,53 @@ TEST_F(PortApply, TheFirstFieldThatCannotBeAppliedEndsTheApplyAndIsNamed) {
     EXPECT_EQ(r.NMEALog(), !c.failing) << name << ": the steps after the failing one are skipped";
     EXPECT_EQ(r.LogFile().empty(), c.failing != nullptr) << name;
   }
+  // The messages of the two new refusals.
+  PortFieldTexts fields = working();
+  fields.StopBits = "1.5";
+  EXPECT_EQ(ApplyPortSettings(fields, receiver, "/logs/x")->message(false),
+            "Data Width: '8' cannot be applied: Invalid data-width and stop-bits combination.");
+  fields = working();
+  fields.Parity = "Evens";
+  EXPECT_EQ(ApplyPortSettings(fields, receiver, "/logs/x")->message(false),
+            "Parity: 'Evens' must be None, Odd, Even, Mark or Space.");
+}
+
+TEST_F(PortApply, DataBitsStopBitsAndParityReachTheOpenPortAsChosen) {
+  platform::serial::testing::PtyPair pty;
+  receiver.SetPortLister([&] { return std::vector<std::string>{pty.path()}; });
+  receiver.SetDelay(5);
+  PortFieldTexts fields = working();
+  fields.Port = pty.path();
+  ASSERT_FALSE(ApplyPortSettings(fields, receiver, "/logs/x"));
+  ASSERT_TRUE(receiver.Open());
+  // A pseudo-terminal has no wire: it always shows eight data bits without
+  // the parity bit, but keeps the stop bits and which parity it was given.
+  const struct {
+    const char *dataWidth, *stopBits, *parity;
+    gnss::TParityBits value;
+    bool twoStopBits, odd, stick;
+  } cases[] = {
+      {"7", "2", "Odd", gnss::pbOdd, true, true, false},
+      {"5", "1.5", "Mark", gnss::pbMark, true, true, true},
+      {"8", "1", "Space", gnss::pbSpace, false, false, true},
+      {"6", "2", "Even", gnss::pbEven, true, false, false},
+      {"8", "1", "None", gnss::pbNone, false, false, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.dataWidth) + " " + c.stopBits + " " + c.parity);
+    fields.DataWidth = c.dataWidth;
+    fields.StopBits = c.stopBits;
+    fields.Parity = c.parity;
+    const auto error = ApplyPortSettings(fields, receiver, "/logs/x");
+    EXPECT_FALSE(error) << error->message(false);
+    EXPECT_EQ(receiver.GetParity(), c.value);
+    EXPECT_EQ(receiver.GetDataWidth(), gnss::dw5Bits + (c.dataWidth[0] - '5'));
+    const auto line = platform::serial::testing::kernelLineView(pty.masterFd());
+    EXPECT_EQ(line.twoStopBits, c.twoStopBits);
+    EXPECT_EQ(line.parityOdd, c.odd);
+    EXPECT_EQ(line.stickParity, c.stick);
+  }
+  receiver.Close();
 }
 
 TEST_F(PortApply, AFirstStartWithEmptyFieldsSelectsTheCustomPortAndStopsAtTheBaudRate) {

@@ -78,6 +78,7 @@ TEST_F(EchogramWindowImage, AKnownDepthSeriesLooksAsStoredAndAsItsGeometrySays) 
   };
   constexpr int kColumns = 20, kStep = 5; // sNumberOfData 20, sDataWidth 4
 
+  ASSERT_TRUE(settings().writeString("ECHOGRAM", "sNumberOfData", "20"));
   TfCanvas w(services());
   w.backgroundColour = [] { return Colour(0xFFFFFF); };
   // The texts in a face of a fixed size that the suite installs, rather
@@ -86,7 +87,7 @@ TEST_F(EchogramWindowImage, AKnownDepthSeriesLooksAsStoredAndAsItsGeometrySays) 
   pinned.setPixelSize(12);
   w.setFont(pinned);
   const bool facePinned = QFontInfo(w.font()).family() == QStringLiteral("Liberation Sans");
-  w.show(); // a first showing: 0 to 50 m, 20 columns 5 pixels wide
+  w.show(); // 0 to 50 m, 20 columns 5 pixels wide
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   w.resize(w.width(), 100);
   ASSERT_EQ(w.height(), 100);

@@ -100,11 +100,12 @@ TEST_F(EchogramTest, AFirstShowingTakesTheKeysDefaultsAndTheMapsBackground) {
   EXPECT_EQ(w->sUpDepth->value(), 0);
   EXPECT_EQ(w->sDownDepth->value(), 50);
   EXPECT_EQ(w->sDataWidth->value(), 4);
-  EXPECT_EQ(w->sNumberOfData->value(), 20);
+  // The designed number of columns: the designed 300 x 100 client area.
+  EXPECT_EQ(w->sNumberOfData->value(), 50);
   EXPECT_EQ(w->sInterval->value(), 500);
   EXPECT_EQ(w->tEchogram->interval(), 500);
   EXPECT_TRUE(w->tEchogram->isActive());
-  EXPECT_EQ(w->width(), 150);
+  EXPECT_EQ(w->size(), QSize(300, 100));
   EXPECT_EQ(w->stripImage().pixelColor(5, 90), kWhite);
   w->sInterval->setValue(0); // stops the timer rather than firing it without pause
   EXPECT_FALSE(w->tEchogram->isActive());
@@ -116,15 +117,15 @@ TEST_F(EchogramTest, TheTimerDrawsANewDepthOnlyWhileTheWindowIsVisible) {
   w->resize(w->width(), 100);
   newDepth = 25.0;
   w->tEchogramTimer();
-  EXPECT_DOUBLE_EQ(w->history().at(19), 50.0);
+  EXPECT_DOUBLE_EQ(w->history().at(49), 50.0);
   w->tEchogramTimer(); // no new depth: nothing scrolls
-  EXPECT_DOUBLE_EQ(w->history().at(19), 50.0);
+  EXPECT_DOUBLE_EQ(w->history().at(49), 50.0);
   w->Dismiss1->trigger();
   EXPECT_FALSE(w->isVisible());
   newDepth = 10.0;
   w->tEchogramTimer();
   EXPECT_FALSE(newDepth.has_value()); // taken, and dropped
-  EXPECT_DOUBLE_EQ(w->history().at(19), 50.0);
+  EXPECT_DOUBLE_EQ(w->history().at(49), 50.0);
 }
 
 TEST_F(EchogramTest, ClosingStoresTheFiveValuesAndRestoreDefaultResetsAllButTheInterval) {

@@ -63,11 +63,15 @@ TEST_F(ThemeTest, SaveAndExitWithoutAChoiceStoresTheDefaultName) {
 }
 
 TEST_F(ThemeTest, QtsStyleManagerAppliesEveryLookOfTheListAndRefusesAnyOtherName) {
+  // Made as the program makes it, before any look is applied: the look the
+  // program starts with is the plain look, "Sovrana - Default".
   QtStyleManager styles;
+  const QString start = QApplication::style()->name();
+  const QPalette plain = QApplication::palette();
   QString error;
   ASSERT_TRUE(styles.apply("Windows", error));
-  EXPECT_EQ(QApplication::style()->name().toLower(), "windows");
-  const QPalette plain = QApplication::palette();
+  EXPECT_EQ(QApplication::style()->name(), start);
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), plain.color(QPalette::Window));
   // Every other name of the list is the toolkit's Fusion style with its own
   // window, text and selection colours.
   for (std::string_view name : ThemeNames().subspan(1)) {
@@ -84,16 +88,18 @@ TEST_F(ThemeTest, QtsStyleManagerAppliesEveryLookOfTheListAndRefusesAnyOtherName
               look->palette->highlight)
         << name;
   }
-  // Back to the plain look with its own palette.
+  // Back to the plain look: the style and palette of the start.
   ASSERT_TRUE(styles.apply("Windows", error));
+  EXPECT_EQ(QApplication::style()->name(), start);
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), plain.color(QPalette::Window));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), plain.color(QPalette::Highlight));
   // Partial names typed into the list, another letter case, and the
   // program's own name for the plain look are no style.
   for (const QString &name : {QStringLiteral("Carbo"), QStringLiteral("carbon"),
                               QStringLiteral("Sovrana - Default"), QString()}) {
     EXPECT_FALSE(styles.apply(name, error)) << name.toStdString();
     EXPECT_EQ(error, QStringLiteral("Style '%1' not found.").arg(name));
-    EXPECT_EQ(QApplication::style()->name().toLower(), "windows");
+    EXPECT_EQ(QApplication::style()->name(), start);
   }
 }
 
@@ -121,24 +127,34 @@ protected:
   SupportProgramState run() {
     return StartRemoteSupport(services(), nullptr, program(), [this](const QString &path) {
       started.push_back(path.toStdString());
-      return true;
+      return starts;
     });
   }
   std::vector<std::string> started;
+  bool starts = true; // what the system's start answers
 };
 
-TEST_F(RemoteSupportTest, OnlyAProgramBesideSovranaThatOthersCannotChangeIsStarted) {
+TEST_F(RemoteSupportTest,
+       OnlyAProgramBesideSovranaThatOthersCannotChangeIsStartedAndAnyFailureIsSaid) {
   struct Case {
     bool exists;
     mode_t fileMode, folderMode;
+    bool starts;
     SupportProgramState state;
+    const char *said; // the start of the warning; null: nothing said
   };
   const Case cases[] = {
-      {false, 0, 0700, SupportProgramState::Missing},
-      {true, 0600, 0700, SupportProgramState::NotAProgram},
-      {true, 0777, 0700, SupportProgramState::OpenToOthers},
-      {true, 0700, 0777, SupportProgramState::OpenToOthers},
-      {true, 0755, 0755, SupportProgramState::Ready},
+      {false, 0, 0700, true, SupportProgramState::Missing,
+       "The remote support program was not found: "},
+      {true, 0600, 0700, true, SupportProgramState::NotAProgram,
+       "The remote support program is not an executable file: "},
+      {true, 0777, 0700, true, SupportProgramState::OpenToOthers,
+       "The remote support program was not started: its file or folder can be changed"},
+      {true, 0700, 0777, true, SupportProgramState::OpenToOthers,
+       "The remote support program was not started: its file or folder can be changed"},
+      {true, 0755, 0755, true, SupportProgramState::Ready, nullptr},
+      {true, 0755, 0755, false, SupportProgramState::NotStarted,
+       "The remote support program could not be started: "},
   };
   for (const Case &c : cases) {
     std::filesystem::remove(support());
@@ -146,18 +162,26 @@ TEST_F(RemoteSupportTest, OnlyAProgramBesideSovranaThatOthersCannotChangeIsStart
     ::chmod(dir.c_str(), c.folderMode);
     started.clear();
     messages.shown.clear();
+    starts = c.starts;
     EXPECT_EQ(run(), c.state) << c.fileMode << " " << c.folderMode;
-    const bool ready = c.state == SupportProgramState::Ready;
+    const bool allowed =
+        c.state == SupportProgramState::Ready || c.state == SupportProgramState::NotStarted;
     EXPECT_EQ(started,
-              ready ? std::vector<std::string>{support().string()} : std::vector<std::string>{});
-    // A missing program is passed over in silence; a refused one is named.
-    const bool told = !ready && c.state != SupportProgramState::Missing;
-    EXPECT_EQ(messages.shown.size(), told ? 1u : 0u);
-    if (told) {
+              allowed ? std::vector<std::string>{support().string()} : std::vector<std::string>{});
+    // Whatever keeps the program from starting is said, with where it was
+    // looked for.
+    ASSERT_EQ(messages.shown.size(), c.said ? 1u : 0u) << c.fileMode << " " << c.folderMode;
+    if (c.said) {
+      EXPECT_EQ(lastMessage().rfind(c.said, 0), 0u) << lastMessage();
       EXPECT_NE(lastMessage().find(support().string()), std::string::npos);
     }
   }
   ::chmod(dir.c_str(), 0700);
+  // In Turkish too.
+  std::filesystem::remove(support());
+  turkish = true;
+  run();
+  EXPECT_EQ(lastMessage(), "Uzaktan destek programı bulunamadı: " + support().string());
 }
 
 TEST(SupportProgram, IsLookedForBesideTheProgramNotInTheWorkingFolder) {

@@ -52,6 +52,17 @@ TEST(CoordinateText, EachReaderAcceptsItsLayouts) {
       {R::CommonXYZ, "K1 1 2 3 4 5 6", {"K1", "1", "2", "3", "4", "5", "6"}},
       {R::CommonXYZ, "K1 1 2 3 4 5", {}},
       {R::XYZ, "P1 1e3 -2.5E-2 .5", {"P1", "1000", "-0.025", "0.5"}},
+      // A field of which only the start is a number is no number: the line
+      // is not read as the numbers that start its fields.
+      {R::Geographic, "3 4O 29 10", {}},
+      {R::Geographic, "P1 41,5 28,3 10", {}},
+      {R::Geographic, "41 28 5x", {}},
+      {R::Geographic, "P1 40 30 20.5 29 10 5.25 112.3m", {}},
+      {R::XYZ, "1.5.3 4 5", {}},
+      {R::XYZ, "P1 100 200 300x", {}},
+      {R::Projected, "A 500000 4000000-12", {}},
+      {R::CommonPoint, "K1 100 200 300.5 4e", {}},
+      {R::CommonXYZ, "K1 1 2 3 4 5 6,", {}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
@@ -148,6 +159,9 @@ TEST(CoordinateText, EveryLineIsCountedAndTheSkippedOnesSayWhy) {
        "tabs, 1 without the columns this grid takes (an identifier and X, Y, Z, or X, Y, Z). The "
        "file holds binary data: it is not a text file of coordinates."},
       {R::Geographic, "", 0, 0, false, "0 points read from 0 lines."},
+      {R::Geographic, "ID Lat Lon H\n1 41 28 5\n3 4O 29 10\nnote\n2 41,5 28 5\n", 1, 4, true,
+       "1 point read from 5 lines; 4 lines skipped: 2 without numbers separated by blanks or "
+       "tabs, 2 with a field that is not wholly a number."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.summary);

@@ -62,5 +62,33 @@ TEST(DatumFile, RefusesShortFilesAndNonNumbers) {
   }
 }
 
+TEST(DatumFile, RefusalNamesTheLineAndQuotesAShortEscapedExcerpt) {
+  struct Case {
+    std::string line2;
+    const char *message;
+  } cases[] = {
+      {std::string("\x7F"
+                   "ELF\x02\x01\x01\0\0\0\xFF\xFEgarbage",
+                   19) +
+           std::string(5000, 'A'),
+       R"(This is not a datum file: line 2 ("\x7FELF\x02\x01\x01\x00\x00\x00\xFF\xFEg...") is not a number.)"},
+      {"12,5\t\xC4\x9E\\", R"(This is not a datum file: line 2 ("12,5\t)"
+                           "\xC4\x9E"
+                           R"(\\") is not a number.)"},
+      {std::string(45, 'x'),
+       R"(This is not a datum file: line 2 ("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...") is not a number.)"},
+  };
+  for (const Case &c : cases) {
+    const std::string text =
+        "N\r\n" + c.line2 + "\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n6378137\r\n298\r\n";
+    try {
+      parseDatumFile(text);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const FormatError &error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+  }
+}
+
 } // namespace
 } // namespace terravix

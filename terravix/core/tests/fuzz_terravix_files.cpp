@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     terravix::StringGrid grid(4, 10);
     terravix::ReadOutcome outcome = terravix::readCoordinateText(reader, text, grid);
     if (grid.rowCount() != (outcome.points > 0 ? outcome.points + 1 : 2)) __builtin_trap();
-    // Every line is a point, blank or skipped for one of the two reasons.
-    if (outcome.lines !=
-        outcome.points + outcome.blankLines + outcome.withoutNumbers + outcome.outOfLayout)
+    // Every line is a point, blank or skipped for one of the three reasons.
+    if (outcome.lines != outcome.points + outcome.blankLines + outcome.withoutNumbers +
+                             outcome.notWhollyNumbers + outcome.outOfLayout)
       __builtin_trap();
     if (terravix::readSummary(reader, outcome).empty()) __builtin_trap();
   }

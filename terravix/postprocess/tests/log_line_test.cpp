@@ -72,6 +72,23 @@ TEST(GgaRecord, ReadsPositionWithHemispheresAndFixData) {
     EXPECT_FALSE(readGgaRecord(line)) << line;
 }
 
+TEST(GgaRecord, RefusesPositionsNoPlaceOnTheEarthHas) {
+  const std::string stamp = "2024-03-05 103015123 $GPGGA,103015.00,";
+  struct Case {
+    const char *position; // latitude, N/S, longitude, E/W
+    bool read;
+  } cases[] = {
+      {"4e60,N,02915.0000,E", false},      {"1e30,S,02915.0000,E", false},
+      {"9000.0001,N,02915.0000,E", false}, {"8959.9999,N,02915.0000,E", true},
+      {"9000.0000,S,02915.0000,E", true},  {"4030.0000,N,18000.0001,E", false},
+      {"4030.0000,N,1e30,W", false},       {"4030.0000,N,18000.0000,W", true},
+  };
+  for (const auto &c : cases) {
+    const std::string line = stamp + c.position + ",4,12,0.8,45.6,M,36.1,M,,*5A";
+    EXPECT_EQ(readGgaRecord(line).has_value(), c.read) << line;
+  }
+}
+
 TEST(SoundingDepth, ReadsTheDepthFieldOfEachSentence) {
   struct Case {
     const char *type, *line;

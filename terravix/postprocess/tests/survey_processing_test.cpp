@@ -92,6 +92,14 @@ TEST(SurveyProcessing, MatchingAndInterpolationEdges) {
         gga("103003000")},
        {dpt("103000900", "5.0"), dpt("103002000", "5.0"), dpt("103002400", "5.0")},
        {"40 30.000000 29 0.000000"}},
+      {"a fix at a latitude of 1e30 is none: the sounding after it is dropped",
+       {gga("103000000"), gga("103001000", "1e30"), gga("103002000")},
+       {dpt("103000500", "5.0"), dpt("103001500", "5.0")},
+       {}},
+      {"a log out of time order is searched from the position on, line by line",
+       {gga("103002000"), gga("103000000"), gga("103001000")},
+       {dpt("103000900", "5.0")},
+       {}},
       {"a log without fixes", {}, {dpt("103000000", "5.0")}, {}},
   };
   for (const auto &c : cases) {

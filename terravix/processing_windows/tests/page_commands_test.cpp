@@ -23,6 +23,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -148,13 +151,69 @@ TEST_F(AffinePageTest, FailedEstimateChangesNothing) {
   EXPECT_EQ(messages.shown[0].text.toStdString(), estimation::incorrectDataMessage(3));
   EXPECT_EQ(source.grid.cell(1, 1), "100");
   EXPECT_EQ(labelStore[0].text(), "10");
+}
 
-  // Applying with empty labels: the first-calculate message, progress hidden.
-  for (auto &label : labelStore)
-    label.clear();
-  applyPlanePage(page, estimation::ApplyDirection::Backward, 3, messages);
-  EXPECT_EQ(messages.shown.back().text, estimation::kFirstCalculateParameters);
-  EXPECT_TRUE(progress.isHidden());
+TEST_F(AffinePageTest, ApplyThatCannotRunChangesNeitherList) {
+  using estimation::ApplyDirection;
+  const std::vector<std::string> estimated = {"100", "2", "0", "50", "0", "3"};
+  struct Case {
+    const char *what;
+    std::vector<std::string> labels;
+    ApplyDirection direction;
+    bool emptySource, emptyTarget;
+    std::string message;
+  } cases[] = {
+      {"before any estimate",
+       {"", "", "", "", "", ""},
+       ApplyDirection::Forward,
+       false,
+       false,
+       estimation::kFirstCalculateParameters},
+      {"before any estimate, backwards",
+       {"", "", "", "", "", ""},
+       ApplyDirection::Backward,
+       false,
+       false,
+       estimation::kFirstCalculateParameters},
+      {"parameters without an inverse",
+       {"0", "0", "0", "0", "0", "0"},
+       ApplyDirection::Backward,
+       false,
+       false,
+       estimation::kFirstCalculateParameters},
+      {"an empty SOURCE list", estimated, ApplyDirection::Forward, true, false,
+       "There is nothing to transform: the SOURCE list holds no point. Open a file into it "
+       "first."},
+      {"an empty TARGET list", estimated, ApplyDirection::Backward, false, true,
+       "There is nothing to transform: the TARGET list holds no point. Open a file into it "
+       "first."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    source.grid = StringGrid(4, 3);
+    target.grid = StringGrid(4, 9); // as ClearGrid leaves it: identifiers only
+    if (!c.emptySource) {
+      source.grid.setCell(0, 1, "P1");
+      source.grid.setCell(1, 1, "100");
+      source.grid.setCell(2, 1, "200");
+    }
+    for (int r = 1; r < 9; ++r)
+      target.grid.setCell(0, r, std::to_string(r));
+    if (!c.emptyTarget) {
+      target.grid.setCell(1, 2, "500");
+      target.grid.setCell(2, 2, "800");
+    }
+    const StringGrid sourceBefore = source.grid, targetBefore = target.grid;
+    for (std::size_t i = 0; i < 6; ++i)
+      labelStore[i].setText(QString::fromStdString(c.labels[i]));
+    messages.shown.clear();
+    applyPlanePage(page, c.direction, 3, messages);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.toStdString(), c.message);
+    EXPECT_EQ(source.grid, sourceBefore);
+    EXPECT_EQ(target.grid, targetBefore);
+    EXPECT_TRUE(progress.isHidden());
+  }
 }
 
 TEST_F(AffinePageTest, OpeningTooFewPointsWarns) {
@@ -336,6 +395,35 @@ TEST_F(SurveyPageTest, VelocityTableOutOfRangeWritesNothing) {
   EXPECT_FALSE(QFile::exists(path("day.log+SENSOR.log.csv")));
   EXPECT_TRUE(bConvertUTM.isEnabled());
   EXPECT_EQ(utmDMS.grid.rowCount(), 9);
+}
+
+TEST_F(SurveyPageTest, LinesLongerThanAnyLogLineAreLeftOutAndSaid) {
+  // A GGA line of a megabyte (as a damaged or hostile file holds) would
+  // take a memo seconds to lay out; it is left out, the other lines load.
+  const std::string stamp = "2024-03-05 103000000 $GPGGA,103000.00,";
+  const std::string longLine = stamp + std::string(1 << 20, '4') + ",N,02900.0000,E,4,12";
+  const std::string edge = stamp + std::string(4096 - stamp.size(), '4');
+  writeAll(path("damaged.log"),
+           QByteArray::fromStdString(stamp + "4030.0,N,02900.0,E,4,12,0.8,45.6,M\r\n" + longLine +
+                                     "\r\n" + edge + "\n"));
+  writeAll(path("table.txt"),
+           QByteArray::fromStdString("0 1500\n" + std::string(5000, '1') + " 1500\n1 1501\n"));
+  files.answers = {path("damaged.log"), path("table.txt")};
+  loadGnssLog(page);
+  EXPECT_EQ(GPSCount.text(), "GPS Data Count: 2");
+  EXPECT_EQ(GPSMemo.blockCount(), 2);
+  EXPECT_EQ(GPSMemo.document()->lastBlock().text().size(), 4096);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "1 line of " + path("damaged.log") +
+                                        " left out: longer than 4096 characters, which no "
+                                        "survey log line is.");
+
+  TfSV table(messages, files);
+  table.SpeedButton55->click();
+  EXPECT_EQ(table.tableLines(), (std::vector<std::string>{"0 1500", "1 1501"}));
+  EXPECT_EQ(messages.shown.back().text, "1 line of " + path("table.txt") +
+                                            " left out: longer than 4096 characters, which no "
+                                            "line of a sound-velocity table is.");
 }
 
 TEST_F(PageTest, SpacedCopyOfTheProjectedGrid) {

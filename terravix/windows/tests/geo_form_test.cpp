@@ -294,6 +294,48 @@ TEST_F(Terravix, PointCommandThatCannotRunClearsTheOtherSideAndSaysWhy) {
   }
 }
 
+TEST_F(Terravix, CommandsOfAnEmptySideChangeNothingOnTheOtherSide) {
+  defineDatums();
+  const ConversionPage pages[] = {ConversionPage::Ecef, ConversionPage::Datum,
+                                  ConversionPage::TransverseMercator, ConversionPage::Cartesian};
+  for (int p = 0; p < 4; ++p) {
+    const TGeoForm::PageSides &s = form->sides(pages[p]);
+    (form->*s.leftDatum)->setText("WGS84");
+    (form->*s.rightDatum)->setText("ED50");
+    for (const Direction d : {Direction::LeftToRight, Direction::RightToLeft}) {
+      const bool ltr = d == Direction::LeftToRight;
+      const int first = 4 * p + (ltr ? 1 : 2); // the point command; the grid command is 2 on
+      // The point command: the source edits blank, the target holding a point.
+      for (auto edit : ltr ? s.leftPoint : s.rightPoint)
+        if (edit) (form->*edit)->setText(" ");
+      for (auto edit : ltr ? s.rightPoint : s.leftPoint)
+        if (edit) (form->*edit)->setText("kept");
+      messages.shown.clear();
+      click(("SpeedButton" + std::to_string(first)).c_str());
+      ASSERT_EQ(messages.shown.size(), 1u) << first;
+      EXPECT_EQ(messages.shown[0].text.toStdString(), nothingToConvertMessage(d, false));
+      for (auto edit : ltr ? s.rightPoint : s.leftPoint) {
+        if (edit) {
+          EXPECT_EQ((form->*edit)->text(), "kept") << first;
+        }
+      }
+
+      // The grid command: a source of identifiers without coordinates, as
+      // a renumbered empty grid holds, and a target holding a loaded file.
+      GridView *source = form->*(ltr ? s.leftGrid : s.rightGrid);
+      GridView *target = form->*(ltr ? s.rightGrid : s.leftGrid);
+      setGrid(source, {{"1", "", " ", ""}, {"2", "", "", ""}});
+      setGrid(target, {{"P1", "41", "28", "10"}});
+      const StringGrid held = target->grid();
+      messages.shown.clear();
+      click(("SpeedButton" + std::to_string(first + 2)).c_str());
+      ASSERT_EQ(messages.shown.size(), 1u) << first + 2;
+      EXPECT_EQ(messages.shown[0].text.toStdString(), nothingToConvertMessage(d, true));
+      EXPECT_EQ(target->grid(), held) << first + 2;
+    }
+  }
+}
+
 TEST_F(Terravix, AngleTogglesCycleAndPrecisionAppliesAtOnce) {
   fill({form->North, form->East}, {"46.4250708333", "-30.7488544444"});
   const char *cycle[][2] = {{"46  25.504250", "-30  44.931267"},
@@ -315,6 +357,29 @@ TEST_F(Terravix, AngleTogglesCycleAndPrecisionAppliesAtOnce) {
   setGrid(form->utmDMS, {{"1", "40 30 36", "29 15 0", "5"}});
   QTest::mouseDClick(form->utmDMS->viewport(), Qt::LeftButton);
   EXPECT_EQ(form->utmDMS->grid().cell(1, 1), "40.510000000");
+}
+
+TEST_F(Terravix, AMegabyteIdentifierIsKeptWholeAndShownByItsStart) {
+  // The view would lay a megabyte cell out at every repaint (seconds each);
+  // it shows the start, and the grid and the saved file keep the whole.
+  const std::string id = "\xC4\x9E" + std::string(1 << 20, 'x');
+  auto input = dir / "points.txt";
+  writeTextFile(input, id + " 4201000.5 2168000.25 4339000\r\n");
+  files.answers = {QString::fromStdString(input.string())};
+  click("SpeedButton26");
+  ASSERT_EQ(form->ecefECEFgrd->grid().cell(0, 1), id);
+  const QString shown = form->ecefECEFgrd->model()
+                            .data(form->ecefECEFgrd->model().index(0, 0), Qt::DisplayRole)
+                            .toString();
+  EXPECT_EQ(shown,
+            QString::fromStdString(id.substr(0, GridModel::kShownCellBytes)) + QChar(0x2026));
+  EXPECT_EQ(form->ecefECEFgrd->model()
+                .data(form->ecefECEFgrd->model().index(0, 1), Qt::DisplayRole)
+                .toString(),
+            "4201000.5");
+  files.answers = {QString::fromStdString((dir / "saved.txt").string())};
+  click("Save2");
+  EXPECT_NE(readTextFile(dir / "saved.txt").find(id + "\t4201000.5"), std::string::npos);
 }
 
 TEST_F(Terravix, GridFilesOpenSaveRenumberPurgeAndColumnMoves) {

@@ -1,0 +1,217 @@
+// Sovrana's first start as a new surveyor meets it, on one of the screens of
+// a survey launch (this program is built once per screen, and gives the
+// offscreen display that screen before the application exists): every
+// window with its whole frame on the screen, so that its title bar can be
+// dragged; none over the main window's title, menu and tool bars; none over
+// another; no control clipped or on top of another; in both languages. The
+// windows opened later from the menus, and the message window, come on the
+// screen off the bars and clear of the panels kept open during a survey.
+//
+// The offscreen display draws no window frames: a desktop's frame is
+// modelled here, a title bar of 30 pixels and borders of 4, around each
+// window's client area. A picture of the whole screen, frames drawn, is
+// saved for a look by eye, named by language and screen; the test's output
+// names the file.
+#include "main_fixture.h"
+
+#include "sovrana/windows/echogram_window.h"
+#include "sovrana/windows/latency_window.h"
+#include "sovrana/windows/runline_window.h"
+#include "sovrana/windows/vessel_shape_window.h"
+
+#include "testing/widget_layout.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace sovrana {
+namespace {
+
+const bool kScreenChosen = [] {
+  return ::setenv("QT_QPA_PLATFORM", "offscreen:configfile=" HS_SCREEN_CONFIG, 1) == 0;
+}();
+
+const QSize kScreen(HS_SCREEN_WIDTH, HS_SCREEN_HEIGHT);
+constexpr int kTitleBar = 30, kBorder = 4;
+
+QRect Framed(const QWidget &window) {
+  return window.geometry().adjusted(-kBorder, -kTitleBar, kBorder, kBorder);
+}
+
+std::string Name(const QWidget *window) {
+  return window->objectName().toStdString();
+}
+
+std::string ScreenName() {
+  return std::to_string(kScreen.width()) + "x" + std::to_string(kScreen.height());
+}
+
+void Settle() {
+  for (int i = 0; i < 3; ++i)
+    QApplication::processEvents();
+}
+
+// The program's shown windows.
+std::vector<QWidget *> ShownWindows() {
+  std::vector<QWidget *> shown;
+  for (QWidget *widget : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = widget->windowType();
+    if (widget->isVisible() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool))
+      shown.push_back(widget);
+  }
+  return shown;
+}
+
+class StartLayout : public testing::ProgramTest, public ::testing::WithParamInterface<bool> {
+protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(kScreenChosen);
+    if (!turkish()) {
+      // English chosen at an earlier start; no window has a place yet.
+      ASSERT_TRUE(settings().writeString("LANGUAGE", "TR", "0"));
+      ASSERT_TRUE(settings().writeString("LANGUAGE", "lLanguage", "1"));
+    }
+    program = makeShownProgram();
+    main = &program->FNav();
+    windows = &program->windows();
+    Settle();
+    area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(area.size(), kScreen) << "the offscreen display was not given this program's screen";
+    ASSERT_EQ(main->state.LanguageTurkish, turkish());
+  }
+
+  bool turkish() const { return GetParam(); }
+  std::string caseName() const {
+    return std::string(turkish() ? "Turkish_" : "English_") + ScreenName();
+  }
+
+  // The main window's title, menu and tool bars, on the screen.
+  QRect bars() const {
+    QRect band = Framed(*main);
+    int bottom = main->geometry().top();
+    for (const QWidget *bar :
+         {static_cast<const QWidget *>(main->menuBar()), static_cast<const QWidget *>(main->tDraw),
+          static_cast<const QWidget *>(main->tRealtime)})
+      bottom = std::max(bottom, bar->mapToGlobal(QPoint(0, bar->height())).y());
+    band.setBottom(bottom - 1);
+    return band;
+  }
+
+  // On the screen with its frame, off the main window's bars, and apart
+  // from each of `others`.
+  void expectPlaced(QWidget *window, const std::vector<QWidget *> &others) {
+    const QRect frame = Framed(*window);
+    EXPECT_TRUE(area.contains(frame)) << Name(window) << " is not whole on the screen";
+    EXPECT_GE(frame.top(), area.top()) << Name(window) << "'s title bar is off the screen";
+    if (window != main) {
+      EXPECT_FALSE(frame.intersects(bars())) << Name(window) << " covers the main window's bars";
+    }
+    // The other windows may lie on the main window's map.
+    for (QWidget *other : others)
+      if (window != main && other != window && other != main) {
+        EXPECT_FALSE(frame.intersects(Framed(*other)))
+            << Name(window) << " and " << Name(other) << " cover one another";
+      }
+  }
+
+  // The screen as the surveyor sees it: the shown windows in the order
+  // they were shown, each in its frame with its caption.
+  void savePicture(const std::vector<QWidget *> &stack) {
+    QImage screen(kScreen, QImage::Format_RGB32);
+    screen.fill(QColor(0x3c, 0x4a, 0x5a));
+    QPainter painter(&screen);
+    for (QWidget *window : stack) {
+      const QRect frame = Framed(*window);
+      painter.fillRect(frame, QColor(0xd8, 0xdc, 0xe0));
+      painter.setPen(Qt::black);
+      painter.drawRect(frame.adjusted(0, 0, -1, -1));
+      painter.drawText(frame.adjusted(8, 0, -8, 0).topLeft() + QPoint(0, kTitleBar - 10),
+                       window->windowTitle());
+      painter.drawPixmap(window->geometry().topLeft(), window->grab());
+    }
+    painter.end();
+    const QString folder = QStringLiteral(SOVRANA_GRAB_DIR);
+    const QString name = QStringLiteral("start_") + QString::fromStdString(caseName());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    EXPECT_TRUE(screen.save(path, "PNG")) << path.toStdString();
+    std::cout << "picture of the first start: " << path.toStdString() << std::endl;
+  }
+
+  QRect area;
+};
+
+TEST_P(StartLayout, AFirstStartShowsEveryWindowWholeOnTheScreenOffTheBarsAndApart) {
+  const SovranaWindows &w = *windows;
+  // The main window and the four it shows, in the order it shows them.
+  std::vector<QWidget *> shown{main, w.Navset, w.Offsets, w.fRealtime, w.fCanvas};
+  std::vector<std::string> names, expected;
+  for (const QWidget *window : ShownWindows())
+    names.push_back(Name(window));
+  for (const QWidget *window : shown)
+    expected.push_back(Name(window));
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  for (QWidget *window : shown) {
+    expectPlaced(window, shown);
+    testsupport::expectNoOverlapOrClipping(window, Name(window) + "_" + caseName());
+  }
+  EXPECT_EQ(w.fCanvas->size(), QSize(300, 100));
+
+  // A status message of a receiver: the message window comes up clear of
+  // the bars and of the windows already there.
+  w.FMsg->showMessage(QStringLiteral("GPS: Connected to port COM3"));
+  Settle();
+  expectPlaced(w.FMsg, shown);
+  shown.push_back(w.FMsg);
+  savePicture(shown);
+}
+
+TEST_P(StartLayout, WindowsOpenedLaterComeOnTheScreenOffTheBarsAndClearOfTheSurveyPanels) {
+  const SovranaWindows &w = *windows;
+  // Set up as a surveyor does: the offsets and navigation settings closed.
+  w.Offsets->close();
+  w.Navset->close();
+  Settle();
+  const std::vector<QWidget *> panels{w.fRealtime, w.fCanvas};
+  struct Case {
+    QWidget *window;
+    QAction *command;
+    bool besidePanels; // false: the window is centred on the screen, and on top
+  };
+  const Case cases[] = {
+      {w.fRunline1, main->Generate1, true},       {w.fSVP, main->SoundVelocityProfile1, true},
+      {w.FGPS, main->Parameters1, false},         {w.fLatency, main->LatencyWatchSet1, true},
+      {w.FShape, main->VesselShape1, true},       {w.fTheme, main->themeSelection1, true},
+      {w.Offsets, main->OffsetsandValues1, true}, {w.Navset, main->NavigationSettings1, true},
+  };
+  for (const Case &c : cases) {
+    c.command->trigger();
+    Settle();
+    ASSERT_TRUE(c.window->isVisible()) << Name(c.window);
+    expectPlaced(c.window, c.besidePanels ? panels : std::vector<QWidget *>{});
+    c.window->hide();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StartLayout, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                           return std::string(info.param ? "Turkish" : "English");
+                         });
+
+} // namespace
+} // namespace sovrana

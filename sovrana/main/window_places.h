@@ -1,0 +1,59 @@
+// Places Sovrana's windows that the settings file keeps no placement for
+// (every window at a first start, and the windows whose places are never
+// stored) by the rules of first_places.h: on the screen's available area
+// with their whole frame, off the main window's title, menu and tool bars,
+// beside the program's other shown windows where the screen has room.
+//
+// Before a window is first shown the window manager's frame around it is
+// not known, and a window placed while it is being shown is placed by its
+// client area: the frame is taken as what the platform reports, and never
+// less than a common desktop's title bar and borders.
+#pragma once
+
+#include "sovrana/core/first_places.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <span>
+#include <vector>
+
+class QMainWindow;
+
+namespace sovrana {
+
+// The frame taken to lie around `window`.
+FrameMargins AssumedFrame(const QWidget &window);
+
+class WindowPlaces {
+public:
+  explicit WindowPlaces(QMainWindow &main) : main_(main) {}
+
+  // The main window: its frame at the top-left corner of the available
+  // area, its designed size widened to show its tool bars whole, made
+  // smaller only where the area is. Any other window:
+  // its reserved place when it has one of its size, otherwise a place of
+  // its own clear of the main window's bars and, where the screen has room,
+  // of the shown windows and the places reserved for others.
+  void place(QWidget &window);
+
+  // Reserves places for windows about to be shown together (the start-up
+  // windows), so that the first shown does not take the room the others
+  // need: as `FirstFramePlaces`, with the sizes they will be shown at.
+  void reserve(std::span<QWidget *const> windows);
+
+private:
+  struct Reserved {
+    QPointer<QWidget> window;
+    ScreenRect frame;
+  };
+
+  ScreenRect area() const;
+  std::vector<ScreenRect> keepClear() const;
+  std::vector<ScreenRect> others(const QWidget &window) const;
+
+  QMainWindow &main_;
+  std::vector<Reserved> reserved_;
+};
+
+} // namespace sovrana

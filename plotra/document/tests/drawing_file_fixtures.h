@@ -291,6 +291,14 @@ inline Bytes LayerFileWithNameCount(std::uint32_t count) {
       0, [](Bytes &) {}, {}, 0, count);
 }
 
+// A layer record "L" of the newest layout without a style or shapes, the
+// end of a layer file.
+inline void EmptyLayerRecord(Bytes &f) {
+  f.text("L").text("").u16(15).u8(1).u16(0xFFFF).u16(0xFFFF);
+  NewLayerSearchMethods(f);
+  f.u16(0).u32(0).u16(0xFFFF).u16(0);
+}
+
 inline Bytes LayerFileWithBadPicture() {
   Bytes f;
   f.signature("Plotra.3100_", 'B');
@@ -304,9 +312,7 @@ inline Bytes LayerFileWithBadPicture() {
   f.u32(std::uint32_t(bmp.b.size()));
   f.b.insert(f.b.end(), bmp.b.begin(), bmp.b.end());
   DefaultPalette(f);
-  f.text("L").text("").u16(15).u8(1).u16(0xFFFF).u16(0xFFFF);
-  NewLayerSearchMethods(f);
-  f.u16(0).u32(0).u16(0xFFFF).u16(0);
+  EmptyLayerRecord(f);
   return f;
 }
 
@@ -381,9 +387,7 @@ inline Bytes LayerFileWithColours(std::uint32_t count) {
   f.u16(1).u16(0).u32(0).u32(count);
   for (std::uint32_t c = 0; c < count; ++c)
     f.u32(c);
-  f.text("L").text("").u16(15).u8(1).u16(0xFFFF).u16(0xFFFF);
-  NewLayerSearchMethods(f);
-  f.u16(0).u32(0).u16(0xFFFF).u16(0);
+  EmptyLayerRecord(f);
   return f;
 }
 
@@ -399,9 +403,7 @@ inline Bytes LayerFileWithFonts(std::uint32_t count) {
   }
   f.u32(0);
   DefaultPalette(f);
-  f.text("L").text("").u16(15).u8(1).u16(0xFFFF).u16(0xFFFF);
-  NewLayerSearchMethods(f);
-  f.u16(0).u32(0).u16(0xFFFF).u16(0);
+  EmptyLayerRecord(f);
   return f;
 }
 

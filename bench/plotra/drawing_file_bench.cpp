@@ -1,8 +1,12 @@
 // Saving and loading a drawing of 1,000,000 line shapes in the native
 // drawing file: encoding, writing through the temporary file, reading and
-// rebuilding the drawing (numbers, spatial index).
+// rebuilding the drawing (numbers, spatial index). The parts are measured
+// apart as well: the encoding and the rebuilding in memory, and the disk's
+// share, the atomic replacement of a file of that size (written, synced,
+// renamed) against a plain write of it, and reading it whole.
 #include "bench/support/offscreen_application.h"
 #include "bench/support/viewed_drawing.h"
+#include "platform/io/whole_file.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/drawing_file.h"
 #include "plotra/document/shape_rect.h"
@@ -10,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -88,6 +93,86 @@ void BM_LoadMillionLines(benchmark::State &state) {
   state.SetBytesProcessed(std::int64_t(bytes) * state.iterations());
 }
 BENCHMARK(BM_LoadMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EncodeMillionLines(benchmark::State &state) {
+  bench_support::OffscreenApplication();
+  Drawing d;
+  FillLines(d);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const auto encoded = EncodeDrawingFile(d.Target(), -1);
+    if (!encoded) state.SkipWithError("encode failed");
+    bytes = encoded ? encoded->size() : 0;
+  }
+  state.SetBytesProcessed(std::int64_t(bytes) * state.iterations());
+}
+BENCHMARK(BM_EncodeMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadBytesMillionLines(benchmark::State &state) {
+  bench_support::OffscreenApplication();
+  std::vector<std::uint8_t> bytes;
+  {
+    Drawing d;
+    FillLines(d);
+    bytes = EncodeDrawingFile(d.Target(), -1).value_or(std::vector<std::uint8_t>{});
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto d = std::make_unique<Drawing>();
+    state.ResumeTiming();
+    if (!ReadDrawingBytes(bytes, d->Target(), -1, -1, 0)) state.SkipWithError("load failed");
+    state.PauseTiming();
+    d.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(std::int64_t(bytes.size()) * state.iterations());
+}
+BENCHMARK(BM_ReadBytesMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The disk's share: 70 MB through the atomic replacement, and the same
+// bytes written plainly (left to the page cache, no sync): the difference
+// is what the sync costs on this disk.
+constexpr std::size_t kFileBytes = 70 * 1000 * 1000;
+
+void BM_ReplaceFile70MB(benchmark::State &state) {
+  const std::vector<std::uint8_t> bytes(kFileBytes, 0x5A);
+  const std::string path = TempPath();
+  for (auto _ : state)
+    if (!platform::io::ReplaceFile(path, bytes)) state.SkipWithError("replace failed");
+  std::filesystem::remove(path);
+  state.SetBytesProcessed(std::int64_t(bytes.size()) * state.iterations());
+}
+BENCHMARK(BM_ReplaceFile70MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PlainWrite70MB(benchmark::State &state) {
+  const std::vector<std::uint8_t> bytes(kFileBytes, 0x5A);
+  const std::string path = TempPath();
+  for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::size_t done = 0;
+    while (fd >= 0 && done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += std::size_t(n);
+    }
+    if (fd < 0 || done != bytes.size()) state.SkipWithError("write failed");
+    if (fd >= 0) ::close(fd);
+  }
+  std::filesystem::remove(path);
+  state.SetBytesProcessed(std::int64_t(bytes.size()) * state.iterations());
+}
+BENCHMARK(BM_PlainWrite70MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadWholeFile70MB(benchmark::State &state) {
+  const std::vector<std::uint8_t> bytes(kFileBytes, 0x5A);
+  const std::string path = TempPath();
+  if (!platform::io::ReplaceFile(path, bytes)) state.SkipWithError("write failed");
+  for (auto _ : state)
+    if (!platform::io::ReadWholeFile(path)) state.SkipWithError("read failed");
+  std::filesystem::remove(path);
+  state.SetBytesProcessed(std::int64_t(bytes.size()) * state.iterations());
+}
+BENCHMARK(BM_ReadWholeFile70MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,10 +1,15 @@
 // Picking and window selection through the spatial index on a drawing of a
 // million shapes, against a scan of every shape's extent in the same run.
+// The index is built both ways a drawing gets its shapes: filed all at once
+// and packed, as a drawing file or a DXF file loads them ("loaded"), and
+// one insertion each, as shapes drawn one by one ("grown"); and filing a
+// million at once is measured too.
 #include "plotra/document/spatial_index.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
@@ -26,25 +31,48 @@ struct Entry : SpatialItem {
 constexpr int kShapes = 1000000;
 constexpr double kWorld = 100000; // a 100 km square survey sheet in metres
 
-struct Drawing {
+std::vector<std::unique_ptr<Entry>> MakeEntries() {
+  std::mt19937 rng(42);
+  std::uniform_real_distribution<double> pos(0, kWorld), size(0, 50);
   std::vector<std::unique_ptr<Entry>> entries;
+  entries.reserve(kShapes);
+  for (int i = 0; i < kShapes; ++i) {
+    const double x = pos(rng), y = pos(rng);
+    // Ordered for the default signs: left < right, top > bottom.
+    entries.push_back(std::make_unique<Entry>(CadRect{x, y + size(rng), x + size(rng), y}));
+  }
+  return entries;
+}
+
+std::vector<SpatialItem *> Items(const std::vector<std::unique_ptr<Entry>> &entries) {
+  std::vector<SpatialItem *> items;
+  items.reserve(entries.size());
+  for (const auto &e : entries)
+    items.push_back(e.get());
+  return items;
+}
+
+struct Drawing {
+  std::vector<std::unique_ptr<Entry>> entries = MakeEntries();
   SpatialIndex index;
 
-  Drawing() {
-    std::mt19937 rng(42);
-    std::uniform_real_distribution<double> pos(0, kWorld), size(0, 50);
-    entries.reserve(kShapes);
-    for (int i = 0; i < kShapes; ++i) {
-      const double x = pos(rng), y = pos(rng);
-      // Ordered for the default signs: left < right, top > bottom.
-      entries.push_back(std::make_unique<Entry>(CadRect{x, y + size(rng), x + size(rng), y}));
-      index.Insert(entries.back().get());
+  explicit Drawing(bool loaded) {
+    if (loaded) {
+      index.InsertMany(Items(entries));
+      return;
     }
+    for (const auto &e : entries)
+      index.Insert(e.get());
   }
 };
 
-Drawing &TheDrawing() {
-  static Drawing drawing;
+// Argument 0: the grown drawing; 1: the loaded one.
+Drawing &TheDrawing(std::int64_t loaded) {
+  if (loaded != 0) {
+    static Drawing drawing(true);
+    return drawing;
+  }
+  static Drawing drawing(false);
   return drawing;
 }
 
@@ -79,7 +107,7 @@ constexpr double kPickSide = 0.6;
 constexpr double kSelectSide = 2000;
 
 void BM_PickIndexed(benchmark::State &state) {
-  Drawing &d = TheDrawing();
+  Drawing &d = TheDrawing(state.range(0));
   const auto windows = Windows(kPickSide, 1024);
   std::size_t i = 0;
   for (auto _ : state) {
@@ -87,10 +115,10 @@ void BM_PickIndexed(benchmark::State &state) {
     benchmark::DoNotOptimize(d.index.Search(windows[i++ % windows.size()], false));
   }
 }
-BENCHMARK(BM_PickIndexed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickIndexed)->ArgName("loaded")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_PickScan(benchmark::State &state) {
-  Drawing &d = TheDrawing();
+  Drawing &d = TheDrawing(1);
   const auto windows = Windows(kPickSide, 1024);
   std::vector<SpatialItem *> out;
   std::size_t i = 0;
@@ -102,7 +130,7 @@ void BM_PickScan(benchmark::State &state) {
 BENCHMARK(BM_PickScan)->Unit(benchmark::kMicrosecond);
 
 void BM_SelectWindowIndexed(benchmark::State &state) {
-  Drawing &d = TheDrawing();
+  Drawing &d = TheDrawing(state.range(0));
   const auto windows = Windows(kSelectSide, 256);
   std::size_t i = 0, found = 0;
   for (auto _ : state) {
@@ -111,10 +139,10 @@ void BM_SelectWindowIndexed(benchmark::State &state) {
   }
   state.counters["shapes_per_window"] = double(found) / double(state.iterations());
 }
-BENCHMARK(BM_SelectWindowIndexed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectWindowIndexed)->ArgName("loaded")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_SelectWindowScan(benchmark::State &state) {
-  Drawing &d = TheDrawing();
+  Drawing &d = TheDrawing(1);
   const auto windows = Windows(kSelectSide, 256);
   std::vector<SpatialItem *> out;
   std::size_t i = 0;
@@ -124,5 +152,21 @@ void BM_SelectWindowScan(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_SelectWindowScan)->Unit(benchmark::kMicrosecond);
+
+// Filing a million entries at once, as a load does.
+void BM_FileMillionAtOnce(benchmark::State &state) {
+  const auto entries = MakeEntries();
+  const std::vector<SpatialItem *> items = Items(entries);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto index = std::make_unique<SpatialIndex>();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(index->InsertMany(items));
+    state.PauseTiming();
+    index.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FileMillionAtOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -83,29 +83,9 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string &path, 
 
 FileResult ReplaceFile(const std::string &path, std::span<const std::uint8_t> bytes,
                        mode_t newFileMode) {
-  if (path.empty()) return FileResult{ENOENT, FileStep::kCreate};
-  // An existing file's bits, which the temporary file never exceeds while
-  // it is written and takes exactly before it is renamed.
-  struct stat old {};
-  const bool replacing = ::stat(path.c_str(), &old) == 0;
-  const mode_t mode = replacing ? old.st_mode & 0777 : newFileMode & 0777;
-  std::string temp;
-  const int fd = CreateTemporary(path, mode, temp);
-  if (fd < 0) return FileResult{errno, FileStep::kCreate};
-  FileStep step = FileStep::kWrite;
-  int error = replacing && ::fchmod(fd, old.st_mode & 07777) != 0 ? errno : 0;
-  if (error == 0) error = WriteAll(fd, bytes);
-  if (error == 0) step = FileStep::kFinish;
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    return FileResult{error, step};
-  }
-  // The rename itself reaches the disk with the folder.
-  SyncFolder(FolderOf(path));
-  return FileResult{};
+  FileReplacement replacement(path, newFileMode);
+  replacement.Write(bytes);
+  return replacement.Commit();
 }
 
 FileResult ReplaceFile(const std::string &path, std::string_view text, mode_t newFileMode) {
@@ -113,6 +93,74 @@ FileResult ReplaceFile(const std::string &path, std::string_view text, mode_t ne
                      std::span<const std::uint8_t>(
                          reinterpret_cast<const std::uint8_t *>(text.data()), text.size()),
                      newFileMode);
+}
+
+FileReplacement::FileReplacement(const std::string &path, mode_t newFileMode) : path_(path) {
+  if (path.empty()) {
+    status_ = FileResult{ENOENT, FileStep::kCreate};
+    return;
+  }
+  // An existing file's bits, which the temporary file never exceeds while
+  // it is written and takes exactly before it is renamed.
+  struct stat old {};
+  const bool replacing = ::stat(path.c_str(), &old) == 0;
+  const mode_t mode = replacing ? old.st_mode & 0777 : newFileMode & 0777;
+  fd_ = CreateTemporary(path, mode, temp_);
+  if (fd_ < 0) {
+    status_ = FileResult{errno, FileStep::kCreate};
+    return;
+  }
+  if (replacing && ::fchmod(fd_, old.st_mode & 07777) != 0) {
+    status_ = FileResult{errno, FileStep::kWrite};
+    Abandon();
+  }
+}
+
+FileReplacement::~FileReplacement() {
+  Abandon();
+}
+
+void FileReplacement::Abandon() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(temp_.c_str());
+}
+
+bool FileReplacement::Write(std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0 || !status_) return false;
+  if (const int error = WriteAll(fd_, bytes); error != 0) {
+    status_ = FileResult{error, FileStep::kWrite};
+    Abandon();
+    return false;
+  }
+  written_ += bytes.size();
+  // The disk starts on what is written while the rest is still being made;
+  // only a hint (the final sync reports any failure), so its answer is not
+  // needed.
+  constexpr std::uint64_t kFlushStep = std::uint64_t(8) << 20;
+  if (written_ - flushedTo_ >= kFlushStep) {
+    ::sync_file_range(fd_, off64_t(flushedTo_), off64_t(written_ - flushedTo_),
+                      SYNC_FILE_RANGE_WRITE);
+    flushedTo_ = written_;
+  }
+  return true;
+}
+
+FileResult FileReplacement::Commit() {
+  if (fd_ < 0) return status_;
+  int error = ::fsync(fd_) != 0 ? errno : 0;
+  if (::close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
+  if (error == 0 && ::rename(temp_.c_str(), path_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp_.c_str());
+    status_ = FileResult{error, FileStep::kFinish};
+    return status_;
+  }
+  // The rename itself reaches the disk with the folder.
+  SyncFolder(FolderOf(path_));
+  return status_;
 }
 
 } // namespace platform::io

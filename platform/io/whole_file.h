@@ -13,9 +13,14 @@
 // temporary file is never more open than that while it is written.
 // Appending logs do not use it.
 //
-// Both functions are plain POSIX, safe to call from any thread (the umask
-// is never changed, not even for a moment), and report the errno value that
-// stopped them.
+// FileReplacement is the same replacement written piece by piece, for a
+// file too large to be put together in memory first; a large file has its
+// writing to the disk started while later pieces are still being made, so
+// the final sync waits only for the last of them.
+//
+// All of it is plain POSIX, safe to call from any thread (the umask is never
+// changed, not even for a moment), and reports the errno value that stopped
+// it.
 #pragma once
 
 #include <sys/types.h>
@@ -59,5 +64,36 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string &path,
 FileResult ReplaceFile(const std::string &path, std::span<const std::uint8_t> bytes,
                        mode_t newFileMode = 0666);
 FileResult ReplaceFile(const std::string &path, std::string_view text, mode_t newFileMode = 0666);
+
+// A replacement of `path` written in pieces. The temporary file is made at
+// construction; Commit syncs it and renames it over the target. Until then
+// the target stays as it was, and a replacement dropped without a Commit,
+// or one whose write failed, removes its temporary file.
+class FileReplacement {
+public:
+  explicit FileReplacement(const std::string &path, mode_t newFileMode = 0666);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement &) = delete;
+  FileReplacement &operator=(const FileReplacement &) = delete;
+
+  // The first failure so far (none while every step succeeded).
+  const FileResult &Status() const { return status_; }
+  // Appends the bytes; false, changing nothing more, once anything failed.
+  bool Write(std::span<const std::uint8_t> bytes);
+  // Syncs, closes and renames the file over the target, then syncs the
+  // folder; answers the first failure of the whole replacement. Only the
+  // first call does anything.
+  FileResult Commit();
+
+private:
+  void Abandon();
+
+  std::string path_;
+  std::string temp_;
+  int fd_ = -1;
+  FileResult status_;
+  std::uint64_t written_ = 0;
+  std::uint64_t flushedTo_ = 0; // writing to the disk started up to here
+};
 
 } // namespace platform::io

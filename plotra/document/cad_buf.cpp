@@ -31,7 +31,7 @@ CadBuf::CadBuf() {
 
 CadBuf::~CadBuf() {
   selection_.clear();
-  numberMap_.clear();
+  ClearNumbers();
   index_.Clear();
   layers_.clear();
 }
@@ -108,7 +108,7 @@ bool CadBuf::DeleteLayer(std::int32_t index, ShapeView &) {
 void CadBuf::DeleteLayerShapes(std::int32_t index) {
   if (index < 0) {
     Deselect(nullptr);
-    numberMap_.clear();
+    ClearNumbers();
     index_.Clear();
     for (auto &layer : layers_)
       layer->DeleteAll();
@@ -123,7 +123,7 @@ void CadBuf::DeleteLayerShapes(std::int32_t index) {
 
 void CadBuf::DeleteAllLayers() {
   Deselect(nullptr);
-  numberMap_.clear();
+  ClearNumbers();
   index_.Clear();
   while (!layers_.empty())
     layers_.pop_back();
@@ -158,10 +158,24 @@ void CadBuf::CopyLayer(const CadLayer &source, CadLayer &dest, ShapeView &view) 
 
 std::int32_t CadBuf::NextShapeNumber() {
   if (settings.shapeNumberingMode == 0) return ++highestNumber_;
-  std::int32_t i = 1;
-  while (i <= std::int32_t(numberMap_.size()) && numberMap_.count(i) != 0)
+  std::int32_t i = lowestFreeFrom_;
+  // A number above every registered one is free: no lookup (a drawing
+  // numbered in order, as a file loads, asks for one at each shape).
+  while (i <= std::int32_t(numberMap_.size()) &&
+         (numberMap_.empty() || i <= numberMap_.rbegin()->first) && numberMap_.count(i) != 0)
     ++i;
+  lowestFreeFrom_ = i;
   return i;
+}
+
+void CadBuf::ForgetNumber(std::int32_t number) {
+  numberMap_.erase(number);
+  if (number >= 1 && number < lowestFreeFrom_) lowestFreeFrom_ = number;
+}
+
+void CadBuf::ClearNumbers() {
+  numberMap_.clear();
+  lowestFreeFrom_ = 1;
 }
 
 void CadBuf::ContinueNumbersAfterHighestInUse() {
@@ -178,7 +192,8 @@ CObjShape *CadBuf::AddShape(CObjShape *shape, std::int32_t layerIndex, std::int3
   if (number == -1) number = NextShapeNumber();
   shape->SetNumber(number);
   layer->Append(shape);
-  numberMap_.emplace(number, shape);
+  // Numbers mostly grow: a new one goes straight to the end of the map.
+  numberMap_.emplace_hint(numberMap_.end(), number, shape);
   if (fire && onShapeNumberAdded) onShapeNumberAdded(shape->GetType(), number);
   return shape;
 }
@@ -198,7 +213,7 @@ void CadBuf::RemoveFromNumberMap(const CObjShape *shape) {
   if (shape == nullptr) return;
   ForEachDeep(std::vector<CObjShape *>{const_cast<CObjShape *>(shape)}, [&](CObjShape *s) {
     const auto it = numberMap_.find(s->Number());
-    if (it != numberMap_.end() && it->second == s) numberMap_.erase(it);
+    if (it != numberMap_.end() && it->second == s) ForgetNumber(s->Number());
   });
 }
 
@@ -239,7 +254,7 @@ void CadBuf::DeleteShape(CObjShape *shape) {
 bool CadBuf::RenumberShape(std::int32_t oldNumber, std::int32_t newNumber) {
   CObjShape *shape = FindShape(oldNumber);
   if (shape == nullptr || FindShape(newNumber) != nullptr) return false;
-  numberMap_.erase(oldNumber);
+  ForgetNumber(oldNumber);
   numberMap_.emplace(newNumber, shape);
   shape->SetNumber(newNumber);
   if (settings.shapeNumberingMode == 0 && newNumber > highestNumber_)

@@ -142,6 +142,9 @@ public:
 
 private:
   void RemoveFromSelection(CObjShape *shape);
+  // The number map loses an entry, or all of them.
+  void ForgetNumber(std::int32_t number);
+  void ClearNumbers();
   bool Contains(const CObjShape *outer, const CObjShape *inner) const;
 
   std::vector<CObjShape *> selection_;
@@ -154,6 +157,10 @@ private:
   // The memory a paint's search of the index works in (see DrawScratch).
   std::unique_ptr<DrawScratch> drawScratch_;
   std::int32_t highestNumber_ = 0;
+  // Every number from 1 up to (not including) this one is registered: the
+  // search for the lowest free number starts here, so numbering a whole
+  // file that way takes time proportional to it.
+  std::int32_t lowestFreeFrom_ = 1;
   std::int16_t currentLayerIndex_ = -1;
 };
 

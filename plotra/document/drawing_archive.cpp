@@ -63,7 +63,15 @@ bool IsAscii(const std::uint8_t *p, std::size_t n) {
 DrawingArchive::DrawingArchive(std::span<const std::uint8_t> bytes, int version)
     : bytes_(bytes), version_(version) {}
 
-DrawingArchive::DrawingArchive(std::vector<std::uint8_t> &out) : out_(&out) {}
+DrawingArchive::DrawingArchive(Sink sink)
+    : writing_(true), sink_(std::move(sink)), piece_(new std::uint8_t[kPieceBytes]),
+      cursor_(piece_.get()), pieceEnd_(piece_.get() + kPieceBytes) {}
+
+DrawingArchive::DrawingArchive(std::vector<std::uint8_t> &out)
+    : DrawingArchive([&out](std::span<const std::uint8_t> piece) {
+        out.insert(out.end(), piece.begin(), piece.end());
+        return true;
+      }) {}
 
 DrawingArchive::~DrawingArchive() = default;
 
@@ -91,51 +99,38 @@ std::span<const std::uint8_t> DrawingArchive::Take(std::size_t n) {
   return part;
 }
 
+void DrawingArchive::Spill() {
+  const std::size_t filled = std::size_t(cursor_ - piece_.get());
+  cursor_ = piece_.get();
+  if (filled == 0) return;
+  // After a refused piece nothing more reaches the sink; the fields still
+  // go into the piece, which is dropped.
+  if (ok_ && !sink_({piece_.get(), filled})) ok_ = false;
+}
+
+bool DrawingArchive::Finish() {
+  Spill();
+  return ok_;
+}
+
 void DrawingArchive::Write(std::span<const std::uint8_t> bytes) {
-  out_->insert(out_->end(), bytes.begin(), bytes.end());
-}
-
-template <typename T> void DrawingArchive::Scalar(T &v) {
-  static_assert(std::endian::native == std::endian::little, "the file is little-endian");
-  if (IsWriting()) {
-    const std::size_t at = out_->size();
-    out_->resize(at + sizeof(T));
-    std::memcpy(out_->data() + at, &v, sizeof(T));
+  if (bytes.size() <= std::size_t(pieceEnd_ - cursor_)) {
+    std::memcpy(cursor_, bytes.data(), bytes.size());
+    cursor_ += bytes.size();
     return;
   }
-  if (!ok_ || sizeof(T) > bytes_.size() - pos_) {
-    RunShort();
-    v = T{};
-    return;
+  // Beyond the piece's room: what was gathered goes first; then the bytes
+  // start a new piece, or, larger than one, go on by themselves.
+  Spill();
+  if (bytes.size() <= kPieceBytes) {
+    std::memcpy(cursor_, bytes.data(), bytes.size());
+    cursor_ += bytes.size();
+  } else if (ok_ && !sink_(bytes)) {
+    ok_ = false;
   }
-  std::memcpy(&v, bytes_.data() + pos_, sizeof(T));
-  pos_ += sizeof(T);
 }
 
-void DrawingArchive::Byte(std::uint8_t &v) {
-  Scalar(v);
-}
-void DrawingArchive::U16(std::uint16_t &v) {
-  Scalar(v);
-}
-void DrawingArchive::I16(std::int16_t &v) {
-  Scalar(v);
-}
-void DrawingArchive::U32(std::uint32_t &v) {
-  Scalar(v);
-}
-void DrawingArchive::I32(std::int32_t &v) {
-  Scalar(v);
-}
-void DrawingArchive::Double(double &v) {
-  Scalar(v);
-}
-
-void DrawingArchive::Real(double &v) {
-  if (version_ >= 8) {
-    Double(v);
-    return;
-  }
+void DrawingArchive::OldReal(double &v) {
   float f = float(v);
   Scalar(f);
   if (!IsWriting()) v = double(f);
@@ -166,9 +161,18 @@ std::string DrawingArchive::FromFileCodePage(std::span<const std::uint8_t> ansi)
 
 void DrawingArchive::CountedText(std::string &v, int countBytes, std::size_t maxBytes) {
   if (IsWriting()) {
-    std::string ansi = ToFileCodePage(v);
-    // A NUL inside the text would end it early for every reader.
-    ansi.resize(std::min({ansi.find('\0'), ansi.size(), maxBytes}));
+    // Most texts (names, layer names, most labels) are plain ASCII that
+    // fits: written as they stand, without a converted copy.
+    const bool asIs = v.size() <= maxBytes &&
+                      IsAscii(reinterpret_cast<const std::uint8_t *>(v.data()), v.size()) &&
+                      v.find('\0') == std::string::npos;
+    std::string converted;
+    if (!asIs) {
+      converted = ToFileCodePage(v);
+      // A NUL inside the text would end it early for every reader.
+      converted.resize(std::min({converted.find('\0'), converted.size(), maxBytes}));
+    }
+    const std::string &ansi = asIs ? v : converted;
     const auto n = std::uint32_t(ansi.size() + 1);
     if (countBytes == 1) {
       auto n8 = std::uint8_t(n);

@@ -9,9 +9,17 @@
 // cannot fit the bytes left or a value a record refuses marks the archive
 // failed; from then on every read gives zero and the caller drops what it
 // read.
+//
+// Writing gathers the fields in one piece of memory of a fixed size that is
+// handed on whenever it fills (to the file being written, or to the bytes
+// being made), so a drawing of any size is written in one pass without
+// growing a copy of the whole file. The fields are inline: a record's
+// Serialize compiles to plain stores.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -27,7 +35,11 @@ class DrawingArchive {
 public:
   // Reads `bytes` (kept by the caller) as a file of `version`.
   DrawingArchive(std::span<const std::uint8_t> bytes, int version);
-  // Appends to `out`, always in the newest layout.
+  // Writes, always in the newest layout, handing the bytes to `sink` in
+  // pieces; a sink that answers false fails the archive.
+  using Sink = std::function<bool(std::span<const std::uint8_t>)>;
+  explicit DrawingArchive(Sink sink);
+  // Writes, appending the bytes to `out`.
   explicit DrawingArchive(std::vector<std::uint8_t> &out);
   ~DrawingArchive();
   DrawingArchive(const DrawingArchive &) = delete;
@@ -35,7 +47,7 @@ public:
 
   static constexpr int kNewestVersion = 32;
 
-  bool IsWriting() const { return out_ != nullptr; }
+  bool IsWriting() const { return writing_; }
   int Version() const { return version_; }
   void SetVersion(int version) { version_ = version; }
   // False once a read failed or a record refused what it read.
@@ -50,16 +62,24 @@ public:
   // left can hold; a larger count fails the archive.
   bool CountFits(std::uint64_t count, std::size_t minBytesEach);
 
+  // Hands the last written piece on; false when anything written failed.
+  bool Finish();
+
   // Fields in both directions: written from the value, or read into it.
-  void Byte(std::uint8_t &v);
-  void U16(std::uint16_t &v);
-  void I16(std::int16_t &v);
-  void U32(std::uint32_t &v);
-  void I32(std::int32_t &v);
+  void Byte(std::uint8_t &v) { Scalar(v); }
+  void U16(std::uint16_t &v) { Scalar(v); }
+  void I16(std::int16_t &v) { Scalar(v); }
+  void U32(std::uint32_t &v) { Scalar(v); }
+  void I32(std::int32_t &v) { Scalar(v); }
   // A "real": a 4-byte float below version 8, else a double.
-  void Real(double &v);
+  void Real(double &v) {
+    if (version_ >= 8)
+      Scalar(v);
+    else
+      OldReal(v);
+  }
   // Always 8 bytes.
-  void Double(double &v);
+  void Double(double &v) { Scalar(v); }
   // u32 byte count with the terminating NUL included, then the bytes.
   void Text(std::string &v);
   // The same with a one-byte count; written texts longer than 254 bytes in
@@ -94,13 +114,37 @@ public:
   std::vector<std::pair<const CObjShape *, std::shared_ptr<const Dib>>> inlinePictures;
 
 private:
-  template <typename T> void Scalar(T &v);
+  template <typename T> void Scalar(T &v) {
+    static_assert(sizeof(T) <= kPieceBytes);
+    if (writing_) {
+      if (std::size_t(pieceEnd_ - cursor_) < sizeof(T)) Spill();
+      std::memcpy(cursor_, &v, sizeof(T));
+      cursor_ += sizeof(T);
+      return;
+    }
+    if (!ok_ || sizeof(T) > bytes_.size() - pos_) {
+      RunShort();
+      v = T{};
+      return;
+    }
+    std::memcpy(&v, bytes_.data() + pos_, sizeof(T));
+    pos_ += sizeof(T);
+  }
+  void OldReal(double &v);
+  // Hands the filled part of the piece to the sink and starts it anew.
+  void Spill();
   void RunShort();
   void CountedText(std::string &v, int countBytes, std::size_t maxBytes);
 
+  static constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
+
   std::span<const std::uint8_t> bytes_;
-  std::vector<std::uint8_t> *out_ = nullptr;
   std::size_t pos_ = 0;
+  bool writing_ = false;
+  Sink sink_;
+  std::unique_ptr<std::uint8_t[]> piece_;
+  std::uint8_t *cursor_ = nullptr;
+  std::uint8_t *pieceEnd_ = nullptr;
   int version_ = kNewestVersion;
   bool ok_ = true;
   bool ranShort_ = false;

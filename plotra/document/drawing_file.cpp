@@ -1,6 +1,7 @@
 #include "plotra/document/drawing_file.h"
 
 #include "platform/io/whole_file.h"
+#include "plotra/document/drawing_archive.h"
 #include "plotra/document/drawing_layout.h"
 #include "plotra/document/drawing_loader.h"
 
@@ -13,11 +14,20 @@ std::optional<std::vector<std::uint8_t>> EncodeDrawingFile(DrawingTarget drawing
   return layout::Encode(drawing, layerNumber);
 }
 
+// The file is written as it is encoded, piece by piece, through the atomic
+// replacement: no copy of the whole file is made in memory, and the disk
+// starts on the first pieces while the last ones are still being encoded.
 FileResult WriteDrawingFile(const std::string &path, DrawingTarget drawing,
                             std::int32_t layerNumber) {
-  const auto bytes = EncodeDrawingFile(drawing, layerNumber);
-  if (!bytes) return FileResult{FileStatus::kWriteFailure, 0};
-  const platform::io::FileResult written = platform::io::ReplaceFile(path, *bytes);
+  if (!layout::CanWrite(drawing, layerNumber)) return FileResult{FileStatus::kWriteFailure, 0};
+  platform::io::FileReplacement file(path);
+  DrawingArchive archive(
+      [&file](std::span<const std::uint8_t> piece) { return file.Write(piece); });
+  // A drawing that cannot be written whole leaves the old file; so does a
+  // file system that refuses the bytes (its reason is kept).
+  if (!layout::Write(drawing, layerNumber, archive))
+    return FileResult{FileStatus::kWriteFailure, file.Status().error};
+  const platform::io::FileResult written = file.Commit();
   if (!written) return FileResult{FileStatus::kWriteFailure, written.error};
   return FileResult{};
 }

@@ -431,12 +431,15 @@ DibPtr EntryDib(const PictureList::Entry &e) {
   return e.dib ? e.dib : BitmapToDib(e.image, 24, 0);
 }
 
-std::optional<std::vector<std::uint8_t>> Encode(DrawingTarget d, std::int32_t layerNumber) {
+bool CanWrite(DrawingTarget d, std::int32_t layerNumber) {
+  return layerNumber == -1 || d.buffer.IsLayerIndexValid(layerNumber);
+}
+
+bool Write(DrawingTarget d, std::int32_t layerNumber, DrawingArchive &file) {
   CadBuf &buf = d.buffer;
   const bool whole = layerNumber == -1;
-  if (!whole && !buf.IsLayerIndexValid(layerNumber)) return std::nullopt;
-  std::vector<std::uint8_t> out = SignatureBytes(whole ? 'A' : 'B');
-  DrawingArchive file(out);
+  if (!CanWrite(d, layerNumber)) return false;
+  file.Write(SignatureBytes(whole ? 'A' : 'B'));
   if (whole) {
     HeaderRecord h = HeaderFromDrawing(d);
     file.U16(h.layerCount);
@@ -467,7 +470,13 @@ std::optional<std::vector<std::uint8_t>> Encode(DrawingTarget d, std::int32_t la
     WritePalette(file, d.view.palette);
     WriteLayerRecord(file, *buf.GetLayer(layerNumber), true);
   }
-  if (!file.Ok()) return std::nullopt;
+  return file.Finish();
+}
+
+std::optional<std::vector<std::uint8_t>> Encode(DrawingTarget d, std::int32_t layerNumber) {
+  std::vector<std::uint8_t> out;
+  DrawingArchive file(out);
+  if (!Write(d, layerNumber, file)) return std::nullopt;
   return out;
 }
 

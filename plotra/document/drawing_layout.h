@@ -94,6 +94,12 @@ DibPtr EntryDib(const PictureList::Entry &e);
 std::optional<ParsedFile> ParseFile(std::span<const std::uint8_t> bytes, std::int32_t layerNumber,
                                     FileStatus &why);
 
+// Whether a file of the whole drawing (-1) or of that layer can be written.
+bool CanWrite(DrawingTarget d, std::int32_t layerNumber);
+// Writes a file of the newest layout, signature first, through a writing
+// archive and finishes it; false when it cannot be written whole (see
+// EncodeDrawingFile) or the archive's sink refused it.
+bool Write(DrawingTarget d, std::int32_t layerNumber, DrawingArchive &file);
 // The bytes of a file of the newest layout (see EncodeDrawingFile).
 std::optional<std::vector<std::uint8_t>> Encode(DrawingTarget d, std::int32_t layerNumber);
 

@@ -6,12 +6,15 @@
 #include "plotra/document/shape_picture.h"
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
+#include "plotra/document/sticky_point.h"
 #include "plotra/picture/dib_palette.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace plotra::layout {
 
@@ -33,7 +36,7 @@ private:
   void ApplyFonts(bool whole);
   void ApplyPictures();
   void ApplyPalette();
-  void LoadLayerRecord(LayerRecord &record, CadLayer &layer, bool newLayer, int flags);
+  void LoadLayerRecord(LayerRecord &record, std::int32_t index, bool newLayer, int flags);
   void RegisterShape(CObjShape *shape, std::int32_t layerIndex);
   void Announce(const CObjShape *shape);
   void PrepareShape(CObjShape *shape);
@@ -54,6 +57,8 @@ private:
   std::size_t indexed_ = 0;                                   // entries in the table
   std::map<std::size_t, std::pair<DibPtr, PalettePtr>> attached_;
   std::vector<std::pair<int, std::int32_t>> added_; // (type, number) to announce
+  std::vector<SpatialItem *> toIndex_;              // shapes for the index
+  std::unique_ptr<FontTable::Opener> opener_;       // fonts of old texts' sizes
 };
 
 // Load flags of a layer record.
@@ -111,20 +116,60 @@ void Loader::AppendPicture(const std::string &name, const DibPtr &dib) {
 // The links name shapes by their numbers in the file. They are translated
 // through one table of the number pairs (the first pair of a number wins,
 // as a lookup of the pairs finds it) instead of a search of the pairs per
-// link, which would take a drawing of many links and shapes very long.
+// link. A shape with many connection points has them looked up in a table
+// of their numbers (the first point of a number wins, as
+// StickyPointTable::Find finds it), and a point with many partners has its
+// pairs kept in a table instead of a search of its list: every shape and
+// point is new to this load, so its only partners are those glued here. A
+// file of many links, of crowded shapes or of points with many partners is
+// restored in time proportional to it.
 void Loader::RestoreGlue() {
   if (parsed_.glue.empty()) return;
-  std::unordered_map<std::int32_t, std::int32_t> byFirst;
+  constexpr std::size_t kFew = 16; // points or partners searched in a row
+  std::unordered_map<std::int32_t, CObjShape *> byFirst;
   byFirst.reserve(d_.buffer.numberPairs.size());
   for (const auto &[first, second] : d_.buffer.numberPairs)
-    byFirst.emplace(first, second);
-  for (GlueLink link : parsed_.glue) {
+    byFirst.emplace(first, d_.buffer.FindShape(second));
+  std::unordered_map<const StickyPointTable *, std::unordered_map<std::uint16_t, StickyPoint *>>
+      crowdedShapes;
+  const auto pointOf = [&](const StickyPointTable &table, std::uint16_t number) -> StickyPoint * {
+    if (table.Male().size() + table.Female().size() <= kFew) return table.Find(number);
+    const auto [it, added] = crowdedShapes.try_emplace(&table);
+    if (added)
+      for (int sex : {kSexMale, kSexFemale})
+        for (const auto &p : table.Points(sex))
+          it->second.emplace(p->number, p.get());
+    const auto found = it->second.find(number);
+    return found == it->second.end() ? nullptr : found->second;
+  };
+  const auto pairHash = [](const std::pair<StickyPoint *, StickyPoint *> &p) {
+    return std::hash<const void *>()(p.first) * 31 ^ std::hash<const void *>()(p.second);
+  };
+  std::unordered_set<std::pair<StickyPoint *, StickyPoint *>, decltype(pairHash)> crowdedPairs(
+      0, pairHash);
+  const auto glue = [&](StickyPoint *p, StickyPoint *partner) {
+    if (p->Glued().size() < kFew) {
+      p->AddGlued(partner);
+      if (p->Glued().size() == kFew)
+        for (StickyPoint *q : p->Glued())
+          crowdedPairs.emplace(p, q);
+    } else if (crowdedPairs.emplace(p, partner).second) {
+      p->AddNewGlued(partner);
+    }
+  };
+  for (const GlueLink &link : parsed_.glue) {
     const auto shape = byFirst.find(link.shape);
     const auto partner = byFirst.find(link.partnerShape);
     if (shape == byFirst.end() || partner == byFirst.end()) continue;
-    link.shape = shape->second;
-    link.partnerShape = partner->second;
-    RestoreGlueLink(d_.buffer, link, false, false, d_.view);
+    const CObjShape *a = shape->second, *b = partner->second;
+    if (a == nullptr || b == nullptr || a->StickyPoints() == nullptr ||
+        b->StickyPoints() == nullptr)
+      continue;
+    StickyPoint *pa = pointOf(*a->StickyPoints(), link.point);
+    StickyPoint *pb = pointOf(*b->StickyPoints(), link.partnerPoint);
+    if (pa == nullptr || pb == nullptr || pa == pb) continue;
+    glue(pa, pb);
+    glue(pb, pa);
   }
 }
 
@@ -229,14 +274,15 @@ void Loader::ApplyFonts(bool whole) {
     }
     return;
   }
-  for (std::size_t i = 0; i < parsed_.fonts.size(); ++i) {
-    FontEntry &e = parsed_.fonts[i];
-    if (!e.font) continue;
-    e.font->open = 1;
-    std::int32_t handle = fonts.Find(*e.font);
-    if (handle < 0) handle = fonts.Append(std::move(e.font));
-    d_.buffer.fontRemap[std::int16_t(i)] = std::int16_t(handle);
+  std::vector<std::unique_ptr<CLogFont>> incoming;
+  incoming.reserve(parsed_.fonts.size());
+  for (FontEntry &e : parsed_.fonts) {
+    if (e.font) e.font->open = 1;
+    incoming.push_back(std::move(e.font));
   }
+  const std::vector<std::int32_t> handles = fonts.FindOrAppend(incoming);
+  for (std::size_t i = 0; i < handles.size(); ++i)
+    if (handles[i] >= 0) d_.buffer.fontRemap[std::int16_t(i)] = std::int16_t(handles[i]);
 }
 
 void Loader::ApplyPictures() {
@@ -247,8 +293,7 @@ void Loader::ApplyPictures() {
 }
 
 void Loader::ApplyPalette() {
-  for (std::size_t i = 0; i < parsed_.palette.size(); ++i)
-    d_.view.palette.MergeColor(std::int32_t(i), parsed_.palette[i]);
+  d_.view.palette.MergeColors(parsed_.palette);
 }
 
 std::int32_t Loader::RemapFont(std::int32_t handle) const {
@@ -284,8 +329,14 @@ void Loader::PrepareShape(CObjShape *shape) {
         if (font->IsItalic()) spec += 'I';
         if (font->IsUnderline()) spec += 'U';
         if (spec.back() == ',') spec += 'N';
-        const std::int32_t handle = d_.view.fonts.OpenFont(d_.view.transform, spec);
-        if (handle != FontTable::kOpenFailed) text->fontHandle = std::int16_t(handle);
+        // One opener for the whole file: its texts may ask for thousands of
+        // sizes.
+        // A font at a handle beyond what a text can hold would give it
+        // another font: it keeps its own.
+        if (!opener_) opener_ = std::make_unique<FontTable::Opener>(d_.view.fonts, INT16_MAX);
+        const std::int32_t handle = opener_->Open(d_.view.transform, spec);
+        if (handle != FontTable::kOpenFailed && handle <= INT16_MAX)
+          text->fontHandle = std::int16_t(handle);
       }
     }
     if (text->ownFormat) FixPixelHeight(*text->ownFormat, d_.view.ShapeFont(*text));
@@ -323,15 +374,18 @@ void Loader::RegisterShape(CObjShape *shape, std::int32_t layerIndex) {
   // then cannot pull one from under the reader.
   Announce(shape);
   PrepareShape(shape);
-  // The extent as IndexShape makes it; the index keeps out one that is not
-  // finite (geometry from a hostile file can give one).
+  // The extent as IndexShape makes it. The shapes enter the index all
+  // together once the file is in, packed into full nodes (far quicker than
+  // one by one, and a better tree); the index keeps out an extent that is
+  // not finite (geometry from a hostile file can give one).
   CadRect extent;
   shape->GetExtent(extent, d_.view, true, true, true);
   shape->SetExtent(extent);
-  buf.Index().Insert(shape);
+  toIndex_.push_back(shape);
 }
 
-void Loader::LoadLayerRecord(LayerRecord &record, CadLayer &layer, bool newLayer, int flags) {
+void Loader::LoadLayerRecord(LayerRecord &record, std::int32_t index, bool newLayer, int flags) {
+  CadLayer &layer = *d_.buffer.GetLayer(index);
   const std::int16_t ownFont = layer.fontHandle;
   ApplyLayerAttributes(record, layer, newLayer);
   if (record.fontHandle) {
@@ -344,7 +398,6 @@ void Loader::LoadLayerRecord(LayerRecord &record, CadLayer &layer, bool newLayer
   }
   if (layer.textFormat && record.textFormat)
     FixPixelHeight(*layer.textFormat, d_.view.LayerFont(&layer));
-  const std::int32_t index = d_.buffer.FindLayerIndex(&layer);
   for (auto &shape : record.shapes)
     RegisterShape(shape.release(), index);
   record.shapes.clear();
@@ -397,17 +450,17 @@ void Loader::Apply(std::int32_t layerNumber, std::int32_t destLayerNumber, std::
     if (!record) continue;
     const std::int32_t target = old || destLayerNumber == -1 ? layerNumber : destLayerNumber;
     if (!whole && layerNumber != -1 && buf.IsLayerIndexValid(target)) {
-      CadLayer &layer = *buf.GetLayer(target);
-      LoadLayerRecord(*record, layer, false, flags);
+      LoadLayerRecord(*record, target, false, flags);
       loadedInto = target;
       if (target == 0) {
+        CadLayer &layer = *buf.GetLayer(target);
         layer.action = 0;
         layer.UnglueAllShapes();
       }
     } else {
       const std::int32_t index = buf.LayerCount();
       buf.AddLayer(record->name);
-      LoadLayerRecord(*record, *buf.GetLayer(index), true, 0);
+      LoadLayerRecord(*record, index, true, 0);
     }
   }
 
@@ -419,6 +472,7 @@ void Loader::Apply(std::int32_t layerNumber, std::int32_t destLayerNumber, std::
     buf.SetCurrentLayer(loadedInto);
   else if (fileA || !buf.SetCurrentLayer(1))
     buf.SetCurrentLayer(previousCurrent);
+  buf.Index().InsertMany(toIndex_);
   RestoreGlue();
   buf.numberPairs.clear();
   EnsureLoadInvariants();

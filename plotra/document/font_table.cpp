@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <queue>
+#include <unordered_map>
 
 namespace plotra {
 
@@ -22,9 +25,8 @@ double AverageCharWidth(const ViewTransform &view, const CLogFont &font) {
   return view.PixelsToWorldX(pixels);
 }
 
-void ReadFaceMetrics(CLogFont &font) {
-  const std::optional<platform::gdi::FaceMetrics> metrics =
-      platform::gdi::QueryFaceMetrics(font.logfont);
+// A face's average width and cell height in design units (none: 0).
+void SetDesignMetrics(CLogFont &font, const std::optional<platform::gdi::FaceMetrics> &metrics) {
   font.averageWidth = metrics ? metrics->avgWidth : 0;
   font.cellHeight = metrics ? metrics->cellHeight : 0;
 }
@@ -78,7 +80,12 @@ void CLogFont::SetBold(bool on) {
 }
 
 void CLogFont::UpdateFaceMetrics(const ViewTransform &view) {
-  ReadFaceMetrics(*this);
+  SetFaceMetrics(platform::gdi::QueryFaceMetrics(logfont), view);
+}
+
+void CLogFont::SetFaceMetrics(const std::optional<platform::gdi::FaceMetrics> &metrics,
+                              const ViewTransform &view) {
+  SetDesignMetrics(*this, metrics);
   averageCharWidth = AverageCharWidth(view, *this);
 }
 
@@ -99,6 +106,57 @@ std::int32_t FontTable::Find(const CLogFont &font) const {
   return -1;
 }
 
+namespace {
+
+// What Find matches an open font by.
+struct FindKey {
+  std::string face;
+  std::int32_t weight = 0;
+  std::uint8_t italic = 0, underline = 0, strikeOut = 0;
+  double size = 0;
+  bool operator==(const FindKey &) const = default;
+};
+
+struct FindKeyHash {
+  std::size_t operator()(const FindKey &k) const {
+    return std::hash<std::string>()(k.face) ^ std::hash<double>()(k.size) * 31 ^
+           std::size_t(k.weight) << 4 ^ std::size_t(k.italic) << 1 ^ std::size_t(k.underline) << 2 ^
+           std::size_t(k.strikeOut) << 3;
+  }
+};
+
+FindKey KeyOf(const CLogFont &f) {
+  return FindKey{std::string(f.GetFaceName()), f.logfont.weight,    f.logfont.italic,
+                 f.logfont.underline,          f.logfont.strikeOut, f.size};
+}
+
+} // namespace
+
+std::vector<std::int32_t> FontTable::FindOrAppend(std::vector<std::unique_ptr<CLogFont>> &fonts) {
+  // Each key's first open font, as Find answers it.
+  std::unordered_map<FindKey, std::int32_t, FindKeyHash> first;
+  for (std::int32_t h = 0; h < Count(); ++h)
+    if (fonts_[std::size_t(h)]->open) first.emplace(KeyOf(*fonts_[std::size_t(h)]), h);
+  std::vector<std::int32_t> handles;
+  handles.reserve(fonts.size());
+  for (std::unique_ptr<CLogFont> &font : fonts) {
+    if (!font) {
+      handles.push_back(-1);
+      continue;
+    }
+    FindKey key = KeyOf(*font);
+    if (const auto it = first.find(key); it != first.end()) {
+      handles.push_back(it->second);
+      continue;
+    }
+    const bool open = font->open != 0;
+    const std::int32_t handle = Append(std::move(font));
+    if (open) first.emplace(std::move(key), handle);
+    handles.push_back(handle);
+  }
+  return handles;
+}
+
 std::int32_t FontTable::PlaceFont(std::unique_ptr<CLogFont> font) {
   for (std::int32_t h = 0; h < Count(); ++h) {
     if (!fonts_[std::size_t(h)]->open) {
@@ -110,16 +168,90 @@ std::int32_t FontTable::PlaceFont(std::unique_ptr<CLogFont> font) {
 }
 
 std::int32_t FontTable::OpenFont(const ViewTransform &view, std::string_view spec) {
+  return Opener(*this).Open(view, spec);
+}
+
+namespace {
+
+// What OpenFont matches an open font by (bold apart: a request without
+// bold takes a bold font too).
+struct OpenKey {
+  std::string face;
+  bool italic = false, underline = false, strikeOut = false;
+  double size = 0;
+  bool operator==(const OpenKey &) const = default;
+};
+
+struct OpenKeyHash {
+  std::size_t operator()(const OpenKey &k) const {
+    return std::hash<std::string>()(k.face) ^ std::hash<double>()(k.size) * 31 ^
+           std::size_t(k.italic) << 1 ^ std::size_t(k.underline) << 2 ^
+           std::size_t(k.strikeOut) << 3;
+  }
+};
+
+// The first open font of a key, and the first bold one.
+struct FirstOpen {
+  std::int32_t any = -1, bold = -1;
+  void Note(std::int32_t handle, bool isBold) {
+    if (any < 0 || handle < any) any = handle;
+    if (isBold && (bold < 0 || handle < bold)) bold = handle;
+  }
+};
+
+} // namespace
+
+// What a face's metrics depend on: everything QueryFaceMetrics reads but
+// the size.
+struct FaceKey {
+  std::string face;
+  std::int32_t weight = 0;
+  bool italic = false, underline = false, strikeOut = false;
+  bool operator==(const FaceKey &) const = default;
+};
+
+struct FaceKeyHash {
+  std::size_t operator()(const FaceKey &k) const {
+    return std::hash<std::string>()(k.face) ^ std::size_t(k.weight) << 4 ^
+           std::size_t(k.italic) << 1 ^ std::size_t(k.underline) << 2 ^
+           std::size_t(k.strikeOut) << 3;
+  }
+};
+
+struct FontTable::Opener::Tables {
+  std::unordered_map<OpenKey, FirstOpen, OpenKeyHash> open;
+  std::priority_queue<std::int32_t, std::vector<std::int32_t>, std::greater<>> closed;
+  std::unordered_map<FaceKey, std::optional<platform::gdi::FaceMetrics>, FaceKeyHash> metrics;
+};
+
+FontTable::Opener::Opener(FontTable &table, std::int32_t maxHandle)
+    : table_(table), maxHandle_(maxHandle), tables_(std::make_unique<Tables>()) {
+  for (std::int32_t h = 0; h < table.Count(); ++h) {
+    const CLogFont &f = *table.fonts_[std::size_t(h)];
+    if (!f.open) {
+      tables_->closed.push(h);
+      continue;
+    }
+    tables_
+        ->open[OpenKey{std::string(f.GetFaceName()), f.IsItalic(), f.IsUnderline(), f.IsStrikeOut(),
+                       f.size}]
+        .Note(h, f.IsBold());
+  }
+}
+
+FontTable::Opener::~Opener() = default;
+
+std::int32_t FontTable::Opener::Open(const ViewTransform &view, std::string_view spec) {
   if (spec.empty()) return 0;
   const std::optional<FontSpec> parsed = ParseSpec(spec);
   if (!parsed) return kOpenFailed;
-  for (std::int32_t h = 0; h < Count(); ++h) {
-    const CLogFont &f = *fonts_[std::size_t(h)];
-    if (f.open && f.GetFaceName() == parsed->face && f.IsItalic() == parsed->italic &&
-        f.IsUnderline() == parsed->underline && f.IsStrikeOut() == parsed->strikeOut &&
-        f.size == parsed->size && (!parsed->bold || f.IsBold()))
-      return h;
-  }
+  FirstOpen &first = tables_->open[OpenKey{parsed->face, parsed->italic, parsed->underline,
+                                           parsed->strikeOut, parsed->size}];
+  const std::int32_t found = parsed->bold ? first.bold : first.any;
+  if (found >= 0) return found;
+  // The first closed slot, else a new one (as PlaceFont places a font).
+  const std::int32_t handle = tables_->closed.empty() ? table_.Count() : tables_->closed.top();
+  if (handle > maxHandle_) return kOpenFailed;
   auto font = std::make_unique<CLogFont>();
   font->SetFaceName(parsed->face);
   font->size = parsed->size;
@@ -130,8 +262,19 @@ std::int32_t FontTable::OpenFont(const ViewTransform &view, std::string_view spe
   font->SetUnderline(parsed->underline);
   font->SetStrikeOut(parsed->strikeOut);
   font->open = 1;
-  font->UpdateFaceMetrics(view);
-  return PlaceFont(std::move(font));
+  const platform::gdi::LogFont &lf = font->logfont;
+  const auto [metrics, unread] = tables_->metrics.try_emplace(
+      FaceKey{parsed->face, lf.weight, lf.italic != 0, lf.underline != 0, lf.strikeOut != 0});
+  if (unread) metrics->second = platform::gdi::QueryFaceMetrics(lf);
+  font->SetFaceMetrics(metrics->second, view);
+  first.Note(handle, font->IsBold());
+  if (tables_->closed.empty()) {
+    table_.Append(std::move(font));
+  } else {
+    tables_->closed.pop();
+    table_.fonts_[std::size_t(handle)] = std::move(font);
+  }
+  return handle;
 }
 
 std::int32_t FontTable::OpenResized(const ViewTransform &view, std::int32_t handle, double size,
@@ -170,7 +313,7 @@ void FontTable::AddDefaultFont(const ViewTransform &view) {
   if (!fonts_.empty()) return;
   auto font = std::make_unique<CLogFont>();
   font->logfont.height = -view.WorldHeightToPixels(12);
-  ReadFaceMetrics(*font);
+  SetDesignMetrics(*font, platform::gdi::QueryFaceMetrics(font->logfont));
   fonts_.push_back(std::move(font));
   current_ = 0;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,9 @@ public:
   // and derives the average character width in world units. A face without
   // metrics leaves the average character width 0.
   void UpdateFaceMetrics(const ViewTransform &view);
+  // The same with metrics already read for this face and style.
+  void SetFaceMetrics(const std::optional<platform::gdi::FaceMetrics> &metrics,
+                      const ViewTransform &view);
 };
 
 class PLOTRA_EXPORT FontTable {
@@ -62,6 +66,11 @@ public:
   // First open font with the same face (case-sensitive), weight, italic,
   // underline, strike-out and size; -1 when none.
   std::int32_t Find(const CLogFont &font) const;
+  // Find for each font in turn, appending each that is not found (the fonts
+  // of a layer file joining the table); answers their handles, -1 for a
+  // null entry. Through a table of the open fonts, so a file of thousands
+  // of fonts joins in time proportional to them.
+  std::vector<std::int32_t> FindOrAppend(std::vector<std::unique_ptr<CLogFont>> &fonts);
 
   // Opens the font of a spec "face,size,styles" (styles: letters B, I, U, S
   // in any order; anything else means none). An open font that matches is
@@ -72,6 +81,27 @@ public:
   // kOpenFailed.
   static constexpr std::int32_t kOpenFailed = -1;
   std::int32_t OpenFont(const ViewTransform &view, std::string_view spec);
+  // OpenFont for many specs in a row (the texts of an old file may ask for
+  // thousands of fonts): the open fonts and the closed slots are put in
+  // tables once, instead of a search of the whole table per spec, and a
+  // face's metrics are read once (they do not depend on the size). While an
+  // opener is used the table must change only through it. No font is
+  // opened at a handle above `maxHandle`: Open answers kOpenFailed instead.
+  class PLOTRA_EXPORT Opener {
+  public:
+    explicit Opener(FontTable &table, std::int32_t maxHandle = INT32_MAX);
+    ~Opener();
+    Opener(const Opener &) = delete;
+    Opener &operator=(const Opener &) = delete;
+    // What OpenFont answers for the spec.
+    std::int32_t Open(const ViewTransform &view, std::string_view spec);
+
+  private:
+    struct Tables;
+    FontTable &table_;
+    std::int32_t maxHandle_;
+    std::unique_ptr<Tables> tables_;
+  };
 
   // A font like `handle` but of another size and average character width,
   // for a text that was scaled: an open font with that face, style and size

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace plotra {
 
@@ -116,6 +117,43 @@ std::int32_t Palette::MergeColor(std::int32_t fileIndex, ColorRef color) {
   const std::int32_t index = FindOrAdd(color);
   if (index != fileIndex) remap_[std::int16_t(fileIndex)] = std::int16_t(index);
   return index;
+}
+
+void Palette::MergeColors(std::span<const ColorRef> file) {
+  // Each colour's first index (as Find answers it) in an open-addressed
+  // table of (colour, index) slots, index -1 for a free one: no allocation
+  // per colour.
+  struct Slot {
+    ColorRef color = 0;
+    std::int32_t index = -1;
+  };
+  const std::size_t held = colors_.size() + file.size();
+  const std::size_t size = std::bit_ceil(held + held / 3 + 16); // at most three quarters full
+  std::vector<Slot> slots(size);
+  const auto slotOf = [&](ColorRef color) -> Slot & {
+    std::size_t at = (color * 0x9E3779B1u) & (size - 1);
+    while (slots[at].index >= 0 && slots[at].color != color)
+      at = (at + 1) & (size - 1);
+    return slots[at];
+  };
+  for (std::size_t i = 0; i < colors_.size(); ++i) {
+    Slot &slot = slotOf(colors_[i]);
+    if (slot.index < 0) slot = Slot{colors_[i], std::int32_t(i)};
+  }
+  // The remap keeps the last pair written per 16-bit file index; pairs are
+  // gathered per index first, so a file of millions of colours writes each
+  // of the 65,536 keys once.
+  std::vector<std::int32_t> last(file.size() < 0x10000 ? file.size() : 0x10000, -1);
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    Slot &slot = slotOf(file[i]);
+    if (slot.index < 0) {
+      slot = Slot{file[i], Count()};
+      colors_.push_back(file[i]);
+    }
+    if (slot.index != std::int32_t(i)) last[i & 0xFFFF] = slot.index;
+  }
+  for (std::size_t key = 0; key < last.size(); ++key)
+    if (last[key] >= 0) remap_[std::int16_t(key)] = std::int16_t(last[key]);
 }
 
 bool Palette::RemapStyle(PackedStyle *style) const {

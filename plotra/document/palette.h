@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 namespace plotra {
@@ -52,6 +53,11 @@ public:
   // MergeColor finds or adds one stored colour and records the pair when the
   // index differs; ClearRemap starts a new file.
   std::int32_t MergeColor(std::int32_t fileIndex, platform::gdi::ColorRef color);
+  // MergeColor of every colour of a file's palette in turn (file index =
+  // position), through a table of the colours held instead of a search of
+  // the palette per colour: a file's palette of any length merges in time
+  // proportional to it.
+  void MergeColors(std::span<const platform::gdi::ColorRef> file);
   void ClearRemap() { remap_.clear(); }
   const std::map<std::int16_t, std::int16_t> &Remap() const { return remap_; }
   // Translates a style's four colour indices through the remap table. A

@@ -16,10 +16,16 @@ class PictureList {
 public:
   struct Entry {
     std::string name;
+    // The picture read from an image file; empty for one from a drawing
+    // file, which keeps its DIB (see Image).
     QImage image;
     // The packed DIB as a drawing file held it, kept so that the picture is
     // written back byte for byte; null for a picture read from an image file.
     DibPtr dib;
+    // The picture as an image: a drawing file's DIB is decoded on first
+    // use, not when the file is read (a file's pictures may be far larger
+    // decoded than stored, and many are never shown).
+    const QImage &Image() const { return dib ? dib->Image() : image; }
   };
 
   // Reads a picture file (any format the image readers know) and appends it
@@ -36,10 +42,9 @@ public:
   // Removes the entry only when `inUse` says no shape uses the name.
   bool RemoveIfNotInUse(const std::string &name,
                         const std::function<bool(const std::string &)> &inUse);
-  // Appends a picture read from a drawing file.
+  // Appends a picture read from a drawing file (not decoded here).
   void Append(std::string name, DibPtr dib) {
-    QImage image = dib ? dib->Image() : QImage();
-    entries_.push_back(Entry{std::move(name), std::move(image), std::move(dib)});
+    entries_.push_back(Entry{std::move(name), QImage(), std::move(dib)});
   }
   void Clear() { entries_.clear(); }
   const std::vector<Entry> &Entries() const { return entries_; }

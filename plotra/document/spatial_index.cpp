@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -109,9 +111,10 @@ bool SpatialIndex::Insert(SpatialItem *item) {
 }
 
 std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
-  std::vector<Branch> branches;
+  // The branches to pack: the entries, then the nodes of each level.
+  std::vector<void *> entries;
   std::vector<SpatialItem *> flagged;
-  branches.reserve(items.size());
+  entries.reserve(items.size());
   flagged.reserve(items.size());
   sideList_.reserve(sideList_.size() + items.size());
   const std::size_t sideBefore = sideList_.size();
@@ -125,11 +128,7 @@ std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
       if (item->IsSpatialGroup()) continue;
       sideList_.push_back(item);
     } else {
-      Branch entry;
-      entry.box = ToBox(extent);
-      entry.item = item;
-      entry.free = false;
-      branches.push_back(entry);
+      entries.push_back(item);
     }
     // Flagged at once, so that an entry listed twice is filed once.
     item->indexedExtent_ = extent;
@@ -137,7 +136,7 @@ std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
     item->index_ = this;
     flagged.push_back(item);
   }
-  const std::size_t treeItems = branches.size();
+  const std::size_t treeItems = entries.size();
   if (treeItems == 0) return flagged.size();
 
   // Packing is the only part that can run out of memory; the tree is not
@@ -147,8 +146,8 @@ std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
   Node *top = nullptr;
   try {
     made.reserve(treeItems / (kMinFill - 1) + 8);
-    while (branches.size() > std::size_t(kMaxBranches))
-      PackLevel(branches, level++, made);
+    while (entries.size() > std::size_t(kMaxBranches))
+      PackLevel(entries, level++, made);
     top = new Node;
   } catch (const std::bad_alloc &) {
     for (Node *node : made)
@@ -159,8 +158,10 @@ std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
     throw;
   }
   top->level = level;
-  for (const Branch &b : branches)
-    top->Set(top->count++, b);
+  for (void *e : entries) {
+    top->SetBox(top->count, PackedBox(e, level));
+    top->ptr[top->count++] = e;
+  }
   if (treeEntries_ == 0) {
     // An empty tree gives way to the packed one.
     FreeTree(root_, false);
@@ -182,37 +183,90 @@ std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
   return flagged.size();
 }
 
+namespace {
+
+// A 32-bit key that orders coordinates as they compare: a float's bits,
+// with the sign folded in. Packing only needs an order that is nearly
+// right, which the float's precision gives.
+std::uint32_t OrderKey(double v) {
+  const auto f = static_cast<float>(v);
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+// Sorts keys (in the upper half of each value, an index in the lower half)
+// by key, keeping the order of equal keys, with `spare` as large as
+// `values`: three counting passes of 11 bits, far less work than
+// comparisons on a million branches. Short runs are compared.
+void SortByKey(std::span<std::uint64_t> values, std::span<std::uint64_t> spare) {
+  if (values.size() < 512) {
+    std::sort(values.begin(), values.end());
+    return;
+  }
+  constexpr int kBits = 11;
+  constexpr std::uint64_t kMask = (1u << kBits) - 1;
+  std::span<std::uint64_t> from = values, to = spare.first(values.size());
+  for (int shift = 32; shift < 64; shift += kBits) {
+    std::array<std::size_t, kMask + 2> start{};
+    for (const std::uint64_t v : from)
+      ++start[((v >> shift) & kMask) + 1];
+    for (std::size_t b = 1; b < start.size(); ++b)
+      start[b] += start[b - 1];
+    for (const std::uint64_t v : from)
+      to[start[(v >> shift) & kMask]++] = v;
+    std::swap(from, to);
+  }
+  if (from.data() != values.data()) std::copy(from.begin(), from.end(), values.begin());
+}
+
+} // namespace
+
+SpatialIndex::Box SpatialIndex::PackedBox(const void *ptr, int level) {
+  return level == 0 ? ToBox(static_cast<const SpatialItem *>(ptr)->indexedExtent_)
+                    : Cover(*static_cast<const Node *>(ptr));
+}
+
 // One level of packing: the branches, nearly sorted into squares, fill
 // nodes of `level` whose counts differ by one at most (at least kMinFill
 // each, as more than kMaxBranches are packed), and become those nodes.
-void SpatialIndex::PackLevel(std::vector<Branch> &branches, int level, std::vector<Node *> &made) {
-  const std::size_t n = branches.size();
+// The order is found on compact keys; the branches are looked at only for
+// their keys and as the nodes are filled.
+void SpatialIndex::PackLevel(std::vector<void *> &entries, int level, std::vector<Node *> &made) {
+  const std::size_t n = entries.size();
   const std::size_t nodes = (n + kMaxBranches - 1) / kMaxBranches;
   const auto slices = std::size_t(std::ceil(std::sqrt(double(nodes))));
   const auto first = [&](std::size_t node) { return n * node / nodes; };
-  std::sort(branches.begin(), branches.end(), [](const Branch &a, const Branch &b) {
-    return a.box.x0 + a.box.x1 < b.box.x0 + b.box.x1;
-  });
-  for (std::size_t s = 0; s < slices; ++s)
-    std::sort(
-        branches.begin() + std::ptrdiff_t(first(nodes * s / slices)),
-        branches.begin() + std::ptrdiff_t(first(nodes * (s + 1) / slices)),
-        [](const Branch &a, const Branch &b) { return a.box.y0 + a.box.y1 < b.box.y0 + b.box.y1; });
-  std::vector<Branch> parents;
+  const std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[2 * n]);
+  const std::span<std::uint64_t> order(keys.get(), n), spare(keys.get() + n, n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Box b = PackedBox(entries[i], level);
+    order[i] = std::uint64_t(OrderKey(b.x0 + b.x1)) << 32 | i;
+  }
+  SortByKey(order, spare);
+  for (std::size_t s = 0; s < slices; ++s) {
+    const std::span<std::uint64_t> slice = order.subspan(
+        first(nodes * s / slices), first(nodes * (s + 1) / slices) - first(nodes * s / slices));
+    for (std::uint64_t &v : slice) {
+      const Box b = PackedBox(entries[v & 0xFFFFFFFFu], level);
+      v = std::uint64_t(OrderKey(b.y0 + b.y1)) << 32 | (v & 0xFFFFFFFFu);
+    }
+    SortByKey(slice, spare);
+  }
+  std::vector<void *> parents;
   parents.reserve(nodes);
   for (std::size_t k = 0; k < nodes; ++k) {
     Node *node = new Node;
     made.push_back(node);
     node->level = level;
-    for (std::size_t i = first(k); i < first(k + 1); ++i)
-      node->Set(node->count++, branches[i]);
-    Branch parent;
-    parent.box = Cover(*node);
-    parent.child = node;
-    parent.free = false;
-    parents.push_back(parent);
+    for (std::size_t i = first(k); i < first(k + 1); ++i) {
+      void *e = entries[order[i] & 0xFFFFFFFFu];
+      node->SetBox(node->count, PackedBox(e, level));
+      node->ptr[node->count++] = e;
+    }
+    parents.push_back(node);
   }
-  branches = std::move(parents);
+  entries = std::move(parents);
 }
 
 // Files an entry at a level, growing a new root when the old one splits.

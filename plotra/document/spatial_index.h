@@ -68,8 +68,9 @@ public:
   // answers how many. The entries are packed into full nodes bottom up
   // (sorted into vertical slices by their centres, each slice by height)
   // and the packed tree joins the entries already filed: far quicker than
-  // one insertion each for a whole drawing, and the same entries are found
-  // afterwards. Throws std::bad_alloc with the index as it was.
+  // one insertion each for a whole drawing, the same entries are found
+  // afterwards, and a search of the packed tree looks into few nodes.
+  // Throws std::bad_alloc with the index as it was.
   std::size_t InsertMany(std::span<SpatialItem *const> items);
   // False for no entry or one that is not indexed; otherwise takes it out
   // (through the extent it was filed under) and clears its flag.
@@ -167,7 +168,10 @@ private:
   static Box Cover(const Node &n);
 
   bool InsertAt(const Branch &entry, int level);
-  void PackLevel(std::vector<Branch> &branches, int level, std::vector<Node *> &made);
+  // The extent a branch to be packed stands for: an entry's filed extent
+  // at level 0, a packed node's cover above.
+  static Box PackedBox(const void *ptr, int level);
+  void PackLevel(std::vector<void *> &entries, int level, std::vector<Node *> &made);
   bool InsertInto(Node *node, const Branch &entry, int level, Node **split);
   bool AddBranch(Node *node, const Branch &entry, Node **split);
   int ChooseBranch(const Node &node, const Box &box) const;

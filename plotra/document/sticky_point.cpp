@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace plotra {
 
@@ -19,8 +20,12 @@ void StickyPoint::AddGlued(StickyPoint *other) {
   glued_.push_back(other);
 }
 
+// A partner is listed once. It is looked for from the end: shapes are
+// deleted last first, so a point with many partners mostly loses the one
+// glued last, and a whole drawing is freed in time proportional to its glue.
 void StickyPoint::RemoveGlued(StickyPoint *other) {
-  glued_.erase(std::remove(glued_.begin(), glued_.end(), other), glued_.end());
+  const auto it = std::find(glued_.rbegin(), glued_.rend(), other);
+  if (it != glued_.rend()) glued_.erase(std::next(it).base());
 }
 
 void StickyPoint::UnglueAll() {

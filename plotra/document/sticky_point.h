@@ -53,6 +53,10 @@ public:
   // Records `other` as a partner unless it is null or already one. Only this
   // side: gluing calls it on both points.
   void AddGlued(StickyPoint *other);
+  // The same for a partner the caller knows is not one yet (a reader that
+  // keeps its own table of the pairs), without searching the list: a point
+  // with many partners is glued in time proportional to them.
+  void AddNewGlued(StickyPoint *other) { glued_.push_back(other); }
   // Takes `other` off this point's list (this side only).
   void RemoveGlued(StickyPoint *other);
   // Removes this point from each partner's list and empties its own.

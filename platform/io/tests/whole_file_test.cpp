@@ -141,5 +141,64 @@ TEST_F(WholeFile, ReadsEveryByteOrSaysWhyNot) {
   EXPECT_EQ(error, EISDIR);
 }
 
+// A replacement written in pieces: the target keeps its old content until
+// the commit, a large file arrives whole (its writing to the disk is started
+// on the way), and one dropped without a commit leaves nothing behind.
+TEST_F(WholeFile, APieceByPieceReplacementShowsOnlyWhenCommitted) {
+  const std::string target = Path("drawing.plt");
+  Put(target, "old");
+  std::string expected;
+  {
+    FileReplacement replacement(target);
+    // 9 MiB in uneven pieces: past the step at which the disk is started.
+    for (std::size_t i = 0; expected.size() < (9u << 20); ++i) {
+      const std::string piece(4093 + i % 7, char('a' + i % 26));
+      expected += piece;
+      ASSERT_TRUE(
+          replacement.Write({reinterpret_cast<const std::uint8_t *>(piece.data()), piece.size()}));
+    }
+    EXPECT_EQ(Get(target), "old");
+    EXPECT_EQ(testsupport::FolderEntries(dir_.string()).size(), 2u);
+    ASSERT_TRUE(replacement.Commit());
+  }
+  EXPECT_EQ(Get(target), expected);
+  EXPECT_EQ(testsupport::FolderEntries(dir_.string()), std::vector<std::string>{"drawing.plt"});
+
+  {
+    FileReplacement dropped(target);
+    const std::string piece = "half a file";
+    ASSERT_TRUE(
+        dropped.Write({reinterpret_cast<const std::uint8_t *>(piece.data()), piece.size()}));
+  }
+  EXPECT_EQ(Get(target), expected);
+  EXPECT_EQ(testsupport::FolderEntries(dir_.string()), std::vector<std::string>{"drawing.plt"});
+}
+
+TEST_F(WholeFile, APieceByPieceReplacementStopsAtItsFirstFailure) {
+  const std::string target = Path("drawing.plt");
+  Put(target, "old");
+  const std::string piece(1000, 'x');
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(piece.data()),
+                                            piece.size());
+  FileReplacement replacement(target);
+  {
+    const testsupport::FileSizeLimit full(1500);
+    EXPECT_TRUE(replacement.Write(bytes));
+    EXPECT_FALSE(replacement.Write(bytes));
+  }
+  EXPECT_EQ(replacement.Status().error, EFBIG);
+  EXPECT_EQ(replacement.Status().step, FileStep::kWrite);
+  EXPECT_FALSE(replacement.Write(bytes)); // room again, but the file is already lost
+  const FileResult result = replacement.Commit();
+  EXPECT_EQ(result.error, EFBIG);
+  EXPECT_EQ(Get(target), "old");
+  EXPECT_EQ(testsupport::FolderEntries(dir_.string()), std::vector<std::string>{"drawing.plt"});
+
+  FileReplacement nowhere(Path("missing/drawing.plt"));
+  EXPECT_EQ(nowhere.Status().step, FileStep::kCreate);
+  EXPECT_FALSE(nowhere.Write(bytes));
+  EXPECT_EQ(nowhere.Commit().error, ENOENT);
+}
+
 } // namespace
 } // namespace platform::io

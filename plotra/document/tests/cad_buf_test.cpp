@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
+#include <vector>
 
 namespace plotra {
 namespace {
@@ -76,6 +78,45 @@ TEST(CadBuf, NumberingRunsOnOrReusesTheLowestFreeNumber) {
   d.buf.AddShape(c, -1, 10);
   EXPECT_EQ(d.buf.FindShape(10), a);
   EXPECT_EQ(c->Number(), 10);
+}
+
+// The lowest free number stays right through every change of the number
+// map: shapes added with and without a number, deleted, renumbered, and the
+// map cleared; each is checked against a search from 1.
+TEST(CadBuf, TheLowestFreeNumberFollowsEveryChangeOfTheNumbers) {
+  Drawing d;
+  d.buf.settings.shapeNumberingMode = 1;
+  std::mt19937 rng(11);
+  std::vector<CObjShape *> shapes;
+  const auto lowestFree = [&] {
+    std::int32_t i = 1;
+    while (i <= std::int32_t(d.buf.RegisteredCount()) && d.buf.FindShape(i) != nullptr)
+      ++i;
+    return i;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const std::uint32_t what = rng() % 10;
+    if (what < 5 || shapes.empty()) {
+      // Now and then a number of the caller's, below, among or above the
+      // free ones.
+      const std::int32_t number = what == 0 ? std::int32_t(rng() % 60) - 5 : -1;
+      if (number != -1 && d.buf.FindShape(number) != nullptr) continue;
+      const std::int32_t expected = number == -1 ? lowestFree() : number;
+      shapes.push_back(d.buf.AddShape(NewRect(0, 0), 1, number, false));
+      ASSERT_EQ(shapes.back()->Number(), expected) << "step " << step;
+    } else if (what < 8) {
+      const std::size_t k = rng() % shapes.size();
+      d.buf.DeleteShape(shapes[k]);
+      shapes.erase(shapes.begin() + std::ptrdiff_t(k));
+    } else if (what < 9) {
+      const std::int32_t to = std::int32_t(rng() % 60) + 1;
+      d.buf.RenumberShape(shapes[rng() % shapes.size()]->Number(), to);
+    } else if (rng() % 20 == 0) {
+      d.buf.DeleteLayerShapes(-1);
+      shapes.clear();
+    }
+    ASSERT_EQ(d.buf.NextShapeNumber(), lowestFree()) << "step " << step;
+  }
 }
 
 TEST(CadBuf, AddShapeRecordsLayerPositionAndFiresTheEvent) {

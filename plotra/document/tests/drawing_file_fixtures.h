@@ -291,6 +291,14 @@ inline Bytes LayerFileWithNameCount(std::uint32_t count) {
       0, [](Bytes &) {}, {}, 0, count);
 }
 
+// A layer record "L" of the newest layout without a style or shapes, the
+// end of a layer file.
+inline void EmptyLayerRecord(Bytes &f) {
+  f.text("L").text("").u16(15).u8(1).u16(0xFFFF).u16(0xFFFF);
+  NewLayerSearchMethods(f);
+  f.u16(0).u32(0).u16(0xFFFF).u16(0);
+}
+
 inline Bytes LayerFileWithBadPicture() {
   Bytes f;
   f.signature("Plotra.3100_", 'B');
@@ -304,9 +312,7 @@ inline Bytes LayerFileWithBadPicture() {
   f.u32(std::uint32_t(bmp.b.size()));
   f.b.insert(f.b.end(), bmp.b.begin(), bmp.b.end());
   DefaultPalette(f);
-  f.text("L").text("").u16(15).u8(1).u16(0xFFFF).u16(0xFFFF);
-  NewLayerSearchMethods(f);
-  f.u16(0).u32(0).u16(0xFFFF).u16(0);
+  EmptyLayerRecord(f);
   return f;
 }
 
@@ -321,16 +327,21 @@ inline Bytes LayerFileWithNestedGroups(int depth) {
   });
 }
 
-// A whole drawing of the newest layout without fonts, with `layers` empty
-// layers (the first the buffer layer) and the given current layer.
-inline Bytes BareDrawingFile(int layers, int current) {
+// A whole drawing of the newest layout without fonts or pictures, with
+// `layers` layers (the first the buffer layer) and the given current layer
+// and numbering mode. `shapes(layer, f)` writes the shape records of a
+// layer and answers how many; `glue(f)` writes the glue-link section.
+template <typename Shapes, typename Glue>
+Bytes DrawingFileWith(int layers, int current, std::uint16_t numberingMode, Shapes shapes,
+                      Glue glue) {
   Bytes f;
   f.signature("Plotra.3100_", 'A');
   f.u16(layers).text("").u16(current).u32(0);
   f.u8(1).u16(1).u16(1).u16(0).u16(0).u16(0).u16(0).u32(0xFFFFFF).u8(0).u8(0);
   f.u16(0).u8(0);
   f.f64(0).f64(100).f64(0).f64(100).u8(0).u32(0).f64(10).f64(10).u8(1).u16(0);
-  f.u16(0).u8(1).style().f64(0.02).u16(0).u16(0).u16(15).u8(1).u16(0).u16(0).u16(0).u16(0);
+  f.u16(0).u8(1).style().f64(0.02).u16(numberingMode).u16(0).u16(15).u8(1);
+  f.u16(0).u16(0).u16(0).u16(0);
   f.u16(4).style().u16(4).style().u8(1).u8(1);
   f.u32(0).u32(0).u16(2).u32(0).u32(0xFFFFFF).u16(2);
   f.u32(0).u32(0); // no pictures, an empty palette
@@ -338,9 +349,81 @@ inline Bytes BareDrawingFile(int layers, int current) {
     f.text(i == 0 ? "Buffer Layer" : "L").text("").u16(i == 0 ? 0 : 15).u8(1);
     f.u16(0xFFFF).u16(0xFFFF);
     NewLayerSearchMethods(f);
-    f.u16(0).u32(0).u16(0xFFFF).u16(0);
+    Bytes records;
+    const std::uint32_t count = shapes(i, records);
+    f.u16(0).u32(count).u16(0xFFFF).u16(0);
+    f.b.insert(f.b.end(), records.b.begin(), records.b.end());
+  }
+  glue(f);
+  return f;
+}
+
+// A whole drawing of the newest layout without fonts, with `layers` empty
+// layers (the first the buffer layer) and the given current layer.
+inline Bytes BareDrawingFile(int layers, int current) {
+  return DrawingFileWith(
+      layers, current, 0, [](int, Bytes &) { return 0u; }, [](Bytes &f) { f.u32(0); });
+}
+
+// ---- files that ask for much work in few bytes ----
+
+// A point shape of the newest layout with `male` and `female` connection
+// points, numbered from 1 in each list.
+inline void PointWithStickyPoints(Bytes &f, std::int32_t number, int male, int female) {
+  f.u16(17).u8(17).i32(number).text("").u16(0).u16(15).u8(1).u16(0xFFFF).u16(0xFFFF);
+  f.u8(1);
+  for (int count : {male, female}) {
+    f.u16(std::uint32_t(count));
+    for (int i = 1; i <= count; ++i)
+      f.u16(std::uint32_t(i)).f64(1).f64(2).u16(0).u16(0).u16(0).u16(0).u16(0).u16(0);
+  }
+  f.f64(1).f64(2);
+}
+
+// A layer file with `count` distinct colours in its palette.
+inline Bytes LayerFileWithColours(std::uint32_t count) {
+  Bytes f;
+  f.signature("Plotra.3100_", 'B');
+  f.u16(1).u16(0).u32(0).u32(count);
+  for (std::uint32_t c = 0; c < count; ++c)
+    f.u32(c);
+  EmptyLayerRecord(f);
+  return f;
+}
+
+// A layer file with `count` open fonts, each of its own size.
+inline Bytes LayerFileWithFonts(std::uint32_t count) {
+  Bytes f;
+  f.signature("Plotra.3100_", 'B');
+  f.u16(1).u16(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    f.u8(1).i32(-12).i32(0).i32(0).i32(0).i32(400);
+    f.u8(0).u8(0).u8(0).u8(1).u8(4).u8(0).u8(0).u8(0);
+    f.u8(2).raw("F").u8(0).f64(1 + i).f64(0).i32(904).i32(2355);
   }
   f.u32(0);
+  DefaultPalette(f);
+  EmptyLayerRecord(f);
+  return f;
+}
+
+// A file of the layout of version 5 whose `count` texts each ask for a
+// font size of their own.
+inline Bytes Version5FileWithTextSizes(std::uint32_t count) {
+  Bytes f;
+  f.version = 5;
+  f.signature("Plotra.2.00_", 'B');
+  f.u16(1);
+  DefaultPalette(f);
+  f.text("L").u16(0);
+  for (int i = 0; i < 17; ++i)
+    f.u32(0);
+  f.style().u32(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    f.u16(11).u8(11).i32(std::int32_t(i)).text("").u16(0);
+    f.real(1).real(2).real(0).real(0).u8(2).raw("T").u8(0);
+    f.u32(0).u32(20 + i).u32(0); // font 0 at a size of its own
+  }
   return f;
 }
 

@@ -297,7 +297,7 @@ TEST(DrawingFile, WholeDrawingRoundTripGivesTheSameDrawing) {
   ASSERT_EQ(loaded.buf.pictures.Entries().size(), 1u);
   EXPECT_EQ(loaded.buf.pictures.Entries()[0].dib->Packed(),
             d.buf.pictures.Entries()[0].dib->Packed());
-  EXPECT_EQ(loaded.buf.pictures.Entries()[0].image.pixel(0, 0), qRgb(12, 11, 10));
+  EXPECT_EQ(loaded.buf.pictures.Entries()[0].Image().pixel(0, 0), qRgb(12, 11, 10));
   EXPECT_EQ(loaded.view.transform.gridSpacingY, 7);
 
   // Shapes get new numbers 1, 2, ... in file order, members after their

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace plotra {
 namespace {
@@ -194,6 +197,129 @@ TEST(Fonts, ResizedTextGetsAFontOfItsOwn) {
   EXPECT_EQ(table.OpenResized(view, 0, 0, 1), -1);
   EXPECT_EQ(table.OpenResized(view, 0, std::nan(""), 1), -1);
   EXPECT_EQ(table.Count(), 2);
+}
+
+// A table with a few faces and sizes, bold and not, and two closed slots:
+// 0 Arial 12, 1 Arial 10 bold, 2 closed, 3 Arial 9, 4 closed, 5 Arial 12
+// bold.
+void FillMixedTable(FontTable &table, const ViewTransform &view) {
+  table.AddDefaultFont(view);
+  for (const char *spec : {"Arial,10,B", "Arial,10,N", "Liberation Serif,8,I", "Arial,9,N",
+                           "Liberation Mono,7,U", "Arial,12,B"})
+    table.OpenFont(view, spec);
+  table.CloseFont(2);
+  table.CloseFont(4);
+}
+
+void ExpectSameTables(const FontTable &a, const FontTable &b) {
+  ASSERT_EQ(a.Count(), b.Count());
+  for (std::int32_t h = 0; h < a.Count(); ++h) {
+    SCOPED_TRACE("handle " + std::to_string(h));
+    const CLogFont &x = *a.GetFont(h), &y = *b.GetFont(h);
+    EXPECT_EQ(x.open, y.open);
+    if (!x.open) continue;
+    EXPECT_EQ(x.GetFaceName(), y.GetFaceName());
+    EXPECT_EQ(x.size, y.size);
+    EXPECT_EQ(x.logfont.height, y.logfont.height);
+    EXPECT_EQ(x.logfont.weight, y.logfont.weight);
+    EXPECT_EQ(x.logfont.italic, y.logfont.italic);
+    EXPECT_EQ(x.logfont.underline, y.logfont.underline);
+    EXPECT_EQ(x.logfont.strikeOut, y.logfont.strikeOut);
+    EXPECT_EQ(x.averageWidth, y.averageWidth);
+    EXPECT_EQ(x.cellHeight, y.cellHeight);
+    EXPECT_EQ(x.averageCharWidth, y.averageCharWidth);
+  }
+}
+
+// Many opens through one opener answer what one OpenFont after another
+// answers, and leave the same table: fonts it opened are found again,
+// closed slots are taken lowest first, a request without bold takes a bold
+// font opened before, and every face's metrics are those of a fresh read.
+TEST(Fonts, AnOpenerAnswersAsOpenFontAfterOpenFont) {
+  const ViewTransform view = TwoPixelsPerUnit();
+  const std::vector<std::string> specs = {"Arial,10,N",
+                                          "Arial,10,B",
+                                          "Arial,11,B",
+                                          "Arial,11,N",
+                                          "Arial,11,B",
+                                          "Liberation Serif,8,I",
+                                          "Arial,13,N",
+                                          "Arial,13,N",
+                                          "Liberation Mono,7,U",
+                                          "Liberation Mono,7,UB",
+                                          "",
+                                          "Arial,x,N",
+                                          "Liberation Serif,8.5,I",
+                                          "Arial,12,N",
+                                          "Arial,14,BIUS",
+                                          "Arial,14,BIUS"};
+  FontTable oneByOne, together;
+  FillMixedTable(oneByOne, view);
+  FillMixedTable(together, view);
+  std::vector<std::int32_t> expected, got;
+  for (const std::string &spec : specs)
+    expected.push_back(oneByOne.OpenFont(view, spec));
+  FontTable::Opener opener(together);
+  for (const std::string &spec : specs)
+    got.push_back(opener.Open(view, spec));
+  EXPECT_EQ(got, expected);
+  ExpectSameTables(together, oneByOne);
+
+  // Nothing is opened above the limit; what is there is still found.
+  FontTable limited;
+  FillMixedTable(limited, view);
+  const std::int32_t count = limited.Count();
+  FontTable::Opener capped(limited, count);
+  EXPECT_EQ(capped.Open(view, "Arial,20,N"), 2); // a closed slot
+  EXPECT_EQ(capped.Open(view, "Arial,21,N"), 4);
+  EXPECT_EQ(capped.Open(view, "Arial,22,N"), count);
+  EXPECT_EQ(capped.Open(view, "Arial,23,N"), FontTable::kOpenFailed);
+  EXPECT_EQ(capped.Open(view, "Arial,10,B"), 1);
+  EXPECT_EQ(limited.Count(), count + 1);
+}
+
+// A layer file's fonts join the table as Find, then Append, one after
+// another would join them: found when an open font matches exactly, else
+// appended, and found again by the fonts after them.
+TEST(Fonts, FindOrAppendAnswersAsFindThenAppend) {
+  const ViewTransform view = TwoPixelsPerUnit();
+  const auto incoming = [&] {
+    std::vector<std::unique_ptr<CLogFont>> fonts;
+    const auto add = [&](const char *face, double size, bool bold, bool italic) {
+      auto f = std::make_unique<CLogFont>();
+      f->SetFaceName(face);
+      f->size = size;
+      f->SetBold(bold);
+      f->SetItalic(italic);
+      fonts.push_back(std::move(f));
+    };
+    add("Arial", 10, true, false);  // open in the table
+    add("Arial", 9, false, false);  // closed in the table: appended
+    add("Arial", 12, false, false); // the default font
+    fonts.push_back(nullptr);       // a closed entry of the file
+    add("Arial", 15, false, true);  // new
+    add("Arial", 15, false, true);  // found: the one just appended
+    add("Arial", 15, true, true);   // weight differs: new
+    add("arial", 12, false, false); // case differs: new
+    return fonts;
+  };
+  FontTable oneByOne, together;
+  FillMixedTable(oneByOne, view);
+  FillMixedTable(together, view);
+  oneByOne.CloseFont(3); // "Arial,9,N"
+  together.CloseFont(3);
+  std::vector<std::int32_t> expected;
+  for (auto &font : incoming()) {
+    if (!font) {
+      expected.push_back(-1);
+      continue;
+    }
+    const std::int32_t found = oneByOne.Find(*font);
+    expected.push_back(found >= 0 ? found : oneByOne.Append(std::move(font)));
+  }
+  auto fonts = incoming();
+  EXPECT_EQ(together.FindOrAppend(fonts), expected);
+  ExpectSameTables(together, oneByOne);
 }
 
 } // namespace

@@ -237,6 +237,33 @@ TEST(Palettes, MergingAStoredPaletteRemapsStyles) {
   EXPECT_EQ(two.SecondColor(), 2);
 }
 
+// A file's palette merged in one go gives the palette and remapping that
+// merging its colours one after another gives: repeats, colours already
+// held, and more than 65,536 colours, whose 16-bit file indices wrap.
+TEST(Palettes, MergingAWholePaletteAnswersAsMergingEachColour) {
+  std::vector<std::vector<ColorRef>> files = {
+      {},
+      {0x000000, 0x123456, 0x123456, 0xFFFFFF, 0x000040, 0xABCDEF, 0x000000},
+  };
+  std::vector<ColorRef> large;
+  for (ColorRef c = 0; c < 70000; ++c)
+    large.push_back(c % 3 == 0 ? 0x808080 : 0x010000 + c / 2);
+  files.push_back(large);
+  for (const auto &file : files) {
+    SCOPED_TRACE(file.size());
+    Palette oneByOne, together;
+    oneByOne.FindOrAdd(0x123456);
+    together.FindOrAdd(0x123456);
+    oneByOne.ClearRemap();
+    together.ClearRemap();
+    for (std::size_t i = 0; i < file.size(); ++i)
+      oneByOne.MergeColor(std::int32_t(i), file[i]);
+    together.MergeColors(file);
+    EXPECT_EQ(together.Colors(), oneByOne.Colors());
+    EXPECT_EQ(together.Remap(), oneByOne.Remap());
+  }
+}
+
 TEST(Palettes, SelectedPenAndBrushFollowTheStyle) {
   Palette palette;
   PackedStyle s;

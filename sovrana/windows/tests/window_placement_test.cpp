@@ -67,7 +67,9 @@ TEST_F(WindowPlacement, AStoredPlaceComesBackToTheSameFrameCornerAtEveryStart) {
       QApplication::processEvents();
       EXPECT_EQ(window.frameGeometry().topLeft(), corner);
       EXPECT_NE(window.frameGeometry(), window.geometry()) << "no frame to tell the corners apart";
-      if (c.restoreSize) EXPECT_EQ(window.size(), QSize(320, 180));
+      if (c.restoreSize) {
+        EXPECT_EQ(window.size(), QSize(320, 180));
+      }
       if (start == 1) {
         // The operator drags it elsewhere.
         corner = QPoint(260, 170);

@@ -1,0 +1,130 @@
+// Files made to ask for much work in few bytes, read as a user's file is
+// read: each must be answered in time proportional to its size. The figure
+// to look at is bytes_per_second (at least 50 MB/s is the goal).
+#include "bench/support/offscreen_application.h"
+#include "bench/support/viewed_drawing.h"
+#include "plotra/document/drawing_file.h"
+#include "plotra/document/tests/drawing_file_fixtures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace plotra;
+using fixtures::Bytes;
+
+struct Drawing : bench_support::ViewedDrawing {
+  DrawingViewState state;
+  DrawingTarget Target() { return {buf, view, state}; }
+};
+
+// Loads the file into a fresh drawing each time, as a whole drawing or, for
+// a layer file, as a new layer.
+void Load(benchmark::State &state, const std::vector<std::uint8_t> &file) {
+  bench_support::OffscreenApplication();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto d = std::make_unique<Drawing>();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(ReadDrawingBytes(file, d->Target(), -1, -1, 0));
+    state.PauseTiming();
+    d.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(std::int64_t(file.size()) * state.iterations());
+  state.counters["file_MB"] = double(file.size()) / 1e6;
+}
+
+// Every colour of the palette a new one.
+void BM_ManyColours(benchmark::State &state) {
+  Load(state, fixtures::LayerFileWithColours(std::uint32_t(state.range(0))).b);
+}
+BENCHMARK(BM_ManyColours)->Arg(20000)->Arg(2000000)->Unit(benchmark::kMillisecond);
+
+// Every font of a layer file a new one.
+void BM_ManyFonts(benchmark::State &state) {
+  Load(state, fixtures::LayerFileWithFonts(std::uint32_t(state.range(0))).b);
+}
+BENCHMARK(BM_ManyFonts)->Arg(2000)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+// Every text of an old file asks for a font size of its own.
+void BM_OldTextSizes(benchmark::State &state) {
+  Load(state, fixtures::Version5FileWithTextSizes(std::uint32_t(state.range(0))).b);
+}
+BENCHMARK(BM_OldTextSizes)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A drawing numbered by the lowest free number: every shape asks for one.
+void BM_LowestFreeNumbers(benchmark::State &state) {
+  const auto shapes = std::uint32_t(state.range(0));
+  Load(state, fixtures::DrawingFileWith(
+                  2, 1, 1,
+                  [&](int layer, Bytes &f) {
+                    if (layer == 0) return 0u;
+                    for (std::uint32_t i = 0; i < shapes; ++i) {
+                      fixtures::Head(f, 17, 17, std::int32_t(i));
+                      f.f64(i).f64(i);
+                    }
+                    return shapes;
+                  },
+                  [](Bytes &f) { f.u32(0); })
+                  .b);
+}
+BENCHMARK(BM_LowestFreeNumbers)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Many empty layers.
+void BM_ManyLayers(benchmark::State &state) {
+  Load(state,
+       fixtures::DrawingFileWith(
+           int(state.range(0)), 1, 0, [](int, Bytes &) { return 0u; }, [](Bytes &f) { f.u32(0); })
+           .b);
+}
+BENCHMARK(BM_ManyLayers)->Arg(2000)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+// Glue links that name a connection point of a shape with 65,535 of them.
+void BM_GlueLinksToACrowdedShape(benchmark::State &state) {
+  const auto links = std::uint32_t(state.range(0));
+  Load(state, fixtures::DrawingFileWith(
+                  2, 1, 0,
+                  [](int layer, Bytes &f) {
+                    if (layer == 0) return 0u;
+                    fixtures::PointWithStickyPoints(f, 1, 65535, 0);
+                    fixtures::PointWithStickyPoints(f, 2, 0, 1);
+                    return 2u;
+                  },
+                  [&](Bytes &f) {
+                    f.u32(links);
+                    for (std::uint32_t i = 0; i < links; ++i)
+                      f.i32(2).u16(1).i32(1).u16(65535);
+                  })
+                  .b);
+}
+BENCHMARK(BM_GlueLinksToACrowdedShape)->Arg(2000)->Arg(2000000)->Unit(benchmark::kMillisecond);
+
+// One connection point glued to every other shape's.
+void BM_OnePointGluedToAll(benchmark::State &state) {
+  const auto shapes = std::uint32_t(state.range(0));
+  Load(state, fixtures::DrawingFileWith(
+                  2, 1, 0,
+                  [&](int layer, Bytes &f) {
+                    if (layer == 0) return 0u;
+                    fixtures::PointWithStickyPoints(f, 0, 0, 1);
+                    for (std::uint32_t i = 1; i <= shapes; ++i)
+                      fixtures::PointWithStickyPoints(f, std::int32_t(i), 1, 0);
+                    return shapes + 1;
+                  },
+                  [&](Bytes &f) {
+                    f.u32(shapes);
+                    for (std::uint32_t i = 1; i <= shapes; ++i)
+                      f.i32(0).u16(1).i32(std::int32_t(i)).u16(1);
+                  })
+                  .b);
+}
+BENCHMARK(BM_OnePointGluedToAll)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 
 namespace plotra {
 
@@ -24,23 +25,38 @@ namespace {
 
 // ---- line forms ----
 
-// The file's text, printed in place: one buffer, grown by doubling, that
-// every line form writes into directly.
+// The file's text, printed in place: one buffer that every line form writes
+// into directly. Kept whole, it grows by doubling; written to a file, each
+// full buffer goes to the file while the rest is still being printed, so the
+// disk works while the text is made.
 class DxfText {
 public:
-  explicit DxfText(std::size_t expected)
-      : bytes_(std::make_unique_for_overwrite<char[]>(expected)), capacity_(expected) {}
+  explicit DxfText(std::size_t expected, platform::io::FileReplacement *file = nullptr)
+      : bytes_(std::make_unique_for_overwrite<char[]>(expected)), capacity_(expected),
+        file_(file) {}
 
   // At least `n` bytes to write at the end; Commit takes what was written.
   char *Room(std::size_t n) {
-    if (capacity_ - size_ < n) Grow(n);
+    if (capacity_ - size_ < n) MakeRoom(n);
     return bytes_.get() + size_;
   }
   void Commit(const char *end) { size_ = std::size_t(end - bytes_.get()); }
   std::string_view View() const { return {bytes_.get(), size_}; }
 
+  // Hands what the buffer holds to the file; false once a write failed.
+  bool WriteOut() {
+    const bool written = file_->Write(
+        std::span(reinterpret_cast<const std::uint8_t *>(bytes_.get()), size_));
+    size_ = 0;
+    return written;
+  }
+
 private:
-  void Grow(std::size_t n) {
+  void MakeRoom(std::size_t n) {
+    // A failed write is answered by the file's commit; the printing goes on
+    // into the emptied buffer.
+    if (file_ != nullptr && size_ > 0) WriteOut();
+    if (capacity_ - size_ >= n) return;
     const std::size_t capacity = std::max(capacity_ * 2, size_ + n);
     auto grown = std::make_unique_for_overwrite<char[]>(capacity);
     std::memcpy(grown.get(), bytes_.get(), size_);
@@ -51,6 +67,7 @@ private:
   std::unique_ptr<char[]> bytes_;
   std::size_t capacity_;
   std::size_t size_ = 0;
+  platform::io::FileReplacement *file_;
 };
 
 char *EndLine(char *p) {
@@ -811,14 +828,18 @@ void CollectGroupMembers(const CGroupShape &group, const std::string &layerName,
 
 namespace {
 
-DxfText EncodeText(DxfDrawing drawing, DxfSaveReport *report) {
+DxfText EncodeText(DxfDrawing drawing, DxfSaveReport *report,
+                   platform::io::FileReplacement *file = nullptr) {
   DxfSaveReport local;
   // About what a line takes (a LINE is some 200 bytes): the text grows in
-  // place instead of being copied as it doubles.
+  // place instead of being copied as it doubles. Written to a file, it goes
+  // out in pieces of a few megabytes.
   std::size_t shapes = 0;
   for (std::int32_t i = 1; i < drawing.buffer.LayerCount(); ++i)
     shapes += std::size_t(drawing.buffer.GetLayer(i)->Count());
-  DxfText text(8192 + shapes * 240);
+  const std::size_t expected = 8192 + shapes * 240;
+  constexpr std::size_t kPiece = std::size_t(4) << 20;
+  DxfText text(file != nullptr ? std::min(expected, kPiece) : expected, file);
   Writer(drawing, report != nullptr ? *report : local, text).Run();
   return text;
 }
@@ -832,8 +853,10 @@ std::string EncodeDxf(DxfDrawing drawing, DxfSaveReport *report) {
 bool SaveDxfFile(const std::string &path, DxfDrawing drawing, DxfSaveReport *report) {
   if (path.empty()) return false;
   try {
-    const DxfText text = EncodeText(drawing, report);
-    return bool(platform::io::ReplaceFile(path, text.View()));
+    platform::io::FileReplacement file(path);
+    DxfText text = EncodeText(drawing, report, &file);
+    text.WriteOut();
+    return bool(file.Commit());
   } catch (const std::bad_alloc &) {
     return false;
   }

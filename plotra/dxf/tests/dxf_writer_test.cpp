@@ -467,10 +467,13 @@ TEST(DxfWriter, ReplacesTheFileWholeOrLeavesTheOldOne) {
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/map.dxf";
   { std::ofstream(path) << "old"; }
+  // Enough lines for a file that goes out in several pieces while it is
+  // printed.
   TestDrawing d;
-  for (int i = 0; i < 2000; ++i)
+  for (int i = 0; i < 40000; ++i)
     AddLine(d.buf, 1, {double(i), 0}, {double(i), 1});
   const std::string expected = EncodeDxf(d.Target());
+  ASSERT_GT(expected.size(), std::size_t(6) << 20);
 
   // A write that fails part way (a file size limit, as a full disk would)
   // answers false and leaves the old file and no temporary one.
@@ -496,7 +499,10 @@ TEST(DxfWriter, ReplacesTheFileWholeOrLeavesTheOldOne) {
   EXPECT_FALSE(SaveDxfFile(dir, d.Target())); // a folder is not replaced
   EXPECT_TRUE(std::filesystem::is_directory(dir));
   ASSERT_TRUE(SaveDxfFile(path, d.Target()));
-  EXPECT_EQ(ReadFile(path), expected);
+  // Compared whole, not printed: the texts are megabytes long.
+  const std::string saved = ReadFile(path);
+  EXPECT_EQ(saved.size(), expected.size());
+  EXPECT_TRUE(saved == expected) << "the saved file differs from the text";
   std::filesystem::remove_all(dir);
 }
 

@@ -32,8 +32,8 @@ namespace {
 class DxfText {
 public:
   explicit DxfText(std::size_t expected, platform::io::FileReplacement *file = nullptr)
-      : bytes_(std::make_unique_for_overwrite<char[]>(expected)), capacity_(expected),
-        file_(file) {}
+      : bytes_(std::make_unique_for_overwrite<char[]>(expected)), capacity_(expected), file_(file) {
+  }
 
   // At least `n` bytes to write at the end; Commit takes what was written.
   char *Room(std::size_t n) {
@@ -45,8 +45,8 @@ public:
 
   // Hands what the buffer holds to the file; false once a write failed.
   bool WriteOut() {
-    const bool written = file_->Write(
-        std::span(reinterpret_cast<const std::uint8_t *>(bytes_.get()), size_));
+    const bool written =
+        file_->Write(std::span(reinterpret_cast<const std::uint8_t *>(bytes_.get()), size_));
     size_ = 0;
     return written;
   }

@@ -87,8 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   inputs.soundVelocity = 1500;
   inputs.useProfile = true;
   inputs.profileLines = profile;
-  inputs.latitude = 41;
-  inputs.longitude = 29;
   const std::size_t depths = std::min<std::size_t>(profile.size() + 1, 200);
   for (std::size_t k = 0; k < depths; ++k) {
     for (const double raw : {static_cast<double>(k), k + 0.5, k - 0.4}) {

@@ -3,6 +3,8 @@
 #include "plotra/picture/side_by_side.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -231,41 +233,64 @@ SpatialIndex::Box SpatialIndex::PackedBox(const void *ptr, int level) {
 // nodes of `level` whose counts differ by one at most (at least kMinFill
 // each, as more than kMaxBranches are packed), and become those nodes.
 // The order is found on compact keys; the branches are looked at only for
-// their keys and as the nodes are filled.
+// their keys and as the nodes are filled. A large level is worked on in
+// bands side by side: its time goes mostly in waiting for branches spread
+// over memory, and the bands give the same order and nodes as one pass.
 void SpatialIndex::PackLevel(std::vector<void *> &entries, int level, std::vector<Node *> &made) {
   const std::size_t n = entries.size();
   const std::size_t nodes = (n + kMaxBranches - 1) / kMaxBranches;
   const auto slices = std::size_t(std::ceil(std::sqrt(double(nodes))));
   const auto first = [&](std::size_t node) { return n * node / nodes; };
   const std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[2 * n]);
+  const std::unique_ptr<std::uint32_t[]> yKeys(new std::uint32_t[n]);
   const std::span<std::uint64_t> order(keys.get(), n), spare(keys.get() + n, n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const Box b = PackedBox(entries[i], level);
-    order[i] = std::uint64_t(OrderKey(b.x0 + b.x1)) << 32 | i;
-  }
+  const unsigned bands = BandsFor(n, 1 << 16, 8);
+  const auto band = [&](std::size_t count, unsigned b) {
+    return std::pair(count * b / bands, count * (b + 1) / bands);
+  };
+  RunSideBySide(bands, [&](unsigned b) {
+    const auto [from, to] = band(n, b);
+    for (std::size_t i = from; i < to; ++i) {
+      const Box box = PackedBox(entries[i], level);
+      order[i] = std::uint64_t(OrderKey(box.x0 + box.x1)) << 32 | i;
+      yKeys[i] = OrderKey(box.y0 + box.y1);
+    }
+  });
   SortByKey(order, spare);
-  for (std::size_t s = 0; s < slices; ++s) {
-    const std::span<std::uint64_t> slice = order.subspan(
-        first(nodes * s / slices), first(nodes * (s + 1) / slices) - first(nodes * s / slices));
-    for (std::uint64_t &v : slice) {
-      const Box b = PackedBox(entries[v & 0xFFFFFFFFu], level);
-      v = std::uint64_t(OrderKey(b.y0 + b.y1)) << 32 | (v & 0xFFFFFFFFu);
+  // Each slice sorts in its own part of the spare keys.
+  RunSideBySide(bands, [&](unsigned b) {
+    const auto [fromSlice, toSlice] = band(slices, b);
+    for (std::size_t s = fromSlice; s < toSlice; ++s) {
+      const std::size_t at = first(nodes * s / slices);
+      const std::size_t length = first(nodes * (s + 1) / slices) - at;
+      const std::span<std::uint64_t> slice = order.subspan(at, length);
+      for (std::uint64_t &v : slice)
+        v = std::uint64_t(yKeys[v & 0xFFFFFFFFu]) << 32 | (v & 0xFFFFFFFFu);
+      SortByKey(slice, spare.subspan(at, length));
     }
-    SortByKey(slice, spare);
-  }
-  std::vector<void *> parents;
-  parents.reserve(nodes);
-  for (std::size_t k = 0; k < nodes; ++k) {
-    Node *node = new Node;
-    made.push_back(node);
-    node->level = level;
-    for (std::size_t i = first(k); i < first(k + 1); ++i) {
-      void *e = entries[order[i] & 0xFFFFFFFFu];
-      node->SetBox(node->count, PackedBox(e, level));
-      node->ptr[node->count++] = e;
+  });
+  std::vector<void *> parents(nodes, nullptr);
+  std::atomic<bool> outOfMemory{false};
+  RunSideBySide(bands, [&](unsigned b) {
+    const auto [fromNode, toNode] = band(nodes, b);
+    for (std::size_t k = fromNode; k < toNode && !outOfMemory; ++k) {
+      Node *node = new (std::nothrow) Node;
+      if (node == nullptr) {
+        outOfMemory = true;
+        break;
+      }
+      node->level = level;
+      for (std::size_t i = first(k); i < first(k + 1); ++i) {
+        void *e = entries[order[i] & 0xFFFFFFFFu];
+        node->SetBox(node->count, PackedBox(e, level));
+        node->ptr[node->count++] = e;
+      }
+      parents[k] = node;
     }
-    parents.push_back(node);
-  }
+  });
+  for (void *node : parents)
+    if (node != nullptr) made.push_back(static_cast<Node *>(node));
+  if (outOfMemory) throw std::bad_alloc();
   entries = std::move(parents);
 }
 

@@ -354,10 +354,11 @@ TEST(SpatialIndex, AnswersLikeABruteForceScanOnLargeRandomSets) {
 // whatever the index held: the same entries are found afterwards as with
 // one insertion each, and the tree stays sound for later changes.
 TEST(SpatialIndex, EntriesFiledInOneGoAreFoundAsIfInsertedOneByOne) {
+  // The last case is large enough to be packed in bands side by side.
   const struct {
     int before, together;
-  } cases[] = {{0, 5},   {0, 13},     {0, 20000},    {50, 20000},
-               {3, 200}, {20000, 30}, {20000, 5000}, {0, 0}};
+  } cases[] = {{0, 5},      {0, 13},       {0, 20000}, {50, 20000}, {3, 200},
+               {20000, 30}, {20000, 5000}, {0, 0},     {10, 140000}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.before) + " filed before, " + std::to_string(c.together) +
                  " together");

@@ -31,7 +31,7 @@ void SetDesignMetrics(CLogFont &font, const std::optional<platform::gdi::FaceMet
   font.cellHeight = metrics ? metrics->cellHeight : 0;
 }
 
-struct FontSpec {
+struct FontText {
   std::string face;
   double size = 0;
   bool bold = false, italic = false, underline = false, strikeOut = false;
@@ -39,17 +39,17 @@ struct FontSpec {
 
 // "face,size,styles"; none when a field is missing or the size is not a
 // positive number.
-std::optional<FontSpec> ParseSpec(std::string_view spec) {
-  const std::size_t c1 = spec.find(',');
+std::optional<FontText> ParseFontText(std::string_view text) {
+  const std::size_t c1 = text.find(',');
   if (c1 == std::string_view::npos) return std::nullopt;
-  const std::size_t c2 = spec.find(',', c1 + 1);
+  const std::size_t c2 = text.find(',', c1 + 1);
   if (c2 == std::string_view::npos) return std::nullopt;
-  FontSpec out;
+  FontText out;
   platform::gdi::LogFont cut;
-  cut.SetFaceName(spec.substr(0, c1)); // the face name holds 31 bytes
+  cut.SetFaceName(text.substr(0, c1)); // the face name holds 31 bytes
   out.face = std::string(cut.FaceName());
 
-  std::string_view sizeText = spec.substr(c1 + 1, c2 - c1 - 1);
+  std::string_view sizeText = text.substr(c1 + 1, c2 - c1 - 1);
   while (!sizeText.empty() && (sizeText.front() == ' ' || sizeText.front() == '\t'))
     sizeText.remove_prefix(1);
   std::size_t used = 0;
@@ -57,7 +57,7 @@ std::optional<FontSpec> ParseSpec(std::string_view spec) {
   if (!size || !std::isfinite(double(*size)) || !(*size > 0)) return std::nullopt;
   out.size = double(*size);
 
-  const std::string_view styles = spec.substr(c2 + 1);
+  const std::string_view styles = text.substr(c2 + 1);
   out.bold = styles.find('B') != std::string_view::npos;
   out.italic = styles.find('I') != std::string_view::npos;
   out.underline = styles.find('U') != std::string_view::npos;
@@ -167,8 +167,8 @@ std::int32_t FontTable::PlaceFont(std::unique_ptr<CLogFont> font) {
   return Append(std::move(font));
 }
 
-std::int32_t FontTable::OpenFont(const ViewTransform &view, std::string_view spec) {
-  return Opener(*this).Open(view, spec);
+std::int32_t FontTable::OpenFont(const ViewTransform &view, std::string_view text) {
+  return Opener(*this).Open(view, text);
 }
 
 namespace {
@@ -241,9 +241,9 @@ FontTable::Opener::Opener(FontTable &table, std::int32_t maxHandle)
 
 FontTable::Opener::~Opener() = default;
 
-std::int32_t FontTable::Opener::Open(const ViewTransform &view, std::string_view spec) {
-  if (spec.empty()) return 0;
-  const std::optional<FontSpec> parsed = ParseSpec(spec);
+std::int32_t FontTable::Opener::Open(const ViewTransform &view, std::string_view text) {
+  if (text.empty()) return 0;
+  const std::optional<FontText> parsed = ParseFontText(text);
   if (!parsed) return kOpenFailed;
   FirstOpen &first = tables_->open[OpenKey{parsed->face, parsed->italic, parsed->underline,
                                            parsed->strikeOut, parsed->size}];

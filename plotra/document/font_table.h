@@ -72,18 +72,18 @@ public:
   // of fonts joins in time proportional to them.
   std::vector<std::int32_t> FindOrAppend(std::vector<std::unique_ptr<CLogFont>> &fonts);
 
-  // Opens the font of a spec "face,size,styles" (styles: letters B, I, U, S
+  // Opens the font of a font text "face,size,styles" (styles: letters B, I, U, S
   // in any order; anything else means none). An open font that matches is
   // reused (a request without bold also matches a bold font); otherwise the
-  // first closed slot is reused or a font appended. The empty spec answers
-  // the default font 0. A spec without size or style field, with a size
+  // first closed slot is reused or a font appended. The empty text answers
+  // the default font 0. A text without size or style field, with a size
   // that is no number, or with a size not above 0 opens nothing and answers
   // kOpenFailed.
   static constexpr std::int32_t kOpenFailed = -1;
-  std::int32_t OpenFont(const ViewTransform &view, std::string_view spec);
-  // OpenFont for many specs in a row (the texts of an old file may ask for
+  std::int32_t OpenFont(const ViewTransform &view, std::string_view text);
+  // OpenFont for many font texts in a row (the texts of an old file may ask for
   // thousands of fonts): the open fonts and the closed slots are put in
-  // tables once, instead of a search of the whole table per spec, and a
+  // tables once, instead of a search of the whole table per text, and a
   // face's metrics are read once (they do not depend on the size). While an
   // opener is used the table must change only through it. No font is
   // opened at a handle above `maxHandle`: Open answers kOpenFailed instead.
@@ -93,8 +93,8 @@ public:
     ~Opener();
     Opener(const Opener &) = delete;
     Opener &operator=(const Opener &) = delete;
-    // What OpenFont answers for the spec.
-    std::int32_t Open(const ViewTransform &view, std::string_view spec);
+    // What OpenFont answers for the font text.
+    std::int32_t Open(const ViewTransform &view, std::string_view text);
 
   private:
     struct Tables;

@@ -204,9 +204,9 @@ TEST(Fonts, ResizedTextGetsAFontOfItsOwn) {
 // bold.
 void FillMixedTable(FontTable &table, const ViewTransform &view) {
   table.AddDefaultFont(view);
-  for (const char *spec : {"Arial,10,B", "Arial,10,N", "Liberation Serif,8,I", "Arial,9,N",
-                           "Liberation Mono,7,U", "Arial,12,B"})
-    table.OpenFont(view, spec);
+  for (const char *fontText : {"Arial,10,B", "Arial,10,N", "Liberation Serif,8,I", "Arial,9,N",
+                               "Liberation Mono,7,U", "Arial,12,B"})
+    table.OpenFont(view, fontText);
   table.CloseFont(2);
   table.CloseFont(4);
 }
@@ -237,31 +237,31 @@ void ExpectSameTables(const FontTable &a, const FontTable &b) {
 // font opened before, and every face's metrics are those of a fresh read.
 TEST(Fonts, AnOpenerAnswersAsOpenFontAfterOpenFont) {
   const ViewTransform view = TwoPixelsPerUnit();
-  const std::vector<std::string> specs = {"Arial,10,N",
-                                          "Arial,10,B",
-                                          "Arial,11,B",
-                                          "Arial,11,N",
-                                          "Arial,11,B",
-                                          "Liberation Serif,8,I",
-                                          "Arial,13,N",
-                                          "Arial,13,N",
-                                          "Liberation Mono,7,U",
-                                          "Liberation Mono,7,UB",
-                                          "",
-                                          "Arial,x,N",
-                                          "Liberation Serif,8.5,I",
-                                          "Arial,12,N",
-                                          "Arial,14,BIUS",
-                                          "Arial,14,BIUS"};
+  const std::vector<std::string> fontTexts = {"Arial,10,N",
+                                              "Arial,10,B",
+                                              "Arial,11,B",
+                                              "Arial,11,N",
+                                              "Arial,11,B",
+                                              "Liberation Serif,8,I",
+                                              "Arial,13,N",
+                                              "Arial,13,N",
+                                              "Liberation Mono,7,U",
+                                              "Liberation Mono,7,UB",
+                                              "",
+                                              "Arial,x,N",
+                                              "Liberation Serif,8.5,I",
+                                              "Arial,12,N",
+                                              "Arial,14,BIUS",
+                                              "Arial,14,BIUS"};
   FontTable oneByOne, together;
   FillMixedTable(oneByOne, view);
   FillMixedTable(together, view);
   std::vector<std::int32_t> expected, got;
-  for (const std::string &spec : specs)
-    expected.push_back(oneByOne.OpenFont(view, spec));
+  for (const std::string &fontText : fontTexts)
+    expected.push_back(oneByOne.OpenFont(view, fontText));
   FontTable::Opener opener(together);
-  for (const std::string &spec : specs)
-    got.push_back(opener.Open(view, spec));
+  for (const std::string &fontText : fontTexts)
+    got.push_back(opener.Open(view, fontText));
   EXPECT_EQ(got, expected);
   ExpectSameTables(together, oneByOne);
 

@@ -12,7 +12,6 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t kFixesKept = 256;    // seconds of fixes at any usual rate
 constexpr std::size_t kIntervalsKept = 9;  // for the median epoch
-constexpr auto kSameEpoch = 25ms;          // sentences of one epoch
 constexpr auto kUnknownRateBound = 1000ms; // the GNSS receiver's idle interval
 constexpr auto kReadingAllowance = 500ms;  // a port read late on a busy computer
 constexpr auto kLongestBound = 5000ms;
@@ -29,13 +28,15 @@ bool IsPositionReport(std::string_view sentence) {
   return std::find(kReports.begin(), kReports.end(), type) != kReports.end();
 }
 
-void FixHistory::add(const FixSnapshot &fix) {
+void FixHistory::add(const FixSnapshot &fix, std::string_view report) {
   if (fix.positioned) {
-    // Epochs are measured from the first report of each.
-    if (!lastReport_ || fix.read - *lastReport_ >= kSameEpoch) {
-      if (lastReport_) intervals_.push_back(fix.read - *lastReport_);
+    auto last = lastReports_.find(report);
+    if (last == lastReports_.end()) {
+      lastReports_.emplace(std::string(report), fix.read);
+    } else {
+      intervals_.push_back(fix.read - last->second);
       if (intervals_.size() > kIntervalsKept) intervals_.pop_front();
-      lastReport_ = fix.read;
+      last->second = fix.read;
     }
   }
   // Read times of one port never go back; a clock that did would misplace

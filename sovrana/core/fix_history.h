@@ -18,7 +18,10 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <functional>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace sovrana {
@@ -48,7 +51,10 @@ class FixHistory {
 public:
   // A position report handled, or the position cleared: in read order (one
   // reader reads one port), kept for the last few seconds.
-  void add(const FixSnapshot &fix);
+  // `report` is the type of the position report ("GGA", "RMC"): the epoch
+  // is measured between reports of one type, since the reports of one
+  // epoch may arrive far apart on a slow line.
+  void add(const FixSnapshot &fix, std::string_view report = {});
   // A GNSS sentence of any kind handled: everything the port delivered up to
   // `read` has been handled.
   void handledThrough(ReadTime read);
@@ -67,8 +73,8 @@ public:
 
 private:
   std::deque<FixSnapshot> fixes_;
-  std::deque<std::chrono::nanoseconds> intervals_; // between position reports
-  std::optional<ReadTime> lastReport_;
+  std::deque<std::chrono::nanoseconds> intervals_;           // between position reports
+  std::map<std::string, ReadTime, std::less<>> lastReports_; // by report type
   ReadTime handled_{};
 };
 

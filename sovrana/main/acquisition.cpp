@@ -289,7 +289,8 @@ void Acquisition::recordFix(std::string_view sentence, ReadTime read) {
     fix.quality = gnss_.IsFix();
     fix.rtkAntennaHeight = state_.RtkAntennaHeight;
     fix.rtkTide = state_.RtkTide;
-    state_.GnssFixes.add(fix);
+    // A report's address is its talker and type ("GPGGA").
+    state_.GnssFixes.add(fix, sentence.substr(3, 3));
   }
   state_.GnssFixes.handledThrough(read);
   if (onGnssHandled) onGnssHandled();

@@ -34,15 +34,8 @@
 namespace plotra {
 namespace {
 
-struct Drawing {
-  CadBuf buf;
-  ShapeView view;
-  DrawingViewState state;
-  Drawing() {
-    view.buffer = &buf;
-    testing::SetUpView(view, 640, 480);
-  }
-  DrawingTarget Target() { return DrawingTarget{buf, view, state}; }
+struct Drawing : testing::FileDrawing {
+  Drawing() : FileDrawing(640, 480) {}
 };
 
 // Values drawn from the generator's integers only, so that a seed gives the

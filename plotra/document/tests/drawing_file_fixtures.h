@@ -4,6 +4,7 @@
 // one version of the layout.
 
 #include "plotra/document/cad_buf.h"
+#include "plotra/document/drawing_file.h"
 #include "plotra/document/shape_arc.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_picture.h"
@@ -12,6 +13,8 @@
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
 #include "plotra/picture/bmp_file.h"
+
+#include "shape_test_support.h"
 
 #include <cstdint>
 #include <cstring>
@@ -624,6 +627,19 @@ inline Bytes VersionedFile(int v, const std::string &stem, bool oldTextFormat) {
 } // namespace plotra::fixtures
 
 namespace plotra::testing {
+// A drawing with its view and view state, as a file is saved from and read
+// into; the view shows a device of `width` x `height` pixels.
+struct FileDrawing {
+  CadBuf buf;
+  ShapeView view;
+  DrawingViewState state;
+  FileDrawing(int width, int height) {
+    view.buffer = &buf;
+    SetUpView(view, width, height);
+  }
+  DrawingTarget Target() { return DrawingTarget{buf, view, state}; }
+};
+
 // Bytes around `at`, in hex, for failure messages.
 inline std::string Hex(const std::vector<std::uint8_t> &b, std::size_t at) {
   static const char digits[] = "0123456789abcdef";

@@ -35,13 +35,8 @@ namespace {
 
 using fixtures::Bytes;
 
-struct Drawing {
-  CadBuf buf;
-  ShapeView view;
-  DrawingViewState state;
-  Drawing() {
-    view.buffer = &buf;
-    testing::SetUpView(view, 400, 300);
+struct Drawing : testing::FileDrawing {
+  Drawing() : FileDrawing(400, 300) {
     // A font with fixed metrics, so that files do not depend on the fonts
     // installed.
     auto font = std::make_unique<CLogFont>();
@@ -51,7 +46,6 @@ struct Drawing {
     view.fonts.Append(std::move(font));
     view.fonts.SetCurrent(0);
   }
-  DrawingTarget Target() { return DrawingTarget{buf, view, state}; }
   std::vector<std::uint8_t> Save(int layer = -1) {
     auto bytes = EncodeDrawingFile(Target(), layer);
     EXPECT_TRUE(bytes.has_value());

@@ -47,8 +47,8 @@ TEST(FixHistory, AFixIsAPositionOnlyWithAFixQualityAndNotOlderThanTwoEpochs) {
   EXPECT_EQ(history.oldAfter(), 1000ms);
   // 5 Hz, GGA and RMC of one epoch a few milliseconds apart.
   for (int epoch = 1; epoch <= 10; ++epoch) {
-    history.add(Fix(epoch * 200ms));
-    history.add(Fix(epoch * 200ms + 3ms));
+    history.add(Fix(epoch * 200ms), "GGA");
+    history.add(Fix(epoch * 200ms + 3ms), "RMC");
   }
   EXPECT_EQ(history.oldAfter(), 900ms); // two epochs and the reading allowance
   struct Case {
@@ -81,6 +81,14 @@ TEST(FixHistory, AFixIsAPositionOnlyWithAFixQualityAndNotOlderThanTwoEpochs) {
   EXPECT_EQ(slow.oldAfter(), 2500ms);
   EXPECT_EQ(fast.oldAfter(), 600ms);
   EXPECT_EQ(rare.oldAfter(), 5000ms);
+
+  // 1 Hz at 9600 Bd: the RMC of an epoch arrives some 75 ms after its GGA.
+  FixHistory slowLine;
+  for (int epoch = 0; epoch < 12; ++epoch) {
+    slowLine.add(Fix(epoch * 1000ms), "GGA");
+    slowLine.add(Fix(epoch * 1000ms + 75ms), "RMC");
+  }
+  EXPECT_EQ(slowLine.oldAfter(), 2500ms);
 }
 
 TEST(FixHistory, PositionReportsAreTheSentencesThatCarryAFix) {

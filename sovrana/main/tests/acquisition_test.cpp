@@ -410,6 +410,17 @@ TEST_F(Acquiring, AGnssGapBetweenIdleAndTimeOutHoldsTheMapOnlyUntilDataReturns) 
   EXPECT_GT(main->state.CurrentEasting, eastingA + 100);
   EXPECT_EQ(boxColour(*fRealtime->GPSGroupBox), rgb(kGreen)); // the same quality, shown again
   EXPECT_FALSE(memoLines().contains("GPS Timeout!"));
+
+  // Another silence, and the data returns at the position it had: the map
+  // goes on from that fix, not from the position the silence cleared.
+  main->tMapTimer();
+  const double eastingB = main->state.CurrentEasting;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return memoLines().count("GPS is idle!") == 2; }, 10000));
+  fix("100");
+  ASSERT_TRUE(waitFor([&] { return main->tMap->isActive(); }));
+  EXPECT_DOUBLE_EQ(main->state.CurrentLatitude, 41 + 0.1 / 60);
+  main->tMapTimer();
+  EXPECT_NEAR(main->state.CurrentEasting, eastingB, 0.01);
 }
 
 TEST_F(Acquiring, AnEventMarkTakesTheNewestFixOrSaysThatItHasNone) {

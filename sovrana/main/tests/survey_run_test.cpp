@@ -630,8 +630,12 @@ TEST_F(SurveyRun, ASurveyThatGoesWrongLogsEverySoundingItCanAndTellsWhatItCannot
   feed(script, 0.05, 24, &gnss, sounder.get());
   if (HasFatalFailure()) return;
 
-  // Unplugged while the GNSS goes on; plugged back, and the sounder sends at
-  // once, before the receiver has found its port again.
+  // Unplugged while the GNSS goes on, once what was sent before has been
+  // read (a cable pulled takes with it what it still carried); plugged back,
+  // and the sounder sends at once, before the receiver has found its port
+  // again.
+  const std::size_t beforePull = script.textsOf(SurveyPort::Sounder, 0, 24).size();
+  ASSERT_TRUE(runUntil([&] { return nmeaLog(sounderLog()).size() >= beforePull; }));
   pullSounder(sounder);
   const auto unplugged = std::chrono::steady_clock::now();
   ScriptFeeder gnssRest(script, 24, 40, kSpeedUp, &gnss, nullptr);

@@ -31,21 +31,24 @@ LogSyncer::~LogSyncer() {
 }
 
 void LogSyncer::Written(const std::string &file) {
-  {
-    std::lock_guard lock(mutex_);
-    if (pending_.empty()) due_ = std::chrono::steady_clock::now() + window_;
-    pending_.files.insert(file);
-  }
-  wake_.notify_all();
+  add(file, &Pending::files);
 }
 
 void LogSyncer::Created(const std::string &path) {
+  add(FolderOf(path), &Pending::folders);
+}
+
+void LogSyncer::add(const std::string &path, std::set<std::string> Pending::*into) {
+  bool first;
   {
     std::lock_guard lock(mutex_);
-    if (pending_.empty()) due_ = std::chrono::steady_clock::now() + window_;
-    pending_.folders.insert(FolderOf(path));
+    first = pending_.empty();
+    if (first) due_ = std::chrono::steady_clock::now() + window_;
+    (pending_.*into).insert(path);
   }
-  wake_.notify_all();
+  // The worker sleeps until something is pending, then until the window
+  // ends: only the first entry of a window has to wake it.
+  if (first) wake_.notify_one();
 }
 
 void LogSyncer::Flush() {
@@ -69,7 +72,9 @@ void LogSyncer::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     if (stopping_) {
-      syncPending(lock);
+      // A failure report may itself write a log line: that is synced too.
+      while (!pending_.empty())
+        syncPending(lock);
       return;
     }
     if (pending_.empty()) {
@@ -89,9 +94,14 @@ void LogSyncer::syncPending(std::unique_lock<std::mutex> &lock) {
   std::size_t syncs = 0;
   std::vector<std::pair<std::string, int>> results;
   for (const std::string &file : batch.files) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    // A log removed since it was written has nothing left to bring down.
-    if (fd < 0) continue;
+    // Opened as it was written: whatever could append to it can open it.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+      // A log removed since it was written has nothing left to bring down;
+      // any other failure leaves its bytes off the disk, as a failed sync.
+      if (errno != ENOENT) results.emplace_back(file, errno);
+      continue;
+    }
     const int error = calls_.syncData(fd) == 0 ? 0 : errno;
     ::close(fd);
     ++syncs;
@@ -107,19 +117,29 @@ void LogSyncer::syncPending(std::unique_lock<std::mutex> &lock) {
   }
   lock.lock();
   syncs_ += syncs;
-  --inFlight_;
-  for (const auto &[path, error] : results)
-    report(path, error);
-  settled_.notify_all();
-}
-
-void LogSyncer::report(const std::string &path, int error) {
-  if (error == 0) {
-    failing_.erase(path);
-    return;
+  // Which failures are new is decided under the lock; they are told with
+  // it released, so that a report that writes a log line (and so comes
+  // back to this syncer) finds it free. The batch stays in flight until
+  // they are told: Flush returns after the reports of what it synced.
+  std::vector<std::pair<std::string, int>> news;
+  for (auto &[path, error] : results) {
+    if (error == 0)
+      failing_.erase(path);
+    else if (failing_.insert(path).second)
+      news.emplace_back(std::move(path), error);
   }
-  if (!failing_.insert(path).second || !failureReport_) return;
-  failureReport_(path, error);
+  if (!news.empty() && failureReport_) {
+    const FailureReport report = failureReport_;
+    lock.unlock();
+    {
+      std::lock_guard telling(reportMutex_);
+      for (const auto &[path, error] : news)
+        report(path, error);
+    }
+    lock.lock();
+  }
+  --inFlight_;
+  settled_.notify_all();
 }
 
 LogSyncer &SharedLogSyncer() {

@@ -17,8 +17,10 @@
 //
 // Thread-safe. Flush syncs everything written before the call before it
 // returns; the destructor does the same, then stops the worker. A sync that
-// fails (the disk reports an error) is passed to the failure report, once
-// for each file until a sync of it succeeds again.
+// fails (the disk reports an error, or a log that is still there cannot be
+// opened to be synced) is passed to the failure report, once for each file
+// until a sync of it succeeds again. A log removed since it was written is
+// passed over quietly.
 #pragma once
 
 #include <chrono>
@@ -44,7 +46,10 @@ public:
   };
   static Calls SystemCalls();
 
-  // What a failed sync reports: the path and the errno value.
+  // What a failed sync reports: the path and the errno value. Called on the
+  // worker or in Flush, one report at a time and never with the syncer's
+  // lock held, so it may write a log through this syncer; it must not call
+  // Flush. Flush returns after the reports of what it synced.
   using FailureReport = std::function<void(const std::string &path, int error)>;
 
   explicit LogSyncer(std::chrono::milliseconds window = kDefaultWindow,
@@ -71,14 +76,16 @@ private:
     std::set<std::string> files, folders;
     bool empty() const { return files.empty() && folders.empty(); }
   };
+  void add(const std::string &path, std::set<std::string> Pending::*into);
   void run();
-  // Takes what is pending (the lock held), syncs it with the lock released.
+  // Takes what is pending (the lock held), syncs it and tells its new
+  // failures with the lock released.
   void syncPending(std::unique_lock<std::mutex> &lock);
-  void report(const std::string &path, int error);
 
   const std::chrono::milliseconds window_;
   const Calls calls_;
   mutable std::mutex mutex_;
+  std::mutex reportMutex_; // one failure report at a time
   std::condition_variable wake_;
   std::condition_variable settled_; // a sync in flight has ended
   Pending pending_;

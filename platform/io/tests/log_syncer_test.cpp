@@ -1,11 +1,18 @@
 #include "platform/io/log_syncer.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
@@ -57,6 +64,20 @@ private:
   std::map<std::string, int> data_, folders_;
   std::string failing_;
 };
+
+// Runs `work` on a thread of its own and waits for it: a deadlock ends the
+// test program with a message instead of hanging it.
+void WithinAMinute(const std::function<void()> &work) {
+  std::packaged_task<void()> task(work);
+  std::future<void> done = task.get_future();
+  std::thread thread(std::move(task));
+  if (done.wait_for(60s) != std::future_status::ready) {
+    std::fprintf(stderr, "deadlocked: the work did not end within a minute\n");
+    std::abort();
+  }
+  thread.join();
+  done.get();
+}
 
 class LogSyncing : public ::testing::Test {
 protected:
@@ -148,6 +169,68 @@ TEST_F(LogSyncing, AnAppendThatCannotBeMadeTellsWhyAndSyncsNothing) {
   syncer.Flush();
   EXPECT_TRUE(recorder_.data().empty());
   EXPECT_TRUE(recorder_.folders().empty());
+}
+
+TEST_F(LogSyncing, ALogThatCannotBeOpenedToBeSyncedIsAFailedSyncUnlessItIsGone) {
+  LogSyncer syncer(std::chrono::hours(1), recorder_.calls());
+  std::vector<std::pair<std::string, int>> reports;
+  syncer.SetFailureReport([&](const std::string &p, int error) { reports.emplace_back(p, error); });
+  const std::string removed = path("removed.log"), kept = path("kept.log");
+  for (const std::string &log : {removed, kept})
+    ASSERT_TRUE(AppendLogText(log, "line\r\n", syncer));
+  syncer.Flush();
+  ASSERT_EQ(recorder_.data().size(), 2u);
+
+  // A log removed since it was written has nothing to bring down.
+  ASSERT_TRUE(AppendLogText(removed, "line\r\n", syncer));
+  fs::remove(removed);
+  syncer.Flush();
+  EXPECT_TRUE(reports.empty());
+
+  // No descriptor left for the process: the written bytes stay off the disk.
+  ASSERT_TRUE(AppendLogText(kept, "line\r\n", syncer));
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  rlimit none = limit;
+  none.rlim_cur = rlim_t(lowestFree);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  syncer.Flush();
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+  EXPECT_EQ(reports, (std::vector<std::pair<std::string, int>>{{kept, EMFILE}}));
+  EXPECT_EQ(recorder_.data().at(kept), 1);
+
+  // Once it can be synced again, a later failure is told again.
+  ASSERT_TRUE(AppendLogText(kept, "line\r\n", syncer));
+  syncer.Flush();
+  EXPECT_EQ(recorder_.data().at(kept), 2);
+  EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(LogSyncing, AFailureReportMayWriteItsOwnLogLineThroughTheSyncer) {
+  const std::string log = path("soundings.csv"), failures = path("failures.log");
+  recorder_.failData(log, true);
+  WithinAMinute([&] {
+    // Told in Flush's own thread, then in the worker's.
+    for (const std::chrono::milliseconds window :
+         {std::chrono::milliseconds(std::chrono::hours(1)), std::chrono::milliseconds(1)}) {
+      LogSyncer syncer(window, recorder_.calls());
+      std::atomic<int> told{0};
+      syncer.SetFailureReport([&](const std::string &p, int) {
+        EXPECT_TRUE(AppendLogText(failures, "cannot sync " + p + "\n", syncer));
+        ++told;
+      });
+      ASSERT_TRUE(AppendLogText(log, "record\r\n", syncer));
+      if (window > 1s) syncer.Flush();
+      while (told == 0)
+        std::this_thread::sleep_for(1ms);
+    }
+  });
+  EXPECT_EQ(text(failures), "cannot sync " + log + "\ncannot sync " + log + "\n");
+  // The report's own line is synced as any other.
+  EXPECT_EQ(recorder_.data().at(failures), 2);
 }
 
 } // namespace

@@ -291,6 +291,10 @@ void TFNav::RealtimeClick() {
 }
 void TFNav::StopAcquisition() {
   acquisition_->Stop();
+  // No fix comes any more: the records still waiting for theirs are written
+  // with what is known now, or withheld and told, before anything (the
+  // program's end) can drop them.
+  soundingRoad_->Flush();
 }
 void TFNav::ConnectIconClick() {
   acquisition_->ConnectIconClick();
@@ -508,7 +512,8 @@ void TFNav::bindMapHandlers() {
                                   MapUpdate::Panel{*Lat, *Lon, *eGridSize, *cGrid}, env_, *report_);
   mapCommands = std::make_unique<MapCommands>(
       state, fcad, windows, MapCommands::Parts{*cGrid, Deletetracksselected1, this}, env_.messages,
-      env_.settingsPath);
+      env_.settingsPath,
+      [this](const DisplaySetting &setting) { return mapUpdate->drawnWith(setting); });
   eventMarks = std::make_unique<EventMarks>(
       state, fcad, windows, EventMarks::Panel{*LEasting, *LNorthing, *Easting, *Northing, this},
       env_, *report_, [this](double latitude, double longitude) -> std::optional<PlanePoint> {
@@ -671,10 +676,9 @@ void TFNav::FormShow() {
 
 void TFNav::FormCloseQuery() {
   Save1Click();
-  // Both receivers closed, and neither reopened by itself afterwards.
+  // Both receivers closed, and neither reopened by itself afterwards; the
+  // records still waiting for their fix written or told.
   StopAcquisition();
-  // The records still waiting for their fix, with what is known now.
-  soundingRoad_->Flush();
   const std::pair<QWidget *, const char *> placements[] = {
       {Cast(windows.Offsets), "Offsets"},
       {Cast(windows.Navset), "Navset"},

@@ -147,12 +147,11 @@ public:
   // StatusReporter): the day's folders are made when missing; a line that
   // still cannot be written is told once. Answers whether the log took it.
   bool AppendAutoEvent(const QString &message);
-  // The status messages: message window, memo and events log.
-  const StatusReporter &statusReporter() const { return *report_; }
   // Acquisition and the receivers' events, and the sounding road.
   void RealtimeClick();
   // Acquisition ends whatever its state: no port reopened any more, both
-  // receivers closed (the close step, and the program's end).
+  // receivers closed, and every sounding still waiting for its fix logged
+  // or withheld and told (the close step, and the program's end).
   void StopAcquisition();
   void ConnectIconClick();
   void HemisphereGNSS1Click();

@@ -14,8 +14,6 @@
 #include <QKeySequence>
 #include <QWidget>
 
-#include <variant>
-
 namespace sovrana {
 
 namespace {
@@ -27,9 +25,9 @@ constexpr const char *kGridShowKey = "Grid Show";
 
 MapCommands::MapCommands(MainState &state, PlotraMap &map, const SovranaWindows &windows,
                          Parts parts, platform::qt::MessageBoxes &messages,
-                         std::filesystem::path settingsPath)
+                         std::filesystem::path settingsPath, DrawnWith drawnWith)
     : state_(state), map_(map), windows_(windows), parts_(parts), messages_(messages),
-      settingsPath_(std::move(settingsPath)) {}
+      settingsPath_(std::move(settingsPath)), drawnWith_(std::move(drawnWith)) {}
 
 void MapCommands::selectDrawingTool(MouseTool tool) {
   map_.SetLayerNumber(state_.UserShapeLayer);
@@ -153,9 +151,9 @@ bool MapCommands::isTrackMark(int shape) {
   // look-up by name makes the layer found current; the layer the drawing
   // tools add their shapes to is given back.
   const short current = map_.GetLayerNumber();
-  bool mark = false;
-  for (const char *name : {kTrackFixLayerName, kTrackFloatLayerName, kTrackNoFixLayerName})
-    mark = mark || map_.LayerFindByName(ToQString(name)) == layer;
+  const bool mark = refindLayer(kTrackFixLayerName, state_.TrackFixLayer) == layer ||
+                    refindLayer(kTrackFloatLayerName, state_.TrackFloatLayer) == layer ||
+                    refindLayer(kTrackNoFixLayerName, state_.TrackNoFixLayer) == layer;
   map_.SetLayerNumber(current);
   return mark;
 }
@@ -166,17 +164,13 @@ void MapCommands::fcadShapeNumberSelected(short /*shapeType*/, int shape) {
   // selection: a user shape must not take the track width, and a text the
   // text tool has just placed must stay selected to be typed into.
   if (!isTrackMark(shape)) return;
-  const auto width = windows_.Navset->trackWidth();
-  if (const auto *error = std::get_if<FieldError>(&width)) {
-    messages_.show(parts_.parent, kSovranaTitle, ToQString(error->message(state_.LanguageTurkish)),
-                   platform::qt::MessageIcon::Warning, platform::qt::MessageButtons::Ok);
-    return;
-  }
-  const int trackWidth = std::get<int>(width);
+  // The width the map loop draws the tracks with, a stored one out of range
+  // taken as the nearest the control can draw (told once, as the loop does).
+  const auto trackWidth = static_cast<short>(drawnWith_(windows_.Navset->trackWidthForDrawing()));
   if (map_.GetShapePenWidth(shape) == trackWidth) {
     map_.SetShapePenWidth(shape, kHighlightPenWidth);
   } else {
-    map_.SetShapePenWidth(shape, static_cast<short>(trackWidth));
+    map_.SetShapePenWidth(shape, trackWidth);
     map_.ShapeDeselect(shape);
   }
 }

@@ -6,12 +6,14 @@
 // and reaches the map only through the drawing control's members.
 #pragma once
 
+#include "sovrana/core/navigation_settings.h"
 #include "sovrana/main/sovrana_windows.h"
 #include "sovrana/windows/window_environment.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 class QAction;
@@ -80,10 +82,16 @@ public:
     QWidget *parent;                // of the confirmation boxes
   };
 
+  // The value the map loop draws a display setting with, a substitute told
+  // once (MapUpdate::drawnWith).
+  using DrawnWith = std::function<std::int64_t(const DisplaySetting &)>;
+
   // `windows` is read at every use: the navigation settings give the track
-  // width of the selection highlight.
+  // width of the selection highlight, taken through `drawnWith` as the map
+  // loop takes it.
   MapCommands(MainState &state, PlotraMap &map, const SovranaWindows &windows, Parts parts,
-              platform::qt::MessageBoxes &messages, std::filesystem::path settingsPath);
+              platform::qt::MessageBoxes &messages, std::filesystem::path settingsPath,
+              DrawnWith drawnWith);
 
   // A drawing-tool button: the user-shape layer becomes current and the
   // button's tool is chosen.
@@ -154,6 +162,7 @@ private:
   Parts parts_;
   platform::qt::MessageBoxes &messages_;
   std::filesystem::path settingsPath_;
+  DrawnWith drawnWith_;
   bool selectionHighlight_ = true; // `SelectionHighlight`
 };
 

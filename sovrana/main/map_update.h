@@ -73,6 +73,10 @@ public:
   // The loop's own state for the run (parameters, convergence, track, latency).
   const MapLoopState &loop() const { return loop_; }
 
+  // The value a display setting is drawn with; a substitute is told once
+  // for the run, whoever asks (the loop, or the highlight of a track mark).
+  std::int64_t drawnWith(const DisplaySetting &setting);
+
 private:
   void showReceiverStatus();
   bool prepared();
@@ -82,8 +86,6 @@ private:
   void automaticGrid();
   // Shows a field's error once until a tick gets past it again.
   void reportOnce(QWidget &window, const FieldError &error);
-  // The value a display setting is drawn with; a substitute is told once.
-  std::int64_t drawnWith(const DisplaySetting &setting);
 
   MainState &state_;
   PlotraMap &map_;

@@ -21,7 +21,9 @@
 // follow at once; the record waits (in order) until a GNSS sentence read
 // after it has been handled, or the GNSS is silent or closed, or the bound
 // of a fix's age has passed since it was handled, whichever comes first.
-// `Flush` writes what waits (acquisition ends, the program closes).
+// `Flush` writes what waits; the end of acquisition calls it
+// (TFNav::StopAcquisition), as a record still waiting when the road is
+// destroyed would be lost.
 //
 // Runs on the main thread, like the GNSS handlers that write the values it
 // reads; no locks.

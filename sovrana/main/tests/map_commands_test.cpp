@@ -3,11 +3,13 @@
 #include "sovrana/main/sovrana_program.h"
 
 #include "sovrana/main/map_commands.h"
+#include "sovrana/windows/message_window.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 #include <QApplication>
@@ -229,14 +231,31 @@ TEST_F(MapCommandsOnTheMap, ASelectedTrackMarkTogglesBetweenTheTrackWidthAndThre
     EXPECT_EQ(main->fcad.GetShapePenWidth(mark), c.after) << c.trackWidth << " " << c.before;
     EXPECT_EQ(probe->selected(mark), c.staysSelected) << c.trackWidth << " " << c.before;
   }
-  // A track width that is no whole number is named; the mark stays as it is.
-  windows->Navset->TrackWidth->setText("wide");
-  main->fcad.ShapeDeselect(mark);
+  // A stored width the control cannot draw with is taken as the map loop
+  // takes it, at the nearest width it can draw, and told once in the
+  // message window; the loop's own ticks tell it no more, and no box asks.
+  struct Stored {
+    const char *trackWidth;
+    short drawn;
+    QString told;
+  };
+  const Stored stored[] = {
+      {"20", 15, "Trackline Width: '20' cannot be used; 15 is used instead."},
+      {"wide", 2, "Trackline Width: 'wide' cannot be used; 2 is used instead."},
+  };
   messages.shown.clear();
-  probe->select(mark);
-  ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_TRUE(messages.shown[0].text.contains("wide"));
-  EXPECT_EQ(main->fcad.GetShapePenWidth(mark), 3);
+  for (const Stored &c : stored) {
+    windows->Navset->TrackWidth->setText(c.trackWidth);
+    main->fcad.SetShapePenWidth(mark, c.drawn);
+    for (short after : {short(kHighlightPenWidth), c.drawn}) {
+      main->fcad.ShapeDeselect(mark);
+      probe->select(mark);
+      EXPECT_EQ(main->fcad.GetShapePenWidth(mark), after) << c.trackWidth;
+    }
+    main->tMapTimer();
+    EXPECT_EQ(windows->FMsg->Msg->toPlainText().count(c.told), 1) << c.trackWidth;
+  }
+  EXPECT_TRUE(messages.shown.empty());
 
   // In track-selection mode the highlight is off.
   button("ToolButton6")->click();

@@ -378,6 +378,57 @@ TEST_F(PairingTest, ALostFixOrAnOldPositionIsNoPositionAndEachStretchIsToldOnce)
     EXPECT_EQ(line.find(",0,0,"), std::string::npos) << line;
 }
 
+TEST_F(PairingTest, StoppingAcquisitionLogsOrTellsEverySoundingStillWaitingForItsFix) {
+  // The GNSS receiver's disconnect, which settles the road as well, can
+  // reach the main thread after its close has returned, and at the
+  // program's end never: it is held back here.
+  std::function<void()> lateDisconnect;
+  const auto disconnect = main->ZGPS1.OnDisconnect;
+  main->ZGPS1.OnDisconnect = [&](gnss::TVoskGPSReceiver &receiver, gnss::TCommPort port) {
+    lateDisconnect = [&receiver, port, disconnect] { disconnect(receiver, port); };
+  };
+  struct Round {
+    bool fixLost;
+    std::vector<std::pair<std::string, std::string>> logged;
+    std::size_t withheld;
+  };
+  const Round rounds[] = {
+      {false, {{"7.038", "10.5"}, {"7.038", "10.6"}}, 0},
+      {true, {{"7.038", "10.5"}, {"7.038", "10.6"}}, 2},
+  };
+  for (const Round &round : rounds) {
+    SCOPED_TRACE(round.fixLost);
+    if (!main->ZGPS1.IsConnected()) {
+      main->Realtime->click();
+      ASSERT_TRUE(main->ZGPS1.IsConnected());
+      main->ZGPS1.SetIdleInterval(600);
+    }
+    // Read before now, and after what an earlier round's disconnect cleared.
+    QTest::qWait(300);
+    start = std::chrono::steady_clock::now() - std::chrono::milliseconds(200);
+    if (round.fixLost)
+      lost(0);
+    else
+      gga(0, "038");
+    dpt(50, "10.5");
+    dpt(100, "10.6");
+    ASSERT_EQ(main->soundingRoad().waiting(), 2u);
+    // Stopped as the program's end stops it, not through the close step.
+    main->StopAcquisition();
+    EXPECT_EQ(main->soundingRoad().waiting(), 0u);
+    EXPECT_EQ(records(), round.logged);
+    EXPECT_EQ(main->soundingRoad().sounding().withheldWithoutPosition, round.withheld);
+    if (round.fixLost) {
+      EXPECT_EQ(memoLines().back(),
+                "No GNSS position: soundings are not logged until a position arrives.");
+    }
+    ASSERT_TRUE(lateDisconnect);
+    lateDisconnect(); // and nothing is written twice
+    lateDisconnect = nullptr;
+    EXPECT_EQ(records(), round.logged);
+  }
+}
+
 TEST_F(SoundingRoadTest, ALogThatCannotBeWrittenIsToldOnceAndItsLostRecordsCounted) {
   std::filesystem::remove_all(folders().DayFolder);
   std::filesystem::create_directories(folders().DayFolder);

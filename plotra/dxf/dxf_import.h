@@ -42,9 +42,12 @@ struct DxfLoadHooks {
   std::function<std::optional<std::vector<std::uint8_t>>(const std::string &name)> fetchRemote;
 };
 
-// Bounds on what blocks may make of a file: a block may insert blocks to
-// this depth (a block that inserts itself, directly or through others, is
-// refused at once), and INSERTs copy at most this many shapes in all.
+// Bounds on what blocks may make of a file: an INSERT is refused when its
+// block's copies would nest more than `maxBlockNesting` levels of blocks (a
+// block that inserts none is one level), or when its block inserts itself,
+// directly or through others; and INSERTs copy at most `maxCopiedShapes`
+// shapes in all. Both are decided on the block alone, wherever the INSERT
+// stands and in whatever order the file holds the blocks.
 //
 // What each INSERT would copy is counted on the parse model before any
 // shape is made. When the file's INSERTs stay within the bound every block

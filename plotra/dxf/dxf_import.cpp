@@ -247,8 +247,9 @@ CGroupShape *Importer::BuildTemplate(std::size_t block) {
 
 // What building the template of `block` copies, the templates below it
 // that are not built yet built too, each once: the sum of their own
-// copies. The walk stops once the sum passes `bound`; every block it
-// reaches adds at least one shape, so it never costs more than the bound.
+// copies. The walk stops once the sum passes `bound`; a block is reached
+// only through a copy of it, which the block before it counted, so the
+// walk never costs much more than the bound.
 std::size_t Importer::CopiesToBuild(std::size_t block, std::size_t bound) {
   ++walks_;
   std::size_t copies = 0;

@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -166,8 +165,9 @@ TEST_F(WholeFile, ReadsTheStartOfAFileUpToItsBound) {
     ASSERT_TRUE(bytes) << c.path << " " << c.limit;
     EXPECT_EQ(error, 0);
     ASSERT_EQ(bytes->size(), c.size) << c.path << " " << c.limit;
-    if (c.path != "/dev/zero")
-      EXPECT_TRUE(std::equal(bytes->begin(), bytes->end(), large.begin())) << c.limit;
+    const std::string expected =
+        c.path == "/dev/zero" ? std::string(c.size, '\0') : large.substr(0, c.size);
+    EXPECT_TRUE(std::string(bytes->begin(), bytes->end()) == expected) << c.limit;
   }
   int error = 0;
   EXPECT_FALSE(ReadFileStart(dir_.string(), 10, &error));

@@ -104,9 +104,9 @@ void BM_Write(benchmark::State &state) {
 }
 BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// The encoding alone (EncodeDxf, which copies the text into a string once
-// more), without the durable replacement of the file: what BM_Write takes
-// beyond it is at most the write, the sync and the rename.
+// The encoding alone (EncodeDxf, the whole text in one string), without the
+// durable replacement of the file: what BM_Write takes beyond it is at most
+// the write, the sync and the rename.
 void BM_EncodeOnly(benchmark::State &state) {
   bench_support::OffscreenApplication();
   const auto d = LineDrawing();

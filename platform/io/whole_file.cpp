@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <limits>
 
 namespace platform::io {
 
@@ -46,6 +47,11 @@ std::string FileResult::Describe() const {
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string &path, int *error) {
+  return ReadFileStart(path, std::numeric_limits<std::size_t>::max(), error);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string &path, std::size_t limit,
+                                                       int *error) {
   const auto fail = [&](int e) -> std::optional<std::vector<std::uint8_t>> {
     if (error != nullptr) *error = e;
     return std::nullopt;
@@ -61,10 +67,11 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string &path, 
   // file grows meanwhile (or is no regular file). One byte more than the
   // size shows the end without growing.
   const std::size_t size = S_ISREG(st.st_mode) ? std::size_t(st.st_size) : 0;
-  std::vector<std::uint8_t> bytes(std::max<std::size_t>(size + 1, 1 << 16));
+  std::vector<std::uint8_t> bytes(
+      std::min(std::max<std::size_t>(size < limit ? size + 1 : limit, 1 << 16), limit));
   std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+  while (used < limit) {
+    if (used == bytes.size()) bytes.resize(bytes.size() <= limit / 2 ? bytes.size() * 2 : limit);
     const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {

@@ -25,6 +25,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -57,6 +58,11 @@ struct FileResult {
 // it is read is read to its end). None when it cannot be opened or read;
 // `error` then holds the errno value.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string &path,
+                                                       int *error = nullptr);
+// The same, read no further than the first `limit` bytes (all of a shorter
+// file): a device or a pipe that never ends costs no more than that. A
+// folder fails with EISDIR.
+std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string &path, std::size_t limit,
                                                        int *error = nullptr);
 
 // Writes `bytes` as the new content of `path` through a temporary file in

@@ -6,11 +6,16 @@
 
 #include <QImage>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace plotra {
+
+// The largest picture file read: far above any real picture, and above
+// what the image readers are allowed to decode.
+inline constexpr std::size_t kMaxPictureFileBytes = std::size_t(512) << 20;
 
 class PictureList {
 public:
@@ -31,8 +36,11 @@ public:
   // Reads a picture file (any format the image readers know) and appends it
   // under the file's last path component; with makeUnique the name gets the
   // first decimal suffix 0, 1, ... that no entry has. False, with nothing
-  // registered, when the file cannot be opened or decoded.
-  bool LoadFile(const std::string &path, bool makeUnique, Entry *out = nullptr);
+  // registered and the reason in `error`, when the file cannot be opened or
+  // decoded, is no regular file (a folder, a device) or is larger than
+  // kMaxPictureFileBytes.
+  bool LoadFile(const std::string &path, bool makeUnique, Entry *out = nullptr,
+                std::string *error = nullptr);
   // The first entry whose name equals the last path component of `name`.
   const Entry *Find(const std::string &name) const;
   // Replaces the entry named by the path's last component with a fresh

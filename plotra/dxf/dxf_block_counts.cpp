@@ -1,20 +1,23 @@
 #include "plotra/dxf/dxf_block_counts.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace plotra {
 
 namespace {
 
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
 std::size_t Sum(std::size_t a, std::size_t b) {
   constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
   return a > kMost - b ? kMost : a + b;
 }
 
-// The block an INSERT copies; npos for none.
+// The block an INSERT copies; kNone for none.
 std::size_t Target(const DxfEntity &entity, const DxfBlockIndex &blocks) {
   const auto it = blocks.find(entity.Data<DxfInsertData>().blockName);
-  return it == blocks.end() ? std::size_t(-1) : it->second;
+  return it == blocks.end() ? kNone : it->second;
 }
 
 std::size_t Attributes(const DxfEntity &insert) {
@@ -22,60 +25,89 @@ std::size_t Attributes(const DxfEntity &insert) {
   return d.attributesFollow == 1 ? d.attributes.size() : 0;
 }
 
+// The count of a block on no cycle, from the counts of the blocks it
+// inserts, which are all complete. `mark` keeps `inserted` free of repeats.
+void CountBlock(const DxfModel &model, const DxfBlockIndex &blocks, std::size_t block,
+                std::size_t maxNesting, std::vector<DxfBlockCount> &counts,
+                std::vector<std::size_t> &mark) {
+  DxfBlockCount &count = counts[block];
+  count.shapes = 1; // the group
+  count.levels = 1;
+  for (const DxfEntity &e : model.blocks[block].entities) {
+    if (e.code != kDxfInsert) {
+      count.shapes = Sum(count.shapes, 1);
+      continue;
+    }
+    const std::size_t c = Target(e, blocks);
+    if (c == kNone) continue;
+    // A block too deep makes every block that inserts it deeper still; one
+    // on a cycle is only refused where it is inserted.
+    count.levels = std::max(count.levels, Sum(counts[c].levels, 1));
+    if (!counts[c].expandable) continue;
+    count.shapes = Sum(count.shapes, Sum(counts[c].shapes, Attributes(e)));
+    count.copies = Sum(count.copies, counts[c].shapes);
+    if (mark[c] != block) {
+      mark[c] = block;
+      count.inserted.push_back(c);
+    }
+  }
+  count.expandable = count.levels <= maxNesting;
+}
+
 } // namespace
 
-std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockIndex &blocks) {
+// Tarjan's strongly connected components, without recursion (chains of
+// blocks may be as long as the file allows). A component is complete only
+// after every component it reaches, so each block on no cycle is counted
+// when its component closes.
+std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockIndex &blocks,
+                                          std::size_t maxNesting) {
   const std::size_t n = model.blocks.size();
   std::vector<DxfBlockCount> counts(n);
-  enum : unsigned char { kNew, kOpen, kDone };
-  std::vector<unsigned char> state(n, kNew);
-  // The block whose entities last added the build of a block: a block
-  // inserted several times by one block is built once for it.
-  std::vector<std::size_t> builtFor(n, std::size_t(-1));
-  // Depth first without recursion: chains of blocks may be as long as the
-  // file allows.
+  std::vector<std::size_t> order(n, kNone), low(n, kNone), mark(n, kNone);
+  std::vector<bool> onStack(n, false), selfInsert(n, false);
+  std::vector<std::size_t> open; // blocks of components not closed yet
   struct Frame {
     std::size_t block, next = 0;
   };
-  std::vector<Frame> stack;
+  std::vector<Frame> frames;
+  std::size_t visited = 0;
+  const auto enter = [&](std::size_t b) {
+    order[b] = low[b] = visited++;
+    open.push_back(b);
+    onStack[b] = true;
+    frames.push_back({b});
+  };
   for (std::size_t root = 0; root < n; ++root) {
-    if (state[root] != kNew || model.blocks[root].entities.empty()) continue;
-    state[root] = kOpen;
-    counts[root].shapes = 1; // the group
-    stack.push_back({root});
-    while (!stack.empty()) {
-      Frame &f = stack.back();
-      const std::vector<DxfEntity> &entities = model.blocks[f.block].entities;
-      if (f.next == entities.size()) {
-        state[f.block] = kDone;
-        stack.pop_back();
+    if (order[root] != kNone || model.blocks[root].entities.empty()) continue;
+    enter(root);
+    while (!frames.empty()) {
+      const std::size_t b = frames.back().block;
+      const std::vector<DxfEntity> &entities = model.blocks[b].entities;
+      if (frames.back().next < entities.size()) {
+        const DxfEntity &e = entities[frames.back().next++];
+        if (e.code != kDxfInsert) continue;
+        const std::size_t c = Target(e, blocks);
+        if (c == kNone) continue;
+        if (c == b) {
+          selfInsert[b] = true;
+        } else if (order[c] == kNone) {
+          enter(c);
+        } else if (onStack[c]) {
+          low[b] = std::min(low[b], order[c]);
+        }
         continue;
       }
-      const DxfEntity &e = entities[f.next];
-      DxfBlockCount &count = counts[f.block];
-      if (e.code != kDxfInsert) {
-        count.shapes = Sum(count.shapes, 1);
-        ++f.next;
-        continue;
-      }
-      const std::size_t c = Target(e, blocks);
-      if (c == std::size_t(-1) || state[c] == kOpen) { // no such block, or its own chain
-        ++f.next;
-        continue;
-      }
-      if (state[c] == kNew) { // counted first; this INSERT is looked at again
-        state[c] = kOpen;
-        counts[c].shapes = 1;
-        stack.push_back({c});
-        continue;
-      }
-      count.shapes = Sum(count.shapes, Sum(counts[c].shapes, Attributes(e)));
-      count.build = Sum(count.build, counts[c].shapes);
-      if (builtFor[c] != f.block) {
-        builtFor[c] = f.block;
-        count.build = Sum(count.build, counts[c].build);
-      }
-      ++f.next;
+      frames.pop_back();
+      if (!frames.empty()) low[frames.back().block] = std::min(low[frames.back().block], low[b]);
+      if (low[b] != order[b]) continue;
+      // `b` closes its component: the blocks above it on `open`.
+      const auto first = std::find(open.rbegin(), open.rend(), b).base() - 1;
+      const bool cycle = open.end() - first > 1 || selfInsert[b];
+      for (auto it = first; it != open.end(); ++it)
+        onStack[*it] = false;
+      open.erase(first, open.end());
+      if (!cycle) CountBlock(model, blocks, b, maxNesting, counts, mark);
     }
   }
   return counts;
@@ -84,16 +116,13 @@ std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockI
 std::size_t DxfCopiesOfEveryInsert(const DxfModel &model, const DxfBlockIndex &blocks,
                                    const std::vector<DxfBlockCount> &counts) {
   std::size_t copies = 0;
-  const auto add = [&](const DxfEntity &e) {
-    if (e.code != kDxfInsert) return;
+  for (const DxfBlockCount &count : counts)
+    if (count.expandable) copies = Sum(copies, count.copies);
+  for (const DxfEntity &e : model.entities) {
+    if (e.code != kDxfInsert) continue;
     const std::size_t c = Target(e, blocks);
-    if (c != std::size_t(-1)) copies = Sum(copies, counts[c].shapes);
-  };
-  for (const DxfBlockRecord &block : model.blocks)
-    for (const DxfEntity &e : block.entities)
-      add(e);
-  for (const DxfEntity &e : model.entities)
-    add(e);
+    if (c != kNone && counts[c].expandable) copies = Sum(copies, counts[c].shapes);
+  }
   return copies;
 }
 

@@ -2,9 +2,13 @@
 // a file of a few hundred bytes can nest blocks so that one INSERT stands
 // for 2^30 shapes, and the import must know that before it copies any.
 //
-// Counts are upper bounds of what the import makes (an entity that may give
-// a shape counts as one; an INSERT into its own chain of blocks, which the
-// import refuses, counts as nothing) and saturate at the largest size_t
+// The counts also decide which INSERTs the import takes at all: an INSERT
+// of a block that lies on a cycle of blocks (it inserts itself, directly
+// or through others) can never be expanded, and one of a block whose
+// copies would nest more levels of blocks than the bound is too deep; the
+// import refuses both, wherever they stand, and the counts give them
+// nothing. Counts are upper bounds of what the import makes (an entity
+// that may give a shape counts as one) and saturate at the largest size_t
 // instead of wrapping.
 #pragma once
 
@@ -21,20 +25,29 @@ struct DxfBlockCount {
   // Shapes in a copy of the block's template: the group and every member,
   // the blocks it inserts expanded, the attributes of its INSERTs counted.
   std::size_t shapes = 0;
-  // Shapes copied to build the template, the templates of the blocks it
-  // inserts built too.
-  std::size_t build = 0;
+  // Shapes copied into the template itself: one copy of the template of
+  // every block it inserts (not what building those templates copies).
+  std::size_t copies = 0;
+  // Levels of blocks in a copy: 1 for a block that inserts none.
+  std::size_t levels = 0;
+  // Whether INSERTs of the block are taken: false for a block on a cycle
+  // of blocks, one nested deeper than the bound, and one without entities.
+  bool expandable = false;
+  // The blocks whose templates this one copies, each once.
+  std::vector<std::size_t> inserted;
 };
 
 // The blocks of the model that hold entities, by name (the first of a name).
 using DxfBlockIndex = std::unordered_map<std::string, std::size_t>;
 
-// One count per block of `model.blocks`, in the same order; a block without
-// entities counts nothing.
-std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockIndex &blocks);
+// One count per block of `model.blocks`, in the same order. A block is
+// expandable when it is on no cycle and its copies nest at most
+// `maxNesting` levels of blocks.
+std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockIndex &blocks,
+                                          std::size_t maxNesting);
 
-// The shapes that building every template once and copying a template for
-// every INSERT of the ENTITIES section would copy in all.
+// The shapes that building every expandable template once and copying a
+// template for every INSERT of the ENTITIES section would copy in all.
 std::size_t DxfCopiesOfEveryInsert(const DxfModel &model, const DxfBlockIndex &blocks,
                                    const std::vector<DxfBlockCount> &counts);
 

@@ -14,6 +14,7 @@
 #include "plotra/document/shape_view.h"
 #include "plotra/dxf/dxf_block_counts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -72,9 +73,8 @@ public:
   }
 
 private:
-  enum class BlockState { NotBuilt, Building, Built };
   struct Template {
-    BlockState state = BlockState::NotBuilt;
+    bool built = false;
     CGroupShape *group = nullptr;
     std::size_t shapes = 0;
   };
@@ -82,12 +82,13 @@ private:
   void ImportLayers();
   void ImportBlocks();
   void ImportEntities();
-  CGroupShape *BuildTemplate(std::size_t block, int depth);
+  CGroupShape *BuildTemplate(std::size_t block);
+  std::size_t CopiesToBuild(std::size_t block, std::size_t bound);
   // `indexNow` false leaves the new shape out of the spatial index, for
   // the caller to index it with the others.
-  CObjShape *EntityToShape(const DxfEntity &entity, int depth, bool indexNow = true);
+  CObjShape *EntityToShape(const DxfEntity &entity, bool indexNow = true);
   CObjShape *TextToShape(const DxfEntity &entity, std::int32_t layer);
-  CObjShape *InsertToShape(const DxfEntity &entity, std::int32_t layer, int depth, bool indexNow);
+  CObjShape *InsertToShape(const DxfEntity &entity, std::int32_t layer, bool indexNow);
   std::int32_t LayerOf(const std::string &fileName);
   std::int16_t PenStyleOf(const std::string &lineType) const;
 
@@ -138,6 +139,13 @@ private:
   // in all, when templates are built only for the INSERTs that fit.
   std::vector<DxfBlockCount> counts_;
   bool bounded_ = false;
+  // Templates built so far; and for each block the value it had when an
+  // INSERT of the block was last refused for the bound (while no template
+  // has been built since, the next one is refused as well).
+  std::size_t builds_ = 0;
+  std::vector<std::size_t> refusedAtBuilds_;
+  std::vector<std::size_t> walked_; // the walk of CopiesToBuild that last reached a block
+  std::size_t walks_ = 0;
   std::unordered_set<std::int32_t> reportedFonts_;
   std::size_t copiedShapes_ = 0;
 };
@@ -205,34 +213,59 @@ void Importer::ImportBlocks() {
   templates_.resize(model_.blocks.size());
   for (std::size_t i = 0; i < model_.blocks.size(); ++i)
     if (!model_.blocks[i].entities.empty()) blockByName_.emplace(model_.blocks[i].name, i);
-  counts_ = CountDxfBlocks(model_, blockByName_);
+  counts_ = CountDxfBlocks(model_, blockByName_, std::size_t(std::max(limits_.maxBlockNesting, 0)));
   bounded_ = DxfCopiesOfEveryInsert(model_, blockByName_, counts_) > limits_.maxCopiedShapes;
-  if (bounded_) return;
+  if (bounded_) {
+    refusedAtBuilds_.assign(model_.blocks.size(), std::size_t(-1));
+    walked_.assign(model_.blocks.size(), 0);
+    return;
+  }
   for (std::size_t i = 0; i < model_.blocks.size(); ++i)
-    if (!model_.blocks[i].entities.empty() && templates_[i].state == BlockState::NotBuilt)
-      BuildTemplate(i, 0);
+    if (counts_[i].expandable && !templates_[i].built) BuildTemplate(i);
 }
 
 // A block's template: a group named as the block on the buffer layer,
 // holding the shapes of the block's entities. Blocks it inserts are built
 // first, wherever they stand in the file.
-CGroupShape *Importer::BuildTemplate(std::size_t block, int depth) {
-  Template &t = templates_[block];
-  t.state = BlockState::Building;
+CGroupShape *Importer::BuildTemplate(std::size_t block) {
   auto *group = new CGroupShape();
   group->SetType(kTypeGroup, SearchMethod(kTypeGroup));
   Add(group, 0);
   group->SetName(FromFile(model_.blocks[block].name));
   for (const DxfEntity &entity : model_.blocks[block].entities) {
-    CObjShape *shape = EntityToShape(entity, depth);
+    CObjShape *shape = EntityToShape(entity);
     if (shape == nullptr) continue;
     view_.ShapeBeforeChange(*shape);
     buf_.MoveShapeIntoGroup(group, shape);
   }
   templates_[block].group = group;
   templates_[block].shapes = ShapeCount(*group);
-  templates_[block].state = BlockState::Built;
+  templates_[block].built = true;
+  ++builds_;
   return group;
+}
+
+// What building the template of `block` copies, the templates below it
+// that are not built yet built too, each once: the sum of their own
+// copies. The walk stops once the sum passes `bound`; a block is reached
+// only through a copy of it, which the block before it counted, so the
+// walk never costs much more than the bound.
+std::size_t Importer::CopiesToBuild(std::size_t block, std::size_t bound) {
+  ++walks_;
+  std::size_t copies = 0;
+  std::vector<std::size_t> pending{block};
+  walked_[block] = walks_;
+  while (!pending.empty() && copies <= bound) {
+    const DxfBlockCount &count = counts_[pending.back()];
+    pending.pop_back();
+    copies = count.copies > bound - copies ? bound + 1 : copies + count.copies;
+    for (const std::size_t c : count.inserted) {
+      if (templates_[c].built || walked_[c] == walks_) continue;
+      walked_[c] = walks_;
+      pending.push_back(c);
+    }
+  }
+  return copies;
 }
 
 // The shapes of the entities are indexed together once all are made:
@@ -241,11 +274,11 @@ void Importer::ImportEntities() {
   std::vector<CObjShape *> made;
   made.reserve(model_.entities.size());
   for (const DxfEntity &entity : model_.entities)
-    if (CObjShape *shape = EntityToShape(entity, 0, false); shape != nullptr) made.push_back(shape);
+    if (CObjShape *shape = EntityToShape(entity, false); shape != nullptr) made.push_back(shape);
   buf_.IndexShapes(made, view_);
 }
 
-CObjShape *Importer::EntityToShape(const DxfEntity &entity, int depth, bool indexNow) {
+CObjShape *Importer::EntityToShape(const DxfEntity &entity, bool indexNow) {
   const std::int32_t layer = LayerOf(entity.layer);
   CObjShape *shape = nullptr;
   bool invalid = false;
@@ -344,7 +377,7 @@ CObjShape *Importer::EntityToShape(const DxfEntity &entity, int depth, bool inde
     break;
   }
   case kDxfInsert:
-    return InsertToShape(entity, layer, depth, indexNow);
+    return InsertToShape(entity, layer, indexNow);
   default:
     break;
   }
@@ -431,45 +464,48 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
   return s;
 }
 
-CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, int depth,
-                                   bool indexNow) {
+CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, bool indexNow) {
   const auto &d = entity.Data<DxfInsertData>();
   const auto named = blockByName_.find(d.blockName);
   if (named == blockByName_.end()) {
     ++report_.missingBlocks;
     return nullptr;
   }
-  Template &t = templates_[named->second];
-  if (t.state == BlockState::Building ||
-      (t.state == BlockState::NotBuilt && depth + 1 > limits_.maxBlockNesting)) {
+  const std::size_t block = named->second;
+  if (!counts_[block].expandable) {
     ++report_.refusedInserts; // the block inserts itself, or nests too deep
     return nullptr;
   }
   const bool placeable = Finite(d.insertion) && std::isfinite(d.rotation) &&
                          std::isfinite(d.scaleX) && std::isfinite(d.scaleY) &&
-                         Finite(model_.blocks[named->second].base);
-  if (bounded_ && t.state == BlockState::NotBuilt) {
+                         Finite(model_.blocks[block].base);
+  if (bounded_ && !templates_[block].built) {
     // What building the template and copying it would copy, counted
     // before anything is made: an INSERT beyond what remains of the bound
     // is refused at once.
-    const DxfBlockCount &count = counts_[named->second];
     if (!placeable) {
       ++report_.entitiesWithoutShape;
       return nullptr;
     }
-    if (count.build > limits_.maxCopiedShapes - copiedShapes_ ||
-        count.shapes > limits_.maxCopiedShapes - copiedShapes_ - count.build) {
+    const std::size_t remaining = limits_.maxCopiedShapes - copiedShapes_;
+    if (refusedAtBuilds_[block] == builds_) {
+      ++report_.refusedInserts;
+      return nullptr;
+    }
+    const std::size_t build = CopiesToBuild(block, remaining);
+    if (build > remaining || counts_[block].shapes > remaining - build) {
+      refusedAtBuilds_[block] = builds_;
       ++report_.refusedInserts;
       return nullptr;
     }
     // A template built on the way leaves the current layer as the
     // entities in the file's order leave it.
     const std::int16_t current = buf_.CurrentLayerIndex();
-    BuildTemplate(named->second, depth + 1);
+    BuildTemplate(block);
     buf_.SetCurrentLayer(current);
   }
-  if (t.state == BlockState::NotBuilt) BuildTemplate(named->second, depth + 1);
-  const Template &built = templates_[named->second];
+  if (!templates_[block].built) BuildTemplate(block);
+  const Template &built = templates_[block];
   if (!placeable) {
     ++report_.entitiesWithoutShape;
     return nullptr;
@@ -483,7 +519,7 @@ CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, 
   CObjShape *copy = built.group->Clone(true, false).release();
   // The block's base point lands on the insertion point; the block is
   // scaled (a negative scale mirrors) and then turned about it.
-  const DxfPoint3 &base = model_.blocks[named->second].base;
+  const DxfPoint3 &base = model_.blocks[block].base;
   const CadPoint at{d.insertion.x, d.insertion.y};
   copy->MoveBy(CadPoint{at.x - base.x, at.y - base.y});
   if (d.scaleX != 1 || d.scaleY != 1)
@@ -493,7 +529,7 @@ CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, 
   auto *group = static_cast<CGroupShape *>(copy);
   if (d.attributesFollow == 1) {
     for (const DxfEntity &attribute : d.attributes) {
-      CObjShape *text = EntityToShape(attribute, depth);
+      CObjShape *text = EntityToShape(attribute);
       if (text == nullptr) continue;
       view_.ShapeBeforeChange(*text);
       buf_.RemoveFromNumberMap(text); // numbered again with the copy's members

@@ -42,17 +42,21 @@ struct DxfLoadHooks {
   std::function<std::optional<std::vector<std::uint8_t>>(const std::string &name)> fetchRemote;
 };
 
-// Bounds on what blocks may make of a file: a block may insert blocks to
-// this depth (a block that inserts itself, directly or through others, is
-// refused at once), and INSERTs copy at most this many shapes in all.
+// Bounds on what blocks may make of a file: an INSERT is refused when its
+// block's copies would nest more than `maxBlockNesting` levels of blocks (a
+// block that inserts none is one level), or when its block inserts itself,
+// directly or through others (both decided on the block alone, wherever
+// the INSERT stands and in whatever order the file holds the blocks); and
+// INSERTs copy at most `maxCopiedShapes` shapes in all.
 //
 // What each INSERT would copy is counted on the parse model before any
 // shape is made. When the file's INSERTs stay within the bound every block
-// becomes a template first, as the format's readers do; when they would go
-// beyond it, a template is built only when an INSERT first needs it, and
-// an INSERT whose template and copy would take more than what remains of
-// the bound is refused at once, so a file of nested blocks that stands for
-// 2^30 shapes costs no more than its own size.
+// that may be copied becomes a template first, as the format's readers do;
+// when they would go beyond it, a template is built only when an INSERT
+// first needs it, and an INSERT whose copy and the templates it still needs
+// (each counted once) would take more than what remains of the bound is
+// refused at once, so a file of nested blocks that stands for 2^30 shapes
+// costs no more than its own size.
 struct DxfImportLimits {
   int maxBlockNesting = 32;
   std::size_t maxCopiedShapes = std::size_t(4) << 20;
@@ -69,7 +73,7 @@ struct DxfImportReport {
   // entities with coordinates that are no finite numbers.
   std::size_t entitiesWithoutShape = 0;
   std::size_t missingBlocks = 0;  // INSERTs of a block the file does not hold
-  std::size_t refusedInserts = 0; // INSERTs beyond the nesting or copy bounds
+  std::size_t refusedInserts = 0; // INSERTs beyond the bounds, or of a block on a cycle
   // The line (counted from 1) longer than kDxfMaxLineBytes, where reading
   // stopped: nothing after it was read. 0 when the whole file was read.
   std::size_t overlongLine = 0;

@@ -25,47 +25,50 @@ namespace {
 
 // ---- line forms ----
 
+// A write to the file failed: the printing stops there.
+struct DxfWriteFailed {};
+
 // The file's text, printed in place: one buffer that every line form writes
-// into directly. Kept whole, it grows by doubling; written to a file, each
-// full buffer goes to the file while the rest is still being printed, so the
-// disk works while the text is made.
+// into directly. Kept whole, it grows by doubling and is handed over as the
+// string it is; written to a file, each full buffer goes to the file while
+// the rest is still being printed, so the disk works while the text is made.
 class DxfText {
 public:
   explicit DxfText(std::size_t expected, platform::io::FileReplacement *file = nullptr)
-      : bytes_(std::make_unique_for_overwrite<char[]>(expected)), capacity_(expected), file_(file) {
+      : file_(file) {
+    bytes_.resize(expected);
   }
 
   // At least `n` bytes to write at the end; Commit takes what was written.
+  // Throws DxfWriteFailed once the file refused a piece.
   char *Room(std::size_t n) {
-    if (capacity_ - size_ < n) MakeRoom(n);
-    return bytes_.get() + size_;
+    if (bytes_.size() - size_ < n) MakeRoom(n);
+    return bytes_.data() + size_;
   }
-  void Commit(const char *end) { size_ = std::size_t(end - bytes_.get()); }
-  std::string_view View() const { return {bytes_.get(), size_}; }
+  void Commit(const char *end) { size_ = std::size_t(end - bytes_.data()); }
+  // The text printed, which leaves this one empty.
+  std::string Take() {
+    bytes_.resize(size_);
+    size_ = 0;
+    return std::move(bytes_);
+  }
 
   // Hands what the buffer holds to the file; false once a write failed.
   bool WriteOut() {
     const bool written =
-        file_->Write(std::span(reinterpret_cast<const std::uint8_t *>(bytes_.get()), size_));
+        file_->Write(std::span(reinterpret_cast<const std::uint8_t *>(bytes_.data()), size_));
     size_ = 0;
     return written;
   }
 
 private:
   void MakeRoom(std::size_t n) {
-    // A failed write is answered by the file's commit; the printing goes on
-    // into the emptied buffer.
-    if (file_ != nullptr && size_ > 0) WriteOut();
-    if (capacity_ - size_ >= n) return;
-    const std::size_t capacity = std::max(capacity_ * 2, size_ + n);
-    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-    std::memcpy(grown.get(), bytes_.get(), size_);
-    bytes_ = std::move(grown);
-    capacity_ = capacity;
+    if (file_ != nullptr && size_ > 0 && !WriteOut()) throw DxfWriteFailed{};
+    if (bytes_.size() - size_ >= n) return;
+    bytes_.resize(std::max(bytes_.size() * 2, size_ + n));
   }
 
-  std::unique_ptr<char[]> bytes_;
-  std::size_t capacity_;
+  std::string bytes_; // printed up to size_
   std::size_t size_ = 0;
   platform::io::FileReplacement *file_;
 };
@@ -847,18 +850,21 @@ DxfText EncodeText(DxfDrawing drawing, DxfSaveReport *report,
 } // namespace
 
 std::string EncodeDxf(DxfDrawing drawing, DxfSaveReport *report) {
-  return std::string(EncodeText(drawing, report).View());
+  return EncodeText(drawing, report).Take();
 }
 
 bool SaveDxfFile(const std::string &path, DxfDrawing drawing, DxfSaveReport *report) {
   if (path.empty()) return false;
   try {
     platform::io::FileReplacement file(path);
+    // Nothing is printed for a file that could not even be made.
+    if (!file.Status()) return false;
     DxfText text = EncodeText(drawing, report, &file);
-    text.WriteOut();
-    return bool(file.Commit());
+    return text.WriteOut() && bool(file.Commit());
   } catch (const std::bad_alloc &) {
     return false;
+  } catch (const DxfWriteFailed &) {
+    return false; // the temporary file is gone, the old file as it was
   }
 }
 

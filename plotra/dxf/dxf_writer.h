@@ -13,7 +13,8 @@
 //
 // The file is replaced as a whole: it is written to a temporary file next
 // to it, every write checked and flushed to disk, and renamed over the old
-// one, so a failed save leaves the old file as it was.
+// one, so a failed save leaves the old file as it was; the printing stops at
+// the first write that fails.
 #pragma once
 
 #include "plotra/dxf/dxf_converter.h"

@@ -75,14 +75,20 @@ DibPtr ReadBmpFileToDib(std::istream &in, bool hasLengthPrefix, std::string *err
     length = bytes::U32(file, 0);
     file.clear();
   }
-  // The headers first: they say how many bytes the picture takes, and no
-  // more are read (or kept) than are there.
+  // The headers first, in one read of at most kMaxHeadBytes (never more
+  // than the stated length): they say how many bytes the picture takes, and
+  // only the rest of those is read after them. A smaller picture is read
+  // whole by the first read, together with what follows it in a whole
+  // file. Bytes are kept only as they arrive.
   ReadUpTo(in, std::min<std::uint64_t>(length, kMaxHeadBytes), file);
   const std::optional<BmpExtent> extent = ReadBmpExtent(file, length, error);
-  if (!extent) return nullptr;
+  if (!extent) {
+    // The stream form stands right after its length, refused or not.
+    if (hasLengthPrefix) Skip(in, length - file.size());
+    return nullptr;
+  }
   if (extent->end > file.size()) ReadUpTo(in, extent->end - file.size(), file);
-  // The stream form stands right after its length; a whole file is read no
-  // further than its picture.
+  // The stream form stands right after its length.
   if (hasLengthPrefix && file.size() >= extent->end && !Skip(in, length - file.size())) {
     Refuse(error, "the picture ends before its length of " + std::to_string(length) + " bytes");
     return nullptr;

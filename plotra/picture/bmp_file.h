@@ -19,8 +19,10 @@ namespace plotra {
 // read first and exactly that many bytes make the file (the stream then
 // stands right after it); otherwise the file runs to the end of the stream.
 // The headers are read first, and no more bytes are read than the picture
-// they describe takes, so a header that lies costs no more than the bytes
-// really there. Null when the bytes are short, the type is not "BM", or the
+// they describe takes (or, for a whole file, the first 1078 bytes when the
+// picture is smaller), so a header that lies costs no more than the bytes
+// really there. The stream form stands right after its length whether its
+// picture is read or refused. Null when the bytes are short, the type is not "BM", or the
 // header lies (see ReadBmpFileImage); `error` then says why.
 DibPtr ReadBmpFileToDib(std::istream &in, bool hasLengthPrefix, std::string *error = nullptr);
 

@@ -1,8 +1,8 @@
 #include "plotra/picture/cursor_file.h"
 
+#include "platform/io/whole_file.h"
 #include "plotra/picture/byte_order.h"
 #include "plotra/picture/dib.h"
-#include "plotra/picture/read_up_to.h"
 #include "plotra/picture/refusal.h"
 
 #include <QBuffer>
@@ -10,7 +10,6 @@
 #include <QImageReader>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -152,11 +151,10 @@ std::optional<CursorImage> ParseCursorFile(std::span<const std::uint8_t> b, std:
 }
 
 std::optional<CursorImage> ReadCursorFile(const std::string &path, std::string *error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Refuse(error, "the file cannot be opened");
-  std::vector<std::uint8_t> bytes;
-  ReadUpTo(in, kMaxCursorFileBytes, bytes);
-  return ParseCursorFile(bytes, error);
+  int why = 0;
+  const auto bytes = platform::io::ReadFileStart(path, kMaxCursorFileBytes, &why);
+  if (!bytes) return Refuse(error, "the file cannot be read: " + std::string(std::strerror(why)));
+  return ParseCursorFile(*bytes, error);
 }
 
 } // namespace plotra

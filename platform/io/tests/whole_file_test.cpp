@@ -141,6 +141,41 @@ TEST_F(WholeFile, ReadsEveryByteOrSaysWhyNot) {
   EXPECT_EQ(error, EISDIR);
 }
 
+// The start of a file: all of a shorter one, the first bytes of a longer
+// one (past the first buffer too), and of a device that never ends no more
+// than asked.
+TEST_F(WholeFile, ReadsTheStartOfAFileUpToItsBound) {
+  std::string large(200000, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i)
+    large[i] = char(i * 7);
+  Put(Path("large.bin"), large);
+  struct Case {
+    std::string path;
+    std::size_t limit;
+    std::size_t size;
+  };
+  const Case cases[] = {
+      {Path("large.bin"), 300000, 200000}, {Path("large.bin"), 200000, 200000},
+      {Path("large.bin"), 199999, 199999}, {Path("large.bin"), 100, 100},
+      {Path("large.bin"), 0, 0},           {"/dev/zero", 150000, 150000},
+  };
+  for (const Case &c : cases) {
+    int error = -1;
+    const auto bytes = ReadFileStart(c.path, c.limit, &error);
+    ASSERT_TRUE(bytes) << c.path << " " << c.limit;
+    EXPECT_EQ(error, 0);
+    ASSERT_EQ(bytes->size(), c.size) << c.path << " " << c.limit;
+    const std::string expected =
+        c.path == "/dev/zero" ? std::string(c.size, '\0') : large.substr(0, c.size);
+    EXPECT_TRUE(std::string(bytes->begin(), bytes->end()) == expected) << c.limit;
+  }
+  int error = 0;
+  EXPECT_FALSE(ReadFileStart(dir_.string(), 10, &error));
+  EXPECT_EQ(error, EISDIR);
+  EXPECT_FALSE(ReadFileStart(Path("missing.bin"), 10, &error));
+  EXPECT_EQ(error, ENOENT);
+}
+
 // A replacement written in pieces: the target keeps its old content until
 // the commit, a large file arrives whole (its writing to the disk is started
 // on the way), and one dropped without a commit leaves nothing behind.

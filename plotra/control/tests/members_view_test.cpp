@@ -199,7 +199,8 @@ TEST_F(MemberTest, CursorsAddedFromFilesGetIdsFromNinetyNineAndFailuresAnswerMin
   QFile logFile(log);
   ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
   const QString logged = QString::fromUtf8(logFile.readAll());
-  EXPECT_TRUE(logged.contains("missing.cur\": the file cannot be opened")) << logged.toStdString();
+  EXPECT_TRUE(logged.contains("missing.cur\": the file cannot be read: No such file or directory"))
+      << logged.toStdString();
   EXPECT_TRUE(logged.contains("notes.cur\": the directory is cut short")) << logged.toStdString();
   EXPECT_EQ(add(cursor), 99);
   EXPECT_EQ(add(cursor), 100);

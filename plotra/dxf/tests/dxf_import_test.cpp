@@ -7,12 +7,14 @@
 #include "plotra/document/shape_poly.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
+#include "plotra/dxf/dxf_block_counts.h"
 
 #include "dxf_test_support.h"
 #include "testing/missing.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <filesystem>
@@ -362,10 +364,10 @@ TEST(DxfImport, ResolvesNestedBlocksInAnyOrderAndRefusesEndlessNesting) {
   const Case cases[] = {
       {"inner block later in the file",
        "0|BLOCK|2|OUTER|0|INSERT|2|INNER|0|POINT|0|ENDBLK|0|BLOCK|2|INNER|0|LINE|0|ENDBLK", 4, 0},
-      {"block that inserts itself", "0|BLOCK|2|OUTER|0|POINT|0|INSERT|2|OUTER|0|ENDBLK", 2, 1},
+      {"block that inserts itself", "0|BLOCK|2|OUTER|0|POINT|0|INSERT|2|OUTER|0|ENDBLK", 0, 1},
       {"blocks that insert each other",
        "0|BLOCK|2|OUTER|0|INSERT|2|INNER|0|ENDBLK|0|BLOCK|2|INNER|0|INSERT|2|OUTER|0|LINE|0|ENDBLK",
-       3, 1},
+       0, 1},
   };
   for (const Case &c : cases) {
     Loaded d(DxfFile("", c.blocks, "0|INSERT|2|OUTER"));
@@ -447,6 +449,149 @@ TEST(DxfImport, CountsWhatAnInsertWouldCopyBeforeCopyingAnything) {
   EXPECT_EQ(thirty.report.shapes, 4u);
   EXPECT_EQ(thirty.report.refusedInserts, 1u);
   EXPECT_LE(thirty.buf.NextShapeNumber(), 20);
+}
+
+// Block texts for the tests below: a BLOCK with its entities (groups joined
+// by '|'), and `count` times the same groups.
+std::string Block(const std::string &name, const std::string &entities) {
+  return "0|BLOCK|2|" + name + "|" + entities + "|0|ENDBLK";
+}
+std::string Times(int count, const std::string &groups) {
+  std::string out;
+  for (int i = 0; i < count; ++i)
+    out += (i == 0 ? "" : "|") + groups;
+  return out;
+}
+// An unused block of 600 copies of a one-line block: with a bound of 1000
+// copies the file's INSERTs pass it in all, and templates are built only as
+// INSERTs need them.
+const std::string kBoundPasser =
+    Block("LEAF", "0|LINE") + "|" + Block("PASSER", Times(600, "0|INSERT|2|LEAF"));
+
+TEST(DxfImport, CountsATemplateThatSeveralBlocksInsertOnceAgainstTheBound) {
+  // Y is one line (a copy of 2 shapes) and X inserts it ten times (21);
+  // BIG, never inserted, passes the bound.
+  const std::string shared = Block("Y", "0|LINE") + "|" + Block("X", Times(10, "0|INSERT|2|Y")) +
+                             "|" + Block("BIG", Times(100, "0|INSERT|2|X"));
+  // A then B insert X: building A copies 20 (X) and 21, its copy is 22;
+  // B then copies only 21 and 22: 106 in all.
+  const std::string twoBlocks =
+      shared + "|" + Block("A", "0|INSERT|2|X") + "|" + Block("B", "0|INSERT|2|X");
+  // D inserts P and Q, which both insert X: building copies 20, 21, 21 and
+  // 44, the copy is 45: 151 in all.
+  const std::string diamond = shared + "|" + Block("P", "0|INSERT|2|X") + "|" +
+                              Block("Q", "0|INSERT|2|X") + "|" +
+                              Block("D", "0|INSERT|2|P|0|INSERT|2|Q");
+  struct Case {
+    const char *name;
+    const std::string &blocks;
+    const char *entities;
+    std::size_t bound, shapes, refused;
+  };
+  const Case cases[] = {
+      {"two blocks, just within the bound", twoBlocks, "0|INSERT|2|A|0|INSERT|2|B", 106, 44, 0},
+      {"two blocks, one copy beyond", twoBlocks, "0|INSERT|2|A|0|INSERT|2|B", 105, 22, 1},
+      {"a diamond, just within the bound", diamond, "0|INSERT|2|D", 151, 45, 0},
+      {"a diamond, one copy beyond", diamond, "0|INSERT|2|D", 150, 0, 1},
+  };
+  for (const Case &c : cases) {
+    DxfImportLimits limits;
+    limits.maxCopiedShapes = c.bound;
+    Loaded d(DxfFile("", c.blocks, c.entities), limits);
+    ASSERT_TRUE(d.ok) << c.name;
+    EXPECT_EQ(d.report.shapes, c.shapes) << c.name;
+    EXPECT_EQ(d.report.refusedInserts, c.refused) << c.name;
+  }
+}
+
+std::size_t MembersAndGroup(const CObjShape &shape) {
+  std::size_t n = 1;
+  if (shape.GetType() == kTypeGroup)
+    for (const CObjShape *m : static_cast<const CGroupShape &>(shape).Members())
+      n += MembersAndGroup(*m);
+  return n;
+}
+
+// Whether the file's INSERTs fit the bound (every template built in the
+// file's order) or not (a template built when an INSERT first needs it), a
+// copy holds what the count of its block says, and an INSERT of a block on
+// a cycle is refused wherever it stands, whichever block of the cycle is
+// reached first.
+TEST(DxfImport, CopiesHoldWhatTheCountsOfTheirBlocksSay) {
+  struct Case {
+    const char *name;
+    std::string blocks;
+    const char *entities;
+    std::size_t shapes, refused;
+  };
+  const Case cases[] = {
+      {"blocks that insert each other, entered at either",
+       Block("OUTER", "0|INSERT|2|INNER") + "|" + Block("INNER", "0|INSERT|2|OUTER|0|LINE"),
+       "0|INSERT|2|INNER|0|INSERT|2|OUTER", 0, 2},
+      {"a cycle closed through a block seen before",
+       Block("A", "0|INSERT|2|B|0|INSERT|2|C") + "|" + Block("B", "0|INSERT|2|A|0|POINT") + "|" +
+           Block("C", "0|INSERT|2|B|0|LINE"),
+       "0|INSERT|2|C|0|INSERT|2|A", 0, 2},
+      {"a block beside a cycle keeps the rest",
+       Block("SELF", "0|INSERT|2|SELF|0|LINE") + "|" + Block("USER", "0|INSERT|2|SELF|0|POINT"),
+       "0|INSERT|2|USER", 2, 1},
+      {"inner blocks later in the file",
+       Block("TOP", "0|INSERT|2|MID|0|INSERT|2|MID") + "|" +
+           Block("MID", "0|INSERT|2|LOW|0|POINT") + "|" + Block("LOW", "0|LINE|0|LINE"),
+       "0|INSERT|2|MID|0|INSERT|2|TOP", 5 + 11, 0},
+  };
+  for (const Case &c : cases) {
+    for (const bool bounded : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (bounded ? ", bounded" : ""));
+      const std::string file =
+          DxfFile("", bounded ? c.blocks + "|" + kBoundPasser : c.blocks, c.entities);
+      DxfImportLimits limits;
+      limits.maxCopiedShapes = 1000;
+      Loaded d(file, limits);
+      ASSERT_TRUE(d.ok);
+      EXPECT_EQ(d.report.shapes, c.shapes);
+      EXPECT_EQ(d.report.refusedInserts, c.refused);
+
+      DxfConverter converter;
+      const DxfModel model = ReadDxfModel(file, converter);
+      DxfBlockIndex index;
+      for (std::size_t i = 0; i < model.blocks.size(); ++i)
+        index.emplace(model.blocks[i].name, i);
+      const std::vector<DxfBlockCount> counts = CountDxfBlocks(model, index, 32);
+      for (const CObjShape *copy : d.Layer(1).Shapes())
+        EXPECT_EQ(MembersAndGroup(*copy), counts.at(index.at(copy->Name())).shapes) << copy->Name();
+    }
+  }
+}
+
+// C1 holds a line and each further Ck inserts the one before it: a copy of
+// Ck nests k levels of blocks and holds k + 1 shapes.
+TEST(DxfImport, RefusesTheSameNestingWhateverTheOrderOfTheBlocksOrTheBound) {
+  const auto chain = [](int levels, bool outermostFirst) {
+    std::vector<std::string> blocks{Block("C1", "0|LINE")};
+    for (int k = 2; k <= levels; ++k)
+      blocks.push_back(Block("C" + std::to_string(k), "0|INSERT|2|C" + std::to_string(k - 1)));
+    if (outermostFirst) std::reverse(blocks.begin(), blocks.end());
+    std::string out;
+    for (const std::string &b : blocks)
+      out += b + "|";
+    return out;
+  };
+  for (const int levels : {3, 4})
+    for (const bool outermostFirst : {false, true})
+      for (const bool bounded : {false, true}) {
+        SCOPED_TRACE(std::to_string(levels) + " levels" +
+                     (outermostFirst ? ", outermost first" : "") + (bounded ? ", bounded" : ""));
+        DxfImportLimits limits;
+        limits.maxBlockNesting = 3;
+        limits.maxCopiedShapes = 1000;
+        std::string blocks = chain(levels, outermostFirst);
+        blocks += bounded ? kBoundPasser : "0|BLOCK|2|EMPTY|0|ENDBLK";
+        Loaded d(DxfFile("", blocks, "0|INSERT|2|C" + std::to_string(levels)), limits);
+        ASSERT_TRUE(d.ok);
+        EXPECT_EQ(d.report.shapes, levels == 3 ? 4u : 0u);
+        EXPECT_EQ(d.report.refusedInserts, levels == 3 ? 0u : 1u);
+      }
 }
 
 TEST(DxfImport, LeavesTheDrawingAsItWasWhenTheFileCannotBeRead) {

@@ -476,19 +476,22 @@ TEST(DxfWriter, ReplacesTheFileWholeOrLeavesTheOldOne) {
   ASSERT_GT(expected.size(), std::size_t(6) << 20);
 
   // A write that fails part way (a file size limit, as a full disk would)
-  // answers false and leaves the old file and no temporary one.
+  // answers false, leaves the old file and no temporary one, and stops the
+  // printing there: the report counts only the entities printed before.
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(SaveDxfFile(path, d.Target()) ? 0 : 1);
+    DxfSaveReport report;
+    if (SaveDxfFile(path, d.Target(), &report)) _exit(0);
+    _exit(report.entities < 40000 ? 1 : 2);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "2: the printing went on after the failed write";
   EXPECT_EQ(ReadFile(path), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                           std::filesystem::directory_iterator()),

@@ -1,7 +1,8 @@
 // The quantised DIBs and GIF files of seeded pictures, byte for byte: their
-// SHA-256 digests are kept in data/quantised_golden.txt, written from the
-// writers as they were before the quantisation and the encoder were made
-// fast, so that any change of a colour table, an index or a code shows.
+// SHA-256 digests are kept in data/quantised_golden.txt, written by the
+// writers as they stood before the encoder's string table was made small,
+// so that any change of a colour table, an index or a code shows. The
+// pictures depend only on the seeds, whatever the standard library.
 #include "plotra/export/compress_gif.h"
 #include "plotra/export/image_export.h"
 #include "plotra/picture/dib_image.h"
@@ -32,14 +33,18 @@ QImage SeededDrawing(int width, int height, int shapes, int colours, unsigned se
     palette.push_back(qRgb(int(rng() % 256), int(rng() % 256), int(rng() % 256)));
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(qRgb(255, 255, 255));
-  std::uniform_int_distribution<int> x(0, width - 1), y(0, height - 1), size(1, 60), kind(0, 2);
-  std::uniform_int_distribution<std::size_t> colour(0, palette.size() - 1);
+  // Whole numbers in [low, high] from the generator's own values, which the
+  // standard defines (its distributions it leaves to each library).
+  const auto in = [&rng](int low, int high) {
+    return low + int(rng() % std::uint32_t(high - low + 1));
+  };
   const auto put = [&](int px, int py, QRgb c) {
     if (px >= 0 && py >= 0 && px < width && py < height) image.setPixel(px, py, c);
   };
   for (int i = 0; i < shapes; ++i) {
-    const int x0 = x(rng), y0 = y(rng), w = size(rng), h = size(rng), k = kind(rng);
-    const QRgb c = palette[colour(rng)];
+    const int x0 = in(0, width - 1), y0 = in(0, height - 1), w = in(1, 60), h = in(1, 60),
+              k = in(0, 2);
+    const QRgb c = palette[std::size_t(in(0, colours - 1))];
     if (k == 0) {
       for (int yy = y0; yy < y0 + h; ++yy)
         for (int xx = x0; xx < x0 + w; ++xx)

@@ -14,6 +14,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -114,6 +115,24 @@ TEST(BmpFile, RefusesFilesThatLie) {
     EXPECT_FALSE(ReadBmpFileImage(file)) << name;
     std::istringstream whole(AsString(file));
     EXPECT_FALSE(ReadBmpFileToDib(whole, false)) << name;
+  }
+  // The stream form refused at its headers is passed whole, however far
+  // its length runs beyond the headers' first read: the stream stands at
+  // what follows it.
+  for (const auto &change : {std::function([](std::vector<std::uint8_t> &f) { f[0] = 'X'; }),
+                             std::function([](std::vector<std::uint8_t> &f) {
+                               SetU32(f, 10, 60); // the pixels in the colour table
+                             })}) {
+    std::vector<std::uint8_t> file = changed(change);
+    file.resize(file.size() + 5000, 0);
+    std::string prefix;
+    for (int i = 0; i < 4; ++i)
+      prefix += char(file.size() >> (8 * i));
+    std::istringstream streamed(prefix + AsString(file) + "NEXT");
+    EXPECT_FALSE(ReadBmpFileToDib(streamed, true));
+    std::string rest;
+    streamed >> rest;
+    EXPECT_EQ(rest, "NEXT");
   }
   // The stream form: a length that promises more than there is.
   std::string streamed(4, '\0');

@@ -118,11 +118,19 @@ TEST(CursorFile, ReadsNoMoreOfAFileThanACursorCanTake) {
     f.write(reinterpret_cast<const char *>(padded.data()), qint64(padded.size()));
   }
   EXPECT_TRUE(ReadCursorFile(path.toStdString()).has_value());
-  std::string why;
-  EXPECT_FALSE(ReadCursorFile("/dev/zero", &why).has_value());
-  EXPECT_EQ(why, "not a cursor file");
-  EXPECT_FALSE(ReadCursorFile(dir.filePath("missing.cur").toStdString(), &why).has_value());
-  EXPECT_EQ(why, "the file cannot be opened");
+  // Files that give no cursor, each with the system's reason where there
+  // is one.
+  const std::pair<std::string, std::string> refused[] = {
+      {"/dev/zero", "not a cursor file"},
+      {dir.filePath("missing.cur").toStdString(),
+       "the file cannot be read: No such file or directory"},
+      {dir.path().toStdString(), "the file cannot be read: Is a directory"},
+  };
+  for (const auto &[name, reason] : refused) {
+    std::string why;
+    EXPECT_FALSE(ReadCursorFile(name, &why).has_value()) << name;
+    EXPECT_EQ(why, reason) << name;
+  }
 }
 
 } // namespace

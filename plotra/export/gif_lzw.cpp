@@ -56,22 +56,14 @@ private:
 
 // The string table: the code of every string made so far, found by its
 // prefix code (below 4096: the string 4096 is never a prefix) and last pixel.
-// A table holds at most 4096 strings that can be found (the string 4096 is
-// cleared as soon as it is made), so the table is sized for those: a string
-// that repeats its prefix's last pixel (a run of one colour, most of a
-// drawing) is kept with its prefix, in a direct table by code; any other
-// is filed in an open hash of 16384 slots of four bytes (64 KiB, at most a
-// quarter full), about one probe a look-up. A reset empties only what was
-// filled.
+// A table holds at most 4097 strings, so they are filed in an open hash of
+// 8192 slots (64 KiB, at most half full): about one probe a look-up. A
+// reset empties only the slots that were filled.
 class LzwTable {
 public:
   explicit LzwTable(int minimumCodeSize)
-      : clear_(1u << minimumCodeSize), initialSize_(minimumCodeSize + 1), slots_(kSlots, 0),
-        runs_(kMaxCodes, 0), last_(kMaxCodes, 0) {
-    for (std::uint32_t pixel = 0; pixel < clear_; ++pixel)
-      last_[pixel] = std::uint8_t(pixel);
+      : clear_(1u << minimumCodeSize), initialSize_(minimumCodeSize + 1), slots_(kSlots) {
     made_.reserve(kMaxCodes);
-    madeRuns_.reserve(kMaxCodes);
     Reset();
   }
 
@@ -81,48 +73,28 @@ public:
 
   void Reset() {
     for (const std::uint32_t slot : made_)
-      slots_[slot] = 0;
-    for (const std::uint16_t prefix : madeRuns_)
-      runs_[prefix] = 0;
+      slots_[slot] = Slot{};
     made_.clear();
-    madeRuns_.clear();
     codeSize_ = initialSize_;
     limit_ = 1u << codeSize_;
     next_ = clear_ + 2;
   }
 
-  // The code of the string prefix + pixel, or 0 (string codes start above
-  // the clear code, so none is 0). Keeps where a string not found would go,
-  // for the Add that follows.
-  std::uint32_t Find(std::uint32_t prefix, std::uint8_t pixel) {
-    run_ = pixel == last_[prefix];
-    if (run_) return runs_[prefix];
-    const std::uint32_t pair = Pair(prefix, pixel);
-    std::uint32_t slot = (pair * 0x9E3779B1u) >> (32 - kSlotBits);
-    for (;; slot = (slot + 1) & (kSlots - 1)) {
-      const std::uint32_t entry = slots_[slot];
-      if (entry == 0) break;
-      if (entry >> kMaxCodeSize == pair) return entry & kCodeMask;
-    }
-    free_ = slot;
-    return 0;
+  // The key of the string prefix + pixel; never 0, the key of no string.
+  static std::uint32_t Pair(std::uint32_t prefix, std::uint8_t pixel) {
+    return ((std::uint32_t(pixel) << kMaxCodeSize) | prefix) + 1;
   }
+  // The code of the string filed under `pair`, or 0 (string codes start
+  // above the clear code, so none is 0).
+  std::uint32_t Find(std::uint32_t pair) const { return slots_[SlotOf(pair)].code; }
 
-  // Makes the next string, prefix + pixel, which Find just did not find.
-  // True when the table is full and must be cleared before the next code:
-  // the string just made is 4096, which twelve bits cannot send (it is
-  // never filed, as the clear follows at once).
-  bool Add(std::uint32_t prefix, std::uint8_t pixel) {
-    if (next_ <= kCodeMask) {
-      last_[next_] = pixel;
-      if (run_) {
-        runs_[prefix] = std::uint16_t(next_);
-        madeRuns_.push_back(std::uint16_t(prefix));
-      } else {
-        slots_[free_] = Pair(prefix, pixel) << kMaxCodeSize | next_;
-        made_.push_back(free_);
-      }
-    }
+  // Makes the next string under `pair`, which is not filed yet. True when
+  // the table is full and must be cleared before the next code: the string
+  // just made is 4096, which twelve bits cannot send.
+  bool Add(std::uint32_t pair) {
+    const std::uint32_t slot = SlotOf(pair);
+    slots_[slot] = Slot{pair, std::uint16_t(next_)};
+    made_.push_back(slot);
     ++next_;
     if (next_ != limit_ + 1) return false;
     if (codeSize_ == kMaxCodeSize) return true;
@@ -132,15 +104,22 @@ public:
   }
 
 private:
-  static constexpr std::uint32_t kMaxCodes = 1u << kMaxCodeSize;
-  static constexpr std::uint32_t kCodeMask = kMaxCodes - 1;
-  static constexpr int kSlotBits = 14;
+  // Codes 0 to 4095, and the string 4096 that is made just before a clear.
+  static constexpr std::uint32_t kMaxCodes = (1u << kMaxCodeSize) + 1;
+  static constexpr int kSlotBits = 13;
   static constexpr std::uint32_t kSlots = 1u << kSlotBits;
-  static_assert(kSlots >= 4 * kMaxCodes, "the hash stays at most a quarter full");
+  static_assert(kSlots >= 2 * kMaxCodes - 2, "the table stays at most half full");
+  struct Slot {
+    std::uint32_t pair = 0; // 0: empty
+    std::uint16_t code = 0;
+  };
 
-  // The hash key of a string (20 bits).
-  static std::uint32_t Pair(std::uint32_t prefix, std::uint8_t pixel) {
-    return (std::uint32_t(pixel) << kMaxCodeSize) | prefix;
+  // The slot that holds `pair`, or the empty one where it would go.
+  std::uint32_t SlotOf(std::uint32_t pair) const {
+    std::uint32_t slot = (pair * 0x9E3779B1u) >> (32 - kSlotBits);
+    while (slots_[slot].pair != pair && slots_[slot].pair != 0)
+      slot = (slot + 1) & (kSlots - 1);
+    return slot;
   }
 
   const std::uint32_t clear_;
@@ -148,15 +127,8 @@ private:
   int codeSize_ = 0;
   std::uint32_t limit_ = 0;
   std::uint32_t next_ = 0;
-  bool run_ = false;       // the string Find looked for repeats its prefix's last pixel
-  std::uint32_t free_ = 0; // the slot of the string Find did not find
-  // Each filled slot holds the key above the code's 12 bits; 0 is empty (no
-  // code is 0).
-  std::vector<std::uint32_t> slots_;
-  std::vector<std::uint16_t> runs_;     // by prefix: the code of prefix + its last pixel
-  std::vector<std::uint8_t> last_;      // by code: the last pixel of the string
-  std::vector<std::uint32_t> made_;     // the slots filled since the last reset
-  std::vector<std::uint16_t> madeRuns_; // the prefixes given a run since then
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> made_; // the slots filled since the last reset
 };
 
 // Reads the pixels of one row into bytes, one per pixel.
@@ -198,13 +170,14 @@ bool WriteLzwImageData(const IndexedRows &pixels, GifOutput &out) {
     const std::uint8_t *r = row(y);
     for (; x < pixels.width; ++x) {
       const std::uint8_t pixel = r[x];
-      const std::uint32_t code = table.Find(prefix, pixel);
+      const std::uint32_t pair = table.Pair(prefix, pixel);
+      const std::uint32_t code = table.Find(pair);
       if (code != 0) {
         prefix = code;
         continue;
       }
       if (!packer.Code(prefix, table.CodeSize())) return false;
-      const bool full = table.Add(prefix, pixel);
+      const bool full = table.Add(pair);
       prefix = pixel;
       if (full) {
         if (!packer.Code(table.Clear(), table.CodeSize())) return false;

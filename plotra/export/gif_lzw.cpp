@@ -55,14 +55,15 @@ private:
 };
 
 // The string table: the code of every string made so far, found by its
-// prefix code (below 4096: the string 4096 is never a prefix) and last pixel.
-// A table holds at most 4097 strings, so they are filed in an open hash of
-// 8192 slots (64 KiB, at most half full): about one probe a look-up. A
-// reset empties only the slots that were filled.
+// prefix code (below 4096: the string 4096 is never a prefix) and last pixel
+// in a table of all 4096 x 2^n such pairs (0 where no string is made;
+// string codes start above the clear code, so none is 0). A reset empties
+// only the pairs that were made.
 class LzwTable {
 public:
   explicit LzwTable(int minimumCodeSize)
-      : clear_(1u << minimumCodeSize), initialSize_(minimumCodeSize + 1), slots_(kSlots) {
+      : clear_(1u << minimumCodeSize), initialSize_(minimumCodeSize + 1),
+        codes_(std::size_t(1) << (kMaxCodeSize + minimumCodeSize), 0) {
     made_.reserve(kMaxCodes);
     Reset();
   }
@@ -72,29 +73,29 @@ public:
   int CodeSize() const { return codeSize_; }
 
   void Reset() {
-    for (const std::uint32_t slot : made_)
-      slots_[slot] = Slot{};
+    for (const std::uint32_t pair : made_)
+      codes_[pair] = 0;
     made_.clear();
     codeSize_ = initialSize_;
     limit_ = 1u << codeSize_;
     next_ = clear_ + 2;
   }
 
-  // The key of the string prefix + pixel; never 0, the key of no string.
+  // Where the string prefix + pixel is filed: by pixel first, so that the
+  // strings of a run of one colour (most of a drawing's background) lie
+  // together.
   static std::uint32_t Pair(std::uint32_t prefix, std::uint8_t pixel) {
-    return ((std::uint32_t(pixel) << kMaxCodeSize) | prefix) + 1;
+    return (std::uint32_t(pixel) << kMaxCodeSize) | prefix;
   }
-  // The code of the string filed under `pair`, or 0 (string codes start
-  // above the clear code, so none is 0).
-  std::uint32_t Find(std::uint32_t pair) const { return slots_[SlotOf(pair)].code; }
+  // The code of the string filed at `pair`, or 0.
+  std::uint32_t Find(std::uint32_t pair) const { return codes_[pair]; }
 
-  // Makes the next string under `pair`, which is not filed yet. True when
-  // the table is full and must be cleared before the next code: the string
-  // just made is 4096, which twelve bits cannot send.
+  // Makes the next string at `pair`. True when the table is full and must be
+  // cleared before the next code: the string just made is 4096, which
+  // twelve bits cannot send.
   bool Add(std::uint32_t pair) {
-    const std::uint32_t slot = SlotOf(pair);
-    slots_[slot] = Slot{pair, std::uint16_t(next_)};
-    made_.push_back(slot);
+    codes_[pair] = std::uint16_t(next_);
+    made_.push_back(pair);
     ++next_;
     if (next_ != limit_ + 1) return false;
     if (codeSize_ == kMaxCodeSize) return true;
@@ -106,29 +107,13 @@ public:
 private:
   // Codes 0 to 4095, and the string 4096 that is made just before a clear.
   static constexpr std::uint32_t kMaxCodes = (1u << kMaxCodeSize) + 1;
-  static constexpr int kSlotBits = 13;
-  static constexpr std::uint32_t kSlots = 1u << kSlotBits;
-  static_assert(kSlots >= 2 * kMaxCodes - 2, "the table stays at most half full");
-  struct Slot {
-    std::uint32_t pair = 0; // 0: empty
-    std::uint16_t code = 0;
-  };
-
-  // The slot that holds `pair`, or the empty one where it would go.
-  std::uint32_t SlotOf(std::uint32_t pair) const {
-    std::uint32_t slot = (pair * 0x9E3779B1u) >> (32 - kSlotBits);
-    while (slots_[slot].pair != pair && slots_[slot].pair != 0)
-      slot = (slot + 1) & (kSlots - 1);
-    return slot;
-  }
-
   const std::uint32_t clear_;
   const int initialSize_;
   int codeSize_ = 0;
   std::uint32_t limit_ = 0;
   std::uint32_t next_ = 0;
-  std::vector<Slot> slots_;
-  std::vector<std::uint32_t> made_; // the slots filled since the last reset
+  std::vector<std::uint16_t> codes_;
+  std::vector<std::uint32_t> made_; // the pairs filed since the last reset
 };
 
 // Reads the pixels of one row into bytes, one per pixel.

@@ -7,8 +7,7 @@
 // Codes grow by one bit when the table passes the current limit; when the
 // entry with code 4096 has been made, a clear code follows and the table
 // starts over with n + 1 bit codes. Strings are found by their prefix code
-// and last pixel in a hash table sized for the 4097 strings a table holds
-// (64 KiB): about one probe a pixel.
+// and last pixel in a table of every such pair: one look-up a pixel.
 #pragma once
 
 #include "plotra/export/gif_output.h"

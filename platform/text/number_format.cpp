@@ -259,6 +259,28 @@ bool appendNonFinite(std::string &text, long double value) {
 
 } // namespace
 
+bool isGeneralText(std::string_view text) {
+  constexpr std::size_t kDigits = static_cast<std::size_t>(kSignificantDigits);
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::size_t point = text.find('.');
+  const std::string_view integer = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (integer.empty() || integer.size() > kDigits ||
+      !std::all_of(integer.begin(), integer.end(), isDigit) ||
+      !std::all_of(fraction.begin(), fraction.end(), isDigit))
+    return false;
+  // "5." and "5.10" drop what follows the last digit that is not 0.
+  if (point != std::string_view::npos && (fraction.empty() || fraction.back() == '0')) return false;
+  if (integer != "0") return integer.front() != '0' && integer.size() + fraction.size() <= kDigits;
+  // Below 1: no minus before zero, and from 1e-5 on.
+  const std::size_t zeros = fraction.find_first_not_of('0');
+  if (zeros == std::string_view::npos) return !negative && fraction.empty();
+  return zeros <= 4 && fraction.size() - zeros <= kDigits;
+}
+
 void appendGeneral(std::string &text, long double value) {
   if (appendNonFinite(text, value)) return;
   if (value == 0) {

@@ -81,7 +81,7 @@ estimation::TextRows gridRows(const StringGrid &grid) {
   estimation::TextRows rows(static_cast<std::size_t>(grid.rowCount()));
   for (int r = 0; r < grid.rowCount(); ++r)
     for (int c = 0; c < grid.colCount(); ++c)
-      rows[static_cast<std::size_t>(r)].push_back(grid.cell(c, r));
+      rows[static_cast<std::size_t>(r)].emplace_back(grid.cell(c, r));
   return rows;
 }
 

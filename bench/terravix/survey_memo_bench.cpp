@@ -71,6 +71,10 @@ struct Page {
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), static_cast<qint64>(text.size())) != bytes)
       std::abort();
+    // Shown as on the page, so that laying out and painting what it shows
+    // is part of the time.
+    GPSMemo.resize(800, 600);
+    GPSMemo.show();
   }
   void load(const char *search) {
     GGAFormat.setText(search);

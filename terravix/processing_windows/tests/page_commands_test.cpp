@@ -397,6 +397,26 @@ TEST_F(SurveyPageTest, VelocityTableOutOfRangeWritesNothing) {
   EXPECT_EQ(utmDMS.grid.rowCount(), 9);
 }
 
+TEST_F(SurveyPageTest, TheMemoShowsEachKeptLineAsItsOwnBlock) {
+  // Line ends of both kinds, empty lines, text that is not ASCII and a byte
+  // that is no UTF-8 (shown as the replacement character) each stay on
+  // their own line; filtering again keeps them as they are.
+  writeAll(path("day.log"),
+           QByteArray("$GPGGA,1\r\n\r\n$GPGGA,2 \xc3\xa7\n$GPRMC,3\n$GPGGA,4\xff\n\n"));
+  files.answers = {path("day.log")};
+  GGAFormat.setText(""); // every line kept
+  loadGnssLog(page);
+  const QStringList shown = {"$GPGGA,1", "", "$GPGGA,2 \u00e7", "$GPRMC,3", "$GPGGA,4\ufffd", ""};
+  EXPECT_EQ(GPSMemo.toPlainText(), shown.join('\n'));
+  EXPECT_EQ(GPSMemo.blockCount(), 6);
+  EXPECT_EQ(GPSCount.text(), "GPS Data Count: 6");
+  GoodFixKind.addItem("GGA");
+  keepFix(page);
+  EXPECT_EQ(GPSMemo.toPlainText(),
+            QStringList({"$GPGGA,1", "$GPGGA,2 \u00e7", "$GPGGA,4\ufffd"}).join('\n'));
+  EXPECT_EQ(GPSCount.text(), "GPS Data Count: 3");
+}
+
 TEST_F(SurveyPageTest, LinesLongerThanAnyLogLineAreLeftOutAndSaid) {
   // A GGA line of a megabyte (as a damaged or hostile file holds) would
   // take a memo seconds to lay out; it is left out, the other lines load.

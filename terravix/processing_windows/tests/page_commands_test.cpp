@@ -207,7 +207,11 @@ TEST_F(AffinePageTest, ApplyThatCannotRunChangesNeitherList) {
     for (std::size_t i = 0; i < 6; ++i)
       labelStore[i].setText(QString::fromStdString(c.labels[i]));
     messages.shown.clear();
+    progress.setRange(0, 7);
+    progress.setValue(3);
     applyPlanePage(page, c.direction, 3, messages);
+    EXPECT_EQ(progress.maximum(), 7);
+    EXPECT_EQ(progress.value(), 3);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text.toStdString(), c.message);
     EXPECT_EQ(source.grid, sourceBefore);

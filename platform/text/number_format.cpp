@@ -4,10 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <locale.h>
-#include <stdlib.h>
 
 namespace platform::text {
 namespace {
@@ -688,18 +687,14 @@ Significand significandOf(std::string_view text, const DecimalText &d) {
   return s;
 }
 
-// The C library's correctly rounded conversion, in the C locale whatever the
-// process's own, of the plain text "0.<digits>e<exponent>".
-locale_t cLocale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-  return locale;
-}
-
-std::string plainText(const Significand &s) {
-  std::string text = "0.";
-  text += s.digits;
+// The number as "<digits>e<exponent>", for the C library's correctly
+// rounded conversion: without a decimal point the text reads the same in
+// every locale, so the conversion needs no locale object of its own (which
+// the library may fail to make).
+std::string integerText(const Significand &s) {
+  std::string text = s.digits;
   text += 'e';
-  text += std::to_string(s.exponent);
+  text += std::to_string(s.exponent - static_cast<std::int64_t>(s.digits.size()));
   return text;
 }
 
@@ -710,7 +705,7 @@ std::optional<long double> slowExtended(std::string_view text, const DecimalText
   const Significand s = significandOf(text, d);
   if (s.digits.empty() || s.exponent <= -4951) return 0.0L;
   if (s.exponent >= 4934) return std::nullopt;
-  const long double value = strtold_l(plainText(s).c_str(), nullptr, cLocale());
+  const long double value = std::strtold(integerText(s).c_str(), nullptr);
   if (std::isinf(value)) return std::nullopt;
   return value;
 }

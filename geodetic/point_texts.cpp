@@ -87,42 +87,50 @@ std::optional<std::string> geodeticText(const GeodeticEstimate &estimate, Output
   return text;
 }
 
-std::string pairText(long double first, long double second) {
+namespace {
+
+// Two numbers separated by one blank, the first in the general format, the
+// second as `appendSecond` writes it.
+std::string pairOf(long double first, long double second,
+                   void (*appendSecond)(std::string &, long double)) {
   std::string text;
   text.reserve(40);
   appendGeneral(text, first);
   text += ' ';
-  appendGeneral(text, second);
+  appendSecond(text, second);
   return text;
 }
 
-std::optional<std::string> pairText(long double first, long double firstBound, long double second,
-                                    long double secondBound) {
+std::optional<std::string>
+pairWithin(long double first, long double firstBound, long double second, long double secondBound,
+           bool (*appendSecond)(std::string &, long double, long double)) {
   std::string text;
   text.reserve(40);
   if (!appendGeneralWithin(text, first, firstBound)) return std::nullopt;
   text += ' ';
-  if (!appendGeneralWithin(text, second, secondBound)) return std::nullopt;
+  if (!appendSecond(text, second, secondBound)) return std::nullopt;
   return text;
 }
 
+} // namespace
+
+std::string pairText(long double first, long double second) {
+  return pairOf(first, second, appendGeneral);
+}
+
+std::optional<std::string> pairText(long double first, long double firstBound, long double second,
+                                    long double secondBound) {
+  return pairWithin(first, firstBound, second, secondBound, appendGeneralWithin);
+}
+
 std::string geographicPairText(long double latitude, long double longitude) {
-  std::string text;
-  text.reserve(40);
-  appendGeneral(text, latitude);
-  text += ' ';
-  appendLongitudeGeneral(text, longitude);
-  return text;
+  return pairOf(latitude, longitude, appendLongitudeGeneral);
 }
 
 std::optional<std::string> geographicPairText(long double latitude, long double latitudeBound,
                                               long double longitude, long double longitudeBound) {
-  std::string text;
-  text.reserve(40);
-  if (!appendGeneralWithin(text, latitude, latitudeBound)) return std::nullopt;
-  text += ' ';
-  if (!appendLongitudeGeneralWithin(text, longitude, longitudeBound)) return std::nullopt;
-  return text;
+  return pairWithin(latitude, latitudeBound, longitude, longitudeBound,
+                    appendLongitudeGeneralWithin);
 }
 
 } // namespace geodetic

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QTextDocument>
 
 namespace terravix {
 namespace {
@@ -154,13 +153,7 @@ template <typename Line> void setMemoText(QPlainTextEdit &memo, std::span<const 
     if (i > 0) text += '\n';
     text += lines[i];
   }
-  // Replacing the text clears the undo history anyway; recording the
-  // replacement first would only double its cost.
-  QTextDocument &document = *memo.document();
-  const bool undo = document.isUndoRedoEnabled();
-  document.setUndoRedoEnabled(false);
   memo.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  document.setUndoRedoEnabled(undo);
 }
 
 } // namespace

@@ -18,8 +18,19 @@ using platform::text::ScanValue;
 
 constexpr int kMaxNumbers = 7;
 
-// The cells of the point a line gives, before the grid takes them.
-using Row = std::array<std::string, kMaxNumbers>;
+// The cells of the point a line gives, before the grid takes them: views of
+// the line where a cell is a field as it stands, of `written` where it is
+// written anew. The written texts keep their room from line to line.
+struct Row {
+  std::array<std::string_view, kMaxNumbers> cells{};
+  std::array<std::string, kMaxNumbers> written{};
+
+  void clear() {
+    cells = {};
+    for (std::string &text : written)
+      text.clear();
+  }
+};
 
 // A line read as an identifier followed by numbers: the sscanf-style count
 // of fields (identifier included) and the values.
@@ -102,8 +113,7 @@ Fields scanNumbers(LineScans &scans, int numbers) {
   return scans.note(f, 0, f.count);
 }
 
-// Number `i` of the line appended in the general format: its own text when
-// that is already the general text, as it mostly is.
+// Number `i` of the line appended in the general format.
 void appendNumber(std::string &text, const Fields &f, std::size_t i) {
   if (platform::text::isGeneralText(f.texts[i]))
     text.append(f.texts[i]);
@@ -111,24 +121,32 @@ void appendNumber(std::string &text, const Fields &f, std::size_t i) {
     platform::text::appendGeneral(text, f.p[i]);
 }
 
-// The row's cells are written in place, reusing their room from line to
-// line.
 void setText(Row &row, int col, std::string_view text) {
-  row[static_cast<std::size_t>(col)].assign(text);
+  row.cells[static_cast<std::size_t>(col)] = text;
 }
 
+// A number's own field when that is already its general text, as it mostly
+// is; otherwise the general text written.
 void setNumber(Row &row, int col, const Fields &f, std::size_t i) {
-  appendNumber(row[static_cast<std::size_t>(col)], f, i);
+  const auto c = static_cast<std::size_t>(col);
+  if (platform::text::isGeneralText(f.texts[i])) {
+    row.cells[c] = f.texts[i];
+    return;
+  }
+  platform::text::appendGeneral(row.written[c], f.p[i]);
+  row.cells[c] = row.written[c];
 }
 
 // Numbers `first` to `first` + `count` - 1 separated by blanks in one cell:
 // an angle in the D M or D M S form.
 void setAngle(Row &row, int col, const Fields &f, std::size_t first, std::size_t count) {
-  std::string &text = row[static_cast<std::size_t>(col)];
+  const auto c = static_cast<std::size_t>(col);
+  std::string &text = row.written[c];
   for (std::size_t i = first; i < first + count; ++i) {
     if (i > first) text.push_back(' ');
     appendNumber(text, f, i);
   }
+  row.cells[c] = text;
 }
 
 bool readXYZLine(LineScans &scans, Row &row) {
@@ -330,7 +348,6 @@ ReadOutcome readCoordinateText(CoordinateReader reader, std::string_view content
   grid.setRowCount(1);
   grid.reserveText(content.size());
   Row row;
-  std::array<std::string_view, kMaxNumbers> cells;
   outcome.binary = content.find('\0') != std::string_view::npos;
   forEachLine(content, [&](std::string_view line) {
     ++outcome.lines;
@@ -339,8 +356,7 @@ ReadOutcome readCoordinateText(CoordinateReader reader, std::string_view content
       return;
     }
     const bool first = outcome.lines - outcome.blankLines == 1;
-    for (std::string &cell : row)
-      cell.clear();
+    row.clear();
     bool accepted = false;
     LineScans scans{.line = line};
     switch (reader) {
@@ -361,8 +377,7 @@ ReadOutcome readCoordinateText(CoordinateReader reader, std::string_view content
       break;
     }
     if (accepted) {
-      std::copy(row.begin(), row.end(), cells.begin());
-      grid.appendRow(cells);
+      grid.appendRow(row.cells);
       ++outcome.points;
     } else if (scans.cut) {
       ++outcome.notWhollyNumbers;

@@ -2,6 +2,7 @@
 
 #include "geodetic/grid_steps.h"
 #include "geodetic/parameter_texts.h"
+#include "geodetic/point_texts.h"
 
 #include "platform/text/number_format.h"
 #include "platform/text/scan_pattern.h"
@@ -26,11 +27,11 @@ std::optional<GeodeticPoint> writtenGeodetic(const std::optional<GeodeticEstimat
       fixedValueWithin(estimate->point.longitude, estimate->longitudeBound, d.angle);
   const auto height = fixedValueWithin(estimate->point.height, estimate->heightBound, d.height);
   if (!latitude || !longitude || !height) return std::nullopt;
-  return GeodeticPoint{*latitude, *longitude, *height};
+  return GeodeticPoint{*latitude, longitudeInRange(*longitude), *height};
 }
 
 GeodeticPoint writtenGeodetic(const GeodeticPoint &p, OutputDecimals d) {
-  return {fixedValue(p.latitude, d.angle), fixedValue(p.longitude, d.angle),
+  return {fixedValue(p.latitude, d.angle), longitudeInRange(fixedValue(p.longitude, d.angle)),
           fixedValue(p.height, d.height)};
 }
 

@@ -1,5 +1,7 @@
 #include "geodetic/grid_steps.h"
 
+#include "geodetic/point_texts.h"
+
 #include "platform/text/number_format.h"
 
 #include <cmath>
@@ -49,10 +51,8 @@ std::optional<double> doubleWithin(long double value, long double bound) {
   return nearest;
 }
 
-// A longitude rounded to -180 is the meridian of 180, which the answer's
-// range (-180, 180] names so.
 GeographicPoint inRange(GeographicPoint point) {
-  if (point.longitude == -180) point.longitude = 180;
+  point.longitude = longitudeInRange(point.longitude);
   return point;
 }
 

@@ -5,7 +5,50 @@
 namespace geodetic {
 
 using platform::text::appendFixed;
+using platform::text::appendFixedWithin;
 using platform::text::appendGeneral;
+using platform::text::appendGeneralWithin;
+
+long double longitudeInRange(long double written) {
+  return written == -180 ? 180 : written;
+}
+
+namespace {
+
+// Appends what `write` writes; a longitude text that reads -180 loses its
+// minus.
+template <typename Write> bool appendLongitude(std::string &text, Write write) {
+  const std::size_t start = text.size();
+  if (!write()) return false;
+  const auto written = platform::text::parseNumber(std::string_view(text).substr(start));
+  if (written && longitudeInRange(*written) != *written) text.erase(start, 1);
+  return true;
+}
+
+} // namespace
+
+void appendLongitudeFixed(std::string &text, long double longitude, int decimals) {
+  appendLongitude(text, [&] {
+    appendFixed(text, longitude, decimals);
+    return true;
+  });
+}
+
+bool appendLongitudeFixedWithin(std::string &text, long double longitude, long double bound,
+                                int decimals) {
+  return appendLongitude(text, [&] { return appendFixedWithin(text, longitude, bound, decimals); });
+}
+
+void appendLongitudeGeneral(std::string &text, long double longitude) {
+  appendLongitude(text, [&] {
+    appendGeneral(text, longitude);
+    return true;
+  });
+}
+
+bool appendLongitudeGeneralWithin(std::string &text, long double longitude, long double bound) {
+  return appendLongitude(text, [&] { return appendGeneralWithin(text, longitude, bound); });
+}
 
 std::string ecefText(const EcefPoint &point) {
   std::string text;
@@ -23,21 +66,20 @@ std::string geodeticText(const GeodeticPoint &point, OutputDecimals decimals) {
   text.reserve(48);
   appendFixed(text, point.latitude, decimals.angle);
   text += '\t';
-  appendFixed(text, point.longitude, decimals.angle);
+  appendLongitudeFixed(text, point.longitude, decimals.angle);
   text += '\t';
   appendFixed(text, point.height, decimals.height);
   return text;
 }
 
 std::optional<std::string> geodeticText(const GeodeticEstimate &estimate, OutputDecimals decimals) {
-  using platform::text::appendFixedWithin;
   const GeodeticPoint &p = estimate.point;
   std::string text;
   text.reserve(48);
   if (!appendFixedWithin(text, p.latitude, estimate.latitudeBound, decimals.angle))
     return std::nullopt;
   text += '\t';
-  if (!appendFixedWithin(text, p.longitude, estimate.longitudeBound, decimals.angle))
+  if (!appendLongitudeFixedWithin(text, p.longitude, estimate.longitudeBound, decimals.angle))
     return std::nullopt;
   text += '\t';
   if (!appendFixedWithin(text, p.height, estimate.heightBound, decimals.height))
@@ -45,45 +87,50 @@ std::optional<std::string> geodeticText(const GeodeticEstimate &estimate, Output
   return text;
 }
 
-std::string pairText(long double first, long double second) {
+namespace {
+
+// Two numbers separated by one blank, the first in the general format, the
+// second as `appendSecond` writes it.
+std::string pairOf(long double first, long double second,
+                   void (*appendSecond)(std::string &, long double)) {
   std::string text;
   text.reserve(40);
   appendGeneral(text, first);
   text += ' ';
-  appendGeneral(text, second);
+  appendSecond(text, second);
   return text;
 }
 
-std::optional<std::string> pairText(long double first, long double firstBound, long double second,
-                                    long double secondBound) {
-  using platform::text::appendGeneralWithin;
+std::optional<std::string>
+pairWithin(long double first, long double firstBound, long double second, long double secondBound,
+           bool (*appendSecond)(std::string &, long double, long double)) {
   std::string text;
   text.reserve(40);
   if (!appendGeneralWithin(text, first, firstBound)) return std::nullopt;
   text += ' ';
-  if (!appendGeneralWithin(text, second, secondBound)) return std::nullopt;
-  return text;
-}
-
-namespace {
-
-std::string withLongitudeInRange(std::string text) {
-  constexpr std::string_view kWest = " -180";
-  if (text.ends_with(kWest)) text.replace(text.size() - kWest.size(), kWest.size(), " 180");
+  if (!appendSecond(text, second, secondBound)) return std::nullopt;
   return text;
 }
 
 } // namespace
 
+std::string pairText(long double first, long double second) {
+  return pairOf(first, second, appendGeneral);
+}
+
+std::optional<std::string> pairText(long double first, long double firstBound, long double second,
+                                    long double secondBound) {
+  return pairWithin(first, firstBound, second, secondBound, appendGeneralWithin);
+}
+
 std::string geographicPairText(long double latitude, long double longitude) {
-  return withLongitudeInRange(pairText(latitude, longitude));
+  return pairOf(latitude, longitude, appendLongitudeGeneral);
 }
 
 std::optional<std::string> geographicPairText(long double latitude, long double latitudeBound,
                                               long double longitude, long double longitudeBound) {
-  auto text = pairText(latitude, latitudeBound, longitude, longitudeBound);
-  if (!text) return std::nullopt;
-  return withLongitudeInRange(std::move(*text));
+  return pairWithin(latitude, latitudeBound, longitude, longitudeBound,
+                    appendLongitudeGeneralWithin);
 }
 
 } // namespace geodetic

@@ -10,9 +10,25 @@
 
 namespace geodetic {
 
+// Longitudes are answered within (-180, 180]: one whose written digits round
+// to -180 is the meridian of 180 and is written 180. Every longitude the
+// library answers, as a text or as a rounded value, is written by these.
+//
+// The value a longitude already rounded as it is written stands for.
+long double longitudeInRange(long double written);
+// The longitude appended in fixed notation or the general format; the
+// Within forms append nothing and answer false when the bound leaves a
+// written digit open.
+void appendLongitudeFixed(std::string &text, long double longitude, int decimals);
+bool appendLongitudeFixedWithin(std::string &text, long double longitude, long double bound,
+                                int decimals);
+void appendLongitudeGeneral(std::string &text, long double longitude);
+bool appendLongitudeGeneralWithin(std::string &text, long double longitude, long double bound);
+
 // X, Y, Z in the general number format, tab-separated.
 std::string ecefText(const EcefPoint &point);
-// Latitude, longitude and height in fixed notation, tab-separated.
+// Latitude, longitude and height in fixed notation, tab-separated; the
+// longitude within (-180, 180].
 std::string geodeticText(const GeodeticPoint &point, OutputDecimals decimals);
 // The same text for every point within the estimate's bounds, or
 // std::nullopt when the bounds leave a written digit open.
@@ -24,9 +40,8 @@ std::string pairText(long double first, long double second);
 std::optional<std::string> pairText(long double first, long double firstBound, long double second,
                                     long double secondBound);
 
-// Latitude and longitude as pairText writes them, the longitude's text kept
-// within (-180, 180]: a longitude whose 15 digits round to -180 is written
-// 180, the same meridian.
+// Latitude and longitude as pairText writes them, the longitude within
+// (-180, 180].
 std::string geographicPairText(long double latitude, long double longitude);
 std::optional<std::string> geographicPairText(long double latitude, long double latitudeBound,
                                               long double longitude, long double longitudeBound);

@@ -74,7 +74,7 @@ std::string GridToGeographic(std::string_view point, std::string_view datumPair,
   if (!grid || !transformation || !projection) return kNoNumbers;
   const auto geographic =
       gridToGeographic(*transformation, *projection, grid->first, grid->second, decimals);
-  return geographic ? pairText(geographic->latitude, geographic->longitude) : kNoNumbers;
+  return geographic ? geographicPairText(geographic->latitude, geographic->longitude) : kNoNumbers;
 }
 
 } // namespace geodetic

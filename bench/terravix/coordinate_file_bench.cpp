@@ -1,8 +1,9 @@
 // The coordinate-file readers on 50 MB files: ordinary lines, and the single
 // lines of a damaged or hostile file (one number of 50 million digits, one
 // identifier of 50 million characters before three numbers, one line of 50
-// million blank-separated numbers). Each reader must answer in time
-// proportional to the file.
+// million blank-separated numbers, 50 million blank lines). Each reader must
+// answer in time proportional to the file, in memory proportional to the
+// points it holds.
 #include "terravix/core/coordinate_file.h"
 
 #include <benchmark/benchmark.h>
@@ -41,6 +42,10 @@ std::string manyNumbers() {
   return text;
 }
 
+std::string blankLines() {
+  return std::string(kSize, '\n');
+}
+
 void readFile(benchmark::State &state, const std::string &text, CoordinateReader reader) {
   for (auto _ : state) {
     terravix::StringGrid grid(4, 10);
@@ -66,5 +71,6 @@ BENCHMARK_TEMPLATE(CoordinateFile, ordinaryLines)->Apply(readers);
 BENCHMARK_TEMPLATE(CoordinateFile, oneNumber)->Apply(readers);
 BENCHMARK_TEMPLATE(CoordinateFile, oneIdentifier)->Apply(readers);
 BENCHMARK_TEMPLATE(CoordinateFile, manyNumbers)->Apply(readers);
+BENCHMARK_TEMPLATE(CoordinateFile, blankLines)->Apply(readers);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "geodetic/datum_transform.h"
 #include "geodetic/ecef.h"
+#include "geodetic/point_texts.h"
 
 #include "test_texts.h"
 #include "testing/child_process.h"
@@ -259,6 +260,47 @@ TEST(DatumTexts, MissingOrUnusableNumbersGiveZero) {
   };
   for (const auto &c : cases)
     EXPECT_EQ(c.result, "0") << c.what;
+}
+
+} // namespace
+
+namespace {
+
+TEST(LongitudeTexts, AValueJustAboveMinus180IsWrittenAsTheMeridianOf180InEveryForm) {
+  using geodetic::testing::textOf;
+  const std::string zeroPair = kWgs84.text() + kWgs84.text();
+  // 1 mm and 10 um south of the antimeridian on the equator, as ECEF.
+  const long double y1mm = -1e-3L, y10um = -1e-5L;
+  struct Case {
+    const char *what;
+    std::string answer, expected;
+  } cases[] = {
+      {"ECEF, 2 decimals", ECEFToGeodetic(-kWgs84.a, y1mm, 0, kWgs84.a, kWgs84.f, {2, 0}),
+       "0.00\t180.00\t0"},
+      {"ECEF, 8 decimals", ECEFToGeodetic(-kWgs84.a, y10um, 0, kWgs84.a, kWgs84.f, {8, 3}),
+       "0.00000000\t180.00000000\t0.000"},
+      {"ECEF, 8 decimals, 1 mm", ECEFToGeodetic(-kWgs84.a, y1mm, 0, kWgs84.a, kWgs84.f, {8, 3}),
+       "0.00000000\t-179.99999999\t0.000"},
+      {"ECEF to datum 1",
+       TransformDatumECEF("BLH", textOf({-kWgs84.a, y10um, 0}), zeroPair, {8, 3}),
+       "0.00000000\t180.00000000\t0.000"},
+      {"datum, 8 decimals", TransformDatum("BLH", "12.5 -179.999999999 0", zeroPair, {8, 3}),
+       "12.50000000\t180.00000000\t0.000"},
+      {"datum, 2 decimals", TransformDatum("BLH", "-30 -179.996 0", zeroPair, {2, 1}),
+       "-30.00\t180.00\t0.0"},
+      {"datum, 2 decimals, kept", TransformDatum("BLH", "-30 -179.994 0", zeroPair, {2, 1}),
+       "-30.00\t-179.99\t0.0"},
+      {"point text", geodeticText(GeodeticPoint{1, -179.9999999999L, 2}, {8, 3}),
+       "1.00000000\t180.00000000\t2.000"},
+      {"point text within bounds",
+       geodeticText(GeodeticEstimate{{1, -179.9999999999L, 2}, 1e-12L, 1e-12L, 1e-9L}, {8, 3})
+           .value_or("open"),
+       "1.00000000\t180.00000000\t2.000"},
+      {"pair text", geographicPairText(0, -179.99999999999957L), "0 180"},
+      {"pair text, kept", geographicPairText(0, -179.999999999999L), "0 -179.999999999999"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(c.answer, c.expected) << c.what;
 }
 
 } // namespace

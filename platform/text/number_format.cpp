@@ -4,10 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <locale.h>
-#include <stdlib.h>
 
 namespace platform::text {
 namespace {
@@ -258,6 +257,28 @@ bool appendNonFinite(std::string &text, long double value) {
 }
 
 } // namespace
+
+bool isGeneralText(std::string_view text) {
+  constexpr std::size_t kDigits = static_cast<std::size_t>(kSignificantDigits);
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::size_t point = text.find('.');
+  const std::string_view integer = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (integer.empty() || integer.size() > kDigits ||
+      !std::all_of(integer.begin(), integer.end(), isDigit) ||
+      !std::all_of(fraction.begin(), fraction.end(), isDigit))
+    return false;
+  // "5." and "5.10" drop what follows the last digit that is not 0.
+  if (point != std::string_view::npos && (fraction.empty() || fraction.back() == '0')) return false;
+  if (integer != "0") return integer.front() != '0' && integer.size() + fraction.size() <= kDigits;
+  // Below 1: no minus before zero, and from 1e-5 on.
+  const std::size_t zeros = fraction.find_first_not_of('0');
+  if (zeros == std::string_view::npos) return !negative && fraction.empty();
+  return zeros <= 4 && fraction.size() - zeros <= kDigits;
+}
 
 void appendGeneral(std::string &text, long double value) {
   if (appendNonFinite(text, value)) return;
@@ -666,18 +687,14 @@ Significand significandOf(std::string_view text, const DecimalText &d) {
   return s;
 }
 
-// The C library's correctly rounded conversion, in the C locale whatever the
-// process's own, of the plain text "0.<digits>e<exponent>".
-locale_t cLocale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-  return locale;
-}
-
-std::string plainText(const Significand &s) {
-  std::string text = "0.";
-  text += s.digits;
+// The number as "<digits>e<exponent>", for the C library's correctly
+// rounded conversion: without a decimal point the text reads the same in
+// every locale, so the conversion needs no locale object of its own (which
+// the library may fail to make).
+std::string integerText(const Significand &s) {
+  std::string text = s.digits;
   text += 'e';
-  text += std::to_string(s.exponent);
+  text += std::to_string(s.exponent - static_cast<std::int64_t>(s.digits.size()));
   return text;
 }
 
@@ -688,7 +705,7 @@ std::optional<long double> slowExtended(std::string_view text, const DecimalText
   const Significand s = significandOf(text, d);
   if (s.digits.empty() || s.exponent <= -4951) return 0.0L;
   if (s.exponent >= 4934) return std::nullopt;
-  const long double value = strtold_l(plainText(s).c_str(), nullptr, cLocale());
+  const long double value = std::strtold(integerText(s).c_str(), nullptr);
   if (std::isinf(value)) return std::nullopt;
   return value;
 }

@@ -53,6 +53,13 @@ std::optional<double> generalDouble(long double value);
 
 // The same texts appended to `text`, without a text of their own.
 void appendGeneral(std::string &text, long double value);
+
+// Whether `text` is itself the general text of the number it reads (an
+// optional minus, at most 15 significant digits in fixed notation, no
+// leading or trailing zero that the format drops): a reader that holds the
+// text of a number may then copy it instead of writing the number anew.
+// False for some general texts too (the scientific ones).
+bool isGeneralText(std::string_view text);
 void appendFixed(std::string &text, long double value, int decimals);
 
 // An integer text as the profile and edit conversions read it: blanks

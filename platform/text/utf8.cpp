@@ -46,4 +46,36 @@ char32_t nextCodePoint(std::string_view s, std::size_t &i) {
   return c;
 }
 
+std::string quotedExcerpt(std::string_view line) {
+  constexpr std::size_t kShown = 40;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  std::size_t pos = 0, shown = 0;
+  while (pos < line.size()) {
+    std::size_t next = pos;
+    const char32_t c = nextCodePoint(line, next);
+    const std::string_view bytes = line.substr(pos, next - pos);
+    std::string piece;
+    if (c == '\t') {
+      piece = "\\t";
+    } else if (c == '\\') {
+      piece = "\\\\";
+    } else if ((c == 0xFFFD && bytes != "\xEF\xBF\xBD") || c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+      for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        piece += "\\x";
+        piece += kHex[b >> 4];
+        piece += kHex[b & 0x0F];
+      }
+    }
+    const std::size_t width = piece.empty() ? 1 : piece.size();
+    if (shown + width > kShown) break;
+    out += piece.empty() ? std::string(bytes) : piece;
+    shown += width;
+    pos = next;
+  }
+  if (pos < line.size()) out += "...";
+  return out;
+}
+
 } // namespace platform::text

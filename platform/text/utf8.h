@@ -15,4 +15,10 @@ void appendUtf8(std::string &out, char32_t codePoint);
 // always moves on.
 char32_t nextCodePoint(std::string_view text, std::size_t &pos);
 
+// A text as a message quotes it: at most 40 characters shown, with tabs as
+// "\t", backslashes doubled, and control characters and bytes that are no
+// UTF-8 as "\xNN"; "..." when the text goes on. Binary garbage then reads as
+// a short row of escapes instead of widening the message box.
+std::string quotedExcerpt(std::string_view text);
+
 } // namespace platform::text

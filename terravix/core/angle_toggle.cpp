@@ -13,12 +13,12 @@ namespace {
 
 enum class Form { ToDecimal, ToDMS, ToDM };
 
-std::size_t numberCount(const std::string &text) {
+std::size_t numberCount(std::string_view text) {
   std::array<long double, 3> numbers{};
   return platform::text::scanBlankSeparated(text, numbers);
 }
 
-std::optional<Form> decide(const std::string &a, const std::string &b) {
+std::optional<Form> decide(std::string_view a, std::string_view b) {
   std::size_t most = std::max(numberCount(a), numberCount(b));
   switch (most) {
   case 0:
@@ -32,7 +32,7 @@ std::optional<Form> decide(const std::string &a, const std::string &b) {
   }
 }
 
-std::string convert(const std::string &text, Form form, int decimalDecimals,
+std::string convert(std::string_view text, Form form, int decimalDecimals,
                     const Precision &precision) {
   const long double value = geodetic::ParseDMS(text);
   if (form == Form::ToDecimal) return platform::text::formatFixed(value, decimalDecimals);

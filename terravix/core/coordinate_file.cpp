@@ -7,19 +7,30 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
-#include <initializer_list>
 #include <optional>
 #include <span>
 
 namespace terravix {
 namespace {
 
-using platform::text::formatGeneral;
 using platform::text::ScanPattern;
 using platform::text::ScanValue;
 
 constexpr int kMaxNumbers = 7;
+
+// The cells of the point a line gives, before the grid takes them: views of
+// the line where a cell is a field as it stands, of `written` where it is
+// written anew. The written texts keep their room from line to line.
+struct Row {
+  std::array<std::string_view, kMaxNumbers> cells{};
+  std::array<std::string, kMaxNumbers> written{};
+
+  void clear() {
+    cells = {};
+    for (std::string &text : written)
+      text.clear();
+  }
+};
 
 // A line read as an identifier followed by numbers: the sscanf-style count
 // of fields (identifier included) and the values.
@@ -27,6 +38,8 @@ struct Fields {
   int count = 0;
   std::string_view id;
   std::array<long double, kMaxNumbers> p{};
+  // The fields the numbers were read from, when whole.
+  std::array<std::string_view, kMaxNumbers> texts{};
   // Every number was a whole field of the line. A scan also takes a number
   // from the start of a field ("4O", "41,5", "1.5.3"), which the file does
   // not hold.
@@ -38,8 +51,9 @@ bool isFieldSpace(char c) {
 }
 
 // Whether fields `first` to `last` - 1 of the line (counted from 0,
-// separated by white space) are each one number.
-bool numberFields(std::string_view line, int first, int last) {
+// separated by white space) are each one number; their texts go to `texts`.
+bool numberFields(std::string_view line, int first, int last,
+                  std::array<std::string_view, kMaxNumbers> &texts) {
   std::size_t pos = 0;
   for (int field = 0; field < last; ++field) {
     while (pos < line.size() && isFieldSpace(line[pos]))
@@ -48,8 +62,10 @@ bool numberFields(std::string_view line, int first, int last) {
     const std::size_t start = pos;
     while (pos < line.size() && !isFieldSpace(line[pos]))
       ++pos;
-    if (field >= first && !platform::text::parseNumber(line.substr(start, pos - start)))
-      return false;
+    if (field < first) continue;
+    const std::string_view text = line.substr(start, pos - start);
+    if (!platform::text::parseNumber(text)) return false;
+    texts[static_cast<std::size_t>(field - first)] = text;
   }
   return true;
 }
@@ -58,7 +74,7 @@ bool numberFields(std::string_view line, int first, int last) {
 struct LineScans {
   bool cut = false; // some scan took a number from part of a field
   Fields note(Fields f, int firstNumberField, int numbers) {
-    f.whole = numberFields(line, firstNumberField, firstNumberField + numbers);
+    f.whole = numberFields(line, firstNumberField, firstNumberField + numbers, f.texts);
     cut = cut || !f.whole;
     return f;
   }
@@ -97,35 +113,49 @@ Fields scanNumbers(LineScans &scans, int numbers) {
   return scans.note(f, 0, f.count);
 }
 
-std::string general(long double v) {
-  return formatGeneral(v);
+// Number `i` of the line appended in the general format.
+void appendNumber(std::string &text, const Fields &f, std::size_t i) {
+  if (platform::text::isGeneralText(f.texts[i]))
+    text.append(f.texts[i]);
+  else
+    platform::text::appendGeneral(text, f.p[i]);
 }
 
-// The numbers' general texts separated by blanks, written into one text.
-std::string angleText(std::initializer_list<long double> parts) {
-  std::string text;
-  for (long double part : parts) {
-    if (!text.empty()) text.push_back(' ');
-    platform::text::appendGeneral(text, part);
+void setText(Row &row, int col, std::string_view text) {
+  row.cells[static_cast<std::size_t>(col)] = text;
+}
+
+// A number's own field when that is already its general text, as it mostly
+// is; otherwise the general text written.
+void setNumber(Row &row, int col, const Fields &f, std::size_t i) {
+  const auto c = static_cast<std::size_t>(col);
+  if (platform::text::isGeneralText(f.texts[i])) {
+    row.cells[c] = f.texts[i];
+    return;
   }
-  return text;
+  platform::text::appendGeneral(row.written[c], f.p[i]);
+  row.cells[c] = row.written[c];
 }
 
-std::string dmsText(long double d, long double m, long double s) {
-  return angleText({d, m, s});
+// Numbers `first` to `first` + `count` - 1 separated by blanks in one cell:
+// an angle in the D M or D M S form.
+void setAngle(Row &row, int col, const Fields &f, std::size_t first, std::size_t count) {
+  const auto c = static_cast<std::size_t>(col);
+  std::string &text = row.written[c];
+  for (std::size_t i = first; i < first + count; ++i) {
+    if (i > first) text.push_back(' ');
+    appendNumber(text, f, i);
+  }
+  row.cells[c] = text;
 }
 
-std::string dmText(long double d, long double m) {
-  return angleText({d, m});
-}
-
-bool readXYZLine(LineScans &scans, StringGrid &g, int row) {
+bool readXYZLine(LineScans &scans, Row &row) {
   Fields f = scanWithId(scans, 3);
   if (f.count == 4) {
     if (!f.whole) return false;
-    g.setCell(0, row, std::string(f.id));
+    setText(row, 0, f.id);
     for (int c = 1; c <= 3; ++c)
-      g.setCell(c, row, general(f.p[static_cast<std::size_t>(c - 1)]));
+      setNumber(row, c, f, static_cast<std::size_t>(c - 1));
     return true;
   }
   if (f.count == 3) {
@@ -134,48 +164,47 @@ bool readXYZLine(LineScans &scans, StringGrid &g, int row) {
     Fields n = scanNumbers(scans, 3);
     if (n.count != 3 || !n.whole) return false;
     for (int c = 1; c <= 3; ++c)
-      g.setCell(c, row, general(n.p[static_cast<std::size_t>(c - 1)]));
+      setNumber(row, c, n, static_cast<std::size_t>(c - 1));
     return true;
   }
   return false;
 }
 
-bool readProjectedLine(LineScans &scans, StringGrid &g, int row) {
+bool readProjectedLine(LineScans &scans, Row &row) {
   Fields f = scanWithId(scans, 3);
   if (f.count == 4 || f.count == 3) {
     if (!f.whole) return false;
-    g.setCell(0, row, std::string(f.id));
+    setText(row, 0, f.id);
     for (int c = 1; c < f.count; ++c)
-      g.setCell(c, row, general(f.p[static_cast<std::size_t>(c - 1)]));
+      setNumber(row, c, f, static_cast<std::size_t>(c - 1));
     return true;
   }
   if (f.count == 2) {
     Fields n = scanNumbers(scans, 2);
     if (n.count != 2 || !n.whole) return false;
-    g.setCell(1, row, general(n.p[0]));
-    g.setCell(2, row, general(n.p[1]));
+    setNumber(row, 1, n, 0);
+    setNumber(row, 2, n, 1);
     return true;
   }
   return false;
 }
 
 // Columns 1 to 3 from seven (DMS), five (DM) or three (D) numbers.
-bool writeAngles(const Fields &f, int numbers, StringGrid &g, int row) {
-  const auto &p = f.p;
+bool writeAngles(const Fields &f, int numbers, Row &row) {
   switch (numbers) {
   case 7:
-    g.setCell(1, row, dmsText(p[0], p[1], p[2]));
-    g.setCell(2, row, dmsText(p[3], p[4], p[5]));
-    g.setCell(3, row, general(p[6]));
+    setAngle(row, 1, f, 0, 3);
+    setAngle(row, 2, f, 3, 3);
+    setNumber(row, 3, f, 6);
     return true;
   case 5:
-    g.setCell(1, row, dmText(p[0], p[1]));
-    g.setCell(2, row, dmText(p[2], p[3]));
-    g.setCell(3, row, general(p[4]));
+    setAngle(row, 1, f, 0, 2);
+    setAngle(row, 2, f, 2, 2);
+    setNumber(row, 3, f, 4);
     return true;
   case 3:
     for (int c = 1; c <= 3; ++c)
-      g.setCell(c, row, general(p[static_cast<std::size_t>(c - 1)]));
+      setNumber(row, c, f, static_cast<std::size_t>(c - 1));
     return true;
   default:
     return false;
@@ -187,7 +216,7 @@ struct GeographicState {
   long double lastSecond = 0;
 };
 
-bool readGeographicLine(LineScans &scans, StringGrid &g, int row, GeographicState &state) {
+bool readGeographicLine(LineScans &scans, Row &row, GeographicState &state) {
   Fields f = scanWithId(scans, kMaxNumbers);
   if (f.count >= 3) {
     state.sawSecondNumber = true;
@@ -195,8 +224,8 @@ bool readGeographicLine(LineScans &scans, StringGrid &g, int row, GeographicStat
   }
   if (f.count == 8 || f.count == 6 || f.count == 4) {
     if (!f.whole) return false;
-    g.setCell(0, row, std::string(f.id));
-    return writeAngles(f, f.count - 1, g, row);
+    setText(row, 0, f.id);
+    return writeAngles(f, f.count - 1, row);
   }
   Fields n = scanNumbers(scans, kMaxNumbers);
   if (n.count >= 2) {
@@ -205,19 +234,19 @@ bool readGeographicLine(LineScans &scans, StringGrid &g, int row, GeographicStat
   }
   if (!n.whole) return false;
   if (n.count == 2) {
-    g.setCell(1, row, general(n.p[0]));
-    g.setCell(2, row, general(n.p[1]));
+    setNumber(row, 1, n, 0);
+    setNumber(row, 2, n, 1);
     return true;
   }
-  return writeAngles(n, n.count, g, row);
+  return writeAngles(n, n.count, row);
 }
 
-bool readCommonLine(LineScans &scans, StringGrid &g, int row, int numbers) {
+bool readCommonLine(LineScans &scans, Row &row, int numbers) {
   Fields f = scanWithId(scans, numbers);
   if (f.count != numbers + 1 || !f.whole) return false;
-  g.setCell(0, row, std::string(f.id));
+  setText(row, 0, f.id);
   for (int c = 1; c <= numbers; ++c)
-    g.setCell(c, row, general(f.p[static_cast<std::size_t>(c - 1)]));
+    setNumber(row, c, f, static_cast<std::size_t>(c - 1));
   return true;
 }
 
@@ -311,13 +340,15 @@ ReadOutcome readCoordinateText(CoordinateReader reader, std::string_view content
   grid.setColCount(readerColumns(reader));
   // The header stays; every earlier point goes, so no stale cell is taken
   // for part of a new point.
-  grid.setRowCount(1);
-  grid.setRowCount(2);
   ReadOutcome outcome;
   GeographicState geographic;
-  int row = 1;
+  // The grid grows with the points read, whatever else the file holds; its
+  // text, rarely longer than the lines it comes from, is not moved on the
+  // way.
+  grid.setRowCount(1);
+  grid.reserveText(content.size());
+  Row row;
   outcome.binary = content.find('\0') != std::string_view::npos;
-  grid.reserveRows(static_cast<int>(std::min<std::size_t>(lineCount(content) + 2, INT_MAX)));
   forEachLine(content, [&](std::string_view line) {
     ++outcome.lines;
     if (line.find_first_not_of(" \t") == std::string_view::npos) {
@@ -325,28 +356,28 @@ ReadOutcome readCoordinateText(CoordinateReader reader, std::string_view content
       return;
     }
     const bool first = outcome.lines - outcome.blankLines == 1;
+    row.clear();
     bool accepted = false;
     LineScans scans{.line = line};
     switch (reader) {
     case CoordinateReader::XYZ:
-      accepted = readXYZLine(scans, grid, row);
+      accepted = readXYZLine(scans, row);
       break;
     case CoordinateReader::Projected:
-      accepted = readProjectedLine(scans, grid, row);
+      accepted = readProjectedLine(scans, row);
       break;
     case CoordinateReader::Geographic:
-      accepted = readGeographicLine(scans, grid, row, geographic);
+      accepted = readGeographicLine(scans, row, geographic);
       break;
     case CoordinateReader::CommonPoint:
-      accepted = readCommonLine(scans, grid, row, 4);
+      accepted = readCommonLine(scans, row, 4);
       break;
     case CoordinateReader::CommonXYZ:
-      accepted = readCommonLine(scans, grid, row, 6);
+      accepted = readCommonLine(scans, row, 6);
       break;
     }
     if (accepted) {
-      ++row;
-      grid.setRowCount(row + 1);
+      grid.appendRow(row.cells);
       ++outcome.points;
     } else if (scans.cut) {
       ++outcome.notWhollyNumbers;
@@ -357,7 +388,9 @@ ReadOutcome readCoordinateText(CoordinateReader reader, std::string_view content
       outcome.titleLine = outcome.titleLine || first;
     }
   });
-  if (outcome.points > 0) grid.setRowCount(row);
+  // No point leaves one empty row below the header.
+  if (outcome.points == 0) grid.setRowCount(2);
+  grid.releaseUnusedText();
   outcome.notGeographic = geographic.sawSecondNumber && geographic.lastSecond > 60;
   return outcome;
 }

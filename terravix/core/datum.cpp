@@ -66,42 +66,6 @@ std::string decode(std::string_view content) {
   return std::string(content);
 }
 
-// A line as a message quotes it: at most 40 characters shown, with tabs as
-// "\t", backslashes doubled, and control characters and bytes that are no
-// UTF-8 as "\xNN"; "..." when the line goes on. Binary garbage then reads as
-// a short row of escapes instead of widening the message box.
-std::string excerpt(std::string_view line) {
-  constexpr std::size_t kShown = 40;
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  std::size_t pos = 0, shown = 0;
-  while (pos < line.size()) {
-    std::size_t next = pos;
-    const char32_t c = platform::text::nextCodePoint(line, next);
-    const std::string_view bytes = line.substr(pos, next - pos);
-    std::string piece;
-    if (c == '\t') {
-      piece = "\\t";
-    } else if (c == '\\') {
-      piece = "\\\\";
-    } else if ((c == 0xFFFD && bytes != "\xEF\xBF\xBD") || c < 0x20 || (c >= 0x7F && c < 0xA0)) {
-      for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        piece += "\\x";
-        piece += kHex[b >> 4];
-        piece += kHex[b & 0x0F];
-      }
-    }
-    const std::size_t width = piece.empty() ? 1 : piece.size();
-    if (shown + width > kShown) break;
-    out += piece.empty() ? std::string(bytes) : piece;
-    shown += width;
-    pos = next;
-  }
-  if (pos < line.size()) out += "...";
-  return out;
-}
-
 } // namespace
 
 DatumDefinition parseDatumFile(std::string_view content) {
@@ -115,7 +79,7 @@ DatumDefinition parseDatumFile(std::string_view content) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0 && !platform::text::parseNumber(lines[i]))
       throw FormatError("This is not a datum file: line " + std::to_string(i + 1) + " (\"" +
-                        excerpt(lines[i]) + "\") is not a number.");
+                        platform::text::quotedExcerpt(lines[i]) + "\") is not a number.");
     fields[i]->assign(lines[i]);
   }
   return datum;

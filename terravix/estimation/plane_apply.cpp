@@ -36,9 +36,11 @@ bool allFinite(const Coefficients &c) {
   return true;
 }
 
-ApplyResult failure(ApplyResult result) {
+// The parameters cannot be used, or the list stopped the apply at a row:
+// the rows before it stand.
+ApplyResult failure(ApplyResult result, std::string warning) {
   result.ok = false;
-  result.warning = kFirstCalculateParameters;
+  result.warning = std::move(warning);
   return result;
 }
 
@@ -46,16 +48,21 @@ ApplyResult applyCoefficients(const std::optional<Coefficients> &coefficients, c
                               int decimals, const ApplyProgress &progress) {
   ApplyResult result;
   result.rows.resize(list.size());
-  if (!coefficients || !allFinite(*coefficients)) return failure(std::move(result));
+  if (!coefficients || !allFinite(*coefficients))
+    return failure(std::move(result), kFirstCalculateParameters);
   result.parametersUsable = true;
   const Coefficients &c = *coefficients;
   for (std::size_t r = 1; r < list.size(); ++r) {
-    auto x = platform::text::parseNumber(cellText(list, r, 1));
-    auto y = platform::text::parseNumber(cellText(list, r, 2));
-    if (!x || !y) return failure(std::move(result));
+    const auto x = platform::text::parseNumber(cellText(list, r, 1));
+    const auto y = platform::text::parseNumber(cellText(list, r, 2));
+    if (!x || !y)
+      return failure(std::move(result), unreadableCellMessage(r, cellText(list, r, 0),
+                                                              !x ? "X (easting)" : "Y (northing)",
+                                                              cellText(list, r, !x ? 1 : 2)));
     const long double X = c[0] + c[1] * *x + c[2] * *y;
     const long double Y = c[3] + c[4] * *x + c[5] * *y;
-    if (!std::isfinite(X) || !std::isfinite(Y)) return failure(std::move(result));
+    if (!std::isfinite(X) || !std::isfinite(Y))
+      return failure(std::move(result), beyondRangeMessage(r, cellText(list, r, 0)));
     result.rows[r] = {cellText(list, r, 0), platform::text::formatFixed(X, decimals),
                       platform::text::formatFixed(Y, decimals), cellText(list, r, 3)};
     result.rowsWritten = static_cast<int>(r);

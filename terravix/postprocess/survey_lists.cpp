@@ -24,30 +24,56 @@ const std::string &cell(const TextRows &rows, std::size_t r, std::size_t c) {
 
 } // namespace
 
-std::vector<std::string> filterLines(std::span<const std::string> lines, std::string_view search,
-                                     Filter filter) {
-  std::vector<std::string> kept;
+namespace {
+
+template <typename Line>
+std::vector<Line> filtered(std::span<const Line> lines, std::string_view search, Filter filter) {
+  std::vector<Line> kept;
   for (const auto &line : lines)
-    if ((line.find(search) != std::string::npos) == (filter == Filter::Keep)) kept.push_back(line);
+    if ((line.find(search) != Line::npos) == (filter == Filter::Keep)) kept.push_back(line);
   return kept;
 }
 
-std::vector<std::string> splitFileLines(std::string_view text) {
-  std::vector<std::string> lines;
+template <typename Line> std::size_t removeOverlong(std::vector<Line> &lines) {
+  return std::erase_if(lines, [](const Line &line) { return line.size() > kLongestTextLine; });
+}
+
+} // namespace
+
+std::vector<std::string> filterLines(std::span<const std::string> lines, std::string_view search,
+                                     Filter filter) {
+  return filtered(lines, search, filter);
+}
+
+std::vector<std::string_view> filterLines(std::span<const std::string_view> lines,
+                                          std::string_view search, Filter filter) {
+  return filtered(lines, search, filter);
+}
+
+std::vector<std::string_view> fileLineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
   while (!text.empty()) {
     const auto end = text.find('\n');
     std::string_view line = text.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
+    lines.push_back(line);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
   return lines;
 }
 
+std::vector<std::string> splitFileLines(std::string_view text) {
+  const auto views = fileLineViews(text);
+  return std::vector<std::string>(views.begin(), views.end());
+}
+
 std::size_t removeOverlongLines(std::vector<std::string> &lines) {
-  return std::erase_if(lines,
-                       [](const std::string &line) { return line.size() > kLongestTextLine; });
+  return removeOverlong(lines);
+}
+
+std::size_t removeOverlongLines(std::vector<std::string_view> &lines) {
+  return removeOverlong(lines);
 }
 
 std::string fileText(std::span<const std::string> lines) {

@@ -81,7 +81,7 @@ estimation::TextRows gridRows(const StringGrid &grid) {
   estimation::TextRows rows(static_cast<std::size_t>(grid.rowCount()));
   for (int r = 0; r < grid.rowCount(); ++r)
     for (int c = 0; c < grid.colCount(); ++c)
-      rows[static_cast<std::size_t>(r)].push_back(grid.cell(c, r));
+      rows[static_cast<std::size_t>(r)].emplace_back(grid.cell(c, r));
   return rows;
 }
 
@@ -136,27 +136,29 @@ void applyPlanePage(PlanePage &page, estimation::ApplyDirection direction, int d
   std::vector<std::string> labels;
   for (auto *label : page.parameterLabels)
     labels.push_back(label->text().toStdString());
+  const auto apply = [&](const estimation::TextRows &rows,
+                         const estimation::ApplyProgress &progress) {
+    return page.kind == PlaneKind::Affine
+               ? estimation::applyAffine(direction, labels, rows, distanceDecimals, progress)
+               : estimation::applySimilarity(direction, labels, rows, distanceDecimals, progress);
+  };
+  // Without usable parameters, or without points to transform, nothing
+  // changes: neither list, nor the progress bar.
+  const auto check = apply(estimation::TextRows{}, {});
+  const bool nothingToTransform = !holdsPoints(from.read(), 1, 2);
+  if (!check.parametersUsable || nothingToTransform) {
+    warn(messages, page.progress,
+         check.parametersUsable ? nothingToTransformMessage(forward) : check.warning);
+    return;
+  }
   const auto rows = gridRows(from.read());
   if (page.progress) {
     page.progress->setRange(0, static_cast<int>(rows.size()));
     page.progress->show();
   }
-  const auto progress = [&page](int row) {
+  const auto result = apply(rows, [&page](int row) {
     if (page.progress) page.progress->setValue(row);
-  };
-  const auto result =
-      page.kind == PlaneKind::Affine
-          ? estimation::applyAffine(direction, labels, rows, distanceDecimals, progress)
-          : estimation::applySimilarity(direction, labels, rows, distanceDecimals, progress);
-  // Without parameters, or without points to transform, the written list
-  // keeps what it holds.
-  const bool nothingToTransform = !holdsPoints(from.read(), 1, 2);
-  if (!result.parametersUsable || nothingToTransform) {
-    if (page.progress) page.progress->hide();
-    warn(messages, page.progress,
-         result.parametersUsable ? nothingToTransformMessage(forward) : result.warning);
-    return;
-  }
+  });
   clearList(to);
   to.edit([&](StringGrid &g) {
     g.setRowCount(static_cast<int>(result.rows.size()));

@@ -58,7 +58,9 @@ void setCount(QLabel *label, const char *prefix, std::size_t count) {
 // how many are left.
 void filterMemo(QPlainTextEdit &memo, const QString &search, Filter filter, QLabel *count,
                 const char *prefix) {
-  const auto kept = postprocess::filterLines(memoLines(memo), search.toStdString(), filter);
+  const std::string text = memo.toPlainText().toStdString();
+  const auto kept =
+      postprocess::filterLines(postprocess::fileLineViews(text), search.toStdString(), filter);
   setMemoLines(memo, kept);
   setCount(count, prefix, kept.size());
 }
@@ -82,7 +84,7 @@ std::optional<QString> loadFiltered(SurveyPage &page, const char *title, const c
   if (!path) return std::nullopt;
   const auto text = readFile(page, *path);
   if (!text) return std::nullopt;
-  auto lines = postprocess::splitFileLines(*text);
+  auto lines = postprocess::fileLineViews(*text);
   const std::size_t overlong = postprocess::removeOverlongLines(lines);
   const auto kept = postprocess::filterLines(lines, search.toStdString(), Filter::Keep);
   setMemoLines(memo, kept);
@@ -137,12 +139,31 @@ std::vector<std::string> memoLines(const QPlainTextEdit &memo) {
   return postprocess::splitFileLines(memo.toPlainText().toStdString());
 }
 
-void setMemoLines(QPlainTextEdit &memo, const std::vector<std::string> &lines) {
-  QStringList texts;
-  texts.reserve(static_cast<qsizetype>(lines.size()));
+namespace {
+
+// The lines joined into one text and converted once: a day's log holds
+// hundreds of thousands of them.
+template <typename Line> void setMemoText(QPlainTextEdit &memo, std::span<const Line> lines) {
+  std::size_t bytes = 0;
   for (const auto &line : lines)
-    texts << QString::fromStdString(line);
-  memo.setPlainText(texts.join('\n'));
+    bytes += line.size() + 1;
+  std::string text;
+  text.reserve(bytes);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += lines[i];
+  }
+  memo.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+} // namespace
+
+void setMemoLines(QPlainTextEdit &memo, std::span<const std::string> lines) {
+  setMemoText(memo, lines);
+}
+
+void setMemoLines(QPlainTextEdit &memo, std::span<const std::string_view> lines) {
+  setMemoText(memo, lines);
 }
 
 void loadGnssLog(SurveyPage &page) {

@@ -12,7 +12,9 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAbstractButton;
@@ -65,9 +67,10 @@ struct SurveyPage {
   QString gpsLogPath{};
 };
 
-// The lines of a memo, and a memo set from lines.
+// The lines of a memo, and a memo set from lines (one block each).
 std::vector<std::string> memoLines(const QPlainTextEdit &memo);
-void setMemoLines(QPlainTextEdit &memo, const std::vector<std::string> &lines);
+void setMemoLines(QPlainTextEdit &memo, std::span<const std::string> lines);
+void setMemoLines(QPlainTextEdit &memo, std::span<const std::string_view> lines);
 
 // SpeedButton55Click ("NMEA GGA"), SpeedButton56Click ("NMEA SENSOR"),
 // SpeedButton61Click ("Message").

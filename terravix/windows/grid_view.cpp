@@ -7,6 +7,13 @@
 #include <algorithm>
 
 namespace terravix {
+namespace {
+
+QString textOf(std::string_view cell) {
+  return QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
+}
+
+} // namespace
 
 void GridModel::edit(const std::function<void(StringGrid &)> &change) {
   // The reset ends however the change ends, so that a change that throws
@@ -34,8 +41,8 @@ int GridModel::columnCount(const QModelIndex &parent) const {
 
 QVariant GridModel::data(const QModelIndex &index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
-  const std::string &cell = grid_.cell(index.column(), index.row() + 1);
-  if (cell.size() <= kShownCellBytes) return QString::fromStdString(cell);
+  const std::string_view cell = grid_.cell(index.column(), index.row() + 1);
+  if (cell.size() <= kShownCellBytes) return textOf(cell);
   // A cell of a damaged file can hold megabytes, which the view would lay
   // out whole at every repaint; no cell shows more than its start. The grid
   // keeps the whole text for the commands and the saved file.
@@ -47,7 +54,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
-  if (orientation == Qt::Horizontal) return QString::fromStdString(grid_.cell(section, 0));
+  if (orientation == Qt::Horizontal) return textOf(grid_.cell(section, 0));
   return section + 1;
 }
 
@@ -92,17 +99,16 @@ int GridView::contentWidth(int column) const {
   const int cellMargin =
       2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
   const int headerMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 4;
-  int widest = horizontalHeader()->fontMetrics().horizontalAdvance(
-                   QString::fromStdString(g.cell(column, 0))) +
-               headerMargin;
+  int widest =
+      horizontalHeader()->fontMetrics().horizontalAdvance(textOf(g.cell(column, 0))) + headerMargin;
   // The numbers of a column share their form, so a sample of a long grid
   // gives the width of them all without measuring every row.
   const int rows = g.rowCount() - 1;
   const int step = std::max(1, rows / kMeasuredRows);
   for (int row = 1; row <= rows; row += step) {
-    const std::string &text = g.cell(column, row);
+    const std::string_view text = g.cell(column, row);
     if (!text.empty())
-      widest = std::max(widest, cells.horizontalAdvance(QString::fromStdString(text)) + cellMargin);
+      widest = std::max(widest, cells.horizontalAdvance(textOf(text)) + cellMargin);
   }
   return widest;
 }

@@ -142,6 +142,75 @@ TEST(NumberFormat, AgreesWithTheExactConversionOnRandomValues) {
   }
 }
 
+// A reader copies a number's own text where isGeneralText says it is the
+// general text: it must never say so of another text, and should say so of
+// the plain texts files are made of.
+TEST(NumberFormat, ATextIsCalledGeneralOnlyWhenItIsTheGeneralTextOfItsNumber) {
+  struct Case {
+    const char *text;
+    bool general;
+  } cases[] = {
+      {"0", true},
+      {"-0", false},
+      {"0.0", false},
+      {"41", true},
+      {"-41.5", true},
+      {"41.50", false},
+      {"041", false},
+      {"+41", false},
+      {"41.", false},
+      {".5", false},
+      {"0.5", true},
+      {"0.00001", true},
+      {"0.000001", false},
+      {"-0.00012", true},
+      {"1e5", false},
+      {"999999999999999", true},
+      {"1000000000000000", false},
+      {"123456789012.345", true},
+      {"1234567890123.456", false},
+      {"0.123456789012345", true},
+      {"0.1234567890123456", false},
+      {"", false},
+      {"-", false},
+      {"4O", false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(isGeneralText(c.text), c.general) << c.text;
+
+  // Texts made of digits, a point, leading and trailing zeros and a minus.
+  std::mt19937_64 random(15122026);
+  const auto pick = [&](int count) {
+    return std::uniform_int_distribution<int>(0, count - 1)(random);
+  };
+  int general = 0;
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = pick(4) == 0 ? "-" : "";
+    const int integerDigits = pick(18), fractionDigits = pick(3) == 0 ? 0 : 1 + pick(18);
+    for (int d = 0; d < integerDigits; ++d)
+      text += static_cast<char>('0' + (pick(3) == 0 ? 0 : pick(10)));
+    if (integerDigits == 0) text += '0';
+    if (fractionDigits > 0) text += '.';
+    for (int d = 0; d < fractionDigits; ++d)
+      text += static_cast<char>('0' + (pick(3) == 0 ? 0 : pick(10)));
+    const auto value = parseNumber(text);
+    ASSERT_TRUE(value) << text;
+    if (!isGeneralText(text)) continue;
+    ++general;
+    ASSERT_EQ(formatGeneral(*value), text);
+  }
+  EXPECT_GT(general, 1000);
+  for (int i = 0; i < 100000; ++i) {
+    const long double value =
+        std::ldexp(static_cast<long double>(random()) / 0x1p64L, pick(80) - 20) *
+        (pick(2) == 0 ? -1 : 1);
+    const std::string text = formatGeneral(value);
+    if (text.find('E') == std::string::npos) {
+      ASSERT_TRUE(isGeneralText(text)) << text;
+    }
+  }
+}
+
 TEST(ParseInteger, ProfileAndEditTexts) {
   struct Case {
     const char *text;

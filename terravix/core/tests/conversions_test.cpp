@@ -154,8 +154,9 @@ TEST(GridCommands, EmptyRowsStayEmptyAndTheProgressFollowsConvertedRows) {
   EXPECT_EQ(target.cell(1, 0), "X");
   for (int r : {1, 3}) {
     EXPECT_EQ(target.cell(0, r), r == 1 ? "P1" : "P3");
-    expectPoint({target.cell(1, r), target.cell(2, r), target.cell(3, r)}, kEcefOnB,
-                kMetreTolerance);
+    expectPoint(Texts{std::string(target.cell(1, r)), std::string(target.cell(2, r)),
+                      std::string(target.cell(3, r))},
+                kEcefOnB, kMetreTolerance);
   }
   for (int c = 0; c < 4; ++c) {
     EXPECT_EQ(target.cell(c, 2), "");
@@ -165,7 +166,9 @@ TEST(GridCommands, EmptyRowsStayEmptyAndTheProgressFollowsConvertedRows) {
 
   StringGrid back(4, 9);
   convertGrid(P::Ecef, D::RightToLeft, s, target, back);
-  expectPoint({back.cell(1, 3), back.cell(2, 3), back.cell(3, 3)}, kPointD, kDegreeTolerance);
+  expectPoint(Texts{std::string(back.cell(1, 3)), std::string(back.cell(2, 3)),
+                    std::string(back.cell(3, 3))},
+              kPointD, kDegreeTolerance);
 }
 
 TEST(GridCommands, TransverseMercatorSkipsZeroRowsStopsAtMissingGridValuesAndCopiesHeights) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 namespace terravix {
 namespace {
 
@@ -82,6 +86,96 @@ TEST(StringGrid, OutOfRangeCellsReadEmptyAndIgnoreWrites) {
   EXPECT_EQ(g.cell(4, 1), "");
   EXPECT_EQ(g.cell(0, 5), "");
   EXPECT_EQ(g, StringGrid(4, 2));
+}
+
+// The grid keeps its texts in one block: every command must leave each cell
+// with its own text whatever the texts around it, their lengths (also past
+// the 127 and 16383 bytes that take more room to note), a text taken from
+// another cell of the same grid, and the dropping of texts no cell holds.
+TEST(StringGrid, EveryCommandLeavesTheTextsAPlainTableWouldHold) {
+  using Table = std::vector<std::vector<std::string>>;
+  std::mt19937 random(20261215);
+  const auto pick = [&](int count) {
+    return static_cast<int>(std::uniform_int_distribution<int>(0, count - 1)(random));
+  };
+  const std::size_t lengths[] = {0, 1, 5, 127, 128, 300, 16383, 16384, 40000};
+  const auto someText = [&] {
+    const std::size_t length = lengths[pick(std::size(lengths))];
+    return std::string(length, static_cast<char>('a' + pick(26)));
+  };
+  StringGrid grid(3, 4);
+  Table table(4, std::vector<std::string>(3));
+  int columns = 3;
+  const auto expectSame = [&](int step) {
+    ASSERT_EQ(grid.rowCount(), static_cast<int>(table.size())) << step;
+    ASSERT_EQ(grid.colCount(), columns) << step;
+    for (int r = 0; r < grid.rowCount(); ++r)
+      for (int c = 0; c < grid.colCount(); ++c)
+        ASSERT_EQ(grid.cell(c, r), table[r][c]) << "step " << step << " cell " << c << "," << r;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const int rows = static_cast<int>(table.size());
+    switch (pick(10)) {
+    case 0: // a cell's text into another cell of the same grid
+      if (rows > 0) {
+        const int c = pick(columns), r = pick(rows), c2 = pick(columns), r2 = pick(rows);
+        grid.setCell(c, r, grid.cell(c2, r2));
+        table[r][c] = table[r2][c2];
+      }
+      break;
+    case 1: {
+      const int count = pick(12);
+      grid.setRowCount(count);
+      table.resize(count, std::vector<std::string>(columns));
+      break;
+    }
+    case 2: {
+      columns = 1 + pick(5);
+      grid.setColCount(columns);
+      for (auto &row : table)
+        row.resize(columns);
+      break;
+    }
+    case 3:
+      if (rows > 0) {
+        const int from = pick(rows), to = pick(rows);
+        grid.moveRow(from, to);
+        const auto row = table[from];
+        table.erase(table.begin() + from);
+        table.insert(table.begin() + to, row);
+      }
+      break;
+    case 4: {
+      const int from = pick(columns), to = pick(columns);
+      grid.moveColumn(from, to);
+      for (auto &row : table) {
+        const std::string cell = row[from];
+        row.erase(row.begin() + from);
+        row.insert(row.begin() + to, cell);
+      }
+      break;
+    }
+    case 5: { // a row shorter or longer than the grid is wide
+      std::vector<std::string> texts(static_cast<std::size_t>(pick(7)));
+      for (auto &text : texts)
+        text = someText();
+      const std::vector<std::string_view> views(texts.begin(), texts.end());
+      grid.appendRow(views);
+      texts.resize(columns);
+      table.push_back(texts);
+      break;
+    }
+    default:
+      if (rows > 0) {
+        const int c = pick(columns), r = pick(rows);
+        const std::string text = someText();
+        grid.setCell(c, r, text);
+        table[r][c] = text;
+      }
+    }
+    expectSame(step);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 }
 
 TEST(StringGrid, FitColumnWidthRoundsTowardZero) {

@@ -74,9 +74,11 @@ TEST(PlaneApply, ForwardWritesTheModelWithTheListDecimals) {
   EXPECT_EQ(turned.rows[1], (std::vector<std::string>{"E", "0.866025", "-0.500000", "h"}));
 }
 
-TEST(PlaneApply, FailuresShowTheFirstCalculateMessageAndKeepFinishedRows) {
-  TextRows badCell = kSourceList;
-  badCell[2][1] = "abc";
+TEST(PlaneApply, FailuresSayWhatStoppedThemAndKeepFinishedRows) {
+  TextRows badX = kSourceList, badY = kSourceList;
+  badX[2][1] = "abc";
+  badY[3][2] = std::string(5000, '\x01');
+  const std::vector<std::string> identity{"0", "1", "0", "0", "0", "1"};
   struct Case {
     const char *name;
     ApplyFunction apply;
@@ -84,43 +86,58 @@ TEST(PlaneApply, FailuresShowTheFirstCalculateMessageAndKeepFinishedRows) {
     std::vector<std::string> labels;
     const TextRows &list;
     int rowsWritten;
+    std::string warning;
   } cases[] = {
       {"empty labels",
        applyAffine,
        ApplyDirection::Forward,
        {"", "", "", "", "", ""},
        kSourceList,
-       0},
+       0,
+       kFirstCalculateParameters},
       {"label not a number",
        applySimilarity,
        ApplyDirection::Forward,
        {"1", "2", "x", "1"},
        kSourceList,
-       0},
+       0,
+       kFirstCalculateParameters},
       {"singular affine backward",
        applyAffine,
        ApplyDirection::Backward,
        {"0", "1", "2", "0", "2", "4"},
        kSourceList,
-       0},
+       0,
+       kFirstCalculateParameters},
       {"zero scale backward",
        applySimilarity,
        ApplyDirection::Backward,
        {"0", "0", "10", "0"},
        kSourceList,
-       0},
-      {"cell not a number",
+       0,
+       kFirstCalculateParameters},
+      {"X cell not a number", applyAffine, ApplyDirection::Forward, identity, badX, 1,
+       "Row 2 (point \"P2\") of the list: the X (easting) cell \"abc\" is not a number. The "
+       "rows before it were transformed."},
+      // A cell of binary garbage is quoted as a short row of escapes.
+      {"Y cell not a number", applyAffine, ApplyDirection::Forward, identity, badY, 2,
+       "Row 3 (point \"P3\") of the list: the Y (northing) cell "
+       "\"\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01...\" is not a number. The rows "
+       "before it were transformed."},
+      {"result beyond the range",
        applyAffine,
        ApplyDirection::Forward,
-       {"0", "1", "0", "0", "0", "1"},
-       badCell,
-       1},
+       {"0", "1e4931", "0", "0", "0", "1"},
+       kSourceList,
+       0,
+       "Row 1 (point \"P1\") of the list transforms beyond the range of numbers. The rows "
+       "before it were transformed."},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     const ApplyResult result = c.apply(c.direction, c.labels, c.list, 3, {});
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.warning, kFirstCalculateParameters);
+    EXPECT_EQ(result.warning, c.warning);
     EXPECT_EQ(result.rowsWritten, c.rowsWritten);
     EXPECT_EQ(result.rows.size(), c.list.size());
   }

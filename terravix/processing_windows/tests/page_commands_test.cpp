@@ -207,7 +207,11 @@ TEST_F(AffinePageTest, ApplyThatCannotRunChangesNeitherList) {
     for (std::size_t i = 0; i < 6; ++i)
       labelStore[i].setText(QString::fromStdString(c.labels[i]));
     messages.shown.clear();
+    progress.setRange(0, 7);
+    progress.setValue(3);
     applyPlanePage(page, c.direction, 3, messages);
+    EXPECT_EQ(progress.maximum(), 7);
+    EXPECT_EQ(progress.value(), 3);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text.toStdString(), c.message);
     EXPECT_EQ(source.grid, sourceBefore);
@@ -395,6 +399,26 @@ TEST_F(SurveyPageTest, VelocityTableOutOfRangeWritesNothing) {
   EXPECT_FALSE(QFile::exists(path("day.log+SENSOR.log.csv")));
   EXPECT_TRUE(bConvertUTM.isEnabled());
   EXPECT_EQ(utmDMS.grid.rowCount(), 9);
+}
+
+TEST_F(SurveyPageTest, TheMemoShowsEachKeptLineAsItsOwnBlock) {
+  // Line ends of both kinds, empty lines, text that is not ASCII and a byte
+  // that is no UTF-8 (shown as the replacement character) each stay on
+  // their own line; filtering again keeps them as they are.
+  writeAll(path("day.log"),
+           QByteArray("$GPGGA,1\r\n\r\n$GPGGA,2 \xc3\xa7\n$GPRMC,3\n$GPGGA,4\xff\n\n"));
+  files.answers = {path("day.log")};
+  GGAFormat.setText(""); // every line kept
+  loadGnssLog(page);
+  const QStringList shown = {"$GPGGA,1", "", "$GPGGA,2 \u00e7", "$GPRMC,3", "$GPGGA,4\ufffd", ""};
+  EXPECT_EQ(GPSMemo.toPlainText(), shown.join('\n'));
+  EXPECT_EQ(GPSMemo.blockCount(), 6);
+  EXPECT_EQ(GPSCount.text(), "GPS Data Count: 6");
+  GoodFixKind.addItem("GGA");
+  keepFix(page);
+  EXPECT_EQ(GPSMemo.toPlainText(),
+            QStringList({"$GPGGA,1", "$GPGGA,2 \u00e7", "$GPGGA,4\ufffd"}).join('\n'));
+  EXPECT_EQ(GPSCount.text(), "GPS Data Count: 3");
 }
 
 TEST_F(SurveyPageTest, LinesLongerThanAnyLogLineAreLeftOutAndSaid) {

@@ -218,7 +218,7 @@ TEST_F(Terravix, EveryGridCommandConvertsItsRowsAndShowsProgress) {
     const StringGrid &out = c.target->grid();
     ASSERT_EQ(out.rowCount(), c.source->grid().rowCount());
     EXPECT_EQ(out.cell(0, 1), "P1");
-    EXPECT_NEAR(std::stod(out.cell(c.column, 1)), c.expected, c.tolerance);
+    EXPECT_NEAR(std::stod(std::string(out.cell(c.column, 1))), c.expected, c.tolerance);
     if (c.rows.size() > 1) {
       EXPECT_EQ(out.cell(0, 2), "");
       EXPECT_EQ(out.cell(1, 2), "");

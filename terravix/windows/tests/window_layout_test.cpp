@@ -113,7 +113,7 @@ TEST_F(Layout, GridColumnsFitTheirNumbersAtThePrecisionInUse) {
   GridView *grid = form->grdEcef3;
   const QFontMetrics metrics(grid->font());
   for (int column = 0; column < 4; ++column) {
-    const QString text = QString::fromStdString(grid->grid().cell(column, 1));
+    const QString text = QString::fromStdString(std::string(grid->grid().cell(column, 1)));
     // The cell draws its text inside a margin on each side and its grid
     // line.
     const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 1;

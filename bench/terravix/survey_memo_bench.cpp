@@ -1,0 +1,140 @@
+// Loading a 53 MB survey log into the "Echovant" page's GNSS memo (read,
+// split, filtered and shown, offscreen) and the memo filters over it, as
+// "NMEA GGA" and "Keep Fix :" run them. Each must finish within about a
+// second: bytes_per_second is the figure to compare.
+#include "terravix/processing_windows/survey_pages.h"
+
+#include "platform/qt/recording_dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kSize = 53'000'000;
+
+QApplication &App() {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "terravix_survey_memo_bench";
+  static char *argv[] = {name, nullptr};
+  static QApplication *app = new QApplication(argc, argv);
+  return *app;
+}
+
+// A day's receiver log: GGA and RMC sentences one after the other, a fix
+// a second, the fix quality changing now and then.
+std::string surveyLog() {
+  std::string text;
+  text.reserve(kSize + 256);
+  char line[160];
+  for (long second = 0; text.size() < kSize; ++second) {
+    const long hh = second / 3600 % 24, mm = second / 60 % 60, ss = second % 60;
+    const int quality = second % 17 == 0 ? 1 : 2;
+    const double minutes = 30.0 + static_cast<double>(second % 6000) * 1e-4;
+    std::snprintf(line, sizeof line,
+                  "$GPGGA,%02ld%02ld%02ld.00,4130.%07.4f,N,02910.%07.4f,E,%d,09,0.9,12.%03ld,M,"
+                  "36.8,M,,*47\r\n",
+                  hh, mm, ss, minutes, minutes, quality, second % 1000);
+    text += line;
+    std::snprintf(line, sizeof line,
+                  "$GPRMC,%02ld%02ld%02ld.00,A,4130.%07.4f,N,02910.%07.4f,E,4.2,87.5,060324,,,D*"
+                  "6A\r\n",
+                  hh, mm, ss, minutes, minutes);
+    text += line;
+  }
+  return text;
+}
+
+// The page with the controls the GNSS-log commands use, and the log in a
+// file the open dialog answers with.
+struct Page {
+  Page() {
+    const std::string text = surveyLog();
+    bytes = static_cast<std::int64_t>(text.size());
+    QFile file(dir.filePath("day.log"));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) != bytes)
+      std::abort();
+    // Shown as on the page, so that laying out and painting what it shows
+    // is part of the time.
+    GPSMemo.resize(800, 600);
+    GPSMemo.show();
+  }
+  void load(const char *search) {
+    GGAFormat.setText(search);
+    files.answers = {dir.filePath("day.log")};
+    terravix::loadGnssLog(page);
+    QApplication::processEvents();
+  }
+
+  QTemporaryDir dir;
+  std::int64_t bytes = 0;
+  platform::qt::RecordingMessageBoxes messages;
+  platform::qt::RecordingFileDialogs files;
+  QPlainTextEdit GPSMemo, SonarMemo, TempMemo;
+  QLineEdit GGAFormat;
+  QComboBox GoodFixKind, FixKind;
+  QLabel GPSCount;
+  terravix::SurveyPage page{.owner = nullptr,
+                            .messages = messages,
+                            .files = files,
+                            .GPSMemo = &GPSMemo,
+                            .SonarMemo = &SonarMemo,
+                            .TempMemo = &TempMemo,
+                            .GGAFormat = &GGAFormat,
+                            .FixKind = &FixKind,
+                            .GoodFixKind = &GoodFixKind,
+                            .GPSCount = &GPSCount};
+};
+
+Page &page() {
+  App();
+  static Page *p = new Page;
+  return *p;
+}
+
+// "NMEA GGA": every line kept ("$GP"), or the GGA lines only.
+void LoadGnssLog(benchmark::State &state, const char *search) {
+  Page &p = page();
+  for (auto _ : state)
+    p.load(search);
+  state.SetBytesProcessed(state.iterations() * p.bytes);
+  state.SetLabel(p.GPSCount.text().toStdString());
+}
+
+// "Keep Fix :" over the whole log in the memo: the fixes of quality 2 stay.
+void KeepFix(benchmark::State &state) {
+  Page &p = page();
+  p.GoodFixKind.addItem(",E,2,");
+  for (auto _ : state) {
+    state.PauseTiming();
+    p.load("$GP");
+    state.ResumeTiming();
+    terravix::keepFix(p.page);
+    QApplication::processEvents();
+  }
+  state.SetBytesProcessed(state.iterations() * p.bytes);
+  state.SetLabel(p.GPSCount.text().toStdString());
+}
+
+BENCHMARK_CAPTURE(LoadGnssLog, whole_log, "$GP")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(LoadGnssLog, gga_lines, "$GPGGA")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(KeepFix)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/font.h"
 #include "platform/text/utf8.h"
+#include "plotra/document/device_range.h"
 #include "plotra/document/font_table.h"
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_view.h"
@@ -408,8 +409,8 @@ bool CTextShape::Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view
   GetExtent(extent, view, false, false, false);
   DeviceRect box;
   view.transform.WorldRectToDevice(extent, box);
-  box.right += 1;
-  box.bottom += 1;
+  box.right = AddClamped(box.right, 1);
+  box.bottom = AddClamped(box.bottom, 1);
   if (!DeviceRectsMeet(box, clip)) return false;
   DrawText(view, dc, clip, true);
   return true;

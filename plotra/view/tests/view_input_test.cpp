@@ -2,6 +2,7 @@
 // a recording tool: what reaches the tool, which events fire in which order
 // and with which values, the accepted area, snapping, the popup menu, the
 // keys, and the event wrappers' rounding and holding.
+#include "platform/gdi/qt/painter_device_context.h"
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
@@ -9,8 +10,10 @@
 #include "plotra/view/tool_menu.h"
 #include "view_test_support.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 
 namespace plotra {
@@ -265,6 +268,44 @@ TEST(ViewInput, TheSnapMarkerFollowsLineEndsAndAClickTakesIt) {
   v.view.OnMouseMove(0, {90, 90});
   EXPECT_EQ(v.tools.tool.points.back(), (CadPoint{90, 9}));
   EXPECT_EQ(v.view.drawing.settings.snapMarkerShown, 0);
+}
+
+TEST(ViewInput, ASnapMarkerZoomedFarBeyondTheInt32DeviceRangeStaysOffThePicture) {
+  // The marker sits on a line end; the closest zoom (a window a thousandth
+  // of a unit wide) a hundred thousand units away puts it billions of
+  // pixels off, at the edge of the 32-bit device range. Its cross and its
+  // box must stay there.
+  InputView v;
+  v.view.drawing.settings.viewSnapMode = 1;
+  v.view.viewMouseTool = plrLine;
+  v.AddLine(20, 50, 120, 50);
+  v.view.OnMouseMove(0, {117, 49});
+  ASSERT_EQ(v.view.drawing.settings.snapMarkerShown, 1);
+  ASSERT_EQ(v.view.drawing.settings.snapMarkerPoint, (CadPoint{120, 50}));
+  v.view.transform.SetWorldWindow(1e5, 1e5 + 0.001, 1e5 + 0.002, 1e5, 0);
+  v.view.RequestRedraw();
+  const DevicePoint marker = v.view.transform.WorldToDevice(CadPoint{120, 50});
+  ASSERT_EQ(marker.x, INT32_MIN);
+  ASSERT_EQ(marker.y, INT32_MAX);
+  QImage picture(200, 100, QImage::Format_RGB32);
+  {
+    platform::gdi::PainterDeviceContext dc(picture);
+    v.view.OnDraw(DrawInfo{DrawInfo::kContentAspect, &dc, DeviceRect{0, 0, 200, 100}});
+  }
+  int marked = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixel(x, y) != qRgb(255, 255, 255)) ++marked;
+  EXPECT_EQ(marked, 0) << "the marker's cross crossed the picture";
+  // Moving away hides the marker: its box is invalidated at the range's
+  // edge, where no paint reaches.
+  v.window.invalidated.clear();
+  v.view.OnMouseMove(0, {100, 90});
+  EXPECT_EQ(v.view.drawing.settings.snapMarkerShown, 0);
+  ASSERT_EQ(v.window.invalidated.size(), 1u);
+  ASSERT_TRUE(v.window.invalidated[0].has_value());
+  EXPECT_EQ(*v.window.invalidated[0],
+            (DeviceRect{INT32_MIN, INT32_MAX - 9, INT32_MIN + 9, INT32_MAX}));
 }
 
 TEST(ViewInput, TheMenuTableHoldsTwentyThreeToolsAndOneSeparator) {

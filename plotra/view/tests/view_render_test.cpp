@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <functional>
 #include <numbers>
 
 namespace plotra {
@@ -289,6 +291,83 @@ TEST(Rendering, ASelectedLineReachingFarBeyondTheInt32DeviceRangeShowsOnlyItsNea
     for (int x = 0; x < kWidth; ++x)
       if (far.pixel(x, y) != qRgb(255, 255, 255)) ++dark;
   EXPECT_LT(dark, kWidth + 60);
+}
+
+TEST(Rendering, SelectedShapesFarBeyondTheInt32DeviceRangeLeaveThePictureBlank) {
+  // A selected shape is drawn wherever it lies; ten billion units off a view
+  // a few units wide, its device box sits at the edge of the 32-bit range
+  // and must stay there.
+  const CadPoint far{1e10, -1e10}; // beyond the right and the bottom edge
+  const struct {
+    const char *name;
+    std::function<CObjShape *()> make;
+  } cases[] = {
+      {"text",
+       [&] {
+         auto *t = new CTextShape(0, far, "Buoy");
+         t->SetType(kTypeText, false);
+         return t;
+       }},
+      {"picture",
+       [&] {
+         auto *p = new CPictShape(far);
+         p->p1 = CadPoint{far.x + 5, far.y - 5};
+         return p;
+       }},
+  };
+  for (const auto &c : cases) {
+    CCadView view;
+    ShowWorld(view, kWidth, kHeight);
+    view.fonts.AddDefaultFont(view.transform);
+    RecordingWindow window;
+    view.window = &window;
+    CObjShape *shape = c.make();
+    view.drawing.AddShape(shape);
+    view.drawing.IndexShape(shape, view);
+    view.drawing.Select(shape);
+    const QImage picture = Paint(view);
+    int marked = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (picture.pixel(x, y) != qRgb(255, 255, 255)) ++marked;
+    EXPECT_EQ(marked, 0) << c.name;
+  }
+}
+
+TEST(Rendering, AHugeThreePointArcThroughTheViewDrawsItsNearPart) {
+  // Arcs whose circle's box lies billions of pixels off a close view, at
+  // the edges of the 32-bit device range: long and nearly straight, lying
+  // and upright, and one whose ends lie far off in both directions. Each
+  // crosses the view straight through its middle vertex (60, 60).
+  const struct {
+    std::array<CadPoint, 3> vertices;
+    bool upright;
+  } cases[] = {
+      {{{{-3e5, 57}, {60, 60}, {3e5, 57}}}, false},
+      {{{{57, -3e5}, {60, 60}, {57, 3e5}}}, true},
+      {{{{-1e10, 1e10}, {60, 60}, {1e10, 1e10}}}, false},
+  };
+  const int row = kHeight - 1 - 60, column = 60;
+  for (const auto &c : cases) {
+    CCadView view;
+    ShowWorld(view, kWidth, kHeight);
+    RecordingWindow window;
+    view.window = &window;
+    auto *arc = new CPolyShape;
+    arc->SetType(kTypeThreePointArc, false);
+    for (const CadPoint &p : c.vertices)
+      arc->AppendPoint(p);
+    view.drawing.AddShape(arc);
+    view.drawing.IndexShape(arc, view);
+    const QImage picture = Paint(view);
+    int onLine = 0, elsewhere = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (picture.pixel(x, y) != qRgb(255, 255, 255))
+          ++(std::abs(c.upright ? x - column : y - row) <= 1 ? onLine : elsewhere);
+    EXPECT_GE(onLine, c.upright ? kHeight : kWidth) << c.vertices[0].x;
+    EXPECT_EQ(elsewhere, 0) << c.vertices[0].x;
+  }
 }
 
 TEST(Rendering, SelectedShapesAddTheirHandlesWhenTheTrackerShows) {

@@ -239,6 +239,22 @@ TEST(ViewInput, TheRightButtonSnapsToAShapeHandleElseToTheGrid) {
   EXPECT_EQ(v.tools.tool.points.back(), (CadPoint{20, 80}));
 }
 
+TEST(ViewInput, ARightButtonSnapToAGridNodeFarOffTheViewMovesTheCursorAsFarAsTheRangeGoes) {
+  // A close view between two nodes of a coarse grid: the nearest node lies
+  // billions of pixels off, at the edge of the 32-bit device range, and the
+  // cursor's move towards it stops at that edge instead of wrapping round.
+  InputView v;
+  v.view.drawing.settings.viewSnapToGrid = 1;
+  v.view.transform.SetGrid(true, 1e6, 1e6, 0);
+  v.view.transform.SetWorldWindow(-1e5, 1e5 + 0.001, -1e5 + 0.002, 1e5, 0);
+  v.view.OnRButtonDown(0, {100, 50});
+  ASSERT_EQ(v.sink.events.size(), 2u);
+  EXPECT_EQ(v.sink.events[1], "WorldMouseSnap 2 -1000000 1000000");
+  EXPECT_EQ(v.view.transform.lastMouseDevice, (DevicePoint{INT32_MIN, INT32_MIN}));
+  ASSERT_EQ(v.window.cursorMoves.size(), 1u);
+  EXPECT_EQ(v.window.cursorMoves[0], (DevicePoint{INT32_MIN, INT32_MIN}));
+}
+
 TEST(ViewInput, AShapeHitWithoutAHandlePointEndsTheSnapWithoutTheGrid) {
   InputView v;
   v.view.drawing.settings.viewSnapToShape = 1;

@@ -376,7 +376,7 @@ bool CPolyShape::Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view
   if (!DeviceRectsMeet(box, clip)) return false;
   auto onePixel = [&](DevicePoint p) {
     dc.MoveTo(p.x, p.y);
-    dc.LineTo(p.x + 1, p.y + 1);
+    dc.LineTo(AddClamped(p.x, 1), AddClamped(p.y, 1)); // a far end sits at the range's edge
   };
   switch (type) {
   case kTypePolygon:
@@ -408,10 +408,10 @@ bool CPolyShape::Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view
       dc.Polyline(chord);
       break;
     }
-    // 64-bit: the box of a huge circle spans the whole device range.
+    // The sizes in 64 bits: the box of a huge circle spans the whole device
+    // range.
     const bool huge =
-        std::int64_t(arcBox.bottom) - arcBox.top >= 32768 ||
-        (std::int64_t(arcBox.right) - arcBox.left >= 32768 && view.transform.platformId == 1);
+        arcBox.Height() >= 32768 || (arcBox.Width() >= 32768 && view.transform.platformId == 1);
     if (huge || !dc.Arc(arcBox, s, e)) {
       // A temporary polyline of 200 segments along the arc.
       CadPoint a = vertices_.front(), b = vertices_.back();

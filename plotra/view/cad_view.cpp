@@ -145,8 +145,8 @@ void CCadView::InvalidateShape(CObjShape *shape, bool setPending) {
 }
 
 void CCadView::InvalidateCaret() {
-  const DeviceRect box{caret.x - caretSize, caret.y - caretSize, caret.x + caretSize,
-                       caret.y + caretSize};
+  // The caret of a text far off the view sits at the edge of the range.
+  const DeviceRect box = Inflated(DeviceRect{caret.x, caret.y, caret.x, caret.y}, caretSize);
   UnionPending(box);
   redrawPending = 1;
   if (window != nullptr) window->InvalidateRect(box, true);

@@ -293,28 +293,76 @@ TEST(Rendering, ASelectedLineReachingFarBeyondTheInt32DeviceRangeShowsOnlyItsNea
   EXPECT_LT(dark, kWidth + 60);
 }
 
-TEST(Rendering, SelectedShapesFarBeyondTheInt32DeviceRangeLeaveThePictureBlank) {
-  // A selected shape is drawn wherever it lies; ten billion units off a view
-  // a few units wide, its device box sits at the edge of the 32-bit range
-  // and must stay there.
-  const CadPoint far{1e10, -1e10}; // beyond the right and the bottom edge
+TEST(Rendering, ShapesReachingBeyondTheInt32DeviceRangeDrawOnlyWhatCrossesTheView) {
+  // A close view and shapes whose points or boxes lie billions of pixels
+  // off, at the edges of the 32-bit device range. What crosses the view is
+  // a straight line near (60, 60), level or upright; the rest of the
+  // picture stays blank. Selected shapes are drawn wherever they lie.
+  enum Crossing { kNothing, kLevel, kUpright };
+  const double far = 1e10;
+  const auto poly = [](int type, std::initializer_list<CadPoint> points) {
+    auto *p = new CPolyShape;
+    p->SetType(type, false);
+    for (const CadPoint &v : points)
+      p->AppendPoint(v);
+    return p;
+  };
   const struct {
     const char *name;
     std::function<CObjShape *()> make;
+    bool selected;
+    Crossing crossing;
   } cases[] = {
-      {"text",
+      {"far text",
        [&] {
-         auto *t = new CTextShape(0, far, "Buoy");
+         auto *t = new CTextShape(0, CadPoint{far, -far}, "Buoy");
          t->SetType(kTypeText, false);
          return t;
-       }},
-      {"picture",
+       },
+       true, kNothing},
+      {"far picture",
        [&] {
-         auto *p = new CPictShape(far);
-         p->p1 = CadPoint{far.x + 5, far.y - 5};
+         auto *p = new CPictShape(CadPoint{far, -far});
+         p->p1 = CadPoint{far + 5, -far - 5};
          return p;
-       }},
+       },
+       true, kNothing},
+      {"round rectangle round the view",
+       [&] { return NewRect(kTypeRoundRectangle, -far, far, far, -far); }, true, kNothing},
+      {"polyline",
+       [&] {
+         return poly(kTypePolyline, {{-far, 60}, {60, 61}, {far, 60}});
+       },
+       false, kLevel},
+      {"arc of a huge circle",
+       [&] {
+         auto *a = new CArcShape(CadPoint{60, 60 - far});
+         a->SetType(kTypeArc, false);
+         a->radii = CadPoint{far, far};
+         a->start = std::numbers::pi / 4;
+         a->end = 3 * std::numbers::pi / 4;
+         return a;
+       },
+       false, kLevel},
+      // Three-point arcs: long and nearly straight, lying and upright, and
+      // one whose ends lie far off in both directions.
+      {"flat three-point arc",
+       [&] {
+         return poly(kTypeThreePointArc, {{-3e5, 57}, {60, 60}, {3e5, 57}});
+       },
+       false, kLevel},
+      {"upright three-point arc",
+       [&] {
+         return poly(kTypeThreePointArc, {{57, -3e5}, {60, 60}, {57, 3e5}});
+       },
+       false, kUpright},
+      {"wide three-point arc",
+       [&] {
+         return poly(kTypeThreePointArc, {{-far, far}, {60, 60}, {far, far}});
+       },
+       false, kLevel},
   };
+  const int row = kHeight - 1 - 60, column = 60;
   for (const auto &c : cases) {
     CCadView view;
     ShowWorld(view, kWidth, kHeight);
@@ -324,50 +372,44 @@ TEST(Rendering, SelectedShapesFarBeyondTheInt32DeviceRangeLeaveThePictureBlank) 
     CObjShape *shape = c.make();
     view.drawing.AddShape(shape);
     view.drawing.IndexShape(shape, view);
-    view.drawing.Select(shape);
-    const QImage picture = Paint(view);
-    int marked = 0;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x)
-        if (picture.pixel(x, y) != qRgb(255, 255, 255)) ++marked;
-    EXPECT_EQ(marked, 0) << c.name;
-  }
-}
-
-TEST(Rendering, AHugeThreePointArcThroughTheViewDrawsItsNearPart) {
-  // Arcs whose circle's box lies billions of pixels off a close view, at
-  // the edges of the 32-bit device range: long and nearly straight, lying
-  // and upright, and one whose ends lie far off in both directions. Each
-  // crosses the view straight through its middle vertex (60, 60).
-  const struct {
-    std::array<CadPoint, 3> vertices;
-    bool upright;
-  } cases[] = {
-      {{{{-3e5, 57}, {60, 60}, {3e5, 57}}}, false},
-      {{{{57, -3e5}, {60, 60}, {57, 3e5}}}, true},
-      {{{{-1e10, 1e10}, {60, 60}, {1e10, 1e10}}}, false},
-  };
-  const int row = kHeight - 1 - 60, column = 60;
-  for (const auto &c : cases) {
-    CCadView view;
-    ShowWorld(view, kWidth, kHeight);
-    RecordingWindow window;
-    view.window = &window;
-    auto *arc = new CPolyShape;
-    arc->SetType(kTypeThreePointArc, false);
-    for (const CadPoint &p : c.vertices)
-      arc->AppendPoint(p);
-    view.drawing.AddShape(arc);
-    view.drawing.IndexShape(arc, view);
+    if (c.selected) view.drawing.Select(shape);
     const QImage picture = Paint(view);
     int onLine = 0, elsewhere = 0;
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
         if (picture.pixel(x, y) != qRgb(255, 255, 255))
-          ++(std::abs(c.upright ? x - column : y - row) <= 1 ? onLine : elsewhere);
-    EXPECT_GE(onLine, c.upright ? kHeight : kWidth) << c.vertices[0].x;
-    EXPECT_EQ(elsewhere, 0) << c.vertices[0].x;
+          ++(c.crossing != kNothing && std::abs(c.crossing == kUpright ? x - column : y - row) <= 1
+                 ? onLine
+                 : elsewhere);
+    EXPECT_GE(onLine, c.crossing == kNothing   ? 0
+                      : c.crossing == kUpright ? kHeight
+                                               : kWidth)
+        << c.name;
+    EXPECT_EQ(elsewhere, 0) << c.name;
   }
+}
+
+TEST(Rendering, TheCaretOfATextFarBeyondTheInt32DeviceRangeStaysOnItsSide) {
+  // A shape reaching round the whole view widens the repainted area to the
+  // whole device range, so a text billions of pixels above and left of the
+  // view is drawn too: its caret stays up there, and so does its box.
+  Scene s;
+  s.Add(NewRect(kTypeRectangle, -1e10, 1e10, 1e10, -1e10));
+  auto *far = new CTextShape(0, CadPoint{-1e10, 1e10}, "Buoy");
+  far->SetType(kTypeText, false);
+  s.Add(far);
+  Paint(s.view);
+  s.FullPaint(); // at the same scale: the area grows behind the first shape
+  EXPECT_LT(s.view.caret.x, -(1 << 30));
+  EXPECT_EQ(s.view.caret.y, INT32_MIN);
+  s.window.invalidated.clear();
+  s.view.InvalidateCaret();
+  ASSERT_EQ(s.window.invalidated.size(), 1u);
+  const DeviceRect box = *s.window.invalidated[0];
+  EXPECT_TRUE(
+      Same(box, DeviceRect{s.view.caret.x - 6, INT32_MIN, s.view.caret.x + 6, INT32_MIN + 6}));
+  const QImage partial = Paint(s.view);
+  EXPECT_EQ(Compare(partial, s.FullPaint()).count, 0);
 }
 
 TEST(Rendering, SelectedShapesAddTheirHandlesWhenTheTrackerShows) {

@@ -4,6 +4,7 @@
 // keys, and the event wrappers' rounding and holding.
 #include "platform/gdi/qt/painter_device_context.h"
 #include "plotra/document/cad_layer.h"
+#include "plotra/document/shape_arc.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
 #include "plotra/view/cad_view.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <numbers>
 #include <set>
 
 namespace plotra {
@@ -253,6 +256,61 @@ TEST(ViewInput, ARightButtonSnapToAGridNodeFarOffTheViewMovesTheCursorAsFarAsThe
   EXPECT_EQ(v.view.transform.lastMouseDevice, (DevicePoint{INT32_MIN, INT32_MIN}));
   ASSERT_EQ(v.window.cursorMoves.size(), 1u);
   EXPECT_EQ(v.window.cursorMoves[0], (DevicePoint{INT32_MIN, INT32_MIN}));
+}
+
+TEST(ViewInput, ARightButtonSnapFindsShapesReachingFarBeyondTheViewAndTheirHandles) {
+  // Shapes round a close view whose boxes span the whole 32-bit device
+  // range: the click hits them and snaps to the handle it is nearest (the
+  // round rectangle's rounding handle sits inside its corner, which is off
+  // the device range: only that it snaps is checked).
+  const double far = 1e10;
+  const struct {
+    const char *name;
+    std::function<CObjShape *(InputView &)> add;
+    const char *snap;
+  } cases[] = {
+      {"line", [&](InputView &v) { return v.AddLine(-far, 50, far, 50); },
+       "WorldMouseSnap 1 1e+10 50"},
+      {"round rectangle",
+       [&](InputView &v) {
+         CObjShape *r = v.AddRect(-far, far, far, -far);
+         r->SetType(kTypeRoundRectangle, true);
+         return r;
+       },
+       ""},
+      {"circle",
+       [&](InputView &v) {
+         auto *e = new CEllipseShape(CadPoint{100, 50});
+         e->SetType(kTypeCircle, true);
+         e->SetPoint(1, 100 + far, 50, nullptr);
+         v.view.drawing.AddShape(e, -1, -1, false);
+         return e;
+       },
+       "WorldMouseSnap 1 100 50"},
+      {"chord",
+       [&](InputView &v) {
+         auto *a = new CArcShape(CadPoint{100, 50 - far});
+         a->SetType(kTypeChord, true);
+         a->radii = CadPoint{far, far};
+         a->start = std::numbers::pi / 4;
+         a->end = 3 * std::numbers::pi / 4;
+         v.view.drawing.AddShape(a, -1, -1, false);
+         return a;
+       },
+       "WorldMouseSnap 1 -7071067712 -2928932138"}, // the end at 135 degrees
+  };
+  for (const auto &c : cases) {
+    InputView v;
+    v.view.drawing.settings.viewSnapToShape = 1;
+    CObjShape *shape = c.add(v);
+    v.view.drawing.IndexShape(shape, v.view);
+    v.view.OnRButtonDown(0, {100, 49});
+    ASSERT_EQ(v.sink.events.size(), 2u) << c.name;
+    EXPECT_EQ(v.sink.Names()[1], "WorldMouseSnap") << c.name;
+    if (*c.snap != 0) {
+      EXPECT_EQ(v.sink.events[1], c.snap) << c.name;
+    }
+  }
 }
 
 TEST(ViewInput, AShapeHitWithoutAHandlePointEndsTheSnapWithoutTheGrid) {

@@ -344,42 +344,33 @@ TEST(ViewInput, TheSnapMarkerFollowsLineEndsAndAClickTakesIt) {
   EXPECT_EQ(v.view.drawing.settings.snapMarkerShown, 0);
 }
 
-TEST(ViewInput, ASnapMarkerZoomedFarBeyondTheInt32DeviceRangeStaysOffThePicture) {
-  // The marker sits on a line end; the closest zoom (a window a thousandth
-  // of a unit wide) a hundred thousand units away puts it billions of
-  // pixels off, at the edge of the 32-bit device range. Its cross and its
-  // box must stay there.
+TEST(ViewInput, ASnapMarkerOnALineEndFarBeyondTheInt32DeviceRangeStaysOffThePicture) {
+  // The mouse on a line through the view whose nearer end lies ten billion
+  // pixels to the right: the marker goes to that end, at the edge of the
+  // 32-bit device range. Its box and its cross must stay there: the picture
+  // shows the line alone.
   InputView v;
   v.view.drawing.settings.viewSnapMode = 1;
   v.view.viewMouseTool = plrLine;
-  v.AddLine(20, 50, 120, 50);
-  v.view.OnMouseMove(0, {117, 49});
+  v.AddLine(-2e10, 50, 1e10, 50);
+  v.window.invalidated.clear();
+  v.view.OnMouseMove(0, {100, 49});
   ASSERT_EQ(v.view.drawing.settings.snapMarkerShown, 1);
-  ASSERT_EQ(v.view.drawing.settings.snapMarkerPoint, (CadPoint{120, 50}));
-  v.view.transform.SetWorldWindow(1e5, 1e5 + 0.001, 1e5 + 0.002, 1e5, 0);
-  v.view.RequestRedraw();
-  const DevicePoint marker = v.view.transform.WorldToDevice(CadPoint{120, 50});
-  ASSERT_EQ(marker.x, INT32_MIN);
-  ASSERT_EQ(marker.y, INT32_MAX);
+  EXPECT_EQ(v.view.drawing.settings.snapMarkerPoint, (CadPoint{1e10, 50}));
+  ASSERT_EQ(v.window.invalidated.size(), 1u);
+  ASSERT_TRUE(v.window.invalidated[0].has_value());
+  EXPECT_EQ(*v.window.invalidated[0], (DeviceRect{INT32_MAX - 9, 40, INT32_MAX, 58}));
   QImage picture(200, 100, QImage::Format_RGB32);
   {
     platform::gdi::PainterDeviceContext dc(picture);
     v.view.OnDraw(DrawInfo{DrawInfo::kContentAspect, &dc, DeviceRect{0, 0, 200, 100}});
   }
-  int marked = 0;
+  int onLine = 0, elsewhere = 0;
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x)
-      if (picture.pixel(x, y) != qRgb(255, 255, 255)) ++marked;
-  EXPECT_EQ(marked, 0) << "the marker's cross crossed the picture";
-  // Moving away hides the marker: its box is invalidated at the range's
-  // edge, where no paint reaches.
-  v.window.invalidated.clear();
-  v.view.OnMouseMove(0, {100, 90});
-  EXPECT_EQ(v.view.drawing.settings.snapMarkerShown, 0);
-  ASSERT_EQ(v.window.invalidated.size(), 1u);
-  ASSERT_TRUE(v.window.invalidated[0].has_value());
-  EXPECT_EQ(*v.window.invalidated[0],
-            (DeviceRect{INT32_MIN, INT32_MAX - 9, INT32_MIN + 9, INT32_MAX}));
+      if (picture.pixel(x, y) != qRgb(255, 255, 255)) ++(y == 49 ? onLine : elsewhere);
+  EXPECT_EQ(onLine, 200);
+  EXPECT_EQ(elsewhere, 0) << "the marker's cross crossed the picture";
 }
 
 TEST(ViewInput, TheMenuTableHoldsTwentyThreeToolsAndOneSeparator) {

@@ -392,24 +392,30 @@ TEST(Rendering, ShapesReachingBeyondTheInt32DeviceRangeDrawOnlyWhatCrossesTheVie
 TEST(Rendering, TheCaretOfATextFarBeyondTheInt32DeviceRangeStaysOnItsSide) {
   // A shape reaching round the whole view widens the repainted area to the
   // whole device range, so a text billions of pixels above and left of the
-  // view is drawn too: its caret stays up there, and so does its box.
-  Scene s;
-  s.Add(NewRect(kTypeRectangle, -1e10, 1e10, 1e10, -1e10));
-  auto *far = new CTextShape(0, CadPoint{-1e10, 1e10}, "Buoy");
-  far->SetType(kTypeText, false);
-  s.Add(far);
-  Paint(s.view);
-  s.FullPaint(); // at the same scale: the area grows behind the first shape
-  EXPECT_LT(s.view.caret.x, -(1 << 30));
-  EXPECT_EQ(s.view.caret.y, INT32_MIN);
-  s.window.invalidated.clear();
-  s.view.InvalidateCaret();
-  ASSERT_EQ(s.window.invalidated.size(), 1u);
-  const DeviceRect box = *s.window.invalidated[0];
-  EXPECT_TRUE(
-      Same(box, DeviceRect{s.view.caret.x - 6, INT32_MIN, s.view.caret.x + 6, INT32_MIN + 6}));
-  const QImage partial = Paint(s.view);
-  EXPECT_EQ(Compare(partial, s.FullPaint()).count, 0);
+  // view is drawn too, level or turned half round its anchor: its caret
+  // stays up there, and so does the caret's box.
+  for (const std::int16_t orientation : {0, 1800}) {
+    Scene s;
+    s.Add(NewRect(kTypeRectangle, -1e10, 1e10, 1e10, -1e10));
+    auto *far = new CTextShape(0, CadPoint{-1e10, 1e10}, "Buoy");
+    far->SetType(kTypeText, false);
+    far->ownFormat = std::make_unique<TextFormat>();
+    far->ownFormat->orientation = orientation;
+    s.Add(far);
+    Paint(s.view);
+    s.FullPaint(); // at the same scale: the area grows behind the first shape
+    const DevicePoint caret = s.view.caret;
+    EXPECT_LT(caret.x, -(1 << 30)) << orientation;
+    EXPECT_LT(caret.y, -(1 << 30)) << orientation;
+    s.window.invalidated.clear();
+    s.view.InvalidateCaret();
+    ASSERT_EQ(s.window.invalidated.size(), 1u);
+    const DeviceRect box = *s.window.invalidated[0];
+    EXPECT_TRUE(box.left <= caret.x && caret.x < box.right && box.right < 0) << orientation;
+    EXPECT_TRUE(box.top <= caret.y && caret.y < box.bottom && box.bottom < 0) << orientation;
+    const QImage partial = Paint(s.view);
+    EXPECT_EQ(Compare(partial, s.FullPaint()).count, 0) << orientation;
+  }
 }
 
 TEST(Rendering, SelectedShapesAddTheirHandlesWhenTheTrackerShows) {

@@ -106,7 +106,8 @@ ArcSpan SpanOf(double cx, double cy, double rx, double ry, double startX, double
 }
 
 bool Figure::FullTurn() const {
-  const double cx = (box.left + box.right - 1) / 2.0, cy = (box.top + box.bottom - 1) / 2.0;
+  const double cx = (double(box.left) + box.right - 1) / 2.0;
+  const double cy = (double(box.top) + box.bottom - 1) / 2.0;
   const double rx = (box.Width() - 1) / 2.0, ry = (box.Height() - 1) / 2.0;
   return SpanOf(cx, cy, rx, ry, start.x, start.y, end.x, end.y).sweep >= kFullTurn;
 }
@@ -149,7 +150,8 @@ std::vector<Point> Figure::RoundRectChain() const {
 // the end ray; a pie adds the centre.
 std::vector<Point> Figure::ArcChain() const {
   const std::vector<Point> ellipse = EllipseChain(box);
-  const double cx = (box.left + box.right - 1) / 2.0, cy = (box.top + box.bottom - 1) / 2.0;
+  const double cx = (double(box.left) + box.right - 1) / 2.0;
+  const double cy = (double(box.top) + box.bottom - 1) / 2.0;
   const double rx = (box.Width() - 1) / 2.0, ry = (box.Height() - 1) / 2.0;
   const ArcSpan span = SpanOf(cx, cy, rx, ry, start.x, start.y, end.x, end.y);
   if (span.sweep >= kFullTurn || ellipse.size() < 2) return ellipse;

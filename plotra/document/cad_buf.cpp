@@ -1,6 +1,7 @@
 #include "plotra/document/cad_buf.h"
 
 #include "platform/gdi/device_context.h"
+#include "plotra/document/device_range.h"
 #include "plotra/document/glue.h"
 #include "plotra/document/layer_draw_walk.h"
 #include "plotra/document/shape.h"
@@ -520,10 +521,13 @@ void CadBuf::DrawMarker(platform::gdi::DeviceContext &dc, ShapeView &view) {
   const DevicePoint p = view.transform.WorldToDevice(settings.snapMarkerPoint);
   const platform::gdi::LogPen old =
       dc.SelectPen(view.palette.SelectPen(settings.snapMarkerStyle, view.penScaling));
-  dc.MoveTo(p.x - 8, p.y - 8);
-  dc.LineTo(p.x + 8, p.y + 8);
-  dc.MoveTo(p.x + 8, p.y - 8);
-  dc.LineTo(p.x - 8, p.y + 8);
+  // Saturating: a marker far off the view stays at the device range's edge.
+  const std::int32_t left = AddClamped(p.x, -8), right = AddClamped(p.x, 8);
+  const std::int32_t top = AddClamped(p.y, -8), bottom = AddClamped(p.y, 8);
+  dc.MoveTo(left, top);
+  dc.LineTo(right, bottom);
+  dc.MoveTo(right, top);
+  dc.LineTo(left, bottom);
   dc.SelectPen(old);
 }
 

@@ -1,6 +1,7 @@
 #include "plotra/document/geometry.h"
 
 #include "platform/text/number_format.h"
+#include "plotra/document/device_range.h"
 
 #include <algorithm>
 #include <array>
@@ -262,8 +263,9 @@ DeviceRotation::DeviceRotation(std::int32_t tenths) {
 
 void DeviceRotation::Apply(DevicePoint &p, DevicePoint centre) const {
   const std::int64_t dx = std::int64_t(p.x) - centre.x, dy = std::int64_t(p.y) - centre.y;
-  p.x = ScaledDivide(dx * cos - dy * sin) + centre.x;
-  p.y = ScaledDivide(dy * cos + dx * sin) + centre.y;
+  // Saturating: a centre far off the view sits at the edge of the range.
+  p.x = AddClamped(ScaledDivide(dx * cos - dy * sin), centre.x);
+  p.y = AddClamped(ScaledDivide(dy * cos + dx * sin), centre.y);
 }
 
 void RotateDevicePoints(std::int32_t tenths, std::span<DevicePoint> points, DevicePoint centre,

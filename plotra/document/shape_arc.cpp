@@ -417,7 +417,8 @@ std::unique_ptr<CObjShape> CEllipseShape::Clone(bool copyStyle, bool keepNumber)
 
 std::int16_t CEllipseShape::HandleAtDevicePoint(DevicePoint p, ShapeView &view, std::int32_t *) {
   const DeviceRect b = DeviceBoxPlusOne(view);
-  const int q = (b.right - b.left) / 4, r = (b.bottom - b.top) / 4;
+  // 64-bit: the box of a huge ellipse spans the whole device range.
+  const std::int64_t q = b.Width() / 4, r = b.Height() / 4;
   const bool left = p.x<b.left + q, right = p.x> b.right - q;
   if (p.y < b.top + r) return right ? 2 : 1;
   if (p.y > b.bottom - r) return left ? 4 : 3;

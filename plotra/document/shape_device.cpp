@@ -66,8 +66,8 @@ bool InsideClosedFigure(const ArcHitDescription &arc, DevicePoint c) {
   const DevicePoint m{c.x + int(std::lround(std::cos(mid) * 1000)),
                       c.y - int(std::lround(std::sin(mid) * 1000))};
   auto side = [&](DevicePoint q) {
-    return double(arc.end.x - arc.start.x) * (q.y - arc.start.y) -
-           double(arc.end.y - arc.start.y) * (q.x - arc.start.x);
+    return (double(arc.end.x) - arc.start.x) * (double(q.y) - arc.start.y) -
+           (double(arc.end.y) - arc.start.y) * (double(q.x) - arc.start.x);
   };
   const double sp = side(arc.point), sm = side(m);
   if (s == e) return true; // the whole ellipse
@@ -79,7 +79,9 @@ bool InsideClosedFigure(const ArcHitDescription &arc, DevicePoint c) {
 bool HitArcDevice(const ArcHitDescription &arc, int aperture, const CObjShape &shape) {
   (void)aperture; // the ring of the arc family is fixed at 4 pixels each side
   const DeviceRect &box = arc.box;
-  const DevicePoint c{box.left + (box.right - box.left) / 2, box.top + (box.bottom - box.top) / 2};
+  // The sizes in 64 bits: the box of a huge arc spans the whole device range.
+  const DevicePoint c{std::int32_t(box.left + box.Width() / 2),
+                      std::int32_t(box.top + box.Height() / 2)};
   const int type = arc.type;
   bool hit;
   if (arc.filled && type != kTypeArc) {

@@ -1,6 +1,7 @@
 #include "plotra/document/shape_picture.h"
 
 #include "platform/gdi/device_context.h"
+#include "plotra/document/device_range.h"
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_view.h"
 #include "plotra/picture/bmp_file.h"
@@ -69,8 +70,8 @@ DeviceRect CPictShape::DeviceBox(const ShapeView &view) const {
   DeviceRect d;
   view.transform.WorldRectToDevice(r, d);
   d = OrderedBox(d);
-  d.right += 1;
-  d.bottom += 1;
+  d.right = AddClamped(d.right, 1);
+  d.bottom = AddClamped(d.bottom, 1);
   return d;
 }
 

@@ -1,6 +1,7 @@
 #include "plotra/document/shape_poly.h"
 
 #include "platform/gdi/device_context.h"
+#include "plotra/document/device_range.h"
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_view.h"
@@ -261,8 +262,11 @@ bool CPolyShape::NearlyCollinearDevice(const ShapeView &view) const {
   const DevicePoint &a = d[0], &b = d[1], &c = d[2];
   if (SlopesClose(a.x, a.y, b.x, b.y, c.x, c.y, Epsilon + (Epsilon * Epsilon + Epsilon)))
     return true;
-  if (std::abs(a.x - b.x) <= 1 && std::abs(b.x - c.x) <= 1 && InRange(a.y, b.y, c.y)) return true;
-  return std::abs(a.y - b.y) <= 1 && std::abs(b.y - c.y) <= 1 && InRange(a.x, b.x, c.x);
+  // 64-bit: vertices far off the view lie at the edges of the device range.
+  using I64 = std::int64_t;
+  if (std::abs(I64(a.x) - b.x) <= 1 && std::abs(I64(b.x) - c.x) <= 1 && InRange(a.y, b.y, c.y))
+    return true;
+  return std::abs(I64(a.y) - b.y) <= 1 && std::abs(I64(b.y) - c.y) <= 1 && InRange(a.x, b.x, c.x);
 }
 
 // The circle through the three vertices in world terms; `nudge` is the
@@ -328,8 +332,8 @@ bool CPolyShape::ArcDeviceEnds(const ShapeView &view, const ArcCircle &, DeviceR
   start = view.transform.WorldToDevice(vertices_.front());
   end = view.transform.WorldToDevice(vertices_.back());
   if (code == 2) std::swap(start, end);
-  box.right += 1;
-  box.bottom += 1;
+  box.right = AddClamped(box.right, 1);
+  box.bottom = AddClamped(box.bottom, 1);
   return true;
 }
 
@@ -372,7 +376,7 @@ bool CPolyShape::Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view
   if (!DeviceRectsMeet(box, clip)) return false;
   auto onePixel = [&](DevicePoint p) {
     dc.MoveTo(p.x, p.y);
-    dc.LineTo(p.x + 1, p.y + 1);
+    dc.LineTo(AddClamped(p.x, 1), AddClamped(p.y, 1)); // a far end sits at the range's edge
   };
   switch (type) {
   case kTypePolygon:
@@ -404,8 +408,10 @@ bool CPolyShape::Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view
       dc.Polyline(chord);
       break;
     }
-    const bool huge = arcBox.bottom - arcBox.top >= 32768 ||
-                      (arcBox.right - arcBox.left >= 32768 && view.transform.platformId == 1);
+    // The sizes in 64 bits: the box of a huge circle spans the whole device
+    // range.
+    const bool huge =
+        arcBox.Height() >= 32768 || (arcBox.Width() >= 32768 && view.transform.platformId == 1);
     if (huge || !dc.Arc(arcBox, s, e)) {
       // A temporary polyline of 200 segments along the arc.
       CadPoint a = vertices_.front(), b = vertices_.back();

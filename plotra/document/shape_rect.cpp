@@ -37,8 +37,8 @@ bool OrthogonalEditing(const ShapeView &view) {
 // Whether a pixel lies in a rounded rectangle (corner ellipse cw x ch).
 bool InRoundRectRegion(const DeviceRect &box, int cw, int ch, DevicePoint p) {
   if (p.x < box.left || p.x >= box.right || p.y < box.top || p.y >= box.bottom) return false;
-  cw = std::min(cw, box.right - box.left);
-  ch = std::min(ch, box.bottom - box.top);
+  cw = int(std::min<std::int64_t>(cw, box.Width()));
+  ch = int(std::min<std::int64_t>(ch, box.Height()));
   if (cw <= 0 || ch <= 0) return true;
   // Inside one of the corner squares the point must be in its ellipse.
   const bool left = p.x < box.left + cw / 2, right = p.x >= box.right - cw / 2;
@@ -115,7 +115,7 @@ bool CRectShape::GetHandlePoint(int handle, const ShapeView &view, CadPoint &out
     }
     if (type == kTypeRoundRectangle) {
       const DeviceRect d = DeviceBoxPlusOne(view);
-      if (d.right - d.left < 20 || d.bottom - d.top < 20) return false;
+      if (d.Width() < 20 || d.Height() < 20) return false;
       out = view.transform.DeviceToWorld(DevicePoint{d.right - 10, d.top + 10});
       return true;
     }
@@ -224,7 +224,9 @@ bool CRectShape::Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view
   if (!DeviceRectsMeet(oneSided ? grown : Inflated(box, 1), clip)) return false;
   switch (type) {
   case kTypeRoundRectangle:
-    if (box.right - box.left < 2 || box.bottom - box.top < 2) {
+    // The sizes in 64 bits: a box reaching far beyond the view spans the
+    // whole device range.
+    if (box.Width() < 2 || box.Height() < 2) {
       dc.Polygon(corners);
     } else {
       const DevicePoint c = t.WorldSizeToPixels(p2);
@@ -258,7 +260,7 @@ bool CRectShape::HitTest(const CadPoint &p, bool filled, ShapeView &view) {
     return filled || t.IsNearRectBorder(extent, p, view.pickAperture);
   case kTypeRoundRectangle: {
     const DeviceRect box = DeviceBoxPlusOne(view);
-    if (box.right - box.left < 2 || box.bottom - box.top < 2)
+    if (box.Width() < 2 || box.Height() < 2)
       return HitTestSegment(t.WorldToDevice(p0), t.WorldToDevice(p1), dp, false);
     const DevicePoint c = t.WorldSizeToPixels(p2);
     const int cw = std::abs(c.x), ch = std::abs(c.y);
@@ -354,8 +356,9 @@ std::int16_t CRectShape::HandleAtDevicePoint(DevicePoint p, ShapeView &view, std
   const ViewTransform &t = view.transform;
   const DevicePoint d0 = t.WorldToDevice(p0), d1 = t.WorldToDevice(p1);
   const bool swapX = d0.x > d1.x, swapY = d0.y > d1.y;
-  const int left = std::min(d0.x, d1.x), right = std::max(d0.x, d1.x);
-  const int top = std::min(d0.y, d1.y), bottom = std::max(d0.y, d1.y);
+  // 64-bit: corners far off the view lie at the edges of the device range.
+  const std::int64_t left = std::min(d0.x, d1.x), right = std::max(d0.x, d1.x);
+  const std::int64_t top = std::min(d0.y, d1.y), bottom = std::max(d0.y, d1.y);
   if (GetType() == kTypeLine) {
     bool nearFirstCorner; // the corner at left (or top)
     bool swapped;
@@ -368,7 +371,7 @@ std::int16_t CRectShape::HandleAtDevicePoint(DevicePoint p, ShapeView &view, std
     }
     return nearFirstCorner != swapped ? 1 : 2;
   }
-  const int q = (right - left) / 4, r = (bottom - top) / 4;
+  const std::int64_t q = (right - left) / 4, r = (bottom - top) / 4;
   int column = p.x < left + q ? 0 : (p.x > right - q ? 2 : 1);
   int row = p.y < top + r ? 0 : (p.y > bottom - r ? 8 : 4);
   if (swapX && column != 1) column = 2 - column;

@@ -3,6 +3,7 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/font.h"
 #include "platform/text/utf8.h"
+#include "plotra/document/device_range.h"
 #include "plotra/document/font_table.h"
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_view.h"
@@ -349,7 +350,10 @@ void CTextShape::DrawText(ShapeView &view, DeviceContext &dc, const DeviceRect &
   GetTextCorners(view, dc, worldBox, nullptr);
   DeviceRect box;
   t.WorldRectToDevice(worldBox, box);
-  view.caret = {a.x - 3, a.y - 3};
+  // The anchor of a text far off the view sits at the edge of the device
+  // range (the clip may reach that far behind a huge shape): every step
+  // from it saturates.
+  view.caret = {AddClamped(a.x, -3), AddClamped(a.y, -3)};
   if (draw && DeviceRectsMeet(Inflated(box, 1), clip)) {
     const Measure m = MeasureText(dc);
     const gdi::TextMetrics tm = dc.GetTextMetrics();
@@ -357,13 +361,13 @@ void CTextShape::DrawText(ShapeView &view, DeviceContext &dc, const DeviceRect &
     std::int32_t y;
     switch (format.alignment) {
     case 1:
-      y = a.y - m.height / 2;
+      y = AddClamped(a.y, -m.height / 2);
       break;
     case 2:
-      y = m.height / lines + a.y - tm.ascent - m.height;
+      y = AddClamped(a.y, m.height / lines - tm.ascent - m.height);
       break;
     case 3:
-      y = a.y - m.height;
+      y = AddClamped(a.y, -m.height);
       break;
     default:
       y = a.y;
@@ -375,25 +379,25 @@ void CTextShape::DrawText(ShapeView &view, DeviceContext &dc, const DeviceRect &
       const std::int32_t lineHeight =
           line.empty() ? dc.GetTextExtent("fake").cy : dc.GetTextExtent(line).cy;
       if (line.empty()) {
-        caret = {a.x - 3, y + lineHeight - 3};
-        y += lineHeight;
+        caret = {AddClamped(a.x, -3), AddClamped(y, lineHeight - 3)};
+        y = AddClamped(y, lineHeight);
         continue;
       }
       const std::int32_t cx = dc.GetTextExtent(line).cx;
       std::int32_t x = a.x;
       const std::int32_t away = t.signX == 1 ? -1 : 1;
-      if (format.justification == 1) x += away * cx / 2;
-      if (format.justification == 2) x += away * cx;
+      if (format.justification == 1) x = AddClamped(x, away * cx / 2);
+      if (format.justification == 2) x = AddClamped(x, away * cx);
       DevicePoint start{x, y};
       if (orientation != 0) {
         DevicePoint lo, hi;
         RotateDevicePoints(orientation, std::span<DevicePoint>(&start, 1), a, lo, hi);
       }
       dc.TextOut(start.x, start.y, line);
-      caret = {x + cx - 3, y - 3};
-      y += lineHeight;
+      caret = {AddClamped(x, cx - 3), AddClamped(y, -3)};
+      y = AddClamped(y, lineHeight);
     }
-    if (EndsWithBreak(text)) caret = {a.x - 3, y - 3};
+    if (EndsWithBreak(text)) caret = {AddClamped(a.x, -3), AddClamped(y, -3)};
     if (orientation != 0) {
       DevicePoint lo, hi;
       RotateDevicePoints(orientation, std::span<DevicePoint>(&caret, 1), a, lo, hi);
@@ -408,8 +412,8 @@ bool CTextShape::Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view
   GetExtent(extent, view, false, false, false);
   DeviceRect box;
   view.transform.WorldRectToDevice(extent, box);
-  box.right += 1;
-  box.bottom += 1;
+  box.right = AddClamped(box.right, 1);
+  box.bottom = AddClamped(box.bottom, 1);
   if (!DeviceRectsMeet(box, clip)) return false;
   DrawText(view, dc, clip, true);
   return true;

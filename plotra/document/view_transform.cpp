@@ -287,7 +287,9 @@ std::int32_t ViewTransform::SnapCursorToGrid(DevicePoint p, const CursorMover &m
 std::int32_t ViewTransform::MoveCursorToWorldPoint(const CadPoint &p, DevicePoint current,
                                                    const CursorMover &moveCursor) {
   const DevicePoint d = WorldToDevice(p);
-  if (moveCursor) moveCursor(d.x - current.x, d.y - current.y);
+  // A point far off the view sits at the edge of the device range; the
+  // move towards it stops there.
+  if (moveCursor) moveCursor(AddClamped(d.x, -current.x), AddClamped(d.y, -current.y));
   lastMouseWorld = p;
   lastMouseDevice = d;
   return 1;

@@ -4,6 +4,7 @@
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/device_range.h"
 #include "plotra/document/shape.h"
+#include "plotra/document/shape_device.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_picture.h"
 
@@ -144,16 +145,17 @@ void CCadView::InvalidateShape(CObjShape *shape, bool setPending) {
 }
 
 void CCadView::InvalidateCaret() {
-  const DeviceRect box{caret.x - caretSize, caret.y - caretSize, caret.x + caretSize,
-                       caret.y + caretSize};
+  // The caret of a text far off the view sits at the edge of the range.
+  const DeviceRect box = Inflated(DeviceRect{caret.x, caret.y, caret.x, caret.y}, caretSize);
   UnionPending(box);
   redrawPending = 1;
   if (window != nullptr) window->InvalidateRect(box, true);
 }
 
 void CCadView::InvalidateSnapMarker() {
+  // A marker far off the view sits at the edge of the device range.
   const DevicePoint p = transform.WorldToDevice(Settings().snapMarkerPoint);
-  const DeviceRect box{p.x - 9, p.y - 9, p.x + 9, p.y + 9};
+  const DeviceRect box = Inflated(DeviceRect{p.x, p.y, p.x, p.y}, 9);
   UnionPending(box);
   redrawPending = 1;
   if (window != nullptr) window->InvalidateRect(box, true);

@@ -2,15 +2,21 @@
 // a recording tool: what reaches the tool, which events fire in which order
 // and with which values, the accepted area, snapping, the popup menu, the
 // keys, and the event wrappers' rounding and holding.
+#include "platform/gdi/qt/painter_device_context.h"
 #include "plotra/document/cad_layer.h"
+#include "plotra/document/shape_arc.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
 #include "plotra/view/cad_view.h"
 #include "plotra/view/tool_menu.h"
 #include "view_test_support.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <numbers>
 #include <set>
 
 namespace plotra {
@@ -236,6 +242,77 @@ TEST(ViewInput, TheRightButtonSnapsToAShapeHandleElseToTheGrid) {
   EXPECT_EQ(v.tools.tool.points.back(), (CadPoint{20, 80}));
 }
 
+TEST(ViewInput, ARightButtonSnapToAGridNodeFarOffTheViewMovesTheCursorAsFarAsTheRangeGoes) {
+  // A close view between two nodes of a coarse grid: the nearest node lies
+  // billions of pixels off, at the edge of the 32-bit device range, and the
+  // cursor's move towards it stops at that edge instead of wrapping round.
+  InputView v;
+  v.view.drawing.settings.viewSnapToGrid = 1;
+  v.view.transform.SetGrid(true, 1e6, 1e6, 0);
+  v.view.transform.SetWorldWindow(-1e5, 1e5 + 0.001, -1e5 + 0.002, 1e5, 0);
+  v.view.OnRButtonDown(0, {100, 50});
+  ASSERT_EQ(v.sink.events.size(), 2u);
+  EXPECT_EQ(v.sink.events[1], "WorldMouseSnap 2 -1000000 1000000");
+  EXPECT_EQ(v.view.transform.lastMouseDevice, (DevicePoint{INT32_MIN, INT32_MIN}));
+  ASSERT_EQ(v.window.cursorMoves.size(), 1u);
+  EXPECT_EQ(v.window.cursorMoves[0], (DevicePoint{INT32_MIN, INT32_MIN}));
+}
+
+TEST(ViewInput, ARightButtonSnapFindsShapesReachingFarBeyondTheViewAndTheirHandles) {
+  // Shapes round a close view whose boxes span the whole 32-bit device
+  // range: the click hits them and snaps to the handle it is nearest (the
+  // round rectangle's rounding handle sits inside its corner, which is off
+  // the device range: only that it snaps is checked).
+  const double far = 1e10;
+  const struct {
+    const char *name;
+    std::function<CObjShape *(InputView &)> add;
+    const char *snap;
+  } cases[] = {
+      {"line", [&](InputView &v) { return v.AddLine(-far, 50, far, 50); },
+       "WorldMouseSnap 1 1e+10 50"},
+      {"round rectangle",
+       [&](InputView &v) {
+         CObjShape *r = v.AddRect(-far, far, far, -far);
+         r->SetType(kTypeRoundRectangle, true);
+         return r;
+       },
+       ""},
+      {"circle",
+       [&](InputView &v) {
+         auto *e = new CEllipseShape(CadPoint{100, 50});
+         e->SetType(kTypeCircle, true);
+         e->SetPoint(1, 100 + far, 50, nullptr);
+         v.view.drawing.AddShape(e, -1, -1, false);
+         return e;
+       },
+       "WorldMouseSnap 1 100 50"},
+      {"chord",
+       [&](InputView &v) {
+         auto *a = new CArcShape(CadPoint{100, 50 - far});
+         a->SetType(kTypeChord, true);
+         a->radii = CadPoint{far, far};
+         a->start = std::numbers::pi / 4;
+         a->end = 3 * std::numbers::pi / 4;
+         v.view.drawing.AddShape(a, -1, -1, false);
+         return a;
+       },
+       "WorldMouseSnap 1 -7071067712 -2928932138"}, // the end at 135 degrees
+  };
+  for (const auto &c : cases) {
+    InputView v;
+    v.view.drawing.settings.viewSnapToShape = 1;
+    CObjShape *shape = c.add(v);
+    v.view.drawing.IndexShape(shape, v.view);
+    v.view.OnRButtonDown(0, {100, 49});
+    ASSERT_EQ(v.sink.events.size(), 2u) << c.name;
+    EXPECT_EQ(v.sink.Names()[1], "WorldMouseSnap") << c.name;
+    if (*c.snap != 0) {
+      EXPECT_EQ(v.sink.events[1], c.snap) << c.name;
+    }
+  }
+}
+
 TEST(ViewInput, AShapeHitWithoutAHandlePointEndsTheSnapWithoutTheGrid) {
   InputView v;
   v.view.drawing.settings.viewSnapToShape = 1;
@@ -265,6 +342,35 @@ TEST(ViewInput, TheSnapMarkerFollowsLineEndsAndAClickTakesIt) {
   v.view.OnMouseMove(0, {90, 90});
   EXPECT_EQ(v.tools.tool.points.back(), (CadPoint{90, 9}));
   EXPECT_EQ(v.view.drawing.settings.snapMarkerShown, 0);
+}
+
+TEST(ViewInput, ASnapMarkerOnALineEndFarBeyondTheInt32DeviceRangeStaysOffThePicture) {
+  // The mouse on a line through the view whose nearer end lies ten billion
+  // pixels to the right: the marker goes to that end, at the edge of the
+  // 32-bit device range. Its box and its cross must stay there: the picture
+  // shows the line alone.
+  InputView v;
+  v.view.drawing.settings.viewSnapMode = 1;
+  v.view.viewMouseTool = plrLine;
+  v.AddLine(-2e10, 50, 1e10, 50);
+  v.window.invalidated.clear();
+  v.view.OnMouseMove(0, {100, 49});
+  ASSERT_EQ(v.view.drawing.settings.snapMarkerShown, 1);
+  EXPECT_EQ(v.view.drawing.settings.snapMarkerPoint, (CadPoint{1e10, 50}));
+  ASSERT_EQ(v.window.invalidated.size(), 1u);
+  ASSERT_TRUE(v.window.invalidated[0].has_value());
+  EXPECT_EQ(*v.window.invalidated[0], (DeviceRect{INT32_MAX - 9, 40, INT32_MAX, 58}));
+  QImage picture(200, 100, QImage::Format_RGB32);
+  {
+    platform::gdi::PainterDeviceContext dc(picture);
+    v.view.OnDraw(DrawInfo{DrawInfo::kContentAspect, &dc, DeviceRect{0, 0, 200, 100}});
+  }
+  int onLine = 0, elsewhere = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixel(x, y) != qRgb(255, 255, 255)) ++(y == 49 ? onLine : elsewhere);
+  EXPECT_EQ(onLine, 200);
+  EXPECT_EQ(elsewhere, 0) << "the marker's cross crossed the picture";
 }
 
 TEST(ViewInput, TheMenuTableHoldsTwentyThreeToolsAndOneSeparator) {

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <functional>
 #include <numbers>
 
 namespace plotra {
@@ -289,6 +291,131 @@ TEST(Rendering, ASelectedLineReachingFarBeyondTheInt32DeviceRangeShowsOnlyItsNea
     for (int x = 0; x < kWidth; ++x)
       if (far.pixel(x, y) != qRgb(255, 255, 255)) ++dark;
   EXPECT_LT(dark, kWidth + 60);
+}
+
+TEST(Rendering, ShapesReachingBeyondTheInt32DeviceRangeDrawOnlyWhatCrossesTheView) {
+  // A close view and shapes whose points or boxes lie billions of pixels
+  // off, at the edges of the 32-bit device range. What crosses the view is
+  // a straight line near (60, 60), level or upright; the rest of the
+  // picture stays blank. Selected shapes are drawn wherever they lie.
+  enum Crossing { kNothing, kLevel, kUpright };
+  const double far = 1e10;
+  const auto poly = [](int type, std::initializer_list<CadPoint> points) {
+    auto *p = new CPolyShape;
+    p->SetType(type, false);
+    for (const CadPoint &v : points)
+      p->AppendPoint(v);
+    return p;
+  };
+  const struct {
+    const char *name;
+    std::function<CObjShape *()> make;
+    bool selected;
+    Crossing crossing;
+  } cases[] = {
+      {"far text",
+       [&] {
+         auto *t = new CTextShape(0, CadPoint{far, -far}, "Buoy");
+         t->SetType(kTypeText, false);
+         return t;
+       },
+       true, kNothing},
+      {"far picture",
+       [&] {
+         auto *p = new CPictShape(CadPoint{far, -far});
+         p->p1 = CadPoint{far + 5, -far - 5};
+         return p;
+       },
+       true, kNothing},
+      {"round rectangle round the view",
+       [&] { return NewRect(kTypeRoundRectangle, -far, far, far, -far); }, true, kNothing},
+      {"polyline",
+       [&] {
+         return poly(kTypePolyline, {{-far, 60}, {60, 61}, {far, 60}});
+       },
+       false, kLevel},
+      {"arc of a huge circle",
+       [&] {
+         auto *a = new CArcShape(CadPoint{60, 60 - far});
+         a->SetType(kTypeArc, false);
+         a->radii = CadPoint{far, far};
+         a->start = std::numbers::pi / 4;
+         a->end = 3 * std::numbers::pi / 4;
+         return a;
+       },
+       false, kLevel},
+      // Three-point arcs: long and nearly straight, lying and upright, and
+      // one whose ends lie far off in both directions.
+      {"flat three-point arc",
+       [&] {
+         return poly(kTypeThreePointArc, {{-3e5, 57}, {60, 60}, {3e5, 57}});
+       },
+       false, kLevel},
+      {"upright three-point arc",
+       [&] {
+         return poly(kTypeThreePointArc, {{57, -3e5}, {60, 60}, {57, 3e5}});
+       },
+       false, kUpright},
+      {"wide three-point arc",
+       [&] {
+         return poly(kTypeThreePointArc, {{-far, far}, {60, 60}, {far, far}});
+       },
+       false, kLevel},
+  };
+  const int row = kHeight - 1 - 60, column = 60;
+  for (const auto &c : cases) {
+    CCadView view;
+    ShowWorld(view, kWidth, kHeight);
+    view.fonts.AddDefaultFont(view.transform);
+    RecordingWindow window;
+    view.window = &window;
+    CObjShape *shape = c.make();
+    view.drawing.AddShape(shape);
+    view.drawing.IndexShape(shape, view);
+    if (c.selected) view.drawing.Select(shape);
+    const QImage picture = Paint(view);
+    int onLine = 0, elsewhere = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (picture.pixel(x, y) != qRgb(255, 255, 255))
+          ++(c.crossing != kNothing && std::abs(c.crossing == kUpright ? x - column : y - row) <= 1
+                 ? onLine
+                 : elsewhere);
+    EXPECT_GE(onLine, c.crossing == kNothing   ? 0
+                      : c.crossing == kUpright ? kHeight
+                                               : kWidth)
+        << c.name;
+    EXPECT_EQ(elsewhere, 0) << c.name;
+  }
+}
+
+TEST(Rendering, TheCaretOfATextFarBeyondTheInt32DeviceRangeStaysOnItsSide) {
+  // A shape reaching round the whole view widens the repainted area to the
+  // whole device range, so a text billions of pixels above and left of the
+  // view is drawn too, level or turned half round its anchor: its caret
+  // stays up there, and so does the caret's box.
+  for (const std::int16_t orientation : {0, 1800}) {
+    Scene s;
+    s.Add(NewRect(kTypeRectangle, -1e10, 1e10, 1e10, -1e10));
+    auto *far = new CTextShape(0, CadPoint{-1e10, 1e10}, "Buoy");
+    far->SetType(kTypeText, false);
+    far->ownFormat = std::make_unique<TextFormat>();
+    far->ownFormat->orientation = orientation;
+    s.Add(far);
+    Paint(s.view);
+    s.FullPaint(); // at the same scale: the area grows behind the first shape
+    const DevicePoint caret = s.view.caret;
+    EXPECT_LT(caret.x, -(1 << 30)) << orientation;
+    EXPECT_LT(caret.y, -(1 << 30)) << orientation;
+    s.window.invalidated.clear();
+    s.view.InvalidateCaret();
+    ASSERT_EQ(s.window.invalidated.size(), 1u);
+    const DeviceRect box = *s.window.invalidated[0];
+    EXPECT_TRUE(box.left <= caret.x && caret.x < box.right && box.right < 0) << orientation;
+    EXPECT_TRUE(box.top <= caret.y && caret.y < box.bottom && box.bottom < 0) << orientation;
+    const QImage partial = Paint(s.view);
+    EXPECT_EQ(Compare(partial, s.FullPaint()).count, 0) << orientation;
+  }
 }
 
 TEST(Rendering, SelectedShapesAddTheirHandlesWhenTheTrackerShows) {

@@ -371,8 +371,9 @@ bool CPolyShape::Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view
   if (vertices_.empty()) return false;
   const int type = GetType();
   const std::vector<DevicePoint> d = DeviceVertices(view);
-  DeviceRect box = DeviceBox(d);
-  if (type > kTypeFreehand) box = Inflated(box, 3);
+  // Widened as a line's own box is: points on one row or column give a box
+  // of no height or width, and the line on them must still be drawn.
+  const DeviceRect box = Inflated(DeviceBox(d), type > kTypeFreehand ? 3 : 1);
   if (!DeviceRectsMeet(box, clip)) return false;
   auto onePixel = [&](DevicePoint p) {
     dc.MoveTo(p.x, p.y);

@@ -389,6 +389,40 @@ TEST(Rendering, ShapesReachingBeyondTheInt32DeviceRangeDrawOnlyWhatCrossesTheVie
   }
 }
 
+TEST(Rendering, ALevelOrUprightPolylineIsDrawnAlongItsWholeLength) {
+  // Points that share one row (or one column) on the screen give a box of
+  // no height (or width); the line still covers the pixels between them.
+  const struct {
+    const char *name;
+    int type;
+    std::vector<CadPoint> points;
+    bool upright;
+  } cases[] = {
+      {"level line of two points", kTypePolyline, {{20, 60}, {140, 60}}, false},
+      {"level line of three points", kTypePolyline, {{20, 60}, {90, 60}, {140, 60}}, false},
+      {"upright line", kTypePolyline, {{60, 10}, {60, 110}}, true},
+      {"level freehand line", kTypeFreehand, {{20, 60}, {140, 60}}, false},
+  };
+  for (const auto &c : cases) {
+    CCadView view;
+    ShowWorld(view, kWidth, kHeight);
+    RecordingWindow window;
+    view.window = &window;
+    auto *poly = new CPolyShape;
+    poly->SetType(c.type, false);
+    for (const CadPoint &p : c.points)
+      poly->AppendPoint(p);
+    view.drawing.AddShape(poly);
+    view.drawing.IndexShape(poly, view);
+    const QImage picture = Paint(view);
+    int drawn = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (picture.pixel(x, y) != qRgb(255, 255, 255)) ++drawn;
+    EXPECT_GE(drawn, c.upright ? 100 : 120) << c.name;
+  }
+}
+
 TEST(Rendering, TheCaretOfATextFarBeyondTheInt32DeviceRangeStaysOnItsSide) {
   // A shape reaching round the whole view widens the repainted area to the
   // whole device range, so a text billions of pixels above and left of the

@@ -374,14 +374,11 @@ void Loader::RegisterShape(CObjShape *shape, std::int32_t layerIndex) {
   // then cannot pull one from under the reader.
   Announce(shape);
   PrepareShape(shape);
-  // The extent as IndexShape makes it. The shapes enter the index all
-  // together once the file is in, packed into full nodes (far quicker than
-  // one by one, and a better tree); the index keeps out an extent that is
-  // not finite (geometry from a hostile file can give one).
-  CadRect extent;
-  shape->GetExtent(extent, d_.view, true, true, true);
-  shape->SetExtent(extent);
-  toIndex_.push_back(shape);
+  // Measured while the shape is at hand (a second pass over a million
+  // shapes waits on memory); they enter the index all together once the
+  // file is in, packed into full nodes (far quicker than one by one, and a
+  // better tree).
+  if (buf.MeasureForIndex(shape, d_.view)) toIndex_.push_back(shape);
 }
 
 void Loader::LoadLayerRecord(LayerRecord &record, std::int32_t index, bool newLayer, int flags) {

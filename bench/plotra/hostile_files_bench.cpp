@@ -45,6 +45,13 @@ void BM_ManyColours(benchmark::State &state) {
 }
 BENCHMARK(BM_ManyColours)->Arg(20000)->Arg(2000000)->Unit(benchmark::kMillisecond);
 
+// A palette of colours j << 18: alike in their low bits, and so in the low
+// bits of any odd multiple of them (16,384 distinct, then repeated).
+void BM_ColoursAlikeInLowBits(benchmark::State &state) {
+  Load(state, fixtures::LayerFileWithColours(std::uint32_t(state.range(0)), 18).b);
+}
+BENCHMARK(BM_ColoursAlikeInLowBits)->Arg(20000)->Arg(2000000)->Unit(benchmark::kMillisecond);
+
 // Every font of a layer file a new one.
 void BM_ManyFonts(benchmark::State &state) {
   Load(state, fixtures::LayerFileWithFonts(std::uint32_t(state.range(0))).b);

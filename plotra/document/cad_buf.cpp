@@ -162,25 +162,25 @@ std::int32_t CadBuf::NextShapeNumber() {
   std::int32_t i = lowestFreeFrom_;
   // A number above every registered one is free: no lookup (a drawing
   // numbered in order, as a file loads, asks for one at each shape).
-  while (i <= std::int32_t(numberMap_.size()) &&
-         (numberMap_.empty() || i <= numberMap_.rbegin()->first) && numberMap_.count(i) != 0)
+  const std::int32_t highest = numberMap_.Highest().value_or(0);
+  while (i <= std::int32_t(numberMap_.Size()) && i <= highest && numberMap_.Contains(i))
     ++i;
   lowestFreeFrom_ = i;
   return i;
 }
 
 void CadBuf::ForgetNumber(std::int32_t number) {
-  numberMap_.erase(number);
+  numberMap_.Erase(number);
   if (number >= 1 && number < lowestFreeFrom_) lowestFreeFrom_ = number;
 }
 
 void CadBuf::ClearNumbers() {
-  numberMap_.clear();
+  numberMap_.Clear();
   lowestFreeFrom_ = 1;
 }
 
 void CadBuf::ContinueNumbersAfterHighestInUse() {
-  highestNumber_ = numberMap_.empty() ? 0 : std::max(0, numberMap_.rbegin()->first);
+  highestNumber_ = std::max(0, numberMap_.Highest().value_or(0));
 }
 
 CObjShape *CadBuf::AddShape(CObjShape *shape, std::int32_t layerIndex, std::int32_t number,
@@ -193,15 +193,13 @@ CObjShape *CadBuf::AddShape(CObjShape *shape, std::int32_t layerIndex, std::int3
   if (number == -1) number = NextShapeNumber();
   shape->SetNumber(number);
   layer->Append(shape);
-  // Numbers mostly grow: a new one goes straight to the end of the map.
-  numberMap_.emplace_hint(numberMap_.end(), number, shape);
+  numberMap_.Add(number, shape);
   if (fire && onShapeNumberAdded) onShapeNumberAdded(shape->GetType(), number);
   return shape;
 }
 
 CObjShape *CadBuf::FindShape(std::int32_t number) const {
-  const auto it = numberMap_.find(number);
-  return it == numberMap_.end() ? nullptr : it->second;
+  return numberMap_.Find(number);
 }
 
 CObjShape *CadBuf::FindShapeByFirstNumber(std::int32_t first) const {
@@ -213,8 +211,7 @@ CObjShape *CadBuf::FindShapeByFirstNumber(std::int32_t first) const {
 void CadBuf::RemoveFromNumberMap(const CObjShape *shape) {
   if (shape == nullptr) return;
   ForEachDeep(std::vector<CObjShape *>{const_cast<CObjShape *>(shape)}, [&](CObjShape *s) {
-    const auto it = numberMap_.find(s->Number());
-    if (it != numberMap_.end() && it->second == s) ForgetNumber(s->Number());
+    if (numberMap_.Find(s->Number()) == s) ForgetNumber(s->Number());
   });
 }
 
@@ -256,7 +253,7 @@ bool CadBuf::RenumberShape(std::int32_t oldNumber, std::int32_t newNumber) {
   CObjShape *shape = FindShape(oldNumber);
   if (shape == nullptr || FindShape(newNumber) != nullptr) return false;
   ForgetNumber(oldNumber);
-  numberMap_.emplace(newNumber, shape);
+  numberMap_.Add(newNumber, shape);
   shape->SetNumber(newNumber);
   if (settings.shapeNumberingMode == 0 && newNumber > highestNumber_)
     highestNumber_ = newNumber + 1;
@@ -288,13 +285,17 @@ void CadBuf::UnindexShape(CObjShape *shape) {
   index_.Remove(shape);
 }
 
-void CadBuf::IndexShape(CObjShape *shape, ShapeView &view) {
-  if (shape == nullptr) return;
-  index_.Remove(shape);
+bool CadBuf::MeasureForIndex(CObjShape *shape, ShapeView &view) {
   CadRect extent;
   shape->GetExtent(extent, view, true, true, true);
   shape->SetExtent(extent);
-  if (shape->Layer() != nullptr && shape->Layer()->memberList == 0) index_.Insert(shape);
+  return shape->Layer() != nullptr && shape->Layer()->memberList == 0;
+}
+
+void CadBuf::IndexShape(CObjShape *shape, ShapeView &view) {
+  if (shape == nullptr) return;
+  index_.Remove(shape);
+  if (MeasureForIndex(shape, view)) index_.Insert(shape);
 }
 
 void CadBuf::IndexShapes(std::span<CObjShape *const> shapes, ShapeView &view) {
@@ -303,10 +304,7 @@ void CadBuf::IndexShapes(std::span<CObjShape *const> shapes, ShapeView &view) {
   for (CObjShape *shape : shapes) {
     if (shape == nullptr) continue;
     index_.Remove(shape);
-    CadRect extent;
-    shape->GetExtent(extent, view, true, true, true);
-    shape->SetExtent(extent);
-    if (shape->Layer() != nullptr && shape->Layer()->memberList == 0) filed.push_back(shape);
+    if (MeasureForIndex(shape, view)) filed.push_back(shape);
   }
   index_.InsertMany(filed);
 }
@@ -457,7 +455,7 @@ void CadBuf::NumberGroupMembers(CGroupShape *group,
     const std::int32_t n = NextShapeNumber();
     m->SetNumber(n);
     m->SetParentGroup(group->Number());
-    numberMap_.emplace(n, m);
+    numberMap_.Add(n, m);
     if (pairs != nullptr) pairs->emplace_back(old, n);
     if (m->GetType() == kTypeGroup) NumberGroupMembers(static_cast<CGroupShape *>(m), pairs);
   }

@@ -8,6 +8,7 @@
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/document_settings.h"
 #include "plotra/document/picture_list.h"
+#include "plotra/document/shape_numbers.h"
 #include "plotra/document/spatial_index.h"
 #include "plotra/picture/plotra_export.h"
 
@@ -84,7 +85,7 @@ public:
   CObjShape *FindShapeByName(const std::string &name) const;
   void BringToFront(CObjShape *shape);
   void SendToBack(CObjShape *shape);
-  std::size_t RegisteredCount() const { return numberMap_.size(); }
+  std::size_t RegisteredCount() const { return numberMap_.Size(); }
   std::int32_t HighestNumber() const { return highestNumber_; }
   // The running counter continues after the highest number in use, so the
   // next number handed out is that number plus one (1 for no shapes).
@@ -93,6 +94,9 @@ public:
   // The shape's extent recomputed (pen, heads and markers included) and the
   // shape entered into the index; only shapes on a layer are indexed.
   void IndexShape(CObjShape *shape, ShapeView &view);
+  // The first half of IndexShape: the extent recomputed; answers whether
+  // the shape is one the index files (a shape on a layer, not a member).
+  bool MeasureForIndex(CObjShape *shape, ShapeView &view);
   // IndexShape for many shapes at once, the index filled in one go: for
   // the shapes a whole file brings.
   void IndexShapes(std::span<CObjShape *const> shapes, ShapeView &view);
@@ -148,7 +152,7 @@ private:
   bool Contains(const CObjShape *outer, const CObjShape *inner) const;
 
   std::vector<CObjShape *> selection_;
-  std::map<std::int32_t, CObjShape *> numberMap_;
+  ShapeNumbers numberMap_;
   CadLayer *currentLayer_ = nullptr;
   std::vector<std::unique_ptr<CadLayer>> layers_;
   CObjShape *activeShape_ = nullptr;

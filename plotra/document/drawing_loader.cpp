@@ -6,7 +6,6 @@
 #include "plotra/document/shape_picture.h"
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
-#include "plotra/document/sticky_point.h"
 #include "plotra/picture/dib_palette.h"
 
 #include <algorithm>
@@ -14,7 +13,6 @@
 #include <cstdint>
 #include <map>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace plotra::layout {
 
@@ -116,61 +114,17 @@ void Loader::AppendPicture(const std::string &name, const DibPtr &dib) {
 // The links name shapes by their numbers in the file. They are translated
 // through one table of the number pairs (the first pair of a number wins,
 // as a lookup of the pairs finds it) instead of a search of the pairs per
-// link. A shape with many connection points has them looked up in a table
-// of their numbers (the first point of a number wins, as
-// StickyPointTable::Find finds it), and a point with many partners has its
-// pairs kept in a table instead of a search of its list: every shape and
-// point is new to this load, so its only partners are those glued here. A
-// file of many links, of crowded shapes or of points with many partners is
-// restored in time proportional to it.
+// link; every shape is new to this load.
 void Loader::RestoreGlue() {
   if (parsed_.glue.empty()) return;
-  constexpr std::size_t kFew = 16; // points or partners searched in a row
   std::unordered_map<std::int32_t, CObjShape *> byFirst;
   byFirst.reserve(d_.buffer.numberPairs.size());
   for (const auto &[first, second] : d_.buffer.numberPairs)
     byFirst.emplace(first, d_.buffer.FindShape(second));
-  std::unordered_map<const StickyPointTable *, std::unordered_map<std::uint16_t, StickyPoint *>>
-      crowdedShapes;
-  const auto pointOf = [&](const StickyPointTable &table, std::uint16_t number) -> StickyPoint * {
-    if (table.Male().size() + table.Female().size() <= kFew) return table.Find(number);
-    const auto [it, added] = crowdedShapes.try_emplace(&table);
-    if (added)
-      for (int sex : {kSexMale, kSexFemale})
-        for (const auto &p : table.Points(sex))
-          it->second.emplace(p->number, p.get());
-    const auto found = it->second.find(number);
-    return found == it->second.end() ? nullptr : found->second;
-  };
-  const auto pairHash = [](const std::pair<StickyPoint *, StickyPoint *> &p) {
-    return std::hash<const void *>()(p.first) * 31 ^ std::hash<const void *>()(p.second);
-  };
-  std::unordered_set<std::pair<StickyPoint *, StickyPoint *>, decltype(pairHash)> crowdedPairs(
-      0, pairHash);
-  const auto glue = [&](StickyPoint *p, StickyPoint *partner) {
-    if (p->Glued().size() < kFew) {
-      p->AddGlued(partner);
-      if (p->Glued().size() == kFew)
-        for (StickyPoint *q : p->Glued())
-          crowdedPairs.emplace(p, q);
-    } else if (crowdedPairs.emplace(p, partner).second) {
-      p->AddNewGlued(partner);
-    }
-  };
-  for (const GlueLink &link : parsed_.glue) {
-    const auto shape = byFirst.find(link.shape);
-    const auto partner = byFirst.find(link.partnerShape);
-    if (shape == byFirst.end() || partner == byFirst.end()) continue;
-    const CObjShape *a = shape->second, *b = partner->second;
-    if (a == nullptr || b == nullptr || a->StickyPoints() == nullptr ||
-        b->StickyPoints() == nullptr)
-      continue;
-    StickyPoint *pa = pointOf(*a->StickyPoints(), link.point);
-    StickyPoint *pb = pointOf(*b->StickyPoints(), link.partnerPoint);
-    if (pa == nullptr || pb == nullptr || pa == pb) continue;
-    glue(pa, pb);
-    glue(pb, pa);
-  }
+  RestoreNewGlueLinks(parsed_.glue, [&](std::int32_t number) -> CObjShape * {
+    const auto it = byFirst.find(number);
+    return it == byFirst.end() ? nullptr : it->second;
+  });
 }
 
 void Loader::ApplyBackground() {
@@ -374,14 +328,11 @@ void Loader::RegisterShape(CObjShape *shape, std::int32_t layerIndex) {
   // then cannot pull one from under the reader.
   Announce(shape);
   PrepareShape(shape);
-  // The extent as IndexShape makes it. The shapes enter the index all
-  // together once the file is in, packed into full nodes (far quicker than
-  // one by one, and a better tree); the index keeps out an extent that is
-  // not finite (geometry from a hostile file can give one).
-  CadRect extent;
-  shape->GetExtent(extent, d_.view, true, true, true);
-  shape->SetExtent(extent);
-  toIndex_.push_back(shape);
+  // Measured while the shape is at hand (a second pass over a million
+  // shapes waits on memory); they enter the index all together once the
+  // file is in, packed into full nodes (far quicker than one by one, and a
+  // better tree).
+  if (buf.MeasureForIndex(shape, d_.view)) toIndex_.push_back(shape);
 }
 
 void Loader::LoadLayerRecord(LayerRecord &record, std::int32_t index, bool newLayer, int flags) {

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <queue>
+#include <type_traits>
 #include <unordered_map>
 
 namespace plotra {
@@ -316,6 +318,18 @@ void FontTable::AddDefaultFont(const ViewTransform &view) {
   SetDesignMetrics(*font, platform::gdi::QueryFaceMetrics(font->logfont));
   fonts_.push_back(std::move(font));
   current_ = 0;
+}
+
+platform::gdi::Font FontTable::Realize(const platform::gdi::LogFont &logFont) {
+  static_assert(std::has_unique_object_representations_v<platform::gdi::LogFont>,
+                "equal logical fonts have equal bytes");
+  std::string key(sizeof logFont, '\0');
+  std::memcpy(key.data(), &logFont, sizeof logFont);
+  if (const auto it = realized_.find(key); it != realized_.end()) return it->second;
+  if (realized_.size() >= kRealizedHeld) realized_.clear();
+  const platform::gdi::Font font = platform::gdi::Font::Create(logFont);
+  realized_.emplace(std::move(key), font);
+  return font;
 }
 
 void FontTable::DeleteAll() {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace plotra {
@@ -122,11 +123,22 @@ public:
   // Appends a font as read from a file; answers its handle.
   std::int32_t Append(std::unique_ptr<CLogFont> font);
 
+  // platform::gdi::Font::Create for the logical font, made once and shared
+  // while the same logical font is asked for again (texts of one face and
+  // style at one pixel height, as a file may hold by the thousand): a
+  // realised font depends only on its logical font, and making one costs a
+  // search of the font database and a new font engine.
+  platform::gdi::Font Realize(const platform::gdi::LogFont &logFont);
+
 private:
   std::int32_t PlaceFont(std::unique_ptr<CLogFont> font);
 
   std::vector<std::unique_ptr<CLogFont>> fonts_;
   std::int32_t current_ = -1;
+  // Realised fonts by their logical fonts' bytes; emptied when it holds
+  // kRealizedHeld, so a long session of zooming keeps no font for ever.
+  static constexpr std::size_t kRealizedHeld = 4096;
+  std::unordered_map<std::string, platform::gdi::Font> realized_;
 };
 
 } // namespace plotra

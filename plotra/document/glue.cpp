@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace plotra {
 
@@ -369,22 +372,84 @@ void CollectDrawingGlueLinks(const CadBuf &buffer, std::vector<GlueLink> &links)
       CollectGlueLinks(*s, links);
 }
 
+namespace {
+
+// The two points a link names, found through `pointOf`; none when a shape
+// or point is missing or both are one point.
+template <class PointOf>
+std::optional<std::pair<StickyPoint *, StickyPoint *>>
+LinkedPoints(const CObjShape *a, const CObjShape *b, const GlueLink &link, PointOf pointOf) {
+  if (a == nullptr || b == nullptr || a->StickyPoints() == nullptr || b->StickyPoints() == nullptr)
+    return std::nullopt;
+  StickyPoint *pa = pointOf(*a->StickyPoints(), link.point);
+  StickyPoint *pb = pointOf(*b->StickyPoints(), link.partnerPoint);
+  if (pa == nullptr || pb == nullptr || pa == pb) return std::nullopt;
+  return std::pair(pa, pb);
+}
+
+} // namespace
+
 bool RestoreGlueLink(CadBuf &buffer, const GlueLink &link, bool byFirstNumber, bool move,
                      ShapeView &view) {
   auto find = [&](std::int32_t n) {
     return byFirstNumber ? buffer.FindShapeByFirstNumber(n) : buffer.FindShape(n);
   };
-  CObjShape *a = find(link.shape);
-  CObjShape *b = find(link.partnerShape);
-  if (a == nullptr || b == nullptr || a->StickyPoints() == nullptr || b->StickyPoints() == nullptr)
-    return false;
-  StickyPoint *pa = a->StickyPoints()->Find(link.point);
-  StickyPoint *pb = b->StickyPoints()->Find(link.partnerPoint);
-  if (pa == nullptr || pb == nullptr || pa == pb) return false;
+  const auto points =
+      LinkedPoints(find(link.shape), find(link.partnerShape), link,
+                   [](const StickyPointTable &t, std::uint16_t n) { return t.Find(n); });
+  if (!points) return false;
+  const auto [pa, pb] = *points;
   pa->AddGlued(pb);
   pb->AddGlued(pa);
   if (move) MoveGluedShapes(*pa, view, kGlueMoveAll);
   return true;
+}
+
+// A shape with many connection points has them looked up in a table of
+// their numbers (the first point of a number wins, as StickyPointTable::Find
+// finds it), and a point with many partners has its pairs kept in a table
+// instead of a search of its list: every point is new to the caller, so its
+// only partners are those glued here.
+std::size_t RestoreNewGlueLinks(std::span<const GlueLink> links,
+                                const std::function<CObjShape *(std::int32_t)> &shapeOf) {
+  constexpr std::size_t kFew = 16; // points or partners searched in a row
+  std::unordered_map<const StickyPointTable *, std::unordered_map<std::uint16_t, StickyPoint *>>
+      crowdedShapes;
+  const auto pointOf = [&](const StickyPointTable &table, std::uint16_t number) -> StickyPoint * {
+    if (table.Male().size() + table.Female().size() <= kFew) return table.Find(number);
+    const auto [it, added] = crowdedShapes.try_emplace(&table);
+    if (added)
+      for (int sex : {kSexMale, kSexFemale})
+        for (const auto &p : table.Points(sex))
+          it->second.emplace(p->number, p.get());
+    const auto found = it->second.find(number);
+    return found == it->second.end() ? nullptr : found->second;
+  };
+  const auto pairHash = [](const std::pair<StickyPoint *, StickyPoint *> &p) {
+    return std::hash<const void *>()(p.first) * 31 ^ std::hash<const void *>()(p.second);
+  };
+  std::unordered_set<std::pair<StickyPoint *, StickyPoint *>, decltype(pairHash)> crowdedPairs(
+      0, pairHash);
+  const auto glue = [&](StickyPoint *p, StickyPoint *partner) {
+    if (p->Glued().size() < kFew) {
+      p->AddGlued(partner);
+      if (p->Glued().size() == kFew)
+        for (StickyPoint *q : p->Glued())
+          crowdedPairs.emplace(p, q);
+    } else if (crowdedPairs.emplace(p, partner).second) {
+      p->AddNewGlued(partner);
+    }
+  };
+  std::size_t glued = 0;
+  for (const GlueLink &link : links) {
+    const auto points =
+        LinkedPoints(shapeOf(link.shape), shapeOf(link.partnerShape), link, pointOf);
+    if (!points) continue;
+    glue(points->first, points->second);
+    glue(points->second, points->first);
+    ++glued;
+  }
+  return glued;
 }
 
 // ---- the view's change bracket (base versions) ----

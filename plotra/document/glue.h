@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -105,5 +106,12 @@ void CollectDrawingGlueLinks(const CadBuf &buffer, std::vector<GlueLink> &links)
 // shape or point is missing.
 bool RestoreGlueLink(CadBuf &buffer, const GlueLink &link, bool byFirstNumber, bool move,
                      ShapeView &view);
+// RestoreGlueLink (without moving) for every link of a file, the shapes
+// looked up through `shapeOf` (null for none), where no point of the shapes
+// is glued yet: done in time proportional to the links and points, however
+// many points a shape has or partners a point has. Answers how many links
+// were glued.
+std::size_t RestoreNewGlueLinks(std::span<const GlueLink> links,
+                                const std::function<CObjShape *(std::int32_t)> &shapeOf);
 
 } // namespace plotra

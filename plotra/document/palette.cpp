@@ -130,8 +130,12 @@ void Palette::MergeColors(std::span<const ColorRef> file) {
   const std::size_t held = colors_.size() + file.size();
   const std::size_t size = std::bit_ceil(held + held / 3 + 16); // at most three quarters full
   std::vector<Slot> slots(size);
+  // The high bits of a 64-bit Fibonacci product: every bit of the colour
+  // moves them, so colours alike in their low bits (or in their product's
+  // low bits) still spread over the table instead of piling up in one run.
+  const int shift = 64 - std::countr_zero(size);
   const auto slotOf = [&](ColorRef color) -> Slot & {
-    std::size_t at = (color * 0x9E3779B1u) & (size - 1);
+    std::size_t at = std::size_t((std::uint64_t(color) * 0x9E3779B97F4A7C15ull) >> shift);
     while (slots[at].index >= 0 && slots[at].color != color)
       at = (at + 1) & (size - 1);
     return slots[at];

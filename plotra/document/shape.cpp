@@ -447,10 +447,46 @@ double CObjShape::DirectionAngle(const ShapeView &view, const CadPoint &p, const
   return a;
 }
 
+namespace {
+
+// A margin of `pixels` on both axes in world units, as DeviceSizeToWorldXY
+// answers it. Every shape asks for the same few margins of one view, and
+// the answer costs four divisions: each kind of margin keeps its last one
+// (per thread, as shapes may be measured on several) and gives it again
+// while the margin and the scales it depends on are the same.
+class MarginMemo {
+public:
+  CadPoint Get(const ViewTransform &t, std::int32_t pixels) {
+    if (!held_ || pixels_ != pixels || scaleX_ != t.scaleX || scaleY_ != t.scaleY ||
+        signX_ != t.signX || signY_ != t.signY) {
+      pixels_ = pixels;
+      scaleX_ = t.scaleX;
+      scaleY_ = t.scaleY;
+      signX_ = t.signX;
+      signY_ = t.signY;
+      margin_ = t.DeviceSizeToWorldXY(pixels, pixels);
+      held_ = true;
+    }
+    return margin_;
+  }
+
+private:
+  std::int32_t pixels_ = 0;
+  double scaleX_ = 0, scaleY_ = 0;
+  std::int16_t signX_ = 0, signY_ = 0;
+  CadPoint margin_;
+  bool held_ = false;
+};
+
+thread_local MarginMemo penMargin;
+thread_local MarginMemo lineHeadMargin;
+
+} // namespace
+
 void CObjShape::ExtentPenMargin(CadRect &extent, const ShapeView &view) const {
   const int w = view.ShapeStyle(*this).PenWidth() / 2;
   if (w <= 0) return;
-  const CadPoint d = view.transform.DeviceSizeToWorldXY(w, w);
+  const CadPoint d = penMargin.Get(view.transform, w);
   extent.Inflate(std::fabs(d.x), std::fabs(d.y), view.transform.Signs());
 }
 
@@ -461,7 +497,7 @@ void CObjShape::ExtentLineHeadMargin(CadRect &extent, const ShapeView &view) con
   };
   const int m = std::max(reach(view.lineHeadStartHeight, view.lineHeadStartWidth),
                          reach(view.lineHeadEndHeight, view.lineHeadEndWidth));
-  const CadPoint d = view.transform.DeviceSizeToWorldXY(m, m);
+  const CadPoint d = lineHeadMargin.Get(view.transform, m);
   extent.Inflate(std::fabs(d.x), std::fabs(d.y), view.transform.Signs());
 }
 

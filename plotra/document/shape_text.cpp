@@ -179,7 +179,7 @@ std::int32_t CTextShape::RealizeFont(ShapeView &view) {
   lf.width = width;
   lf.outPrecision = gdi::OUT_TT_ONLY_PRECIS;
   lf.escapement = lf.orientation = escapement;
-  font->font = height > 0 ? gdi::Font::Create(lf) : gdi::Font{};
+  font->font = height > 0 ? view.fonts.Realize(lf) : gdi::Font{};
   if (font->font) font->open = 1;
   return height;
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
 #include <utility>
@@ -615,24 +616,78 @@ void SpatialIndex::Refresh(const std::function<CadRect(SpatialItem &)> &measure)
     level = std::move(below);
   }
   const unsigned bands = BandsFor(treeEntries_, kRefreshEntriesPerBand, unsigned(level.size()));
-  std::vector<std::vector<SpatialItem *>> refiledIn(bands);
+  // The walk side by side allocates nothing: entries to file again are
+  // only marked and counted there, and a measure that throws stops its
+  // band, whose half-walked subtree takes whole covers again below.
+  std::vector<std::size_t> refiles(bands, 0);
+  std::vector<std::exception_ptr> failures(bands);
+  std::vector<std::size_t> failedAt(bands, level.size());
   std::vector<char> changed(level.size(), 0);
   RunSideBySide(bands, [&](unsigned band) noexcept {
     const std::size_t first = level.size() * band / bands, end = level.size() * (band + 1) / bands;
-    for (std::size_t i = first; i < end; ++i)
-      changed[i] = RefreshNode(level[i], measure, refiledIn[band]) ? 1 : 0;
+    for (std::size_t i = first; i < end; ++i) {
+      try {
+        changed[i] = RefreshNode(level[i], measure, refiles[band]) ? 1 : 0;
+      } catch (...) {
+        failures[band] = std::current_exception();
+        failedAt[band] = i;
+        changed[i] = 1;
+        return;
+      }
+    }
   });
+  for (const std::size_t at : failedAt)
+    if (at < level.size()) RecoverCovers(level[at]);
   const char *next = changed.data();
   RefreshAbove(root_, level.front()->level, next);
   std::vector<SpatialItem *> refiled;
-  for (const std::vector<SpatialItem *> &part : refiledIn)
-    refiled.insert(refiled.end(), part.begin(), part.end());
+  try {
+    for (const std::exception_ptr &failure : failures)
+      if (failure) std::rethrow_exception(failure);
+    std::size_t count = sideList_.size();
+    for (const std::size_t n : refiles)
+      count += n;
+    refiled.reserve(count);
+  } catch (...) {
+    // Marked entries stay filed under the extents they had.
+    for (Node *node : level)
+      TakeMarked(node, nullptr);
+    throw;
+  }
+  for (Node *node : level)
+    TakeMarked(node, &refiled);
   for (SpatialItem *item : sideList_)
     if (!measure(*item).IsEmpty()) refiled.push_back(item);
   // Through their old extents, which the walk left them.
   for (SpatialItem *item : refiled) {
     Remove(item);
     Insert(item);
+  }
+}
+
+// Every box below the node made the cover of its branch again.
+void SpatialIndex::RecoverCovers(Node *node) {
+  if (node->level == 0) return;
+  for (int i = 0; i < kMaxBranches; ++i) {
+    if (node->IsFree(i)) continue;
+    RecoverCovers(node->Child(i));
+    node->SetBox(i, Cover(*node->Child(i)));
+  }
+}
+
+// Clears the marks of the entries below the node, appending the marked ones
+// to `out` (when given) in the order of a walk.
+void SpatialIndex::TakeMarked(Node *node, std::vector<SpatialItem *> *out) {
+  for (int i = 0; i < kMaxBranches; ++i) {
+    if (node->IsFree(i)) continue;
+    if (node->level > 0) {
+      TakeMarked(node->Child(i), out);
+      continue;
+    }
+    SpatialItem *item = node->Item(i);
+    if (!item->refile_) continue;
+    item->refile_ = false;
+    if (out != nullptr) out->push_back(item);
   }
 }
 
@@ -651,12 +706,12 @@ bool SpatialIndex::RefreshAbove(Node *node, int level, const char *&changed) {
 
 // Answers whether a box of the node changed (its cover then changes too).
 bool SpatialIndex::RefreshNode(Node *node, const std::function<CadRect(SpatialItem &)> &measure,
-                               std::vector<SpatialItem *> &refiled) {
+                               std::size_t &refiles) {
   bool changed = false;
   for (int i = 0; i < kMaxBranches; ++i) {
     if (node->IsFree(i)) continue;
     if (node->level > 0) {
-      if (!RefreshNode(node->Child(i), measure, refiled)) continue;
+      if (!RefreshNode(node->Child(i), measure, refiles)) continue;
       node->SetBox(i, Cover(*node->Child(i)));
       changed = true;
       continue;
@@ -665,7 +720,8 @@ bool SpatialIndex::RefreshNode(Node *node, const std::function<CadRect(SpatialIt
     const CadRect extent = measure(*item);
     if (extent == item->indexedExtent_) continue;
     if (extent.IsEmpty() || !Finite(extent)) {
-      refiled.push_back(item);
+      item->refile_ = true;
+      ++refiles;
       continue;
     }
     item->indexedExtent_ = extent;

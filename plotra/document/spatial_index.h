@@ -46,6 +46,7 @@ public:
 private:
   friend class SpatialIndex;
   bool indexed_ = false;
+  bool refile_ = false; // marked by a refresh to be filed again
   CadRect indexedExtent_{};
   SpatialIndex *index_ = nullptr; // the index holding the entry
 };
@@ -96,7 +97,9 @@ public:
   // As Refresh, with the extent of every entry as `measure` answers it (an
   // entry measured in the walk is read once); `measure` is called once for
   // each entry, on several threads at once for a large tree, and must
-  // answer what SpatialExtent answers afterwards.
+  // answer what SpatialExtent answers afterwards. What `measure` throws (or
+  // std::bad_alloc) comes out of Refresh with every entry still filed and
+  // found, those not measured yet under the extents they had.
   void Refresh(const std::function<CadRect(SpatialItem &)> &measure);
 
   const std::vector<SpatialItem *> &Results() const { return results_; }
@@ -180,7 +183,9 @@ private:
   void SearchTree(const Box &window, bool glueFilter);
   void FreeTree(Node *node, bool clearFlags);
   bool RefreshNode(Node *node, const std::function<CadRect(SpatialItem &)> &measure,
-                   std::vector<SpatialItem *> &refiled);
+                   std::size_t &refiles);
+  static void RecoverCovers(Node *node);
+  static void TakeMarked(Node *node, std::vector<SpatialItem *> *out);
   static bool RefreshAbove(Node *node, int level, const char *&changed);
   static void Forget(SpatialItem *item);
   std::string CheckNode(const Node &node, bool isRoot, std::size_t &entries) const;

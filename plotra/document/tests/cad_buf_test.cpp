@@ -1,12 +1,15 @@
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/shape_group.h"
+#include "plotra/document/shape_numbers.h"
 #include "plotra/document/shape_rect.h"
 
 #include "shape_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -116,6 +119,52 @@ TEST(CadBuf, TheLowestFreeNumberFollowsEveryChangeOfTheNumbers) {
       shapes.clear();
     }
     ASSERT_EQ(d.buf.NextShapeNumber(), lowestFree()) << "step " << step;
+  }
+}
+
+// The number map answers as an ordered map of the pairs would: numbers
+// added in order and out of it, with gaps, far away, zero and negative,
+// taken again (the first shape stays), erased in the middle and at the top
+// (the array shrinks and numbers beyond it later join it), and cleared.
+TEST(ShapeNumbers, AnswerAsAnOrderedMapOfThePairsWould) {
+  ShapeNumbers numbers;
+  std::map<std::int32_t, CObjShape *> model;
+  std::vector<CRectShape> shapes(4);
+  std::mt19937 rng(23);
+  const auto pick = [&]() -> std::int32_t {
+    switch (rng() % 8) {
+    case 0:
+      return std::int32_t(rng() % 8) - 4;
+    case 1:
+      return INT32_MAX - 1 - std::int32_t(rng() % 3);
+    case 2:
+      return std::int32_t(numbers.Size()) + 1 + std::int32_t(rng() % 3);
+    default:
+      return std::int32_t(rng() % 80) + 1;
+    }
+  };
+  for (int step = 0; step < 20000; ++step) {
+    const std::int32_t n = pick();
+    const std::uint32_t what = rng() % 100;
+    if (what < 55) {
+      CObjShape *shape = &shapes[rng() % shapes.size()];
+      ASSERT_EQ(numbers.Add(n, shape), model.emplace(n, shape).second) << "step " << step;
+    } else if (what < 99) {
+      numbers.Erase(n);
+      model.erase(n);
+    } else {
+      numbers.Clear();
+      model.clear();
+    }
+    ASSERT_EQ(numbers.Size(), model.size()) << "step " << step;
+    const std::optional<std::int32_t> highest =
+        model.empty() ? std::nullopt : std::optional(model.rbegin()->first);
+    ASSERT_EQ(numbers.Highest(), highest) << "step " << step;
+    for (std::int32_t k : {n - 1, n, n + 1, std::int32_t(rng() % 90) - 5}) {
+      const auto it = model.find(k);
+      ASSERT_EQ(numbers.Find(k), it == model.end() ? nullptr : it->second)
+          << "step " << step << " number " << k;
+    }
   }
 }
 

@@ -48,7 +48,8 @@ struct Bytes {
   // A "real" of this version.
   Bytes &real(double v) { return version < 8 ? f32(float(v)) : f64(v); }
   Bytes &raw(const std::string &s) {
-    b.insert(b.end(), s.begin(), s.end());
+    for (const char c : s)
+      b.push_back(std::uint8_t(c));
     return *this;
   }
   // Count with the NUL, bytes, NUL; `ansi` is already in the code page.
@@ -383,13 +384,15 @@ inline void PointWithStickyPoints(Bytes &f, std::int32_t number, int male, int f
   f.f64(1).f64(2);
 }
 
-// A layer file with `count` distinct colours in its palette.
-inline Bytes LayerFileWithColours(std::uint32_t count) {
+// A layer file with `count` colours in its palette, the colour of index c
+// being c << shift in 32 bits (distinct while that does not wrap; a large
+// shift makes colours alike in their low bits).
+inline Bytes LayerFileWithColours(std::uint32_t count, int shift = 0) {
   Bytes f;
   f.signature("Plotra.3100_", 'B');
   f.u16(1).u16(0).u32(0).u32(count);
   for (std::uint32_t c = 0; c < count; ++c)
-    f.u32(c);
+    f.u32(c << shift);
   EmptyLayerRecord(f);
   return f;
 }

@@ -1,4 +1,6 @@
 #include "plotra/document/font_table.h"
+
+#include "platform/gdi/qt/font_measure.h"
 #include "plotra/document/text_format.h"
 #include "plotra/document/view_transform.h"
 
@@ -320,6 +322,40 @@ TEST(Fonts, FindOrAppendAnswersAsFindThenAppend) {
   auto fonts = incoming();
   EXPECT_EQ(together.FindOrAppend(fonts), expected);
   ExpectSameTables(together, oneByOne);
+}
+
+// A realised font is shared while its logical font is asked for again, and
+// measures as a font made anew for that logical font does; another height,
+// width, style or face is another font.
+TEST(Fonts, RealisedFontsAreSharedForTheSameLogicalFont) {
+  FontTable fonts;
+  std::vector<platform::gdi::LogFont> logFonts(5);
+  logFonts[0].SetFaceName("Arial");
+  logFonts[0].height = -14;
+  logFonts[1] = logFonts[0];
+  logFonts[1].height = -15;
+  logFonts[2] = logFonts[0];
+  logFonts[2].width = 9;
+  logFonts[3] = logFonts[0];
+  logFonts[3].weight = platform::gdi::FW_BOLD;
+  logFonts[4] = logFonts[0];
+  logFonts[4].SetFaceName("Courier New");
+  std::vector<platform::gdi::Font> realised;
+  for (const platform::gdi::LogFont &lf : logFonts) {
+    const platform::gdi::Font font = fonts.Realize(lf);
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(fonts.Realize(lf) == font);
+    const platform::gdi::Font made = platform::gdi::Font::Create(lf);
+    EXPECT_EQ(font.GetLogFont(), made.GetLogFont());
+    EXPECT_EQ(platform::gdi::DrawnTextMetrics(font).height,
+              platform::gdi::DrawnTextMetrics(made).height);
+    EXPECT_EQ(platform::gdi::TextAdvance(font, "Sounding 12.4 m"),
+              platform::gdi::TextAdvance(made, "Sounding 12.4 m"));
+    for (const platform::gdi::Font &other : realised)
+      EXPECT_FALSE(other == font);
+    realised.push_back(font);
+  }
+  EXPECT_FALSE(fonts.Realize(platform::gdi::LogFont{}));
 }
 
 } // namespace

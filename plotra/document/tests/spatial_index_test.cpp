@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 #include <random>
 #include <set>
 #include <vector>
@@ -474,6 +475,46 @@ TEST(SpatialIndex, EntriesMeasuredAgainWhileFiledAreRefreshedInPlace) {
     }
   EXPECT_EQ(index.Size(), 0u);
   EXPECT_EQ(index.CheckInvariants(), "");
+}
+
+// A measure that fails (here with std::bad_alloc, as an allocation could)
+// on a tree large enough to be walked on several threads comes out of
+// Refresh as the exception, not as the end of the program; the tree stays
+// sound, each entry is found under the extent it is filed under, and a
+// later refresh files every entry by its new extent.
+TEST(SpatialIndex, ARefreshWhoseMeasureFailsLeavesASoundTree) {
+  std::mt19937 rng(37);
+  std::uniform_real_distribution<double> pos(-5000, 5000);
+  std::vector<std::unique_ptr<Item>> items;
+  SpatialIndex index;
+  for (int i = 0; i < 20000; ++i) {
+    const double x = pos(rng), y = pos(rng);
+    items.push_back(std::make_unique<Item>(Box(x, y, x + 10, y + 10)));
+    index.Insert(items.back().get());
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    CadRect &r = items[i]->extent;
+    r = i % 7 == 0 ? CadRect{} : Box(r.left + 3, r.bottom, r.right + 3, r.top);
+  }
+  const Item *failing = items[items.size() / 3].get();
+  EXPECT_THROW(index.Refresh([&](SpatialItem &item) {
+    if (&item == failing) throw std::bad_alloc();
+    return item.SpatialExtent();
+  }),
+               std::bad_alloc);
+  ASSERT_EQ(index.CheckInvariants(), "");
+  for (const auto &item : items) {
+    ASSERT_TRUE(item->IsIndexed());
+    const CadRect &r = item->IndexedExtent();
+    const std::vector<SpatialItem *> found = index.Find(r);
+    ASSERT_TRUE(std::find(found.begin(), found.end(), item.get()) != found.end());
+  }
+  index.Refresh();
+  ASSERT_EQ(index.CheckInvariants(), "");
+  for (const auto &item : items)
+    ASSERT_EQ(item->IndexedExtent(), item->extent);
+  const CadRect all = Box(-10000, -10000, 10000, 10000);
+  EXPECT_EQ(AsSet(index.Find(all)), Scanned(items, all));
 }
 
 // Nothing freed stays in the index: an entry freed while indexed takes

@@ -239,7 +239,8 @@ TEST(Palettes, MergingAStoredPaletteRemapsStyles) {
 
 // A file's palette merged in one go gives the palette and remapping that
 // merging its colours one after another gives: repeats, colours already
-// held, and more than 65,536 colours, whose 16-bit file indices wrap.
+// held, more than 65,536 colours, whose 16-bit file indices wrap, and
+// colours made alike in their low bits (a file crafted against the table).
 TEST(Palettes, MergingAWholePaletteAnswersAsMergingEachColour) {
   std::vector<std::vector<ColorRef>> files = {
       {},
@@ -249,6 +250,10 @@ TEST(Palettes, MergingAWholePaletteAnswersAsMergingEachColour) {
   for (ColorRef c = 0; c < 70000; ++c)
     large.push_back(c % 3 == 0 ? 0x808080 : 0x010000 + c / 2);
   files.push_back(large);
+  std::vector<ColorRef> lowBitsAlike;
+  for (ColorRef j = 0; j < 6000; ++j)
+    lowBitsAlike.push_back((j % 4000) << 18);
+  files.push_back(lowBitsAlike);
   for (const auto &file : files) {
     SCOPED_TRACE(file.size());
     Palette oneByOne, together;

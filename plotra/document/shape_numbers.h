@@ -1,0 +1,49 @@
+#pragma once
+// Every shape of a drawing by its number. A drawing numbers its shapes from
+// 1 upwards, so the numbers 1..n are held in a plain array (a lookup is an
+// index, adding the next number an append, and a million shapes of a file
+// cost no allocation each); any other number (renumbered far away, zero or
+// negative) is kept in an ordered map beside it. A number is held at most
+// once, in one of the two.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace plotra {
+
+class CObjShape;
+
+class ShapeNumbers {
+public:
+  // Null when the number is not held.
+  CObjShape *Find(std::int32_t number) const;
+  bool Contains(std::int32_t number) const { return Find(number) != nullptr; }
+  // Adds the pair; a number already held keeps its shape (false).
+  bool Add(std::int32_t number, CObjShape *shape);
+  void Erase(std::int32_t number);
+  void Clear();
+  // Room for the numbers up to `highest` without growing the array.
+  void Reserve(std::int32_t highest);
+  std::size_t Size() const { return count_; }
+  bool Empty() const { return count_ == 0; }
+  // The highest number held; none when empty.
+  std::optional<std::int32_t> Highest() const;
+
+private:
+  bool InArray(std::int32_t number) const {
+    return number >= 1 && std::size_t(number) <= array_.size();
+  }
+  // Moves the numbers that now follow the array on without a gap into it.
+  void AbsorbFollowing();
+
+  // array_[n - 1] holds number n (null: not held). The last slot is never
+  // null, so the array's size is its highest number.
+  std::vector<CObjShape *> array_;
+  std::map<std::int32_t, CObjShape *> others_; // never a number of the array's range
+  std::size_t count_ = 0;
+};
+
+} // namespace plotra

@@ -3,18 +3,13 @@
 #include "terravix/core/text_file.h"
 
 #include "platform/text/number_format.h"
-#include "platform/text/scan_pattern.h"
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <span>
 
 namespace terravix {
 namespace {
-
-using platform::text::ScanPattern;
-using platform::text::ScanValue;
 
 constexpr int kMaxNumbers = 7;
 
@@ -50,67 +45,69 @@ bool isFieldSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-// Whether fields `first` to `last` - 1 of the line (counted from 0,
-// separated by white space) are each one number; their texts go to `texts`.
-bool numberFields(std::string_view line, int first, int last,
-                  std::array<std::string_view, kMaxNumbers> &texts) {
-  std::size_t pos = 0;
-  for (int field = 0; field < last; ++field) {
-    while (pos < line.size() && isFieldSpace(line[pos]))
-      ++pos;
-    if (pos == line.size()) return false;
-    const std::size_t start = pos;
-    while (pos < line.size() && !isFieldSpace(line[pos]))
-      ++pos;
-    if (field < first) continue;
-    const std::string_view text = line.substr(start, pos - start);
-    if (!platform::text::parseNumber(text)) return false;
-    texts[static_cast<std::size_t>(field - first)] = text;
+std::size_t skipFieldSpace(std::string_view line, std::size_t pos) {
+  while (pos < line.size() && isFieldSpace(line[pos]))
+    ++pos;
+  return pos;
+}
+
+// Up to `numbers` numbers from `pos` on, as "%Lf %Lf ..." reads them: each
+// after optional white space, the longest number at the start of what
+// follows. A number is a whole field when white space or the end of the
+// line follows it; as every field before it was whole too, it is then the
+// field itself, so one reading both takes the number and checks the field.
+// Returns how many were read.
+int readNumbers(std::string_view line, std::size_t pos, int numbers, Fields &f) {
+  int read = 0;
+  while (read < numbers) {
+    pos = skipFieldSpace(line, pos);
+    std::size_t length = 0;
+    const auto value = platform::text::readNumberPrefix(line.substr(pos), length);
+    if (!value) break;
+    const std::size_t end = pos + length;
+    f.whole = f.whole && (end == line.size() || isFieldSpace(line[end]));
+    f.p[static_cast<std::size_t>(read)] = *value;
+    f.texts[static_cast<std::size_t>(read)] = line.substr(pos, length);
+    ++read;
+    pos = end;
   }
-  return true;
+  return read;
 }
 
 // What the scans of one line saw.
 struct LineScans {
   bool cut = false; // some scan took a number from part of a field
-  Fields note(Fields f, int firstNumberField, int numbers) {
-    f.whole = numberFields(line, firstNumberField, firstNumberField + numbers, f.texts);
+  Fields note(const Fields &f) {
     cut = cut || !f.whole;
     return f;
   }
   std::string_view line;
 };
 
-const ScanPattern &idPattern(int numbers) {
-  static const std::array<ScanPattern, kMaxNumbers + 1> patterns = [] {
-    std::array<std::optional<ScanPattern>, kMaxNumbers + 1> built;
-    std::string text = "%s";
-    for (int n = 0; n <= kMaxNumbers; ++n) {
-      built[static_cast<std::size_t>(n)] = ScanPattern::compile(text);
-      text += "%Lf";
-    }
-    return std::array<ScanPattern, kMaxNumbers + 1>{*built[0], *built[1], *built[2], *built[3],
-                                                    *built[4], *built[5], *built[6], *built[7]};
-  }();
-  return patterns[static_cast<std::size_t>(numbers)];
-}
-
+// The line read as "%s%Lf%Lf..." with `numbers` numbers: -1 when it holds
+// no word at all, which leaves no identifier field to be whole.
 Fields scanWithId(LineScans &scans, int numbers) {
-  std::array<ScanValue, kMaxNumbers + 1> values{};
+  const std::string_view line = scans.line;
   Fields f;
-  f.count = idPattern(numbers).scan(scans.line, std::span(values.data(), 1 + numbers));
-  if (f.count >= 1) f.id = values[0].text;
-  for (int i = 1; i < f.count; ++i)
-    f.p[static_cast<std::size_t>(i - 1)] = values[static_cast<std::size_t>(i)].number;
-  return scans.note(f, 1, std::max(f.count - 1, 0));
+  const std::size_t start = skipFieldSpace(line, 0);
+  if (start == line.size()) {
+    f.count = -1;
+    f.whole = false;
+    return scans.note(f);
+  }
+  std::size_t end = start;
+  while (end < line.size() && !isFieldSpace(line[end]))
+    ++end;
+  f.id = line.substr(start, end - start);
+  f.count = 1 + readNumbers(line, end, numbers, f);
+  return scans.note(f);
 }
 
 // The line read as numbers only.
 Fields scanNumbers(LineScans &scans, int numbers) {
   Fields f;
-  f.count = static_cast<int>(platform::text::scanBlankSeparated(
-      scans.line, std::span(f.p.data(), static_cast<std::size_t>(numbers))));
-  return scans.note(f, 0, f.count);
+  f.count = readNumbers(scans.line, 0, numbers, f);
+  return scans.note(f);
 }
 
 // Number `i` of the line appended in the general format.
@@ -137,10 +134,31 @@ void setNumber(Row &row, int col, const Fields &f, std::size_t i) {
   row.cells[c] = row.written[c];
 }
 
+// Whether numbers `first` to `first` + `count` - 1 are each their general
+// text with one blank between them in the line, as an angle mostly stands:
+// the line's own text is then the cell's.
+bool asOneText(const Fields &f, std::size_t first, std::size_t count) {
+  for (std::size_t i = first; i < first + count; ++i) {
+    if (!platform::text::isGeneralText(f.texts[i])) return false;
+    if (i == first) continue;
+    const std::string_view before = f.texts[i - 1];
+    const char *gap = before.data() + before.size();
+    if (f.texts[i].data() != gap + 1 || *gap != ' ') return false;
+  }
+  return true;
+}
+
 // Numbers `first` to `first` + `count` - 1 separated by blanks in one cell:
 // an angle in the D M or D M S form.
 void setAngle(Row &row, int col, const Fields &f, std::size_t first, std::size_t count) {
   const auto c = static_cast<std::size_t>(col);
+  if (asOneText(f, first, count)) {
+    const std::string_view last = f.texts[first + count - 1];
+    row.cells[c] = std::string_view(f.texts[first].data(),
+                                    static_cast<std::size_t>(last.data() + last.size() -
+                                                             f.texts[first].data()));
+    return;
+  }
   std::string &text = row.written[c];
   for (std::size_t i = first; i < first + count; ++i) {
     if (i > first) text.push_back(' ');

@@ -154,9 +154,9 @@ void setAngle(Row &row, int col, const Fields &f, std::size_t first, std::size_t
   const auto c = static_cast<std::size_t>(col);
   if (asOneText(f, first, count)) {
     const std::string_view last = f.texts[first + count - 1];
-    row.cells[c] = std::string_view(f.texts[first].data(),
-                                    static_cast<std::size_t>(last.data() + last.size() -
-                                                             f.texts[first].data()));
+    row.cells[c] =
+        std::string_view(f.texts[first].data(), static_cast<std::size_t>(last.data() + last.size() -
+                                                                         f.texts[first].data()));
     return;
   }
   std::string &text = row.written[c];

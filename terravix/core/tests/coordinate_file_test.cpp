@@ -44,6 +44,11 @@ TEST(CoordinateText, EachReaderAcceptsItsLayouts) {
       {R::Geographic, "40 30.5 29 10.25 112.3", {"", "40 30.5", "29 10.25", "112.3"}},
       {R::Geographic, "40.5 29.25 112.3", {"", "40.5", "29.25", "112.3"}},
       {R::Geographic, "40.5 29.25", {"", "40.5", "29.25", ""}},
+      // An angle's cell is its numbers in their general texts with one blank
+      // between them, however the line spaces or writes them.
+      {R::Geographic, "1 40\t30 20.5 29 10 5.25 1", {"1", "40 30 20.5", "29 10 5.25", "1"}},
+      {R::Geographic, "1 40 30  20.5 29  10 5.25 1", {"1", "40 30 20.5", "29 10 5.25", "1"}},
+      {R::Geographic, "40 30 20.50 +29 10 5.25 1", {"", "40 30 20.5", "29 10 5.25", "1"}},
       {R::Geographic, "-40 -30", {"", "-40", "-30", ""}},
       {R::Geographic, "40.5", {}},
       {R::Geographic, "ID Latitude  Longitude Height", {}},

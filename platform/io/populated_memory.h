@@ -7,10 +7,16 @@
 // kPopulateFrom bytes is mapped with all its pages supplied in one system
 // call (MAP_POPULATE), already zeroed; smaller blocks come from operator
 // new. Any mapping failure throws std::bad_alloc, as operator new does.
+//
+// An element made without arguments is default-initialised, not zeroed: a
+// mapped block is zero already, and a buffer about to be read into is not
+// written twice. An element of a small block with no constructor of its own
+// (a byte, a number) is therefore undefined until it is written.
 #pragma once
 
 #include <cstddef>
 #include <new>
+#include <utility>
 
 namespace platform::io {
 
@@ -39,6 +45,10 @@ template <typename T> struct PopulatedAllocator {
       ::operator delete(p);
     else
       FreePopulated(p, bytes);
+  }
+  template <typename U> void construct(U *p) { ::new (static_cast<void *>(p)) U; }
+  template <typename U, typename... Args> void construct(U *p, Args &&...args) {
+    ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
   }
   template <typename U> bool operator==(const PopulatedAllocator<U> &) const { return true; }
 };

@@ -46,13 +46,11 @@ std::string FileResult::Describe() const {
   return error == 0 ? std::string() : std::string(std::strerror(error));
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string &path, int *error) {
-  return ReadFileStart(path, std::numeric_limits<std::size_t>::max(), error);
-}
+namespace {
 
-std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string &path, std::size_t limit,
-                                                       int *error) {
-  const auto fail = [&](int e) -> std::optional<std::vector<std::uint8_t>> {
+template <typename Bytes>
+std::optional<Bytes> ReadStart(const std::string &path, std::size_t limit, int *error) {
+  const auto fail = [&](int e) -> std::optional<Bytes> {
     if (error != nullptr) *error = e;
     return std::nullopt;
   };
@@ -67,8 +65,7 @@ std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string &path, 
   // file grows meanwhile (or is no regular file). One byte more than the
   // size shows the end without growing.
   const std::size_t size = S_ISREG(st.st_mode) ? std::size_t(st.st_size) : 0;
-  std::vector<std::uint8_t> bytes(
-      std::min(std::max<std::size_t>(size < limit ? size + 1 : limit, 1 << 16), limit));
+  Bytes bytes(std::min(std::max<std::size_t>(size < limit ? size + 1 : limit, 1 << 16), limit));
   std::size_t used = 0;
   while (used < limit) {
     if (used == bytes.size()) bytes.resize(bytes.size() <= limit / 2 ? bytes.size() * 2 : limit);
@@ -86,6 +83,21 @@ std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string &path, 
   bytes.resize(used);
   if (error != nullptr) *error = 0;
   return bytes;
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string &path, int *error) {
+  return ReadFileStart(path, std::numeric_limits<std::size_t>::max(), error);
+}
+
+std::optional<PopulatedBytes> ReadWholeFilePopulated(const std::string &path, int *error) {
+  return ReadStart<PopulatedBytes>(path, std::numeric_limits<std::size_t>::max(), error);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string &path, std::size_t limit,
+                                                       int *error) {
+  return ReadStart<std::vector<std::uint8_t>>(path, limit, error);
 }
 
 FileResult ReplaceFile(const std::string &path, std::span<const std::uint8_t> bytes,

@@ -23,6 +23,8 @@
 // it.
 #pragma once
 
+#include "platform/io/populated_memory.h"
+
 #include <sys/types.h>
 
 #include <cstddef>
@@ -59,6 +61,11 @@ struct FileResult {
 // `error` then holds the errno value.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string &path,
                                                        int *error = nullptr);
+// The same into a buffer whose pages are mapped at once (see
+// populated_memory.h): for a file of tens of megabytes read to be parsed
+// whole, where a fresh page at a time would cost more than the reading.
+using PopulatedBytes = std::vector<std::uint8_t, PopulatedAllocator<std::uint8_t>>;
+std::optional<PopulatedBytes> ReadWholeFilePopulated(const std::string &path, int *error = nullptr);
 // The same, read no further than the first `limit` bytes (all of a shorter
 // file): a device or a pipe that never ends costs no more than that. A
 // folder fails with EISDIR.

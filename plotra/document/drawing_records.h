@@ -6,6 +6,7 @@
 // applies what was read).
 
 #include "platform/gdi/types.h"
+#include "platform/io/populated_memory.h"
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/drawing_archive.h"
 #include "plotra/document/font_table.h"
@@ -101,7 +102,10 @@ struct LayerRecord {
   PackedStyle style;
   std::optional<std::int16_t> fontHandle; // from version 15
   std::unique_ptr<TextFormat> textFormat; // from version 15, when stored
-  std::vector<std::unique_ptr<CObjShape>> shapes;
+  // A layer of a million shapes holds megabytes of pointers, mapped whole.
+  std::vector<std::unique_ptr<CObjShape>,
+              platform::io::PopulatedAllocator<std::unique_ptr<CObjShape>>>
+      shapes;
 };
 
 // Writes a layer; `topLevel` adds the style block that member lists lack.

@@ -1,0 +1,56 @@
+// Memory for large scratch tables that are written all over at once.
+//
+// Fresh memory normally reaches a process a page at a time: the first touch
+// of every 4 KiB page stops the program for the kernel to supply it, and on
+// a virtual machine that stop can cost tens of microseconds, far more than
+// the work done on the page. A block of PopulatedAllocator of at least
+// kPopulateFrom bytes is mapped with all its pages supplied in one system
+// call (MAP_POPULATE), already zeroed; smaller blocks come from operator
+// new. Any mapping failure throws std::bad_alloc, as operator new does.
+//
+// An element made without arguments is default-initialised, not zeroed: a
+// mapped block is zero already, and a buffer about to be read into is not
+// written twice. An element of a small block with no constructor of its own
+// (a byte, a number) is therefore undefined until it is written.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <utility>
+
+namespace platform::io {
+
+inline constexpr std::size_t kPopulateFrom = std::size_t(1) << 20;
+
+// The block of `bytes` (at least kPopulateFrom), every page present and
+// zero; throws std::bad_alloc.
+void *AllocatePopulated(std::size_t bytes);
+void FreePopulated(void *block, std::size_t bytes);
+
+template <typename T> struct PopulatedAllocator {
+  using value_type = T;
+
+  PopulatedAllocator() = default;
+  template <typename U> PopulatedAllocator(const PopulatedAllocator<U> &) {}
+
+  T *allocate(std::size_t n) {
+    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kPopulateFrom) return static_cast<T *>(::operator new(bytes));
+    return static_cast<T *>(AllocatePopulated(bytes));
+  }
+  void deallocate(T *p, std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kPopulateFrom)
+      ::operator delete(p);
+    else
+      FreePopulated(p, bytes);
+  }
+  template <typename U> void construct(U *p) { ::new (static_cast<void *>(p)) U; }
+  template <typename U, typename... Args> void construct(U *p, Args &&...args) {
+    ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+  }
+  template <typename U> bool operator==(const PopulatedAllocator<U> &) const { return true; }
+};
+
+} // namespace platform::io

@@ -4,9 +4,10 @@
 // of every 4 KiB page stops the program for the kernel to supply it, and on
 // a virtual machine that stop can cost tens of microseconds, far more than
 // the work done on the page. A block of PopulatedAllocator of at least
-// kPopulateFrom bytes is mapped with all its pages supplied in one system
-// call (MAP_POPULATE), already zeroed; smaller blocks come from operator
-// new. Any mapping failure throws std::bad_alloc, as operator new does.
+// kPopulateFrom bytes is mapped on a huge-page boundary, asked to be backed
+// by huge pages (one fault per 2 MiB) and, where the kernel can, supplied
+// whole in one call; it is zeroed. Smaller blocks come from operator new.
+// Any mapping failure throws std::bad_alloc, as operator new does.
 //
 // An element made without arguments is default-initialised, not zeroed: a
 // mapped block is zero already, and a buffer about to be read into is not
@@ -22,8 +23,8 @@ namespace platform::io {
 
 inline constexpr std::size_t kPopulateFrom = std::size_t(1) << 20;
 
-// The block of `bytes` (at least kPopulateFrom), every page present and
-// zero; throws std::bad_alloc.
+// The block of `bytes` (at least kPopulateFrom), zero, its pages supplied
+// at once where the kernel can; throws std::bad_alloc.
 void *AllocatePopulated(std::size_t bytes);
 void FreePopulated(void *block, std::size_t bytes);
 

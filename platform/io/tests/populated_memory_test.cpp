@@ -42,6 +42,29 @@ TEST(PopulatedMemory, ElementsWithAConstructorAreConstructed) {
   }
 }
 
+// Blocks start on a huge-page boundary, so the whole of each can be backed
+// by huge pages; trimming the mapping to it, and freeing one block, leaves
+// the blocks beside it whole.
+TEST(PopulatedMemory, BlocksStartOnAHugePageBoundaryAndFreeOnlyThemselves) {
+  constexpr std::size_t kHugePage = std::size_t(2) << 20;
+  PopulatedAllocator<std::uint8_t> allocator;
+  std::vector<std::pair<std::uint8_t *, std::size_t>> blocks;
+  for (const std::size_t bytes : {kPopulateFrom, kHugePage, kHugePage + 1, 5 * kHugePage - 3}) {
+    std::uint8_t *p = allocator.allocate(bytes);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kHugePage, 0u) << bytes;
+    std::fill(p, p + bytes, std::uint8_t(bytes));
+    blocks.emplace_back(p, bytes);
+  }
+  allocator.deallocate(blocks[1].first, blocks[1].second);
+  allocator.deallocate(blocks[2].first, blocks[2].second);
+  for (const std::size_t i : {std::size_t(0), std::size_t(3)}) {
+    const auto [p, bytes] = blocks[i];
+    EXPECT_TRUE(std::all_of(p, p + bytes, [&](std::uint8_t b) { return b == std::uint8_t(bytes); }))
+        << bytes;
+    allocator.deallocate(p, bytes);
+  }
+}
+
 TEST(PopulatedMemory, ABlockTooLargeForTheAddressSpaceThrowsBadAlloc) {
   PopulatedAllocator<std::uint64_t> allocator;
   EXPECT_THROW((void)allocator.allocate(std::size_t(-1) / 4), std::bad_alloc);

@@ -72,8 +72,10 @@ void LogSyncer::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     if (stopping_) {
-      // A failure report may itself write a log line: that is synced too.
-      while (!pending_.empty())
+      // A failure report may itself write a log line: that is synced too,
+      // in one more round. No more than that: a thread still logging while
+      // the program ends must not keep the end waiting.
+      for (int round = 0; round < 2 && !pending_.empty(); ++round)
         syncPending(lock);
       return;
     }
@@ -94,8 +96,11 @@ void LogSyncer::syncPending(std::unique_lock<std::mutex> &lock) {
   std::size_t syncs = 0;
   std::vector<std::pair<std::string, int>> results;
   for (const std::string &file : batch.files) {
-    // Opened as it was written: whatever could append to it can open it.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    // Any open descriptor syncs the file. Read first, so a log made
+    // read-only since it was written is still brought down; as it was
+    // written when it can only be written.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0) {
       // A log removed since it was written has nothing left to bring down;
       // any other failure leaves its bytes off the disk, as a failed sync.

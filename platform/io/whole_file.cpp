@@ -48,13 +48,19 @@ std::string FileResult::Describe() const {
 
 namespace {
 
+// `whole`: the file is wanted whole, so a stream (a device, a pipe) that
+// goes on past kMaxWholeStreamBytes fails with EFBIG instead of filling the
+// memory; a regular file is read to its end, whatever its size.
 template <typename Bytes>
-std::optional<Bytes> ReadStart(const std::string &path, std::size_t limit, int *error) {
+std::optional<Bytes> ReadStart(const std::string &path, std::size_t limit, bool whole, int *error) {
   const auto fail = [&](int e) -> std::optional<Bytes> {
     if (error != nullptr) *error = e;
     return std::nullopt;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a pipe without a writer or an idle terminal
+  // must not hold the caller. A regular file reads as always; a stream
+  // stays non-blocking, so one with nothing to give fails with EAGAIN.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(errno);
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -64,7 +70,10 @@ std::optional<Bytes> ReadStart(const std::string &path, std::size_t limit, int *
   // Read straight into a buffer of the file's size; it grows only if the
   // file grows meanwhile (or is no regular file). One byte more than the
   // size shows the end without growing.
+  if (S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   const std::size_t size = S_ISREG(st.st_mode) ? std::size_t(st.st_size) : 0;
+  const bool boundedStream = whole && !S_ISREG(st.st_mode);
+  if (boundedStream) limit = kMaxWholeStreamBytes + 1;
   Bytes bytes(std::min(std::max<std::size_t>(size < limit ? size + 1 : limit, 1 << 16), limit));
   std::size_t used = 0;
   while (used < limit) {
@@ -80,6 +89,7 @@ std::optional<Bytes> ReadStart(const std::string &path, std::size_t limit, int *
     used += std::size_t(n);
   }
   ::close(fd);
+  if (boundedStream && used > kMaxWholeStreamBytes) return fail(EFBIG);
   bytes.resize(used);
   if (error != nullptr) *error = 0;
   return bytes;
@@ -88,16 +98,17 @@ std::optional<Bytes> ReadStart(const std::string &path, std::size_t limit, int *
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string &path, int *error) {
-  return ReadFileStart(path, std::numeric_limits<std::size_t>::max(), error);
+  return ReadStart<std::vector<std::uint8_t>>(path, std::numeric_limits<std::size_t>::max(), true,
+                                              error);
 }
 
 std::optional<PopulatedBytes> ReadWholeFilePopulated(const std::string &path, int *error) {
-  return ReadStart<PopulatedBytes>(path, std::numeric_limits<std::size_t>::max(), error);
+  return ReadStart<PopulatedBytes>(path, std::numeric_limits<std::size_t>::max(), true, error);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string &path, std::size_t limit,
                                                        int *error) {
-  return ReadStart<std::vector<std::uint8_t>>(path, limit, error);
+  return ReadStart<std::vector<std::uint8_t>>(path, limit, false, error);
 }
 
 FileResult ReplaceFile(const std::string &path, std::span<const std::uint8_t> bytes,

@@ -59,6 +59,12 @@ struct FileResult {
 // Every byte of a file (any size the memory holds; a file that grows while
 // it is read is read to its end). None when it cannot be opened or read;
 // `error` then holds the errno value.
+//
+// A regular file is read to its end. A stream (a device such as /dev/zero,
+// a pipe) has no size to trust: read whole, it fails with EFBIG ("File too
+// large") once it passes kMaxWholeStreamBytes, so a path that never ends
+// costs a bounded time and memory.
+inline constexpr std::size_t kMaxWholeStreamBytes = std::size_t(256) << 20;
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string &path,
                                                        int *error = nullptr);
 // The same into a buffer whose pages are mapped at once (see

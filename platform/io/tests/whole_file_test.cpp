@@ -139,6 +139,18 @@ TEST_F(WholeFile, ReadsEveryByteOrSaysWhyNot) {
   EXPECT_EQ(error, ENOENT);
   EXPECT_FALSE(ReadWholeFile(dir_.string(), &error));
   EXPECT_EQ(error, EISDIR);
+  // A device that never ends is refused once past the bound of a stream.
+  EXPECT_FALSE(ReadWholeFile("/dev/zero", &error));
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_FALSE(ReadWholeFilePopulated("/dev/zero", &error));
+  EXPECT_EQ(error, EFBIG);
+  // A pipe nobody writes to holds neither the open nor the read: it is an
+  // empty stream, read at once.
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+  const auto piped = ReadWholeFile(Path("pipe"), &error);
+  ASSERT_TRUE(piped);
+  EXPECT_TRUE(piped->empty());
+  EXPECT_TRUE(ReadFileStart(Path("pipe"), 10, &error));
 }
 
 // The start of a file: all of a shorter one, the first bytes of a longer

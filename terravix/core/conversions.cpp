@@ -240,15 +240,23 @@ private:
   std::optional<geodetic::ProjectionRows> projection_;
 };
 
-// The written cells of one converted row.
+// The written cells of one converted row, stored at once: the point's name,
+// its numbers and, for a grid zone kept beside them, the source's zone.
 void writeRow(const Command &command, const Numbers &numbers, const Precision &precision,
-              const StringGrid &source, int row, StringGrid &target) {
-  target.setCell(0, row, source.cell(0, row));
-  for (int i = 0; i < command.fields; ++i)
-    target.setCell(i + 1, row,
-                   formatFixed(numbers[i], command.outputs[i] == Output::Degrees
-                                               ? precision.degrees
-                                               : precision.distance));
+              const StringGrid &source, int row, bool keepZone, StringGrid &target) {
+  std::array<std::string, std::tuple_size_v<Numbers>> texts;
+  std::array<std::string_view, std::tuple_size_v<Numbers> + 1> cells;
+  std::size_t count = 0;
+  cells[count++] = source.cell(0, row);
+  for (int i = 0; i < command.fields; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    texts[at] =
+        formatFixed(numbers[at], command.outputs[at] == Output::Degrees ? precision.degrees
+                                                                        : precision.distance);
+    cells[count++] = texts[at];
+  }
+  target.setCells(row, 0, std::span(cells).first(count));
+  if (keepZone) target.setCell(3, row, source.cell(3, row));
 }
 
 enum class RowPath { Numbers, Texts };
@@ -289,8 +297,7 @@ void convertRows(ConversionPage page, Direction direction, const ConversionSetup
       values = answerNumbers(command, call(command, text, parameters, setup.precision));
     }
     if (!values) continue;
-    writeRow(command, *values, setup.precision, source, row, target);
-    if (tm) target.setCell(3, row, source.cell(3, row));
+    writeRow(command, *values, setup.precision, source, row, tm, target);
     if (progress) progress(row);
   }
 }

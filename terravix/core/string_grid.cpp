@@ -157,10 +157,15 @@ std::string_view StringGrid::cell(int col, int row) const {
 }
 
 void StringGrid::setCell(int col, int row, std::string_view text) {
-  if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount()) return;
+  setCells(row, col, std::span<const std::string_view>(&text, 1));
+}
+
+void StringGrid::setCells(int row, int firstCol, std::span<const std::string_view> texts) {
+  if (firstCol < 0 || row < 0 || firstCol >= colCount_ || row >= rowCount()) return;
   std::vector<std::string_view> cells;
   readRow(text_, rows_[static_cast<std::size_t>(row)], colCount_, cells);
-  cells[static_cast<std::size_t>(col)] = text;
+  const std::size_t count = std::min(texts.size(), static_cast<std::size_t>(colCount_ - firstCol));
+  std::copy_n(texts.begin(), count, cells.begin() + firstCol);
   writeRow(static_cast<std::size_t>(row), cells);
   compactIfWasteful();
 }

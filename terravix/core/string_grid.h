@@ -34,6 +34,10 @@ public:
   // cell's text stays valid until the grid is next changed.
   std::string_view cell(int col, int row) const;
   void setCell(int col, int row, std::string_view text);
+  // Cells `firstCol` onwards of a row written at once (those beyond the
+  // grid ignored): the row is stored anew once for all of them, where a
+  // setCell per cell would store it once per cell.
+  void setCells(int row, int firstCol, std::span<const std::string_view> texts);
 
   // Moves a whole column (header cell included) or row to another index,
   // shifting the ones between, as dragging it in a grid does.

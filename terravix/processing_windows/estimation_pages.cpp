@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
+#include <array>
+
 namespace terravix {
 namespace {
 
@@ -162,9 +164,11 @@ void applyPlanePage(PlanePage &page, estimation::ApplyDirection direction, int d
   clearList(to);
   to.edit([&](StringGrid &g) {
     g.setRowCount(static_cast<int>(result.rows.size()));
-    for (int r = 1; r <= result.rowsWritten; ++r)
-      for (int c = 0; c < 4; ++c)
-        g.setCell(c, r, result.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+    for (int r = 1; r <= result.rowsWritten; ++r) {
+      const auto &row = result.rows[static_cast<std::size_t>(r)];
+      const std::array<std::string_view, 4> cells{row[0], row[1], row[2], row[3]};
+      g.setCells(r, 0, cells);
+    }
   });
   if (page.progress) page.progress->hide();
   if (!result.ok) warn(messages, page.progress, result.warning);

@@ -641,12 +641,12 @@ void SpatialIndex::Refresh(const std::function<CadRect(SpatialItem &)> &measure)
   const char *next = changed.data();
   RefreshAbove(root_, level.front()->level, next);
   std::vector<SpatialItem *> refiled;
+  std::size_t count = sideList_.size();
+  for (const std::size_t n : refiles)
+    count += n;
   try {
     for (const std::exception_ptr &failure : failures)
       if (failure) std::rethrow_exception(failure);
-    std::size_t count = sideList_.size();
-    for (const std::size_t n : refiles)
-      count += n;
     refiled.reserve(count);
   } catch (...) {
     // Marked entries stay filed under the extents they had.
@@ -654,8 +654,10 @@ void SpatialIndex::Refresh(const std::function<CadRect(SpatialItem &)> &measure)
       TakeMarked(node, nullptr);
     throw;
   }
-  for (Node *node : level)
-    TakeMarked(node, &refiled);
+  // Only a walk that marked entries has any to take back.
+  if (count > sideList_.size())
+    for (Node *node : level)
+      TakeMarked(node, &refiled);
   for (SpatialItem *item : sideList_)
     if (!measure(*item).IsEmpty()) refiled.push_back(item);
   // Through their old extents, which the walk left them.

@@ -97,8 +97,9 @@ public:
   // As Refresh, with the extent of every entry as `measure` answers it (an
   // entry measured in the walk is read once); `measure` is called once for
   // each entry, on several threads at once for a large tree, and must
-  // answer what SpatialExtent answers afterwards. What `measure` throws (or
-  // std::bad_alloc) comes out of Refresh with every entry still filed and
+  // answer what SpatialExtent answers afterwards. What `measure` throws in
+  // the walk of the filed entries (or a std::bad_alloc before any entry is
+  // filed again) comes out of Refresh with every entry still filed and
   // found, those not measured yet under the extents they had.
   void Refresh(const std::function<CadRect(SpatialItem &)> &measure);
 

@@ -1,7 +1,7 @@
 // The quantised DIBs and GIF files of seeded pictures, byte for byte: their
 // SHA-256 digests are kept in data/quantised_golden.txt, written by the
-// writers as they stood before the encoder's string table was made small,
-// so that any change of a colour table, an index or a code shows. The
+// writers with the encoder's table of every prefix and pixel pair, so that
+// any change of a colour table, an index or a code shows. The
 // pictures depend only on the seeds, whatever the standard library.
 #include "plotra/export/compress_gif.h"
 #include "plotra/export/image_export.h"

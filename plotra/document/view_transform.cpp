@@ -229,19 +229,21 @@ void ViewTransform::DrawGrid(platform::gdi::DeviceContext &dc, const DeviceRect 
   r.top -= 2;
   r.right += 2;
   r.bottom += 2;
-  // Nodes closer than 4 pixels would only grey the view.
-  const DevicePoint origin = WorldToDevice({0, 0});
-  const DevicePoint stepX = WorldToDevice({gridSpacingX, 0});
-  const DevicePoint stepY = WorldToDevice({0, gridSpacingY});
-  if (PixelDistance(origin.x, origin.y, stepX.x, stepX.y) <= 3 ||
-      PixelDistance(origin.x, origin.y, stepY.x, stepY.y) <= 3)
-    return;
   const CadPoint a = DeviceToWorld({r.left, r.top});
   const CadPoint b = DeviceToWorld({r.right, r.bottom});
   const double xMin = signX == 1 ? a.x : b.x, xMax = signX == 1 ? b.x : a.x;
   const double yMin = signY == 1 ? a.y : b.y, yMax = signY == 1 ? b.y : a.y;
   const double xStart = std::ceil(xMin / gridSpacingX) * gridSpacingX;
   const double yStart = std::ceil(yMin / gridSpacingY) * gridSpacingY;
+  // Nodes closer than 4 pixels would only grey the view. The steps are
+  // measured from the view's first node: the world origin may lie so far off
+  // that it and its neighbours all sit at the edge of the device range.
+  const DevicePoint node = WorldToDevice({xStart, yStart});
+  const DevicePoint stepX = WorldToDevice({xStart + gridSpacingX, yStart});
+  const DevicePoint stepY = WorldToDevice({xStart, yStart + gridSpacingY});
+  if (PixelDistance(node.x, node.y, stepX.x, stepX.y) <= 3 ||
+      PixelDistance(node.x, node.y, stepY.x, stepY.y) <= 3)
+    return;
   // Nodes are counted, not accumulated, so no rounding drift builds up
   // across a wide view.
   for (long long j = 0;; ++j) {
@@ -256,10 +258,23 @@ void ViewTransform::DrawGrid(platform::gdi::DeviceContext &dc, const DeviceRect 
   }
 }
 
+namespace {
+
+// The nearest whole number, halves to the lower one as RoundToInt rounds,
+// without its 32-bit range (NaN counts 0, as there).
+double NodeCount(double x) {
+  if (std::isnan(x)) return 0;
+  return std::fabs(x) < 0x1p52 ? std::ceil(x - 0.5) : x;
+}
+
+} // namespace
+
 std::int32_t ViewTransform::SnapToGrid(CadPoint &p) const {
   if (!gridOn) return 0;
-  double x = RoundToInt(p.x / gridSpacingX) * gridSpacingX;
-  double y = RoundToInt(p.y / gridSpacingY) * gridSpacingY;
+  // The node count is rounded as a real: at a northing of millions and a
+  // spacing of a millimetre it passes the 32-bit range.
+  double x = NodeCount(p.x / gridSpacingX) * gridSpacingX;
+  double y = NodeCount(p.y / gridSpacingY) * gridSpacingY;
   const double xHigh = std::max(windowLeft, windowRight);
   const double xLow = std::min(windowLeft, windowRight);
   if (x > xHigh)

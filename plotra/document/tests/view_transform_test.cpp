@@ -251,6 +251,32 @@ TEST(Grid, SnapKeepsTheNodeInsideTheWindow) {
   EXPECT_EQ(v.lastMouseDevice, (DevicePoint{40, 57}));
 }
 
+// A view a tenth of a metre wide at a grid northing of 4.5 million, a
+// millimetre a pixel: the world origin lies far beyond the device range.
+TEST(Grid, IsDrawnAndSnapsToTheNearestNodeFarFromTheOrigin) {
+  ViewTransform v = View(101, 101, 500000, 4500000.1, 500000.1, 4500000, false);
+  v.SetGrid(true, 0.01, 0.01, 0x0000FF);
+  QImage image(101, 101, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    platform::gdi::PainterDeviceContext dc(image);
+    v.DrawGrid(dc, DeviceRect{0, 0, 101, 101});
+  }
+  int red = 0;
+  for (int y = 0; y < 101; ++y)
+    for (int x = 0; x < 101; ++x)
+      red += image.pixel(x, y) == qRgb(255, 0, 0);
+  EXPECT_EQ(red, 11 * 11);
+  EXPECT_EQ(image.pixel(50, 50), qRgb(255, 0, 0)); // (500000.05, 4500000.05)
+
+  // A millimetre grid counts 4.5 billion nodes up to the view.
+  v.SetGrid(true, 0.001, 0.001, 0);
+  CadPoint p{500000.0504, 4500000.0496};
+  EXPECT_EQ(v.SnapToGrid(p), 1);
+  EXPECT_NEAR(p.x, 500000.050, 1e-9);
+  EXPECT_NEAR(p.y, 4500000.050, 1e-9);
+}
+
 TEST(TransformMatrix, StepsInTheirFixedOrder) {
   ViewTransform v;
   CadMatrix m;

@@ -2,6 +2,8 @@
 
 #include "platform/text/number_format.h"
 
+#include <string_view>
+
 namespace geodetic {
 
 using platform::text::appendFixed;
@@ -15,13 +17,22 @@ long double longitudeInRange(long double written) {
 
 namespace {
 
+// Whether a longitude text as the fixed or the general format writes it
+// reads -180: those formats write no exponent at this size, so it is
+// "-180" followed by nothing, or by a point and zeros only.
+bool readsMinus180(std::string_view written) {
+  constexpr std::string_view kMinus180 = "-180";
+  if (!written.starts_with(kMinus180)) return false;
+  const std::string_view rest = written.substr(kMinus180.size());
+  return rest.empty() || (rest.front() == '.' && rest.find_first_not_of('0', 1) == rest.npos);
+}
+
 // Appends what `write` writes; a longitude text that reads -180 loses its
 // minus.
 template <typename Write> bool appendLongitude(std::string &text, Write write) {
   const std::size_t start = text.size();
   if (!write()) return false;
-  const auto written = platform::text::parseNumber(std::string_view(text).substr(start));
-  if (written && longitudeInRange(*written) != *written) text.erase(start, 1);
+  if (readsMinus180(std::string_view(text).substr(start))) text.erase(start, 1);
   return true;
 }
 

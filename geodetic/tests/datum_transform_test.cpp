@@ -303,4 +303,27 @@ TEST(LongitudeTexts, AValueJustAboveMinus180IsWrittenAsTheMeridianOf180InEveryFo
     EXPECT_EQ(c.answer, c.expected) << c.what;
 }
 
+// Exactly the texts that read back as -180 lose their minus, in both
+// formats and at every number of decimals: the number read back is the
+// reference.
+TEST(LongitudeTexts, OnlyATextThatReadsMinus180LosesItsMinus) {
+  const long double values[] = {-180,       -180.4L,       -180.5L,       -179.5L,
+                                -179.9999L, -180 - 1e-16L, -180 + 1e-16L, -180.0000001L,
+                                -1800,      -18,           -0.18L,        180};
+  for (long double v : values) {
+    const auto expected = [](std::string plain) {
+      return platform::text::parseNumber(plain) == -180 ? plain.substr(1) : plain;
+    };
+    for (int decimals : {0, 1, 2, 8, 15, 17, 20, 30}) {
+      std::string text = "x";
+      appendLongitudeFixed(text, v, decimals);
+      EXPECT_EQ(text, "x" + expected(platform::text::formatFixed(v, decimals)))
+          << double(v) << " " << decimals;
+    }
+    std::string text;
+    appendLongitudeGeneral(text, v);
+    EXPECT_EQ(text, expected(formatGeneral(v))) << double(v);
+  }
+}
+
 } // namespace

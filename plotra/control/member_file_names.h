@@ -13,4 +13,8 @@ namespace plotra {
 // there and open another file than the one named.
 std::optional<std::string> MemberFileName(std::u16string_view name);
 
+// The host learns only that a member refused a file; the reason goes to the
+// failure log as: <what> "<path>": <why>.
+void LogRefusedFile(std::string_view what, std::string_view path, std::string_view why);
+
 } // namespace plotra

@@ -110,7 +110,9 @@ HRESULT CPlotra::DoImageOpenBitmap(SHORT shapeNumber, std::u16string_view fileNa
                                    SHORT addFlag, bool &result) {
   const std::optional<std::string> name = MemberFileName(fileName);
   if (!name) return S_OK;
-  result = plotra::ImageOpenBitmap(View(), shapeNumber, *name, style, addFlag);
+  std::string why;
+  result = plotra::ImageOpenBitmap(View(), shapeNumber, *name, style, addFlag, &why);
+  if (!result && !why.empty()) LogRefusedFile("picture file", *name, why);
   return S_OK;
 }
 

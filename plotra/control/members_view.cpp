@@ -2,9 +2,9 @@
 // keys, cursors, snapping, selection and copy modes, line-head sizes) and
 // the size of its device rectangle.
 
-#include "platform/log/log.h"
 #include "plotra/control/member_binding.h"
 #include "plotra/control/member_conventions.h"
+#include "plotra/control/member_file_names.h"
 #include "plotra/control/plotra_control.h"
 
 #include "plotra/view/view_ops_styles.h"
@@ -106,8 +106,7 @@ HRESULT CPlotra::DoViewMouseIconAdd(std::u16string_view fileName, SHORT &result)
   const std::string path = HostFileName(fileName);
   std::string why;
   const std::int32_t index = cursors.AddUserCursor(path, &why);
-  // The host only learns -1; the reason goes to the failure log.
-  if (index < 0) platform::log::Event("plotra", "cursor file \"" + path + "\": " + why);
+  if (index < 0) LogRefusedFile("cursor file", path, why);
   result = index < 0 ? SHORT(-1) : cursors.PublicCursorId(index);
   return S_OK;
 }

@@ -3,6 +3,7 @@
 
 #include "plotra/control/member_binding.h"
 #include "plotra/control/member_conventions.h"
+#include "plotra/control/member_file_names.h"
 #include "plotra/control/plotra_control.h"
 
 #include "plotra/view/view_ops_layers.h"
@@ -156,7 +157,10 @@ HRESULT CPlotra::PutGridDrawOrder(SHORT value) {
 
 HRESULT CPlotra::DoBackPicSet(std::u16string_view fileName, SHORT style, double x, double y,
                               bool &result) {
-  result = plotra::BackPicSet(View(), HostFileName(fileName), style, x, y);
+  const std::string name = HostFileName(fileName);
+  std::string why;
+  result = plotra::BackPicSet(View(), name, style, x, y, &why);
+  if (!result && !why.empty()) LogRefusedFile("picture file", name, why);
   return S_OK;
 }
 

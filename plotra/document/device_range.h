@@ -7,10 +7,17 @@
 
 namespace plotra {
 
-// a + b held to the 32-bit range.
+// v held to the 32-bit range.
+constexpr std::int32_t ClampToDevice(std::int64_t v) {
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : std::int32_t(v);
+}
+
+// a + b and a - b held to the 32-bit range.
 constexpr std::int32_t AddClamped(std::int32_t a, std::int32_t b) {
-  const std::int64_t sum = std::int64_t(a) + b;
-  return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : std::int32_t(sum);
+  return ClampToDevice(std::int64_t(a) + b);
+}
+constexpr std::int32_t SubtractClamped(std::int32_t a, std::int32_t b) {
+  return ClampToDevice(std::int64_t(a) - b);
 }
 
 } // namespace plotra

@@ -248,8 +248,10 @@ void DeviceBoundingBox(std::span<const DevicePoint> points, DevicePoint &min, De
 
 namespace {
 
-std::int32_t ScaledDivide(std::int64_t d) {
-  return std::int32_t(d >= 0 ? (d + 5000) / 10000 : (d - 5000) / 10000);
+// The offset in 64 bits: rotating a point far off the view may carry it
+// beyond the 32-bit range, where it is clamped with the centre added.
+std::int64_t ScaledDivide(std::int64_t d) {
+  return d >= 0 ? (d + 5000) / 10000 : (d - 5000) / 10000;
 }
 
 } // namespace
@@ -264,8 +266,8 @@ DeviceRotation::DeviceRotation(std::int32_t tenths) {
 void DeviceRotation::Apply(DevicePoint &p, DevicePoint centre) const {
   const std::int64_t dx = std::int64_t(p.x) - centre.x, dy = std::int64_t(p.y) - centre.y;
   // Saturating: a centre far off the view sits at the edge of the range.
-  p.x = AddClamped(ScaledDivide(dx * cos - dy * sin), centre.x);
-  p.y = AddClamped(ScaledDivide(dy * cos + dx * sin), centre.y);
+  p.x = ClampToDevice(ScaledDivide(dx * cos - dy * sin) + centre.x);
+  p.y = ClampToDevice(ScaledDivide(dy * cos + dx * sin) + centre.y);
 }
 
 void RotateDevicePoints(std::int32_t tenths, std::span<DevicePoint> points, DevicePoint centre,

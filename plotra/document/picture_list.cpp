@@ -81,9 +81,9 @@ const PictureList::Entry *PictureList::Find(const std::string &name) const {
   return nullptr;
 }
 
-bool PictureList::Reload(const std::string &path) {
+bool PictureList::Reload(const std::string &path, std::string *error) {
   Remove(std::string(FileNameFromPath(path)));
-  return LoadFile(path, false);
+  return LoadFile(path, false, nullptr, error);
 }
 
 bool PictureList::Remove(const std::string &name) {

@@ -44,8 +44,8 @@ public:
   // The first entry whose name equals the last path component of `name`.
   const Entry *Find(const std::string &name) const;
   // Replaces the entry named by the path's last component with a fresh
-  // reading of the file.
-  bool Reload(const std::string &path);
+  // reading of the file; false, with the reason in `error`, as LoadFile.
+  bool Reload(const std::string &path, std::string *error = nullptr);
   bool Remove(const std::string &name);
   // Removes the entry only when `inUse` says no shape uses the name.
   bool RemoveIfNotInUse(const std::string &name,

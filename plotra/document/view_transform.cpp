@@ -304,7 +304,7 @@ std::int32_t ViewTransform::MoveCursorToWorldPoint(const CadPoint &p, DevicePoin
   const DevicePoint d = WorldToDevice(p);
   // A point far off the view sits at the edge of the device range; the
   // move towards it stops there.
-  if (moveCursor) moveCursor(AddClamped(d.x, -current.x), AddClamped(d.y, -current.y));
+  if (moveCursor) moveCursor(SubtractClamped(d.x, current.x), SubtractClamped(d.y, current.y));
   lastMouseWorld = p;
   lastMouseDevice = d;
   return 1;

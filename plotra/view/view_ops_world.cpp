@@ -172,10 +172,11 @@ std::optional<CadRect> GetDrawingBounds(CCadView &view) {
 namespace {
 
 // The list's picture of that name, or the file read into the list.
-std::optional<PictureList::Entry> ListPicture(CadBuf &drawing, const std::string &fileName) {
+std::optional<PictureList::Entry> ListPicture(CadBuf &drawing, const std::string &fileName,
+                                              std::string *why) {
   if (const PictureList::Entry *e = drawing.pictures.Find(fileName)) return *e;
   PictureList::Entry loaded;
-  if (!drawing.pictures.LoadFile(fileName, false, &loaded)) return std::nullopt;
+  if (!drawing.pictures.LoadFile(fileName, false, &loaded, why)) return std::nullopt;
   return loaded;
 }
 
@@ -186,9 +187,12 @@ struct AttachedPicture {
   PalettePtr palette;
 };
 
-std::optional<AttachedPicture> Attachable(const PictureList::Entry &entry) {
+std::optional<AttachedPicture> Attachable(const PictureList::Entry &entry, std::string *why) {
   DibPtr dib = layout::EntryDib(entry);
-  if (!dib) return std::nullopt;
+  if (!dib) {
+    if (why != nullptr) *why = "the picture cannot be held as a device-independent bitmap";
+    return std::nullopt;
+  }
   PalettePtr palette = CreateDibPalette(*dib);
   return AttachedPicture{entry.name, std::move(dib), std::move(palette)};
 }
@@ -223,14 +227,15 @@ void ReleaseShapePicture(CCadView &view, CPictShape &shape, const std::string &k
 
 } // namespace
 
-bool BackPicSet(CCadView &view, const std::string &fileName, int style, double x, double y) {
+bool BackPicSet(CCadView &view, const std::string &fileName, int style, double x, double y,
+                std::string *why) {
   CadBuf &drawing = view.drawing;
   if (drawing.backgroundPicture) BackPicRemove(view);
   drawing.backgroundPicture = std::make_unique<CPictShape>(CadPoint{x, y});
   CPictShape &picture = *drawing.backgroundPicture;
-  const std::optional<PictureList::Entry> entry = ListPicture(drawing, fileName);
+  const std::optional<PictureList::Entry> entry = ListPicture(drawing, fileName, why);
   if (!entry) return false;
-  const std::optional<AttachedPicture> attached = Attachable(*entry);
+  const std::optional<AttachedPicture> attached = Attachable(*entry, why);
   if (!attached) return false;
   Attach(picture, *attached, std::uint16_t(style));
   const ViewTransform &t = view.transform;
@@ -272,7 +277,7 @@ std::int32_t GetBackPicHeight(const CCadView &view) {
 }
 
 bool ImageOpenBitmap(CCadView &view, std::int32_t number, const std::string &fileName, int style,
-                     int addFlag) {
+                     int addFlag, std::string *why) {
   CObjShape *shape = FindShape(view, number);
   if (shape == nullptr || shape->GetType() != kTypePicture) return false;
   auto &target = static_cast<CPictShape &>(*shape);
@@ -280,23 +285,23 @@ bool ImageOpenBitmap(CCadView &view, std::int32_t number, const std::string &fil
   std::optional<PictureList::Entry> entry;
   switch (addFlag) {
   case 0:
-    entry = ListPicture(drawing, fileName);
+    entry = ListPicture(drawing, fileName, why);
     break;
   case 1: {
-    if (!drawing.pictures.Reload(fileName)) return false;
+    if (!drawing.pictures.Reload(fileName, why)) return false;
     if (const PictureList::Entry *e = drawing.pictures.Find(fileName)) entry = *e;
     break;
   }
   case 2: {
     PictureList::Entry loaded;
-    if (drawing.pictures.LoadFile(fileName, true, &loaded)) entry = loaded;
+    if (drawing.pictures.LoadFile(fileName, true, &loaded, why)) entry = loaded;
     break;
   }
   default:
     return false;
   }
   if (!entry) return false;
-  const std::optional<AttachedPicture> attached = Attachable(*entry);
+  const std::optional<AttachedPicture> attached = Attachable(*entry, why);
   if (!attached) return false;
   if (addFlag == 1) {
     // Every shape that shows the file takes the picture as read now.

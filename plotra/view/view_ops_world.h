@@ -52,9 +52,11 @@ std::optional<CadRect> GetDrawingBounds(CCadView &view);
 // Replaces the background picture by the picture file (read into the
 // drawing's picture list unless the list holds one of that name) with its
 // first corner at (x, y): style 2 shows it at its pixel size at the current
-// zoom, other styles reach to the far corner of the view. False when the
-// file cannot be read (an empty background picture stays). A full redraw.
-bool BackPicSet(CCadView &view, const std::string &fileName, int style, double x, double y);
+// zoom, other styles reach to the far corner of the view. False, with the
+// reason in `why`, when the file cannot be read (an empty background
+// picture stays). A full redraw.
+bool BackPicSet(CCadView &view, const std::string &fileName, int style, double x, double y,
+                std::string *why = nullptr);
 // False when there is none; its picture leaves the list unless a shape
 // shows it. A full redraw.
 bool BackPicRemove(CCadView &view);
@@ -68,9 +70,9 @@ std::int32_t GetBackPicHeight(const CCadView &view);
 // shape (and the background picture) showing that name takes the new
 // picture; 2: read as a new entry under a name made unique. The shape's
 // old picture leaves the list when nothing else shows it. False for
-// another shape type, another flag, or a file that cannot be read; a full
-// redraw otherwise.
+// another shape type, another flag, or a file that cannot be read (with
+// the reason in `why`); a full redraw otherwise.
 bool ImageOpenBitmap(CCadView &view, std::int32_t number, const std::string &fileName, int style,
-                     int addFlag);
+                     int addFlag, std::string *why = nullptr);
 
 } // namespace plotra

@@ -14,6 +14,9 @@
 #include <QKeySequence>
 #include <QWidget>
 
+#include <algorithm>
+#include <array>
+
 namespace sovrana {
 
 namespace {
@@ -128,17 +131,29 @@ void MapCommands::ToolButton26Click() {
   selectTrackMode(false);
 }
 
+std::array<short, 3> MapCommands::trackLayersByName() {
+  // Each look-up by name makes the layer it finds current; the surveyor's
+  // current layer is given back.
+  const short current = map_.GetLayerNumber();
+  const std::array<short, 3> layers{map_.LayerFindByName(ToQString(kTrackFixLayerName)),
+                                    map_.LayerFindByName(ToQString(kTrackNoFixLayerName)),
+                                    map_.LayerFindByName(ToQString(kTrackFloatLayerName))};
+  map_.SetLayerNumber(current);
+  return layers;
+}
+
 void MapCommands::ToolButton4Click() {
   const std::vector<int> selected = map_.GetShapeSelectNumbers();
-  for (int shape : selected) {
-    const short fix = map_.LayerFindByName(ToQString(kTrackFixLayerName));
-    const short nofix = map_.LayerFindByName(ToQString(kTrackNoFixLayerName));
-    const short floating = map_.LayerFindByName(ToQString(kTrackFloatLayerName));
-    const short layer = map_.ShapeOnLayer(shape);
-    if (layer >= 0 && (layer == fix || layer == nofix || layer == floating))
-      map_.ShapeDelete(shape);
-    else
-      map_.ShapeDeselect(shape);
+  if (!selected.empty()) {
+    // The layers are the same for every shape of the selection.
+    const std::array<short, 3> tracks = trackLayersByName();
+    for (int shape : selected) {
+      const short layer = map_.ShapeOnLayer(shape);
+      if (layer >= 0 && std::find(tracks.begin(), tracks.end(), layer) != tracks.end())
+        map_.ShapeDelete(shape);
+      else
+        map_.ShapeDeselect(shape);
+    }
   }
   selectionHighlight_ = true;
 }

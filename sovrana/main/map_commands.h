@@ -153,6 +153,9 @@ private:
   bool confirmed(Confirmation which);
   void selectTrackMode(bool deleteShortcut);
   short refindLayer(const char *name, short &variable);
+  // The first layers named "track_fix", "track_nofix" and "track_float"
+  // (-1 for a name not found); the current layer stays as it was.
+  std::array<short, 3> trackLayersByName();
   // Whether the shape is a track mark: on the first layer of a track name.
   bool isTrackMark(int shape);
 

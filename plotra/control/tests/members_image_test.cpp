@@ -328,5 +328,67 @@ TEST_F(ImageMembers, PictureFilesGoOnlyToPictureShapes) {
   EXPECT_EQ(ok, VARIANT_FALSE) << "a name cut short by a NUL";
 }
 
+// The host learns only false; the failure log names the file and why it
+// was refused, whichever member and add flag read it.
+TEST_F(ImageMembers, ARefusedPictureFileIsLoggedWithItsNameAndReason) {
+  const std::int32_t picture = ShapeAdd(View(), 12, 1);
+  ASSERT_GT(picture, 0);
+  std::ofstream(PathOf("notes.bmp")) << "not a picture";
+  // A BMP header that claims 100000 x 100000 pixels over a few bytes.
+  std::string hostile(54, '\0');
+  const auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      hostile[at + i] = char(v >> (8 * i));
+  };
+  hostile[0] = 'B';
+  hostile[1] = 'M';
+  put32(2, 54 + 16);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 100000);
+  put32(22, 100000);
+  hostile[26] = 1;
+  hostile[28] = 24;
+  hostile += std::string(16, '\x7f');
+  std::ofstream(PathOf("huge.bmp"), std::ios::binary) << hostile;
+  fs::create_directories(PathOf("maps.bmp"));
+
+  IPlotra *p = made_.plotra.Get();
+  const auto open = [&](const std::string &file, SHORT flag) {
+    VARIANT_BOOL ok = 7;
+    EXPECT_EQ(p->ImageOpenBitmap(SHORT(picture), Bstr::FromUtf8(file).Get(), 0, flag, &ok), S_OK);
+    return ok;
+  };
+  const auto background = [&](const std::string &file, SHORT) {
+    VARIANT_BOOL ok = 7;
+    EXPECT_EQ(p->BackPicSet(Bstr::FromUtf8(file).Get(), 2, 0, 0, &ok), S_OK);
+    return ok;
+  };
+  const struct {
+    std::function<VARIANT_BOOL(const std::string &, SHORT)> member;
+    std::string file;
+    SHORT flag;
+    std::string logged;
+  } cases[] = {
+      {open, "none.bmp", 0, "none.bmp\": the file cannot be opened: No such file or directory"},
+      {open, "notes.bmp", 1, "notes.bmp\": not a picture the image readers know"},
+      {open, "maps.bmp", 2, "maps.bmp\": the name is a folder"},
+      {background, "huge.bmp", 0, "huge.bmp\": not a picture the image readers know"},
+      {background, "none.bmp", 0, "none.bmp\": the file cannot be opened"},
+  };
+  const std::string log = PathOf("failures.log");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove(log);
+    ASSERT_EQ(setenv("HS_LOG_FILE", log.c_str(), 1), 0);
+    EXPECT_EQ(c.member(PathOf(c.file), c.flag), VARIANT_FALSE);
+    unsetenv("HS_LOG_FILE");
+    std::ifstream in(log);
+    const std::string logged((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("picture file \"" + PathOf(c.logged)), std::string::npos) << logged;
+  }
+}
+
 } // namespace
 } // namespace plotra

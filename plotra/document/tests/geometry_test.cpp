@@ -229,6 +229,31 @@ TEST(DevicePoints, ExtendBoundRotate) {
   }
 }
 
+// A point far from the centre may be carried beyond the device range: it
+// stops at the edge of the range instead of wrapping round.
+TEST(DevicePoints, ARotationBeyondTheDeviceRangeStopsAtItsEdge) {
+  constexpr DevicePoint kFar{INT32_MAX, INT32_MAX}, kNear{INT32_MIN, INT32_MIN};
+  const struct {
+    std::int32_t tenths;
+    DevicePoint in, centre, out;
+  } cases[] = {
+      // Half a turn: 2^32 - 1 past the centre on each axis.
+      {1800, kFar, kNear, kNear},
+      // An eighth of a turn: 1.41 times that to the right, none up or down.
+      {450, kFar, kNear, {INT32_MAX, INT32_MIN}},
+      {450, kNear, kFar, {INT32_MIN, INT32_MAX}},
+      // A quarter turn of a point 2^31 to the right of a centre just above
+      // the range's middle: 2^31 up from it, past the top.
+      {900, {INT32_MAX, 5}, {-1, -5}, {9, INT32_MIN}},
+  };
+  for (const auto &c : cases) {
+    DevicePoint p[] = {c.in};
+    DevicePoint lo, hi;
+    RotateDevicePoints(c.tenths, p, c.centre, lo, hi);
+    EXPECT_EQ(p[0], c.out) << c.tenths << " " << c.in.x;
+  }
+}
+
 TEST(Areas, BasicFigures) {
   EXPECT_DOUBLE_EQ(RectangleArea(-3, 4), 12);
   EXPECT_DOUBLE_EQ(EllipseArea(2, -3), 6 * Pi);

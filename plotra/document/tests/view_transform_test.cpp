@@ -277,6 +277,29 @@ TEST(Grid, IsDrawnAndSnapsToTheNearestNodeFarFromTheOrigin) {
   EXPECT_NEAR(p.y, 4500000.050, 1e-9);
 }
 
+// The move from the cursor to the point is held to the device range, from
+// a cursor at either end of it too (its negation has no 32-bit value).
+TEST(Grid, TheCursorMoveToAPointStaysInTheDeviceRangeFromAnyCursor) {
+  ViewTransform v = View(98, 98, 0, 97, 97, 0, false);
+  const DevicePoint target = v.WorldToDevice(CadPoint{40, 40});
+  const struct {
+    DevicePoint cursor;
+    std::int32_t dx, dy;
+  } cases[] = {
+      {{INT32_MIN, INT32_MIN}, INT32_MAX, INT32_MAX},
+      {{INT32_MAX, INT32_MAX}, target.x - INT32_MAX, target.y - INT32_MAX},
+      {{INT32_MIN, target.y}, INT32_MAX, 0},
+      {{target.x - 3, target.y + 4}, 3, -4},
+  };
+  for (const auto &c : cases) {
+    std::int32_t dx = 0, dy = 0;
+    const auto mover = [&](std::int32_t x, std::int32_t y) { dx = x, dy = y; };
+    EXPECT_EQ(v.MoveCursorToWorldPoint(CadPoint{40, 40}, c.cursor, mover), 1);
+    EXPECT_EQ(dx, c.dx) << c.cursor.x;
+    EXPECT_EQ(dy, c.dy) << c.cursor.y;
+  }
+}
+
 TEST(TransformMatrix, StepsInTheirFixedOrder) {
   ViewTransform v;
   CadMatrix m;

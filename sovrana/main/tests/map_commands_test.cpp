@@ -209,6 +209,32 @@ TEST_F(MapCommandsOnTheMap, DeletingTheSelectionDeletesTrackMarksAndDeselectsOth
   EXPECT_TRUE(main->mapCommands->SelectionHighlight());
 }
 
+TEST_F(MapCommandsOnTheMap, DeletingALargeSelectionLeavesTheSurveyorsCurrentLayerCurrent) {
+  const MainState &s = main->state;
+  constexpr std::size_t kMarksPerLayer = 150, kUserShapes = 40;
+  // A layer other than the one the drawing tools use, and one of the track
+  // layers themselves.
+  std::size_t userShapes = 0;
+  for (short current : {s.VesselLayer, s.TrackNoFixLayer}) {
+    button("ToolButton6")->click(); // selecting without the highlight
+    for (std::size_t i = 0; i < kMarksPerLayer; ++i)
+      for (short layer : {s.TrackFixLayer, s.TrackFloatLayer, s.TrackNoFixLayer})
+        main->fcad.DrawPoint(double(i), double(i), layer);
+    for (std::size_t i = 0; i < kUserShapes; ++i)
+      main->fcad.DrawPoint(double(i), -double(i), s.UserShapeLayer);
+    userShapes += kUserShapes;
+    for (const char *layer : {"track_fix", "track_float", "track_nofix", "marvesta_usershape"})
+      for (int shape : probe->shapes(layer))
+        probe->select(shape);
+    ASSERT_EQ(std::size_t(main->fcad.GetShapeSelectCount()), 3 * kMarksPerLayer + userShapes);
+    main->fcad.SetLayerNumber(current);
+    button("ToolButton4")->click();
+    EXPECT_EQ(main->fcad.GetLayerNumber(), current);
+    EXPECT_EQ(shapeCounts(), (std::array<std::size_t, 4>{0, 0, 0, userShapes}));
+    EXPECT_EQ(main->fcad.GetShapeSelectCount(), 0);
+  }
+}
+
 TEST_F(MapCommandsOnTheMap, ASelectedTrackMarkTogglesBetweenTheTrackWidthAndThreePixels) {
   const int mark = main->fcad.DrawPoint(100, 100, main->state.TrackFixLayer);
   struct Case {

@@ -5,13 +5,20 @@
 #include "terravix/processing_windows/sound_velocity_window.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace terravix {
 namespace {
@@ -30,13 +37,12 @@ void show(SurveyPage &page, const QString &text, MessageIcon icon = MessageIcon:
   page.messages.show(page.owner, kMessageCaption, text, icon, MessageButtons::Ok);
 }
 
-std::optional<std::string> readFile(SurveyPage &page, const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    show(page, QString("Cannot open file \"%1\".").arg(path), MessageIcon::Error);
-    return std::nullopt;
-  }
-  return file.readAll().toStdString();
+// A day's log is tens of megabytes: read into memory whose pages are mapped
+// at once, and parted into lines where it lies.
+std::optional<platform::io::PopulatedBytes> readFile(SurveyPage &page, const QString &path) {
+  auto bytes = platform::io::ReadWholeFilePopulated(path.toStdString());
+  if (!bytes) show(page, QString("Cannot open file \"%1\".").arg(path), MessageIcon::Error);
+  return bytes;
 }
 
 bool writeFile(const QString &path, const std::string &text, platform::qt::MessageBoxes &messages,
@@ -82,11 +88,21 @@ std::optional<QString> loadFiltered(SurveyPage &page, const char *title, const c
   options.defaultExtension = "log";
   const auto path = page.files.openFile(page.owner, options);
   if (!path) return std::nullopt;
-  const auto text = readFile(page, *path);
-  if (!text) return std::nullopt;
-  auto lines = postprocess::fileLineViews(*text);
-  const std::size_t overlong = postprocess::removeOverlongLines(lines);
-  const auto kept = postprocess::filterLines(lines, search.toStdString(), Filter::Keep);
+  const auto bytes = readFile(page, *path);
+  if (!bytes) return std::nullopt;
+  const std::string_view text(reinterpret_cast<const char *>(bytes->data()), bytes->size());
+  // Room for every line, supplied at once: a day's log holds hundreds of
+  // thousands.
+  std::vector<std::string_view, platform::io::PopulatedAllocator<std::string_view>> kept;
+  kept.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  const std::string wanted = search.toStdString();
+  std::size_t overlong = 0;
+  postprocess::forEachFileLine(text, [&](std::string_view line) {
+    if (line.size() > postprocess::kLongestTextLine)
+      ++overlong;
+    else if (line.find(wanted) != std::string_view::npos)
+      kept.push_back(line);
+  });
   setMemoLines(memo, kept);
   setCount(count, prefix, kept.size());
   if (page.setStatusPanel2) page.setStatusPanel2(*path);
@@ -141,19 +157,139 @@ std::vector<std::string> memoLines(const QPlainTextEdit &memo) {
 
 namespace {
 
-// The lines joined into one text and converted once: a day's log holds
-// hundreds of thousands of them.
-template <typename Line> void setMemoText(QPlainTextEdit &memo, std::span<const Line> lines) {
-  std::size_t bytes = 0;
-  for (const auto &line : lines)
-    bytes += line.size() + 1;
-  std::string text;
-  text.reserve(bytes);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += '\n';
-    text += lines[i];
+// A day's log holds hundreds of thousands of lines, and a document spends
+// microseconds on each block it makes: a memo of more lines than this shows
+// them in runs, one block each, the lines of a run parted by line
+// separators (which the memo's plain text reads as line ends).
+constexpr std::size_t kMostBlocks = 8192;
+
+// The lines a block shows: one more than the line separators it holds.
+int blockLines(const QTextBlock &block) {
+  return 1 + static_cast<int>(block.text().count(QChar::LineSeparator));
+}
+
+// The memo's scroll bar spans the lines of its document's blocks.
+void tellScrollBar(QTextDocument &doc) {
+  QAbstractTextDocumentLayout &layout = *doc.documentLayout();
+  emit layout.documentSizeChanged(layout.documentSize());
+}
+
+// Laying the document out afresh (as a resize does, or the scroll bar
+// showing) counts every block one line again until it is laid out, and the
+// scroll bar would span the runs, not the lines: once the memo has handled
+// the resize, the runs not laid out are given the lines they hold again.
+class RunLineCounts : public QObject {
+public:
+  static constexpr const char *kName = "runLineCounts";
+  explicit RunLineCounts(QPlainTextEdit &memo) : QObject(&memo), memo_(memo) {
+    setObjectName(kName);
+    memo.viewport()->installEventFilter(this);
   }
-  memo.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Resize && !pending_) {
+      pending_ = true;
+      QMetaObject::invokeMethod(
+          this, [this] { recount(); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+private:
+  void recount() {
+    pending_ = false;
+    QTextDocument &doc = *memo_.document();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+      if (block.isVisible() && block.layout()->lineCount() == 0)
+        block.setLineCount(blockLines(block));
+    tellScrollBar(doc);
+  }
+
+  QPlainTextEdit &memo_;
+  bool pending_ = false;
+};
+
+// A run put in the memo: its first block, the blocks it became (more than
+// one only where a line of the log holds a paragraph break of its own) and
+// the lines it shows.
+struct Run {
+  QTextBlock block;
+  int blocks = 1;
+  int lines = 1;
+};
+
+// Gives each run the lines it holds before it is laid out, and keeps them
+// counted.
+void countRunLines(QPlainTextEdit &memo, std::span<const Run> runs) {
+  for (const Run &run : runs) {
+    QTextBlock block = run.block;
+    if (run.blocks == 1) {
+      block.setLineCount(run.lines);
+      continue;
+    }
+    for (int i = 0; i < run.blocks && block.isValid(); ++i, block = block.next())
+      block.setLineCount(blockLines(block));
+  }
+  tellScrollBar(*memo.document());
+  // Found by name: the class has no meta-object of its own to be cast by.
+  if (!memo.findChild<QObject *>(RunLineCounts::kName, Qt::FindDirectChildrenOnly))
+    new RunLineCounts(memo);
+}
+
+// The lines decoded one by one, each as the whole text would be decoded, and
+// put in the memo a run at a time: no copy of the whole text is made beside
+// the memo's own. A line that ends in CR ends its run: CR before a line
+// separator would part a line of its own, where before a line feed it is
+// part of the line end.
+template <typename Line> void setMemoText(QPlainTextEdit &memo, std::span<const Line> lines) {
+  const std::size_t perRun =
+      std::max<std::size_t>(1, (lines.size() + kMostBlocks - 1) / kMostBlocks);
+  memo.clear();
+  QTextDocument &doc = *memo.document();
+  doc.setUndoRedoEnabled(false);
+  QTextCursor cursor(&doc);
+  cursor.beginEditBlock();
+  // A byte order mark opening the text is dropped and any later one kept, as
+  // when the whole text is decoded at once.
+  QStringDecoder first(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QStringDecoder later(QStringDecoder::Utf8,
+                       QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  std::vector<Run> runs;
+  if (perRun > 1) runs.reserve(kMostBlocks + 1);
+  QString text;
+  for (std::size_t begin = 0; begin < lines.size();) {
+    std::size_t end = begin;
+    qsizetype length = 1;
+    while (end < lines.size() && end - begin < perRun) {
+      const std::string_view line(lines[end++]);
+      length += later.requiredSpace(static_cast<qsizetype>(line.size())) + 1;
+      if (line.ends_with('\r')) break;
+    }
+    text.resize(length);
+    QChar *const start = text.data();
+    QChar *out = start;
+    for (std::size_t i = begin; i < end; ++i) {
+      if (i > begin) *out++ = QChar::LineSeparator;
+      out = (i == 0 ? first : later)
+                .appendToBuffer(
+                    out, QByteArrayView(lines[i].data(), static_cast<qsizetype>(lines[i].size())));
+    }
+    const bool more = end < lines.size();
+    if (more) *out++ = u'\n';
+    text.truncate(out - start);
+    if (perRun > 1) {
+      const int firstNumber = cursor.blockNumber();
+      runs.push_back({cursor.block(), 0, 1 + static_cast<int>(text.count(QChar::LineSeparator))});
+      cursor.insertText(text);
+      runs.back().blocks = cursor.blockNumber() - firstNumber + (more ? 0 : 1);
+    } else {
+      cursor.insertText(text);
+    }
+    begin = end;
+  }
+  cursor.endEditBlock();
+  doc.setUndoRedoEnabled(true);
+  memo.moveCursor(QTextCursor::Start);
+  if (perRun > 1) countRunLines(memo, runs);
 }
 
 } // namespace

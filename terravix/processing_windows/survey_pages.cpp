@@ -60,13 +60,65 @@ void setCount(QLabel *label, const char *prefix, std::size_t count) {
   if (label) label->setText(prefix + QString::number(count));
 }
 
+using LineViews = std::vector<std::string_view, platform::io::PopulatedAllocator<std::string_view>>;
+
+// The lines of a text that contain the search text (with Drop, those that do
+// not), in room for every line supplied at once: a day's log holds hundreds
+// of thousands. Given `overlong`, the lines longer than any log line are left
+// out and counted there.
+LineViews filteredLines(std::string_view text, const QString &search, Filter filter,
+                        std::size_t *overlong = nullptr) {
+  LineViews kept;
+  kept.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  const std::string wanted = search.toStdString();
+  postprocess::forEachFileLine(text, [&](std::string_view line) {
+    if (overlong && line.size() > postprocess::kLongestTextLine)
+      ++*overlong;
+    else if ((line.find(wanted) != std::string_view::npos) == (filter == Filter::Keep))
+      kept.push_back(line);
+  });
+  return kept;
+}
+
+using PopulatedText = std::vector<char, platform::io::PopulatedAllocator<char>>;
+
+// The memo's plain text in UTF-8 as toPlainText() reads it (line and
+// paragraph separators as line ends, no-break spaces as spaces), converted a
+// block at a time into memory supplied at once: read whole, a day's log would
+// be copied twice more into fresh memory.
+PopulatedText memoText(const QPlainTextEdit &memo) {
+  const QTextDocument &doc = *memo.document();
+  PopulatedText text;
+  text.reserve(static_cast<std::size_t>(doc.characterCount()));
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    if (block != doc.begin()) text.push_back('\n');
+    QString line = block.text();
+    for (QChar &c : line)
+      switch (c.unicode()) {
+      case 0xfdd0: // the beginning and end of a frame
+      case 0xfdd1:
+      case QChar::ParagraphSeparator:
+      case QChar::LineSeparator:
+        c = u'\n';
+        break;
+      case QChar::Nbsp:
+        c = u' ';
+        break;
+      default:
+        break;
+      }
+    const QByteArray utf8 = line.toUtf8();
+    text.insert(text.end(), utf8.begin(), utf8.end());
+  }
+  return text;
+}
+
 // Keeps (or drops) the memo's lines that contain the search text and shows
 // how many are left.
 void filterMemo(QPlainTextEdit &memo, const QString &search, Filter filter, QLabel *count,
                 const char *prefix) {
-  const std::string text = memo.toPlainText().toStdString();
-  const auto kept =
-      postprocess::filterLines(postprocess::fileLineViews(text), search.toStdString(), filter);
+  const PopulatedText text = memoText(memo);
+  const auto kept = filteredLines(std::string_view(text.data(), text.size()), search, filter);
   setMemoLines(memo, kept);
   setCount(count, prefix, kept.size());
 }
@@ -91,18 +143,8 @@ std::optional<QString> loadFiltered(SurveyPage &page, const char *title, const c
   const auto bytes = readFile(page, *path);
   if (!bytes) return std::nullopt;
   const std::string_view text(reinterpret_cast<const char *>(bytes->data()), bytes->size());
-  // Room for every line, supplied at once: a day's log holds hundreds of
-  // thousands.
-  std::vector<std::string_view, platform::io::PopulatedAllocator<std::string_view>> kept;
-  kept.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  const std::string wanted = search.toStdString();
   std::size_t overlong = 0;
-  postprocess::forEachFileLine(text, [&](std::string_view line) {
-    if (line.size() > postprocess::kLongestTextLine)
-      ++overlong;
-    else if (line.find(wanted) != std::string_view::npos)
-      kept.push_back(line);
-  });
+  const auto kept = filteredLines(text, search, Filter::Keep, &overlong);
   setMemoLines(memo, kept);
   setCount(count, prefix, kept.size());
   if (page.setStatusPanel2) page.setStatusPanel2(*path);
@@ -152,7 +194,8 @@ void fillGeographicGrid(SurveyPage &page, const std::vector<std::string> &record
 } // namespace
 
 std::vector<std::string> memoLines(const QPlainTextEdit &memo) {
-  return postprocess::splitFileLines(memo.toPlainText().toStdString());
+  const PopulatedText text = memoText(memo);
+  return postprocess::splitFileLines(std::string_view(text.data(), text.size()));
 }
 
 namespace {

@@ -492,7 +492,8 @@ TEST_F(LongLogTest, TheMemoReadsBackEveryLineOfALongLogAsOneBlockPerLineWould) {
   // Lines that end in CR (the file's line end is then CR CR LF), CR inside
   // a line, line and paragraph separators of the log's own, a sequence cut
   // short at the end of a line, empty lines, and a last line without a
-  // line end; byte order marks at the start and in the middle.
+  // line end; byte order marks at the start and in the middle, and a no-break
+  // space (read as a space).
   const std::vector<std::pair<int, std::string>> odd = {{0, "\xef\xbb\xbf$GPGGA,bom"},
                                                         {13, "\xef\xbb\xbf$GPGGA,bom"},
                                                         {1, "$GPGGA,cr\r"},
@@ -509,6 +510,7 @@ TEST_F(LongLogTest, TheMemoReadsBackEveryLineOfALongLogAsOneBlockPerLineWould) {
                                                         {12, ""},
                                                         {14'999, "$GPGGA,cr\r"},
                                                         {15'000, "$GPGGA,cr\r"},
+                                                        {16, "$GPGGA,no\u00a0break"},
                                                         {kLines - 2, ""}};
   const auto lines = logLines(odd);
   std::string file;

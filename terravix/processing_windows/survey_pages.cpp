@@ -206,9 +206,18 @@ namespace {
 // separators (which the memo's plain text reads as line ends).
 constexpr std::size_t kMostBlocks = 8192;
 
-// The lines a block shows: one more than the line separators it holds.
-int blockLines(const QTextBlock &block) {
-  return 1 + static_cast<int>(block.text().count(QChar::LineSeparator));
+// The lines a block shows (one more than the line separators it holds)
+// before it is laid out. They are kept in the block's user state (no
+// highlighter uses it in a memo) until its text changes, so that counting
+// them again reads no text.
+void setBlockLines(QTextBlock block, int lines) {
+  block.setUserState(lines);
+  block.setLineCount(lines);
+}
+void countBlockLines(QTextBlock block) {
+  setBlockLines(block, block.userState() > 0
+                           ? block.userState()
+                           : 1 + static_cast<int>(block.text().count(QChar::LineSeparator)));
 }
 
 // The memo's scroll bar spans the lines of its document's blocks.
@@ -227,6 +236,7 @@ public:
   explicit RunLineCounts(QPlainTextEdit &memo) : QObject(&memo), memo_(memo) {
     setObjectName(kName);
     memo.viewport()->installEventFilter(this);
+    connect(memo.document(), &QTextDocument::contentsChange, this, &RunLineCounts::changed);
   }
   bool eventFilter(QObject *, QEvent *event) override {
     if (event->type() == QEvent::Resize && !pending_) {
@@ -242,9 +252,17 @@ private:
     pending_ = false;
     QTextDocument &doc = *memo_.document();
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
-      if (block.isVisible() && block.layout()->lineCount() == 0)
-        block.setLineCount(blockLines(block));
+      if (block.isVisible() && block.layout()->lineCount() == 0) countBlockLines(block);
     tellScrollBar(doc);
+  }
+  // The lines kept for the blocks whose text changed are counted again.
+  void changed(int from, int, int added) {
+    const QTextDocument &doc = *memo_.document();
+    const QTextBlock last = doc.findBlock(from + added);
+    for (QTextBlock block = doc.findBlock(from); block.isValid(); block = block.next()) {
+      block.setUserState(-1);
+      if (block == last) break;
+    }
   }
 
   QPlainTextEdit &memo_;
@@ -266,11 +284,13 @@ void countRunLines(QPlainTextEdit &memo, std::span<const Run> runs) {
   for (const Run &run : runs) {
     QTextBlock block = run.block;
     if (run.blocks == 1) {
-      block.setLineCount(run.lines);
+      setBlockLines(block, run.lines);
       continue;
     }
-    for (int i = 0; i < run.blocks && block.isValid(); ++i, block = block.next())
-      block.setLineCount(blockLines(block));
+    for (int i = 0; i < run.blocks && block.isValid(); ++i, block = block.next()) {
+      block.setUserState(-1);
+      countBlockLines(block);
+    }
   }
   tellScrollBar(*memo.document());
   // Found by name: the class has no meta-object of its own to be cast by.

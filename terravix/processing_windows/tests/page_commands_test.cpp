@@ -615,6 +615,18 @@ TEST_F(LongLogTest, TheScrollBarReachesEveryLineOfALongLog) {
     visible.push_back(cursor.selectedText().toStdString());
   }
   EXPECT_NE(std::find(visible.begin(), visible.end(), logLine(kLines - 1)), visible.end());
+
+  // Lines typed into a run out of sight, then the memo resized (which lays
+  // every block out afresh): the lines after them are still where the
+  // scroll bar says.
+  QTextCursor cursor = GPSMemo.document()->find(QString::fromStdString(logLine(10'001)));
+  ASSERT_FALSE(cursor.isNull());
+  cursor.insertText("\n$GPGGA,typed\n$GPGGA,typed");
+  GPSMemo.resize(420, 300);
+  settle();
+  bar.setValue(20'002);
+  settle();
+  EXPECT_EQ(topLine(), logLine(20'000));
 }
 
 TEST_F(PageTest, SpacedCopyOfTheProjectedGrid) {

@@ -351,6 +351,7 @@ template <typename Line> void setMemoText(QPlainTextEdit &memo, std::span<const 
   }
   cursor.endEditBlock();
   doc.setUndoRedoEnabled(true);
+  doc.setModified(false);
   memo.moveCursor(QTextCursor::Start);
   if (perRun > 1) countRunLines(memo, runs);
 }

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -492,8 +493,8 @@ TEST_F(LongLogTest, TheMemoReadsBackEveryLineOfALongLogAsOneBlockPerLineWould) {
   // Lines that end in CR (the file's line end is then CR CR LF), CR inside
   // a line, line and paragraph separators of the log's own, a sequence cut
   // short at the end of a line, empty lines, and a last line without a
-  // line end; byte order marks at the start and in the middle, and a no-break
-  // space (read as a space).
+  // line end; byte order marks at the start and in the middle, a no-break
+  // space (read as a space) and a frame mark.
   const std::vector<std::pair<int, std::string>> odd = {{0, "\xef\xbb\xbf$GPGGA,bom"},
                                                         {13, "\xef\xbb\xbf$GPGGA,bom"},
                                                         {1, "$GPGGA,cr\r"},
@@ -511,6 +512,7 @@ TEST_F(LongLogTest, TheMemoReadsBackEveryLineOfALongLogAsOneBlockPerLineWould) {
                                                         {14'999, "$GPGGA,cr\r"},
                                                         {15'000, "$GPGGA,cr\r"},
                                                         {16, "$GPGGA,no\u00a0break"},
+                                                        {17, "$GPGGA,frame\ufdd0mark"},
                                                         {kLines - 2, ""}};
   const auto lines = logLines(odd);
   std::string file;
@@ -548,7 +550,7 @@ TEST_F(LongLogTest, FiltersAndCountsOverALongLogKeepTheLinesTheyName) {
   EXPECT_EQ(GPSCount.text(), QString("GPS Data Count: %1").arg(expected.size()));
 }
 
-TEST_F(LongLogTest, ALineEditedByHandIsWhatTheCommandsRead) {
+TEST_F(LongLogTest, ALineEditedByHandIsWhatTheCommandsReadAndCopiedLinesStayLines) {
   std::string file;
   for (const auto &line : logLines({}))
     file += line + "\n";
@@ -571,6 +573,18 @@ TEST_F(LongLogTest, ALineEditedByHandIsWhatTheCommandsRead) {
   EXPECT_EQ(lines[20'002], logLine(20'002));
   EXPECT_EQ(lines[20'003], "$GPGGA,typed,E,2,");
   EXPECT_EQ(lines[20'004], logLine(20'003));
+
+  // Lines selected inside a run are copied as lines.
+  QTextCursor selection(GPSMemo.document());
+  selection.setPosition(
+      GPSMemo.document()->find(QString::fromStdString(logLine(10'000))).selectionStart());
+  selection.setPosition(
+      GPSMemo.document()->find(QString::fromStdString(logLine(10'002))).selectionEnd(),
+      QTextCursor::KeepAnchor);
+  GPSMemo.setTextCursor(selection);
+  GPSMemo.copy();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+            logLine(10'000) + "\n" + logLine(10'001) + ",E,2,edited\n" + logLine(10'002));
 
   GoodFixKind.addItem(",E,2,");
   keepFix(page);

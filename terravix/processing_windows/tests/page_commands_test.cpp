@@ -537,8 +537,8 @@ TEST_F(LongLogTest, FiltersAndCountsOverALongLogKeepTheLinesTheyName) {
   for (const auto &line : logLines({{100, ""}, {101, "$GPRMC,1"}}))
     file += line + "\n";
   load(file);
-  // "Keep Fix :" keeps one line in seven; "Clean Fix :" then drops every
-  // tenth thousand.
+  // "Keep Fix :" keeps one line in seven; "Clean Fix :" then drops those
+  // whose number ends in "000".
   GoodFixKind.addItem(",E,2,");
   keepFix(page);
   FixKind.addItem("000,");

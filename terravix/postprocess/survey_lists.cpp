@@ -52,14 +52,7 @@ std::vector<std::string_view> filterLines(std::span<const std::string_view> line
 
 std::vector<std::string_view> fileLineViews(std::string_view text) {
   std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
+  forEachFileLine(text, [&lines](std::string_view line) { lines.push_back(line); });
   return lines;
 }
 

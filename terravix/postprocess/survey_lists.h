@@ -28,6 +28,17 @@ std::vector<std::string_view> filterLines(std::span<const std::string_view> line
 std::vector<std::string> splitFileLines(std::string_view text);
 // The same lines as views of the text.
 std::vector<std::string_view> fileLineViews(std::string_view text);
+// Calls `visit` with a view of each of the same lines in turn, keeping none.
+template <typename Visit> void forEachFileLine(std::string_view text, Visit &&visit) {
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    visit(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+}
 
 // No line of a survey log or a sound-velocity table comes near this length;
 // the memos that show the lines would take seconds to lay out a much longer

@@ -5,13 +5,20 @@
 #include "terravix/processing_windows/sound_velocity_window.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace terravix {
 namespace {
@@ -30,13 +37,12 @@ void show(SurveyPage &page, const QString &text, MessageIcon icon = MessageIcon:
   page.messages.show(page.owner, kMessageCaption, text, icon, MessageButtons::Ok);
 }
 
-std::optional<std::string> readFile(SurveyPage &page, const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    show(page, QString("Cannot open file \"%1\".").arg(path), MessageIcon::Error);
-    return std::nullopt;
-  }
-  return file.readAll().toStdString();
+// A day's log is tens of megabytes: read into memory whose pages are mapped
+// at once, and parted into lines where it lies.
+std::optional<platform::io::PopulatedBytes> readFile(SurveyPage &page, const QString &path) {
+  auto bytes = platform::io::ReadWholeFilePopulated(path.toStdString());
+  if (!bytes) show(page, QString("Cannot open file \"%1\".").arg(path), MessageIcon::Error);
+  return bytes;
 }
 
 bool writeFile(const QString &path, const std::string &text, platform::qt::MessageBoxes &messages,
@@ -54,13 +60,65 @@ void setCount(QLabel *label, const char *prefix, std::size_t count) {
   if (label) label->setText(prefix + QString::number(count));
 }
 
+using LineViews = std::vector<std::string_view, platform::io::PopulatedAllocator<std::string_view>>;
+
+// The lines of a text that contain the search text (with Drop, those that do
+// not), in room for every line supplied at once: a day's log holds hundreds
+// of thousands. Given `overlong`, the lines longer than any log line are left
+// out and counted there.
+LineViews filteredLines(std::string_view text, const QString &search, Filter filter,
+                        std::size_t *overlong = nullptr) {
+  LineViews kept;
+  kept.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  const std::string wanted = search.toStdString();
+  postprocess::forEachFileLine(text, [&](std::string_view line) {
+    if (overlong && line.size() > postprocess::kLongestTextLine)
+      ++*overlong;
+    else if ((line.find(wanted) != std::string_view::npos) == (filter == Filter::Keep))
+      kept.push_back(line);
+  });
+  return kept;
+}
+
+using PopulatedText = std::vector<char, platform::io::PopulatedAllocator<char>>;
+
+// The memo's plain text in UTF-8 as toPlainText() reads it (line and
+// paragraph separators as line ends, no-break spaces as spaces), converted a
+// block at a time into memory supplied at once: read whole, a day's log would
+// be copied twice more into fresh memory.
+PopulatedText memoText(const QPlainTextEdit &memo) {
+  const QTextDocument &doc = *memo.document();
+  PopulatedText text;
+  text.reserve(static_cast<std::size_t>(doc.characterCount()));
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    if (block != doc.begin()) text.push_back('\n');
+    QString line = block.text();
+    for (QChar &c : line)
+      switch (c.unicode()) {
+      case 0xfdd0: // the beginning and end of a frame
+      case 0xfdd1:
+      case QChar::ParagraphSeparator:
+      case QChar::LineSeparator:
+        c = u'\n';
+        break;
+      case QChar::Nbsp:
+        c = u' ';
+        break;
+      default:
+        break;
+      }
+    const QByteArray utf8 = line.toUtf8();
+    text.insert(text.end(), utf8.begin(), utf8.end());
+  }
+  return text;
+}
+
 // Keeps (or drops) the memo's lines that contain the search text and shows
 // how many are left.
 void filterMemo(QPlainTextEdit &memo, const QString &search, Filter filter, QLabel *count,
                 const char *prefix) {
-  const std::string text = memo.toPlainText().toStdString();
-  const auto kept =
-      postprocess::filterLines(postprocess::fileLineViews(text), search.toStdString(), filter);
+  const PopulatedText text = memoText(memo);
+  const auto kept = filteredLines(std::string_view(text.data(), text.size()), search, filter);
   setMemoLines(memo, kept);
   setCount(count, prefix, kept.size());
 }
@@ -82,11 +140,11 @@ std::optional<QString> loadFiltered(SurveyPage &page, const char *title, const c
   options.defaultExtension = "log";
   const auto path = page.files.openFile(page.owner, options);
   if (!path) return std::nullopt;
-  const auto text = readFile(page, *path);
-  if (!text) return std::nullopt;
-  auto lines = postprocess::fileLineViews(*text);
-  const std::size_t overlong = postprocess::removeOverlongLines(lines);
-  const auto kept = postprocess::filterLines(lines, search.toStdString(), Filter::Keep);
+  const auto bytes = readFile(page, *path);
+  if (!bytes) return std::nullopt;
+  const std::string_view text(reinterpret_cast<const char *>(bytes->data()), bytes->size());
+  std::size_t overlong = 0;
+  const auto kept = filteredLines(text, search, Filter::Keep, &overlong);
   setMemoLines(memo, kept);
   setCount(count, prefix, kept.size());
   if (page.setStatusPanel2) page.setStatusPanel2(*path);
@@ -136,24 +194,166 @@ void fillGeographicGrid(SurveyPage &page, const std::vector<std::string> &record
 } // namespace
 
 std::vector<std::string> memoLines(const QPlainTextEdit &memo) {
-  return postprocess::splitFileLines(memo.toPlainText().toStdString());
+  const PopulatedText text = memoText(memo);
+  return postprocess::splitFileLines(std::string_view(text.data(), text.size()));
 }
 
 namespace {
 
-// The lines joined into one text and converted once: a day's log holds
-// hundreds of thousands of them.
-template <typename Line> void setMemoText(QPlainTextEdit &memo, std::span<const Line> lines) {
-  std::size_t bytes = 0;
-  for (const auto &line : lines)
-    bytes += line.size() + 1;
-  std::string text;
-  text.reserve(bytes);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += '\n';
-    text += lines[i];
+// A day's log holds hundreds of thousands of lines, and a document spends
+// microseconds on each block it makes: a memo of more lines than this shows
+// them in runs, one block each, the lines of a run parted by line
+// separators (which the memo's plain text reads as line ends).
+constexpr std::size_t kMostBlocks = 8192;
+
+// The lines a block shows (one more than the line separators it holds)
+// before it is laid out. They are kept in the block's user state (no
+// highlighter uses it in a memo) until its text changes, so that counting
+// them again reads no text.
+void setBlockLines(QTextBlock block, int lines) {
+  block.setUserState(lines);
+  block.setLineCount(lines);
+}
+void countBlockLines(QTextBlock block) {
+  setBlockLines(block, block.userState() > 0
+                           ? block.userState()
+                           : 1 + static_cast<int>(block.text().count(QChar::LineSeparator)));
+}
+
+// The memo's scroll bar spans the lines of its document's blocks.
+void tellScrollBar(QTextDocument &doc) {
+  QAbstractTextDocumentLayout &layout = *doc.documentLayout();
+  emit layout.documentSizeChanged(layout.documentSize());
+}
+
+// Laying the document out afresh (as a resize does, or the scroll bar
+// showing) counts every block one line again until it is laid out, and the
+// scroll bar would span the runs, not the lines: once the memo has handled
+// the resize, the runs not laid out are given the lines they hold again.
+class RunLineCounts : public QObject {
+public:
+  static constexpr const char *kName = "runLineCounts";
+  explicit RunLineCounts(QPlainTextEdit &memo) : QObject(&memo), memo_(memo) {
+    setObjectName(kName);
+    memo.viewport()->installEventFilter(this);
+    connect(memo.document(), &QTextDocument::contentsChange, this, &RunLineCounts::changed);
   }
-  memo.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Resize && !pending_) {
+      pending_ = true;
+      QMetaObject::invokeMethod(
+          this, [this] { recount(); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+private:
+  void recount() {
+    pending_ = false;
+    QTextDocument &doc = *memo_.document();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+      if (block.isVisible() && block.layout()->lineCount() == 0) countBlockLines(block);
+    tellScrollBar(doc);
+  }
+  // The lines kept for the blocks whose text changed are counted again.
+  void changed(int from, int, int added) {
+    const QTextDocument &doc = *memo_.document();
+    const QTextBlock last = doc.findBlock(from + added);
+    for (QTextBlock block = doc.findBlock(from); block.isValid(); block = block.next()) {
+      block.setUserState(-1);
+      if (block == last) break;
+    }
+  }
+
+  QPlainTextEdit &memo_;
+  bool pending_ = false;
+};
+
+// A run put in the memo: its first block, the blocks it became (more than
+// one only where a line of the log holds a paragraph break of its own) and
+// the lines it shows.
+struct Run {
+  QTextBlock block;
+  int blocks = 1;
+  int lines = 1;
+};
+
+// Gives each run the lines it holds before it is laid out, and keeps them
+// counted.
+void countRunLines(QPlainTextEdit &memo, std::span<const Run> runs) {
+  for (const Run &run : runs) {
+    QTextBlock block = run.block;
+    if (run.blocks == 1) {
+      setBlockLines(block, run.lines);
+      continue;
+    }
+    for (int i = 0; i < run.blocks && block.isValid(); ++i, block = block.next()) {
+      block.setUserState(-1);
+      countBlockLines(block);
+    }
+  }
+  tellScrollBar(*memo.document());
+  // Found by name: the class has no meta-object of its own to be cast by.
+  if (!memo.findChild<QObject *>(RunLineCounts::kName, Qt::FindDirectChildrenOnly))
+    new RunLineCounts(memo);
+}
+
+// The lines decoded one by one, each as the whole text would be decoded, and
+// put in the memo a run at a time: no copy of the whole text is made beside
+// the memo's own. A line that ends in CR ends its run: CR before a line
+// separator would part a line of its own, where before a line feed it is
+// part of the line end.
+template <typename Line> void setMemoText(QPlainTextEdit &memo, std::span<const Line> lines) {
+  const std::size_t perRun =
+      std::max<std::size_t>(1, (lines.size() + kMostBlocks - 1) / kMostBlocks);
+  memo.clear();
+  QTextDocument &doc = *memo.document();
+  doc.setUndoRedoEnabled(false);
+  QTextCursor cursor(&doc);
+  cursor.beginEditBlock();
+  // A byte order mark opening the text is dropped and any later one kept, as
+  // when the whole text is decoded at once.
+  QStringDecoder first(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QStringDecoder later(QStringDecoder::Utf8,
+                       QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  std::vector<Run> runs;
+  if (perRun > 1) runs.reserve(kMostBlocks + 1);
+  QString text;
+  for (std::size_t begin = 0; begin < lines.size();) {
+    std::size_t end = begin;
+    qsizetype length = 1;
+    while (end < lines.size() && end - begin < perRun) {
+      const std::string_view line(lines[end++]);
+      length += later.requiredSpace(static_cast<qsizetype>(line.size())) + 1;
+      if (line.ends_with('\r')) break;
+    }
+    text.resize(length);
+    QChar *const start = text.data();
+    QChar *out = start;
+    for (std::size_t i = begin; i < end; ++i) {
+      if (i > begin) *out++ = QChar::LineSeparator;
+      out = (i == 0 ? first : later)
+                .appendToBuffer(
+                    out, QByteArrayView(lines[i].data(), static_cast<qsizetype>(lines[i].size())));
+    }
+    const bool more = end < lines.size();
+    if (more) *out++ = u'\n';
+    text.truncate(out - start);
+    if (perRun > 1) {
+      const int firstNumber = cursor.blockNumber();
+      runs.push_back({cursor.block(), 0, 1 + static_cast<int>(text.count(QChar::LineSeparator))});
+      cursor.insertText(text);
+      runs.back().blocks = cursor.blockNumber() - firstNumber + (more ? 0 : 1);
+    } else {
+      cursor.insertText(text);
+    }
+    begin = end;
+  }
+  cursor.endEditBlock();
+  doc.setUndoRedoEnabled(true);
+  doc.setModified(false);
+  memo.moveCursor(QTextCursor::Start);
+  if (perRun > 1) countRunLines(memo, runs);
 }
 
 } // namespace

@@ -67,7 +67,9 @@ struct SurveyPage {
   QString gpsLogPath{};
 };
 
-// The lines of a memo, and a memo set from lines (one block each).
+// The lines of a memo (as its plain text reads them), and a memo set from
+// lines: one block each, or for a log of more lines than a document makes
+// blocks for quickly, one block per run of lines parted by line separators.
 std::vector<std::string> memoLines(const QPlainTextEdit &memo);
 void setMemoLines(QPlainTextEdit &memo, std::span<const std::string> lines);
 void setMemoLines(QPlainTextEdit &memo, std::span<const std::string_view> lines);

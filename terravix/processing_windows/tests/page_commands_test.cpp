@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -22,12 +23,19 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace terravix {
 namespace {
@@ -448,6 +456,191 @@ TEST_F(SurveyPageTest, LinesLongerThanAnyLogLineAreLeftOutAndSaid) {
   EXPECT_EQ(messages.shown.back().text, "1 line of " + path("table.txt") +
                                             " left out: longer than 4096 characters, which no "
                                             "line of a sound-velocity table is.");
+}
+
+// A receiver log long enough for the memo to show it in runs of lines, with
+// lines that end in the middle of a run, at its end and at its start.
+class LongLogTest : public SurveyPageTest {
+protected:
+  static constexpr int kLines = 30'000;
+  static std::string logLine(int n) {
+    return "$GPGGA," + std::to_string(n) + (n % 7 == 0 ? ",E,2," : ",E,4,") + "*47";
+  }
+  // The log's lines as the file holds them, odd ones at the positions given.
+  static std::vector<std::string> logLines(const std::vector<std::pair<int, std::string>> &odd) {
+    std::vector<std::string> lines;
+    for (int n = 0; n < kLines; ++n)
+      lines.push_back(logLine(n));
+    for (const auto &[at, line] : odd)
+      lines[static_cast<std::size_t>(at)] = line;
+    return lines;
+  }
+  void load(const std::string &text) {
+    writeAll(path("day.log"), QByteArray::fromStdString(text));
+    files.answers = {path("day.log")};
+    GGAFormat.setText(""); // every line kept
+    loadGnssLog(page);
+  }
+  // The text a memo given one block per line shows.
+  static QString blockPerLine(const QString &text) {
+    QPlainTextEdit memo;
+    memo.setPlainText(text);
+    return memo.toPlainText();
+  }
+};
+
+TEST_F(LongLogTest, TheMemoReadsBackEveryLineOfALongLogAsOneBlockPerLineWould) {
+  // Lines that end in CR (the file's line end is then CR CR LF), CR inside
+  // a line, line and paragraph separators of the log's own, a sequence cut
+  // short at the end of a line, empty lines, and a last line without a
+  // line end; byte order marks at the start and in the middle, a no-break
+  // space (read as a space) and a frame mark.
+  const std::vector<std::pair<int, std::string>> odd = {{0, "\xef\xbb\xbf$GPGGA,bom"},
+                                                        {13, "\xef\xbb\xbf$GPGGA,bom"},
+                                                        {1, "$GPGGA,cr\r"},
+                                                        {2, ""},
+                                                        {3, "$GPGGA,cr\r"},
+                                                        {4, "$GPGGA,in\rside"},
+                                                        {5, "$GPGGA,ls\u2028inside"},
+                                                        {6, "\u2029$GPGGA,ps"},
+                                                        {7, "$GPGGA,cut\xe2\x80"},
+                                                        {8, "$GPGGA,cut\xe2"},
+                                                        {9, "\xa8$GPGGA,stray"},
+                                                        {10, "$GPGGA,ends\u2028"},
+                                                        {11, ""},
+                                                        {12, ""},
+                                                        {14'999, "$GPGGA,cr\r"},
+                                                        {15'000, "$GPGGA,cr\r"},
+                                                        {16, "$GPGGA,no\u00a0break"},
+                                                        {17, "$GPGGA,frame\ufdd0mark"},
+                                                        {kLines - 2, ""}};
+  const auto lines = logLines(odd);
+  std::string file;
+  for (const auto &line : lines)
+    file += line + "\r\n";
+  file += "$GPGGA,last";
+  load(file);
+
+  std::string joined;
+  for (const auto &line : lines)
+    joined += line + "\n";
+  joined += "$GPGGA,last";
+  const QString expected = blockPerLine(QString::fromStdString(joined));
+  EXPECT_LT(GPSMemo.blockCount(), kLines / 2);
+  EXPECT_EQ(GPSMemo.toPlainText(), expected);
+  EXPECT_EQ(memoLines(GPSMemo), postprocess::splitFileLines(expected.toStdString()));
+  EXPECT_EQ(GPSCount.text(), QString("GPS Data Count: %1").arg(kLines + 1));
+}
+
+TEST_F(LongLogTest, FiltersAndCountsOverALongLogKeepTheLinesTheyName) {
+  std::string file;
+  for (const auto &line : logLines({{100, ""}, {101, "$GPRMC,1"}}))
+    file += line + "\n";
+  load(file);
+  // "Keep Fix :" keeps one line in seven; "Clean Fix :" then drops those
+  // whose number ends in "000".
+  GoodFixKind.addItem(",E,2,");
+  keepFix(page);
+  FixKind.addItem("000,");
+  cleanFix(page);
+  std::vector<std::string> expected;
+  for (int n = 0; n < kLines; n += 7)
+    if (logLine(n).find("000,") == std::string::npos) expected.push_back(logLine(n));
+  EXPECT_EQ(memoLines(GPSMemo), expected);
+  EXPECT_EQ(GPSCount.text(), QString("GPS Data Count: %1").arg(expected.size()));
+}
+
+TEST_F(LongLogTest, ALineEditedByHandIsWhatTheCommandsReadAndCopiedLinesStayLines) {
+  std::string file;
+  for (const auto &line : logLines({}))
+    file += line + "\n";
+  load(file);
+  // Typed at the end of a line inside a run, and a line parted in two with
+  // Enter inside another.
+  const auto typeAfter = [this](int n, bool enter, const QString &keys) {
+    QTextCursor cursor = GPSMemo.document()->find(QString::fromStdString(logLine(n)));
+    ASSERT_FALSE(cursor.isNull());
+    cursor.clearSelection();
+    GPSMemo.setTextCursor(cursor);
+    if (enter) QTest::keyClick(&GPSMemo, Qt::Key_Return);
+    QTest::keyClicks(&GPSMemo, keys);
+  };
+  typeAfter(10'001, false, ",E,2,edited");
+  typeAfter(20'002, true, "$GPGGA,typed,E,2,");
+  auto lines = memoLines(GPSMemo);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kLines + 1));
+  EXPECT_EQ(lines[10'001], logLine(10'001) + ",E,2,edited");
+  EXPECT_EQ(lines[20'002], logLine(20'002));
+  EXPECT_EQ(lines[20'003], "$GPGGA,typed,E,2,");
+  EXPECT_EQ(lines[20'004], logLine(20'003));
+
+  // Lines selected inside a run are copied as lines.
+  QTextCursor selection(GPSMemo.document());
+  selection.setPosition(
+      GPSMemo.document()->find(QString::fromStdString(logLine(10'000))).selectionStart());
+  selection.setPosition(
+      GPSMemo.document()->find(QString::fromStdString(logLine(10'002))).selectionEnd(),
+      QTextCursor::KeepAnchor);
+  GPSMemo.setTextCursor(selection);
+  GPSMemo.copy();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+            logLine(10'000) + "\n" + logLine(10'001) + ",E,2,edited\n" + logLine(10'002));
+
+  GoodFixKind.addItem(",E,2,");
+  keepFix(page);
+  lines = memoLines(GPSMemo);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), logLine(10'001) + ",E,2,edited"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "$GPGGA,typed,E,2,"), 1);
+}
+
+TEST_F(LongLogTest, TheScrollBarReachesEveryLineOfALongLog) {
+  std::string file;
+  for (const auto &line : logLines({}))
+    file += line + "\n";
+  GPSMemo.setLineWrapMode(QPlainTextEdit::NoWrap);
+  GPSMemo.resize(400, 300);
+  GPSMemo.show();
+  // The events of showing the log, and those they post in turn.
+  const auto settle = [] {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents();
+  };
+  load(file);
+  settle();
+  QScrollBar &bar = *GPSMemo.verticalScrollBar();
+  const auto topLine = [this] {
+    QTextCursor cursor = GPSMemo.cursorForPosition(QPoint(4, 4));
+    cursor.select(QTextCursor::LineUnderCursor);
+    return cursor.selectedText().toStdString();
+  };
+  bar.setValue(kLines / 2 + 3);
+  settle();
+  EXPECT_EQ(topLine(), logLine(kLines / 2 + 3));
+
+  bar.setValue(bar.maximum());
+  settle();
+  const int lineSpacing = GPSMemo.fontMetrics().lineSpacing();
+  const int shown = GPSMemo.viewport()->height() / lineSpacing;
+  EXPECT_GE(bar.maximum(), kLines - shown - 1);
+  std::vector<std::string> visible;
+  for (int y = 4; y < GPSMemo.viewport()->height(); y += lineSpacing) {
+    QTextCursor cursor = GPSMemo.cursorForPosition(QPoint(4, y));
+    cursor.select(QTextCursor::LineUnderCursor);
+    visible.push_back(cursor.selectedText().toStdString());
+  }
+  EXPECT_NE(std::find(visible.begin(), visible.end(), logLine(kLines - 1)), visible.end());
+
+  // Lines typed into a run out of sight, then the memo resized (which lays
+  // every block out afresh): the lines after them are still where the
+  // scroll bar says.
+  QTextCursor cursor = GPSMemo.document()->find(QString::fromStdString(logLine(10'001)));
+  ASSERT_FALSE(cursor.isNull());
+  cursor.insertText("\n$GPGGA,typed\n$GPGGA,typed");
+  GPSMemo.resize(420, 300);
+  settle();
+  bar.setValue(20'002);
+  settle();
+  EXPECT_EQ(topLine(), logLine(20'000));
 }
 
 TEST_F(PageTest, SpacedCopyOfTheProjectedGrid) {

@@ -18,6 +18,7 @@
 #include <clocale>
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -592,6 +593,81 @@ TEST(DxfImport, RefusesTheSameNestingWhateverTheOrderOfTheBlocksOrTheBound) {
         EXPECT_EQ(d.report.shapes, levels == 3 ? 4u : 0u);
         EXPECT_EQ(d.report.refusedInserts, levels == 3 ? 0u : 1u);
       }
+}
+
+// Seeded files of blocks inserting one another under small bounds: some
+// INSERTs fit, some are refused, some name no block, some cannot be placed,
+// some blocks lie on cycles or nest too deep. Only the generator's raw
+// output is drawn, so every standard library makes the same files.
+std::string RandomBlockFile(std::mt19937 &rng, DxfImportLimits &limits) {
+  const auto below = [&rng](std::uint32_t n) { return rng() % n; };
+  const std::uint32_t blocks = 3 + below(8);
+  const auto insert = [&](std::uint32_t of) {
+    std::string out = "0|INSERT|2|" + (below(20) == 0 ? std::string("NONE") : "B" + std::to_string(of));
+    if (below(12) == 0) out += "|41|1e999"; // cannot be placed
+    return out;
+  };
+  std::string file;
+  for (std::uint32_t b = 0; b < blocks; ++b) {
+    std::string entities;
+    for (std::uint32_t e = below(5); e > 0; --e) {
+      if (below(3) == 0) {
+        entities += "0|LINE|";
+        continue;
+      }
+      // Mostly blocks before this one; now and then any, which may close
+      // a cycle.
+      const std::uint32_t of = b > 0 && below(6) != 0 ? below(b) : below(blocks);
+      for (std::uint32_t copy = 1 + below(4); copy > 0; --copy)
+        entities += insert(of) + "|";
+    }
+    file += "0|BLOCK|2|B" + std::to_string(b) + "|" + entities + "0|ENDBLK|";
+  }
+  std::string top;
+  for (std::uint32_t e = 1 + below(12); e > 0; --e)
+    top += below(5) == 0 ? "0|LINE|" : insert(below(blocks)) + "|";
+  file.pop_back();
+  top.pop_back();
+  limits.maxCopiedShapes = 5 + below(200);
+  limits.maxBlockNesting = below(4) == 0 ? int(2 + below(3)) : 32;
+  return DxfFile("", file, top);
+}
+
+// What a load made, in order: the copies on layer 1 by block (a line as
+// "L"), the shapes made in all (templates included, so the record shows
+// which templates were built) and the report's counts.
+std::string LoadRecord(const std::string &file, const DxfImportLimits &limits) {
+  Loaded d(file, limits);
+  std::string record = d.ok ? "" : "failed ";
+  for (const CObjShape *s : d.Layer(1).Shapes())
+    record += (s->GetType() == kTypeGroup ? s->Name() : std::string("L")) + ",";
+  const DxfImportReport &r = d.report;
+  return record + " made " + std::to_string(d.buf.NextShapeNumber()) + " shapes " +
+         std::to_string(r.shapes) + " refused " + std::to_string(r.refusedInserts) +
+         " missing " + std::to_string(r.missingBlocks) + " without shape " +
+         std::to_string(r.entitiesWithoutShape);
+}
+
+// The answers to these files were recorded from the import that walked
+// the blocks still to build afresh for every INSERT; remembering what the
+// walks found must change none of them.
+TEST(DxfImport, AnswersSeededFilesOfNestedBlocksAsRecorded) {
+  std::mt19937 rng(20261215);
+  std::uint64_t digest = 14695981039346656037u; // FNV-1a of every record
+  std::size_t refused = 0, fitted = 0;
+  for (int i = 0; i < 1500; ++i) {
+    DxfImportLimits limits;
+    const std::string file = RandomBlockFile(rng, limits);
+    const std::string record = LoadRecord(file, limits) + "\n";
+    for (const char c : record)
+      digest = (digest ^ std::uint8_t(c)) * 1099511628211u;
+    refused += record.find(" refused 0 ") == std::string::npos;
+    fitted += record.find(",") != std::string::npos;
+  }
+  // The files reach both answers often.
+  EXPECT_GT(refused, 300u);
+  EXPECT_GT(fitted, 300u);
+  EXPECT_EQ(digest, 5807827565763702753u);
 }
 
 TEST(DxfImport, LeavesTheDrawingAsItWasWhenTheFileCannotBeRead) {

@@ -302,8 +302,7 @@ Importer::Copies Importer::CopiesToBuild(std::size_t block, std::size_t need) {
   }
   for (auto it = path_.rbegin(); it != path_.rend(); ++it) {
     const std::size_t own = counts_[*it].copies;
-    copies.low = copies.low > kMost - own ? kMost : copies.low + own;
-    copies.high = copies.high > kMost - own ? kMost : copies.high + own;
+    copies = {DxfSaturatingSum(copies.low, own), DxfSaturatingSum(copies.high, own)};
     Remember(*it, copies);
   }
   return copies;
@@ -581,9 +580,7 @@ CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, 
     buf_.SetCurrentLayer(current);
     // What this build took out of the sums of other templates is at most
     // its own sum.
-    taken_ = build.high > std::numeric_limits<std::size_t>::max() - taken_
-                 ? std::numeric_limits<std::size_t>::max()
-                 : taken_ + build.high;
+    taken_ = DxfSaturatingSum(taken_, build.high);
   }
   if (!templates_[block].built) BuildTemplate(block);
   const Template &built = templates_[block];

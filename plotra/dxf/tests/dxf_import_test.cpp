@@ -713,8 +713,9 @@ TEST(DxfImport, DecidesAnInsertOnWhatTemplatesBuiltSinceLeaveToBuild) {
        "Q, made 9 shapes 3 refused 2 missing 0 without shape 0"},
       {"a bound that takes them", "0|INSERT|2|X1|0|INSERT|2|Q|0|INSERT|2|X2", 42,
        "Q,X2, made 51 shapes 15 refused 1 missing 0 without shape 0"},
-      // Y1 needs more than the 49 - 22 - 11 left for E, 18; with M1 in
-      // and five K3 copied, E needs 14 + 11 of the 25 left.
+      // Y1 leaves 49 - 22 - 11 = 16 for E's 18, so the count of E stops
+      // short; with M1 in and five K3 copied, E needs 14 + 11 of the 25
+      // left.
       {"a template built below one whose count was cut short",
        "0|INSERT|2|Y1|0|INSERT|2|M1|" + Times(5, "0|INSERT|2|K3") + "|0|INSERT|2|E", 49,
        "M1,K3,K3,K3,K3,K3,E, made 58 shapes 31 refused 1 missing 0 without shape 0"},

@@ -71,13 +71,13 @@ const std::string &NestedBlocksFile() {
 }
 
 // LEAF is a line; each of the kWide blocks A<i> inserts it, and WIDE
-// inserts every A<i>. Each of the kRefused blocks X<j> inserts WIDE once:
-// a copy of X<j> and the templates it needs would pass the copy bound
-// together, though neither does alone, so every INSERT of an X<j> is
-// refused, and deciding it means counting what the blocks below WIDE,
-// still to be built, would copy, well into them. Between the refusals,
-// INSERTs of small blocks P<k> are taken (each building a template).
-// The file is about 32 MB.
+// inserts every A<i>. Each of the kRefused blocks X<j> inserts WIDE and Z
+// (a point, never copied): a copy of X<j> and the templates it needs would
+// pass the copy bound together, though neither does alone, so every INSERT
+// of an X<j> is refused, and deciding it means counting what the blocks
+// below WIDE, still to be built, would copy, well into them. Between the
+// refusals, INSERTs of small blocks P<k> are taken (each building a
+// template). The file is about 32 MB.
 constexpr int kWide = 420000;
 constexpr int kRefused = 2000;
 constexpr int kTakenEvery = 64;
@@ -85,7 +85,8 @@ constexpr int kTakenEvery = 64;
 const std::string &RefusedBlocksFile() {
   static const std::string path = [] {
     std::string text = "0\r\nSECTION\r\n2\r\nBLOCKS\r\n0\r\nBLOCK\r\n2\r\nLEAF\r\n"
-                       "0\r\nLINE\r\n11\r\n1\r\n0\r\nENDBLK\r\n";
+                       "0\r\nLINE\r\n11\r\n1\r\n0\r\nENDBLK\r\n"
+                       "0\r\nBLOCK\r\n2\r\nZ\r\n0\r\nPOINT\r\n0\r\nENDBLK\r\n";
     for (int i = 0; i < kWide; ++i)
       text += "0\r\nBLOCK\r\n2\r\nA" + std::to_string(i) +
               "\r\n0\r\nINSERT\r\n2\r\nLEAF\r\n0\r\nENDBLK\r\n";
@@ -96,7 +97,8 @@ const std::string &RefusedBlocksFile() {
     std::string entities = "0\r\nINSERT\r\n2\r\nLEAF\r\n";
     for (int j = 0; j < kRefused; ++j) {
       const std::string x = std::to_string(j);
-      text += "0\r\nBLOCK\r\n2\r\nX" + x + "\r\n0\r\nINSERT\r\n2\r\nWIDE\r\n0\r\nENDBLK\r\n";
+      text += "0\r\nBLOCK\r\n2\r\nX" + x +
+              "\r\n0\r\nINSERT\r\n2\r\nWIDE\r\n0\r\nINSERT\r\n2\r\nZ\r\n0\r\nENDBLK\r\n";
       entities += "0\r\nINSERT\r\n2\r\nX" + x + "\r\n";
       if (j % kTakenEvery == 0) {
         text += "0\r\nBLOCK\r\n2\r\nP" + x + "\r\n0\r\nPOINT\r\n0\r\nENDBLK\r\n";

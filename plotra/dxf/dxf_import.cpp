@@ -309,27 +309,50 @@ Importer::Copies Importer::CopiesToBuild(std::size_t block, std::size_t need) {
 }
 
 // The sum of the walk over the templates still to build below `block`,
-// each once; the walk stops once the sum passes `need` (or a block it
-// reaches is known to pass it alone), so a block is reached only through
-// a copy of it that the block before it counted, and the walk never costs
-// much more than `need`.
+// each once, depth first; the walk stops once the sum passes `need` (or a
+// block it reaches is known to pass what remains alone), so a block is
+// reached only through a copy of it that the block before it counted, and
+// the walk never costs much more than `need`. A walk that stops leaves each
+// block on its path knowing that its own sum is at least what the walk
+// found below it, so the next walk that reaches one of them (from another
+// block above it) stops there.
 Importer::Copies Importer::WalkToBuild(std::size_t block, std::size_t need) {
-  const Copies over{need + 1, std::numeric_limits<std::size_t>::max()};
+  struct Frame {
+    std::size_t block, next = 0;
+    std::size_t entry; // the sum when the walk reached the block
+    std::size_t above; // the own copies of the blocks above it on the path
+  };
   ++walks_;
-  std::size_t copies = 0;
-  std::vector<std::size_t> pending{block};
   walked_[block] = walks_;
-  while (!pending.empty()) {
-    const std::size_t b = pending.back();
-    pending.pop_back();
-    const DxfBlockCount &count = counts_[b];
-    if (count.copies > need - copies || (b != block && Remembered(b).low > need)) return over;
-    copies += count.copies;
-    for (const std::size_t c : count.inserted) {
-      if (templates_[c].built || walked_[c] == walks_) continue;
-      walked_[c] = walks_;
-      pending.push_back(c);
+  std::size_t copies = counts_[block].copies;
+  std::vector<Frame> path{{block, 0, 0, 0}};
+  while (!path.empty()) {
+    Frame &f = path.back();
+    const std::vector<std::size_t> &inserted = counts_[f.block].inserted;
+    if (f.next == inserted.size()) {
+      path.pop_back();
+      continue;
     }
+    const std::size_t c = inserted[f.next++];
+    if (templates_[c].built || walked_[c] == walks_) continue;
+    walked_[c] = walks_;
+    const std::size_t above = f.above + counts_[f.block].copies;
+    const std::size_t known = Remembered(c).low;
+    const std::size_t own = counts_[c].copies;
+    if (known > need - above || own > need - copies) {
+      // Every block on the path holds what the walk found since it was
+      // reached, and `c` below it.
+      for (const Frame &g : path) {
+        if (g.block == block) continue;
+        const std::size_t found =
+            std::max(known, DxfSaturatingSum(copies - g.entry, own > need - copies ? own : 0));
+        const Copies was = Remembered(g.block);
+        if (found > was.low) found_[g.block] = {{found, was.high}, taken_, true};
+      }
+      return {need + 1, std::numeric_limits<std::size_t>::max()};
+    }
+    path.push_back({c, 0, copies, above});
+    copies += own;
   }
   return {copies, copies};
 }

@@ -686,7 +686,11 @@ TEST(DxfImport, AnswersSeededFilesOfNestedBlocksAsRecorded) {
 // X1 copies 25 (its 11, D's 10, M's 4); after M is built, building D
 // copies 10, not 14; building Q takes nothing from what D needs. E inserts
 // M1 and M2, each like M (10 + 4 + 4 to build), and Y1 inserts E and holds
-// ten lines (11, a copy of 22); K3 holds two lines (a copy of 3).
+// ten lines (11, a copy of 22); K3 holds two lines (a copy of 3). EL is E
+// with forty lines (10 + 4 + 4, a copy of 51), H twenty lines (a copy of
+// 21), and R inserts EL and H (72, a copy of 73). H2 inserts M1 (5, a copy
+// of 6) and R2 inserts H2 and EL (57, a copy of 58): building R2 copies
+// 57 + 5 + 4 + 10 + 4 = 80, M1 once.
 TEST(DxfImport, DecidesAnInsertOnWhatTemplatesBuiltSinceLeaveToBuild) {
   const std::string blocks =
       Block("L", "0|LINE") + "|" + Block("M", Times(2, "0|INSERT|2|L")) + "|" +
@@ -695,7 +699,10 @@ TEST(DxfImport, DecidesAnInsertOnWhatTemplatesBuiltSinceLeaveToBuild) {
       Block("K", "0|LINE") + "|" + Block("Q", "0|INSERT|2|K") + "|" +
       Block("M1", Times(2, "0|INSERT|2|L")) + "|" + Block("M2", Times(2, "0|INSERT|2|L")) + "|" +
       Block("E", "0|INSERT|2|M1|0|INSERT|2|M2") + "|" +
-      Block("Y1", "0|INSERT|2|E|" + Times(10, "0|LINE")) + "|" + Block("K3", "0|LINE|0|LINE");
+      Block("Y1", "0|INSERT|2|E|" + Times(10, "0|LINE")) + "|" + Block("K3", "0|LINE|0|LINE") +
+      "|" + Block("EL", "0|INSERT|2|M1|0|INSERT|2|M2|" + Times(40, "0|LINE")) + "|" +
+      Block("H", Times(20, "0|LINE")) + "|" + Block("R", "0|INSERT|2|EL|0|INSERT|2|H") + "|" +
+      Block("H2", "0|INSERT|2|M1") + "|" + Block("R2", "0|INSERT|2|H2|0|INSERT|2|EL");
   struct Case {
     const char *name;
     std::string entities;
@@ -722,6 +729,19 @@ TEST(DxfImport, DecidesAnInsertOnWhatTemplatesBuiltSinceLeaveToBuild) {
       {"one copy too few for it",
        "0|INSERT|2|Y1|0|INSERT|2|M1|" + Times(5, "0|INSERT|2|K3") + "|0|INSERT|2|E", 48,
        "M1,K3,K3,K3,K3,K3, made 31 shapes 20 refused 2 missing 0 without shape 0"},
+      // R leaves 160 - 73 - 72 = 15 for EL's 18 and H's nothing: its count
+      // stops inside EL, which alone needs no more than 18 + 51 of the 100
+      // left once twenty K3 are copied.
+      {"a block whose count stopped inside it, inserted itself",
+       "0|INSERT|2|R|" + Times(20, "0|INSERT|2|K3") + "|0|INSERT|2|EL", 160,
+       "K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,EL, made 178 shapes 111 "
+       "refused 1 "
+       "missing 0 without shape 0"},
+      // What the count of R found below EL is no count of what H2 and EL
+      // share: R2 needs 80 + 58 of the 140 left once ten K are copied.
+      {"a block whose count stopped inside it, reached again through another",
+       "0|INSERT|2|R|" + Times(10, "0|INSERT|2|K") + "|0|INSERT|2|R2", 160,
+       "K,K,K,K,K,K,K,K,K,K,R2, made 208 shapes 78 refused 1 missing 0 without shape 0"},
   };
   for (const Case &c : cases) {
     DxfImportLimits limits;

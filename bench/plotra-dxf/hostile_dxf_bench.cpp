@@ -1,11 +1,11 @@
 // Hostile DXF files, generated here: a TEXT whose value is one line of
-// 50 MB, and thirty nested blocks each inserting the one below it twice
-// (2^30 copies of a LINE). Each is loaded from its file as DXFLoad loads
-// it; the time is the benchmark's (bytes_per_second: the file's bytes),
-// and the counters give the peak memory the load added (peak_MB, the
-// process's high-water mark reset before each load) and what the drawing
-// holds afterwards. A load that gives a drawing
-// other than the sound answer is reported as an error.
+// 50 MB; thirty nested blocks each inserting the one below it twice
+// (2^30 copies of a LINE); and thousands of blocks each refused for the
+// copy bound, all reaching one wide block still to be built. Each is loaded from its file as
+// DXFLoad loads it; the time is the benchmark's (bytes_per_second: the file's bytes), and the
+// counters give the peak memory the load added (peak_MB, the process's high-water mark reset before
+// each load) and what the drawing holds afterwards. A load that gives a drawing other than the
+// sound answer is reported as an error.
 #include "bench/support/offscreen_application.h"
 #include "bench/support/viewed_drawing.h"
 #include "bench_folder.h"
@@ -66,6 +66,48 @@ const std::string &NestedBlocksFile() {
     text += "0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nINSERT\r\n2\r\nB" +
             std::to_string(kLevels) + "\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
     return WriteFile("nested_blocks.dxf", text);
+  }();
+  return path;
+}
+
+// LEAF is a line; each of the kWide blocks A<i> inserts it, and WIDE
+// inserts every A<i>. Each of the kRefused blocks X<j> inserts WIDE and Z
+// (a point, never copied): a copy of X<j> and the templates it needs would
+// pass the copy bound together, though neither does alone, so every INSERT
+// of an X<j> is refused, and deciding it means counting what the blocks
+// below WIDE, still to be built, would copy, well into them. Between the
+// refusals, INSERTs of small blocks P<k> are taken (each building a
+// template). The file is about 32 MB.
+constexpr int kWide = 420000;
+constexpr int kRefused = 2000;
+constexpr int kTakenEvery = 64;
+
+const std::string &RefusedBlocksFile() {
+  static const std::string path = [] {
+    std::string text = "0\r\nSECTION\r\n2\r\nBLOCKS\r\n0\r\nBLOCK\r\n2\r\nLEAF\r\n"
+                       "0\r\nLINE\r\n11\r\n1\r\n0\r\nENDBLK\r\n"
+                       "0\r\nBLOCK\r\n2\r\nZ\r\n0\r\nPOINT\r\n0\r\nENDBLK\r\n";
+    for (int i = 0; i < kWide; ++i)
+      text += "0\r\nBLOCK\r\n2\r\nA" + std::to_string(i) +
+              "\r\n0\r\nINSERT\r\n2\r\nLEAF\r\n0\r\nENDBLK\r\n";
+    text += "0\r\nBLOCK\r\n2\r\nWIDE\r\n";
+    for (int i = 0; i < kWide; ++i)
+      text += "0\r\nINSERT\r\n2\r\nA" + std::to_string(i) + "\r\n";
+    text += "0\r\nENDBLK\r\n";
+    std::string entities = "0\r\nINSERT\r\n2\r\nLEAF\r\n";
+    for (int j = 0; j < kRefused; ++j) {
+      const std::string x = std::to_string(j);
+      text += "0\r\nBLOCK\r\n2\r\nX" + x +
+              "\r\n0\r\nINSERT\r\n2\r\nWIDE\r\n0\r\nINSERT\r\n2\r\nZ\r\n0\r\nENDBLK\r\n";
+      entities += "0\r\nINSERT\r\n2\r\nX" + x + "\r\n";
+      if (j % kTakenEvery == 0) {
+        text += "0\r\nBLOCK\r\n2\r\nP" + x + "\r\n0\r\nPOINT\r\n0\r\nENDBLK\r\n";
+        entities += "0\r\nINSERT\r\n2\r\nP" + x + "\r\n";
+      }
+    }
+    text += "0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nENTITIES\r\n" + entities +
+            "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    return WriteFile("refused_blocks.dxf", text);
   }();
   return path;
 }
@@ -142,5 +184,15 @@ void BM_HostileNestedBlocks(benchmark::State &state) {
   });
 }
 BENCHMARK(BM_HostileNestedBlocks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every INSERT of an X<j> is refused; LEAF and every P<k> are copied, a
+// group and its one shape each.
+void BM_HostileRefusedBlocks(benchmark::State &state) {
+  LoadHostile(state, RefusedBlocksFile(), [](const DxfImportReport &r, std::size_t shapes) {
+    const std::size_t taken = 1 + (kRefused + kTakenEvery - 1) / kTakenEvery;
+    return r.refusedInserts == std::size_t(kRefused) && shapes == taken && r.shapes == 2 * taken;
+  });
+}
+BENCHMARK(BM_HostileRefusedBlocks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -9,11 +9,6 @@ namespace {
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-std::size_t Sum(std::size_t a, std::size_t b) {
-  constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
-  return a > kMost - b ? kMost : a + b;
-}
-
 // The block an INSERT copies; kNone for none.
 std::size_t Target(const DxfEntity &entity, const DxfBlockIndex &blocks) {
   const auto it = blocks.find(entity.Data<DxfInsertData>().blockName);
@@ -35,17 +30,18 @@ void CountBlock(const DxfModel &model, const DxfBlockIndex &blocks, std::size_t 
   count.levels = 1;
   for (const DxfEntity &e : model.blocks[block].entities) {
     if (e.code != kDxfInsert) {
-      count.shapes = Sum(count.shapes, 1);
+      count.shapes = DxfSaturatingSum(count.shapes, 1);
       continue;
     }
     const std::size_t c = Target(e, blocks);
     if (c == kNone) continue;
     // A block too deep makes every block that inserts it deeper still; one
     // on a cycle is only refused where it is inserted.
-    count.levels = std::max(count.levels, Sum(counts[c].levels, 1));
+    count.levels = std::max(count.levels, DxfSaturatingSum(counts[c].levels, 1));
     if (!counts[c].expandable) continue;
-    count.shapes = Sum(count.shapes, Sum(counts[c].shapes, Attributes(e)));
-    count.copies = Sum(count.copies, counts[c].shapes);
+    count.shapes =
+        DxfSaturatingSum(count.shapes, DxfSaturatingSum(counts[c].shapes, Attributes(e)));
+    count.copies = DxfSaturatingSum(count.copies, counts[c].shapes);
     if (mark[c] != block) {
       mark[c] = block;
       count.inserted.push_back(c);
@@ -55,6 +51,11 @@ void CountBlock(const DxfModel &model, const DxfBlockIndex &blocks, std::size_t 
 }
 
 } // namespace
+
+std::size_t DxfSaturatingSum(std::size_t a, std::size_t b) {
+  constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
+  return a > kMost - b ? kMost : a + b;
+}
 
 // Tarjan's strongly connected components, without recursion (chains of
 // blocks may be as long as the file allows). A component is complete only
@@ -117,11 +118,11 @@ std::size_t DxfCopiesOfEveryInsert(const DxfModel &model, const DxfBlockIndex &b
                                    const std::vector<DxfBlockCount> &counts) {
   std::size_t copies = 0;
   for (const DxfBlockCount &count : counts)
-    if (count.expandable) copies = Sum(copies, count.copies);
+    if (count.expandable) copies = DxfSaturatingSum(copies, count.copies);
   for (const DxfEntity &e : model.entities) {
     if (e.code != kDxfInsert) continue;
     const std::size_t c = Target(e, blocks);
-    if (c != kNone && counts[c].expandable) copies = Sum(copies, counts[c].shapes);
+    if (c != kNone && counts[c].expandable) copies = DxfSaturatingSum(copies, counts[c].shapes);
   }
   return copies;
 }

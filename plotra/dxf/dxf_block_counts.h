@@ -37,6 +37,9 @@ struct DxfBlockCount {
   std::vector<std::size_t> inserted;
 };
 
+// a + b, or the largest size_t when that overflows.
+std::size_t DxfSaturatingSum(std::size_t a, std::size_t b);
+
 // The blocks of the model that hold entities, by name (the first of a name).
 using DxfBlockIndex = std::unordered_map<std::string, std::size_t>;
 

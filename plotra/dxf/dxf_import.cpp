@@ -83,7 +83,15 @@ private:
   void ImportBlocks();
   void ImportEntities();
   CGroupShape *BuildTemplate(std::size_t block);
-  std::size_t CopiesToBuild(std::size_t block, std::size_t bound);
+  // Bounds on what building a template copies now: the template and those
+  // below it not built yet, each once, their own copies summed.
+  struct Copies {
+    std::size_t low = 0, high = std::numeric_limits<std::size_t>::max();
+  };
+  Copies CopiesToBuild(std::size_t block, std::size_t need);
+  Copies WalkToBuild(std::size_t block, std::size_t need);
+  Copies Remembered(std::size_t block) const;
+  void Remember(std::size_t block, const Copies &copies);
   // `indexNow` false leaves the new shape out of the spatial index, for
   // the caller to index it with the others.
   CObjShape *EntityToShape(const DxfEntity &entity, bool indexNow = true);
@@ -139,13 +147,23 @@ private:
   // in all, when templates are built only for the INSERTs that fit.
   std::vector<DxfBlockCount> counts_;
   bool bounded_ = false;
-  // Templates built so far; and for each block the value it had when an
-  // INSERT of the block was last refused for the bound (while no template
-  // has been built since, the next one is refused as well).
-  std::size_t builds_ = 0;
-  std::vector<std::size_t> refusedAtBuilds_;
-  std::vector<std::size_t> walked_; // the walk of CopiesToBuild that last reached a block
+  // What CopiesToBuild found for each block, with the value `taken_` had
+  // then. Building only ever takes blocks out of what a template still
+  // needs, and what the builds since took out of any block's sum is at
+  // most what they took in all, so a finding stays an upper bound, and
+  // stays a lower bound once lowered by what was taken since.
+  struct Found {
+    Copies copies;
+    std::size_t takenAt = 0;
+    bool known = false;
+  };
+  std::vector<Found> found_;
+  // The sums that templates built for INSERTs took (a template built on
+  // the way for another counted again with it); saturates.
+  std::size_t taken_ = 0;
+  std::vector<std::size_t> walked_; // the walk of WalkToBuild that last reached a block
   std::size_t walks_ = 0;
+  std::vector<std::size_t> path_; // CopiesToBuild's blocks above the one it decides on
   std::unordered_set<std::int32_t> reportedFonts_;
   std::size_t copiedShapes_ = 0;
 };
@@ -216,7 +234,7 @@ void Importer::ImportBlocks() {
   counts_ = CountDxfBlocks(model_, blockByName_, std::size_t(std::max(limits_.maxBlockNesting, 0)));
   bounded_ = DxfCopiesOfEveryInsert(model_, blockByName_, counts_) > limits_.maxCopiedShapes;
   if (bounded_) {
-    refusedAtBuilds_.assign(model_.blocks.size(), std::size_t(-1));
+    found_.assign(model_.blocks.size(), Found{});
     walked_.assign(model_.blocks.size(), 0);
     return;
   }
@@ -241,31 +259,115 @@ CGroupShape *Importer::BuildTemplate(std::size_t block) {
   templates_[block].group = group;
   templates_[block].shapes = ShapeCount(*group);
   templates_[block].built = true;
-  ++builds_;
   return group;
 }
 
-// What building the template of `block` copies, the templates below it
-// that are not built yet built too, each once: the sum of their own
-// copies. The walk stops once the sum passes `bound`; a block is reached
-// only through a copy of it, which the block before it counted, so the
-// walk never costs much more than the bound.
-std::size_t Importer::CopiesToBuild(std::size_t block, std::size_t bound) {
-  ++walks_;
-  std::size_t copies = 0;
-  std::vector<std::size_t> pending{block};
-  walked_[block] = walks_;
-  while (!pending.empty() && copies <= bound) {
-    const DxfBlockCount &count = counts_[pending.back()];
-    pending.pop_back();
-    copies = count.copies > bound - copies ? bound + 1 : copies + count.copies;
-    for (const std::size_t c : count.inserted) {
-      if (templates_[c].built || walked_[c] == walks_) continue;
-      walked_[c] = walks_;
-      pending.push_back(c);
+// Whether building the template of `block`, with those below it not built
+// yet, copies more than `need` shapes, decided on what earlier calls found
+// where it can be. Below a block with one template still to build the sum
+// is the block's own copies and that template's sum, so a chain of such
+// blocks is followed down to the first block decided by what was found,
+// with none or several templates still to build (walked), or whose own
+// copies pass what remains of `need`; every block on the way remembers its
+// sum. The answer's bounds lie both above `need` or both at most `need`.
+Importer::Copies Importer::CopiesToBuild(std::size_t block, std::size_t need) {
+  constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
+  path_.clear();
+  Copies copies;
+  for (std::size_t b = block;;) {
+    if (const Copies r = Remembered(b); r.low > need || r.high <= need) {
+      copies = r;
+      break;
     }
+    const DxfBlockCount &count = counts_[b];
+    if (count.copies > need) {
+      copies = {need + 1, kMost};
+    } else {
+      std::size_t below = kMost, pending = 0;
+      for (const std::size_t c : count.inserted) {
+        if (templates_[c].built) continue;
+        below = c;
+        if (++pending > 1) break;
+      }
+      if (pending == 1) {
+        path_.push_back(b);
+        need -= count.copies;
+        b = below;
+        continue;
+      }
+      copies = pending == 0 ? Copies{count.copies, count.copies} : WalkToBuild(b, need);
+    }
+    Remember(b, copies);
+    break;
+  }
+  for (auto it = path_.rbegin(); it != path_.rend(); ++it) {
+    const std::size_t own = counts_[*it].copies;
+    copies = {DxfSaturatingSum(copies.low, own), DxfSaturatingSum(copies.high, own)};
+    Remember(*it, copies);
   }
   return copies;
+}
+
+// The sum of the walk over the templates still to build below `block`,
+// each once, depth first; the walk stops once the sum passes `need` (or a
+// block it reaches is known to pass what remains alone), so a block is
+// reached only through a copy of it that the block before it counted, and
+// the walk never costs much more than `need`. A walk that stops leaves each
+// block on its path knowing that its own sum is at least what the walk
+// found below it, so the next walk that reaches one of them (from another
+// block above it) stops there.
+Importer::Copies Importer::WalkToBuild(std::size_t block, std::size_t need) {
+  struct Frame {
+    std::size_t block, next = 0;
+    std::size_t entry; // the sum when the walk reached the block
+    std::size_t above; // the own copies of the blocks above it on the path
+  };
+  ++walks_;
+  walked_[block] = walks_;
+  std::size_t copies = counts_[block].copies;
+  std::vector<Frame> path{{block, 0, 0, 0}};
+  while (!path.empty()) {
+    Frame &f = path.back();
+    const std::vector<std::size_t> &inserted = counts_[f.block].inserted;
+    if (f.next == inserted.size()) {
+      path.pop_back();
+      continue;
+    }
+    const std::size_t c = inserted[f.next++];
+    if (templates_[c].built || walked_[c] == walks_) continue;
+    walked_[c] = walks_;
+    const std::size_t above = f.above + counts_[f.block].copies;
+    const std::size_t known = Remembered(c).low;
+    const std::size_t own = counts_[c].copies;
+    if (known > need - above || own > need - copies) {
+      // Every block on the path holds what the walk found since it was
+      // reached, and `c` below it.
+      for (const Frame &g : path) {
+        if (g.block == block) continue;
+        const std::size_t found =
+            std::max(known, DxfSaturatingSum(copies - g.entry, own > need - copies ? own : 0));
+        const Copies was = Remembered(g.block);
+        if (found > was.low) found_[g.block] = {{found, was.high}, taken_, true};
+      }
+      return {need + 1, std::numeric_limits<std::size_t>::max()};
+    }
+    path.push_back({c, 0, copies, above});
+    copies += own;
+  }
+  return {copies, copies};
+}
+
+Importer::Copies Importer::Remembered(std::size_t block) const {
+  const Found &f = found_[block];
+  if (!f.known) return {};
+  // Once `taken_` saturates, what was taken since is unknown.
+  const std::size_t since =
+      taken_ == std::numeric_limits<std::size_t>::max() ? taken_ : taken_ - f.takenAt;
+  return {f.copies.low > since ? f.copies.low - since : 0, f.copies.high};
+}
+
+void Importer::Remember(std::size_t block, const Copies &copies) {
+  found_[block] = {copies, taken_, true};
 }
 
 // The shapes of the entities are indexed together once all are made:
@@ -488,13 +590,9 @@ CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, 
       return nullptr;
     }
     const std::size_t remaining = limits_.maxCopiedShapes - copiedShapes_;
-    if (refusedAtBuilds_[block] == builds_) {
-      ++report_.refusedInserts;
-      return nullptr;
-    }
-    const std::size_t build = CopiesToBuild(block, remaining);
-    if (build > remaining || counts_[block].shapes > remaining - build) {
-      refusedAtBuilds_[block] = builds_;
+    const std::size_t shapes = counts_[block].shapes;
+    const Copies build = shapes > remaining ? Copies{} : CopiesToBuild(block, remaining - shapes);
+    if (shapes > remaining || build.low > remaining - shapes) {
       ++report_.refusedInserts;
       return nullptr;
     }
@@ -503,6 +601,9 @@ CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, 
     const std::int16_t current = buf_.CurrentLayerIndex();
     BuildTemplate(block);
     buf_.SetCurrentLayer(current);
+    // What this build took out of the sums of other templates is at most
+    // its own sum.
+    taken_ = DxfSaturatingSum(taken_, build.high);
   }
   if (!templates_[block].built) BuildTemplate(block);
   const Template &built = templates_[block];

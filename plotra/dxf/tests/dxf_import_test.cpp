@@ -18,6 +18,7 @@
 #include <clocale>
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -592,6 +593,161 @@ TEST(DxfImport, RefusesTheSameNestingWhateverTheOrderOfTheBlocksOrTheBound) {
         EXPECT_EQ(d.report.shapes, levels == 3 ? 4u : 0u);
         EXPECT_EQ(d.report.refusedInserts, levels == 3 ? 0u : 1u);
       }
+}
+
+// Seeded files of blocks inserting one another under small bounds: some
+// INSERTs fit, some are refused, some name no block, some cannot be placed,
+// some blocks lie on cycles or nest too deep. Only the generator's raw
+// output is drawn, so every standard library makes the same files.
+std::string RandomBlockFile(std::mt19937 &rng, DxfImportLimits &limits) {
+  const auto below = [&rng](std::uint32_t n) { return rng() % n; };
+  const std::uint32_t blocks = 3 + below(10);
+  const auto insert = [&](std::uint32_t of) {
+    std::string out =
+        "0|INSERT|2|" + (below(20) == 0 ? std::string("NONE") : "B" + std::to_string(of));
+    if (below(12) == 0) out += "|41|1e999"; // cannot be placed
+    return out + "|";
+  };
+  std::string file;
+  for (std::uint32_t b = 0; b < blocks; ++b) {
+    std::string entities;
+    // Entities that give a shape, one that gives none (counted as one all
+    // the same), and INSERTs: mostly of blocks before this one, now and
+    // then of any, which may close a cycle.
+    for (std::uint32_t e = below(4) == 0 ? 1 : below(6); e > 0; --e) {
+      switch (below(6)) {
+      case 0:
+        entities += "0|LINE|";
+        break;
+      case 1:
+        entities += "0|LINE|10|nan|";
+        break;
+      default: {
+        const std::uint32_t of = b > 0 && below(6) != 0 ? below(b) : below(blocks);
+        for (std::uint32_t copy = 1 + below(4); copy > 0; --copy)
+          entities += insert(of);
+      }
+      }
+    }
+    file += "0|BLOCK|2|B" + std::to_string(b) + "|" + entities + "0|ENDBLK|";
+  }
+  std::string top;
+  for (std::uint32_t e = 1 + below(30); e > 0; --e)
+    top += below(6) == 0 ? "0|LINE|" : insert(below(blocks));
+  file.pop_back();
+  top.pop_back();
+  limits.maxCopiedShapes = 5 + below(300);
+  limits.maxBlockNesting = below(5) == 0 ? int(2 + below(3)) : 32;
+  return DxfFile("", file, top);
+}
+
+// What a load made, in order: the copies on layer 1 by block (a line as
+// "L"), the shapes made in all (templates included, so the record shows
+// which templates were built) and the report's counts.
+std::string LoadRecord(const std::string &file, const DxfImportLimits &limits) {
+  Loaded d(file, limits);
+  std::string record = d.ok ? "" : "failed ";
+  for (const CObjShape *s : d.Layer(1).Shapes())
+    record += (s->GetType() == kTypeGroup ? s->Name() : std::string("L")) + ",";
+  const DxfImportReport &r = d.report;
+  return record + " made " + std::to_string(d.buf.NextShapeNumber()) + " shapes " +
+         std::to_string(r.shapes) + " refused " + std::to_string(r.refusedInserts) + " missing " +
+         std::to_string(r.missingBlocks) + " without shape " +
+         std::to_string(r.entitiesWithoutShape);
+}
+
+// The answers to these files were recorded from the import that walked
+// the blocks still to build afresh for every INSERT; remembering what the
+// walks found must change none of them.
+TEST(DxfImport, AnswersSeededFilesOfNestedBlocksAsRecorded) {
+  std::mt19937 rng(20261215);
+  std::uint64_t digest = 14695981039346656037u; // FNV-1a of every record
+  std::size_t refused = 0, fitted = 0;
+  for (int i = 0; i < 1500; ++i) {
+    DxfImportLimits limits;
+    const std::string file = RandomBlockFile(rng, limits);
+    const std::string record = LoadRecord(file, limits) + "\n";
+    for (const char c : record)
+      digest = (digest ^ std::uint8_t(c)) * 1099511628211u;
+    refused += record.find(" refused 0 ") == std::string::npos;
+    fitted += record.find(",") != std::string::npos;
+  }
+  // The files reach both answers often.
+  EXPECT_GT(refused, 300u);
+  EXPECT_GT(fitted, 300u);
+  EXPECT_EQ(digest, 15900365778274985788u);
+}
+
+// What an INSERT's template would copy with those below it still to build
+// changes as templates are built: L is a line (a copy of 2 shapes), M
+// inserts L twice (its own copies 4, a copy of 5), D inserts M twice (10,
+// a copy of 11), X1 inserts D and holds ten lines (11, a copy of 22), X2
+// inserts D (11, 12). Q inserts K, another line (2, a copy of 3). Building
+// X1 copies 25 (its 11, D's 10, M's 4); after M is built, building D
+// copies 10, not 14; building Q takes nothing from what D needs. E inserts
+// M1 and M2, each like M (10 + 4 + 4 to build), and Y1 inserts E and holds
+// ten lines (11, a copy of 22); K3 holds two lines (a copy of 3). EL is E
+// with forty lines (10 + 4 + 4, a copy of 51), H twenty lines (a copy of
+// 21), and R inserts EL and H (72, a copy of 73). H2 inserts M1 (5, a copy
+// of 6) and R2 inserts H2 and EL (57, a copy of 58): building R2 copies
+// 57 + 5 + 4 + 10 + 4 = 80, M1 once.
+TEST(DxfImport, DecidesAnInsertOnWhatTemplatesBuiltSinceLeaveToBuild) {
+  const std::string blocks =
+      Block("L", "0|LINE") + "|" + Block("M", Times(2, "0|INSERT|2|L")) + "|" +
+      Block("D", Times(2, "0|INSERT|2|M")) + "|" +
+      Block("X1", "0|INSERT|2|D|" + Times(10, "0|LINE")) + "|" + Block("X2", "0|INSERT|2|D") + "|" +
+      Block("K", "0|LINE") + "|" + Block("Q", "0|INSERT|2|K") + "|" +
+      Block("M1", Times(2, "0|INSERT|2|L")) + "|" + Block("M2", Times(2, "0|INSERT|2|L")) + "|" +
+      Block("E", "0|INSERT|2|M1|0|INSERT|2|M2") + "|" +
+      Block("Y1", "0|INSERT|2|E|" + Times(10, "0|LINE")) + "|" + Block("K3", "0|LINE|0|LINE") +
+      "|" + Block("EL", "0|INSERT|2|M1|0|INSERT|2|M2|" + Times(40, "0|LINE")) + "|" +
+      Block("H", Times(20, "0|LINE")) + "|" + Block("R", "0|INSERT|2|EL|0|INSERT|2|H") + "|" +
+      Block("H2", "0|INSERT|2|M1") + "|" + Block("R2", "0|INSERT|2|H2|0|INSERT|2|EL");
+  struct Case {
+    const char *name;
+    std::string entities;
+    std::size_t bound;
+    const char *record;
+  };
+  const Case cases[] = {
+      // X1 needs 25 + 22; once M is in, D needs 10 + 11 of the 31 - 9 left.
+      {"a template built below the one refused", "0|INSERT|2|X1|0|INSERT|2|M|0|INSERT|2|D", 31,
+       "M,D, made 35 shapes 16 refused 1 missing 0 without shape 0"},
+      {"one copy too few for it", "0|INSERT|2|X1|0|INSERT|2|M|0|INSERT|2|D", 29,
+       "M, made 13 shapes 5 refused 2 missing 0 without shape 0"},
+      // X2 needs 25 + 12 of the 40 - 5 left once Q is in.
+      {"a template built beside the one refused", "0|INSERT|2|X1|0|INSERT|2|Q|0|INSERT|2|X2", 40,
+       "Q, made 9 shapes 3 refused 2 missing 0 without shape 0"},
+      {"a bound that takes them", "0|INSERT|2|X1|0|INSERT|2|Q|0|INSERT|2|X2", 42,
+       "Q,X2, made 51 shapes 15 refused 1 missing 0 without shape 0"},
+      // Y1 leaves 49 - 22 - 11 = 16 for E's 18, so the count of E stops
+      // short; with M1 in and five K3 copied, E needs 14 + 11 of the 25
+      // left.
+      {"a template built below one whose count was cut short",
+       "0|INSERT|2|Y1|0|INSERT|2|M1|" + Times(5, "0|INSERT|2|K3") + "|0|INSERT|2|E", 49,
+       "M1,K3,K3,K3,K3,K3,E, made 58 shapes 31 refused 1 missing 0 without shape 0"},
+      {"one copy too few for it",
+       "0|INSERT|2|Y1|0|INSERT|2|M1|" + Times(5, "0|INSERT|2|K3") + "|0|INSERT|2|E", 48,
+       "M1,K3,K3,K3,K3,K3, made 31 shapes 20 refused 2 missing 0 without shape 0"},
+      // R leaves 160 - 73 - 72 = 15 for EL's 18 and H's nothing: its count
+      // stops inside EL, which alone needs no more than 18 + 51 of the 100
+      // left once twenty K3 are copied.
+      {"a block whose count stopped inside it, inserted itself",
+       "0|INSERT|2|R|" + Times(20, "0|INSERT|2|K3") + "|0|INSERT|2|EL", 160,
+       "K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,K3,EL, made 178 shapes 111 "
+       "refused 1 "
+       "missing 0 without shape 0"},
+      // What the count of R found below EL is no count of what H2 and EL
+      // share: R2 needs 80 + 58 of the 140 left once ten K are copied.
+      {"a block whose count stopped inside it, reached again through another",
+       "0|INSERT|2|R|" + Times(10, "0|INSERT|2|K") + "|0|INSERT|2|R2", 160,
+       "K,K,K,K,K,K,K,K,K,K,R2, made 208 shapes 78 refused 1 missing 0 without shape 0"},
+  };
+  for (const Case &c : cases) {
+    DxfImportLimits limits;
+    limits.maxCopiedShapes = c.bound;
+    EXPECT_EQ(LoadRecord(DxfFile("", blocks, c.entities), limits), c.record) << c.name;
+  }
 }
 
 TEST(DxfImport, LeavesTheDrawingAsItWasWhenTheFileCannotBeRead) {

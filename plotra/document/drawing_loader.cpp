@@ -276,19 +276,14 @@ void Loader::PrepareShape(CObjShape *shape) {
     if (const auto it = oldSizes_.find(shape); it != oldSizes_.end()) {
       const CLogFont *font = d_.view.fonts.GetFont(text->fontHandle);
       if (font != nullptr && double(it->second) != font->size) {
-        std::string fontText =
-            std::string(font->GetFaceName()) + "," + std::to_string(it->second) + ",";
-        if (font->IsBold()) fontText += 'B';
-        if (font->IsStrikeOut()) fontText += 'S';
-        if (font->IsItalic()) fontText += 'I';
-        if (font->IsUnderline()) fontText += 'U';
-        if (fontText.back() == ',') fontText += 'N';
         // One opener for the whole file: its texts may ask for thousands of
-        // sizes.
-        // A font at a handle beyond what a text can hold would give it
-        // another font: it keeps its own.
+        // sizes. A font at a handle beyond what a text can hold would give
+        // it another font: it keeps its own.
         if (!opener_) opener_ = std::make_unique<FontTable::Opener>(d_.view.fonts, INT16_MAX);
-        const std::int32_t handle = opener_->Open(d_.view.transform, fontText);
+        const std::int32_t handle = opener_->Open(
+            d_.view.transform,
+            FontTable::Request{font->GetFaceName(), double(it->second), font->IsBold(),
+                               font->IsItalic(), font->IsUnderline(), font->IsStrikeOut()});
         if (handle != FontTable::kOpenFailed && handle <= INT16_MAX)
           text->fontHandle = std::int16_t(handle);
       }

@@ -82,6 +82,13 @@ public:
   // kOpenFailed.
   static constexpr std::int32_t kOpenFailed = -1;
   std::int32_t OpenFont(const ViewTransform &view, std::string_view text);
+  // The fields of a font text: the face (cut to 31 bytes, and at a NUL),
+  // the size, and the styles.
+  struct Request {
+    std::string_view face;
+    double size = 0;
+    bool bold = false, italic = false, underline = false, strikeOut = false;
+  };
   // OpenFont for many font texts in a row (the texts of an old file may ask for
   // thousands of fonts): the open fonts and the closed slots are put in
   // tables once, instead of a search of the whole table per text, and a
@@ -96,6 +103,10 @@ public:
     Opener &operator=(const Opener &) = delete;
     // What OpenFont answers for the font text.
     std::int32_t Open(const ViewTransform &view, std::string_view text);
+    // The same for a font text given by its fields, which may hold any
+    // byte (a face with a comma too): kOpenFailed for a size that is not a
+    // finite number above 0.
+    std::int32_t Open(const ViewTransform &view, const Request &request);
 
   private:
     struct Tables;
@@ -135,10 +146,13 @@ private:
 
   std::vector<std::unique_ptr<CLogFont>> fonts_;
   std::int32_t current_ = -1;
-  // Realised fonts by their logical fonts' bytes; emptied when it holds
+  // Realised fonts by their logical fonts; emptied when it holds
   // kRealizedHeld, so a long session of zooming keeps no font for ever.
   static constexpr std::size_t kRealizedHeld = 4096;
-  std::unordered_map<std::string, platform::gdi::Font> realized_;
+  struct LogFontHash {
+    std::size_t operator()(const platform::gdi::LogFont &logFont) const;
+  };
+  std::unordered_map<platform::gdi::LogFont, platform::gdi::Font, LogFontHash> realized_;
 };
 
 } // namespace plotra

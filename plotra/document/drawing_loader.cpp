@@ -49,7 +49,8 @@ private:
 
   DrawingTarget d_;
   ParsedFile &parsed_;
-  std::map<const CObjShape *, std::uint32_t> oldSizes_;
+  // The font size an old text asks for, if any.
+  const std::uint32_t *OldTextSize(const CObjShape *shape) const;
   std::map<const CObjShape *, DibPtr> inlinePictures_;
   std::unordered_map<std::string, std::size_t> pictureIndex_; // name -> first entry
   std::size_t indexed_ = 0;                                   // entries in the table
@@ -267,23 +268,34 @@ void Loader::FixPixelHeight(TextFormat &format, std::int32_t fontHandle) const {
       std::int32_t(std::clamp<std::int64_t>(-pixels, -kMaxTextPixelHeight, kMaxTextPixelHeight));
 }
 
+bool ByShape(const std::pair<const CObjShape *, std::uint32_t> &a,
+             const std::pair<const CObjShape *, std::uint32_t> &b) {
+  return std::less<const CObjShape *>()(a.first, b.first);
+}
+
+const std::uint32_t *Loader::OldTextSize(const CObjShape *shape) const {
+  const auto &sizes = parsed_.oldTextFontSizes; // sorted by ByShape
+  const auto it = std::lower_bound(sizes.begin(), sizes.end(), std::pair(shape, 0u), ByShape);
+  return it != sizes.end() && it->first == shape ? &it->second : nullptr;
+}
+
 // Styles, fonts and formats of one shape (and of a group's members).
 void Loader::PrepareShape(CObjShape *shape) {
   if (shape->GetType() == kTypeText) {
     auto *text = static_cast<CTextShape *>(shape);
     if (!d_.buffer.fontRemap.empty() && text->fontHandle >= 0)
       text->fontHandle = std::int16_t(RemapFont(text->fontHandle));
-    if (const auto it = oldSizes_.find(shape); it != oldSizes_.end()) {
+    if (const std::uint32_t *size = OldTextSize(shape)) {
       const CLogFont *font = d_.view.fonts.GetFont(text->fontHandle);
-      if (font != nullptr && double(it->second) != font->size) {
+      if (font != nullptr && double(*size) != font->size) {
         // One opener for the whole file: its texts may ask for thousands of
         // sizes. A font at a handle beyond what a text can hold would give
         // it another font: it keeps its own.
         if (!opener_) opener_ = std::make_unique<FontTable::Opener>(d_.view.fonts, INT16_MAX);
         const std::int32_t handle = opener_->Open(
             d_.view.transform,
-            FontTable::Request{font->GetFaceName(), double(it->second), font->IsBold(),
-                               font->IsItalic(), font->IsUnderline(), font->IsStrikeOut()});
+            FontTable::Request{font->GetFaceName(), double(*size), font->IsBold(), font->IsItalic(),
+                               font->IsUnderline(), font->IsStrikeOut()});
         if (handle != FontTable::kOpenFailed && handle <= INT16_MAX)
           text->fontHandle = std::int16_t(handle);
       }
@@ -372,8 +384,10 @@ void Loader::Apply(std::int32_t layerNumber, std::int32_t destLayerNumber, std::
   d_.view.palette.ClearRemap();
   buf.numberPairs.clear();
   buf.settings.oldTextFormat = parsed_.signature.oldTextFormat ? 1 : 0;
-  for (const auto &[shape, size] : parsed_.oldTextFontSizes)
-    oldSizes_[shape] = size;
+  // Sorted by shape in place, for OldTextSize: no node per text of an old
+  // file (and the shapes were made one after another, so it is nearly
+  // sorted already).
+  std::sort(parsed_.oldTextFontSizes.begin(), parsed_.oldTextFontSizes.end(), ByShape);
   for (const auto &[shape, dib] : parsed_.inlinePictures)
     inlinePictures_[shape] = dib;
 

@@ -45,12 +45,12 @@ private:
   void RestoreGlue();
   std::int32_t RemapFont(std::int32_t handle) const;
   void FixPixelHeight(TextFormat &format, std::int32_t fontHandle) const;
+  // The font size an old text asks for, if any.
+  const std::uint32_t *OldTextSize(const CObjShape *shape);
   void EnsureLoadInvariants();
 
   DrawingTarget d_;
   ParsedFile &parsed_;
-  // The font size an old text asks for, if any.
-  const std::uint32_t *OldTextSize(const CObjShape *shape) const;
   std::map<const CObjShape *, DibPtr> inlinePictures_;
   std::unordered_map<std::string, std::size_t> pictureIndex_; // name -> first entry
   std::size_t indexed_ = 0;                                   // entries in the table
@@ -58,6 +58,8 @@ private:
   std::vector<std::pair<int, std::int32_t>> added_; // (type, number) to announce
   std::vector<SpatialItem *> toIndex_;              // shapes for the index
   std::unique_ptr<FontTable::Opener> opener_;       // fonts of old texts' sizes
+  std::size_t nextOldSize_ = 0;                     // where OldTextSize looks first
+  std::vector<std::pair<const CObjShape *, std::uint32_t>> oldSizesByShape_;
 };
 
 // Load flags of a layer record.
@@ -268,15 +270,24 @@ void Loader::FixPixelHeight(TextFormat &format, std::int32_t fontHandle) const {
       std::int32_t(std::clamp<std::int64_t>(-pixels, -kMaxTextPixelHeight, kMaxTextPixelHeight));
 }
 
-bool ByShape(const std::pair<const CObjShape *, std::uint32_t> &a,
-             const std::pair<const CObjShape *, std::uint32_t> &b) {
-  return std::less<const CObjShape *>()(a.first, b.first);
-}
-
-const std::uint32_t *Loader::OldTextSize(const CObjShape *shape) const {
-  const auto &sizes = parsed_.oldTextFontSizes; // sorted by ByShape
-  const auto it = std::lower_bound(sizes.begin(), sizes.end(), std::pair(shape, 0u), ByShape);
-  return it != sizes.end() && it->first == shape ? &it->second : nullptr;
+const std::uint32_t *Loader::OldTextSize(const CObjShape *shape) {
+  const auto &sizes = parsed_.oldTextFontSizes; // in the order the texts were read
+  if (sizes.empty()) return nullptr;
+  // The texts come here in the order they were read: the next entry is
+  // theirs. Any other order goes through a copy sorted by shape.
+  if (nextOldSize_ < sizes.size() && sizes[nextOldSize_].first == shape)
+    return &sizes[nextOldSize_++].second;
+  const auto byShape = [](const auto &a, const auto &b) {
+    return std::less<const CObjShape *>()(a.first, b.first);
+  };
+  if (oldSizesByShape_.empty()) {
+    oldSizesByShape_ = sizes;
+    std::stable_sort(oldSizesByShape_.begin(), oldSizesByShape_.end(), byShape);
+  }
+  const auto it = std::upper_bound(oldSizesByShape_.begin(), oldSizesByShape_.end(),
+                                   std::pair(shape, 0u), byShape);
+  return it != oldSizesByShape_.begin() && std::prev(it)->first == shape ? &std::prev(it)->second
+                                                                         : nullptr;
 }
 
 // Styles, fonts and formats of one shape (and of a group's members).
@@ -384,10 +395,6 @@ void Loader::Apply(std::int32_t layerNumber, std::int32_t destLayerNumber, std::
   d_.view.palette.ClearRemap();
   buf.numberPairs.clear();
   buf.settings.oldTextFormat = parsed_.signature.oldTextFormat ? 1 : 0;
-  // Sorted by shape in place, for OldTextSize: no node per text of an old
-  // file (and the shapes were made one after another, so it is nearly
-  // sorted already).
-  std::sort(parsed_.oldTextFontSizes.begin(), parsed_.oldTextFontSizes.end(), ByShape);
   for (const auto &[shape, dib] : parsed_.inlinePictures)
     inlinePictures_[shape] = dib;
 

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <functional>
 #include <queue>
-#include <type_traits>
 #include <unordered_map>
 
 namespace plotra {
@@ -375,13 +374,6 @@ void FontTable::AddDefaultFont(const ViewTransform &view) {
   SetDesignMetrics(*font, platform::gdi::QueryFaceMetrics(font->logfont));
   fonts_.push_back(std::move(font));
   current_ = 0;
-}
-
-std::size_t FontTable::LogFontHash::operator()(const platform::gdi::LogFont &logFont) const {
-  static_assert(std::has_unique_object_representations_v<platform::gdi::LogFont>,
-                "equal logical fonts have equal bytes");
-  return std::hash<std::string_view>()(
-      std::string_view(reinterpret_cast<const char *>(&logFont), sizeof logFont));
 }
 
 platform::gdi::Font FontTable::Realize(const platform::gdi::LogFont &logFont) {

@@ -8,10 +8,12 @@
 #include "plotra/picture/plotra_export.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -150,7 +152,12 @@ private:
   // kRealizedHeld, so a long session of zooming keeps no font for ever.
   static constexpr std::size_t kRealizedHeld = 4096;
   struct LogFontHash {
-    std::size_t operator()(const platform::gdi::LogFont &logFont) const;
+    static_assert(std::has_unique_object_representations_v<platform::gdi::LogFont>,
+                  "equal logical fonts have equal bytes");
+    std::size_t operator()(const platform::gdi::LogFont &logFont) const {
+      return std::hash<std::string_view>()(
+          std::string_view(reinterpret_cast<const char *>(&logFont), sizeof logFont));
+    }
   };
   std::unordered_map<platform::gdi::LogFont, platform::gdi::Font, LogFontHash> realized_;
 };

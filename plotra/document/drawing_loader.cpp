@@ -45,11 +45,12 @@ private:
   void RestoreGlue();
   std::int32_t RemapFont(std::int32_t handle) const;
   void FixPixelHeight(TextFormat &format, std::int32_t fontHandle) const;
+  // The font size an old text asks for, if any.
+  const std::uint32_t *OldTextSize(const CObjShape *shape);
   void EnsureLoadInvariants();
 
   DrawingTarget d_;
   ParsedFile &parsed_;
-  std::map<const CObjShape *, std::uint32_t> oldSizes_;
   std::map<const CObjShape *, DibPtr> inlinePictures_;
   std::unordered_map<std::string, std::size_t> pictureIndex_; // name -> first entry
   std::size_t indexed_ = 0;                                   // entries in the table
@@ -57,6 +58,8 @@ private:
   std::vector<std::pair<int, std::int32_t>> added_; // (type, number) to announce
   std::vector<SpatialItem *> toIndex_;              // shapes for the index
   std::unique_ptr<FontTable::Opener> opener_;       // fonts of old texts' sizes
+  std::size_t nextOldSize_ = 0;                     // where OldTextSize looks first
+  std::vector<std::pair<const CObjShape *, std::uint32_t>> oldSizesByShape_;
 };
 
 // Load flags of a layer record.
@@ -267,28 +270,43 @@ void Loader::FixPixelHeight(TextFormat &format, std::int32_t fontHandle) const {
       std::int32_t(std::clamp<std::int64_t>(-pixels, -kMaxTextPixelHeight, kMaxTextPixelHeight));
 }
 
+const std::uint32_t *Loader::OldTextSize(const CObjShape *shape) {
+  const auto &sizes = parsed_.oldTextFontSizes; // in the order the texts were read
+  if (sizes.empty()) return nullptr;
+  // The texts come here in the order they were read: the next entry is
+  // theirs. Any other order goes through a copy sorted by shape.
+  if (nextOldSize_ < sizes.size() && sizes[nextOldSize_].first == shape)
+    return &sizes[nextOldSize_++].second;
+  const auto byShape = [](const auto &a, const auto &b) {
+    return std::less<const CObjShape *>()(a.first, b.first);
+  };
+  if (oldSizesByShape_.empty()) {
+    oldSizesByShape_ = sizes;
+    std::stable_sort(oldSizesByShape_.begin(), oldSizesByShape_.end(), byShape);
+  }
+  const auto it = std::upper_bound(oldSizesByShape_.begin(), oldSizesByShape_.end(),
+                                   std::pair(shape, 0u), byShape);
+  return it != oldSizesByShape_.begin() && std::prev(it)->first == shape ? &std::prev(it)->second
+                                                                         : nullptr;
+}
+
 // Styles, fonts and formats of one shape (and of a group's members).
 void Loader::PrepareShape(CObjShape *shape) {
   if (shape->GetType() == kTypeText) {
     auto *text = static_cast<CTextShape *>(shape);
     if (!d_.buffer.fontRemap.empty() && text->fontHandle >= 0)
       text->fontHandle = std::int16_t(RemapFont(text->fontHandle));
-    if (const auto it = oldSizes_.find(shape); it != oldSizes_.end()) {
+    if (const std::uint32_t *size = OldTextSize(shape)) {
       const CLogFont *font = d_.view.fonts.GetFont(text->fontHandle);
-      if (font != nullptr && double(it->second) != font->size) {
-        std::string fontText =
-            std::string(font->GetFaceName()) + "," + std::to_string(it->second) + ",";
-        if (font->IsBold()) fontText += 'B';
-        if (font->IsStrikeOut()) fontText += 'S';
-        if (font->IsItalic()) fontText += 'I';
-        if (font->IsUnderline()) fontText += 'U';
-        if (fontText.back() == ',') fontText += 'N';
+      if (font != nullptr && double(*size) != font->size) {
         // One opener for the whole file: its texts may ask for thousands of
-        // sizes.
-        // A font at a handle beyond what a text can hold would give it
-        // another font: it keeps its own.
+        // sizes. A font at a handle beyond what a text can hold would give
+        // it another font: it keeps its own.
         if (!opener_) opener_ = std::make_unique<FontTable::Opener>(d_.view.fonts, INT16_MAX);
-        const std::int32_t handle = opener_->Open(d_.view.transform, fontText);
+        const std::int32_t handle = opener_->Open(
+            d_.view.transform,
+            FontTable::Request{font->GetFaceName(), double(*size), font->IsBold(), font->IsItalic(),
+                               font->IsUnderline(), font->IsStrikeOut()});
         if (handle != FontTable::kOpenFailed && handle <= INT16_MAX)
           text->fontHandle = std::int16_t(handle);
       }
@@ -377,8 +395,6 @@ void Loader::Apply(std::int32_t layerNumber, std::int32_t destLayerNumber, std::
   d_.view.palette.ClearRemap();
   buf.numberPairs.clear();
   buf.settings.oldTextFormat = parsed_.signature.oldTextFormat ? 1 : 0;
-  for (const auto &[shape, size] : parsed_.oldTextFontSizes)
-    oldSizes_[shape] = size;
   for (const auto &[shape, dib] : parsed_.inlinePictures)
     inlinePictures_[shape] = dib;
 

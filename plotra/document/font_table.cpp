@@ -3,12 +3,13 @@
 #include "platform/text/number_format.h"
 #include "plotra/document/view_transform.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <queue>
-#include <type_traits>
 #include <unordered_map>
 
 namespace plotra {
@@ -33,23 +34,15 @@ void SetDesignMetrics(CLogFont &font, const std::optional<platform::gdi::FaceMet
   font.cellHeight = metrics ? metrics->cellHeight : 0;
 }
 
-struct FontText {
-  std::string face;
-  double size = 0;
-  bool bold = false, italic = false, underline = false, strikeOut = false;
-};
-
-// "face,size,styles"; none when a field is missing or the size is not a
-// positive number.
-std::optional<FontText> ParseFontText(std::string_view text) {
+// "face,size,styles" as the fields of a request (the face as written);
+// none when a field is missing or the size is not a positive number.
+std::optional<FontTable::Request> ParseFontText(std::string_view text) {
   const std::size_t c1 = text.find(',');
   if (c1 == std::string_view::npos) return std::nullopt;
   const std::size_t c2 = text.find(',', c1 + 1);
   if (c2 == std::string_view::npos) return std::nullopt;
-  FontText out;
-  platform::gdi::LogFont cut;
-  cut.SetFaceName(text.substr(0, c1)); // the face name holds 31 bytes
-  out.face = std::string(cut.FaceName());
+  FontTable::Request out;
+  out.face = text.substr(0, c1);
 
   std::string_view sizeText = text.substr(c1 + 1, c2 - c1 - 1);
   while (!sizeText.empty() && (sizeText.front() == ' ' || sizeText.front() == '\t'))
@@ -175,24 +168,34 @@ std::int32_t FontTable::OpenFont(const ViewTransform &view, std::string_view tex
 
 namespace {
 
-// What OpenFont matches an open font by (bold apart: a request without
-// bold takes a bold font too).
-struct OpenKey {
-  std::string face;
+// A face name as a font stores it: at most 31 bytes, up to a NUL, the rest
+// zero; equal names have equal bytes.
+using FaceBytes = std::array<char, 32>;
+
+FaceBytes FaceBytesOf(std::string_view face) {
+  face = face.substr(0, std::min(face.find('\0'), std::tuple_size_v<FaceBytes> - 1));
+  FaceBytes out{};
+  std::copy(face.begin(), face.end(), out.begin());
+  return out;
+}
+
+// What OpenFont matches an open font by, but the size (and bold: a request
+// without bold takes a bold font too).
+struct StyleKey {
+  FaceBytes face{};
   bool italic = false, underline = false, strikeOut = false;
-  double size = 0;
-  bool operator==(const OpenKey &) const = default;
+  bool operator==(const StyleKey &) const = default;
 };
 
-struct OpenKeyHash {
-  std::size_t operator()(const OpenKey &k) const {
-    return std::hash<std::string>()(k.face) ^ std::hash<double>()(k.size) * 31 ^
+struct StyleKeyHash {
+  std::size_t operator()(const StyleKey &k) const {
+    return std::hash<std::string_view>()(std::string_view(k.face.data(), k.face.size())) ^
            std::size_t(k.italic) << 1 ^ std::size_t(k.underline) << 2 ^
            std::size_t(k.strikeOut) << 3;
   }
 };
 
-// The first open font of a key, and the first bold one.
+// The first open font of a style and size, and the first bold one.
 struct FirstOpen {
   std::int32_t any = -1, bold = -1;
   void Note(std::int32_t handle, bool isBold) {
@@ -201,29 +204,76 @@ struct FirstOpen {
   }
 };
 
+// FirstOpen by style number and size, by open addressing: one block of
+// slots, at most half of them used, instead of a node per size (an old
+// file may ask for a size per text). Sizes match by their bits, which for
+// the sizes asked for (finite, above 0) is matching by value.
+class SizeTable {
+public:
+  FirstOpen *Find(std::uint32_t style, double size) {
+    if (slots_.empty()) return nullptr;
+    Slot &slot = slots_[Probe(style, std::bit_cast<std::uint64_t>(size))];
+    return slot.style == 0 ? nullptr : &slot.first;
+  }
+  // The entry, added when there is none.
+  FirstOpen &Get(std::uint32_t style, double size) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(size);
+    Slot &slot = slots_[Probe(style, bits)];
+    if (slot.style == 0) {
+      slot = Slot{bits, style + 1, FirstOpen{}};
+      ++used_;
+    }
+    return slot.first;
+  }
+
+private:
+  struct Slot {
+    std::uint64_t sizeBits = 0;
+    std::uint32_t style = 0; // the style number + 1; 0: an empty slot
+    FirstOpen first;
+  };
+
+  // The slot of the key, or the empty slot where it belongs.
+  std::size_t Probe(std::uint32_t style, std::uint64_t bits) const {
+    std::uint64_t h = bits ^ (std::uint64_t(style) + 1) * 0x9E3779B97F4A7C15u;
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9u;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBu;
+    h ^= h >> 31;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = std::size_t(h) & mask;; i = (i + 1) & mask) {
+      const Slot &slot = slots_[i];
+      if (slot.style == 0 || (slot.style == style + 1 && slot.sizeBits == bits)) return i;
+    }
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
+    for (const Slot &slot : old)
+      if (slot.style != 0) slots_[Probe(slot.style - 1, slot.sizeBits)] = slot;
+  }
+
+  std::vector<Slot> slots_; // a power of two of them
+  std::size_t used_ = 0;
+};
+
 } // namespace
 
-// What a face's metrics depend on: everything QueryFaceMetrics reads but
-// the size.
-struct FaceKey {
-  std::string face;
-  std::int32_t weight = 0;
-  bool italic = false, underline = false, strikeOut = false;
-  bool operator==(const FaceKey &) const = default;
-};
-
-struct FaceKeyHash {
-  std::size_t operator()(const FaceKey &k) const {
-    return std::hash<std::string>()(k.face) ^ std::size_t(k.weight) << 4 ^
-           std::size_t(k.italic) << 1 ^ std::size_t(k.underline) << 2 ^
-           std::size_t(k.strikeOut) << 3;
-  }
-};
-
 struct FontTable::Opener::Tables {
-  std::unordered_map<OpenKey, FirstOpen, OpenKeyHash> open;
+  std::unordered_map<StyleKey, std::uint32_t, StyleKeyHash> styles; // numbered as met
+  StyleKey lastStyle;                    // the style asked for last (texts come in runs)
+  std::uint32_t lastNumber = UINT32_MAX; // and its number; none yet
+  SizeTable open;
   std::priority_queue<std::int32_t, std::vector<std::int32_t>, std::greater<>> closed;
-  std::unordered_map<FaceKey, std::optional<platform::gdi::FaceMetrics>, FaceKeyHash> metrics;
+  // A face's metrics by style number and weight: all QueryFaceMetrics reads.
+  std::unordered_map<std::uint64_t, std::optional<platform::gdi::FaceMetrics>> metrics;
+
+  std::uint32_t StyleNumber(const StyleKey &key) {
+    if (lastNumber != UINT32_MAX && key == lastStyle) return lastNumber;
+    lastStyle = key;
+    lastNumber = styles.try_emplace(key, std::uint32_t(styles.size())).first->second;
+    return lastNumber;
+  }
 };
 
 FontTable::Opener::Opener(FontTable &table, std::int32_t maxHandle)
@@ -234,10 +284,9 @@ FontTable::Opener::Opener(FontTable &table, std::int32_t maxHandle)
       tables_->closed.push(h);
       continue;
     }
-    tables_
-        ->open[OpenKey{std::string(f.GetFaceName()), f.IsItalic(), f.IsUnderline(), f.IsStrikeOut(),
-                       f.size}]
-        .Note(h, f.IsBold());
+    const std::uint32_t style = tables_->StyleNumber(
+        StyleKey{FaceBytesOf(f.GetFaceName()), f.IsItalic(), f.IsUnderline(), f.IsStrikeOut()});
+    tables_->open.Get(style, f.size).Note(h, f.IsBold());
   }
 }
 
@@ -245,31 +294,38 @@ FontTable::Opener::~Opener() = default;
 
 std::int32_t FontTable::Opener::Open(const ViewTransform &view, std::string_view text) {
   if (text.empty()) return 0;
-  const std::optional<FontText> parsed = ParseFontText(text);
-  if (!parsed) return kOpenFailed;
-  FirstOpen &first = tables_->open[OpenKey{parsed->face, parsed->italic, parsed->underline,
-                                           parsed->strikeOut, parsed->size}];
-  const std::int32_t found = parsed->bold ? first.bold : first.any;
-  if (found >= 0) return found;
+  const std::optional<Request> parsed = ParseFontText(text);
+  return parsed ? Open(view, *parsed) : kOpenFailed;
+}
+
+std::int32_t FontTable::Opener::Open(const ViewTransform &view, const Request &request) {
+  if (!std::isfinite(request.size) || !(request.size > 0)) return kOpenFailed;
+  const StyleKey key{FaceBytesOf(request.face), request.italic, request.underline,
+                     request.strikeOut};
+  const std::uint32_t style = tables_->StyleNumber(key);
+  if (const FirstOpen *first = tables_->open.Find(style, request.size)) {
+    const std::int32_t found = request.bold ? first->bold : first->any;
+    if (found >= 0) return found;
+  }
   // The first closed slot, else a new one (as PlaceFont places a font).
   const std::int32_t handle = tables_->closed.empty() ? table_.Count() : tables_->closed.top();
   if (handle > maxHandle_) return kOpenFailed;
   auto font = std::make_unique<CLogFont>();
-  font->SetFaceName(parsed->face);
-  font->size = parsed->size;
-  font->logfont.height = -view.WorldHeightToPixels(parsed->size);
+  font->logfont.faceName = key.face;
+  font->size = request.size;
+  font->logfont.height = -view.WorldHeightToPixels(request.size);
   font->logfont.charSet = platform::gdi::DEFAULT_CHARSET;
-  font->SetItalic(parsed->italic);
-  font->SetBold(parsed->bold);
-  font->SetUnderline(parsed->underline);
-  font->SetStrikeOut(parsed->strikeOut);
+  font->SetItalic(request.italic);
+  font->SetBold(request.bold);
+  font->SetUnderline(request.underline);
+  font->SetStrikeOut(request.strikeOut);
   font->open = 1;
   const platform::gdi::LogFont &lf = font->logfont;
-  const auto [metrics, unread] = tables_->metrics.try_emplace(
-      FaceKey{parsed->face, lf.weight, lf.italic != 0, lf.underline != 0, lf.strikeOut != 0});
+  const auto [metrics, unread] =
+      tables_->metrics.try_emplace(std::uint64_t(style) << 32 | std::uint32_t(lf.weight));
   if (unread) metrics->second = platform::gdi::QueryFaceMetrics(lf);
   font->SetFaceMetrics(metrics->second, view);
-  first.Note(handle, font->IsBold());
+  tables_->open.Get(style, request.size).Note(handle, font->IsBold());
   if (tables_->closed.empty()) {
     table_.Append(std::move(font));
   } else {
@@ -321,14 +377,10 @@ void FontTable::AddDefaultFont(const ViewTransform &view) {
 }
 
 platform::gdi::Font FontTable::Realize(const platform::gdi::LogFont &logFont) {
-  static_assert(std::has_unique_object_representations_v<platform::gdi::LogFont>,
-                "equal logical fonts have equal bytes");
-  std::string key(sizeof logFont, '\0');
-  std::memcpy(key.data(), &logFont, sizeof logFont);
-  if (const auto it = realized_.find(key); it != realized_.end()) return it->second;
+  if (const auto it = realized_.find(logFont); it != realized_.end()) return it->second;
   if (realized_.size() >= kRealizedHeld) realized_.clear();
   const platform::gdi::Font font = platform::gdi::Font::Create(logFont);
-  realized_.emplace(std::move(key), font);
+  realized_.emplace(logFont, font);
   return font;
 }
 

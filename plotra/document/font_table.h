@@ -8,10 +8,11 @@
 #include "plotra/picture/plotra_export.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -82,6 +83,13 @@ public:
   // kOpenFailed.
   static constexpr std::int32_t kOpenFailed = -1;
   std::int32_t OpenFont(const ViewTransform &view, std::string_view text);
+  // The fields of a font text: the face (cut to 31 bytes, and at a NUL),
+  // the size, and the styles.
+  struct Request {
+    std::string_view face;
+    double size = 0;
+    bool bold = false, italic = false, underline = false, strikeOut = false;
+  };
   // OpenFont for many font texts in a row (the texts of an old file may ask for
   // thousands of fonts): the open fonts and the closed slots are put in
   // tables once, instead of a search of the whole table per text, and a
@@ -96,6 +104,10 @@ public:
     Opener &operator=(const Opener &) = delete;
     // What OpenFont answers for the font text.
     std::int32_t Open(const ViewTransform &view, std::string_view text);
+    // The same for a font text given by its fields, which may hold any
+    // byte (a face with a comma too): kOpenFailed for a size that is not a
+    // finite number above 0.
+    std::int32_t Open(const ViewTransform &view, const Request &request);
 
   private:
     struct Tables;
@@ -135,10 +147,18 @@ private:
 
   std::vector<std::unique_ptr<CLogFont>> fonts_;
   std::int32_t current_ = -1;
-  // Realised fonts by their logical fonts' bytes; emptied when it holds
+  // Realised fonts by their logical fonts; emptied when it holds
   // kRealizedHeld, so a long session of zooming keeps no font for ever.
   static constexpr std::size_t kRealizedHeld = 4096;
-  std::unordered_map<std::string, platform::gdi::Font> realized_;
+  struct LogFontHash {
+    static_assert(std::has_unique_object_representations_v<platform::gdi::LogFont>,
+                  "equal logical fonts have equal bytes");
+    std::size_t operator()(const platform::gdi::LogFont &logFont) const {
+      return std::hash<std::string_view>()(
+          std::string_view(reinterpret_cast<const char *>(&logFont), sizeof logFont));
+    }
+  };
+  std::unordered_map<platform::gdi::LogFont, platform::gdi::Font, LogFontHash> realized_;
 };
 
 } // namespace plotra

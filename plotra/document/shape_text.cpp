@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
-#include <vector>
 
 namespace plotra {
 
@@ -20,21 +19,22 @@ namespace gdi = platform::gdi;
 
 namespace {
 
-// The lines of a text split at CR LF; a final line break adds no line here
-// (the measurement counts it).
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
+// Calls `line` for each line of a text split at CR LF, and answers their
+// number; a final line break adds no line here (the measurement counts it).
+template <typename Line> std::int32_t ForEachLine(std::string_view text, Line &&line) {
+  std::int32_t count = 0;
   std::size_t start = 0;
   while (start < text.size()) {
+    ++count;
     const std::size_t br = text.find("\r\n", start);
     if (br == std::string_view::npos) {
-      lines.push_back(text.substr(start));
+      line(text.substr(start));
       break;
     }
-    lines.push_back(text.substr(start, br - start));
+    line(text.substr(start, br - start));
     start = br + 2;
   }
-  return lines;
+  return count;
 }
 
 bool EndsWithBreak(std::string_view text) {
@@ -187,27 +187,26 @@ std::int32_t CTextShape::RealizeFont(ShapeView &view) {
 CTextShape::Measure CTextShape::MeasureText(DeviceContext &dc) const {
   Measure m;
   if (text.empty()) return m;
-  const std::vector<std::string_view> lines = SplitLines(text);
   const std::int32_t cell = dc.GetTextMetrics().height;
   std::int32_t lastHeight = cell;
-  for (std::string_view line : lines) {
+  m.lines = ForEachLine(text, [&](std::string_view line) {
     if (line.empty()) {
       m.height += cell;
       lastHeight = cell;
-      continue;
+      return;
     }
     const gdi::Size size = dc.GetTextExtent(line);
     m.width = std::max(m.width, size.cx);
     m.height += size.cy;
     lastHeight = size.cy;
-    if (const auto abc = dc.GetCharAbcWidths(DecodeAt(line, 0));
-        abc && std::abs(abc->a) > std::abs(m.firstA))
-      m.firstA = abc->a;
-    if (const auto abc = dc.GetCharAbcWidths(DecodeAt(line, LastCodePointStart(line)));
-        abc && std::abs(abc->c) > std::abs(m.lastC))
-      m.lastC = abc->c;
-  }
-  m.lines = std::int32_t(lines.size());
+    const char32_t first = DecodeAt(line, 0);
+    const char32_t last = DecodeAt(line, LastCodePointStart(line));
+    const auto firstAbc = dc.GetCharAbcWidths(first);
+    if (firstAbc && std::abs(firstAbc->a) > std::abs(m.firstA)) m.firstA = firstAbc->a;
+    // A line of one character (or ending with its first) asks once.
+    const auto lastAbc = last == first ? firstAbc : dc.GetCharAbcWidths(last);
+    if (lastAbc && std::abs(lastAbc->c) > std::abs(m.lastC)) m.lastC = lastAbc->c;
+  });
   if (EndsWithBreak(text)) {
     ++m.lines;
     m.height += lastHeight;
@@ -375,13 +374,13 @@ void CTextShape::DrawText(ShapeView &view, DeviceContext &dc, const DeviceRect &
     }
     const int orientation = EffectiveOrientation(view, format);
     DevicePoint caret = view.caret;
-    for (std::string_view line : SplitLines(text)) {
+    ForEachLine(text, [&](std::string_view line) {
       const std::int32_t lineHeight =
           line.empty() ? dc.GetTextExtent("fake").cy : dc.GetTextExtent(line).cy;
       if (line.empty()) {
         caret = {AddClamped(a.x, -3), AddClamped(y, lineHeight - 3)};
         y = AddClamped(y, lineHeight);
-        continue;
+        return;
       }
       const std::int32_t cx = dc.GetTextExtent(line).cx;
       std::int32_t x = a.x;
@@ -396,7 +395,7 @@ void CTextShape::DrawText(ShapeView &view, DeviceContext &dc, const DeviceRect &
       dc.TextOut(start.x, start.y, line);
       caret = {AddClamped(x, cx - 3), AddClamped(y, -3)};
       y = AddClamped(y, lineHeight);
-    }
+    });
     if (EndsWithBreak(text)) caret = {AddClamped(a.x, -3), AddClamped(y, -3)};
     if (orientation != 0) {
       DevicePoint lo, hi;

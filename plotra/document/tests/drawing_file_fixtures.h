@@ -435,8 +435,9 @@ inline Bytes Version5FileWithTextSizes(std::uint32_t count) {
 
 // ---- older layouts ----
 
-// The first layout: two layers, the second with a rectangle and a text.
-inline Bytes Version1File() {
+// The first layout: two layers, the second with a rectangle and a text of
+// the font `face` (at most 31 bytes).
+inline Bytes Version1File(const std::string &face = "Courier New") {
   Bytes f;
   f.version = 1;
   f.signature("Dravlin.1.00", 'A');
@@ -447,7 +448,7 @@ inline Bytes Version1File() {
   f.i32(2).u16(0);
   f.i32(13).i32(0).i32(0).i32(0).i32(400); // a positive height reads negated
   f.u8(0).u8(0).u8(0).u8(162).u8(0).u8(0).u8(0).u8(0);
-  f.u32(12).raw("Courier New").u8(0);
+  f.u32(std::uint32_t(face.size() + 1)).raw(face).u8(0);
   f.u32(0).u32(0); // two words of the first layout
   f.f32(10).f32(0).i32(0).i32(0);
   f.u16(0); // no background picture

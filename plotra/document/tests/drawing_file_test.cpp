@@ -507,6 +507,23 @@ TEST(DrawingFile, FirstLayoutLoads) {
   EXPECT_EQ(d.view.transform.gridOn, 1);
 }
 
+// A text's own size opens a font of its font's face at that size, whatever
+// bytes the face holds.
+TEST(DrawingFile, OldTextSizesKeepTheFaceOfTheirFont) {
+  for (const std::string face : {"Courier New", "Depth, m", "A,5", "Sounding,20,B"}) {
+    SCOPED_TRACE(face);
+    Drawing d;
+    ASSERT_TRUE(d.Load(fixtures::Version1File(face).b));
+    const auto *text = static_cast<const CTextShape *>(d.buf.GetLayer(1)->Shapes()[1]);
+    ASSERT_NE(text->fontHandle, 2);
+    const CLogFont *font = d.view.fonts.GetFont(text->fontHandle);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetFaceName(), face);
+    EXPECT_EQ(font->size, 20);
+    EXPECT_FALSE(font->IsBold());
+  }
+}
+
 TEST(DrawingFile, FirstLayoutLayerFilesGoIntoTheNamedLayerOrANewOne) {
   const auto file = fixtures::Version1LayerFile().b;
   Drawing d;

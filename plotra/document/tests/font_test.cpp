@@ -267,17 +267,29 @@ TEST(Fonts, AnOpenerAnswersAsOpenFontAfterOpenFont) {
   EXPECT_EQ(got, expected);
   ExpectSameTables(together, oneByOne);
 
+  // By fields: the face is cut as a font stores it, and a size that is no
+  // finite number above 0 opens nothing.
+  const std::string longFace = std::string(31, 'F') + "G";
+  const std::int32_t cut = opener.Open(view, FontTable::Request{longFace, 8});
+  EXPECT_EQ(together.GetFont(cut)->GetFaceName(), std::string(31, 'F'));
+  EXPECT_EQ(opener.Open(view, FontTable::Request{std::string(31, 'F') + "H", 8}), cut);
+  EXPECT_EQ(opener.Open(view, FontTable::Request{std::string_view("Arial\0x", 7), 10}), 1);
+  const std::int32_t count = together.Count();
+  for (double size : {0.0, -1.0, std::nan(""), HUGE_VAL})
+    EXPECT_EQ(opener.Open(view, FontTable::Request{"Arial", size}), FontTable::kOpenFailed) << size;
+  EXPECT_EQ(together.Count(), count);
+
   // Nothing is opened above the limit; what is there is still found.
   FontTable limited;
   FillMixedTable(limited, view);
-  const std::int32_t count = limited.Count();
-  FontTable::Opener capped(limited, count);
+  const std::int32_t limit = limited.Count();
+  FontTable::Opener capped(limited, limit);
   EXPECT_EQ(capped.Open(view, "Arial,20,N"), 2); // a closed slot
   EXPECT_EQ(capped.Open(view, "Arial,21,N"), 4);
-  EXPECT_EQ(capped.Open(view, "Arial,22,N"), count);
+  EXPECT_EQ(capped.Open(view, "Arial,22,N"), limit);
   EXPECT_EQ(capped.Open(view, "Arial,23,N"), FontTable::kOpenFailed);
   EXPECT_EQ(capped.Open(view, "Arial,10,B"), 1);
-  EXPECT_EQ(limited.Count(), count + 1);
+  EXPECT_EQ(limited.Count(), limit + 1);
 }
 
 // A layer file's fonts join the table as Find, then Append, one after

@@ -360,9 +360,11 @@ ReadOutcome readCoordinateText(CoordinateReader reader, std::string_view content
   // for part of a new point.
   ReadOutcome outcome;
   GeographicState geographic;
-  // The grid's text grows with the points read, not with the file: a large
-  // file of blank or refused lines takes no room for them.
+  // The grid grows with the points read, whatever else the file holds; its
+  // text, rarely longer than the lines it comes from, is not moved on the
+  // way.
   grid.setRowCount(1);
+  grid.reserveText(content.size());
   Row row;
   outcome.binary = content.find('\0') != std::string_view::npos;
   forEachLine(content, [&](std::string_view line) {

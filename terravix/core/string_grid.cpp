@@ -137,6 +137,10 @@ void StringGrid::appendRow(std::span<const std::string_view> cells) {
   writeRow(rows_.size() - 1, cells);
 }
 
+void StringGrid::reserveText(std::size_t bytes) {
+  text_.reserve(text_.size() + bytes);
+}
+
 void StringGrid::releaseUnusedText() {
   if (text_.capacity() > 2 * text_.size() + 4096) text_.shrink_to_fit();
 }

@@ -24,8 +24,10 @@ public:
   // Adds a row of these cells (the first colCount() of them; empty ones
   // after a shorter span), as a reader adds the points it reads.
   void appendRow(std::span<const std::string_view> cells);
-  // Gives back the room for cell text that rows added one by one left
-  // unused, when it is more than the text held.
+  // Room for `bytes` of cell text, so that a reader that knows the size of
+  // what it reads moves no text while adding rows; then giving back what a
+  // reader reserved and left unused.
+  void reserveText(std::size_t bytes);
   void releaseUnusedText();
 
   // Cells outside the grid read as empty; writing outside it is ignored. A

@@ -204,6 +204,24 @@ TEST(Grid, SetGridNeedsPositiveSpacings) {
   EXPECT_EQ(v.gridColor, 0x123456u);
 }
 
+// The grid of a 101 x 101 view drawn on white, and its red nodes counted.
+QImage GridPicture(const ViewTransform &v) {
+  QImage image(101, 101, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    platform::gdi::PainterDeviceContext dc(image);
+    v.DrawGrid(dc, DeviceRect{0, 0, 101, 101});
+  }
+  return image;
+}
+int RedPixels(const QImage &image) {
+  int red = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      red += image.pixel(x, y) == qRgb(255, 0, 0);
+  return red;
+}
+
 TEST(Grid, DrawsLatticeNodesOnlyWhenAtLeastFourPixelsApart) {
   const struct {
     double spacing;
@@ -212,17 +230,8 @@ TEST(Grid, DrawsLatticeNodesOnlyWhenAtLeastFourPixelsApart) {
   for (const auto &c : cases) {
     ViewTransform v = View(101, 101, 0, 100, 100, 0, false);
     v.SetGrid(true, c.spacing, c.spacing, 0x0000FF);
-    QImage image(101, 101, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-      platform::gdi::PainterDeviceContext dc(image);
-      v.DrawGrid(dc, DeviceRect{0, 0, 101, 101});
-    }
-    int red = 0;
-    for (int y = 0; y < 101; ++y)
-      for (int x = 0; x < 101; ++x)
-        red += image.pixel(x, y) == qRgb(255, 0, 0);
-    EXPECT_EQ(red, c.nodes) << c.spacing;
+    const QImage image = GridPicture(v);
+    EXPECT_EQ(RedPixels(image), c.nodes) << c.spacing;
     if (c.nodes > 0) {
       EXPECT_EQ(image.pixel(0, 100), qRgb(255, 0, 0)); // world (0, 0)
     }
@@ -256,17 +265,8 @@ TEST(Grid, SnapKeepsTheNodeInsideTheWindow) {
 TEST(Grid, IsDrawnAndSnapsToTheNearestNodeFarFromTheOrigin) {
   ViewTransform v = View(101, 101, 500000, 4500000.1, 500000.1, 4500000, false);
   v.SetGrid(true, 0.01, 0.01, 0x0000FF);
-  QImage image(101, 101, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    platform::gdi::PainterDeviceContext dc(image);
-    v.DrawGrid(dc, DeviceRect{0, 0, 101, 101});
-  }
-  int red = 0;
-  for (int y = 0; y < 101; ++y)
-    for (int x = 0; x < 101; ++x)
-      red += image.pixel(x, y) == qRgb(255, 0, 0);
-  EXPECT_EQ(red, 11 * 11);
+  const QImage image = GridPicture(v);
+  EXPECT_EQ(RedPixels(image), 11 * 11);
   EXPECT_EQ(image.pixel(50, 50), qRgb(255, 0, 0)); // (500000.05, 4500000.05)
 
   // A millimetre grid counts 4.5 billion nodes up to the view.

@@ -173,10 +173,9 @@ namespace {
 using FaceBytes = std::array<char, 32>;
 
 FaceBytes FaceBytesOf(std::string_view face) {
-  face = face.substr(0, std::min(face.find('\0'), std::tuple_size_v<FaceBytes> - 1));
-  FaceBytes out{};
-  std::copy(face.begin(), face.end(), out.begin());
-  return out;
+  platform::gdi::LogFont stored;
+  stored.SetFaceName(face.substr(0, face.find('\0')));
+  return stored.faceName;
 }
 
 // What OpenFont matches an open font by, but the size (and bold: a request

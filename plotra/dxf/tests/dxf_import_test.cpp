@@ -663,10 +663,17 @@ TEST(DxfImport, AnswersSeededFilesOfNestedBlocksAsRecorded) {
   std::mt19937 rng(20261215);
   std::uint64_t digest = 14695981039346656037u; // FNV-1a of every record
   std::size_t refused = 0, fitted = 0;
+  // The first records as they read, so that a change shows what it changed.
+  const char *const first[] = {
+      "B6,L,B5,B5,B4,B6, made 86 shapes 44 refused 19 missing 0 without shape 2",
+      "B2,B2,L,L,L,B2,L,B2,B2,L,L,L, made 14 shapes 12 refused 5 missing 11 without shape 0",
+      "L,B4,L,B4,L,B0,B0,B1, made 18 shapes 10 refused 0 missing 8 without shape 3",
+  };
   for (int i = 0; i < 1500; ++i) {
     DxfImportLimits limits;
     const std::string file = RandomBlockFile(rng, limits);
     const std::string record = LoadRecord(file, limits) + "\n";
+    if (i < std::ssize(first)) EXPECT_EQ(record, std::string(first[i]) + "\n") << "file " << i;
     for (const char c : record)
       digest = (digest ^ std::uint8_t(c)) * 1099511628211u;
     refused += record.find(" refused 0 ") == std::string::npos;

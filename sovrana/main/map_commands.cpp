@@ -135,9 +135,9 @@ std::array<short, 3> MapCommands::trackLayersByName() {
   // Each look-up by name makes the layer it finds current; the surveyor's
   // current layer is given back.
   const short current = map_.GetLayerNumber();
-  const std::array<short, 3> layers{map_.LayerFindByName(ToQString(kTrackFixLayerName)),
-                                    map_.LayerFindByName(ToQString(kTrackNoFixLayerName)),
-                                    map_.LayerFindByName(ToQString(kTrackFloatLayerName))};
+  const std::array<short, 3> layers{refindLayer(kTrackFixLayerName, state_.TrackFixLayer),
+                                    refindLayer(kTrackNoFixLayerName, state_.TrackNoFixLayer),
+                                    refindLayer(kTrackFloatLayerName, state_.TrackFloatLayer)};
   map_.SetLayerNumber(current);
   return layers;
 }
@@ -162,15 +162,9 @@ bool MapCommands::isTrackMark(int shape) {
   const short layer = map_.ShapeOnLayer(shape);
   if (layer < 0) return false;
   // The marks lie on the first layer of each track name, where the map loop
-  // lays them: a loaded project's marks too, before this run lays one. The
-  // look-up by name makes the layer found current; the layer the drawing
-  // tools add their shapes to is given back.
-  const short current = map_.GetLayerNumber();
-  const bool mark = refindLayer(kTrackFixLayerName, state_.TrackFixLayer) == layer ||
-                    refindLayer(kTrackFloatLayerName, state_.TrackFloatLayer) == layer ||
-                    refindLayer(kTrackNoFixLayerName, state_.TrackNoFixLayer) == layer;
-  map_.SetLayerNumber(current);
-  return mark;
+  // lays them: a loaded project's marks too, before this run lays one.
+  const std::array<short, 3> tracks = trackLayersByName();
+  return std::find(tracks.begin(), tracks.end(), layer) != tracks.end();
 }
 
 void MapCommands::fcadShapeNumberSelected(short /*shapeType*/, int shape) {

@@ -154,7 +154,8 @@ private:
   void selectTrackMode(bool deleteShortcut);
   short refindLayer(const char *name, short &variable);
   // The first layers named "track_fix", "track_nofix" and "track_float"
-  // (-1 for a name not found); the current layer stays as it was.
+  // (-1 for a name not found), kept in the state's track layer numbers too;
+  // the current layer stays as it was.
   std::array<short, 3> trackLayersByName();
   // Whether the shape is a track mark: on the first layer of a track name.
   bool isTrackMark(int shape);

@@ -30,7 +30,7 @@ template <typename Line>
 std::vector<Line> filtered(std::span<const Line> lines, std::string_view search, Filter filter) {
   std::vector<Line> kept;
   for (const auto &line : lines)
-    if ((line.find(search) != Line::npos) == (filter == Filter::Keep)) kept.push_back(line);
+    if (keepsLine(line, search, filter)) kept.push_back(line);
   return kept;
 }
 

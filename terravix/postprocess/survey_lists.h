@@ -15,6 +15,12 @@ using TextRows = std::vector<std::vector<std::string>>;
 
 enum class Filter { Keep, Drop };
 
+// Whether a filter keeps the line: with Keep when it contains `search` (a
+// case-sensitive substring), with Drop when it does not.
+inline bool keepsLine(std::string_view line, std::string_view search, Filter filter) {
+  return (line.find(search) != std::string_view::npos) == (filter == Filter::Keep);
+}
+
 // The lines that contain `search` (a case-sensitive substring), or with Drop
 // those that do not.
 std::vector<std::string> filterLines(std::span<const std::string> lines, std::string_view search,

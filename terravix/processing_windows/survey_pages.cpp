@@ -74,7 +74,7 @@ LineViews filteredLines(std::string_view text, const QString &search, Filter fil
   postprocess::forEachFileLine(text, [&](std::string_view line) {
     if (overlong && line.size() > postprocess::kLongestTextLine)
       ++*overlong;
-    else if ((line.find(wanted) != std::string_view::npos) == (filter == Filter::Keep))
+    else if (postprocess::keepsLine(line, wanted, filter))
       kept.push_back(line);
   });
   return kept;
@@ -308,6 +308,7 @@ template <typename Line> void setMemoText(QPlainTextEdit &memo, std::span<const 
       std::max<std::size_t>(1, (lines.size() + kMostBlocks - 1) / kMostBlocks);
   memo.clear();
   QTextDocument &doc = *memo.document();
+  const bool undo = doc.isUndoRedoEnabled();
   doc.setUndoRedoEnabled(false);
   QTextCursor cursor(&doc);
   cursor.beginEditBlock();
@@ -350,10 +351,13 @@ template <typename Line> void setMemoText(QPlainTextEdit &memo, std::span<const 
     begin = end;
   }
   cursor.endEditBlock();
-  doc.setUndoRedoEnabled(true);
+  doc.setUndoRedoEnabled(undo);
   doc.setModified(false);
   memo.moveCursor(QTextCursor::Start);
-  if (perRun > 1) countRunLines(memo, runs);
+  if (perRun > 1)
+    countRunLines(memo, runs);
+  else // a line a block: nothing to count again on a resize
+    delete memo.findChild<QObject *>(RunLineCounts::kName, Qt::FindDirectChildrenOnly);
 }
 
 } // namespace

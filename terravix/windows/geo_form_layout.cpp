@@ -595,6 +595,8 @@ QPlainTextEdit *logMemo(const char *name, const QString &hint) {
   auto *m = new QPlainTextEdit;
   m->setObjectName(name);
   m->setToolTip(hint);
+  // Set once, before any log is shown: a long log's runs of lines are given
+  // their line counts again after a resize, not after a change of wrapping.
   m->setLineWrapMode(QPlainTextEdit::NoWrap);
   return m;
 }

@@ -1,6 +1,13 @@
-// Linked into a fuzz target that makes windows: the offscreen application
-// for the whole run, made before the first input.
+// Linked into a fuzz target that makes windows, or (built with
+// HS_FUZZ_GUI_ONLY) one that only measures and draws text: the offscreen
+// application for the whole run, made before the first input.
+#ifdef HS_FUZZ_GUI_ONLY
+#include <QGuiApplication>
+using FuzzApplication = QGuiApplication;
+#else
 #include <QApplication>
+using FuzzApplication = QApplication;
+#endif
 
 #include <stdlib.h>
 
@@ -14,6 +21,7 @@ extern "C" const char *__lsan_default_suppressions() {
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static std::unique_ptr<QApplication> application = std::make_unique<QApplication>(*argc, *argv);
+  static std::unique_ptr<FuzzApplication> application =
+      std::make_unique<FuzzApplication>(*argc, *argv);
   return 0;
 }

@@ -163,10 +163,16 @@ std::int32_t CTextShape::RealizeFont(ShapeView &view) {
     width = std::max(0, font->cellHeight > 0 ? MulDiv(height, font->averageWidth, font->cellHeight)
                                              : 0);
   } else {
-    height = std::abs(format.pixelHeight);
+    // A height read from a file may be any 32-bit number: its size, held to
+    // the range, so that it can be negated for the logical font.
+    height = format.pixelHeight == INT32_MIN ? INT32_MAX : std::abs(format.pixelHeight);
     width = 0;
-    if (view.renderTarget == 1) height = std::int32_t(height * view.lineWidthFactor);
+    if (view.renderTarget == 1)
+      height = std::int32_t(std::min(double(height) * view.lineWidthFactor, double(INT32_MAX)));
   }
+  // A world height far below zero gives a height no font has; its negation
+  // must still be a number.
+  height = std::max(height, -INT32_MAX);
   const std::int32_t escapement = format.orientation;
   if (font->font) {
     const gdi::LogFont &lf = font->font.GetLogFont();

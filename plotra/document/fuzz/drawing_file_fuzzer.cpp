@@ -6,20 +6,11 @@
 #include "plotra/document/drawing_file.h"
 #include "plotra/document/shape_view.h"
 
-#include <QGuiApplication>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-  // Fonts come from the font database, which needs an application.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(*argc, *argv);
-  return 0;
-}
 
 namespace {
 

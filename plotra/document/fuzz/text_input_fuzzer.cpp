@@ -5,20 +5,12 @@
 #include "plotra/document/geometry.h"
 #include "plotra/document/view_transform.h"
 
-#include <QGuiApplication>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-  // Fonts come from the font database, which needs an application.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(*argc, *argv);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 namespace plotra {
 namespace {
 
@@ -123,6 +126,25 @@ TEST(TextShape, ScalingTextVanishesWhenZoomedFarOut) {
   Canvas canvas(200, 100);
   text.Draw(*canvas.dc, canvas.All(), t.view, false);
   EXPECT_EQ(canvas.InkCount(), 0);
+}
+
+// Heights a hostile file can give: a cached pixel height of INT32_MIN, and a
+// font so large below zero that its pixel height clamps to INT32_MIN. Each
+// is measured without overflow (UBSan halts on a negation of INT32_MIN).
+TEST(TextShape, HeightsAtTheEndOfThe32BitRangeAreMeasuredWithoutOverflow) {
+  TextView t;
+  CTextShape cached(0, CadPoint{20, 80}, "Pier");
+  cached.ownFormat = std::make_unique<TextFormat>();
+  cached.ownFormat->scale = 0;
+  cached.ownFormat->pixelHeight = INT32_MIN;
+  EXPECT_EQ(cached.RealizeFont(t.view), INT32_MAX);
+
+  CTextShape sized(0, CadPoint{20, 80}, "Pier");
+  t.view.fonts.GetFont(0)->size = -1e300;
+  EXPECT_EQ(sized.RealizeFont(t.view), -INT32_MAX);
+  CadRect e;
+  sized.GetExtent(e, t.view, false, false, false);
+  EXPECT_TRUE(std::isfinite(e.left) && std::isfinite(e.top));
 }
 
 TEST(TextShape, ExtentAndHitTestFollowTheTextBox) {

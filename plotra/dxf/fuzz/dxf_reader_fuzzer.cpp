@@ -10,20 +10,11 @@
 #include "plotra/dxf/dxf_writer.h"
 #include "plotra/dxf/tests/dxf_model_text.h"
 
-#include <QGuiApplication>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-  // Text heights need the font database, which needs an application.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(*argc, *argv);
-  return 0;
-}
 
 namespace {
 

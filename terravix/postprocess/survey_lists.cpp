@@ -24,49 +24,23 @@ const std::string &cell(const TextRows &rows, std::size_t r, std::size_t c) {
 
 } // namespace
 
-namespace {
-
-template <typename Line>
-std::vector<Line> filtered(std::span<const Line> lines, std::string_view search, Filter filter) {
-  std::vector<Line> kept;
+std::vector<std::string> filterLines(std::span<const std::string> lines, std::string_view search,
+                                     Filter filter) {
+  std::vector<std::string> kept;
   for (const auto &line : lines)
     if (keepsLine(line, search, filter)) kept.push_back(line);
   return kept;
 }
 
-template <typename Line> std::size_t removeOverlong(std::vector<Line> &lines) {
-  return std::erase_if(lines, [](const Line &line) { return line.size() > kLongestTextLine; });
-}
-
-} // namespace
-
-std::vector<std::string> filterLines(std::span<const std::string> lines, std::string_view search,
-                                     Filter filter) {
-  return filtered(lines, search, filter);
-}
-
-std::vector<std::string_view> filterLines(std::span<const std::string_view> lines,
-                                          std::string_view search, Filter filter) {
-  return filtered(lines, search, filter);
-}
-
-std::vector<std::string_view> fileLineViews(std::string_view text) {
-  std::vector<std::string_view> lines;
-  forEachFileLine(text, [&lines](std::string_view line) { lines.push_back(line); });
+std::vector<std::string> splitFileLines(std::string_view text) {
+  std::vector<std::string> lines;
+  forEachFileLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
-std::vector<std::string> splitFileLines(std::string_view text) {
-  const auto views = fileLineViews(text);
-  return std::vector<std::string>(views.begin(), views.end());
-}
-
 std::size_t removeOverlongLines(std::vector<std::string> &lines) {
-  return removeOverlong(lines);
-}
-
-std::size_t removeOverlongLines(std::vector<std::string_view> &lines) {
-  return removeOverlong(lines);
+  return std::erase_if(lines,
+                       [](const std::string &line) { return line.size() > kLongestTextLine; });
 }
 
 std::string fileText(std::span<const std::string> lines) {

@@ -25,15 +25,10 @@ inline bool keepsLine(std::string_view line, std::string_view search, Filter fil
 // those that do not.
 std::vector<std::string> filterLines(std::span<const std::string> lines, std::string_view search,
                                      Filter filter);
-// The same over views of a text, copying no line.
-std::vector<std::string_view> filterLines(std::span<const std::string_view> lines,
-                                          std::string_view search, Filter filter);
 
 // The lines of a loaded file (CR LF or LF ends; a final line end adds no
 // empty line).
 std::vector<std::string> splitFileLines(std::string_view text);
-// The same lines as views of the text.
-std::vector<std::string_view> fileLineViews(std::string_view text);
 // Calls `visit` with a view of each of the same lines in turn, keeping none.
 template <typename Visit> void forEachFileLine(std::string_view text, Visit &&visit) {
   while (!text.empty()) {
@@ -53,7 +48,6 @@ inline constexpr std::size_t kLongestTextLine = 4096;
 
 // Removes the lines longer than kLongestTextLine and answers how many went.
 std::size_t removeOverlongLines(std::vector<std::string> &lines);
-std::size_t removeOverlongLines(std::vector<std::string_view> &lines);
 
 // The lines as a file's text, each ended by CR LF.
 std::string fileText(std::span<const std::string> lines);

@@ -20,20 +20,35 @@ std::size_t Attributes(const DxfEntity &insert) {
   return d.attributesFollow == 1 ? d.attributes.size() : 0;
 }
 
+// The block each entity of the blocks copies, by its place in the model's
+// shared list of block entities: kNone for an entity that is no INSERT or
+// names no block. Each name is looked up once.
+std::vector<std::size_t> BlockEntityTargets(const DxfModel &model, const DxfBlockIndex &blocks) {
+  std::vector<std::size_t> targets(model.blockEntities->size(), kNone);
+  std::size_t i = 0;
+  for (const DxfEntity &e : *model.blockEntities) {
+    if (e.code == kDxfInsert) targets[i] = Target(e, blocks);
+    ++i;
+  }
+  return targets;
+}
+
 // The count of a block on no cycle, from the counts of the blocks it
 // inserts, which are all complete. `mark` keeps `inserted` free of repeats.
-void CountBlock(const DxfModel &model, const DxfBlockIndex &blocks, std::size_t block,
+void CountBlock(const DxfModel &model, const std::vector<std::size_t> &targets, std::size_t block,
                 std::size_t maxNesting, std::vector<DxfBlockCount> &counts,
                 std::vector<std::size_t> &mark) {
   DxfBlockCount &count = counts[block];
   count.shapes = 1; // the group
   count.levels = 1;
-  for (const DxfEntity &e : model.blocks[block].entities) {
+  const DxfEntitySpan entities = model.blocks[block].entities;
+  for (std::size_t k = 0; k < entities.size(); ++k) {
+    const DxfEntity &e = entities[k];
     if (e.code != kDxfInsert) {
       count.shapes = DxfSaturatingSum(count.shapes, 1);
       continue;
     }
-    const std::size_t c = Target(e, blocks);
+    const std::size_t c = targets[entities.first() + k];
     if (c == kNone) continue;
     // A block too deep makes every block that inserts it deeper still; one
     // on a cycle is only refused where it is inserted.
@@ -65,6 +80,7 @@ std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockI
                                           std::size_t maxNesting) {
   const std::size_t n = model.blocks.size();
   std::vector<DxfBlockCount> counts(n);
+  const std::vector<std::size_t> targets = BlockEntityTargets(model, blocks);
   std::vector<std::size_t> order(n, kNone), low(n, kNone), mark(n, kNone);
   std::vector<bool> onStack(n, false), selfInsert(n, false);
   std::vector<std::size_t> open; // blocks of components not closed yet
@@ -84,11 +100,9 @@ std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockI
     enter(root);
     while (!frames.empty()) {
       const std::size_t b = frames.back().block;
-      const std::vector<DxfEntity> &entities = model.blocks[b].entities;
+      const DxfEntitySpan entities = model.blocks[b].entities;
       if (frames.back().next < entities.size()) {
-        const DxfEntity &e = entities[frames.back().next++];
-        if (e.code != kDxfInsert) continue;
-        const std::size_t c = Target(e, blocks);
+        const std::size_t c = targets[entities.first() + frames.back().next++];
         if (c == kNone) continue;
         if (c == b) {
           selfInsert[b] = true;
@@ -108,7 +122,7 @@ std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockI
       for (auto it = first; it != open.end(); ++it)
         onStack[*it] = false;
       open.erase(first, open.end());
-      if (!cycle) CountBlock(model, blocks, b, maxNesting, counts, mark);
+      if (!cycle) CountBlock(model, targets, b, maxNesting, counts, mark);
     }
   }
   return counts;

@@ -15,7 +15,7 @@
 #include "plotra/dxf/dxf_model.h"
 
 #include <cstddef>
-#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -41,7 +41,9 @@ struct DxfBlockCount {
 std::size_t DxfSaturatingSum(std::size_t a, std::size_t b);
 
 // The blocks of the model that hold entities, by name (the first of a name).
-using DxfBlockIndex = std::unordered_map<std::string, std::size_t>;
+// The names are those of the model's block records, which stay in place
+// while the model lives.
+using DxfBlockIndex = std::unordered_map<std::string_view, std::size_t>;
 
 // One count per block of `model.blocks`, in the same order. A block is
 // expandable when it is on no cycle and its copies nest at most

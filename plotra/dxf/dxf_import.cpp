@@ -715,24 +715,47 @@ void ImportDxfModel(DxfModel &model, DxfConverter &converter, DxfDrawing drawing
   report.shapes = CountLayerShapes(buf);
 }
 
-bool LoadDxfBytes(std::string_view bytes, DxfDrawing drawing, const DxfLoadHooks &hooks,
-                  DxfImportReport *report, const DxfImportLimits &limits) {
-  DxfImportReport local;
-  DxfImportReport &r = report != nullptr ? *report : local;
-  r = DxfImportReport{};
-  DxfConverter converter;
-  std::optional<DxfModel> model;
+namespace {
+
+// The read half of a load: false when memory ran out, nothing changed.
+bool ReadForLoad(std::string_view bytes, DxfConverter &converter, std::optional<DxfModel> &model) {
   try {
     model.emplace(ReadDxfModel(bytes, converter));
   } catch (const std::bad_alloc &) {
-    return false; // nothing changed yet
-  }
-  try {
-    ImportDxfModel(*model, converter, drawing, hooks, r, limits);
-  } catch (const std::bad_alloc &) {
-    return false; // the drawing holds what was made before
+    return false;
   }
   return true;
+}
+
+// The import half: false when memory ran out, the drawing holding what
+// was made before.
+bool ImportForLoad(DxfModel &model, DxfConverter &converter, DxfDrawing drawing,
+                   const DxfLoadHooks &hooks, DxfImportReport &report,
+                   const DxfImportLimits &limits) {
+  try {
+    ImportDxfModel(model, converter, drawing, hooks, report, limits);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  return true;
+}
+
+DxfImportReport &ResetReport(DxfImportReport *report, DxfImportReport &local) {
+  DxfImportReport &r = report != nullptr ? *report : local;
+  r = DxfImportReport{};
+  return r;
+}
+
+} // namespace
+
+bool LoadDxfBytes(std::string_view bytes, DxfDrawing drawing, const DxfLoadHooks &hooks,
+                  DxfImportReport *report, const DxfImportLimits &limits) {
+  DxfImportReport local;
+  DxfImportReport &r = ResetReport(report, local);
+  DxfConverter converter;
+  std::optional<DxfModel> model;
+  return ReadForLoad(bytes, converter, model) &&
+         ImportForLoad(*model, converter, drawing, hooks, r, limits);
 }
 
 bool LoadDxfFile(const std::string &path, DxfDrawing drawing, const DxfLoadHooks &hooks,
@@ -746,9 +769,17 @@ bool LoadDxfFile(const std::string &path, DxfDrawing drawing, const DxfLoadHooks
     return false;
   }
   if (!bytes) return false;
-  return LoadDxfBytes(
-      std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()), drawing,
-      hooks, report, limits);
+  DxfImportReport local;
+  DxfImportReport &r = ResetReport(report, local);
+  DxfConverter converter;
+  std::optional<DxfModel> model;
+  if (!ReadForLoad(std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()),
+                   converter, model))
+    return false;
+  // The model holds copies of what it keeps: the file's bytes are not
+  // needed while the drawing is made.
+  bytes.reset();
+  return ImportForLoad(*model, converter, drawing, hooks, r, limits);
 }
 
 } // namespace plotra

@@ -5,14 +5,17 @@
 // value the file did not give ("none").
 //
 // Every record owns what it holds; the model owns every record and lives for
-// one call.
+// one call. The entities of all blocks share one list, so that a file of a
+// million small blocks costs a record each, not a container each.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plotra {
@@ -211,15 +214,127 @@ struct DxfEntity {
   template <typename T> const T &Data() const { return static_cast<const T &>(*geometry); }
 };
 
-// A BLOCK of the BLOCKS section.
+// Records in chunks of a fixed count: the list grows without moving what
+// it holds (no copy of all, no doubled memory while it grows), so a record
+// stays where it is while the list lives, and is found by its index at once.
+template <typename T, std::size_t kChunk = 256> class DxfChunkedList {
+public:
+  template <typename List, typename Value> class Iterator {
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = Value *;
+    using reference = Value &;
+
+    Iterator() = default;
+    Iterator(List *list, std::size_t index) : list_(list), index_(index) {}
+    reference operator*() const { return (*list_)[index_]; }
+    pointer operator->() const { return &(*list_)[index_]; }
+    Iterator &operator++() {
+      ++index_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++index_;
+      return before;
+    }
+    friend bool operator==(const Iterator &a, const Iterator &b) { return a.index_ == b.index_; }
+
+  private:
+    List *list_ = nullptr;
+    std::size_t index_ = 0;
+  };
+  using iterator = Iterator<DxfChunkedList, T>;
+  using const_iterator = Iterator<const DxfChunkedList, const T>;
+
+  DxfChunkedList() = default;
+  DxfChunkedList(DxfChunkedList &&other) noexcept
+      : chunks_(std::move(other.chunks_)), size_(std::exchange(other.size_, 0)) {}
+  DxfChunkedList &operator=(DxfChunkedList &&other) noexcept {
+    if (this != &other) {
+      clear();
+      chunks_ = std::move(other.chunks_);
+      size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+  }
+  ~DxfChunkedList() { clear(); }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T &operator[](std::size_t i) { return Slot(i); }
+  const T &operator[](std::size_t i) const { return const_cast<DxfChunkedList &>(*this).Slot(i); }
+  T &back() { return Slot(size_ - 1); }
+  const T &back() const { return (*this)[size_ - 1]; }
+
+  template <typename... Args> T &emplace_back(Args &&...args) {
+    if (size_ == chunks_.size() * kChunk)
+      chunks_.push_back(std::unique_ptr<Chunk>(new Chunk)); // not zeroed
+    T *made = ::new (static_cast<void *>(&Slot(size_))) T(std::forward<Args>(args)...);
+    ++size_;
+    return *made;
+  }
+  void push_back(T &&value) { emplace_back(std::move(value)); }
+  void pop_back() {
+    Slot(--size_).~T();
+    if (size_ == (chunks_.size() - 1) * kChunk) chunks_.pop_back();
+  }
+  void clear() {
+    while (size_ > 0)
+      pop_back();
+    chunks_.clear();
+  }
+
+  iterator begin() { return {this, 0}; }
+  iterator end() { return {this, size_}; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size_}; }
+
+private:
+  struct Chunk {
+    alignas(T) unsigned char bytes[sizeof(T) * kChunk];
+  };
+  T &Slot(std::size_t i) {
+    return *std::launder(reinterpret_cast<T *>(chunks_[i / kChunk]->bytes) + i % kChunk);
+  }
+
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+  std::size_t size_ = 0;
+};
+
+using DxfBlockEntities = DxfChunkedList<DxfEntity>;
+
+// A run of a block's entities in the list all blocks share.
+class DxfEntitySpan {
+public:
+  using const_iterator = DxfBlockEntities::const_iterator;
+
+  DxfEntitySpan() = default;
+  DxfEntitySpan(const DxfBlockEntities &list, std::size_t first, std::size_t count)
+      : list_(&list), first_(first), count_(count) {}
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  std::size_t first() const { return first_; }
+  const DxfEntity &operator[](std::size_t i) const { return (*list_)[first_ + i]; }
+  const_iterator begin() const { return {list_, first_}; }
+  const_iterator end() const { return {list_, first_ + count_}; }
+
+private:
+  const DxfBlockEntities *list_ = nullptr;
+  std::size_t first_ = 0, count_ = 0;
+};
+
+// A BLOCK of the BLOCKS section. Its entities are those of the model's
+// shared list that the span names.
 struct DxfBlockRecord {
-  std::string text1;      // 1
   std::string name;       // 2
-  std::string text3;      // 3
   std::string layer;      // 8
   std::int16_t flags = 0; // 70
   DxfPoint3 base;         // 10, 20, 30
-  std::vector<DxfEntity> entities;
+  DxfEntitySpan entities;
 };
 
 // Entities in file order, held in segments: the list grows without moving
@@ -303,7 +418,10 @@ struct DxfModel {
   std::vector<DxfStyleRecord> styles;
   std::vector<DxfLineTypeRecord> lineTypes;
   std::vector<DxfLayerRecord> layers;
-  std::vector<DxfBlockRecord> blocks;
+  DxfChunkedList<DxfBlockRecord> blocks;
+  // The entities of every block, block after block; a list of its own
+  // place, so that the spans of the blocks stay right when the model moves.
+  std::unique_ptr<DxfBlockEntities> blockEntities = std::make_unique<DxfBlockEntities>();
   DxfEntityList entities;
   // Entities of kinds the model does not hold (DIMENSION, 3DFACE, ...),
   // skipped in the ENTITIES section and in blocks.

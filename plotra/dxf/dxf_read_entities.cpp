@@ -529,14 +529,8 @@ int DxfConverter::ReadBlock(DxfScanner &scanner, DxfModel &model) {
   if (!c.Next()) return 2;
   while (code != 0) {
     switch (code) {
-    case 1:
-      SetText(block.text1, value);
-      break;
     case 2:
       SetText(block.name, value);
-      break;
-    case 3:
-      SetText(block.text3, value);
       break;
     case 8:
       SetText(block.layer, value);
@@ -550,12 +544,18 @@ int DxfConverter::ReadBlock(DxfScanner &scanner, DxfModel &model) {
     }
     if (!c.Next()) return 2;
   }
+  DxfBlockEntities &shared = *model.blockEntities;
+  const std::size_t first = shared.size();
   const bool ended = ReadEntityRun(
-      *this, c, model.skippedEntities,
-      [&](DxfEntity &&e) { block.entities.push_back(std::move(e)); },
+      *this, c, model.skippedEntities, [&](DxfEntity &&e) { shared.push_back(std::move(e)); },
       [](std::string_view v) { return DxfStartsWith(v, "ENDBLK") || DxfStartsWith(v, "ENDSEC"); });
-  if (!ended) return 2;
+  if (!ended) {
+    while (shared.size() > first)
+      shared.pop_back();
+    return 2;
+  }
   const bool endOfSection = DxfStartsWith(value, "ENDSEC");
+  block.entities = DxfEntitySpan(shared, first, shared.size() - first);
   model.blocks.push_back(std::move(block));
   return endOfSection ? 1 : 0;
 }

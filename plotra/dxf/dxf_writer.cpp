@@ -662,8 +662,9 @@ void Writer::WriteBlocksSection() {
       block.name = "BLOCK" + std::to_string(++k);
       block.layer = layerName;
       block.flags = 64;
+      std::vector<DxfEntity> entities;
       CollectGroupMembers(static_cast<const CGroupShape &>(*shape), layerName, view_, converter_,
-                          block.entities, &report_);
+                          entities, &report_);
       p_.L(0);
       p_.S("BLOCK");
       p_.L(2);
@@ -678,7 +679,7 @@ void Writer::WriteBlocksSection() {
       p_.R(0);
       p_.L(30);
       p_.R(0);
-      for (const DxfEntity &e : block.entities)
+      for (const DxfEntity &e : entities)
         WriteEntity(p_, e);
       p_.L(0);
       p_.S("ENDBLK");

@@ -1,7 +1,9 @@
 #include "plotra/dxf/dxf_block_counts.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <stdexcept>
 
 namespace plotra {
 
@@ -9,10 +11,15 @@ namespace {
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
+static_assert(kNone == DxfBlockIndex::kNone);
+
 // The block an INSERT copies; kNone for none.
 std::size_t Target(const DxfEntity &entity, const DxfBlockIndex &blocks) {
-  const auto it = blocks.find(entity.Data<DxfInsertData>().blockName);
-  return it == blocks.end() ? kNone : it->second;
+  return blocks.Find(entity.Data<DxfInsertData>().blockName);
+}
+
+std::size_t SlotOf(std::string_view name, std::size_t slots) {
+  return std::hash<std::string_view>()(name) & (slots - 1);
 }
 
 std::size_t Attributes(const DxfEntity &insert) {
@@ -66,6 +73,52 @@ void CountBlock(const DxfModel &model, const std::vector<std::size_t> &targets, 
 }
 
 } // namespace
+
+void DxfBlockIndex::reserve(std::size_t count) {
+  std::size_t slots = 16;
+  while (slots / 2 < count)
+    slots *= 2;
+  if (slots > slots_.size()) Grow(slots);
+}
+
+bool DxfBlockIndex::emplace(std::string_view name, std::size_t block) {
+  if ((count_ + 1) * 2 > slots_.size()) Grow(std::max<std::size_t>(16, slots_.size() * 2));
+  for (std::size_t i = SlotOf(name, slots_.size());; i = (i + 1) & (slots_.size() - 1)) {
+    Slot &slot = slots_[i];
+    if (slot.block == kNone) {
+      slot = {name, block};
+      ++count_;
+      return true;
+    }
+    if (slot.name == name) return false;
+  }
+}
+
+std::size_t DxfBlockIndex::Find(std::string_view name) const {
+  if (slots_.empty()) return kNone;
+  for (std::size_t i = SlotOf(name, slots_.size());; i = (i + 1) & (slots_.size() - 1)) {
+    const Slot &slot = slots_[i];
+    if (slot.block == kNone || slot.name == name) return slot.block;
+  }
+}
+
+std::size_t DxfBlockIndex::at(std::string_view name) const {
+  const std::size_t block = Find(name);
+  if (block == kNone) throw std::out_of_range("no DXF block of that name");
+  return block;
+}
+
+void DxfBlockIndex::Grow(std::size_t slots) {
+  std::vector<Slot> old(slots, Slot{});
+  old.swap(slots_);
+  for (const Slot &slot : old) {
+    if (slot.block == kNone) continue;
+    std::size_t i = SlotOf(slot.name, slots_.size());
+    while (slots_[i].block != kNone)
+      i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = slot;
+  }
+}
 
 std::size_t DxfSaturatingSum(std::size_t a, std::size_t b) {
   constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();

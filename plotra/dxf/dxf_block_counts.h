@@ -16,7 +16,6 @@
 
 #include <cstddef>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace plotra {
@@ -40,10 +39,33 @@ struct DxfBlockCount {
 // a + b, or the largest size_t when that overflows.
 std::size_t DxfSaturatingSum(std::size_t a, std::size_t b);
 
-// The blocks of the model that hold entities, by name (the first of a name).
-// The names are those of the model's block records, which stay in place
-// while the model lives.
-using DxfBlockIndex = std::unordered_map<std::string_view, std::size_t>;
+// The blocks of the model that hold entities, by name (the first of a name
+// is kept): one open-addressed table of names and block numbers, no node of
+// its own per block. The names are viewed, not copied: those of the model's
+// block records, which stay in place while the model lives.
+class DxfBlockIndex {
+public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // Room for `count` names without growing.
+  void reserve(std::size_t count);
+  // Adds `name` for `block` unless the name is there; whether it was added.
+  bool emplace(std::string_view name, std::size_t block);
+  // The block of that name; kNone when there is none.
+  std::size_t Find(std::string_view name) const;
+  // The block of that name; throws std::out_of_range when there is none.
+  std::size_t at(std::string_view name) const;
+
+private:
+  struct Slot {
+    std::string_view name;
+    std::size_t block = kNone;
+  };
+  void Grow(std::size_t slots);
+
+  std::vector<Slot> slots_; // a power of two of them, at most half taken
+  std::size_t count_ = 0;
+};
 
 // One count per block of `model.blocks`, in the same order. A block is
 // expandable when it is on no cycle and its copies nest at most

@@ -82,9 +82,11 @@ public:
   // the model does not hold are skipped and counted in `skipped`. Stops at
   // the first 0 group between entities that starts at or after `limit`
   // (kLimit, that group current), or at ENDSEC or the end of the data.
+  // Geometry records go to `pool` (the heap without one).
   enum class RunEnd { kSectionEnd, kLimit };
   RunEnd ReadEntitiesUpTo(DxfScanner &scanner, std::int16_t &code, std::string_view &value,
-                          std::size_t limit, DxfEntityList &out, std::size_t &skipped);
+                          std::size_t limit, DxfEntityList &out, std::size_t &skipped,
+                          DxfGeometryPool *pool = nullptr);
   void ReadBlocksSection(DxfScanner &scanner, DxfModel &model);
   // Reads one BLOCK up to ENDBLK (answers 0) or ENDSEC (answers 1); a
   // block cut off by the end of the data is dropped (answers 2).
@@ -93,9 +95,10 @@ public:
   // Reads the entity whose 0 group is current (a negative code reads a
   // group first) and leaves the next 0 group current. Answers the entity
   // code, 0 for a name it does not hold (nothing read), or -3 when the data
-  // ended inside the entity.
+  // ended inside the entity. Its geometry record goes to `pool` (the heap
+  // without one), which must outlive the entity.
   int ReadEntity(DxfScanner &scanner, DxfEntity &entity, std::int16_t &code,
-                 std::string_view &value);
+                 std::string_view &value, DxfGeometryPool *pool = nullptr);
 
 private:
   double lastDescentRatio_ = 0;

@@ -229,6 +229,7 @@ std::int32_t Importer::LayerOf(const std::string &fileName) {
 // fits first needs it, and a block that no INSERT may copy costs nothing.
 void Importer::ImportBlocks() {
   templates_.resize(model_.blocks.size());
+  blockByName_.reserve(model_.blocks.size());
   for (std::size_t i = 0; i < model_.blocks.size(); ++i)
     if (!model_.blocks[i].entities.empty()) blockByName_.emplace(model_.blocks[i].name, i);
   counts_ = CountDxfBlocks(model_, blockByName_, std::size_t(std::max(limits_.maxBlockNesting, 0)));
@@ -568,12 +569,11 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
 
 CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, bool indexNow) {
   const auto &d = entity.Data<DxfInsertData>();
-  const auto named = blockByName_.find(d.blockName);
-  if (named == blockByName_.end()) {
+  const std::size_t block = blockByName_.Find(d.blockName);
+  if (block == DxfBlockIndex::kNone) {
     ++report_.missingBlocks;
     return nullptr;
   }
-  const std::size_t block = named->second;
   if (!counts_[block].expandable) {
     ++report_.refusedInserts; // the block inserts itself, or nests too deep
     return nullptr;

@@ -1,5 +1,6 @@
 #include "plotra/dxf/dxf_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -34,6 +35,37 @@ void DxfEntityList::Append(DxfEntityList &&other) {
   size_ += other.size_;
   other.segments_.clear();
   other.size_ = 0;
+}
+
+void *DxfGeometryPool::Allocate(std::size_t bytes, std::size_t alignment) {
+  constexpr std::size_t kChunkBytes = std::size_t(64) << 10;
+  std::size_t at = (used_ + alignment - 1) / alignment * alignment;
+  if (chunks_.empty() || at + bytes > capacity_) {
+    // operator new[] aligns for every record type.
+    capacity_ = std::max(kChunkBytes, bytes);
+    chunks_.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[capacity_]));
+    at = 0;
+  }
+  used_ = at + bytes;
+  return chunks_.back().get() + at;
+}
+
+void DxfGeometryPool::Adopt(DxfGeometryPool &&other) {
+  if (other.chunks_.empty()) return;
+  // Records are only ever made in the last chunk: this one's stays last.
+  std::unique_ptr<unsigned char[]> last;
+  if (!chunks_.empty()) {
+    last = std::move(chunks_.back());
+    chunks_.pop_back();
+  } else {
+    used_ = other.used_;
+    capacity_ = other.capacity_;
+  }
+  for (auto &chunk : other.chunks_)
+    chunks_.push_back(std::move(chunk));
+  if (last) chunks_.push_back(std::move(last));
+  other.chunks_.clear();
+  other.used_ = other.capacity_ = 0;
 }
 
 DxfModel::DxfModel() {

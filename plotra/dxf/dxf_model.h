@@ -197,6 +197,49 @@ struct DxfInsertData : DxfGeometry {
   std::vector<DxfEntity> attributes;         // ATTRIB entities
 };
 
+// Geometry records read from a file live in the model's pool, not each in
+// a heap block of its own: a file of a million entities costs no million
+// allocations. Records made one by one (by the writer) live on the heap.
+class DxfGeometryPool {
+public:
+  DxfGeometryPool() = default;
+  DxfGeometryPool(const DxfGeometryPool &) = delete;
+  DxfGeometryPool &operator=(const DxfGeometryPool &) = delete;
+
+  // A default record of type T, in memory that lives as long as the pool.
+  template <typename T> T *Make() { return ::new (Allocate(sizeof(T), alignof(T))) T(); }
+  // Takes the memory of `other`, which is left empty.
+  void Adopt(DxfGeometryPool &&other);
+
+private:
+  void *Allocate(std::size_t bytes, std::size_t alignment);
+
+  std::vector<std::unique_ptr<unsigned char[]>> chunks_;
+  std::size_t used_ = 0, capacity_ = 0;
+};
+
+// Ends a geometry record: deletes one of the heap, and only destroys one of
+// a pool, whose memory goes with the pool.
+struct DxfGeometryDelete {
+  bool pooled = false;
+  DxfGeometryDelete() = default;
+  explicit DxfGeometryDelete(bool inPool) : pooled(inPool) {}
+  template <typename T> DxfGeometryDelete(std::default_delete<T>) {} // a heap record
+  void operator()(DxfGeometry *geometry) const {
+    if (pooled)
+      geometry->~DxfGeometry();
+    else
+      delete geometry;
+  }
+};
+using DxfGeometryPtr = std::unique_ptr<DxfGeometry, DxfGeometryDelete>;
+
+// A new record of type T: in `pool`, or on the heap without one.
+template <typename T> DxfGeometryPtr MakeDxfGeometry(DxfGeometryPool *pool) {
+  if (pool == nullptr) return DxfGeometryPtr(new T());
+  return DxfGeometryPtr(pool->Make<T>(), DxfGeometryDelete(true));
+}
+
 // One entity with its common groups and its geometry record.
 struct DxfEntity {
   std::int16_t code = 0;            // DxfEntityCode; 0 until read
@@ -208,7 +251,7 @@ struct DxfEntity {
   std::int16_t colour = 256;        // 62; 256 by layer, 0 by block
   std::int16_t paperSpace = 0;      // 67
   double extrusion[3] = {0, 0, 1};  // 210, 220, 230
-  std::unique_ptr<DxfGeometry> geometry;
+  DxfGeometryPtr geometry;
 
   template <typename T> T &Data() { return static_cast<T &>(*geometry); }
   template <typename T> const T &Data() const { return static_cast<const T &>(*geometry); }
@@ -413,6 +456,13 @@ private:
 struct DxfModel {
   // Holds CONTINUOUS and the fourteen standard line types.
   DxfModel();
+  DxfModel(DxfModel &&) = default;
+  // The pool must outlive the entities it holds; a model is only ever made
+  // whole, never assigned.
+  DxfModel &operator=(DxfModel &&) = delete;
+
+  // The geometry records of the entities read; it is destroyed after them.
+  std::unique_ptr<DxfGeometryPool> geometryPool = std::make_unique<DxfGeometryPool>();
 
   DxfHeaderRecord header;
   std::vector<DxfStyleRecord> styles;

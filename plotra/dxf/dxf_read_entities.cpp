@@ -19,6 +19,7 @@ struct Cursor {
   DxfScanner &scanner;
   std::int16_t &code;
   std::string_view &value;
+  DxfGeometryPool *pool = nullptr; // where geometry records go; the heap without one
 
   bool Next() { return scanner.ReadGroup(code, value) == 0; }
   bool AtZero(std::string_view word) const { return code == 0 && DxfStartsWith(value, word); }
@@ -81,13 +82,14 @@ template <typename Own> int ReadGroups(Cursor &c, DxfEntity &entity, Own own) {
 // groups, its geometry record stored.
 template <typename Data, typename Own>
 int ReadSimpleEntity(Cursor &c, DxfEntity &entity, DxfEntityCode code, Own own) {
-  auto data = std::make_unique<Data>();
+  DxfGeometryPtr record = MakeDxfGeometry<Data>(c.pool);
+  auto *data = static_cast<Data *>(record.get());
   if (!c.Next()) return -2;
   if (ReadGroups(c, entity, [&](std::int16_t g, std::string_view v) { return own(*data, g, v); }) !=
       0)
     return -2;
   entity.code = code;
-  entity.geometry = std::move(data);
+  entity.geometry = std::move(record);
   return 0;
 }
 
@@ -231,7 +233,8 @@ int ReadVertices(Cursor &c, DxfPolylineData &polyline) {
   for (;;) {
     DxfEntity vertex;
     vertex.code = kDxfVertex;
-    auto data = std::make_unique<DxfVertexData>();
+    DxfGeometryPtr record = MakeDxfGeometry<DxfVertexData>(c.pool);
+    auto *data = static_cast<DxfVertexData *>(record.get());
     data->startWidth = polyline.startWidth;
     data->endWidth = polyline.endWidth;
     if (!c.Next()) return -2;
@@ -263,14 +266,15 @@ int ReadVertices(Cursor &c, DxfPolylineData &polyline) {
       }
     });
     if (read != 0) return -2;
-    vertex.geometry = std::move(data);
+    vertex.geometry = std::move(record);
     polyline.vertices.push_back(std::move(vertex));
     if (!c.AtZero("VERTEX")) return 0;
   }
 }
 
 int ReadPolylineEntity(Cursor &c, DxfEntity &e) {
-  auto data = std::make_unique<DxfPolylineData>();
+  DxfGeometryPtr record = MakeDxfGeometry<DxfPolylineData>(c.pool);
+  auto *data = static_cast<DxfPolylineData *>(record.get());
   bool startWidthRead = false, endWidthRead = false;
   if (!c.Next()) return -2;
   const int read = ReadGroups(c, e, [&](std::int16_t g, std::string_view v) {
@@ -314,7 +318,7 @@ int ReadPolylineEntity(Cursor &c, DxfEntity &e) {
     if (ReadVertices(c, *data) != 0) return -2;
   }
   e.code = kDxfPolyline;
-  e.geometry = std::move(data);
+  e.geometry = std::move(record);
   return 0;
 }
 
@@ -331,7 +335,8 @@ int ReadAttribList(Cursor &c, DxfInsertData &insert) {
 }
 
 int ReadInsertEntity(Cursor &c, DxfEntity &e) {
-  auto data = std::make_unique<DxfInsertData>();
+  DxfGeometryPtr record = MakeDxfGeometry<DxfInsertData>(c.pool);
+  auto *data = static_cast<DxfInsertData *>(record.get());
   const auto own = [&](std::int16_t g, std::string_view v) {
     switch (g) {
     case 2:
@@ -379,7 +384,7 @@ int ReadInsertEntity(Cursor &c, DxfEntity &e) {
     if (!c.Next()) return -2;
   }
   e.code = kDxfInsert;
-  e.geometry = std::move(data);
+  e.geometry = std::move(record);
   return 0;
 }
 
@@ -430,8 +435,8 @@ bool ReadDxfCommonGroup(DxfEntity &entity, std::int16_t code, std::string_view v
 }
 
 int DxfConverter::ReadEntity(DxfScanner &scanner, DxfEntity &entity, std::int16_t &code,
-                             std::string_view &value) {
-  Cursor c{scanner, code, value};
+                             std::string_view &value, DxfGeometryPool *pool) {
+  Cursor c{scanner, code, value, pool};
   if (code < 0 && !c.Next()) return -3;
   if (code != 0) return 0;
   int result = 0;
@@ -473,7 +478,7 @@ bool ReadEntityRun(DxfConverter &converter, Cursor &c, std::size_t &skipped, Kee
   for (;;) {
     if (c.code == 0 && stop(c.value)) return true;
     DxfEntity entity;
-    const int result = converter.ReadEntity(c.scanner, entity, c.code, c.value);
+    const int result = converter.ReadEntity(c.scanner, entity, c.code, c.value, c.pool);
     if (result > 0) {
       keep(std::move(entity));
       continue;
@@ -498,8 +503,9 @@ bool DxfConverter::StartEntitiesSection(DxfScanner &scanner, std::int16_t &code,
 
 DxfConverter::RunEnd DxfConverter::ReadEntitiesUpTo(DxfScanner &scanner, std::int16_t &code,
                                                     std::string_view &value, std::size_t limit,
-                                                    DxfEntityList &out, std::size_t &skipped) {
-  Cursor c{scanner, code, value};
+                                                    DxfEntityList &out, std::size_t &skipped,
+                                                    DxfGeometryPool *pool) {
+  Cursor c{scanner, code, value, pool};
   bool atLimit = false;
   ReadEntityRun(
       *this, c, skipped, [&](DxfEntity &&e) { out.push_back(std::move(e)); },
@@ -525,7 +531,7 @@ int DxfConverter::ReadBlock(DxfScanner &scanner, DxfModel &model) {
   DxfBlockRecord block;
   std::int16_t code = 0;
   std::string_view value;
-  Cursor c{scanner, code, value};
+  Cursor c{scanner, code, value, model.geometryPool.get()};
   if (!c.Next()) return 2;
   while (code != 0) {
     switch (code) {

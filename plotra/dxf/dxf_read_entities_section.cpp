@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -65,6 +66,8 @@ std::size_t EntityStartFrom(std::string_view data, std::size_t from, std::size_t
 
 // One piece: its entities and how its read ended.
 struct Piece {
+  // The geometry of its entities; made before them, so gone after them.
+  std::unique_ptr<DxfGeometryPool> pool = std::make_unique<DxfGeometryPool>();
   std::size_t start = 0; // where its first group starts
   DxfScanner scanner{std::string_view()};
   std::int16_t code = 0;
@@ -84,7 +87,7 @@ void ReadPiece(DxfConverter &converter, Piece &piece, std::size_t limit) {
     piece.scanner.Seek(piece.start);
     if (piece.scanner.ReadGroup(piece.code, piece.value) != 0) return;
     piece.end = converter.ReadEntitiesUpTo(piece.scanner, piece.code, piece.value, limit,
-                                           piece.entities, piece.skipped);
+                                           piece.entities, piece.skipped, piece.pool.get());
   } catch (...) {
     piece.failure = std::current_exception();
   }
@@ -138,7 +141,7 @@ void DxfConverter::ReadEntitiesSection(DxfScanner &scanner, DxfModel &model) {
       head.code = code;
       head.value = value;
       head.end = ReadEntitiesUpTo(head.scanner, head.code, head.value, limitOf(0), head.entities,
-                                  head.skipped);
+                                  head.skipped, head.pool.get());
     } catch (...) {
       head.failure = std::current_exception();
     }
@@ -152,6 +155,7 @@ void DxfConverter::ReadEntitiesSection(DxfScanner &scanner, DxfModel &model) {
     if (i > 0 && !piece.read) ReadPiece(*this, piece, limitOf(i));
     if (piece.failure) std::rethrow_exception(piece.failure);
     model.entities.Append(std::move(piece.entities));
+    model.geometryPool->Adopt(std::move(*piece.pool));
     model.skippedEntities += piece.skipped;
     if (piece.end == RunEnd::kSectionEnd || i + 1 == pieces.size()) {
       scanner = piece.scanner;
@@ -164,7 +168,9 @@ void DxfConverter::ReadEntitiesSection(DxfScanner &scanner, DxfModel &model) {
     again.code = piece.code;
     again.value = piece.value;
     again.end = ReadEntitiesUpTo(again.scanner, again.code, again.value, limitOf(i + 1),
-                                 again.entities, again.skipped);
+                                 again.entities, again.skipped, again.pool.get());
+    // The entities of the wrong guess go before the pool they live in.
+    pieces[i + 1].entities = DxfEntityList();
     pieces[i + 1] = std::move(again);
   }
 }

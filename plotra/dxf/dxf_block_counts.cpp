@@ -82,15 +82,17 @@ void DxfBlockIndex::reserve(std::size_t count) {
 }
 
 bool DxfBlockIndex::emplace(std::string_view name, std::size_t block) {
+  if (name.size() >= kFree || block >= kFree)
+    throw std::length_error("DXF block name or number beyond the index");
   if ((count_ + 1) * 2 > slots_.size()) Grow(std::max<std::size_t>(16, slots_.size() * 2));
   for (std::size_t i = SlotOf(name, slots_.size());; i = (i + 1) & (slots_.size() - 1)) {
     Slot &slot = slots_[i];
-    if (slot.block == kNone) {
-      slot = {name, block};
+    if (slot.block == kFree) {
+      slot = {name.data(), std::uint32_t(name.size()), std::uint32_t(block)};
       ++count_;
       return true;
     }
-    if (slot.name == name) return false;
+    if (slot.Name() == name) return false;
   }
 }
 
@@ -98,7 +100,8 @@ std::size_t DxfBlockIndex::Find(std::string_view name) const {
   if (slots_.empty()) return kNone;
   for (std::size_t i = SlotOf(name, slots_.size());; i = (i + 1) & (slots_.size() - 1)) {
     const Slot &slot = slots_[i];
-    if (slot.block == kNone || slot.name == name) return slot.block;
+    if (slot.block == kFree) return kNone;
+    if (slot.Name() == name) return slot.block;
   }
 }
 
@@ -112,9 +115,9 @@ void DxfBlockIndex::Grow(std::size_t slots) {
   std::vector<Slot> old(slots, Slot{});
   old.swap(slots_);
   for (const Slot &slot : old) {
-    if (slot.block == kNone) continue;
-    std::size_t i = SlotOf(slot.name, slots_.size());
-    while (slots_[i].block != kNone)
+    if (slot.block == kFree) continue;
+    std::size_t i = SlotOf(slot.Name(), slots_.size());
+    while (slots_[i].block != kFree)
       i = (i + 1) & (slots_.size() - 1);
     slots_[i] = slot;
   }

@@ -15,6 +15,7 @@
 #include "plotra/dxf/dxf_model.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -57,9 +58,15 @@ public:
   std::size_t at(std::string_view name) const;
 
 private:
+  // Names and block numbers in 32 bits each: a name is one line of a file
+  // and a block several; emplace refuses (std::length_error) what does not
+  // fit.
+  static constexpr std::uint32_t kFree = static_cast<std::uint32_t>(-1);
   struct Slot {
-    std::string_view name;
-    std::size_t block = kNone;
+    const char *name = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t block = kFree;
+    std::string_view Name() const { return {name, size}; }
   };
   void Grow(std::size_t slots);
 

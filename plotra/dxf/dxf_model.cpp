@@ -1,5 +1,7 @@
 #include "plotra/dxf/dxf_model.h"
 
+#include "platform/io/populated_memory.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -37,13 +39,32 @@ void DxfEntityList::Append(DxfEntityList &&other) {
   other.size_ = 0;
 }
 
+void *AllocateDxfChunk(std::size_t bytes) {
+  if (bytes >= platform::io::kPopulateFrom) return platform::io::AllocatePopulated(bytes);
+  return ::operator new(bytes);
+}
+
+void FreeDxfChunk(void *chunk, std::size_t bytes) {
+  if (bytes >= platform::io::kPopulateFrom)
+    platform::io::FreePopulated(chunk, bytes);
+  else
+    ::operator delete(chunk);
+}
+
 void *DxfGeometryPool::Allocate(std::size_t bytes, std::size_t alignment) {
-  constexpr std::size_t kChunkBytes = std::size_t(64) << 10;
+  // Chunks grow from a kilobyte to a few megabytes: a small file takes
+  // little, a large one few chunks.
+  constexpr std::size_t kFirstBytes = std::size_t(1) << 10;
   std::size_t at = (used_ + alignment - 1) / alignment * alignment;
   if (chunks_.empty() || at + bytes > capacity_) {
-    // operator new[] aligns for every record type.
-    capacity_ = std::max(kChunkBytes, bytes);
-    chunks_.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[capacity_]));
+    // Chunk memory is aligned for every record type.
+    const std::size_t grown = chunks_.empty() ? kFirstBytes : capacity_ * 2;
+    const std::size_t size =
+        std::max(grown <= kDxfSmallChunkBytes ? grown : kDxfLargeChunkBytes, bytes);
+    std::unique_ptr<unsigned char[], ChunkFree> chunk(
+        static_cast<unsigned char *>(AllocateDxfChunk(size)), ChunkFree{size});
+    chunks_.push_back(std::move(chunk));
+    capacity_ = size;
     at = 0;
   }
   used_ = at + bytes;
@@ -53,7 +74,7 @@ void *DxfGeometryPool::Allocate(std::size_t bytes, std::size_t alignment) {
 void DxfGeometryPool::Adopt(DxfGeometryPool &&other) {
   if (other.chunks_.empty()) return;
   // Records are only ever made in the last chunk: this one's stays last.
-  std::unique_ptr<unsigned char[]> last;
+  std::unique_ptr<unsigned char[], ChunkFree> last;
   if (!chunks_.empty()) {
     last = std::move(chunks_.back());
     chunks_.pop_back();

@@ -9,6 +9,8 @@
 // million small blocks costs a record each, not a container each.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -19,6 +21,17 @@
 #include <vector>
 
 namespace plotra {
+
+// Memory for the chunks of the model's lists and pool: a large chunk is
+// mapped with its pages supplied at once (far fewer page faults than a page
+// at a time), a small one comes from operator new. Both throw
+// std::bad_alloc.
+// Chunks grow up to kDxfSmallChunkBytes; larger ones hold
+// kDxfLargeChunkBytes, a whole number of huge pages.
+inline constexpr std::size_t kDxfSmallChunkBytes = std::size_t(512) << 10;
+inline constexpr std::size_t kDxfLargeChunkBytes = std::size_t(4) << 20;
+void *AllocateDxfChunk(std::size_t bytes);
+void FreeDxfChunk(void *chunk, std::size_t bytes);
 
 // Entity codes: the kind of a DxfEntity and of its geometry record.
 enum DxfEntityCode : std::int16_t {
@@ -89,6 +102,9 @@ struct DxfEntity;
 // code.
 struct DxfGeometry {
   virtual ~DxfGeometry() = default;
+  // Made in a DxfGeometryPool, whose memory it is. It fills what would be
+  // padding: records put their small fields first to share it.
+  bool inPool = false;
 };
 
 struct DxfPoint3 {
@@ -128,34 +144,34 @@ struct DxfCornerData : DxfGeometry {
 };
 
 struct DxfTextData : DxfGeometry {
-  DxfPoint3 insertion; // 10, 20, 30
-  double height = 0;   // 40
-  std::string text;    // 1
-  double rotation = 0; // 50, degrees
-  double widthFactor = 1;
-  double obliqueAngle = 0;            // 51
-  std::string style = "STANDARD";     // 7
   std::int16_t generationFlags = 0;   // 71
   std::int16_t justification = 0;     // 72
   std::int16_t verticalAlignment = 0; // 73
-  DxfPoint3 alignment;                // 11, 21, 31
+  DxfPoint3 insertion;                // 10, 20, 30
+  double height = 0;                  // 40
+  std::string text;                   // 1
+  double rotation = 0;                // 50, degrees
+  double widthFactor = 1;
+  double obliqueAngle = 0;        // 51
+  std::string style = "STANDARD"; // 7
+  DxfPoint3 alignment;            // 11, 21, 31
 };
 
 // ATTRIB (and ATTDEF, which adds the prompt).
 struct DxfAttribData : DxfGeometry {
+  std::int16_t flags = 0;             // 70; 1: invisible
+  std::int16_t fieldLength = 0;       // 73
+  std::int16_t justification = 0;     // 72
   DxfPoint3 insertion;                // 10, 20, 30
   double height = 0;                  // 40
   std::string value;                  // 1
   std::string prompt;                 // 3, ATTDEF only
   std::string tag;                    // 2
-  std::int16_t flags = 0;             // 70; 1: invisible
-  std::int16_t fieldLength = 0;       // 73
   double rotation = 0;                // 50
   double widthFactor = 1;             // 41
   double obliqueAngle = 0;            // 51
   std::string style;                  // 7
   std::int16_t generationFlags = 0;   // 71
-  std::int16_t justification = 0;     // 72
   std::int16_t verticalAlignment = 0; // 74
   DxfPoint3 alignment;                // 11, 21, 31
 };
@@ -163,22 +179,22 @@ struct DxfAttribData : DxfGeometry {
 struct DxfPolylineData : DxfGeometry {
   ~DxfPolylineData() override;       // where DxfEntity is complete
   std::int16_t verticesFollow = 0;   // 66
-  DxfPoint3 elevation;               // 10, 20, 30
   std::int16_t flags = 0;            // 70; 1 closed, above: curve-fit, 3-D, mesh...
+  std::int16_t smoothType = 0;       // 75
+  DxfPoint3 elevation;               // 10, 20, 30
   double startWidth = 0;             // 40
   double endWidth = 0;               // 41
   std::int16_t meshM = 0, meshN = 0; // 71, 72
   std::int16_t smoothDensityM = 0, smoothDensityN = 0; // 73, 74
-  std::int16_t smoothType = 0;                         // 75
   std::vector<DxfEntity> vertices;                     // VERTEX entities
 };
 
 struct DxfVertexData : DxfGeometry {
+  std::int16_t flags = 0;                     // 70
   DxfPoint3 point;                            // 10, 20, 30
   double startWidth = 0;                      // 40
   double endWidth = 0;                        // 41
   double bulge = 0;                           // 42
-  std::int16_t flags = 0;                     // 70
   double tangent = 0;                         // 50
   std::int16_t meshIndices[4] = {0, 0, 0, 0}; // 71..74
 };
@@ -186,12 +202,12 @@ struct DxfVertexData : DxfGeometry {
 struct DxfInsertData : DxfGeometry {
   ~DxfInsertData() override;                 // where DxfEntity is complete
   std::int16_t attributesFollow = 0;         // 66
+  std::int16_t columnCount = 1;              // 70
+  std::int16_t rowCount = 1;                 // 71
   std::string blockName;                     // 2
   DxfPoint3 insertion;                       // 10, 20, 30
   double scaleX = 1, scaleY = 1, scaleZ = 1; // 41, 42, 43
   double rotation = 0;                       // 50, degrees
-  std::int16_t columnCount = 1;              // 70
-  std::int16_t rowCount = 1;                 // 71
   double columnSpacing = 0;                  // 44
   double rowSpacing = 0;                     // 45
   std::vector<DxfEntity> attributes;         // ATTRIB entities
@@ -214,19 +230,21 @@ public:
 private:
   void *Allocate(std::size_t bytes, std::size_t alignment);
 
-  std::vector<std::unique_ptr<unsigned char[]>> chunks_;
+  struct ChunkFree {
+    std::size_t bytes;
+    void operator()(unsigned char *chunk) const { FreeDxfChunk(chunk, bytes); }
+  };
+  std::vector<std::unique_ptr<unsigned char[], ChunkFree>> chunks_;
   std::size_t used_ = 0, capacity_ = 0;
 };
 
 // Ends a geometry record: deletes one of the heap, and only destroys one of
 // a pool, whose memory goes with the pool.
 struct DxfGeometryDelete {
-  bool pooled = false;
   DxfGeometryDelete() = default;
-  explicit DxfGeometryDelete(bool inPool) : pooled(inPool) {}
-  template <typename T> DxfGeometryDelete(std::default_delete<T>) {} // a heap record
+  template <typename T> DxfGeometryDelete(std::default_delete<T>) {}
   void operator()(DxfGeometry *geometry) const {
-    if (pooled)
+    if (geometry->inPool)
       geometry->~DxfGeometry();
     else
       delete geometry;
@@ -237,19 +255,21 @@ using DxfGeometryPtr = std::unique_ptr<DxfGeometry, DxfGeometryDelete>;
 // A new record of type T: in `pool`, or on the heap without one.
 template <typename T> DxfGeometryPtr MakeDxfGeometry(DxfGeometryPool *pool) {
   if (pool == nullptr) return DxfGeometryPtr(new T());
-  return DxfGeometryPtr(pool->Make<T>(), DxfGeometryDelete(true));
+  T *record = pool->Make<T>();
+  record->inPool = true;
+  return DxfGeometryPtr(record);
 }
 
 // One entity with its common groups and its geometry record.
 struct DxfEntity {
   std::int16_t code = 0;            // DxfEntityCode; 0 until read
+  std::int16_t colour = 256;        // 62; 256 by layer, 0 by block
+  std::int16_t paperSpace = 0;      // 67
   std::string handle;               // 5
   std::string layer = "0";          // 8
   std::string lineType = "BYLAYER"; // 6
   double elevation = 0;             // 38
   double thickness = 0;             // 39
-  std::int16_t colour = 256;        // 62; 256 by layer, 0 by block
-  std::int16_t paperSpace = 0;      // 67
   double extrusion[3] = {0, 0, 1};  // 210, 220, 230
   DxfGeometryPtr geometry;
 
@@ -257,10 +277,11 @@ struct DxfEntity {
   template <typename T> const T &Data() const { return static_cast<const T &>(*geometry); }
 };
 
-// Records in chunks of a fixed count: the list grows without moving what
-// it holds (no copy of all, no doubled memory while it grows), so a record
-// stays where it is while the list lives, and is found by its index at once.
-template <typename T, std::size_t kChunk = 256> class DxfChunkedList {
+// Records in chunks, each twice the one before up to a few megabytes: the
+// list grows without moving what it holds (no copy of all, no doubled memory while it grows),
+// so a record stays where it is while the list lives, and is found by its
+// index at once. A small list takes little memory.
+template <typename T> class DxfChunkedList {
 public:
   template <typename List, typename Value> class Iterator {
   public:
@@ -313,8 +334,11 @@ public:
   const T &back() const { return (*this)[size_ - 1]; }
 
   template <typename... Args> T &emplace_back(Args &&...args) {
-    if (size_ == chunks_.size() * kChunk)
-      chunks_.push_back(std::unique_ptr<Chunk>(new Chunk)); // not zeroed
+    if (size_ == ChunkStart(chunks_.size())) {
+      // Raw memory: records are made in it one by one.
+      const std::size_t bytes = sizeof(T) * ChunkRecords(chunks_.size());
+      chunks_.push_back(ChunkPtr(static_cast<unsigned char *>(AllocateDxfChunk(bytes)), {bytes}));
+    }
     T *made = ::new (static_cast<void *>(&Slot(size_))) T(std::forward<Args>(args)...);
     ++size_;
     return *made;
@@ -322,7 +346,7 @@ public:
   void push_back(T &&value) { emplace_back(std::move(value)); }
   void pop_back() {
     Slot(--size_).~T();
-    if (size_ == (chunks_.size() - 1) * kChunk) chunks_.pop_back();
+    if (size_ == ChunkStart(chunks_.size() - 1)) chunks_.pop_back();
   }
   void clear() {
     while (size_ > 0)
@@ -336,14 +360,40 @@ public:
   const_iterator end() const { return {this, size_}; }
 
 private:
-  struct Chunk {
-    alignas(T) unsigned char bytes[sizeof(T) * kChunk];
-  };
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  // Chunks double from kFirst records while they are small, then hold
+  // kMost records each: a large chunk is mapped in whole huge pages.
+  static constexpr std::size_t kFirst = 8;
+  static constexpr int kGrowths = int(std::bit_width(kDxfSmallChunkBytes / sizeof(T) / kFirst));
+  static constexpr std::size_t kMost = std::max(kDxfLargeChunkBytes / sizeof(T), std::size_t(1));
+  static constexpr std::size_t kGrownStart = kFirst * ((std::size_t(1) << kGrowths) - 1);
+
+  static std::size_t ChunkRecords(std::size_t k) {
+    return k < std::size_t(kGrowths) ? kFirst << k : kMost;
+  }
+  // The index of chunk k's first record.
+  static std::size_t ChunkStart(std::size_t k) {
+    return k <= std::size_t(kGrowths) ? kFirst * ((std::size_t(1) << k) - 1)
+                                      : kGrownStart + (k - kGrowths) * kMost;
+  }
   T &Slot(std::size_t i) {
-    return *std::launder(reinterpret_cast<T *>(chunks_[i / kChunk]->bytes) + i % kChunk);
+    std::size_t k, at;
+    if (i < kGrownStart) {
+      k = std::size_t(std::bit_width(i / kFirst + 1) - 1);
+      at = i - ChunkStart(k);
+    } else {
+      k = kGrowths + (i - kGrownStart) / kMost;
+      at = (i - kGrownStart) % kMost;
+    }
+    return *std::launder(reinterpret_cast<T *>(chunks_[k].get()) + at);
   }
 
-  std::vector<std::unique_ptr<Chunk>> chunks_;
+  struct ChunkFree {
+    std::size_t bytes;
+    void operator()(unsigned char *chunk) const { FreeDxfChunk(chunk, bytes); }
+  };
+  using ChunkPtr = std::unique_ptr<unsigned char[], ChunkFree>;
+  std::vector<ChunkPtr> chunks_;
   std::size_t size_ = 0;
 };
 
@@ -371,10 +421,10 @@ private:
 };
 
 // A BLOCK of the BLOCKS section. Its entities are those of the model's
-// shared list that the span names.
+// shared list that the span names. Its layer (8) changes nothing: blocks
+// become templates on the buffer layer.
 struct DxfBlockRecord {
   std::string name;       // 2
-  std::string layer;      // 8
   std::int16_t flags = 0; // 70
   DxfPoint3 base;         // 10, 20, 30
   DxfEntitySpan entities;

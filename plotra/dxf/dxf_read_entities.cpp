@@ -538,9 +538,6 @@ int DxfConverter::ReadBlock(DxfScanner &scanner, DxfModel &model) {
     case 2:
       SetText(block.name, value);
       break;
-    case 8:
-      SetText(block.layer, value);
-      break;
     case 70:
       SetInt(block.flags, value);
       break;

@@ -660,7 +660,6 @@ void Writer::WriteBlocksSection() {
       if (shape->GetType() != kTypeGroup) continue;
       DxfBlockRecord block;
       block.name = "BLOCK" + std::to_string(++k);
-      block.layer = layerName;
       block.flags = 64;
       std::vector<DxfEntity> entities;
       CollectGroupMembers(static_cast<const CGroupShape &>(*shape), layerName, view_, converter_,
@@ -670,7 +669,7 @@ void Writer::WriteBlocksSection() {
       p_.L(2);
       p_.S(block.name);
       p_.L(8);
-      p_.S(block.layer.empty() ? "0" : block.layer);
+      p_.S(layerName.empty() ? "0" : layerName);
       p_.L(70);
       p_.Int(block.flags, 3);
       p_.L(10);

@@ -30,8 +30,8 @@ std::size_t Attributes(const DxfEntity &insert) {
 // The block each entity of the blocks copies, by its place in the model's
 // shared list of block entities: kNone for an entity that is no INSERT or
 // names no block. Each name is looked up once.
-std::vector<std::size_t> BlockEntityTargets(const DxfModel &model, const DxfBlockIndex &blocks) {
-  std::vector<std::size_t> targets(model.blockEntities->size(), kNone);
+DxfTable<std::size_t> BlockEntityTargets(const DxfModel &model, const DxfBlockIndex &blocks) {
+  DxfTable<std::size_t> targets(model.blockEntities->size(), kNone);
   std::size_t i = 0;
   for (const DxfEntity &e : *model.blockEntities) {
     if (e.code == kDxfInsert) targets[i] = Target(e, blocks);
@@ -42,9 +42,9 @@ std::vector<std::size_t> BlockEntityTargets(const DxfModel &model, const DxfBloc
 
 // The count of a block on no cycle, from the counts of the blocks it
 // inserts, which are all complete. `mark` keeps `inserted` free of repeats.
-void CountBlock(const DxfModel &model, const std::vector<std::size_t> &targets, std::size_t block,
+void CountBlock(const DxfModel &model, const DxfTable<std::size_t> &targets, std::size_t block,
                 std::size_t maxNesting, std::vector<DxfBlockCount> &counts,
-                std::vector<std::size_t> &mark) {
+                DxfTable<std::size_t> &mark) {
   DxfBlockCount &count = counts[block];
   count.shapes = 1; // the group
   count.levels = 1;
@@ -112,7 +112,7 @@ std::size_t DxfBlockIndex::at(std::string_view name) const {
 }
 
 void DxfBlockIndex::Grow(std::size_t slots) {
-  std::vector<Slot> old(slots, Slot{});
+  DxfTable<Slot> old(slots, Slot{});
   old.swap(slots_);
   for (const Slot &slot : old) {
     if (slot.block == kFree) continue;
@@ -136,8 +136,8 @@ std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockI
                                           std::size_t maxNesting) {
   const std::size_t n = model.blocks.size();
   std::vector<DxfBlockCount> counts(n);
-  const std::vector<std::size_t> targets = BlockEntityTargets(model, blocks);
-  std::vector<std::size_t> order(n, kNone), low(n, kNone), mark(n, kNone);
+  const DxfTable<std::size_t> targets = BlockEntityTargets(model, blocks);
+  DxfTable<std::size_t> order(n, kNone), low(n, kNone), mark(n, kNone);
   std::vector<bool> onStack(n, false), selfInsert(n, false);
   std::vector<std::size_t> open; // blocks of components not closed yet
   struct Frame {

@@ -70,7 +70,7 @@ private:
   };
   void Grow(std::size_t slots);
 
-  std::vector<Slot> slots_; // a power of two of them, at most half taken
+  DxfTable<Slot> slots_; // a power of two of them, at most half taken
   std::size_t count_ = 0;
 };
 

@@ -141,7 +141,7 @@ private:
   std::unordered_map<std::string, std::int32_t> layerByFileName_;         // file names, looked up
   const std::pair<const std::string, std::int32_t> *lastLayer_ = nullptr; // the last looked up
   DxfBlockIndex blockByName_;
-  std::vector<Template> templates_;
+  DxfTable<Template> templates_;
   // What each block's copies and template take, counted before anything
   // is made; and whether the file's INSERTs would copy more than the bound
   // in all, when templates are built only for the INSERTs that fit.
@@ -157,11 +157,11 @@ private:
     std::size_t takenAt = 0;
     bool known = false;
   };
-  std::vector<Found> found_;
+  DxfTable<Found> found_;
   // The sums that templates built for INSERTs took (a template built on
   // the way for another counted again with it); saturates.
   std::size_t taken_ = 0;
-  std::vector<std::size_t> walked_; // the walk of WalkToBuild that last reached a block
+  DxfTable<std::size_t> walked_; // the walk of WalkToBuild that last reached a block
   std::size_t walks_ = 0;
   std::vector<std::size_t> path_; // CopiesToBuild's blocks above the one it decides on
   std::unordered_set<std::int32_t> reportedFonts_;

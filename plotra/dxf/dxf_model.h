@@ -277,6 +277,23 @@ struct DxfEntity {
   template <typename T> const T &Data() const { return static_cast<const T &>(*geometry); }
 };
 
+// Chunk memory for the large tables of one read or import (a number or a
+// small record for each block or entity), which are filled all over at once.
+template <typename T> struct DxfTableAllocator {
+  using value_type = T;
+
+  DxfTableAllocator() = default;
+  template <typename U> DxfTableAllocator(const DxfTableAllocator<U> &) {}
+
+  T *allocate(std::size_t n) {
+    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T *>(AllocateDxfChunk(n * sizeof(T)));
+  }
+  void deallocate(T *p, std::size_t n) { FreeDxfChunk(p, n * sizeof(T)); }
+  template <typename U> bool operator==(const DxfTableAllocator<U> &) const { return true; }
+};
+template <typename T> using DxfTable = std::vector<T, DxfTableAllocator<T>>;
+
 // Records in chunks, each twice the one before up to a few megabytes: the
 // list grows without moving what it holds (no copy of all, no doubled memory while it grows),
 // so a record stays where it is while the list lives, and is found by its

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -563,6 +564,25 @@ TEST(DxfImport, CopiesHoldWhatTheCountsOfTheirBlocksSay) {
         EXPECT_EQ(MembersAndGroup(*copy), counts.at(index.at(copy->Name())).shapes) << copy->Name();
     }
   }
+}
+
+// The block index finds every name it was given, keeps the first block of
+// a name, and tells a name it does not hold, however many names it grew to.
+TEST(DxfBlockIndex, FindsEveryNameAndKeepsTheFirstOfAName) {
+  std::vector<std::string> names{"", "A", "A1", "A10", "a1", "A1 "};
+  for (int i = 0; i < 50000; ++i)
+    names.push_back("N" + std::to_string(i));
+  DxfBlockIndex index;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_TRUE(index.emplace(names[i], i)) << names[i];
+  for (std::size_t i = 0; i < names.size(); ++i)
+    ASSERT_EQ(index.Find(names[i]), i) << names[i];
+  EXPECT_FALSE(index.emplace(std::string("A1"), 99));
+  EXPECT_EQ(index.Find("A1"), 2u);
+  for (const char *missing : {"A100", "N50000", "n1", " A", "B"})
+    EXPECT_EQ(index.Find(missing), DxfBlockIndex::kNone) << missing;
+  EXPECT_EQ(DxfBlockIndex().Find("A"), DxfBlockIndex::kNone);
+  EXPECT_THROW((void)index.at("B"), std::out_of_range);
 }
 
 // C1 holds a line and each further Ck inserts the one before it: a copy of

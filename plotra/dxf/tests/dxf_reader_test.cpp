@@ -330,6 +330,38 @@ TEST(DxfReader, ReadsBlocksWithTheEntitiesItHolds) {
   EXPECT_TRUE(m.blocks[1].entities.empty());
 }
 
+// Tens of thousands of blocks of 0, 1 or 2 lines, as a hostile file holds
+// them: every block keeps its own entities in order, across the many
+// chunks of the lists they share, and a block cut off at the end takes
+// none of its entities along.
+TEST(DxfReader, KeepsTheEntitiesOfEachOfManyBlocks) {
+  constexpr int kBlocks = 70000;
+  std::string text = Groups("0|SECTION|2|BLOCKS", "\n");
+  for (int i = 0; i < kBlocks; ++i) {
+    text += "0\nBLOCK\n2\nB" + std::to_string(i) + "\n";
+    for (int k = 0; k < i % 3; ++k)
+      text += "0\nLINE\n10\n" + std::to_string(i) + "\n20\n" + std::to_string(k) + "\n";
+    text += "0\nENDBLK\n";
+  }
+  text += "0\nBLOCK\n2\nCUT\n0\nLINE\n10\n1\n0\nLINE\n10";
+  DxfConverter converter;
+  const DxfModel m = ReadDxfModel(text, converter);
+  ASSERT_EQ(m.blocks.size(), std::size_t(kBlocks));
+  std::size_t entities = 0;
+  for (int i = 0; i < kBlocks; ++i) {
+    const DxfBlockRecord &b = m.blocks[std::size_t(i)];
+    ASSERT_EQ(b.name, "B" + std::to_string(i));
+    ASSERT_EQ(b.entities.size(), std::size_t(i % 3)) << b.name;
+    int k = 0;
+    for (const DxfEntity &e : b.entities) {
+      ASSERT_EQ(e.code, kDxfLine) << b.name;
+      ASSERT_EQ(e.Data<DxfLineData>().start, (DxfPoint3{double(i), double(k++), 0})) << b.name;
+    }
+    entities += b.entities.size();
+  }
+  EXPECT_EQ(m.blockEntities->size(), entities);
+}
+
 TEST(DxfReader, ReadsTheThreeTablesAndSkipsTheOthers) {
   const DxfModel m = Read(DxfFile(
       "0|TABLE|2|VPORT|70|1|0|VPORT|2|*ACTIVE|0|ENDTAB|"

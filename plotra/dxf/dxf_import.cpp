@@ -97,8 +97,8 @@ private:
   CObjShape *EntityToShape(const DxfEntity &entity, bool indexNow = true);
   CObjShape *TextToShape(const DxfEntity &entity, std::int32_t layer);
   CObjShape *InsertToShape(const DxfEntity &entity, std::int32_t layer, bool indexNow);
-  std::int32_t LayerOf(const std::string &fileName);
-  std::int16_t PenStyleOf(const std::string &lineType) const;
+  std::int32_t LayerOf(std::string_view fileName);
+  std::int16_t PenStyleOf(std::string_view lineType) const;
 
   bool SearchMethod(int type) const {
     const CadLayer *layer = buf_.CurrentLayer();
@@ -197,21 +197,23 @@ void Importer::ImportLayers() {
     layerByName_.emplace(buf_.GetLayer(i)->name, i);
 }
 
-std::int16_t Importer::PenStyleOf(const std::string &lineType) const {
-  const auto it = penStyles_.find(lineType);
+std::int16_t Importer::PenStyleOf(std::string_view lineType) const {
+  const auto it = penStyles_.find(std::string(lineType));
   return it == penStyles_.end() ? 0 : it->second;
 }
 
 // The layer of a file's layer name, which becomes current; layer 1 (not
 // made current) when the drawing has none of that name. Entities of the
 // buffer layer's name land there and go with the templates.
-std::int32_t Importer::LayerOf(const std::string &fileName) {
+std::int32_t Importer::LayerOf(std::string_view fileName) {
   // Entities mostly come in runs on one layer.
   if (lastLayer_ == nullptr || lastLayer_->first != fileName) {
-    auto it = layerByFileName_.find(fileName);
+    std::string name(fileName);
+    auto it = layerByFileName_.find(name);
     if (it == layerByFileName_.end()) {
       const auto named = layerByName_.find(FromFile(fileName));
-      it = layerByFileName_.emplace(fileName, named == layerByName_.end() ? -1 : named->second)
+      it = layerByFileName_
+               .emplace(std::move(name), named == layerByName_.end() ? -1 : named->second)
                .first;
     }
     lastLayer_ = &*it;

@@ -13,10 +13,14 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <new>
+#include <ostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +36,87 @@ inline constexpr std::size_t kDxfSmallChunkBytes = std::size_t(512) << 10;
 inline constexpr std::size_t kDxfLargeChunkBytes = std::size_t(4) << 20;
 void *AllocateDxfChunk(std::size_t bytes);
 void FreeDxfChunk(void *chunk, std::size_t bytes);
+
+// A name of the model (a layer, a line type, a handle, a block) in 16 bytes
+// instead of a std::string's 32: up to 15 bytes are held in place, a longer
+// name on the heap. Millions of entities each hold three.
+class DxfName {
+public:
+  DxfName() { Clear(); }
+  DxfName(std::string_view text) { Set(text); }
+  DxfName(const DxfName &other) { Set(other); }
+  DxfName(DxfName &&other) noexcept {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    other.Clear();
+  }
+  DxfName &operator=(const DxfName &other) { return *this = std::string_view(other); }
+  DxfName &operator=(DxfName &&other) noexcept {
+    if (this != &other) {
+      Free();
+      std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+      other.Clear();
+    }
+    return *this;
+  }
+  DxfName &operator=(std::string_view text) {
+    DxfName made(text); // `text` may lie in this name
+    return *this = std::move(made);
+  }
+  ~DxfName() { Free(); }
+
+  bool empty() const { return size() == 0; }
+  std::size_t size() const { return OnHeap() ? HeapSize() : kInPlace - std::size_t(bytes_[15]); }
+  const char *data() const { return OnHeap() ? HeapData() : bytes_; }
+  operator std::string_view() const { return {data(), size()}; }
+  std::string str() const { return std::string(data(), size()); }
+
+  friend bool operator==(const DxfName &a, std::string_view b) { return std::string_view(a) == b; }
+  friend std::ostream &operator<<(std::ostream &out, const DxfName &name) {
+    return out << std::string_view(name);
+  }
+
+private:
+  static constexpr std::size_t kInPlace = 15;
+  static constexpr unsigned char kHeap = 0x80; // in the last byte: a heap name
+
+  bool OnHeap() const { return static_cast<unsigned char>(bytes_[15]) == kHeap; }
+  const char *HeapData() const {
+    const char *p;
+    std::memcpy(&p, bytes_, sizeof p);
+    return p;
+  }
+  std::size_t HeapSize() const {
+    std::uint32_t n;
+    std::memcpy(&n, bytes_ + 8, sizeof n);
+    return n;
+  }
+  void Clear() {
+    std::memset(bytes_, 0, sizeof bytes_);
+    bytes_[15] = char(kInPlace);
+  }
+  void Free() {
+    if (OnHeap()) delete[] HeapData();
+  }
+  // Into a cleared or freed name.
+  void Set(std::string_view text) {
+    if (text.size() <= kInPlace) {
+      std::memset(bytes_, 0, sizeof bytes_);
+      if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
+      bytes_[15] = char(kInPlace - text.size());
+      return;
+    }
+    // A name is one line of a file, far below 4 GB; longer is refused.
+    if (text.size() > std::uint32_t(-1)) throw std::length_error("DXF name too long");
+    char *p = new char[text.size()];
+    std::memcpy(p, text.data(), text.size());
+    const auto n = std::uint32_t(text.size());
+    std::memcpy(bytes_, &p, sizeof p);
+    std::memcpy(bytes_ + 8, &n, sizeof n);
+    bytes_[15] = char(kHeap);
+  }
+
+  char bytes_[16];
+};
 
 // Entity codes: the kind of a DxfEntity and of its geometry record.
 enum DxfEntityCode : std::int16_t {
@@ -204,7 +289,7 @@ struct DxfInsertData : DxfGeometry {
   std::int16_t attributesFollow = 0;         // 66
   std::int16_t columnCount = 1;              // 70
   std::int16_t rowCount = 1;                 // 71
-  std::string blockName;                     // 2
+  DxfName blockName;                         // 2
   DxfPoint3 insertion;                       // 10, 20, 30
   double scaleX = 1, scaleY = 1, scaleZ = 1; // 41, 42, 43
   double rotation = 0;                       // 50, degrees
@@ -262,15 +347,15 @@ template <typename T> DxfGeometryPtr MakeDxfGeometry(DxfGeometryPool *pool) {
 
 // One entity with its common groups and its geometry record.
 struct DxfEntity {
-  std::int16_t code = 0;            // DxfEntityCode; 0 until read
-  std::int16_t colour = 256;        // 62; 256 by layer, 0 by block
-  std::int16_t paperSpace = 0;      // 67
-  std::string handle;               // 5
-  std::string layer = "0";          // 8
-  std::string lineType = "BYLAYER"; // 6
-  double elevation = 0;             // 38
-  double thickness = 0;             // 39
-  double extrusion[3] = {0, 0, 1};  // 210, 220, 230
+  std::int16_t code = 0;           // DxfEntityCode; 0 until read
+  std::int16_t colour = 256;       // 62; 256 by layer, 0 by block
+  std::int16_t paperSpace = 0;     // 67
+  DxfName handle;                  // 5
+  DxfName layer{"0"};              // 8
+  DxfName lineType{"BYLAYER"};     // 6
+  double elevation = 0;            // 38
+  double thickness = 0;            // 39
+  double extrusion[3] = {0, 0, 1}; // 210, 220, 230
   DxfGeometryPtr geometry;
 
   template <typename T> T &Data() { return static_cast<T &>(*geometry); }
@@ -441,7 +526,7 @@ private:
 // shared list that the span names. Its layer (8) changes nothing: blocks
 // become templates on the buffer layer.
 struct DxfBlockRecord {
-  std::string name;       // 2
+  DxfName name;           // 2
   std::int16_t flags = 0; // 70
   DxfPoint3 base;         // 10, 20, 30
   DxfEntitySpan entities;

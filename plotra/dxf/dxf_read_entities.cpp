@@ -34,7 +34,11 @@ void SetInt(std::int16_t &field, std::string_view value) {
 }
 
 void SetText(std::string &field, std::string_view value) {
-  if (!value.empty()) field = std::string(value);
+  if (!value.empty()) field.assign(value);
+}
+
+void SetText(DxfName &field, std::string_view value) {
+  if (!value.empty()) field = value;
 }
 
 void SetStyle(std::string &field, std::string_view value) {

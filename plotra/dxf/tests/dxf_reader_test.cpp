@@ -330,6 +330,36 @@ TEST(DxfReader, ReadsBlocksWithTheEntitiesItHolds) {
   EXPECT_TRUE(m.blocks[1].entities.empty());
 }
 
+// Names of the model hold short names in place and long ones on the heap;
+// either way copies, moves and assignments keep the text, also when a name
+// is assigned a view of itself.
+TEST(DxfName, KeepsNamesOfEveryLengthThroughCopiesMovesAndAssignments) {
+  for (const std::size_t length : {0, 1, 14, 15, 16, 17, 300}) {
+    SCOPED_TRACE(length);
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i)
+      text += char('A' + i % 26);
+    const DxfName name(text);
+    EXPECT_EQ(name.size(), length);
+    EXPECT_EQ(name, text);
+    DxfName copy(name);
+    EXPECT_EQ(copy, text);
+    DxfName moved(std::move(copy));
+    EXPECT_EQ(moved, text);
+    EXPECT_TRUE(copy.empty()); // NOLINT: a moved-from name is empty
+    DxfName assigned{"BYLAYER"};
+    assigned = moved;
+    EXPECT_EQ(assigned, text);
+    assigned = std::string_view(assigned).substr(length / 2);
+    EXPECT_EQ(assigned, text.substr(length / 2));
+    DxfName longer{std::string(40, 'x')};
+    longer = std::move(moved);
+    EXPECT_EQ(longer, text);
+    longer = longer; // NOLINT: assigned itself
+    EXPECT_EQ(longer, text);
+  }
+}
+
 // Tens of thousands of blocks of 0, 1 or 2 lines, as a hostile file holds
 // them: every block keeps its own entities in order, across the many
 // chunks of the lists they share, and a block cut off at the end takes

@@ -30,10 +30,11 @@ namespace plotra {
 // mapped with its pages supplied at once (far fewer page faults than a page
 // at a time), a small one comes from operator new. Both throw
 // std::bad_alloc.
-// Chunks grow up to kDxfSmallChunkBytes; larger ones hold
-// kDxfLargeChunkBytes, a whole number of huge pages.
-inline constexpr std::size_t kDxfSmallChunkBytes = std::size_t(512) << 10;
-inline constexpr std::size_t kDxfLargeChunkBytes = std::size_t(4) << 20;
+// Chunks grow while below kDxfSmallChunkBytes, their pages supplied as
+// they are touched; then each holds kDxfLargeChunkBytes, one huge page
+// supplied at once, so that no more than that is taken and not yet used.
+inline constexpr std::size_t kDxfSmallChunkBytes = (std::size_t(1) << 20) - 1;
+inline constexpr std::size_t kDxfLargeChunkBytes = std::size_t(2) << 20;
 void *AllocateDxfChunk(std::size_t bytes);
 void FreeDxfChunk(void *chunk, std::size_t bytes);
 

@@ -181,17 +181,54 @@ int DxfScanner::PeekGroup(std::int16_t &code, std::string_view &value) {
   return result;
 }
 
+namespace {
+
+constexpr std::string_view kSectionNames[4] = {"HEADER", "TABLES", "BLOCKS", "ENTITIES"};
+
+bool NamesSection(std::string_view value, std::string_view name) {
+  return name == "BLOCKS"     ? value == name
+         : name == "ENTITIES" ? DxfStartsWith(value, "ENTITIES")
+                              : DxfStartsWith(value, name.substr(0, 6));
+}
+
+} // namespace
+
 int DxfScanner::FindSection(std::string_view name) {
-  pos_ = 0;
+  std::size_t asked = 0;
+  while (asked < 4 && kSectionNames[asked] != name)
+    ++asked;
   std::int16_t code = 0;
   std::string_view value;
+  if (asked == 4) {
+    // Another name: looked for from the start.
+    pos_ = 0;
+    while (ReadGroup(code, value) == 0)
+      if (code == 2 && NamesSection(value, name)) return 0;
+    return 2;
+  }
+  // The groups up to where the scans stopped were read before, and the data
+  // only ever ends earlier at a group they read: what they noted stands.
+  const std::size_t seen = sectionAfter_[asked];
+  if (seen != kNotSeen && seen <= end_) {
+    pos_ = seen;
+    return 0;
+  }
+  if (seen != kNotSeen || sectionsReadWhole_ || sectionsReadTo_ >= end_) {
+    pos_ = end_;
+    return 2;
+  }
+  pos_ = sectionsReadTo_;
   while (ReadGroup(code, value) == 0) {
     if (code != 2) continue;
-    const bool match = name == "BLOCKS"     ? value == name
-                       : name == "ENTITIES" ? DxfStartsWith(value, "ENTITIES")
-                                            : DxfStartsWith(value, name.substr(0, 6));
-    if (match) return 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      if (sectionAfter_[i] == kNotSeen && NamesSection(value, kSectionNames[i]))
+        sectionAfter_[i] = pos_;
+    if (sectionAfter_[asked] != kNotSeen) {
+      sectionsReadTo_ = pos_;
+      return 0;
+    }
   }
+  sectionsReadWhole_ = true;
   return 2;
 }
 

@@ -38,7 +38,10 @@ public:
   // From the start of the data, the first group of code 2 whose value
   // matches the section name ("HEADER" and "TABLES" on their six
   // characters, "BLOCKS" exactly, "ENTITIES" on eight): 0 with the scanner
-  // after that group, or 2 when there is none.
+  // after that group, or 2 when there is none. A scan notes where it
+  // passed the first group of each of these four, and the next search goes
+  // on from where the last one stopped: the stages of a read that look for
+  // their sections in turn read the file's groups once, not once each.
   int FindSection(std::string_view name);
 
   std::size_t Position() const { return pos_; }
@@ -59,6 +62,14 @@ private:
   // The group read, unless it is the end-of-file marker (answers 1).
   int TakeGroup(std::size_t groupStart, std::int16_t newCode, std::string_view valueLine,
                 std::int16_t &code, std::string_view &value);
+
+  // The four section names FindSection notes: where the group after the
+  // first of each ends (kNotSeen when no scan passed one yet), how far its
+  // scans read from the start, and whether one reached the end.
+  static constexpr std::size_t kNotSeen = static_cast<std::size_t>(-1);
+  std::size_t sectionAfter_[4] = {kNotSeen, kNotSeen, kNotSeen, kNotSeen};
+  std::size_t sectionsReadTo_ = 0;
+  bool sectionsReadWhole_ = false;
 
   std::string_view data_;
   std::size_t end_;

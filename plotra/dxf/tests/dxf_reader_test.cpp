@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace plotra {
 namespace {
@@ -151,6 +153,40 @@ TEST(DxfScanner, FindsSectionsAsTheirNamesAreCompared) {
     const std::string text = Groups(std::string("0|SECTION|2|") + c.value + "|0|ENDSEC");
     DxfScanner s(text);
     EXPECT_EQ(s.FindSection(c.name), c.found) << c.value << " for " << c.name;
+  }
+}
+
+// One scanner asked for the sections in any order, again and again, finds
+// each where a scanner asked for it alone finds it: in files with sections
+// missing, repeated, after the end-of-file marker or after a line that
+// ends the data.
+TEST(DxfScanner, FindsEachSectionWhereverTheSearchesBefore) {
+  const std::string overlong(kDxfMaxLineBytes + 1, 'x');
+  const std::string files[] = {
+      Groups("0|SECTION|2|HEADER|0|ENDSEC|0|SECTION|2|TABLES|0|ENDSEC|0|SECTION|2|BLOCKS|0|"
+             "ENDSEC|0|SECTION|2|ENTITIES|0|ENDSEC|0|EOF"),
+      Groups("0|SECTION|2|ENTITIES|0|ENDSEC|0|SECTION|2|BLOCKS|0|ENDSEC|2|ENTITIES|2|BLOCKS"),
+      Groups("0|SECTION|2|BLOCKS|0|ENDSEC|0|EOF|0|SECTION|2|ENTITIES|0|ENDSEC"),
+      Groups("0|SECTION|2|TABLESX|0|ENDSEC|0|SECTION|2|BLOCKSX|2|ENTITIE|2|HEADERS|0|ENDSEC"),
+      Groups("0|SECTION|2|TABLES|1|" + overlong + "|2|ENTITIES"),
+      Groups("2|BLOCKS|0|SECTION|2|HEADER"),
+  };
+  const std::vector<std::string_view> orders[] = {
+      {"HEADER", "TABLES", "TABLES", "TABLES", "BLOCKS", "ENTITIES"},
+      {"ENTITIES", "HEADER", "BLOCKS", "TABLES", "ENTITIES", "HEADER"},
+      {"BLOCKS", "BLOCKS", "TABLES", "HEADER", "ENTITIES"},
+      {"TABLES", "ENTITIES", "BLOCKS", "HEADER", "TABLES"},
+  };
+  for (std::size_t f = 0; f < std::size(files); ++f) {
+    for (const auto &order : orders) {
+      DxfScanner asked(files[f]);
+      for (const std::string_view name : order) {
+        DxfScanner alone(files[f]);
+        const int expected = alone.FindSection(name);
+        ASSERT_EQ(asked.FindSection(name), expected) << "file " << f << ", " << name;
+        EXPECT_EQ(asked.Position(), alone.Position()) << "file " << f << ", " << name;
+      }
+    }
   }
 }
 

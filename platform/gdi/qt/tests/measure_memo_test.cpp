@@ -104,7 +104,12 @@ TEST(MeasureMemo, ThreadsAskingAtOnceGetTheMeasuredAnswers) {
 // What a font answers from its memo is what Qt measures afresh, ligatures,
 // letters beyond ASCII and lines too long to be kept included.
 TEST(MeasureMemo, AFontAnswersAsQtMeasuresAfresh) {
-  const char *const lines[] = {"T", "12.5", "office fi fl", "Çığ Şüö", "AV", "W",
+  const char *const lines[] = {"T",
+                               "12.5",
+                               "office fi fl",
+                               "Çığ Şüö",
+                               "AV",
+                               "W",
                                "a line longer than any the memo keeps, measured each time"};
   for (const std::int32_t height : {-9, -13, -40, -211}) {
     LogFont lf;

@@ -23,12 +23,14 @@ struct Drawing : bench_support::ViewedDrawing {
 };
 
 // Loads the file into a fresh drawing each time, as a whole drawing or, for
-// a layer file, as a new layer.
-void Load(benchmark::State &state, const std::vector<std::uint8_t> &file) {
+// a layer file, as a new layer; `prepare` may change the drawing before.
+void Load(benchmark::State &state, const std::vector<std::uint8_t> &file,
+          const std::function<void(Drawing &)> &prepare = {}) {
   bench_support::OffscreenApplication();
   for (auto _ : state) {
     state.PauseTiming();
     auto d = std::make_unique<Drawing>();
+    if (prepare) prepare(*d);
     state.ResumeTiming();
     benchmark::DoNotOptimize(ReadDrawingBytes(file, d->Target(), -1, -1, 0));
     state.PauseTiming();
@@ -63,6 +65,14 @@ void BM_OldTextSizes(benchmark::State &state) {
   Load(state, fixtures::Version5FileWithTextSizes(std::uint32_t(state.range(0))).b);
 }
 BENCHMARK(BM_OldTextSizes)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same file read into a view of one pixel per world unit: every text
+// asks for a pixel height of its own, up to the largest a font can have.
+void BM_OldTextSizesAtOnePixelPerUnit(benchmark::State &state) {
+  Load(state, fixtures::Version5FileWithTextSizes(std::uint32_t(state.range(0))).b,
+       [](Drawing &d) { d.view.transform.SetWorldWindow(0, 1080, 1920, 0, 0); });
+}
+BENCHMARK(BM_OldTextSizesAtOnePixelPerUnit)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // A drawing numbered by the lowest free number: every shape asks for one.
 void BM_LowestFreeNumbers(benchmark::State &state) {

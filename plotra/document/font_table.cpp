@@ -343,7 +343,6 @@ std::int32_t FontTable::OpenResized(const ViewTransform &view, std::int32_t hand
   const std::int32_t found = Find(wanted);
   if (found >= 0) return found;
   auto font = std::make_unique<CLogFont>(*source);
-  font->font = platform::gdi::Font(); // realised again at the new size
   font->open = 1;
   font->size = size;
   font->logfont.height = -view.WorldHeightToPixels(size);
@@ -361,7 +360,6 @@ bool FontTable::CloseFont(std::int32_t handle) {
   CLogFont *font = handle > 0 ? GetFont(handle) : nullptr;
   if (font == nullptr || !font->open) return false;
   font->open = 0;
-  font->font = platform::gdi::Font();
   if (current_ == handle) SetCurrent(0);
   return true;
 }

@@ -25,7 +25,6 @@ public:
   CLogFont();
   virtual ~CLogFont() = default;
 
-  platform::gdi::Font font; // realised font, null until first drawn
   platform::gdi::LogFont logfont;
   std::uint8_t open = 1;
   double size = 12.0;            // text height in world units
@@ -149,7 +148,13 @@ private:
   std::int32_t current_ = -1;
   // Realised fonts by their logical fonts; emptied when it holds
   // kRealizedHeld, so a long session of zooming keeps no font for ever.
-  static constexpr std::size_t kRealizedHeld = 4096;
+  // This is the only place a realised font is kept, and it keeps few: a
+  // realised font holds its font engines, and Qt's font cache, once it has
+  // some hundreds of engines, walks all of them for every new one to free
+  // those nobody holds. Held by the thousand (a file whose texts each ask
+  // for a pixel height of their own), the engines made each walk longer:
+  // 20,000 texts took minutes.
+  static constexpr std::size_t kRealizedHeld = 256;
   struct LogFontHash {
     static_assert(std::has_unique_object_representations_v<platform::gdi::LogFont>,
                   "equal logical fonts have equal bytes");

@@ -147,7 +147,7 @@ void CTextShape::DeleteLastChar() {
 
 // ---- fonts and measuring ----
 
-std::int32_t CTextShape::RealizeFont(ShapeView &view) {
+CTextShape::RealizedFont CTextShape::RealizeFont(ShapeView &view) {
   std::int32_t handle = view.ShapeFont(*this);
   CLogFont *font = view.fonts.GetFont(handle);
   if (font == nullptr || font->open == 0) {
@@ -155,7 +155,7 @@ std::int32_t CTextShape::RealizeFont(ShapeView &view) {
     fontHandle = 0;
     font = view.fonts.GetFont(0);
   }
-  if (font == nullptr) return 0;
+  if (font == nullptr) return {};
   const TextFormat format = view.ShapeTextFormat(*this);
   std::int32_t height, width;
   if (format.scale != 0) {
@@ -173,21 +173,14 @@ std::int32_t CTextShape::RealizeFont(ShapeView &view) {
   // A world height far below zero gives a height no font has; its negation
   // must still be a number.
   height = std::max(height, -INT32_MAX);
-  const std::int32_t escapement = format.orientation;
-  if (font->font) {
-    const gdi::LogFont &lf = font->font.GetLogFont();
-    if (lf.height == -height && lf.width == width && lf.escapement == escapement &&
-        format.scale == 0)
-      return height;
-  }
   gdi::LogFont lf = font->logfont;
   lf.height = -height;
   lf.width = width;
   lf.outPrecision = gdi::OUT_TT_ONLY_PRECIS;
-  lf.escapement = lf.orientation = escapement;
-  font->font = height > 0 ? view.fonts.Realize(lf) : gdi::Font{};
-  if (font->font) font->open = 1;
-  return height;
+  lf.escapement = lf.orientation = format.orientation;
+  RealizedFont realized{height > 0 ? view.fonts.Realize(lf) : gdi::Font{}, height};
+  if (realized.font) font->open = 1;
+  return realized;
 }
 
 CTextShape::Measure CTextShape::MeasureText(DeviceContext &dc) const {
@@ -347,10 +340,9 @@ void CTextShape::DrawText(ShapeView &view, DeviceContext &dc, const DeviceRect &
   const TextFormat format = view.ShapeTextFormat(*this);
   const ViewTransform &t = view.transform;
   const DevicePoint a = t.WorldToDevice(anchor);
-  const std::int32_t height = RealizeFont(view);
-  if (format.scale != 0 && height <= 0) return;
-  const CLogFont *font = view.fonts.GetFont(view.ShapeFont(*this));
-  const gdi::Font old = dc.SelectFont(font != nullptr ? font->font : gdi::Font{});
+  const RealizedFont font = RealizeFont(view);
+  if (format.scale != 0 && font.height <= 0) return;
+  const gdi::Font old = dc.SelectFont(font.font);
   CadRect worldBox;
   GetTextCorners(view, dc, worldBox, nullptr);
   DeviceRect box;
@@ -426,9 +418,7 @@ bool CTextShape::Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view
 
 void CTextShape::GetExtent(CadRect &out, ShapeView &view, bool withSticky, bool withPen, bool) {
   DeviceContext &dc = view.MeasureContext();
-  RealizeFont(view);
-  const CLogFont *font = view.fonts.GetFont(view.ShapeFont(*this));
-  const gdi::Font old = dc.SelectFont(font != nullptr ? font->font : gdi::Font{});
+  const gdi::Font old = dc.SelectFont(RealizeFont(view).font);
   GetTextCorners(view, dc, out, nullptr);
   dc.SelectFont(old);
   out.Normalize(view.transform.Signs());
@@ -443,9 +433,7 @@ bool CTextShape::HitTest(const CadPoint &p, bool filled, ShapeView &view) {
   const TextFormat format = view.ShapeTextFormat(*this);
   if (format.orientation == 0) return true;
   DeviceContext &dc = view.MeasureContext();
-  RealizeFont(view);
-  const CLogFont *font = view.fonts.GetFont(view.ShapeFont(*this));
-  const gdi::Font old = dc.SelectFont(font != nullptr ? font->font : gdi::Font{});
+  const gdi::Font old = dc.SelectFont(RealizeFont(view).font);
   DevicePoint a = view.transform.WorldToDevice(anchor);
   DeviceRect box;
   std::array<DevicePoint, 5> corners;

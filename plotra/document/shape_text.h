@@ -2,16 +2,13 @@
 // A block of text lines anchored at a world point, drawn with one of the
 // drawing's fonts and a text format of its own or an inherited one.
 
+#include "platform/gdi/font.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/text_format.h"
 
 #include <array>
 #include <memory>
 #include <string>
-
-namespace platform::gdi {
-class Font;
-}
 
 namespace plotra {
 
@@ -66,9 +63,14 @@ public:
   void DeleteLastChar();
 
   // Chooses the font (an unknown or closed font falls back to font 0, kept
-  // as the text's own) and makes its realised font match the format; the
-  // pixel height, 0 or less when a scaling text is too small to draw.
-  std::int32_t RealizeFont(ShapeView &view);
+  // as the text's own) and realises it as the format asks: the realised
+  // font (null when there is nothing to draw) and its pixel height, 0 or
+  // less when a scaling text is too small to draw.
+  struct RealizedFont {
+    platform::gdi::Font font;
+    std::int32_t height = 0;
+  };
+  RealizedFont RealizeFont(ShapeView &view);
 
   struct Measure {
     std::int32_t width = 0;  // widest line

@@ -35,7 +35,6 @@ std::unique_ptr<CTextShape> NewTextShape(CCadView &view, const CadPoint &at) {
 // Lays a new text out once on the window's measuring context, so that its
 // box is known before it is drawn.
 void LayOutText(CCadView &view, CTextShape &text) {
-  text.RealizeFont(view);
   CadRect extent;
   text.GetExtent(extent, view, true, true, true);
   text.SetExtent(extent);

@@ -280,7 +280,6 @@ template <typename Change> void ChangeFont(CCadView &view, std::int32_t handle, 
   CLogFont *font = view.fonts.GetFont(handle);
   if (font == nullptr) return;
   change(*font);
-  font->font = platform::gdi::Font();
   font->UpdateFaceMetrics(view.transform);
   RemeasureTextShapes(view);
   view.RefreshView(0);

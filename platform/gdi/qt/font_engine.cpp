@@ -78,21 +78,25 @@ std::int32_t Scale(std::int32_t designValue, std::int32_t pixels, std::int32_t u
 } // namespace
 
 std::int32_t FontData::Advance(std::string_view utf8) const {
-  const QFontMetrics fm(qfont);
-  return fm.horizontalAdvance(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+  return memo.Advance(utf8, [this](std::string_view line) {
+    const QFontMetrics fm(qfont);
+    return fm.horizontalAdvance(QString::fromUtf8(line.data(), qsizetype(line.size())));
+  });
 }
 
 std::optional<AbcWidths> FontData::Abc(char32_t ch) const {
   if (ch > 0xFFFF) return std::nullopt;
-  const QChar qch{char16_t(ch)};
-  const QFontMetrics fm(qfont);
-  if (!fm.inFontUcs4(uint(ch))) return std::nullopt;
-  AbcWidths abc;
-  abc.a = fm.leftBearing(qch);
-  abc.c = fm.rightBearing(qch);
-  const std::int32_t advance = fm.horizontalAdvance(qch);
-  abc.b = std::uint32_t(std::max(0, advance - abc.a - abc.c));
-  return abc;
+  return memo.Abc(ch, [this](char32_t c) -> std::optional<AbcWidths> {
+    const QChar qch{char16_t(c)};
+    const QFontMetrics fm(qfont);
+    if (!fm.inFontUcs4(uint(c))) return std::nullopt;
+    AbcWidths abc;
+    abc.a = fm.leftBearing(qch);
+    abc.c = fm.rightBearing(qch);
+    const std::int32_t advance = fm.horizontalAdvance(qch);
+    abc.b = std::uint32_t(std::max(0, advance - abc.a - abc.c));
+    return abc;
+  });
 }
 
 Font Font::Create(const LogFont &logFont) {

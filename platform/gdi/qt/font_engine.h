@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gdi/font.h"
+#include "platform/gdi/qt/measure_memo.h"
 
 #include <QFont>
 #include <optional>
@@ -18,6 +19,8 @@ struct FontData {
 
   std::int32_t Advance(std::string_view utf8) const;
   std::optional<AbcWidths> Abc(char32_t ch) const;
+
+  mutable MeasureMemo memo; // what Advance and Abc answered already
 };
 
 // The font drawn when a context has none selected.

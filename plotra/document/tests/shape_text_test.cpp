@@ -45,8 +45,7 @@ TEST(TextShape, LineBreaksCountAsLines) {
   const Case cases[] = {{"ab", 1}, {"ab\r\nc", 2}, {"ab\r\n", 2}, {"ab\r\n\r\nc", 3}, {"", 0}};
   platform::gdi::DeviceContext &dc = t.view.MeasureContext();
   CTextShape text(0, CadPoint{10, 50}, "");
-  text.RealizeFont(t.view);
-  dc.SelectFont(t.view.fonts.GetFont(0)->font);
+  dc.SelectFont(text.RealizeFont(t.view).font);
   const int cell = dc.GetTextMetrics().height;
   for (const Case &c : cases) {
     text.text = c.text;
@@ -137,11 +136,11 @@ TEST(TextShape, HeightsAtTheEndOfThe32BitRangeAreMeasuredWithoutOverflow) {
   cached.ownFormat = std::make_unique<TextFormat>();
   cached.ownFormat->scale = 0;
   cached.ownFormat->pixelHeight = INT32_MIN;
-  EXPECT_EQ(cached.RealizeFont(t.view), INT32_MAX);
+  EXPECT_EQ(cached.RealizeFont(t.view).height, INT32_MAX);
 
   CTextShape sized(0, CadPoint{20, 80}, "Pier");
   t.view.fonts.GetFont(0)->size = -1e300;
-  EXPECT_EQ(sized.RealizeFont(t.view), -INT32_MAX);
+  EXPECT_EQ(sized.RealizeFont(t.view).height, -INT32_MAX);
   CadRect e;
   sized.GetExtent(e, t.view, false, false, false);
   EXPECT_TRUE(std::isfinite(e.left) && std::isfinite(e.top));

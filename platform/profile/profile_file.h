@@ -11,10 +11,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::profile {
+
+// A key asked for in a section.
+struct ProfileKey {
+  std::string_view section;
+  std::string_view key;
+};
 
 class ProfileFile {
 public:
@@ -35,6 +44,12 @@ public:
   // Whether the key is present in the section.
   bool hasKey(std::string_view section, std::string_view key) const;
 
+  // Several keys read at one moment: the file is read once and walked once,
+  // and each value is what readString would answer for it then (trimmed),
+  // or none where the file, the section or the key is missing. For a load
+  // of many keys, which would otherwise read the whole file once per key.
+  std::vector<std::optional<std::string>> readStrings(std::span<const ProfileKey> keys) const;
+
   // Writes "key=value", creating the file, the section or the key when
   // missing. The key is written as given (callers that pad keys with blanks
   // keep their padding). The file is replaced whole and atomically
@@ -50,9 +65,15 @@ private:
 };
 
 // The parsing underneath, exposed for tests and fuzzing: looks a key up in
-// the text of a profile file.
+// the text of a profile file. The text is walked line by line once, no
+// further than the end of the key's section, with no list of its lines.
 bool findProfileValue(std::string_view content, std::string_view section, std::string_view key,
                       std::string &value);
+
+// Several keys looked up in one walk over the text; each answer is what
+// findProfileValue gives for that key alone.
+std::vector<std::optional<std::string>> findProfileValues(std::string_view content,
+                                                          std::span<const ProfileKey> keys);
 
 // The text of a profile file after writing one key into it.
 std::string withProfileValue(std::string_view content, std::string_view section,

@@ -114,12 +114,14 @@ Location locate(std::string_view content, std::string_view section, std::string_
 }
 
 // The file's bytes; none when it cannot be opened or read (a stream that
-// never ends is cut off by the whole-file reader's bound).
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path &path) {
-  return platform::io::ReadWholeFile(path.string());
+// never ends is cut off by the whole-file reader's bound). Read into pages
+// mapped at once: a file read anew for every key must cost little.
+using Bytes = platform::io::PopulatedBytes;
+std::optional<Bytes> readWholeFile(const std::filesystem::path &path) {
+  return platform::io::ReadWholeFilePopulated(path.string());
 }
 
-std::string_view textOf(const std::vector<std::uint8_t> &bytes) {
+std::string_view textOf(const Bytes &bytes) {
   return {reinterpret_cast<const char *>(bytes.data()), bytes.size()};
 }
 
@@ -272,7 +274,7 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key,
       section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos)
     return false;
   std::error_code ec;
-  std::optional<std::vector<std::uint8_t>> bytes;
+  std::optional<Bytes> bytes;
   if (std::filesystem::exists(path_, ec) && !(bytes = readWholeFile(path_))) return false;
   const std::string_view content = bytes ? textOf(*bytes) : std::string_view();
   return bool(

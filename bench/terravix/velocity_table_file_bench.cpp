@@ -11,8 +11,8 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 

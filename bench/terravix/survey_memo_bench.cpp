@@ -64,8 +64,7 @@ std::string surveyLog() {
 // The page with the controls the GNSS-log commands use, and the log in a
 // file the open dialog answers with.
 struct Page {
-  Page() {
-    const std::string text = surveyLog();
+  explicit Page(const std::string &text) {
     bytes = static_cast<std::int64_t>(text.size());
     QFile file(dir.filePath("day.log"));
     if (!file.open(QIODevice::WriteOnly) ||
@@ -105,7 +104,7 @@ struct Page {
 
 Page &page() {
   App();
-  static Page *p = new Page;
+  static Page *p = new Page(surveyLog());
   return *p;
 }
 
@@ -132,6 +131,38 @@ void KeepFix(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * p.bytes);
   state.SetLabel(p.GPSCount.text().toStdString());
 }
+
+// Hostile logs of the same size loaded with every line kept: one line of
+// 53 MB without a line end, 53 million empty lines, and millions of short
+// lines. Each must be answered in time proportional to the file and in
+// memory proportional to what it holds (run one case alone, under
+// /usr/bin/time -v, for its peak).
+std::string oneLine() {
+  return std::string(kSize, 'G');
+}
+std::string emptyLines() {
+  return std::string(kSize, '\n');
+}
+std::string shortLines() {
+  std::string text;
+  text.reserve(kSize + 8);
+  while (text.size() < kSize)
+    text += "$GP\r\n";
+  return text;
+}
+
+template <std::string (*Make)()> void LoadHostileLog(benchmark::State &state) {
+  App();
+  Page p(Make());
+  for (auto _ : state)
+    p.load("$GP");
+  state.SetBytesProcessed(state.iterations() * p.bytes);
+  state.SetLabel(p.GPSCount.text().toStdString());
+}
+
+BENCHMARK_TEMPLATE(LoadHostileLog, oneLine)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_TEMPLATE(LoadHostileLog, emptyLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_TEMPLATE(LoadHostileLog, shortLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_CAPTURE(LoadGnssLog, whole_log, "$GP")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(LoadGnssLog, gga_lines, "$GPGGA")->Unit(benchmark::kMillisecond)->Iterations(2);

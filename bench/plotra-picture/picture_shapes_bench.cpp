@@ -5,9 +5,9 @@
 // header claiming a colour table of 2^31 entries; and a real 50 MB picture
 // read whole, stored top row first. Each must be answered in time in
 // proportion to its size and in memory in proportion to what it holds.
+#include "bmp_file_builder.h"
 #include "cursor_file_builder.h"
 #include "plotra/picture/bmp_file.h"
-#include "plotra/picture/byte_order.h"
 #include "plotra/picture/cursor_file.h"
 #include "support/peak_memory.h"
 
@@ -24,27 +24,7 @@ namespace {
 
 using namespace plotra;
 
-std::vector<std::uint8_t> BmpFile(std::int32_t width, std::int32_t height, std::uint16_t bits,
-                                  std::uint32_t compression, std::uint32_t colorsUsed,
-                                  std::size_t colorsWritten,
-                                  const std::vector<std::uint8_t> &data) {
-  BitmapInfoHeader h;
-  h.width = width;
-  h.height = height;
-  h.bitCount = bits;
-  h.compression = compression;
-  h.sizeImage = std::uint32_t(data.size());
-  h.clrUsed = colorsUsed;
-  std::vector<std::uint8_t> f = {'B', 'M'};
-  const std::uint32_t headers = 14 + 40 + std::uint32_t(colorsWritten) * 4;
-  bytes::PutU32(f, headers + std::uint32_t(data.size()));
-  bytes::PutU32(f, 0);
-  bytes::PutU32(f, headers);
-  AppendInfoHeader(f, h);
-  f.resize(f.size() + colorsWritten * 4, 0x40);
-  f.insert(f.end(), data.begin(), data.end());
-  return f;
-}
+using bench_support::BmpFile;
 
 void ReadAndDecode(benchmark::State &state, const std::vector<std::uint8_t> &file) {
   for (auto _ : state) {
@@ -100,14 +80,14 @@ void BM_Rle4RunsFarPastThePicture(benchmark::State &state) {
   std::vector<std::uint8_t> data;
   for (std::size_t i = 0; i < (std::size_t(32) << 20) / 2; ++i)
     data.insert(data.end(), {255, std::uint8_t(i)});
-  ReadAndDecode(state, BmpFile(64, 64, 4, BI_RLE4, 16, 16, data));
+  ReadAndDecode(state, BmpFile(64, 64, 4, BI_RLE4, 16, data));
 }
 BENCHMARK(BM_Rle4RunsFarPastThePicture)->Unit(benchmark::kMillisecond);
 
 // An 8-bit picture whose header claims 2^31 colours, with 256 written.
 void BM_ColourTableClaiming2To31Entries(benchmark::State &state) {
   ReadAndDecode(
-      state, BmpFile(16, 16, 8, BI_RGB, 0x80000000u, 256, std::vector<std::uint8_t>(16 * 16, 1)));
+      state, BmpFile(16, 16, 8, BI_RGB, 256, std::vector<std::uint8_t>(16 * 16, 1), 0x80000000u));
 }
 BENCHMARK(BM_ColourTableClaiming2To31Entries)->Unit(benchmark::kMicrosecond);
 
@@ -116,7 +96,7 @@ void BM_Real50MBPictureTopRowFirst(benchmark::State &state) {
   std::vector<std::uint8_t> pixels(std::size_t(4096) * 3 * 4069);
   for (std::size_t i = 0; i < pixels.size(); ++i)
     pixels[i] = std::uint8_t(i * 13 / 4096);
-  ReadAndDecode(state, BmpFile(4096, -4069, 24, BI_RGB, 0, 0, pixels));
+  ReadAndDecode(state, BmpFile(4096, -4069, 24, BI_RGB, 0, pixels));
 }
 BENCHMARK(BM_Real50MBPictureTopRowFirst)->Unit(benchmark::kMillisecond);
 

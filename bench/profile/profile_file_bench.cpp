@@ -8,6 +8,7 @@
 // bytes_per_second is the file's size over the time of the whole load.
 #include "platform/profile/profile_file.h"
 #include "sovrana/core/vessel_shape_settings.h"
+#include "support/hostile_text.h"
 #include "support/peak_memory.h"
 #include "terravix/core/settings.h"
 
@@ -25,14 +26,6 @@ using platform::profile::ProfileFile;
 
 constexpr std::size_t kSize = 50'000'000;
 
-std::string repeated(std::string_view head, std::string_view piece) {
-  std::string text(head);
-  text.reserve(kSize + piece.size());
-  while (text.size() < kSize)
-    text += piece;
-  return text;
-}
-
 std::string oneLine() {
   return std::string(kSize, 'x');
 }
@@ -40,7 +33,7 @@ std::string emptyLines() {
   return std::string(kSize, '\n');
 }
 std::string tinyKeys() {
-  return repeated("[VESSEL_SHAPE]\r\n", "a=1\r\n");
+  return bench_support::RepeatedText(kSize, "a=1\r\n", "[VESSEL_SHAPE]\r\n");
 }
 std::string hugeValue() {
   std::string text = "[VESSEL_SHAPE]\r\nNumber of circles=";
@@ -48,7 +41,7 @@ std::string hugeValue() {
   return text;
 }
 std::string manySections() {
-  return repeated("", "[s]\n");
+  return bench_support::RepeatedText(kSize, "[s]\n");
 }
 
 // The text of each case, written once to a file in the temporary folder.

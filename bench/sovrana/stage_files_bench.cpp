@@ -4,6 +4,7 @@
 // sample lines. Each must be read in time proportional to the files and in
 // memory proportional to what they hold.
 #include "sovrana/core/sound_velocity_profile.h"
+#include "support/hostile_text.h"
 #include "support/peak_memory.h"
 
 #include <benchmark/benchmark.h>
@@ -24,11 +25,7 @@ std::string emptyLines() {
   return std::string(kSize, '\n');
 }
 std::string shortLines() {
-  std::string text;
-  text.reserve(kSize + 16);
-  while (text.size() < kSize)
-    text += "12,1500.250\r\n";
-  return text;
+  return bench_support::RepeatedText(kSize, "12,1500.250\r\n");
 }
 
 template <std::string (*Make)()> void SvpStageFiles(benchmark::State &state) {

@@ -5,6 +5,7 @@
 // number of 50 million digits, 50 MB of "\'hh" bytes, and 50 MB of plain
 // text for comparison. Each is answered in time proportional to its size
 // and in memory proportional to the text it holds.
+#include "support/hostile_text.h"
 #include "support/peak_memory.h"
 #include "terravix/processing_windows/rich_text.h"
 
@@ -19,15 +20,8 @@ constexpr std::size_t kSize = 50'000'000;
 std::string head() {
   return "{\\rtf1\\ansi\\ansicpg1254\\deff0\\uc1 ";
 }
-std::string repeated(std::string text, std::string_view piece, std::string_view tail = {}) {
-  text.reserve(kSize + piece.size() + tail.size());
-  while (text.size() < kSize)
-    text += piece;
-  text += tail;
-  return text;
-}
 std::string openGroups() {
-  return repeated(head(), "{");
+  return bench_support::RepeatedText(kSize, "{", head());
 }
 std::string closedGroups() {
   std::string text = head();
@@ -52,10 +46,10 @@ std::string longNumber() {
   return text;
 }
 std::string hexBytes() {
-  return repeated(head(), "\\'e7", "}");
+  return bench_support::RepeatedText(kSize, "\\'e7", head(), "}");
 }
 std::string plainText() {
-  return repeated(head(), "Report text\\par\r\n", "}");
+  return bench_support::RepeatedText(kSize, "Report text\\par\r\n", head(), "}");
 }
 
 template <std::string (*Make)()> void OpenReport(benchmark::State &state) {

@@ -4,6 +4,9 @@
 // second: bytes_per_second is the figure to compare.
 #include "terravix/processing_windows/survey_pages.h"
 
+#include "support/hostile_text.h"
+#include "support/offscreen_widgets_application.h"
+
 #include "platform/qt/recording_dialogs.h"
 
 #include <QApplication>
@@ -27,15 +30,6 @@
 namespace {
 
 constexpr std::size_t kSize = 53'000'000;
-
-QApplication &App() {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "terravix_survey_memo_bench";
-  static char *argv[] = {name, nullptr};
-  static QApplication *app = new QApplication(argc, argv);
-  return *app;
-}
 
 // A day's receiver log: GGA and RMC sentences one after the other, a fix
 // a second, the fix quality changing now and then.
@@ -103,7 +97,7 @@ struct Page {
 };
 
 Page &page() {
-  App();
+  bench_support::OffscreenWidgetsApplication();
   static Page *p = new Page(surveyLog());
   return *p;
 }
@@ -144,15 +138,11 @@ std::string emptyLines() {
   return std::string(kSize, '\n');
 }
 std::string shortLines() {
-  std::string text;
-  text.reserve(kSize + 8);
-  while (text.size() < kSize)
-    text += "$GP\r\n";
-  return text;
+  return bench_support::RepeatedText(kSize, "$GP\r\n");
 }
 
 template <std::string (*Make)()> void LoadHostileLog(benchmark::State &state) {
-  App();
+  bench_support::OffscreenWidgetsApplication();
   Page p(Make());
   for (auto _ : state)
     p.load("$GP");

@@ -4,6 +4,8 @@
 // short table lines, and a real-looking table for comparison. Each must be
 // answered in time proportional to the file and in memory proportional to
 // what it holds.
+#include "support/hostile_text.h"
+#include "support/offscreen_widgets_application.h"
 #include "support/peak_memory.h"
 #include "terravix/processing_windows/sound_velocity_window.h"
 
@@ -24,15 +26,6 @@ namespace {
 
 constexpr std::size_t kSize = 50'000'000;
 
-QApplication &App() {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "terravix_velocity_table_bench";
-  static char *argv[] = {name, nullptr};
-  static QApplication *app = new QApplication(argc, argv);
-  return *app;
-}
-
 std::string oneLine() {
   return std::string(kSize, '7');
 }
@@ -40,15 +33,11 @@ std::string emptyLines() {
   return std::string(kSize, '\n');
 }
 std::string shortLines() {
-  std::string text;
-  text.reserve(kSize + 8);
-  while (text.size() < kSize)
-    text += "1 1500\r\n";
-  return text;
+  return bench_support::RepeatedText(kSize, "1 1500\r\n");
 }
 
 template <std::string (*Make)()> void OpenVelocityTable(benchmark::State &state) {
-  App();
+  bench_support::OffscreenWidgetsApplication();
   QTemporaryDir dir;
   const QString path = dir.filePath("table.txt");
   std::size_t bytes = 0;

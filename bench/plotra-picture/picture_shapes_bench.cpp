@@ -5,11 +5,11 @@
 // header claiming a colour table of 2^31 entries; and a real 50 MB picture
 // read whole, stored top row first. Each must be answered in time in
 // proportion to its size and in memory in proportion to what it holds.
+#include "bench/support/peak_memory.h"
 #include "bmp_file_builder.h"
 #include "cursor_file_builder.h"
 #include "plotra/picture/bmp_file.h"
 #include "plotra/picture/cursor_file.h"
-#include "support/peak_memory.h"
 
 #include <benchmark/benchmark.h>
 

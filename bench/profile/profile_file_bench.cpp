@@ -6,10 +6,10 @@
 // Each must be answered in time proportional to the file (at least 50 MB/s
 // for the file read once) and in memory proportional to what it holds.
 // bytes_per_second is the file's size over the time of the whole load.
+#include "bench/support/hostile_text.h"
+#include "bench/support/peak_memory.h"
 #include "platform/profile/profile_file.h"
 #include "sovrana/core/vessel_shape_settings.h"
-#include "support/hostile_text.h"
-#include "support/peak_memory.h"
 #include "terravix/core/settings.h"
 
 #include <benchmark/benchmark.h>

@@ -3,9 +3,9 @@
 // 50 MB without a line end, 50 million empty lines, millions of short
 // sample lines. Each must be read in time proportional to the files and in
 // memory proportional to what they hold.
+#include "bench/support/hostile_text.h"
+#include "bench/support/peak_memory.h"
 #include "sovrana/core/sound_velocity_profile.h"
-#include "support/hostile_text.h"
-#include "support/peak_memory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // the same text in UTF-16 with its byte-order mark, and 50 million lines in
 // UTF-16. Each is answered (read, or refused with the reason) in time
 // proportional to its size and in memory proportional to what it holds.
-#include "support/peak_memory.h"
+#include "bench/support/peak_memory.h"
 #include "terravix/core/datum.h"
 #include "terravix/core/errors.h"
 

@@ -5,8 +5,8 @@
 // number of 50 million digits, 50 MB of "\'hh" bytes, and 50 MB of plain
 // text for comparison. Each is answered in time proportional to its size
 // and in memory proportional to the text it holds.
-#include "support/hostile_text.h"
-#include "support/peak_memory.h"
+#include "bench/support/hostile_text.h"
+#include "bench/support/peak_memory.h"
 #include "terravix/processing_windows/rich_text.h"
 
 #include <benchmark/benchmark.h>

@@ -4,8 +4,8 @@
 // second: bytes_per_second is the figure to compare.
 #include "terravix/processing_windows/survey_pages.h"
 
-#include "support/hostile_text.h"
-#include "support/offscreen_widgets_application.h"
+#include "bench/support/hostile_text.h"
+#include "bench/support/offscreen_widgets_application.h"
 
 #include "platform/qt/recording_dialogs.h"
 

@@ -4,9 +4,9 @@
 // short table lines, and a real-looking table for comparison. Each must be
 // answered in time proportional to the file and in memory proportional to
 // what it holds.
-#include "support/hostile_text.h"
-#include "support/offscreen_widgets_application.h"
-#include "support/peak_memory.h"
+#include "bench/support/hostile_text.h"
+#include "bench/support/offscreen_widgets_application.h"
+#include "bench/support/peak_memory.h"
 #include "terravix/processing_windows/sound_velocity_window.h"
 
 #include "platform/qt/recording_dialogs.h"

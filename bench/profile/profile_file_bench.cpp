@@ -103,6 +103,16 @@ template <std::string (*Make)()> void WriteOneKey(benchmark::State &state) {
   bench_support::ReportFileRead(state, file.bytes);
 }
 
+// Terravix's close step: every key of its settings written into the file.
+template <std::string (*Make)()> void TerravixCloseStep(benchmark::State &state) {
+  const auto &file = caseFile<Make>();
+  ProfileFile settings(file.path);
+  const terravix::GeoSettings values = terravix::readGeoSettings(settings);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(terravix::writeGeoSettings(settings, values));
+  bench_support::ReportFileRead(state, file.bytes);
+}
+
 #define HOSTILE_CASES(Bench)                                                                       \
   BENCHMARK_TEMPLATE(Bench, oneLine)->Unit(benchmark::kMillisecond)->Iterations(1);                \
   BENCHMARK_TEMPLATE(Bench, emptyLines)->Unit(benchmark::kMillisecond)->Iterations(1);             \
@@ -114,5 +124,6 @@ HOSTILE_CASES(FindProfileValue);
 HOSTILE_CASES(SovranaVesselShape);
 HOSTILE_CASES(TerravixSettings);
 HOSTILE_CASES(WriteOneKey);
+HOSTILE_CASES(TerravixCloseStep);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/io/whole_file.h"
 #include "platform/text/number_format.h"
 
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -270,15 +271,29 @@ ProfileFile::readStrings(std::span<const ProfileKey> keys) const {
 
 bool ProfileFile::writeString(std::string_view section, std::string_view key,
                               std::string_view value) {
-  if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value) ||
-      section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos)
-    return false;
-  std::error_code ec;
-  std::optional<Bytes> bytes;
-  if (std::filesystem::exists(path_, ec) && !(bytes = readWholeFile(path_))) return false;
-  const std::string_view content = bytes ? textOf(*bytes) : std::string_view();
-  return bool(
-      platform::io::ReplaceFile(path_.string(), withProfileValue(content, section, key, value)));
+  const ProfileWrite write[] = {{section, key, value}};
+  return writeStrings(write);
+}
+
+bool ProfileFile::writeStrings(std::span<const ProfileWrite> writes) {
+  int error = 0;
+  const std::optional<Bytes> bytes = platform::io::ReadWholeFilePopulated(path_.string(), &error);
+  if (!bytes && error != ENOENT) return false; // an unreadable file is not replaced
+  std::string content(bytes ? textOf(*bytes) : std::string_view());
+  bool all = true;
+  std::size_t applied = 0;
+  for (const ProfileWrite &w : writes) {
+    if (holdsLineBreak(w.section) || holdsLineBreak(w.key) || holdsLineBreak(w.value) ||
+        w.section.find(']') != std::string_view::npos ||
+        w.key.find('=') != std::string_view::npos) {
+      all = false;
+      continue;
+    }
+    content = withProfileValue(content, w.section, w.key, w.value);
+    ++applied;
+  }
+  if (applied == 0) return all; // nothing to write: the file is not touched
+  return bool(platform::io::ReplaceFile(path_.string(), content)) && all;
 }
 
 bool ProfileFile::writeInteger(std::string_view section, std::string_view key, std::int64_t value) {

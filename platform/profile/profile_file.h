@@ -25,6 +25,13 @@ struct ProfileKey {
   std::string_view key;
 };
 
+// A key to be written with its value.
+struct ProfileWrite {
+  std::string_view section;
+  std::string_view key;
+  std::string_view value;
+};
+
 class ProfileFile {
 public:
   explicit ProfileFile(std::filesystem::path path) : path_(std::move(path)) {}
@@ -59,6 +66,14 @@ public:
   // own to the file.
   bool writeString(std::string_view section, std::string_view key, std::string_view value);
   bool writeInteger(std::string_view section, std::string_view key, std::int64_t value);
+
+  // Several keys written in one replacement of the file, each as
+  // writeString writes it, in their order: the save either lands whole or
+  // leaves the file as it was, and the file is read, written and synced
+  // once instead of once per key. A write writeString would refuse is left
+  // out. False when one was left out or the file could not be read or
+  // replaced (it is then unchanged).
+  bool writeStrings(std::span<const ProfileWrite> writes);
 
 private:
   std::filesystem::path path_;

@@ -153,16 +153,18 @@ GeoSettings readGeoSettings(const ProfileFile &file) {
   return s;
 }
 
+// Every key in one replacement of the file: a settings file of tens of
+// megabytes is read, written and synced once, not once per key.
 bool writeGeoSettings(ProfileFile &file, const GeoSettings &settings) {
   GeoSettings copy = settings;
-  bool ok = true;
-  for (const TextKey &k : closeStepTextKeys()) {
-    // Written in the order of the close step; the page index comes after
-    // the "Echovant" texts, which are the table's last entries.
-    ok = file.writeString(k.section, k.key, k.value(copy)) && ok;
-  }
-  ok = file.writeInteger("PageControl", "ActivePageIndex", settings.activePageIndex) && ok;
-  return ok;
+  std::vector<platform::profile::ProfileWrite> writes;
+  // Written in the order of the close step; the page index comes after the
+  // "Echovant" texts, which are the table's last entries.
+  for (const TextKey &k : closeStepTextKeys())
+    writes.push_back({k.section, k.key, k.value(copy)});
+  const std::string page = std::to_string(settings.activePageIndex);
+  writes.push_back({"PageControl", "ActivePageIndex", page});
+  return file.writeStrings(writes);
 }
 
 TMParameters ReadTMParameters(const ProfileFile &file) {

@@ -153,6 +153,19 @@ TEST_F(ProfileFileTest, KeysReadTogetherFromTheFileOrNoneWithoutIt) {
   EXPECT_EQ(profile.readStrings(keys), (Values{"v", "-12", std::nullopt}));
 }
 
+TEST_F(ProfileFileTest, KeysWrittenTogetherLandInOrderAndARefusedOneIsLeftOut) {
+  ProfileFile profile(file);
+  const platform::profile::ProfileWrite refusedOnly[] = {{"A", "k", "1\r\n[B]"}};
+  EXPECT_FALSE(profile.writeStrings(refusedOnly));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  const platform::profile::ProfileWrite writes[] = {
+      {"A", "k", "1"}, {"B", "x=", "2"}, {"B", "y", "3"}, {"a", "K", "4"}};
+  EXPECT_FALSE(profile.writeStrings(writes));
+  EXPECT_EQ(content(), "[A]\r\nK=4\r\n[B]\r\ny=3\r\n");
+  EXPECT_TRUE(profile.writeStrings(std::span(writes).first(1)));
+  EXPECT_EQ(content(), "[A]\r\nk=1\r\n[B]\r\ny=3\r\n");
+}
+
 TEST_F(ProfileFileTest, IntegersAcceptHexAndFallBackOnText) {
   ProfileFile profile(file);
   profile.writeString("P", "hex", "0x1F");

@@ -4,6 +4,7 @@
 // decodes whatever is accepted, as drawing it would. bytes_per_second is
 // the file's size over the time; peak_rss_MB is the process's peak so far
 // (run one case alone, with --benchmark_filter, to read it for that case).
+#include "bmp_file_builder.h"
 #include "cursor_file_builder.h"
 #include "plotra/picture/bmp_file.h"
 #include "plotra/picture/byte_order.h"
@@ -23,27 +24,7 @@ namespace {
 
 using namespace plotra;
 
-// A file of an info header, a colour table and the given pixel data, with
-// the header's fields as given.
-std::vector<std::uint8_t> BmpFile(std::int32_t width, std::int32_t height, std::uint16_t bits,
-                                  std::uint32_t compression, std::size_t colors,
-                                  const std::vector<std::uint8_t> &data) {
-  BitmapInfoHeader h;
-  h.width = width;
-  h.height = height;
-  h.bitCount = bits;
-  h.compression = compression;
-  h.sizeImage = std::uint32_t(data.size());
-  std::vector<std::uint8_t> f = {'B', 'M'};
-  const std::uint32_t headers = 14 + 40 + std::uint32_t(colors) * 4;
-  bytes::PutU32(f, headers + std::uint32_t(data.size()));
-  bytes::PutU32(f, 0);
-  bytes::PutU32(f, headers);
-  AppendInfoHeader(f, h);
-  f.resize(f.size() + colors * 4, 0x40);
-  f.insert(f.end(), data.begin(), data.end());
-  return f;
-}
+using bench_support::BmpFile;
 
 // Reads bytes in place, so that making the stream costs nothing.
 class MemoryStream : public std::streambuf {

@@ -4,6 +4,9 @@
 // second: bytes_per_second is the figure to compare.
 #include "terravix/processing_windows/survey_pages.h"
 
+#include "bench/support/hostile_text.h"
+#include "bench/support/offscreen_widgets_application.h"
+
 #include "platform/qt/recording_dialogs.h"
 
 #include <QApplication>
@@ -27,15 +30,6 @@
 namespace {
 
 constexpr std::size_t kSize = 53'000'000;
-
-QApplication &App() {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "terravix_survey_memo_bench";
-  static char *argv[] = {name, nullptr};
-  static QApplication *app = new QApplication(argc, argv);
-  return *app;
-}
 
 // A day's receiver log: GGA and RMC sentences one after the other, a fix
 // a second, the fix quality changing now and then.
@@ -64,8 +58,7 @@ std::string surveyLog() {
 // The page with the controls the GNSS-log commands use, and the log in a
 // file the open dialog answers with.
 struct Page {
-  Page() {
-    const std::string text = surveyLog();
+  explicit Page(const std::string &text) {
     bytes = static_cast<std::int64_t>(text.size());
     QFile file(dir.filePath("day.log"));
     if (!file.open(QIODevice::WriteOnly) ||
@@ -104,8 +97,8 @@ struct Page {
 };
 
 Page &page() {
-  App();
-  static Page *p = new Page;
+  bench_support::OffscreenWidgetsApplication();
+  static Page *p = new Page(surveyLog());
   return *p;
 }
 
@@ -132,6 +125,34 @@ void KeepFix(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * p.bytes);
   state.SetLabel(p.GPSCount.text().toStdString());
 }
+
+// Hostile logs of the same size loaded with every line kept: one line of
+// 53 MB without a line end, 53 million empty lines, and millions of short
+// lines. Each must be answered in time proportional to the file and in
+// memory proportional to what it holds (run one case alone, under
+// /usr/bin/time -v, for its peak).
+std::string oneLine() {
+  return std::string(kSize, 'G');
+}
+std::string emptyLines() {
+  return std::string(kSize, '\n');
+}
+std::string shortLines() {
+  return bench_support::RepeatedText(kSize, "$GP\r\n");
+}
+
+template <std::string (*Make)()> void LoadHostileLog(benchmark::State &state) {
+  bench_support::OffscreenWidgetsApplication();
+  Page p(Make());
+  for (auto _ : state)
+    p.load("$GP");
+  state.SetBytesProcessed(state.iterations() * p.bytes);
+  state.SetLabel(p.GPSCount.text().toStdString());
+}
+
+BENCHMARK_TEMPLATE(LoadHostileLog, oneLine)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_TEMPLATE(LoadHostileLog, emptyLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_TEMPLATE(LoadHostileLog, shortLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_CAPTURE(LoadGnssLog, whole_log, "$GP")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(LoadGnssLog, gga_lines, "$GPGGA")->Unit(benchmark::kMillisecond)->Iterations(2);

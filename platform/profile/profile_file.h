@@ -11,10 +11,26 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::profile {
+
+// A key asked for in a section.
+struct ProfileKey {
+  std::string_view section;
+  std::string_view key;
+};
+
+// A key to be written with its value.
+struct ProfileWrite {
+  std::string_view section;
+  std::string_view key;
+  std::string_view value;
+};
 
 class ProfileFile {
 public:
@@ -35,6 +51,12 @@ public:
   // Whether the key is present in the section.
   bool hasKey(std::string_view section, std::string_view key) const;
 
+  // Several keys read at one moment: the file is read once and walked once,
+  // and each value is what readString would answer for it then (trimmed),
+  // or none where the file, the section or the key is missing. For a load
+  // of many keys, which would otherwise read the whole file once per key.
+  std::vector<std::optional<std::string>> readStrings(std::span<const ProfileKey> keys) const;
+
   // Writes "key=value", creating the file, the section or the key when
   // missing. The key is written as given (callers that pad keys with blanks
   // keep their padding). The file is replaced whole and atomically
@@ -45,14 +67,28 @@ public:
   bool writeString(std::string_view section, std::string_view key, std::string_view value);
   bool writeInteger(std::string_view section, std::string_view key, std::int64_t value);
 
+  // Several keys written in one replacement of the file, each as
+  // writeString writes it, in their order: the save either lands whole or
+  // leaves the file as it was, and the file is read, written and synced
+  // once instead of once per key. A write writeString would refuse is left
+  // out. False when one was left out or the file could not be read or
+  // replaced (it is then unchanged).
+  bool writeStrings(std::span<const ProfileWrite> writes);
+
 private:
   std::filesystem::path path_;
 };
 
 // The parsing underneath, exposed for tests and fuzzing: looks a key up in
-// the text of a profile file.
+// the text of a profile file. The text is walked line by line once, no
+// further than the end of the key's section, with no list of its lines.
 bool findProfileValue(std::string_view content, std::string_view section, std::string_view key,
                       std::string &value);
+
+// Several keys looked up in one walk over the text; each answer is what
+// findProfileValue gives for that key alone.
+std::vector<std::optional<std::string>> findProfileValues(std::string_view content,
+                                                          std::span<const ProfileKey> keys);
 
 // The text of a profile file after writing one key into it.
 std::string withProfileValue(std::string_view content, std::string_view section,

@@ -164,12 +164,24 @@ LoadedStages LoadSvpStages(const std::array<std::filesystem::path, 4> &files) {
   Lines *targets[4] = {&loaded.stages.raw, &loaded.stages.extracted, &loaded.stages.averaged,
                        &loaded.stages.profile};
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (auto lines = ReadTextLines(files[i]))
+    TextFileRefusal why{};
+    if (auto lines = ReadTextLines(files[i], &why))
       *targets[i] = std::move(*lines);
+    else if (why == TextFileRefusal::kTooManyLines)
+      loaded.overlong.push_back(files[i]);
     else
       loaded.missing.push_back(files[i]);
   }
   return loaded;
+}
+
+std::string TooManyLinesText(bool turkish) {
+  const std::string count = std::to_string(kMaxTextLines);
+  return turkish ? "Ses hızı dosyası " + count +
+                       " satırdan fazla tutuyor (hiçbir ölçüm bu kadar uzun değildir) ve "
+                       "okunmadı: "
+                 : "The sound velocity file holds more than " + count +
+                       " lines, more than any cast, and was not read: ";
 }
 
 bool SaveSvpStages(const std::array<std::filesystem::path, 4> &files, const SvpStages &stages) {

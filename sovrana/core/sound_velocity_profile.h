@@ -99,11 +99,17 @@ std::array<std::filesystem::path, 4> SvpDailyCopies(const DayFolders &folders,
                                                     const std::string &today);
 
 // Reads the four files; a file that is missing or unreadable gives an empty
-// stage and is named in `missing`, the others are still read.
+// stage and is named in `missing`, one of more than kMaxTextLines lines an
+// empty stage named in `overlong`; the others are still read.
 struct LoadedStages {
   SvpStages stages;
   std::vector<std::filesystem::path> missing;
+  std::vector<std::filesystem::path> overlong;
 };
+
+// Said of a stage or cast file of more than kMaxTextLines lines, before its
+// path.
+std::string TooManyLinesText(bool turkish);
 LoadedStages LoadSvpStages(const std::array<std::filesystem::path, 4> &files);
 
 // Writes the four stages, each replacing its file atomically, lines ended by

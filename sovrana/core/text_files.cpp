@@ -1,11 +1,10 @@
 #include "sovrana/core/text_files.h"
 
 #include "platform/io/log_syncer.h"
+#include "platform/io/whole_file.h"
 
-#include <cerrno>
-#include <fcntl.h>
+#include <algorithm>
 #include <string>
-#include <unistd.h>
 
 namespace sovrana {
 
@@ -23,31 +22,29 @@ std::string WithCrLf(std::string_view text) {
   return out;
 }
 
-std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string content;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path &path,
+                                                      TextFileRefusal *why, std::size_t maxLines) {
+  const auto refuse = [&](TextFileRefusal reason) {
+    if (why != nullptr) *why = reason;
+    return std::nullopt;
+  };
+  const auto bytes = platform::io::ReadWholeFilePopulated(path.string());
+  if (!bytes) return refuse(TextFileRefusal::kUnreadable);
+  const std::string_view content(reinterpret_cast<const char *>(bytes->data()), bytes->size());
+  const std::size_t breaks =
+      static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n'));
+  const std::size_t count = breaks + (!content.empty() && content.back() != '\n' ? 1 : 0);
+  if (count > maxLines) return refuse(TextFileRefusal::kTooManyLines);
   std::vector<std::string> lines;
+  lines.reserve(count);
   std::size_t pos = 0;
   while (pos < content.size()) {
     std::size_t end = content.find('\n', pos);
-    const std::size_t next = end == std::string::npos ? content.size() : end + 1;
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
+    const std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
+    if (end == std::string_view::npos) end = content.size();
+    std::string_view line = content.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
     pos = next;
   }
   return lines;

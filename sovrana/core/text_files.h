@@ -5,6 +5,7 @@
 // the caller decides what the operator is told.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,9 +23,24 @@ bool AppendToLog(const std::filesystem::path &path, std::string_view text);
 // return turned into CR LF: the line ends of Sovrana's text logs.
 std::string WithCrLf(std::string_view text);
 
+// Why ReadTextLines gave no lines.
+enum class TextFileRefusal {
+  kUnreadable,   // the file cannot be opened or read
+  kTooManyLines, // it holds more lines than the caller takes
+};
+
+// Four million lines: far more than any cast of a sound-velocity probe to
+// the deepest profile, and few enough that the lines (each a string of its
+// own) stay within a few hundred megabytes whatever the file holds.
+inline constexpr std::size_t kMaxTextLines = 4'000'000;
+
 // The lines of a text file without their CR LF or LF ends (a final line
-// break adds no empty line); std::nullopt when the file cannot be read.
-std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path &path);
+// break adds no empty line); std::nullopt when the file cannot be read or
+// holds more than `maxLines` lines (counted before any line is made), with
+// the reason in `why`.
+std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path &path,
+                                                      TextFileRefusal *why = nullptr,
+                                                      std::size_t maxLines = kMaxTextLines);
 
 // The lines joined, each ended by CR LF: the form of the stage files.
 std::string JoinCrLf(const std::vector<std::string> &lines);

@@ -2,27 +2,38 @@
 
 #include "platform/text/number_format.h"
 
+#include <cstdint>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace sovrana {
 
 namespace {
 
-std::string RealKey(const platform::profile::ProfileFile &settings, const char *key,
-                    double fallback) {
-  const std::optional<double> value = ParseDecimal(settings.readString(kVesselShapeSection, key));
+std::string RealText(const std::optional<std::string> &text, double fallback) {
+  const std::optional<double> value = text ? ParseDecimal(*text) : std::nullopt;
   return platform::text::formatGeneral(value ? *value : fallback);
 }
 
 } // namespace
 
+// The five keys are read in one walk over the file.
 VesselShapeTexts LoadVesselShapeTexts(const platform::profile::ProfileFile &settings) {
+  const platform::profile::ProfileKey keys[] = {{kVesselShapeSection, kCirclesKey},
+                                                {kVesselShapeSection, kCircleIntervalKey},
+                                                {kVesselShapeSection, kFirstRadiusKey},
+                                                {kVesselShapeSection, kArrowLengthKey},
+                                                {kVesselShapeSection, kArrowSideKey}};
+  const std::vector<std::optional<std::string>> values = settings.readStrings(keys);
   VesselShapeTexts t;
-  t.edAmount = std::to_string(settings.readInteger(kVesselShapeSection, kCirclesKey, 2));
-  t.edInterval = RealKey(settings, kCircleIntervalKey, 10);
-  t.edRadious = RealKey(settings, kFirstRadiusKey, 10);
-  t.edBArrow = RealKey(settings, kArrowLengthKey, 100);
-  t.edLArrow = RealKey(settings, kArrowSideKey, 0);
+  const std::optional<std::int64_t> count =
+      values[0] ? platform::text::parseInteger(*values[0]) : std::nullopt;
+  t.edAmount = std::to_string(count.value_or(2));
+  t.edInterval = RealText(values[1], 10);
+  t.edRadious = RealText(values[2], 10);
+  t.edBArrow = RealText(values[3], 100);
+  t.edLArrow = RealText(values[4], 0);
   return t;
 }
 

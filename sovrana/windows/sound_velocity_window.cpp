@@ -201,6 +201,8 @@ void TfSVP::FormCreate() {
                                  "could not be read: ") +
          QString::fromStdString(path.string()));
   }
+  for (const std::filesystem::path &path : loaded.overlong)
+    warn(Q(TooManyLinesText(services_.turkish())) + QString::fromStdString(path.string()));
 }
 
 void TfSVP::warn(const QString &text) {
@@ -223,7 +225,12 @@ void TfSVP::BitBtn1Click() {
   for (QPlainTextEdit *memo : {mRawSVData, mRawSVExtracted, mSortedAveragedSV, mSVPColumn})
     memo->clear();
   const std::filesystem::path path = chosen->toStdString();
-  const auto lines = ReadTextLines(path);
+  TextFileRefusal why{};
+  const auto lines = ReadTextLines(path, &why);
+  if (!lines && why == TextFileRefusal::kTooManyLines) {
+    warn(Q(TooManyLinesText(services_.turkish())) + *chosen);
+    return;
+  }
   if (!lines) {
     warn(Q(services_.turkish() ? "Dosya okunamadı: " : "The file could not be read: ") + *chosen);
     return;

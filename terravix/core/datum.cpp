@@ -70,7 +70,9 @@ std::string decode(std::string_view content) {
 
 DatumDefinition parseDatumFile(std::string_view content) {
   const std::string text = decode(content);
-  const std::vector<std::string_view> lines = splitLines(text);
+  // Only the first ten lines are listed: a file of millions of lines costs
+  // no memory for the rest.
+  const std::vector<std::string_view> lines = firstLines(text, 10);
   if (lines.size() < 10)
     throw FormatError("This is not a datum file: it holds " + std::to_string(lines.size()) +
                       " lines instead of ten (the name, then nine numbers).");

@@ -1,5 +1,9 @@
 #include "terravix/core/settings.h"
 
+#include "platform/text/number_format.h"
+
+#include <optional>
+
 namespace terravix {
 
 using platform::profile::ProfileFile;
@@ -120,26 +124,47 @@ const std::vector<TextKey> &closeStepTextKeys() {
   return keys;
 }
 
+// Every key is read in one walk over the file: a settings file of tens of
+// megabytes costs one reading, not one per key.
 GeoSettings readGeoSettings(const ProfileFile &file) {
+  const std::vector<TextKey> &textKeys = closeStepTextKeys();
+  std::vector<platform::profile::ProfileKey> keys;
+  for (const TextKey &k : textKeys)
+    keys.push_back({k.section, k.key});
+  for (const char *key : kTMKeys)
+    keys.push_back({kTMSection, key});
+  keys.push_back({"PageControl", "ActivePageIndex"});
+  keys.push_back({"CloseToTray", "CloseToTray"});
+  std::vector<std::optional<std::string>> values = file.readStrings(keys);
+
   GeoSettings s;
-  for (const TextKey &k : closeStepTextKeys())
-    k.value(s) = file.readString(k.section, k.key);
-  s.tm = ReadTMParameters(file);
-  s.activePageIndex = static_cast<int>(file.readInteger("PageControl", "ActivePageIndex", 0));
-  s.closeToTray = file.readInteger("CloseToTray", "CloseToTray", 0) != 0;
+  std::size_t next = 0;
+  const auto text = [&] { return std::move(values[next++]).value_or(std::string()); };
+  const auto integer = [&] {
+    const std::optional<std::string> &value = values[next++];
+    return value ? platform::text::parseInteger(*value).value_or(0) : 0;
+  };
+  for (const TextKey &k : textKeys)
+    k.value(s) = text();
+  for (std::string *field : tmFields(s.tm))
+    *field = text();
+  s.activePageIndex = static_cast<int>(integer());
+  s.closeToTray = integer() != 0;
   return s;
 }
 
+// Every key in one replacement of the file: a settings file of tens of
+// megabytes is read, written and synced once, not once per key.
 bool writeGeoSettings(ProfileFile &file, const GeoSettings &settings) {
   GeoSettings copy = settings;
-  bool ok = true;
-  for (const TextKey &k : closeStepTextKeys()) {
-    // Written in the order of the close step; the page index comes after
-    // the "Echovant" texts, which are the table's last entries.
-    ok = file.writeString(k.section, k.key, k.value(copy)) && ok;
-  }
-  ok = file.writeInteger("PageControl", "ActivePageIndex", settings.activePageIndex) && ok;
-  return ok;
+  std::vector<platform::profile::ProfileWrite> writes;
+  // Written in the order of the close step; the page index comes after the
+  // "Echovant" texts, which are the table's last entries.
+  for (const TextKey &k : closeStepTextKeys())
+    writes.push_back({k.section, k.key, k.value(copy)});
+  const std::string page = std::to_string(settings.activePageIndex);
+  writes.push_back({"PageControl", "ActivePageIndex", page});
+  return file.writeStrings(writes);
 }
 
 TMParameters ReadTMParameters(const ProfileFile &file) {

@@ -45,16 +45,29 @@ void writeTextFile(const std::filesystem::path &path, std::string_view content) 
   if (!written) throw cannotCreate(path, written.error);
 }
 
+namespace {
+// The line that starts at `pos`, without its CR LF or LF; `pos` moves to the
+// next line.
+std::string_view lineFrom(std::string_view text, std::size_t &pos) {
+  const std::size_t nl = text.find('\n', pos);
+  const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+  std::string_view line = text.substr(pos, end - pos);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  pos = nl == std::string_view::npos ? text.size() : nl + 1;
+  return line;
+}
+} // namespace
+
 void forEachLine(std::string_view text, const std::function<void(std::string_view)> &take) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t nl = text.find('\n', pos);
-    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-    std::string_view line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    take(line);
-    pos = nl == std::string_view::npos ? text.size() : nl + 1;
-  }
+  for (std::size_t pos = 0; pos < text.size();)
+    take(lineFrom(text, pos));
+}
+
+std::vector<std::string_view> firstLines(std::string_view text, std::size_t limit) {
+  std::vector<std::string_view> lines;
+  for (std::size_t pos = 0; pos < text.size() && lines.size() < limit;)
+    lines.push_back(lineFrom(text, pos));
+  return lines;
 }
 
 std::size_t lineCount(std::string_view text) {

@@ -26,4 +26,8 @@ std::vector<std::string_view> splitLines(std::string_view text);
 void forEachLine(std::string_view text, const std::function<void(std::string_view)> &take);
 std::size_t lineCount(std::string_view text);
 
+// The first `limit` of the same lines (all of them when there are fewer);
+// the text after them is not looked at.
+std::vector<std::string_view> firstLines(std::string_view text, std::size_t limit);
+
 } // namespace terravix

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace terravix::report {
@@ -89,25 +90,45 @@ public:
   explicit Reader(std::string_view rtf) : rtf_(rtf) {}
 
   std::optional<std::string> run() {
-    std::vector<State> stack;
+    // The innermost group's state is `state`; the groups around it are kept
+    // as runs of equal states with their counts, so that groups nested
+    // millions deep cost memory only where their states differ.
+    struct Outer {
+      State state;
+      std::uint32_t count; // a longer run goes on in the next entry
+    };
+    std::vector<Outer> outer;
+    State state;
+    std::size_t depth = 0;
+    // The text is seldom longer than its source: room made once, touched
+    // only as far as the text goes.
+    out_.reserve(rtf_.size());
     while (at_ < rtf_.size()) {
       const char c = rtf_[at_];
       if (c == '{') {
         ++at_;
-        stack.push_back(stack.empty() ? State{} : stack.back());
-        stack.back().groupStart = true;
+        if (depth == 0)
+          state = State{};
+        else if (!outer.empty() && outer.back().state == state &&
+                 outer.back().count < std::numeric_limits<std::uint32_t>::max())
+          ++outer.back().count;
+        else
+          outer.push_back({state, 1});
+        ++depth;
+        state.groupStart = true;
         continue;
       }
-      if (stack.empty()) return std::nullopt; // the document begins with its group
+      if (depth == 0) return std::nullopt; // the document begins with its group
       if (c == '}') {
         ++at_;
         flushSurrogate();
-        stack.pop_back();
-        if (stack.empty())
-          return at_ == rtf_.size() || onlyBlanksLeft() ? std::optional(out_) : std::nullopt;
+        if (--depth == 0)
+          return at_ == rtf_.size() || onlyBlanksLeft() ? std::optional(std::move(out_))
+                                                        : std::nullopt;
+        state = outer.back().state;
+        if (--outer.back().count == 0) outer.pop_back();
         continue;
       }
-      State &state = stack.back();
       if (c == '\\') {
         controlWord(state);
         continue;
@@ -119,7 +140,16 @@ public:
         --state.skipFallback;
         continue;
       }
-      if (!state.skipped) text(static_cast<unsigned char>(c));
+      // A run of plain ASCII text is taken whole: each of its bytes is its
+      // own character in every code page read here.
+      std::size_t end = at_;
+      while (end < rtf_.size() && isPlainAscii(rtf_[end]))
+        ++end;
+      if (!state.skipped) {
+        text(static_cast<unsigned char>(c));
+        out_.append(rtf_.substr(at_, end - at_));
+      }
+      at_ = end;
     }
     return std::nullopt; // a group left open
   }
@@ -130,7 +160,13 @@ private:
     bool groupStart = false; // nothing read in this group yet
     int fallbackLength = 1;  // "\ucN"
     int skipFallback = 0;
+    bool operator==(const State &) const = default;
   };
+
+  static bool isPlainAscii(char c) {
+    return static_cast<unsigned char>(c) < 0x80 && c != '{' && c != '}' && c != '\\' && c != '\r' &&
+           c != '\n';
+  }
 
   bool onlyBlanksLeft() const {
     for (std::size_t i = at_; i < rtf_.size(); ++i)

@@ -2,6 +2,7 @@
 
 #include "terravix/postprocess/sound_velocity_table.h"
 #include "terravix/postprocess/survey_lists.h"
+#include "terravix/processing_windows/survey_pages.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -9,6 +10,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace terravix {
 
@@ -53,11 +56,10 @@ std::vector<std::string> TfSV::tableLines() const {
   return postprocess::splitFileLines(mSVP->toPlainText().toStdString());
 }
 
+// Shown as the survey memos show a day's log: a table of millions of lines
+// (a log opened by mistake) is laid out in runs, not a block a line.
 void TfSV::setTableLines(const std::vector<std::string> &lines) {
-  QStringList texts;
-  for (const auto &line : lines)
-    texts << QString::fromStdString(line);
-  mSVP->setPlainText(texts.join('\n'));
+  setMemoLines(*mSVP, lines);
 }
 
 void TfSV::SpeedButton55Click() {
@@ -75,10 +77,19 @@ void TfSV::SpeedButton55Click() {
     return;
   }
   const QByteArray bytes = file.readAll();
-  auto lines = postprocess::splitFileLines(
-      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  const std::size_t overlong = postprocess::removeOverlongLines(lines);
-  setTableLines(lines);
+  const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  // Views of the lines kept, never copies: a file of millions of short lines
+  // costs little beyond its text and the memo's.
+  std::vector<std::string_view> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  std::size_t overlong = 0;
+  postprocess::forEachFileLine(text, [&](std::string_view line) {
+    if (line.size() > postprocess::kLongestTextLine)
+      ++overlong;
+    else
+      lines.push_back(line);
+  });
+  setMemoLines(*mSVP, lines);
   if (overlong > 0)
     messages_.show(this, kCaption,
                    QString("%1 line%2 of %3 left out: longer than %4 characters, which no line of "

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using platform::profile::findProfileValue;
 using platform::profile::ProfileFile;
@@ -51,6 +53,38 @@ TEST(ProfileLookup, FollowsProfileSemantics) {
       EXPECT_EQ(value, c.value);
     }
   }
+}
+
+// A load reads many keys in one walk; each answer must be the one the key
+// alone gets, whatever the other keys asked for and their order.
+TEST(ProfileLookup, KeysReadTogetherAnswerAsEachAlone) {
+  const std::string content = "k=0\n"
+                              "[A]\nk=1\nx=a\nk=2\n"
+                              "[ b ]\n  K = 3 \nflag\n"
+                              "[A]\nk=4\ny=5\n"
+                              "[C]\r\n[B]\nz=6\n"
+                              "[D]\nk=7";
+  const platform::profile::ProfileKey keys[] = {
+      {"A", "k"}, {"a", "X"}, {"A", "y"}, {"B", "k"},    {"B", "z"},   {"C", "k"},
+      {"D", "k"}, {"E", "k"}, {"A", "k"}, {"b", "flag"}, {" d ", "K"},
+  };
+  const std::vector<std::optional<std::string>> together =
+      platform::profile::findProfileValues(content, keys);
+  ASSERT_EQ(together.size(), std::size(keys));
+  for (std::size_t i = 0; i < std::size(keys); ++i) {
+    SCOPED_TRACE(std::string(keys[i].section) + "/" + std::string(keys[i].key));
+    std::string alone;
+    const bool found = findProfileValue(content, keys[i].section, keys[i].key, alone);
+    EXPECT_EQ(together[i].has_value(), found);
+    if (found && together[i]) {
+      EXPECT_EQ(*together[i], alone);
+    }
+  }
+  EXPECT_EQ(together[0], "1");
+  EXPECT_EQ(together[2], std::nullopt); // only the first [A] counts
+  EXPECT_EQ(together[3], "3");
+  EXPECT_EQ(together[6], "7");
+  EXPECT_EQ(together[10], "7");
 }
 
 struct WriteCase {
@@ -107,6 +141,29 @@ TEST_F(ProfileFileTest, MissingFileGivesDefaultsAndWriteCreatesIt) {
   EXPECT_EQ(content(), "[A]\r\nk=v\r\nn=-12\r\n");
   EXPECT_EQ(profile.readString("a", "K"), "v");
   EXPECT_EQ(profile.readInteger("A", "n", 0), -12);
+}
+
+TEST_F(ProfileFileTest, KeysReadTogetherFromTheFileOrNoneWithoutIt) {
+  const platform::profile::ProfileKey keys[] = {{"a", "K"}, {"A", "n"}, {"A", "missing"}};
+  using Values = std::vector<std::optional<std::string>>;
+  ProfileFile profile(file);
+  EXPECT_EQ(profile.readStrings(keys), Values(3));
+  ASSERT_TRUE(profile.writeString("A", "k", " v "));
+  ASSERT_TRUE(profile.writeInteger("A", "n", -12));
+  EXPECT_EQ(profile.readStrings(keys), (Values{"v", "-12", std::nullopt}));
+}
+
+TEST_F(ProfileFileTest, KeysWrittenTogetherLandInOrderAndARefusedOneIsLeftOut) {
+  ProfileFile profile(file);
+  const platform::profile::ProfileWrite refusedOnly[] = {{"A", "k", "1\r\n[B]"}};
+  EXPECT_FALSE(profile.writeStrings(refusedOnly));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  const platform::profile::ProfileWrite writes[] = {
+      {"A", "k", "1"}, {"B", "x=", "2"}, {"B", "y", "3"}, {"a", "K", "4"}};
+  EXPECT_FALSE(profile.writeStrings(writes));
+  EXPECT_EQ(content(), "[A]\r\nK=4\r\n[B]\r\ny=3\r\n");
+  EXPECT_TRUE(profile.writeStrings(std::span(writes).first(1)));
+  EXPECT_EQ(content(), "[A]\r\nk=1\r\n[B]\r\ny=3\r\n");
 }
 
 TEST_F(ProfileFileTest, IntegersAcceptHexAndFallBackOnText) {

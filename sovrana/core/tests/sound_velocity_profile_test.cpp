@@ -1,9 +1,13 @@
 #include "sovrana/core/sound_velocity_profile.h"
+#include "sovrana/core/text_files.h"
 
 #include "temp_folder.h"
 #include "testing/file_size_limit.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
 
 namespace {
 
@@ -113,6 +117,57 @@ TEST(ProfileStages, SurviveASaveAndLoadAndAMissingFileSpoilsNoOther) {
   EXPECT_EQ(loaded.stages.profile, stages.profile);
   EXPECT_EQ(loaded.missing, (std::vector<std::filesystem::path>{files[1]}));
   EXPECT_FALSE(SaveSvpStages(SvpStageFiles(folder / "no" / "sovrana"), stages));
+}
+
+void writeBytes(const std::filesystem::path &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Lines are counted before any is made: a file of more lines than the
+// caller takes is refused with the reason, one of as many is read whole.
+TEST(TextLines, AFileOfMoreLinesThanTakenIsRefusedWithTheReason) {
+  TempFolder folder;
+  const std::filesystem::path path = folder / "cast.txt";
+  const struct {
+    const char *bytes;
+    std::optional<Lines> lines;
+  } cases[] = {
+      {"a\r\nb\nc", Lines{"a", "b", "c"}},
+      {"a\nb\nc\n", Lines{"a", "b", "c"}}, // the final break adds no line
+      {"\n\n\n", Lines{"", "", ""}},
+      {"", Lines{}},
+      {"a\nb\nc\nd", std::nullopt},
+      {"\n\n\n\n", std::nullopt},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.bytes);
+    writeBytes(path, c.bytes);
+    TextFileRefusal why = TextFileRefusal::kUnreadable;
+    EXPECT_EQ(ReadTextLines(path, &why, 3), c.lines);
+    if (!c.lines) {
+      EXPECT_EQ(why, TextFileRefusal::kTooManyLines);
+    }
+  }
+  TextFileRefusal why = TextFileRefusal::kTooManyLines;
+  EXPECT_EQ(ReadTextLines(folder / "missing.txt", &why), std::nullopt);
+  EXPECT_EQ(why, TextFileRefusal::kUnreadable);
+}
+
+TEST(ProfileStages, AStageFileOfMoreLinesThanAnyCastIsNamedAndSpoilsNoOther) {
+  TempFolder folder;
+  const auto files = SvpStageFiles(folder / "sovrana");
+  const SvpStages stages{{"cast"}, {"0,1500.000"}, {"0,1500.000,1"}, {"1500.00"}};
+  ASSERT_TRUE(SaveSvpStages(files, stages));
+  writeBytes(files[0], std::string(kMaxTextLines + 1, '\n'));
+  const LoadedStages loaded = LoadSvpStages(files);
+  EXPECT_TRUE(loaded.stages.raw.empty());
+  EXPECT_EQ(loaded.stages.extracted, stages.extracted);
+  EXPECT_EQ(loaded.stages.profile, stages.profile);
+  EXPECT_EQ(loaded.overlong, (std::vector<std::filesystem::path>{files[0]}));
+  EXPECT_TRUE(loaded.missing.empty());
+  EXPECT_EQ(TooManyLinesText(false),
+            "The sound velocity file holds more than 4000000 lines, more than any cast, and was "
+            "not read: ");
 }
 
 TEST(ProfileStages, ASaveReplacesEachFileWholeOrLeavesItAsItWas) {

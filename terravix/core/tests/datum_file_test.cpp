@@ -62,6 +62,34 @@ TEST(DatumFile, RefusesShortFilesAndNonNumbers) {
   }
 }
 
+// Only the first ten lines are taken; the count in the refusal of a short
+// file is the file's own, and what follows the tenth line is never read.
+TEST(DatumFile, ReadsTheFirstTenLinesWhateverFollows) {
+  const std::string ten = "N\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n6378137\r\n298";
+  EXPECT_EQ(parseDatumFile(ten).inverseFlattening, "298");
+  EXPECT_EQ(parseDatumFile(ten + "\n" + std::string(100000, '\n') + "junk").inverseFlattening,
+            "298");
+  EXPECT_EQ(parseDatumFile(ten + "\r\n\xFF\xFE" + std::string(1000, 'x')).name, "N");
+  try {
+    parseDatumFile("N\n\n1\r\n");
+    ADD_FAILURE() << "accepted three lines";
+  } catch (const FormatError &error) {
+    EXPECT_EQ(std::string(error.what()),
+              "This is not a datum file: it holds 3 lines instead of ten (the name, then nine "
+              "numbers).");
+  }
+}
+
+TEST(TextLines, FirstLinesStopAtTheLimit) {
+  using Lines = std::vector<std::string_view>;
+  EXPECT_EQ(firstLines("a\r\nb\nc", 2), (Lines{"a", "b"}));
+  EXPECT_EQ(firstLines("a\r\nb\nc", 5), (Lines{"a", "b", "c"}));
+  EXPECT_EQ(firstLines("a\n\n", 5), (Lines{"a", ""}));
+  EXPECT_EQ(firstLines("a\rb\n", 5), (Lines{"a\rb"}));
+  EXPECT_EQ(firstLines("a\nb", 0), Lines{});
+  EXPECT_EQ(firstLines("", 3), Lines{});
+}
+
 TEST(DatumFile, RefusalNamesTheLineAndQuotesAShortEscapedExcerpt) {
   struct Case {
     std::string line2;

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -370,6 +371,27 @@ TEST_F(WindowTest, SoundVelocityTableLoadsAndChecks) {
   window.CloseClick();
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(window.tableLines().size(), 2u);
+}
+
+// A log opened by mistake as a table: its lines are laid out in runs, a
+// few thousand blocks however many lines, and read back as they were; an
+// over-long line is still left out and said.
+TEST_F(WindowTest, ATableOfManyLinesIsShownInRunsAndReadsBackWhole) {
+  TfSV window(messages, files);
+  std::string text;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 30000; ++i) {
+    lines.push_back(i % 7 == 3 ? "" : std::to_string(i) + " 1500.5");
+    text += lines.back() + (i % 2 ? "\r\n" : "\n");
+  }
+  text += std::string(5000, '9') + "\n";
+  write(path("log.txt"), QByteArray::fromStdString(text));
+  files.answers = {path("log.txt")};
+  window.SpeedButton55Click();
+  EXPECT_LE(window.mSVP->document()->blockCount(), 10000);
+  EXPECT_EQ(window.tableLines(), lines);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown.back().text.left(10), "1 line of ");
 }
 
 } // namespace

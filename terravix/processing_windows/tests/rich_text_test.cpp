@@ -55,5 +55,29 @@ TEST(RichText, ReadsOtherEditorsRichText) {
     EXPECT_EQ(fromRichText(c.rtf), c.text) << c.name;
 }
 
+// Each group gets back the state it had when an inner group ends, however
+// deep the nesting and whether the groups around it share their state.
+TEST(RichText, GroupsGiveBackTheirStateAtAnyDepth) {
+  struct Case {
+    const char *name;
+    std::string rtf;
+    std::optional<std::string> text;
+  } cases[] = {
+      {"fallback count of each level", "{\\rtf1\\uc2 {\\uc0 {{\\u305 x}}\\u305 y}\\u305 ??z}",
+       "ıxıyız"},
+      {"skipped destination among equal groups", "{\\rtf1 a{{b}{\\*\\x{{c}}d}{e}}f}", "abef"},
+      {"fallback pending across a closed group", "{\\rtf1\\uc1 \\u305 {}?g}", "ıg"},
+      {"a million levels around one word",
+       "{\\rtf1 a" + std::string(1'000'000, '{') + "b" + std::string(1'000'000, '}') + "c}", "abc"},
+      {"a million levels never closed", "{\\rtf1 " + std::string(1'000'000, '{') + "b",
+       std::nullopt},
+      {"one group too many closed", "{\\rtf1 {{b}}}}", std::nullopt},
+      {"runs of plain text between bytes and escapes",
+       "{\\rtf1\\ansicpg1254 ab\\'fccd\\u351?ef\x01\\tab gh\\par}", "abücdşef\x01\tgh"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(fromRichText(c.rtf), c.text) << c.name;
+}
+
 } // namespace
 } // namespace terravix::report

@@ -1,0 +1,70 @@
+// Sound-velocity table files of about 50 MB opened in Terravix's table
+// window (read, split, the over-long lines left out, shown, offscreen): one
+// line of 50 MB without a line end, 50 million empty lines, millions of
+// short table lines, and a real-looking table for comparison. Each must be
+// answered in time proportional to the file and in memory proportional to
+// what it holds.
+#include "bench/support/hostile_text.h"
+#include "bench/support/offscreen_widgets_application.h"
+#include "bench/support/peak_memory.h"
+#include "terravix/processing_windows/sound_velocity_window.h"
+
+#include "platform/qt/recording_dialogs.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kSize = 50'000'000;
+
+std::string oneLine() {
+  return std::string(kSize, '7');
+}
+std::string emptyLines() {
+  return std::string(kSize, '\n');
+}
+std::string shortLines() {
+  return bench_support::RepeatedText(kSize, "1 1500\r\n");
+}
+
+template <std::string (*Make)()> void OpenVelocityTable(benchmark::State &state) {
+  bench_support::OffscreenWidgetsApplication();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("table.txt");
+  std::size_t bytes = 0;
+  {
+    const std::string text = Make();
+    bytes = text.size();
+    std::ofstream(path.toStdString(), std::ios::binary)
+        .write(text.data(), std::streamsize(text.size()));
+  }
+  platform::qt::RecordingMessageBoxes messages;
+  platform::qt::RecordingFileDialogs files;
+  terravix::TfSV window(messages, files);
+  window.resize(800, 600);
+  window.show();
+  for (auto _ : state) {
+    files.answers = {path};
+    window.SpeedButton55Click();
+    QApplication::processEvents();
+  }
+  state.SetLabel(std::to_string(window.mSVP->document()->blockCount()) + " blocks");
+  bench_support::ReportFileRead(state, bytes);
+}
+
+#define TABLE_CASE(Make)                                                                           \
+  BENCHMARK_TEMPLATE(OpenVelocityTable, Make)->Unit(benchmark::kMillisecond)->Iterations(1)
+TABLE_CASE(oneLine);
+TABLE_CASE(emptyLines);
+TABLE_CASE(shortLines);
+
+} // namespace

@@ -48,4 +48,9 @@ void FreePopulated(void *block, std::size_t bytes) {
   ::munmap(block, MappedSize(bytes));
 }
 
+void ReleasePopulatedPages(void *block, std::size_t bytes) {
+  // Advice as well: a kernel without lazy freeing keeps the pages.
+  ::madvise(block, MappedSize(bytes), MADV_FREE);
+}
+
 } // namespace platform::io

@@ -27,6 +27,11 @@ inline constexpr std::size_t kPopulateFrom = std::size_t(1) << 20;
 // at once where the kernel can; throws std::bad_alloc.
 void *AllocatePopulated(std::size_t bytes);
 void FreePopulated(void *block, std::size_t bytes);
+// Gives the pages of such a block back to the system lazily: the block
+// stays mapped, the system takes its pages whenever it needs memory, and
+// until then the block is had again without the cost of fresh pages. What
+// the block holds is undefined until it is written again.
+void ReleasePopulatedPages(void *block, std::size_t bytes);
 
 template <typename T> struct PopulatedAllocator {
   using value_type = T;

@@ -36,7 +36,8 @@ ShapeHeap::~ShapeHeap() {
       c = next;
     }
   }
-  if (Chunk *c = spare_.load()) platform::io::FreePopulated(c, kChunkBytes);
+  for (void *c : idle_)
+    platform::io::FreePopulated(c, kChunkBytes);
 }
 
 ShapeHeap &ShapeHeap::Shared() {
@@ -94,9 +95,21 @@ void ShapeHeap::Free(void *block, std::size_t bytes) {
   }
 }
 
+std::size_t ShapeHeap::IdleChunks() const {
+  std::lock_guard<std::mutex> hold(idleLock_);
+  return idle_.size();
+}
+
 ShapeHeap::Chunk *ShapeHeap::TakeChunk(std::size_t sizeClass) {
   static_assert(sizeof(Chunk) <= kHeadBytes && kHeadBytes % kGrain == 0);
-  void *memory = spare_.exchange(nullptr);
+  void *memory = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(idleLock_);
+    if (!idle_.empty()) {
+      memory = idle_.back();
+      idle_.pop_back();
+    }
+  }
   if (memory == nullptr) {
     memory = platform::io::AllocatePopulated(kChunkBytes);
     mapped_.fetch_add(1, std::memory_order_relaxed);
@@ -108,8 +121,14 @@ ShapeHeap::Chunk *ShapeHeap::TakeChunk(std::size_t sizeClass) {
 }
 
 void ShapeHeap::LeaveChunk(Chunk *chunk) {
-  if (Chunk *old = spare_.exchange(chunk)) {
-    platform::io::FreePopulated(old, kChunkBytes);
+  // Given back before it is listed: once listed, it may be taken at once.
+  platform::io::ReleasePopulatedPages(chunk, kChunkBytes);
+  std::lock_guard<std::mutex> hold(idleLock_);
+  try {
+    idle_.push_back(chunk);
+  } catch (const std::bad_alloc &) {
+    // No room to list it: unmapped instead.
+    platform::io::FreePopulated(chunk, kChunkBytes);
     mapped_.fetch_sub(1, std::memory_order_relaxed);
   }
 }

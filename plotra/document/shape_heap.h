@@ -17,10 +17,14 @@
 //   a class with a virtual destructor passes it); freeing null does nothing.
 // - Any thread may allocate and free, a block may be freed on another
 //   thread than the one that made it.
-// - A chunk whose last block is freed leaves the heap: one such chunk is
-//   kept aside for the next chunk any size class needs, every further one
-//   is given back to the system at once. So memory follows the blocks in
-//   use, and loading and closing drawings again and again does not grow it.
+// - A chunk whose last block is freed gives its pages back to the system
+//   at once, lazily (platform/io ReleasePopulatedPages): the system takes
+//   them whenever it needs memory, and the chunk stays mapped, idle, to be
+//   the next chunk any size class needs. A chunk is mapped only when no idle
+//   one is left, so the heap's address space follows the most blocks ever
+//   in use at once, and loading and closing drawings again and again does
+//   not grow it; nor does it pay again for fresh pages the system did not
+//   need meanwhile.
 // - Allocation failure throws std::bad_alloc.
 //
 // Shapes (CObjShape and every class derived from it) are allocated here,
@@ -30,6 +34,7 @@
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PLOTRA_SHAPE_HEAP 0
@@ -53,7 +58,7 @@ public:
   ShapeHeap() = default;
   ShapeHeap(const ShapeHeap &) = delete;
   ShapeHeap &operator=(const ShapeHeap &) = delete;
-  // Gives every chunk back to the system; blocks still in use are lost.
+  // Unmaps every chunk; blocks still in use are lost.
   ~ShapeHeap();
 
   // The heap of the shapes; never destroyed, since shapes may be freed by
@@ -63,9 +68,9 @@ public:
   void *Allocate(std::size_t bytes);
   void Free(void *block, std::size_t bytes);
 
-  // Chunks taken from the system and not given back (the one kept aside
-  // included).
+  // Chunks mapped, and those of them idle (empty, their pages given back).
   std::size_t MappedChunks() const { return mapped_.load(std::memory_order_relaxed); }
+  std::size_t IdleChunks() const;
 
 private:
   struct Chunk;
@@ -84,7 +89,10 @@ private:
   void PushBack(SizeClass &sc, Chunk *chunk);
 
   SizeClass classes_[kClasses];
-  std::atomic<Chunk *> spare_{nullptr};
+  mutable std::mutex idleLock_;
+  // Listed apart: an idle chunk's own memory is not to be written (that
+  // would take its pages back from the system) and may read as zero.
+  std::vector<void *> idle_;
   std::atomic<std::size_t> mapped_{0};
 };
 

@@ -1,10 +1,10 @@
 #include "plotra/document/spatial_index.h"
 
+#include "plotra/document/shape_heap.h"
 #include "plotra/picture/side_by_side.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -36,6 +36,22 @@ void SpatialIndex::Node::Set(int i, const Branch &b) {
 
 SpatialItem::~SpatialItem() {
   if (indexed_ && index_ != nullptr) index_->Remove(this);
+}
+
+void *SpatialIndex::Node::operator new(std::size_t bytes) {
+#if PLOTRA_SHAPE_HEAP
+  return ShapeHeap::Shared().Allocate(bytes);
+#else
+  return ::operator new(bytes);
+#endif
+}
+
+void SpatialIndex::Node::operator delete(void *node, std::size_t bytes) {
+#if PLOTRA_SHAPE_HEAP
+  ShapeHeap::Shared().Free(node, bytes);
+#else
+  ::operator delete(node, bytes);
+#endif
 }
 
 SpatialIndex::SpatialIndex() : root_(new Node) {}
@@ -270,28 +286,32 @@ void SpatialIndex::PackLevel(std::vector<void *> &entries, int level, std::vecto
       SortByKey(slice, spare.subspan(at, length));
     }
   });
+  // The nodes' memory is taken here, on one thread, and made into nodes by
+  // the bands: taken on the bands' threads, it would grow a heap per thread
+  // or queue the threads on one lock.
   std::vector<void *> parents(nodes, nullptr);
-  std::atomic<bool> outOfMemory{false};
+  try {
+    for (void *&p : parents)
+      p = Node::operator new(sizeof(Node));
+  } catch (const std::bad_alloc &) {
+    for (void *p : parents)
+      if (p != nullptr) Node::operator delete(p, sizeof(Node));
+    throw;
+  }
   RunSideBySide(bands, [&](unsigned b) {
     const auto [fromNode, toNode] = band(nodes, b);
-    for (std::size_t k = fromNode; k < toNode && !outOfMemory; ++k) {
-      Node *node = new (std::nothrow) Node;
-      if (node == nullptr) {
-        outOfMemory = true;
-        break;
-      }
+    for (std::size_t k = fromNode; k < toNode; ++k) {
+      Node *node = ::new (parents[k]) Node;
       node->level = level;
       for (std::size_t i = first(k); i < first(k + 1); ++i) {
         void *e = entries[order[i] & 0xFFFFFFFFu];
         node->SetBox(node->count, PackedBox(e, level));
         node->ptr[node->count++] = e;
       }
-      parents[k] = node;
     }
   });
   for (void *node : parents)
-    if (node != nullptr) made.push_back(static_cast<Node *>(node));
-  if (outOfMemory) throw std::bad_alloc();
+    made.push_back(static_cast<Node *>(node));
   entries = std::move(parents);
 }
 

@@ -148,6 +148,11 @@ private:
     std::array<double, kMaxBranches> x0{}, y0{}, x1{}, y1{};
     std::array<void *, kMaxBranches> ptr{};
 
+    // Nodes are made by the thousand while a large drawing is filed, on
+    // several threads: they come from the heap of the shapes.
+    static void *operator new(std::size_t bytes);
+    static void operator delete(void *node, std::size_t bytes);
+
     bool IsFree(int i) const { return ptr[i] == nullptr; }
     Box BoxAt(int i) const { return Box{x0[i], y0[i], x1[i], y1[i]}; }
     void SetBox(int i, const Box &b) { x0[i] = b.x0, y0[i] = b.y0, x1[i] = b.x1, y1[i] = b.y1; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -62,14 +63,13 @@ TEST(ShapeHeap, BlocksOfEverySizeAreAlignedAndKeepTheirContents) {
   for (const Block &b : blocks)
     heap.Free(b.at, b.bytes);
   heap.Free(nullptr, 64);
-  EXPECT_EQ(heap.MappedChunks(), 1u);
+  EXPECT_EQ(heap.IdleChunks(), chunks);
 }
 
 // Several chunks of one class filled, freed in a scattered order with new
 // blocks taken between: freed blocks are handed out again, the blocks kept
-// are never disturbed, and once all are freed only the chunk kept aside is
-// left.
-TEST(ShapeHeap, FreedBlocksAreReusedAndEmptyChunksGoBack) {
+// are never disturbed, and once all are freed every chunk is idle.
+TEST(ShapeHeap, FreedBlocksAreReusedWithoutDisturbingTheOthers) {
   ShapeHeap heap;
   constexpr std::size_t kBytes = 96;
   const std::size_t perChunk = ShapeHeap::kChunkBytes / kBytes;
@@ -97,11 +97,51 @@ TEST(ShapeHeap, FreedBlocksAreReusedAndEmptyChunksGoBack) {
 
   for (const Block &b : blocks)
     heap.Free(b.at, kBytes);
-  EXPECT_EQ(heap.MappedChunks(), 1u);
+  EXPECT_EQ(heap.IdleChunks(), 3u);
+}
+
+// The process's anonymous memory not yet given back, in KiB (memory the
+// system may take back at any time is counted as given back).
+std::int64_t AnonymousKeptKiB() {
+  std::FILE *f = std::fopen("/proc/self/smaps_rollup", "r");
+  if (f == nullptr) return -1;
+  std::int64_t anonymous = -1, lazyFree = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    long long kib = 0;
+    if (std::sscanf(line, "Anonymous: %lld kB", &kib) == 1) anonymous = kib;
+    if (std::sscanf(line, "LazyFree: %lld kB", &kib) == 1) lazyFree = kib;
+  }
+  std::fclose(f);
+  return anonymous < 0 || lazyFree < 0 ? -1 : anonymous - lazyFree;
+}
+
+// Chunks emptied give their pages back to the system at once, whether the
+// system takes them now or later.
+TEST(ShapeHeap, EmptiedChunksGiveTheirPagesBackToTheSystem) {
+  ShapeHeap heap;
+  constexpr std::size_t kBytes = 256;
+  constexpr std::size_t kChunks = 8;
+  std::vector<void *> blocks;
+  blocks.reserve(kChunks * ShapeHeap::kChunkBytes / kBytes);
+  while (heap.MappedChunks() < kChunks || blocks.size() % 1000 != 0) {
+    void *b = heap.Allocate(kBytes);
+    std::memset(b, 1, kBytes);
+    blocks.push_back(b);
+  }
+  const std::int64_t before = AnonymousKeptKiB();
+  if (before < 0) GTEST_SKIP() << "/proc/self/smaps_rollup cannot be read here";
+  for (void *b : blocks)
+    heap.Free(b, kBytes);
+  const std::int64_t after = AnonymousKeptKiB();
+  // All but the last chunk were full; the blocks' list itself is still held.
+  EXPECT_GE(before - after, std::int64_t((kChunks - 2) * ShapeHeap::kChunkBytes / 1024))
+      << before << " KiB before, " << after << " KiB after";
+  EXPECT_EQ(heap.IdleChunks(), kChunks);
 }
 
 // Drawings loaded and closed again and again, with shapes of several sizes:
-// the heap holds no more chunks after the tenth round than after the first.
+// the heap maps no more chunks in the tenth round than in the first.
 TEST(ShapeHeap, LoadingAndClosingAgainDoesNotGrowTheHeap) {
   ShapeHeap heap;
   std::size_t afterFirst = 0;
@@ -114,13 +154,13 @@ TEST(ShapeHeap, LoadingAndClosingAgainDoesNotGrowTheHeap) {
     // Closed in the order the drawing's layers let go of them.
     for (std::size_t i = blocks.size(); i-- > 0;)
       heap.Free(blocks[i].at, blocks[i].bytes);
-    EXPECT_EQ(heap.MappedChunks(), 1u) << round;
+    EXPECT_EQ(heap.IdleChunks(), afterFirst) << round;
   }
 }
 
 // Threads that take blocks and free their own and each other's (as a
 // drawing made on one thread may be closed on another): nothing handed out
-// twice, nothing disturbed, and every chunk given back at the end.
+// twice, nothing disturbed, and every chunk idle at the end.
 TEST(ShapeHeap, SeveralThreadsTakeAndFreeEachOthersBlocks) {
   ShapeHeap heap;
   constexpr int kThreads = 4;
@@ -155,7 +195,7 @@ TEST(ShapeHeap, SeveralThreadsTakeAndFreeEachOthersBlocks) {
     });
   for (std::thread &t : threads)
     t.join();
-  EXPECT_EQ(heap.MappedChunks(), 1u);
+  EXPECT_EQ(heap.IdleChunks(), heap.MappedChunks());
 }
 
 } // namespace

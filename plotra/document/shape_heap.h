@@ -27,10 +27,11 @@
 //   need meanwhile.
 // - Allocation failure throws std::bad_alloc.
 //
-// Shapes (CObjShape and every class derived from it) are allocated here,
-// except in AddressSanitizer builds, where they keep the global allocator
-// so that the sanitizer keeps checking every shape access; the heap class
-// itself works and is tested in every build.
+// Shapes (CObjShape and every class derived from it) and the spatial
+// index's nodes are allocated here, except in AddressSanitizer builds,
+// where they keep the global allocator so that the sanitizer keeps checking
+// every access to them; the heap class itself works and is tested in every
+// build.
 #include <atomic>
 #include <cstddef>
 #include <mutex>

@@ -198,6 +198,11 @@ CObjShape *CadBuf::AddShape(CObjShape *shape, std::int32_t layerIndex, std::int3
   return shape;
 }
 
+void CadBuf::ReserveForShapes(std::int32_t layerIndex, std::size_t count) {
+  if (CadLayer *layer = GetLayer(layerIndex)) layer->Reserve(count);
+  numberMap_.Reserve(count);
+}
+
 CObjShape *CadBuf::FindShape(std::int32_t number) const {
   return numberMap_.Find(number);
 }

@@ -70,6 +70,10 @@ public:
   // number. An already registered number keeps its entry in the map.
   CObjShape *AddShape(CObjShape *shape, std::int32_t layerIndex = -1, std::int32_t number = -1,
                       bool fire = true);
+  // Room for `count` more shapes in the layer and among the numbers, so
+  // that the shapes of a file are added without the lists growing step by
+  // step; repeated calls grow the room geometrically.
+  void ReserveForShapes(std::int32_t layerIndex, std::size_t count);
   CObjShape *FindShape(std::int32_t number) const;
   CObjShape *FindShapeByFirstNumber(std::int32_t first) const;
   // Takes a shape (and, for a group, all its members) out of the map.

@@ -1,5 +1,6 @@
 #include "plotra/document/drawing_loader.h"
 
+#include "platform/io/populated_memory.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/glue.h"
 #include "plotra/document/shape_group.h"
@@ -17,6 +18,11 @@
 namespace plotra::layout {
 
 namespace {
+
+// A list with an entry per shape of the file: megabytes for a large
+// drawing, mapped whole (platform/io/populated_memory.h) rather than taken
+// page by page from the general allocator.
+template <typename T> using PerShapeList = std::vector<T, platform::io::PopulatedAllocator<T>>;
 
 class Loader {
 public:
@@ -55,10 +61,10 @@ private:
   std::unordered_map<std::string, std::size_t> pictureIndex_; // name -> first entry
   std::size_t indexed_ = 0;                                   // entries in the table
   std::map<std::size_t, std::pair<DibPtr, PalettePtr>> attached_;
-  std::vector<std::pair<int, std::int32_t>> added_; // (type, number) to announce
-  std::vector<SpatialItem *> toIndex_;              // shapes for the index
-  std::unique_ptr<FontTable::Opener> opener_;       // fonts of old texts' sizes
-  std::size_t nextOldSize_ = 0;                     // where OldTextSize looks first
+  PerShapeList<std::pair<int, std::int32_t>> added_; // (type, number) to announce
+  PerShapeList<SpatialItem *> toIndex_;              // shapes for the index
+  std::unique_ptr<FontTable::Opener> opener_;        // fonts of old texts' sizes
+  std::size_t nextOldSize_ = 0;                      // where OldTextSize looks first
   std::vector<std::pair<const CObjShape *, std::uint32_t>> oldSizesByShape_;
 };
 
@@ -367,6 +373,7 @@ void Loader::LoadLayerRecord(LayerRecord &record, std::int32_t index, bool newLa
   }
   if (layer.textFormat && record.textFormat)
     FixPixelHeight(*layer.textFormat, d_.view.LayerFont(&layer));
+  d_.buffer.ReserveForShapes(index, record.shapes.size());
   for (auto &shape : record.shapes)
     RegisterShape(shape.release(), index);
   record.shapes.clear();
@@ -413,6 +420,13 @@ void Loader::Apply(std::int32_t layerNumber, std::int32_t destLayerNumber, std::
   const int flags =
       old ? 0 : ((loadType & 1) != 0 ? kKeepStyle : 0) | ((loadType & 2) != 0 ? kKeepFont : 0);
   std::int32_t loadedInto = -1;
+  // Sized once for the file's shapes (a group's members come on top).
+  std::size_t shapes = 0;
+  for (const auto &record : parsed_.layers)
+    if (record) shapes += record->shapes.size();
+  added_.reserve(shapes);
+  toIndex_.reserve(shapes);
+  buf.numberPairs.reserve(shapes);
   for (auto &record : parsed_.layers) {
     if (!record) continue;
     const std::int32_t target = old || destLayerNumber == -1 ? layerNumber : destLayerNumber;

@@ -25,8 +25,9 @@ public:
   bool Add(std::int32_t number, CObjShape *shape);
   void Erase(std::int32_t number);
   void Clear();
-  // Room for the numbers up to `highest` without growing the array.
-  void Reserve(std::int32_t highest);
+  // Room for `more` numbers that follow the array's without growing it
+  // step by step (see reserve_growing.h).
+  void Reserve(std::size_t more);
   std::size_t Size() const { return count_; }
   bool Empty() const { return count_ == 0; }
   // The highest number held; none when empty.

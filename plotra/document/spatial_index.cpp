@@ -1,5 +1,6 @@
 #include "plotra/document/spatial_index.h"
 
+#include "platform/io/populated_memory.h"
 #include "plotra/document/shape_heap.h"
 #include "plotra/picture/side_by_side.h"
 
@@ -53,6 +54,12 @@ void SpatialIndex::Node::operator delete(void *node, std::size_t bytes) {
   ::operator delete(node, bytes);
 #endif
 }
+
+// Megabytes for a whole drawing: mapped whole rather than taken page by
+// page from the general allocator (platform/io/populated_memory.h).
+struct SpatialIndex::PackList : std::vector<void *, platform::io::PopulatedAllocator<void *>> {
+  using vector::vector;
+};
 
 SpatialIndex::SpatialIndex() : root_(new Node) {}
 
@@ -131,8 +138,8 @@ bool SpatialIndex::Insert(SpatialItem *item) {
 
 std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
   // The branches to pack: the entries, then the nodes of each level.
-  std::vector<void *> entries;
-  std::vector<SpatialItem *> flagged;
+  PackList entries;
+  std::vector<SpatialItem *, platform::io::PopulatedAllocator<SpatialItem *>> flagged;
   entries.reserve(items.size());
   flagged.reserve(items.size());
   sideList_.reserve(sideList_.size() + items.size());
@@ -253,14 +260,15 @@ SpatialIndex::Box SpatialIndex::PackedBox(const void *ptr, int level) {
 // their keys and as the nodes are filled. A large level is worked on in
 // bands side by side: its time goes mostly in waiting for branches spread
 // over memory, and the bands give the same order and nodes as one pass.
-void SpatialIndex::PackLevel(std::vector<void *> &entries, int level, std::vector<Node *> &made) {
+void SpatialIndex::PackLevel(PackList &entries, int level, std::vector<Node *> &made) {
   const std::size_t n = entries.size();
   const std::size_t nodes = (n + kMaxBranches - 1) / kMaxBranches;
   const auto slices = std::size_t(std::ceil(std::sqrt(double(nodes))));
   const auto first = [&](std::size_t node) { return n * node / nodes; };
-  const std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[2 * n]);
-  const std::unique_ptr<std::uint32_t[]> yKeys(new std::uint32_t[n]);
-  const std::span<std::uint64_t> order(keys.get(), n), spare(keys.get() + n, n);
+  // Written whole before they are read.
+  std::vector<std::uint64_t, platform::io::PopulatedAllocator<std::uint64_t>> keys(2 * n);
+  std::vector<std::uint32_t, platform::io::PopulatedAllocator<std::uint32_t>> yKeys(n);
+  const std::span<std::uint64_t> order(keys.data(), n), spare(keys.data() + n, n);
   const unsigned bands = BandsFor(n, 1 << 16, 8);
   const auto band = [&](std::size_t count, unsigned b) {
     return std::pair(count * b / bands, count * (b + 1) / bands);
@@ -289,7 +297,7 @@ void SpatialIndex::PackLevel(std::vector<void *> &entries, int level, std::vecto
   // The nodes' memory is taken here, on one thread, and made into nodes by
   // the bands: taken on the bands' threads, it would grow a heap per thread
   // or queue the threads on one lock.
-  std::vector<void *> parents(nodes, nullptr);
+  PackList parents(nodes, nullptr);
   try {
     for (void *&p : parents)
       p = Node::operator new(sizeof(Node));

@@ -180,7 +180,9 @@ private:
   // The extent a branch to be packed stands for: an entry's filed extent
   // at level 0, a packed node's cover above.
   static Box PackedBox(const void *ptr, int level);
-  void PackLevel(std::vector<void *> &entries, int level, std::vector<Node *> &made);
+  // The branches of one level to pack (spatial_index.cpp).
+  struct PackList;
+  void PackLevel(PackList &entries, int level, std::vector<Node *> &made);
   bool InsertInto(Node *node, const Branch &entry, int level, Node **split);
   bool AddBranch(Node *node, const Branch &entry, Node **split);
   int ChooseBranch(const Node &node, const Box &box) const;

@@ -452,8 +452,7 @@ bool CadBuf::GroupSelection(CGroupShape *group, ShapeView &view) {
   return true;
 }
 
-void CadBuf::NumberGroupMembers(CGroupShape *group,
-                                std::vector<std::pair<std::int32_t, std::int32_t>> *pairs) {
+void CadBuf::NumberGroupMembers(CGroupShape *group, NumberPairs *pairs) {
   if (group == nullptr) return;
   for (CObjShape *m : group->Members()) {
     const std::int32_t old = m->Number();

@@ -7,6 +7,7 @@
 
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/document_settings.h"
+#include "plotra/document/mapped_list.h"
 #include "plotra/document/picture_list.h"
 #include "plotra/document/shape_numbers.h"
 #include "plotra/document/spatial_index.h"
@@ -32,6 +33,10 @@ class CObjShape;
 struct DrawScratch;
 class CPictShape;
 class ShapeView;
+
+// Pairs of shape numbers (the number a shape had, the one it has now), one
+// per shape of a file being loaded.
+using NumberPairs = MappedList<std::pair<std::int32_t, std::int32_t>>;
 
 class PLOTRA_EXPORT CadBuf {
 public:
@@ -126,8 +131,7 @@ public:
   bool RemoveShapeFromGroup(CGroupShape *group, CObjShape *shape);
   void Ungroup(CGroupShape *group, ShapeView &view);
   bool GroupSelection(CGroupShape *group, ShapeView &view);
-  void NumberGroupMembers(CGroupShape *group,
-                          std::vector<std::pair<std::int32_t, std::int32_t>> *pairs);
+  void NumberGroupMembers(CGroupShape *group, NumberPairs *pairs);
   CGroupShape *GetTopGroup(const CObjShape *shape) const;
 
   // ---- drawing ----
@@ -141,7 +145,7 @@ public:
   std::unique_ptr<CPictShape> backgroundPicture;
   DocumentSettings settings;
   PictureList pictures;
-  std::vector<std::pair<std::int32_t, std::int32_t>> numberPairs;
+  NumberPairs numberPairs;
   std::map<std::int16_t, std::int16_t> fontRemap;
 
   // Events: ShapeNumberAdded and ShapeNumberSelected (type, number).

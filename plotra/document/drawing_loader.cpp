@@ -1,6 +1,5 @@
 #include "plotra/document/drawing_loader.h"
 
-#include "platform/io/populated_memory.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/glue.h"
 #include "plotra/document/shape_group.h"
@@ -18,11 +17,6 @@
 namespace plotra::layout {
 
 namespace {
-
-// A list with an entry per shape of the file: megabytes for a large
-// drawing, mapped whole (platform/io/populated_memory.h) rather than taken
-// page by page from the general allocator.
-template <typename T> using PerShapeList = std::vector<T, platform::io::PopulatedAllocator<T>>;
 
 class Loader {
 public:
@@ -61,10 +55,10 @@ private:
   std::unordered_map<std::string, std::size_t> pictureIndex_; // name -> first entry
   std::size_t indexed_ = 0;                                   // entries in the table
   std::map<std::size_t, std::pair<DibPtr, PalettePtr>> attached_;
-  PerShapeList<std::pair<int, std::int32_t>> added_; // (type, number) to announce
-  PerShapeList<SpatialItem *> toIndex_;              // shapes for the index
-  std::unique_ptr<FontTable::Opener> opener_;        // fonts of old texts' sizes
-  std::size_t nextOldSize_ = 0;                      // where OldTextSize looks first
+  MappedList<std::pair<int, std::int32_t>> added_; // (type, number) to announce
+  MappedList<SpatialItem *> toIndex_;              // shapes for the index
+  std::unique_ptr<FontTable::Opener> opener_;      // fonts of old texts' sizes
+  std::size_t nextOldSize_ = 0;                    // where OldTextSize looks first
   std::vector<std::pair<const CObjShape *, std::uint32_t>> oldSizesByShape_;
 };
 
@@ -343,7 +337,7 @@ void Loader::RegisterShape(CObjShape *shape, std::int32_t layerIndex) {
   CadBuf &buf = d_.buffer;
   const std::int32_t stored = shape->Number();
   buf.AddShape(shape, layerIndex, -1, false);
-  std::vector<std::pair<std::int32_t, std::int32_t>> memberPairs;
+  NumberPairs memberPairs;
   if (shape->GetType() == kTypeGroup)
     buf.NumberGroupMembers(static_cast<CGroupShape *>(shape), &memberPairs);
   buf.numberPairs.emplace_back(stored, shape->Number());

@@ -36,8 +36,9 @@ ShapeHeap::~ShapeHeap() {
       c = next;
     }
   }
-  for (void *c : idle_)
-    platform::io::FreePopulated(c, kChunkBytes);
+  for (const std::vector<void *> *list : {&resident_, &idle_})
+    for (void *c : *list)
+      platform::io::FreePopulated(c, kChunkBytes);
 }
 
 ShapeHeap &ShapeHeap::Shared() {
@@ -97,7 +98,7 @@ void ShapeHeap::Free(void *block, std::size_t bytes) {
 
 std::size_t ShapeHeap::IdleChunks() const {
   std::lock_guard<std::mutex> hold(idleLock_);
-  return idle_.size();
+  return resident_.size() + idle_.size();
 }
 
 ShapeHeap::Chunk *ShapeHeap::TakeChunk(std::size_t sizeClass) {
@@ -105,10 +106,12 @@ ShapeHeap::Chunk *ShapeHeap::TakeChunk(std::size_t sizeClass) {
   void *memory = nullptr;
   {
     std::lock_guard<std::mutex> hold(idleLock_);
-    if (!idle_.empty()) {
-      memory = idle_.back();
-      idle_.pop_back();
-    }
+    for (std::vector<void *> *list : {&resident_, &idle_})
+      if (!list->empty()) {
+        memory = list->back();
+        list->pop_back();
+        break;
+      }
   }
   if (memory == nullptr) {
     memory = platform::io::AllocatePopulated(kChunkBytes);
@@ -121,6 +124,17 @@ ShapeHeap::Chunk *ShapeHeap::TakeChunk(std::size_t sizeClass) {
 }
 
 void ShapeHeap::LeaveChunk(Chunk *chunk) {
+  {
+    std::lock_guard<std::mutex> hold(idleLock_);
+    if (resident_.size() < residentLimit_) {
+      try {
+        resident_.push_back(chunk);
+        return;
+      } catch (const std::bad_alloc &) {
+        // listed below with its pages given back
+      }
+    }
+  }
   // Given back before it is listed: once listed, it may be taken at once.
   platform::io::ReleasePopulatedPages(chunk, kChunkBytes);
   std::lock_guard<std::mutex> hold(idleLock_);

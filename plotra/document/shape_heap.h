@@ -17,14 +17,18 @@
 //   a class with a virtual destructor passes it); freeing null does nothing.
 // - Any thread may allocate and free, a block may be freed on another
 //   thread than the one that made it.
-// - A chunk whose last block is freed gives its pages back to the system
-//   at once, lazily (platform/io ReleasePopulatedPages): the system takes
-//   them whenever it needs memory, and the chunk stays mapped, idle, to be
-//   the next chunk any size class needs. A chunk is mapped only when no idle
-//   one is left, so the heap's address space follows the most blocks ever
-//   in use at once, and loading and closing drawings again and again does
-//   not grow it; nor does it pay again for fresh pages the system did not
-//   need meanwhile.
+// - A chunk whose last block is freed stays mapped, idle, to be the next
+//   chunk any size class needs. Up to the heap's resident limit (by default
+//   kResidentIdle chunks) idle chunks keep their pages, as the general
+//   allocator keeps freed memory: giving back the pages of each chunk as a
+//   drawing of a million shapes closes would cost more than freeing the
+//   shapes. Beyond the limit, a chunk gives its pages back to the system at
+//   once, lazily (platform/io ReleasePopulatedPages): the system takes them
+//   whenever it needs memory. Idle chunks that kept their pages are taken
+//   first. A chunk is mapped only when no idle one is left, so the heap's
+//   address space follows the most blocks ever in use at once, and loading
+//   and closing drawings again and again does not grow it; nor does it pay
+//   again for fresh pages the system did not need meanwhile.
 // - Allocation failure throws std::bad_alloc.
 //
 // Shapes (CObjShape and every class derived from it) and the spatial
@@ -56,7 +60,9 @@ public:
   static constexpr std::size_t kGrain = 16;
   static constexpr std::size_t kLargest = 512;
 
-  ShapeHeap() = default;
+  static constexpr std::size_t kResidentIdle = 128; // 256 MiB
+
+  explicit ShapeHeap(std::size_t residentIdle = kResidentIdle) : residentLimit_(residentIdle) {}
   ShapeHeap(const ShapeHeap &) = delete;
   ShapeHeap &operator=(const ShapeHeap &) = delete;
   // Unmaps every chunk; blocks still in use are lost.
@@ -69,7 +75,8 @@ public:
   void *Allocate(std::size_t bytes);
   void Free(void *block, std::size_t bytes);
 
-  // Chunks mapped, and those of them idle (empty, their pages given back).
+  // Chunks mapped, and those of them idle (empty), with or without their
+  // pages.
   std::size_t MappedChunks() const { return mapped_.load(std::memory_order_relaxed); }
   std::size_t IdleChunks() const;
 
@@ -93,7 +100,10 @@ private:
   mutable std::mutex idleLock_;
   // Listed apart: an idle chunk's own memory is not to be written (that
   // would take its pages back from the system) and may read as zero.
+  // Those that kept their pages come first, in resident_.
+  std::vector<void *> resident_;
   std::vector<void *> idle_;
+  const std::size_t residentLimit_;
   std::atomic<std::size_t> mapped_{0};
 };
 

@@ -6,6 +6,8 @@
 // negative) is kept in an ordered map beside it. A number is held at most
 // once, in one of the two.
 
+#include "plotra/document/mapped_list.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -42,7 +44,7 @@ private:
 
   // array_[n - 1] holds number n (null: not held). The last slot is never
   // null, so the array's size is its highest number.
-  std::vector<CObjShape *> array_;
+  MappedList<CObjShape *> array_;
   std::map<std::int32_t, CObjShape *> others_; // never a number of the array's range
   std::size_t count_ = 0;
 };

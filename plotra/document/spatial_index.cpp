@@ -55,12 +55,6 @@ void SpatialIndex::Node::operator delete(void *node, std::size_t bytes) {
 #endif
 }
 
-// Megabytes for a whole drawing: mapped whole rather than taken page by
-// page from the general allocator (platform/io/populated_memory.h).
-struct SpatialIndex::PackList : std::vector<void *, platform::io::PopulatedAllocator<void *>> {
-  using vector::vector;
-};
-
 SpatialIndex::SpatialIndex() : root_(new Node) {}
 
 // Entries still held are alive (a freed entry takes itself out first), so
@@ -139,28 +133,37 @@ bool SpatialIndex::Insert(SpatialItem *item) {
 std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
   // The branches to pack: the entries, then the nodes of each level.
   PackList entries;
-  std::vector<SpatialItem *, platform::io::PopulatedAllocator<SpatialItem *>> flagged;
+  MappedList<SpatialItem *> flagged;
   entries.reserve(items.size());
   flagged.reserve(items.size());
-  sideList_.reserve(sideList_.size() + items.size());
+  // The side list grows as entries come (they are few in a drawing: room
+  // for every item would be megabytes held for nothing); growing it is the
+  // one step here that can fail.
   const std::size_t sideBefore = sideList_.size();
-  for (SpatialItem *item : items) {
-    if (item == nullptr || item->indexed_) continue;
-    const CadRect extent = item->SpatialExtent();
-    if (!std::isfinite(extent.left) || !std::isfinite(extent.top) || !std::isfinite(extent.right) ||
-        !std::isfinite(extent.bottom))
-      continue;
-    if (extent.IsEmpty()) {
-      if (item->IsSpatialGroup()) continue;
-      sideList_.push_back(item);
-    } else {
-      entries.push_back(item);
+  try {
+    for (SpatialItem *item : items) {
+      if (item == nullptr || item->indexed_) continue;
+      const CadRect extent = item->SpatialExtent();
+      if (!std::isfinite(extent.left) || !std::isfinite(extent.top) ||
+          !std::isfinite(extent.right) || !std::isfinite(extent.bottom))
+        continue;
+      if (extent.IsEmpty()) {
+        if (item->IsSpatialGroup()) continue;
+        sideList_.push_back(item);
+      } else {
+        entries.push_back(item);
+      }
+      // Flagged at once, so that an entry listed twice is filed once.
+      item->indexedExtent_ = extent;
+      item->indexed_ = true;
+      item->index_ = this;
+      flagged.push_back(item);
     }
-    // Flagged at once, so that an entry listed twice is filed once.
-    item->indexedExtent_ = extent;
-    item->indexed_ = true;
-    item->index_ = this;
-    flagged.push_back(item);
+  } catch (const std::bad_alloc &) {
+    for (SpatialItem *item : flagged)
+      Forget(item);
+    sideList_.resize(sideBefore);
+    throw;
   }
   const std::size_t treeItems = entries.size();
   if (treeItems == 0) return flagged.size();

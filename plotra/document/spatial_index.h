@@ -5,6 +5,7 @@
 // used and tested without the shape classes.
 
 #include "plotra/document/geometry.h"
+#include "plotra/document/mapped_list.h"
 #include "plotra/picture/plotra_export.h"
 
 #include <array>
@@ -180,8 +181,8 @@ private:
   // The extent a branch to be packed stands for: an entry's filed extent
   // at level 0, a packed node's cover above.
   static Box PackedBox(const void *ptr, int level);
-  // The branches of one level to pack (spatial_index.cpp).
-  struct PackList;
+  // The branches of one level to pack.
+  using PackList = MappedList<void *>;
   void PackLevel(PackList &entries, int level, std::vector<Node *> &made);
   bool InsertInto(Node *node, const Branch &entry, int level, Node **split);
   bool AddBranch(Node *node, const Branch &entry, Node **split);

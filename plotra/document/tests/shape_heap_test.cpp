@@ -116,12 +116,15 @@ std::int64_t AnonymousKeptKiB() {
   return anonymous < 0 || lazyFree < 0 ? -1 : anonymous - lazyFree;
 }
 
-// Chunks emptied give their pages back to the system at once, whether the
-// system takes them now or later.
-TEST(ShapeHeap, EmptiedChunksGiveTheirPagesBackToTheSystem) {
-  ShapeHeap heap;
+// Chunks emptied beyond the heap's resident limit give their pages back to
+// the system at once, whether the system takes them now or later; those
+// within the limit keep theirs.
+TEST(ShapeHeap, EmptiedChunksBeyondTheResidentLimitGiveTheirPagesBack) {
+  constexpr std::size_t kResident = 3;
+  ShapeHeap heap(kResident);
   constexpr std::size_t kBytes = 256;
-  constexpr std::size_t kChunks = 8;
+  constexpr std::size_t kChunks = 10;
+  constexpr std::int64_t kChunkKiB = ShapeHeap::kChunkBytes / 1024;
   std::vector<void *> blocks;
   blocks.reserve(kChunks * ShapeHeap::kChunkBytes / kBytes);
   while (heap.MappedChunks() < kChunks || blocks.size() % 1000 != 0) {
@@ -134,8 +137,11 @@ TEST(ShapeHeap, EmptiedChunksGiveTheirPagesBackToTheSystem) {
   for (void *b : blocks)
     heap.Free(b, kBytes);
   const std::int64_t after = AnonymousKeptKiB();
-  // All but the last chunk were full; the blocks' list itself is still held.
-  EXPECT_GE(before - after, std::int64_t((kChunks - 2) * ShapeHeap::kChunkBytes / 1024))
+  // The chunks emptied first stay resident; of the others, all but the
+  // last were full. The blocks' list itself is still held.
+  EXPECT_GE(before - after, (std::int64_t(kChunks - kResident) - 1) * kChunkKiB)
+      << before << " KiB before, " << after << " KiB after";
+  EXPECT_LE(before - after, std::int64_t(kChunks - kResident) * kChunkKiB + 1024)
       << before << " KiB before, " << after << " KiB after";
   EXPECT_EQ(heap.IdleChunks(), kChunks);
 }

@@ -68,11 +68,11 @@ void *CObjShape::operator new(std::size_t bytes) {
 #endif
 }
 
-void CObjShape::operator delete(void *shape, std::size_t bytes) {
+void CObjShape::operator delete(void *shape, [[maybe_unused]] std::size_t bytes) {
 #if PLOTRA_SHAPE_HEAP
   ShapeHeap::Shared().Free(shape, bytes);
 #else
-  ::operator delete(shape, bytes);
+  ::operator delete(shape);
 #endif
 }
 

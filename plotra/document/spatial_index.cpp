@@ -47,11 +47,11 @@ void *SpatialIndex::Node::operator new(std::size_t bytes) {
 #endif
 }
 
-void SpatialIndex::Node::operator delete(void *node, std::size_t bytes) {
+void SpatialIndex::Node::operator delete(void *node, [[maybe_unused]] std::size_t bytes) {
 #if PLOTRA_SHAPE_HEAP
   ShapeHeap::Shared().Free(node, bytes);
 #else
-  ::operator delete(node, bytes);
+  ::operator delete(node);
 #endif
 }
 

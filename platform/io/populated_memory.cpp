@@ -106,8 +106,8 @@ void FreePopulated(void *block, std::size_t bytes) {
     ::munmap(block, size);
     return;
   }
-  // Given back before it is kept: once kept, it may be taken at once.
-  ::madvise(block, size, MADV_FREE);
+  // Kept with its pages: even lazy giving back (MADV_FREE) costs a flush
+  // per huge page, and slowed the reloading of a large drawing measurably.
   KeptBlocks &kept = Kept();
   std::array<KeptBlocks::Block, kKeptBlocks> dropped;
   std::size_t drop = 0;

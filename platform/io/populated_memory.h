@@ -13,9 +13,9 @@
 // and kKeptBytes (the oldest are unmapped first): a program that reads a
 // large file again and again asks for the same tables each time, and memory
 // the system has supplied once is far cheaper to zero again than fresh
-// pages are to supply. A kept block gives its pages back to the system
-// lazily (the system takes them whenever it needs memory), and a block
-// handed out again is zeroed like a fresh one.
+// pages are to supply. A kept block keeps its pages, as the general
+// allocator keeps memory freed to it; a block handed out again is zeroed
+// like a fresh one.
 //
 // An element made without arguments is default-initialised, not zeroed: a
 // mapped block is zero already, and a buffer about to be read into is not

@@ -50,7 +50,7 @@ void *ShapeHeap::Allocate(std::size_t bytes) {
   if (bytes > kLargest) return ::operator new(bytes);
   const std::size_t index = bytes == 0 ? 0 : (bytes - 1) / kGrain;
   SizeClass &sc = classes_[index];
-  std::lock_guard<std::mutex> hold(sc.lock);
+  std::lock_guard<SpinLock> hold(sc.lock);
   Chunk *c = sc.first;
   if (c == nullptr || !c->HasRoom()) {
     c = TakeChunk(index);
@@ -83,7 +83,7 @@ void ShapeHeap::Free(void *block, std::size_t bytes) {
   auto *c = reinterpret_cast<Chunk *>(reinterpret_cast<std::uintptr_t>(block) &
                                       ~std::uintptr_t(kChunkBytes - 1));
   SizeClass &sc = classes_[c->sizeClass];
-  std::lock_guard<std::mutex> hold(sc.lock);
+  std::lock_guard<SpinLock> hold(sc.lock);
   const bool hadRoom = c->HasRoom();
   *static_cast<void **>(block) = c->freed;
   c->freed = block;

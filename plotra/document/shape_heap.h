@@ -39,6 +39,7 @@
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -82,8 +83,24 @@ public:
 
 private:
   struct Chunk;
+  // Held for the few instructions of handing out or taking back a block:
+  // far cheaper than a mutex when, as almost always, no other thread holds
+  // it (a million shapes come and go at each load and close of a large
+  // drawing); a thread that finds it held yields.
+  class SpinLock {
+  public:
+    void lock() {
+      while (held_.exchange(true, std::memory_order_acquire))
+        while (held_.load(std::memory_order_relaxed))
+          std::this_thread::yield();
+    }
+    void unlock() { held_.store(false, std::memory_order_release); }
+
+  private:
+    std::atomic<bool> held_{false};
+  };
   struct SizeClass {
-    std::mutex lock;
+    SpinLock lock;
     // Every chunk of the class; those with room come first.
     Chunk *first = nullptr;
     Chunk *last = nullptr;

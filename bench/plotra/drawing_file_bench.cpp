@@ -3,7 +3,8 @@
 // rebuilding the drawing (numbers, spatial index). The parts are measured
 // apart as well: the encoding and the rebuilding in memory, and the disk's
 // share, the atomic replacement of a file of that size (written, synced,
-// renamed) against a plain write of it, and reading it whole.
+// renamed) against a plain write of it, and reading it whole. Closing such
+// a drawing is measured too.
 #include "bench/support/offscreen_application.h"
 #include "bench/support/viewed_drawing.h"
 #include "platform/io/whole_file.h"
@@ -93,6 +94,21 @@ void BM_LoadMillionLines(benchmark::State &state) {
   state.SetBytesProcessed(std::int64_t(bytes) * state.iterations());
 }
 BENCHMARK(BM_LoadMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Closing a drawing of 1,000,000 line shapes: the shapes, their index and
+// their numbers freed.
+void BM_FreeMillionLines(benchmark::State &state) {
+  bench_support::OffscreenApplication();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto d = std::make_unique<Drawing>();
+    FillLines(*d);
+    state.ResumeTiming();
+    d.reset();
+  }
+  state.SetItemsProcessed(std::int64_t(kLines) * state.iterations());
+}
+BENCHMARK(BM_FreeMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_EncodeMillionLines(benchmark::State &state) {
   bench_support::OffscreenApplication();

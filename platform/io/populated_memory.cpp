@@ -2,7 +2,10 @@
 
 #include <sys/mman.h>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14; older kernels refuse it and fault on first touch
@@ -19,11 +22,64 @@ std::size_t MappedSize(std::size_t bytes) {
   return (bytes + kHugePage - 1) & ~(kHugePage - 1);
 }
 
+// The blocks freed and kept for reuse, the oldest first.
+struct KeptBlocks {
+  struct Block {
+    void *at = nullptr;
+    std::size_t size = 0; // as mapped
+  };
+  std::mutex lock;
+  std::array<Block, kKeptBlocks> blocks;
+  std::size_t count = 0;
+  std::size_t bytes = 0;
+
+  Block TakeAt(std::size_t i) {
+    const Block b = blocks[i];
+    for (; i + 1 < count; ++i)
+      blocks[i] = blocks[i + 1];
+    --count;
+    bytes -= b.size;
+    return b;
+  }
+};
+
+// Never destroyed: blocks may be freed by the destructors of static objects.
+KeptBlocks &Kept() {
+  static KeptBlocks *const kept = new KeptBlocks;
+  return *kept;
+}
+
+// The smallest kept block of at least `size` mapped bytes, cut to `size`;
+// null when none is kept.
+void *TakeKept(std::size_t size) {
+  KeptBlocks &kept = Kept();
+  KeptBlocks::Block b;
+  {
+    std::lock_guard<std::mutex> hold(kept.lock);
+    std::size_t best = kept.count;
+    for (std::size_t i = 0; i < kept.count; ++i)
+      if (kept.blocks[i].size >= size &&
+          (best == kept.count || kept.blocks[i].size < kept.blocks[best].size))
+        best = i;
+    if (best == kept.count) return nullptr;
+    b = kept.TakeAt(best);
+  }
+  // The rest is a whole number of huge pages on a huge-page boundary.
+  if (b.size > size) ::munmap(static_cast<std::byte *>(b.at) + size, b.size - size);
+  return b.at;
+}
+
 } // namespace
 
 void *AllocatePopulated(std::size_t bytes) {
   if (bytes > std::size_t(-1) - 2 * kHugePage) throw std::bad_alloc();
   const std::size_t size = MappedSize(bytes);
+  if (void *block = TakeKept(size)) {
+    // Its pages are mostly still there: zeroing them costs far less than
+    // the system's supplying fresh ones.
+    std::memset(block, 0, bytes);
+    return block;
+  }
   // Mapped one huge page longer and trimmed to a huge-page boundary, so the
   // whole block can be backed by huge pages: one fault per 2 MiB instead of
   // one per 4 KiB.
@@ -45,7 +101,40 @@ void *AllocatePopulated(std::size_t bytes) {
 }
 
 void FreePopulated(void *block, std::size_t bytes) {
-  ::munmap(block, MappedSize(bytes));
+  const std::size_t size = MappedSize(bytes);
+  if (size > kKeptBytes) {
+    ::munmap(block, size);
+    return;
+  }
+  // Kept with its pages: even lazy giving back (MADV_FREE) costs a flush
+  // per huge page, and slowed the reloading of a large drawing measurably.
+  KeptBlocks &kept = Kept();
+  std::array<KeptBlocks::Block, kKeptBlocks> dropped;
+  std::size_t drop = 0;
+  {
+    std::lock_guard<std::mutex> hold(kept.lock);
+    while (kept.count == kKeptBlocks || kept.bytes + size > kKeptBytes)
+      dropped[drop++] = kept.TakeAt(0);
+    kept.blocks[kept.count++] = {block, size};
+    kept.bytes += size;
+  }
+  for (std::size_t i = 0; i < drop; ++i)
+    ::munmap(dropped[i].at, dropped[i].size);
+}
+
+std::size_t KeptPopulatedBlocks() {
+  std::lock_guard<std::mutex> hold(Kept().lock);
+  return Kept().count;
+}
+
+std::size_t KeptPopulatedBytes() {
+  std::lock_guard<std::mutex> hold(Kept().lock);
+  return Kept().bytes;
+}
+
+void ReleasePopulatedPages(void *block, std::size_t bytes) {
+  // Advice as well: a kernel without lazy freeing keeps the pages.
+  ::madvise(block, MappedSize(bytes), MADV_FREE);
 }
 
 } // namespace platform::io

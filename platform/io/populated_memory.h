@@ -9,6 +9,14 @@
 // whole in one call; it is zeroed. Smaller blocks come from operator new.
 // Any mapping failure throws std::bad_alloc, as operator new does.
 //
+// Blocks freed are kept for the next blocks asked for, up to kKeptBlocks
+// and kKeptBytes (the oldest are unmapped first): a program that reads a
+// large file again and again asks for the same tables each time, and memory
+// the system has supplied once is far cheaper to zero again than fresh
+// pages are to supply. A kept block keeps its pages, as the general
+// allocator keeps memory freed to it; a block handed out again is zeroed
+// like a fresh one.
+//
 // An element made without arguments is default-initialised, not zeroed: a
 // mapped block is zero already, and a buffer about to be read into is not
 // written twice. An element of a small block with no constructor of its own
@@ -22,11 +30,21 @@
 namespace platform::io {
 
 inline constexpr std::size_t kPopulateFrom = std::size_t(1) << 20;
+inline constexpr std::size_t kKeptBlocks = 16;
+inline constexpr std::size_t kKeptBytes = std::size_t(256) << 20;
 
 // The block of `bytes` (at least kPopulateFrom), zero, its pages supplied
 // at once where the kernel can; throws std::bad_alloc.
 void *AllocatePopulated(std::size_t bytes);
 void FreePopulated(void *block, std::size_t bytes);
+// The blocks kept for reuse, and their bytes (as mapped: whole huge pages).
+std::size_t KeptPopulatedBlocks();
+std::size_t KeptPopulatedBytes();
+// Gives the pages of such a block back to the system lazily: the block
+// stays mapped, the system takes its pages whenever it needs memory, and
+// until then the block is had again without the cost of fresh pages. What
+// the block holds is undefined until it is written again.
+void ReleasePopulatedPages(void *block, std::size_t bytes);
 
 template <typename T> struct PopulatedAllocator {
   using value_type = T;

@@ -198,6 +198,11 @@ CObjShape *CadBuf::AddShape(CObjShape *shape, std::int32_t layerIndex, std::int3
   return shape;
 }
 
+void CadBuf::ReserveForShapes(std::int32_t layerIndex, std::size_t count) {
+  if (CadLayer *layer = GetLayer(layerIndex)) layer->Reserve(count);
+  numberMap_.Reserve(count);
+}
+
 CObjShape *CadBuf::FindShape(std::int32_t number) const {
   return numberMap_.Find(number);
 }
@@ -447,8 +452,7 @@ bool CadBuf::GroupSelection(CGroupShape *group, ShapeView &view) {
   return true;
 }
 
-void CadBuf::NumberGroupMembers(CGroupShape *group,
-                                std::vector<std::pair<std::int32_t, std::int32_t>> *pairs) {
+void CadBuf::NumberGroupMembers(CGroupShape *group, NumberPairs *pairs) {
   if (group == nullptr) return;
   for (CObjShape *m : group->Members()) {
     const std::int32_t old = m->Number();

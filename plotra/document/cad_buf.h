@@ -7,6 +7,7 @@
 
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/document_settings.h"
+#include "plotra/document/mapped_list.h"
 #include "plotra/document/picture_list.h"
 #include "plotra/document/shape_numbers.h"
 #include "plotra/document/spatial_index.h"
@@ -32,6 +33,10 @@ class CObjShape;
 struct DrawScratch;
 class CPictShape;
 class ShapeView;
+
+// Pairs of shape numbers (the number a shape had, the one it has now), one
+// per shape of a file being loaded.
+using NumberPairs = MappedList<std::pair<std::int32_t, std::int32_t>>;
 
 class PLOTRA_EXPORT CadBuf {
 public:
@@ -70,6 +75,10 @@ public:
   // number. An already registered number keeps its entry in the map.
   CObjShape *AddShape(CObjShape *shape, std::int32_t layerIndex = -1, std::int32_t number = -1,
                       bool fire = true);
+  // Room for `count` more shapes in the layer and among the numbers, so
+  // that the shapes of a file are added without the lists growing step by
+  // step; repeated calls grow the room geometrically.
+  void ReserveForShapes(std::int32_t layerIndex, std::size_t count);
   CObjShape *FindShape(std::int32_t number) const;
   CObjShape *FindShapeByFirstNumber(std::int32_t first) const;
   // Takes a shape (and, for a group, all its members) out of the map.
@@ -122,8 +131,7 @@ public:
   bool RemoveShapeFromGroup(CGroupShape *group, CObjShape *shape);
   void Ungroup(CGroupShape *group, ShapeView &view);
   bool GroupSelection(CGroupShape *group, ShapeView &view);
-  void NumberGroupMembers(CGroupShape *group,
-                          std::vector<std::pair<std::int32_t, std::int32_t>> *pairs);
+  void NumberGroupMembers(CGroupShape *group, NumberPairs *pairs);
   CGroupShape *GetTopGroup(const CObjShape *shape) const;
 
   // ---- drawing ----
@@ -137,7 +145,7 @@ public:
   std::unique_ptr<CPictShape> backgroundPicture;
   DocumentSettings settings;
   PictureList pictures;
-  std::vector<std::pair<std::int32_t, std::int32_t>> numberPairs;
+  NumberPairs numberPairs;
   std::map<std::int16_t, std::int16_t> fontRemap;
 
   // Events: ShapeNumberAdded and ShapeNumberSelected (type, number).

@@ -4,6 +4,7 @@
 #include "plotra/document/device_range.h"
 #include "plotra/document/glue.h"
 #include "plotra/document/layer_draw_walk.h"
+#include "plotra/document/reserve_growing.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_rect.h"
@@ -78,6 +79,10 @@ void CadLayer::Append(CObjShape *shape) {
   shapes_.push_back(shape);
   shape->SetLayer(this);
   shape->SetPosition(std::int32_t(shapes_.size()) - 1);
+}
+
+void CadLayer::Reserve(std::size_t more) {
+  ReserveGrowing(shapes_, more);
 }
 
 void CadLayer::Insert(std::int32_t index, CObjShape *shape) {

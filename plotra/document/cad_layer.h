@@ -53,6 +53,9 @@ public:
   // position.
   void Append(CObjShape *shape);
   void Insert(std::int32_t index, CObjShape *shape);
+  // Room for `more` shapes beyond those held, at least doubling the room
+  // when it grows.
+  void Reserve(std::size_t more);
   // Takes a shape out of the list without deleting it (ownership passes to
   // the caller); false when it is not in this layer.
   bool Detach(CObjShape *shape);

@@ -55,10 +55,10 @@ private:
   std::unordered_map<std::string, std::size_t> pictureIndex_; // name -> first entry
   std::size_t indexed_ = 0;                                   // entries in the table
   std::map<std::size_t, std::pair<DibPtr, PalettePtr>> attached_;
-  std::vector<std::pair<int, std::int32_t>> added_; // (type, number) to announce
-  std::vector<SpatialItem *> toIndex_;              // shapes for the index
-  std::unique_ptr<FontTable::Opener> opener_;       // fonts of old texts' sizes
-  std::size_t nextOldSize_ = 0;                     // where OldTextSize looks first
+  MappedList<std::pair<int, std::int32_t>> added_; // (type, number) to announce
+  MappedList<SpatialItem *> toIndex_;              // shapes for the index
+  std::unique_ptr<FontTable::Opener> opener_;      // fonts of old texts' sizes
+  std::size_t nextOldSize_ = 0;                    // where OldTextSize looks first
   std::vector<std::pair<const CObjShape *, std::uint32_t>> oldSizesByShape_;
 };
 
@@ -337,7 +337,7 @@ void Loader::RegisterShape(CObjShape *shape, std::int32_t layerIndex) {
   CadBuf &buf = d_.buffer;
   const std::int32_t stored = shape->Number();
   buf.AddShape(shape, layerIndex, -1, false);
-  std::vector<std::pair<std::int32_t, std::int32_t>> memberPairs;
+  NumberPairs memberPairs;
   if (shape->GetType() == kTypeGroup)
     buf.NumberGroupMembers(static_cast<CGroupShape *>(shape), &memberPairs);
   buf.numberPairs.emplace_back(stored, shape->Number());
@@ -367,6 +367,7 @@ void Loader::LoadLayerRecord(LayerRecord &record, std::int32_t index, bool newLa
   }
   if (layer.textFormat && record.textFormat)
     FixPixelHeight(*layer.textFormat, d_.view.LayerFont(&layer));
+  d_.buffer.ReserveForShapes(index, record.shapes.size());
   for (auto &shape : record.shapes)
     RegisterShape(shape.release(), index);
   record.shapes.clear();
@@ -413,6 +414,13 @@ void Loader::Apply(std::int32_t layerNumber, std::int32_t destLayerNumber, std::
   const int flags =
       old ? 0 : ((loadType & 1) != 0 ? kKeepStyle : 0) | ((loadType & 2) != 0 ? kKeepFont : 0);
   std::int32_t loadedInto = -1;
+  // Sized once for the file's shapes (a group's members come on top).
+  std::size_t shapes = 0;
+  for (const auto &record : parsed_.layers)
+    if (record) shapes += record->shapes.size();
+  added_.reserve(shapes);
+  toIndex_.reserve(shapes);
+  buf.numberPairs.reserve(shapes);
   for (auto &record : parsed_.layers) {
     if (!record) continue;
     const std::int32_t target = old || destLayerNumber == -1 ? layerNumber : destLayerNumber;

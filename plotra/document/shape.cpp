@@ -4,6 +4,7 @@
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/shape_device.h"
+#include "plotra/document/shape_heap.h"
 #include "plotra/document/shape_view.h"
 #include "plotra/document/sticky_point.h"
 #include "plotra/document/tool_cursors.h"
@@ -58,6 +59,22 @@ std::int64_t MulDivWide(std::int64_t a, std::int64_t b, std::int64_t c) {
 } // namespace
 
 CObjShape::~CObjShape() = default;
+
+void *CObjShape::operator new(std::size_t bytes) {
+#if PLOTRA_SHAPE_HEAP
+  return ShapeHeap::Shared().Allocate(bytes);
+#else
+  return ::operator new(bytes);
+#endif
+}
+
+void CObjShape::operator delete(void *shape, [[maybe_unused]] std::size_t bytes) {
+#if PLOTRA_SHAPE_HEAP
+  ShapeHeap::Shared().Free(shape, bytes);
+#else
+  ::operator delete(shape);
+#endif
+}
 
 // The connection-point operations are in shape_sticky.cpp.
 

@@ -88,6 +88,11 @@ public:
   CObjShape(const CObjShape &) = delete;
   CObjShape &operator=(const CObjShape &) = delete;
 
+  // Every shape lives in the shape heap, but in AddressSanitizer builds
+  // (see shape_heap.h); the size freed is that of the shape's own class.
+  static void *operator new(std::size_t bytes);
+  static void operator delete(void *shape, std::size_t bytes);
+
   // ---- the virtual operations, in their fixed order ----
   // 1
   ~CObjShape() override;

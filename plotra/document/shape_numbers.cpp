@@ -1,5 +1,7 @@
 #include "plotra/document/shape_numbers.h"
 
+#include "plotra/document/reserve_growing.h"
+
 #include <algorithm>
 
 namespace plotra {
@@ -51,8 +53,8 @@ void ShapeNumbers::Clear() {
   count_ = 0;
 }
 
-void ShapeNumbers::Reserve(std::int32_t highest) {
-  if (highest > 0) array_.reserve(std::size_t(highest));
+void ShapeNumbers::Reserve(std::size_t more) {
+  ReserveGrowing(array_, more);
 }
 
 std::optional<std::int32_t> ShapeNumbers::Highest() const {

@@ -6,6 +6,8 @@
 // negative) is kept in an ordered map beside it. A number is held at most
 // once, in one of the two.
 
+#include "plotra/document/mapped_list.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -25,8 +27,9 @@ public:
   bool Add(std::int32_t number, CObjShape *shape);
   void Erase(std::int32_t number);
   void Clear();
-  // Room for the numbers up to `highest` without growing the array.
-  void Reserve(std::int32_t highest);
+  // Room for `more` numbers that follow the array's without growing it
+  // step by step (see reserve_growing.h).
+  void Reserve(std::size_t more);
   std::size_t Size() const { return count_; }
   bool Empty() const { return count_ == 0; }
   // The highest number held; none when empty.
@@ -41,7 +44,7 @@ private:
 
   // array_[n - 1] holds number n (null: not held). The last slot is never
   // null, so the array's size is its highest number.
-  std::vector<CObjShape *> array_;
+  MappedList<CObjShape *> array_;
   std::map<std::int32_t, CObjShape *> others_; // never a number of the array's range
   std::size_t count_ = 0;
 };

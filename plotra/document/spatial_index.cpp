@@ -1,10 +1,11 @@
 #include "plotra/document/spatial_index.h"
 
+#include "platform/io/populated_memory.h"
+#include "plotra/document/shape_heap.h"
 #include "plotra/picture/side_by_side.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -36,6 +37,22 @@ void SpatialIndex::Node::Set(int i, const Branch &b) {
 
 SpatialItem::~SpatialItem() {
   if (indexed_ && index_ != nullptr) index_->Remove(this);
+}
+
+void *SpatialIndex::Node::operator new(std::size_t bytes) {
+#if PLOTRA_SHAPE_HEAP
+  return ShapeHeap::Shared().Allocate(bytes);
+#else
+  return ::operator new(bytes);
+#endif
+}
+
+void SpatialIndex::Node::operator delete(void *node, [[maybe_unused]] std::size_t bytes) {
+#if PLOTRA_SHAPE_HEAP
+  ShapeHeap::Shared().Free(node, bytes);
+#else
+  ::operator delete(node);
+#endif
 }
 
 SpatialIndex::SpatialIndex() : root_(new Node) {}
@@ -115,29 +132,38 @@ bool SpatialIndex::Insert(SpatialItem *item) {
 
 std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
   // The branches to pack: the entries, then the nodes of each level.
-  std::vector<void *> entries;
-  std::vector<SpatialItem *> flagged;
+  PackList entries;
+  MappedList<SpatialItem *> flagged;
   entries.reserve(items.size());
   flagged.reserve(items.size());
-  sideList_.reserve(sideList_.size() + items.size());
+  // The side list grows as entries come (they are few in a drawing: room
+  // for every item would be megabytes held for nothing); growing it is the
+  // one step here that can fail.
   const std::size_t sideBefore = sideList_.size();
-  for (SpatialItem *item : items) {
-    if (item == nullptr || item->indexed_) continue;
-    const CadRect extent = item->SpatialExtent();
-    if (!std::isfinite(extent.left) || !std::isfinite(extent.top) || !std::isfinite(extent.right) ||
-        !std::isfinite(extent.bottom))
-      continue;
-    if (extent.IsEmpty()) {
-      if (item->IsSpatialGroup()) continue;
-      sideList_.push_back(item);
-    } else {
-      entries.push_back(item);
+  try {
+    for (SpatialItem *item : items) {
+      if (item == nullptr || item->indexed_) continue;
+      const CadRect extent = item->SpatialExtent();
+      if (!std::isfinite(extent.left) || !std::isfinite(extent.top) ||
+          !std::isfinite(extent.right) || !std::isfinite(extent.bottom))
+        continue;
+      if (extent.IsEmpty()) {
+        if (item->IsSpatialGroup()) continue;
+        sideList_.push_back(item);
+      } else {
+        entries.push_back(item);
+      }
+      // Flagged at once, so that an entry listed twice is filed once.
+      item->indexedExtent_ = extent;
+      item->indexed_ = true;
+      item->index_ = this;
+      flagged.push_back(item);
     }
-    // Flagged at once, so that an entry listed twice is filed once.
-    item->indexedExtent_ = extent;
-    item->indexed_ = true;
-    item->index_ = this;
-    flagged.push_back(item);
+  } catch (const std::bad_alloc &) {
+    for (SpatialItem *item : flagged)
+      Forget(item);
+    sideList_.resize(sideBefore);
+    throw;
   }
   const std::size_t treeItems = entries.size();
   if (treeItems == 0) return flagged.size();
@@ -237,14 +263,15 @@ SpatialIndex::Box SpatialIndex::PackedBox(const void *ptr, int level) {
 // their keys and as the nodes are filled. A large level is worked on in
 // bands side by side: its time goes mostly in waiting for branches spread
 // over memory, and the bands give the same order and nodes as one pass.
-void SpatialIndex::PackLevel(std::vector<void *> &entries, int level, std::vector<Node *> &made) {
+void SpatialIndex::PackLevel(PackList &entries, int level, std::vector<Node *> &made) {
   const std::size_t n = entries.size();
   const std::size_t nodes = (n + kMaxBranches - 1) / kMaxBranches;
   const auto slices = std::size_t(std::ceil(std::sqrt(double(nodes))));
   const auto first = [&](std::size_t node) { return n * node / nodes; };
-  const std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[2 * n]);
-  const std::unique_ptr<std::uint32_t[]> yKeys(new std::uint32_t[n]);
-  const std::span<std::uint64_t> order(keys.get(), n), spare(keys.get() + n, n);
+  // Written whole before they are read.
+  std::vector<std::uint64_t, platform::io::PopulatedAllocator<std::uint64_t>> keys(2 * n);
+  std::vector<std::uint32_t, platform::io::PopulatedAllocator<std::uint32_t>> yKeys(n);
+  const std::span<std::uint64_t> order(keys.data(), n), spare(keys.data() + n, n);
   const unsigned bands = BandsFor(n, 1 << 16, 8);
   const auto band = [&](std::size_t count, unsigned b) {
     return std::pair(count * b / bands, count * (b + 1) / bands);
@@ -270,28 +297,32 @@ void SpatialIndex::PackLevel(std::vector<void *> &entries, int level, std::vecto
       SortByKey(slice, spare.subspan(at, length));
     }
   });
-  std::vector<void *> parents(nodes, nullptr);
-  std::atomic<bool> outOfMemory{false};
+  // The nodes' memory is taken here, on one thread, and made into nodes by
+  // the bands: taken on the bands' threads, it would grow a heap per thread
+  // or queue the threads on one lock.
+  PackList parents(nodes, nullptr);
+  try {
+    for (void *&p : parents)
+      p = Node::operator new(sizeof(Node));
+  } catch (const std::bad_alloc &) {
+    for (void *p : parents)
+      if (p != nullptr) Node::operator delete(p, sizeof(Node));
+    throw;
+  }
   RunSideBySide(bands, [&](unsigned b) {
     const auto [fromNode, toNode] = band(nodes, b);
-    for (std::size_t k = fromNode; k < toNode && !outOfMemory; ++k) {
-      Node *node = new (std::nothrow) Node;
-      if (node == nullptr) {
-        outOfMemory = true;
-        break;
-      }
+    for (std::size_t k = fromNode; k < toNode; ++k) {
+      Node *node = ::new (parents[k]) Node;
       node->level = level;
       for (std::size_t i = first(k); i < first(k + 1); ++i) {
         void *e = entries[order[i] & 0xFFFFFFFFu];
         node->SetBox(node->count, PackedBox(e, level));
         node->ptr[node->count++] = e;
       }
-      parents[k] = node;
     }
   });
   for (void *node : parents)
-    if (node != nullptr) made.push_back(static_cast<Node *>(node));
-  if (outOfMemory) throw std::bad_alloc();
+    made.push_back(static_cast<Node *>(node));
   entries = std::move(parents);
 }
 

@@ -5,6 +5,7 @@
 // used and tested without the shape classes.
 
 #include "plotra/document/geometry.h"
+#include "plotra/document/mapped_list.h"
 #include "plotra/picture/plotra_export.h"
 
 #include <array>
@@ -148,6 +149,11 @@ private:
     std::array<double, kMaxBranches> x0{}, y0{}, x1{}, y1{};
     std::array<void *, kMaxBranches> ptr{};
 
+    // Nodes are made by the thousand while a large drawing is filed, on
+    // several threads: they come from the heap of the shapes.
+    static void *operator new(std::size_t bytes);
+    static void operator delete(void *node, std::size_t bytes);
+
     bool IsFree(int i) const { return ptr[i] == nullptr; }
     Box BoxAt(int i) const { return Box{x0[i], y0[i], x1[i], y1[i]}; }
     void SetBox(int i, const Box &b) { x0[i] = b.x0, y0[i] = b.y0, x1[i] = b.x1, y1[i] = b.y1; }
@@ -175,7 +181,9 @@ private:
   // The extent a branch to be packed stands for: an entry's filed extent
   // at level 0, a packed node's cover above.
   static Box PackedBox(const void *ptr, int level);
-  void PackLevel(std::vector<void *> &entries, int level, std::vector<Node *> &made);
+  // The branches of one level to pack.
+  using PackList = MappedList<void *>;
+  void PackLevel(PackList &entries, int level, std::vector<Node *> &made);
   bool InsertInto(Node *node, const Branch &entry, int level, Node **split);
   bool AddBranch(Node *node, const Branch &entry, Node **split);
   int ChooseBranch(const Node &node, const Box &box) const;

@@ -1,6 +1,7 @@
 #include "platform/io/populated_memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -8,8 +9,14 @@
 
 namespace {
 
+using platform::io::AllocatePopulated;
+using platform::io::FreePopulated;
+using platform::io::KeptPopulatedBlocks;
+using platform::io::KeptPopulatedBytes;
 using platform::io::kPopulateFrom;
 using platform::io::PopulatedAllocator;
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
 // Below, at and above the size from which blocks are mapped: a mapped block
 // reads as zero, and each holds what is written to every element and keeps
@@ -46,7 +53,6 @@ TEST(PopulatedMemory, ElementsWithAConstructorAreConstructed) {
 // by huge pages; trimming the mapping to it, and freeing one block, leaves
 // the blocks beside it whole.
 TEST(PopulatedMemory, BlocksStartOnAHugePageBoundaryAndFreeOnlyThemselves) {
-  constexpr std::size_t kHugePage = std::size_t(2) << 20;
   PopulatedAllocator<std::uint8_t> allocator;
   std::vector<std::pair<std::uint8_t *, std::size_t>> blocks;
   for (const std::size_t bytes : {kPopulateFrom, kHugePage, kHugePage + 1, 5 * kHugePage - 3}) {
@@ -63,6 +69,97 @@ TEST(PopulatedMemory, BlocksStartOnAHugePageBoundaryAndFreeOnlyThemselves) {
         << bytes;
     allocator.deallocate(p, bytes);
   }
+}
+
+// Whether the page at `at` is mapped in this process.
+bool Mapped(const void *at) {
+  unsigned char resident = 0;
+  return ::mincore(const_cast<void *>(at), 4096, &resident) == 0;
+}
+
+bool AllZero(const std::uint8_t *p, std::size_t bytes) {
+  return std::all_of(p, p + bytes, [](std::uint8_t b) { return b == 0; });
+}
+
+// Holds every block kept by earlier tests while a test runs, so that it
+// sees only its own; gives them back after.
+class NothingKept {
+public:
+  NothingKept() {
+    while (KeptPopulatedBlocks() > 0)
+      held_.push_back(AllocatePopulated(kPopulateFrom));
+  }
+  ~NothingKept() {
+    for (void *b : held_)
+      FreePopulated(b, kPopulateFrom);
+  }
+
+private:
+  std::vector<void *> held_;
+};
+
+// A block freed is handed out again for the next block of its size, zeroed
+// like a fresh one; a larger kept block serves a smaller one, cut to size
+// (the rest is unmapped, and the cut block frees as its new size).
+TEST(PopulatedMemory, AFreedBlockIsHandedOutAgainZeroedAndCutToTheSizeAskedFor) {
+  const NothingKept clean;
+  const std::size_t bytes = 3 * kHugePage - 5;
+  auto *first = static_cast<std::uint8_t *>(AllocatePopulated(bytes));
+  std::fill(first, first + bytes, 0xAB);
+  FreePopulated(first, bytes);
+  EXPECT_EQ(KeptPopulatedBlocks(), 1u);
+  EXPECT_EQ(KeptPopulatedBytes(), 3 * kHugePage);
+
+  auto *again = static_cast<std::uint8_t *>(AllocatePopulated(bytes));
+  EXPECT_EQ(again, first);
+  EXPECT_TRUE(AllZero(again, bytes));
+  EXPECT_EQ(KeptPopulatedBlocks(), 0u);
+  std::fill(again, again + bytes, 0xCD);
+  FreePopulated(again, bytes);
+
+  auto *smaller = static_cast<std::uint8_t *>(AllocatePopulated(kHugePage));
+  EXPECT_EQ(smaller, first);
+  EXPECT_TRUE(AllZero(smaller, kHugePage));
+  EXPECT_EQ(KeptPopulatedBytes(), 0u);
+  EXPECT_FALSE(Mapped(first + kHugePage)) << "the rest of the kept block stays mapped";
+  std::fill(smaller, smaller + kHugePage, 0xEF);
+  FreePopulated(smaller, kHugePage);
+  EXPECT_EQ(KeptPopulatedBytes(), kHugePage);
+}
+
+// At most kKeptBlocks blocks and kKeptBytes bytes are kept, the oldest
+// unmapped first, and a block larger than the bytes kept is unmapped at once.
+TEST(PopulatedMemory, KeptBlocksAreBoundedInNumberAndBytesTheOldestUnmappedFirst) {
+  const NothingKept clean;
+  using platform::io::kKeptBlocks;
+  using platform::io::kKeptBytes;
+  std::vector<void *> blocks;
+  for (std::size_t i = 0; i < kKeptBlocks + 2; ++i)
+    blocks.push_back(AllocatePopulated(kHugePage));
+  for (void *b : blocks)
+    FreePopulated(b, kHugePage);
+  EXPECT_EQ(KeptPopulatedBlocks(), kKeptBlocks);
+  EXPECT_FALSE(Mapped(blocks[0]));
+  EXPECT_FALSE(Mapped(blocks[1]));
+  EXPECT_TRUE(Mapped(blocks[2]));
+  EXPECT_TRUE(Mapped(blocks.back()));
+
+  // Each over half the bytes kept: the second pushes out the first and
+  // every smaller block before it.
+  const std::size_t half = kKeptBytes / 2 + 1;
+  void *a = AllocatePopulated(half);
+  void *b = AllocatePopulated(half);
+  FreePopulated(a, half);
+  FreePopulated(b, half);
+  EXPECT_LE(KeptPopulatedBytes(), kKeptBytes);
+  EXPECT_EQ(KeptPopulatedBlocks(), 1u);
+  EXPECT_FALSE(Mapped(a));
+  EXPECT_TRUE(Mapped(b));
+
+  void *huge = AllocatePopulated(kKeptBytes + 1);
+  FreePopulated(huge, kKeptBytes + 1);
+  EXPECT_FALSE(Mapped(huge));
+  EXPECT_EQ(KeptPopulatedBlocks(), 1u);
 }
 
 TEST(PopulatedMemory, ABlockTooLargeForTheAddressSpaceThrowsBadAlloc) {

@@ -182,6 +182,30 @@ TEST(CadBuf, AddShapeRecordsLayerPositionAndFiresTheEvent) {
   EXPECT_EQ(d.buf.FindShapeByName("Wreck"), nullptr);
 }
 
+// Room taken for a batch of shapes holds the whole batch; batches of one
+// shape each (layer files loaded one after another into one layer) grow
+// the list geometrically instead of copying it whole at every batch.
+TEST(CadBuf, RoomForShapesHoldsTheBatchAndGrowsGeometricallyBatchByBatch) {
+  Drawing d;
+  const int layer = d.buf.AddLayer("soundings");
+  d.buf.ReserveForShapes(layer, 500);
+  const CObjShape *const *list = d.buf.GetLayer(layer)->Shapes().data();
+  for (int i = 0; i < 500; ++i)
+    d.buf.AddShape(NewRect(i, 0), layer);
+  EXPECT_EQ(d.buf.GetLayer(layer)->Shapes().data(), list) << "the list moved within the batch";
+
+  int moves = 0;
+  for (int i = 0; i < 4000; ++i) {
+    d.buf.ReserveForShapes(layer, 1);
+    d.buf.AddShape(NewRect(i, 10), layer);
+    if (d.buf.GetLayer(layer)->Shapes().data() != list) ++moves;
+    list = d.buf.GetLayer(layer)->Shapes().data();
+  }
+  EXPECT_LE(moves, 8);
+  EXPECT_EQ(d.buf.RegisteredCount(), 4500u);
+  EXPECT_EQ(d.buf.FindShape(4500)->Position(), 4499);
+}
+
 TEST(CadBuf, DeletingALayerKeepsAUserLayerCurrent) {
   Drawing d;
   CObjShape *s = d.Add(NewRect(0, 0));

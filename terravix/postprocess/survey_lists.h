@@ -46,9 +46,6 @@ template <typename Visit> void forEachFileLine(std::string_view text, Visit &&vi
 // one.
 inline constexpr std::size_t kLongestTextLine = 4096;
 
-// Removes the lines longer than kLongestTextLine and answers how many went.
-std::size_t removeOverlongLines(std::vector<std::string> &lines);
-
 // The lines as a file's text, each ended by CR LF.
 std::string fileText(std::span<const std::string> lines);
 

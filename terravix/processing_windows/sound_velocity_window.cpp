@@ -11,8 +11,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace terravix {
 
 TfSV::TfSV(platform::qt::MessageBoxes &messages, platform::qt::FileDialogs &files, QWidget *parent)
@@ -77,19 +75,12 @@ void TfSV::SpeedButton55Click() {
     return;
   }
   const QByteArray bytes = file.readAll();
-  const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  // Views of the lines kept, never copies: a file of millions of short lines
-  // costs little beyond its text and the memo's.
-  std::vector<std::string_view> lines;
-  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  // Shown from the file's text where it lies: a file of millions of short
+  // lines costs little beyond its text and the memo's.
   std::size_t overlong = 0;
-  postprocess::forEachFileLine(text, [&](std::string_view line) {
-    if (line.size() > postprocess::kLongestTextLine)
-      ++overlong;
-    else
-      lines.push_back(line);
-  });
-  setMemoLines(*mSVP, lines);
+  setMemoFileText(*mSVP,
+                  std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), {},
+                  postprocess::Filter::Keep, &overlong);
   if (overlong > 0)
     messages_.show(this, kCaption,
                    QString("%1 line%2 of %3 left out: longer than %4 characters, which no line of "

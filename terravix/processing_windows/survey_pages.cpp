@@ -277,6 +277,13 @@ void countRunLines(QPlainTextEdit &memo, std::span<const Run> runs) {
     new RunLineCounts(memo);
 }
 
+bool isAscii(std::string_view line) {
+  unsigned char any = 0;
+  for (const char c : line)
+    any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
 // The lines, handed over in order by `forEachLine` (`total` of them), decoded
 // one by one, each as the whole text would be decoded, and put in the memo a
 // run at a time: only the views of one run are held, and no copy of the
@@ -306,16 +313,22 @@ void setMemoText(QPlainTextEdit &memo, std::size_t total, ForEachLine &&forEachL
   const auto putRun = [&] {
     qsizetype length = 1;
     for (const std::string_view line : run)
-      length += later.requiredSpace(static_cast<qsizetype>(line.size())) + 1;
+      length += (isAscii(line) ? static_cast<qsizetype>(line.size())
+                               : later.requiredSpace(static_cast<qsizetype>(line.size()))) +
+                1;
     text.resize(length);
     QChar *const start = text.data();
     QChar *out = start;
     for (std::size_t i = 0; i < run.size(); ++i) {
       const std::string_view line = run[i];
       if (i > 0) *out++ = QChar::LineSeparator;
-      out = (shown++ == 0 ? first : later)
-                .appendToBuffer(out,
-                                QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
+      if (isAscii(line)) // as the decoder reads it, without a call a line
+        out = std::copy(line.begin(), line.end(), out);
+      else
+        out = (shown == 0 ? first : later)
+                  .appendToBuffer(out,
+                                  QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
+      ++shown;
     }
     run.clear();
     const bool more = shown < total;

@@ -277,6 +277,8 @@ void countRunLines(QPlainTextEdit &memo, std::span<const Run> runs) {
     new RunLineCounts(memo);
 }
 
+// Whether every byte of the line is below 0x80: UTF-8 that decodes to the
+// same code units, and holds no byte order mark.
 bool isAscii(std::string_view line) {
   unsigned char any = 0;
   for (const char c : line)
@@ -322,7 +324,7 @@ void setMemoText(QPlainTextEdit &memo, std::size_t total, ForEachLine &&forEachL
     for (std::size_t i = 0; i < run.size(); ++i) {
       const std::string_view line = run[i];
       if (i > 0) *out++ = QChar::LineSeparator;
-      if (isAscii(line)) // as the decoder reads it, without a call a line
+      if (isAscii(line)) // read as the decoder reads it, without a call per line
         out = std::copy(line.begin(), line.end(), out);
       else
         out = (shown == 0 ? first : later)

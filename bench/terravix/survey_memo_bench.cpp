@@ -6,6 +6,7 @@
 
 #include "bench/support/hostile_text.h"
 #include "bench/support/offscreen_widgets_application.h"
+#include "bench/support/peak_memory.h"
 
 #include "platform/qt/recording_dialogs.h"
 
@@ -126,11 +127,10 @@ void KeepFix(benchmark::State &state) {
   state.SetLabel(p.GPSCount.text().toStdString());
 }
 
-// Hostile logs of the same size loaded with every line kept: one line of
+// Hostile logs of the same size: one line of
 // 53 MB without a line end, 53 million empty lines, and millions of short
 // lines. Each must be answered in time proportional to the file and in
-// memory proportional to what it holds (run one case alone, under
-// /usr/bin/time -v, for its peak).
+// memory proportional to what it holds (run one case alone for its peak).
 std::string oneLine() {
   return std::string(kSize, 'G');
 }
@@ -141,18 +141,23 @@ std::string shortLines() {
   return bench_support::RepeatedText(kSize, "$GP\r\n");
 }
 
-template <std::string (*Make)()> void LoadHostileLog(benchmark::State &state) {
+// Loaded with the lines that hold "$GP" kept, or with an empty format field,
+// which keeps every line (the empty ones too).
+template <std::string (*Make)(), bool kEveryLine> void LoadHostileLog(benchmark::State &state) {
   bench_support::OffscreenWidgetsApplication();
   Page p(Make());
   for (auto _ : state)
-    p.load("$GP");
-  state.SetBytesProcessed(state.iterations() * p.bytes);
+    p.load(kEveryLine ? "" : "$GP");
+  bench_support::ReportFileRead(state, static_cast<std::size_t>(p.bytes));
   state.SetLabel(p.GPSCount.text().toStdString());
 }
 
-BENCHMARK_TEMPLATE(LoadHostileLog, oneLine)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_TEMPLATE(LoadHostileLog, emptyLines)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_TEMPLATE(LoadHostileLog, shortLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+#define HOSTILE_LOG(Make, everyLine)                                                               \
+  BENCHMARK_TEMPLATE(LoadHostileLog, Make, everyLine)->Unit(benchmark::kMillisecond)->Iterations(1)
+HOSTILE_LOG(oneLine, false);
+HOSTILE_LOG(emptyLines, false);
+HOSTILE_LOG(emptyLines, true);
+HOSTILE_LOG(shortLines, false);
 
 BENCHMARK_CAPTURE(LoadGnssLog, whole_log, "$GP")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(LoadGnssLog, gga_lines, "$GPGGA")->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -1,7 +1,7 @@
 // Sound-velocity table files of about 50 MB opened in Terravix's table
 // window (read, split, the over-long lines left out, shown, offscreen): one
 // line of 50 MB without a line end, 50 million empty lines, millions of
-// short table lines, and a real-looking table for comparison. Each must be
+// short table lines, and ten million lines of five bytes. Each must be
 // answered in time proportional to the file and in memory proportional to
 // what it holds.
 #include "bench/support/hostile_text.h"
@@ -35,6 +35,11 @@ std::string emptyLines() {
 std::string shortLines() {
   return bench_support::RepeatedText(kSize, "1 1500\r\n");
 }
+// Ten million lines of five bytes, as many as a survey log of the shortest
+// sentences holds.
+std::string tinyLines() {
+  return bench_support::RepeatedText(kSize, "1 1\r\n");
+}
 
 template <std::string (*Make)()> void OpenVelocityTable(benchmark::State &state) {
   bench_support::OffscreenWidgetsApplication();
@@ -66,5 +71,6 @@ template <std::string (*Make)()> void OpenVelocityTable(benchmark::State &state)
 TABLE_CASE(oneLine);
 TABLE_CASE(emptyLines);
 TABLE_CASE(shortLines);
+TABLE_CASE(tinyLines);
 
 } // namespace

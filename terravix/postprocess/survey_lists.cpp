@@ -38,11 +38,6 @@ std::vector<std::string> splitFileLines(std::string_view text) {
   return lines;
 }
 
-std::size_t removeOverlongLines(std::vector<std::string> &lines) {
-  return std::erase_if(lines,
-                       [](const std::string &line) { return line.size() > kLongestTextLine; });
-}
-
 std::string fileText(std::span<const std::string> lines) {
   std::string text;
   for (const auto &line : lines) {

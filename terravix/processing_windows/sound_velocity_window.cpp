@@ -1,17 +1,16 @@
 #include "terravix/processing_windows/sound_velocity_window.h"
 
+#include "platform/io/whole_file.h"
+
 #include "terravix/postprocess/sound_velocity_table.h"
 #include "terravix/postprocess/survey_lists.h"
 #include "terravix/processing_windows/survey_pages.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace terravix {
 
@@ -70,26 +69,19 @@ void TfSV::SpeedButton55Click() {
   options.defaultExtension = "log";
   const auto path = files_.openFile(this, options);
   if (!path) return;
-  QFile file(*path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Read into pages mapped at once, as the survey pages read a day's log.
+  const auto bytes = platform::io::ReadWholeFilePopulated(path->toStdString());
+  if (!bytes) {
     messages_.show(this, kCaption, QString("Cannot open file \"%1\".").arg(*path),
                    platform::qt::MessageIcon::Error, platform::qt::MessageButtons::Ok);
     return;
   }
-  const QByteArray bytes = file.readAll();
-  const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  // Views of the lines kept, never copies: a file of millions of short lines
-  // costs little beyond its text and the memo's.
-  std::vector<std::string_view> lines;
-  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  // Shown from the file's text where it lies: a file of millions of short
+  // lines costs little beyond its text and the memo's.
   std::size_t overlong = 0;
-  postprocess::forEachFileLine(text, [&](std::string_view line) {
-    if (line.size() > postprocess::kLongestTextLine)
-      ++overlong;
-    else
-      lines.push_back(line);
-  });
-  setMemoLines(*mSVP, lines);
+  setMemoFileText(*mSVP,
+                  std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()),
+                  {}, postprocess::Filter::Keep, &overlong);
   if (overlong > 0)
     messages_.show(this, kCaption,
                    QString("%1 line%2 of %3 left out: longer than %4 characters, which no line of "

@@ -60,26 +60,6 @@ void setCount(QLabel *label, const char *prefix, std::size_t count) {
   if (label) label->setText(prefix + QString::number(count));
 }
 
-using LineViews = std::vector<std::string_view, platform::io::PopulatedAllocator<std::string_view>>;
-
-// The lines of a text that contain the search text (with Drop, those that do
-// not), in room for every line supplied at once: a day's log holds hundreds
-// of thousands. Given `overlong`, the lines longer than any log line are left
-// out and counted there.
-LineViews filteredLines(std::string_view text, const QString &search, Filter filter,
-                        std::size_t *overlong = nullptr) {
-  LineViews kept;
-  kept.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  const std::string wanted = search.toStdString();
-  postprocess::forEachFileLine(text, [&](std::string_view line) {
-    if (overlong && line.size() > postprocess::kLongestTextLine)
-      ++*overlong;
-    else if (postprocess::keepsLine(line, wanted, filter))
-      kept.push_back(line);
-  });
-  return kept;
-}
-
 using PopulatedText = std::vector<char, platform::io::PopulatedAllocator<char>>;
 
 // The memo's plain text in UTF-8 as toPlainText() reads it (line and
@@ -118,9 +98,9 @@ PopulatedText memoText(const QPlainTextEdit &memo) {
 void filterMemo(QPlainTextEdit &memo, const QString &search, Filter filter, QLabel *count,
                 const char *prefix) {
   const PopulatedText text = memoText(memo);
-  const auto kept = filteredLines(std::string_view(text.data(), text.size()), search, filter);
-  setMemoLines(memo, kept);
-  setCount(count, prefix, kept.size());
+  setCount(count, prefix,
+           setMemoFileText(memo, std::string_view(text.data(), text.size()), search.toStdString(),
+                           filter));
 }
 
 QString counted(std::size_t count, const char *one, const char *many) {
@@ -144,9 +124,8 @@ std::optional<QString> loadFiltered(SurveyPage &page, const char *title, const c
   if (!bytes) return std::nullopt;
   const std::string_view text(reinterpret_cast<const char *>(bytes->data()), bytes->size());
   std::size_t overlong = 0;
-  const auto kept = filteredLines(text, search, Filter::Keep, &overlong);
-  setMemoLines(memo, kept);
-  setCount(count, prefix, kept.size());
+  setCount(count, prefix,
+           setMemoFileText(memo, text, search.toStdString(), Filter::Keep, &overlong));
   if (page.setStatusPanel2) page.setStatusPanel2(*path);
   if (overlong > 0)
     show(page,
@@ -180,7 +159,7 @@ void reportRun(SurveyPage &page, const postprocess::ProcessingResult &result,
        MessageIcon::Warning);
 }
 
-void fillGeographicGrid(SurveyPage &page, const std::vector<std::string> &records) {
+void fillGeographicGrid(SurveyPage &page, std::span<const std::string> records) {
   const auto rows = postprocess::geographicRowsFromRecords(records);
   page.utmDMS.edit([&](StringGrid &g) {
     g.setColCount(4);
@@ -298,14 +277,24 @@ void countRunLines(QPlainTextEdit &memo, std::span<const Run> runs) {
     new RunLineCounts(memo);
 }
 
-// The lines decoded one by one, each as the whole text would be decoded, and
-// put in the memo a run at a time: no copy of the whole text is made beside
-// the memo's own. A line that ends in CR ends its run: CR before a line
-// separator would part a line of its own, where before a line feed it is
-// part of the line end.
-template <typename Line> void setMemoText(QPlainTextEdit &memo, std::span<const Line> lines) {
-  const std::size_t perRun =
-      std::max<std::size_t>(1, (lines.size() + kMostBlocks - 1) / kMostBlocks);
+// Whether every byte of the line is below 0x80: UTF-8 that decodes to the
+// same code units, and holds no byte order mark.
+bool isAscii(std::string_view line) {
+  unsigned char any = 0;
+  for (const char c : line)
+    any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
+// The lines, handed over in order by `forEachLine` (`total` of them), decoded
+// one by one, each as the whole text would be decoded, and put in the memo a
+// run at a time: only the views of one run are held, and no copy of the
+// whole text is made beside the memo's own. A line that ends in CR ends its
+// run: CR before a line separator would part a line of its own, where
+// before a line feed it is part of the line end.
+template <typename ForEachLine>
+void setMemoText(QPlainTextEdit &memo, std::size_t total, ForEachLine &&forEachLine) {
+  const std::size_t perRun = std::max<std::size_t>(1, (total + kMostBlocks - 1) / kMostBlocks);
   memo.clear();
   QTextDocument &doc = *memo.document();
   const bool undo = doc.isUndoRedoEnabled();
@@ -319,25 +308,32 @@ template <typename Line> void setMemoText(QPlainTextEdit &memo, std::span<const 
                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   std::vector<Run> runs;
   if (perRun > 1) runs.reserve(kMostBlocks + 1);
+  std::vector<std::string_view> run;
+  run.reserve(std::min(perRun, total));
+  std::size_t shown = 0;
   QString text;
-  for (std::size_t begin = 0; begin < lines.size();) {
-    std::size_t end = begin;
+  const auto putRun = [&] {
     qsizetype length = 1;
-    while (end < lines.size() && end - begin < perRun) {
-      const std::string_view line(lines[end++]);
-      length += later.requiredSpace(static_cast<qsizetype>(line.size())) + 1;
-      if (line.ends_with('\r')) break;
-    }
+    for (const std::string_view line : run)
+      length += (isAscii(line) ? static_cast<qsizetype>(line.size())
+                               : later.requiredSpace(static_cast<qsizetype>(line.size()))) +
+                1;
     text.resize(length);
     QChar *const start = text.data();
     QChar *out = start;
-    for (std::size_t i = begin; i < end; ++i) {
-      if (i > begin) *out++ = QChar::LineSeparator;
-      out = (i == 0 ? first : later)
-                .appendToBuffer(
-                    out, QByteArrayView(lines[i].data(), static_cast<qsizetype>(lines[i].size())));
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      const std::string_view line = run[i];
+      if (i > 0) *out++ = QChar::LineSeparator;
+      if (isAscii(line)) // read as the decoder reads it, without a call per line
+        out = std::copy(line.begin(), line.end(), out);
+      else
+        out = (shown == 0 ? first : later)
+                  .appendToBuffer(out,
+                                  QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
+      ++shown;
     }
-    const bool more = end < lines.size();
+    run.clear();
+    const bool more = shown < total;
     if (more) *out++ = u'\n';
     text.truncate(out - start);
     if (perRun > 1) {
@@ -348,8 +344,12 @@ template <typename Line> void setMemoText(QPlainTextEdit &memo, std::span<const 
     } else {
       cursor.insertText(text);
     }
-    begin = end;
-  }
+  };
+  forEachLine([&](std::string_view line) {
+    run.push_back(line);
+    if (run.size() == perRun || line.ends_with('\r')) putRun();
+  });
+  if (!run.empty()) putRun();
   cursor.endEditBlock();
   doc.setUndoRedoEnabled(undo);
   doc.setModified(false);
@@ -363,11 +363,34 @@ template <typename Line> void setMemoText(QPlainTextEdit &memo, std::span<const 
 } // namespace
 
 void setMemoLines(QPlainTextEdit &memo, std::span<const std::string> lines) {
-  setMemoText(memo, lines);
+  setMemoText(memo, lines.size(), [lines](auto &&put) {
+    for (const std::string &line : lines)
+      put(line);
+  });
 }
 
-void setMemoLines(QPlainTextEdit &memo, std::span<const std::string_view> lines) {
-  setMemoText(memo, lines);
+std::size_t setMemoFileText(QPlainTextEdit &memo, std::string_view text, std::string_view search,
+                            Filter filter, std::size_t *overlong) {
+  // Lines in (or out of) the filter's and the length's bounds; counted in a
+  // first walk that keeps nothing, so that the runs are cut as for a list of
+  // the lines kept.
+  const auto kept = [&](std::string_view line) {
+    return !(overlong && line.size() > postprocess::kLongestTextLine) &&
+           postprocess::keepsLine(line, search, filter);
+  };
+  std::size_t total = 0;
+  postprocess::forEachFileLine(text, [&](std::string_view line) {
+    if (kept(line))
+      ++total;
+    else if (overlong && line.size() > postprocess::kLongestTextLine)
+      ++*overlong;
+  });
+  setMemoText(memo, total, [&](auto &&put) {
+    postprocess::forEachFileLine(text, [&](std::string_view line) {
+      if (kept(line)) put(line);
+    });
+  });
+  return total;
 }
 
 void loadGnssLog(SurveyPage &page) {
@@ -453,11 +476,8 @@ bool processSurveyDay(SurveyPage &page) {
       QString::fromStdString(postprocess::processedFileName(page.gpsLogPath.toStdString()));
   if (!writeFile(fileName, result.fileText, page.messages, page.owner)) return false;
   if (page.showProjectionPage) page.showProjectionPage();
-  fillGeographicGrid(
-      page, std::vector<std::string>(
-                lines.begin() + static_cast<std::ptrdiff_t>(
-                                    std::min(lines.size(), postprocess::kProcessedHeaderLines)),
-                lines.end()));
+  fillGeographicGrid(page, std::span<const std::string>(lines).subspan(
+                               std::min(lines.size(), postprocess::kProcessedHeaderLines)));
   reportRun(page, result, fileName);
   return true;
 }

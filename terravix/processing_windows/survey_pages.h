@@ -72,7 +72,15 @@ struct SurveyPage {
 // blocks for quickly, one block per run of lines parted by line separators.
 std::vector<std::string> memoLines(const QPlainTextEdit &memo);
 void setMemoLines(QPlainTextEdit &memo, std::span<const std::string> lines);
-void setMemoLines(QPlainTextEdit &memo, std::span<const std::string_view> lines);
+// The memo set, as setMemoLines would set it, to the lines of a file's text
+// (as postprocess::splitFileLines parts them) that contain `search` (with
+// Drop, those that do not), read from the text where it lies: no list of the
+// lines is made, so a file of millions of short lines costs little beyond its
+// text and the memo's. Answers how many lines the memo shows. Given
+// `overlong`, the lines longer than postprocess::kLongestTextLine are left
+// out and counted there.
+std::size_t setMemoFileText(QPlainTextEdit &memo, std::string_view text, std::string_view search,
+                            postprocess::Filter filter, std::size_t *overlong = nullptr);
 
 // SpeedButton55Click ("NMEA GGA"), SpeedButton56Click ("NMEA SENSOR"),
 // SpeedButton61Click ("Message").

@@ -48,6 +48,21 @@ TEST(LogFilters, FileLinesWithEitherLineEnd) {
   EXPECT_EQ(splitFileLines(""), Lines{});
 }
 
+TEST(LogFilters, FileLinesOfEveryLengthAroundWhereTheSearchForTheLineEndChanges) {
+  // Lines of 0 to 40 characters, with either line end, the last without one:
+  // the line end is looked for byte by byte near the start of a line and by
+  // the library's search farther on.
+  Lines lines;
+  std::string text;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    lines.push_back(std::string(length, static_cast<char>('a' + length % 26)));
+    text += lines.back() + (length % 2 ? "\r\n" : "\n");
+  }
+  lines.push_back(std::string(17, 'z'));
+  text += lines.back();
+  EXPECT_EQ(splitFileLines(text), lines);
+}
+
 TEST(GeographicGrid, RowsFromRecordLines) {
   const Lines records{"41 0.008000 29 1.308000 -12.49 12.34 1500.00  Fix 4,raw",
                       "-33 50.030000 -70 40.060000 -7.40 7.25 1500.00  Fix 4,raw",

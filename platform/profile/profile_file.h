@@ -94,4 +94,11 @@ std::vector<std::optional<std::string>> findProfileValues(std::string_view conte
 std::string withProfileValue(std::string_view content, std::string_view section,
                              std::string_view key, std::string_view value);
 
+// The text after writing several keys into it, byte for byte what
+// withProfileValue gives applied to each in turn, for writes whose names
+// and values hold no line break, whose sections hold no ']' and whose keys
+// no '='. The text is walked once to find every key's place and copied
+// once, so a batch costs one pass over the file whatever its length.
+std::string withProfileValues(std::string_view content, std::span<const ProfileWrite> writes);
+
 } // namespace platform::profile

@@ -452,8 +452,7 @@ bool ProfileFile::writeStrings(std::span<const ProfileWrite> writes) {
   accepted.reserve(writes.size());
   for (const ProfileWrite &w : writes)
     if (!holdsLineBreak(w.section) && !holdsLineBreak(w.key) && !holdsLineBreak(w.value) &&
-        w.section.find(']') == std::string_view::npos &&
-        w.key.find('=') == std::string_view::npos)
+        w.section.find(']') == std::string_view::npos && w.key.find('=') == std::string_view::npos)
       accepted.push_back(w);
   const bool all = accepted.size() == writes.size();
   if (accepted.empty()) return all; // nothing to write: the file is not touched

@@ -72,9 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (found != together[i].has_value() || (found && alone != *together[i])) __builtin_trap();
   }
 
-  const ProfileWrite fixed[] = {{"UTM", "ScaleFactor", "0.9996"}, {"a", "x", ""},
-                                {"New", "k", "1"},           {"A", " X ", "2"},
-                                {"b", "[k", "3"},            {"new", "K", "4"},
+  const ProfileWrite fixed[] = {{"UTM", "ScaleFactor", "0.9996"},
+                                {"a", "x", ""},
+                                {"New", "k", "1"},
+                                {"A", " X ", "2"},
+                                {"b", "[k", "3"},
+                                {"new", "K", "4"},
                                 {"B", "k", "5"}};
   checkBatchIsSequence(content, fixed);
   return 0;

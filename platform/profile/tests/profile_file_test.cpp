@@ -108,7 +108,7 @@ TEST(ProfileWrite, UpdatesInPlaceOrAppends) {
       {"[A]\r\nx=1", "B", "y", "2", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
       {"; comment\r\n[A]\r\n  x = 1 \r\n", "A", "x", " 5 ", "; comment\r\n[A]\r\nx= 5 \r\n"},
       {"[A]\r\nk=1\r\n[A]\r\nk=2\r\n", "A", "k", "7", "[A]\r\nk=7\r\n[A]\r\nk=2\r\n"},
-      {"[A]\r", "A", "k", "1", "[A]\r\nk=1\r\n"}, // a bare CR ends the last line
+      {"[A]\r", "A", "k", "1", "[A]\r\nk=1\r\n"},        // a bare CR ends the last line
       {"[A]\r", "B", "k", "1", "[A]\r\n[B]\r\nk=1\r\n"}, // also before a new section
   };
   for (const auto &c : cases) {
@@ -121,9 +121,9 @@ TEST(ProfileWrite, KeysWrittenTogetherGiveTheTextOfEachWrittenInTurn) {
   const char *contents[] = {
       "",
       "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nk=3\r\n",
-      "[A]\nx=1\n\n[B]\nk=3\n",                               // LF
-      "[A]\nx=1",                                                // no final line end
-      "[B]\r\nk=1\r",                                           // a bare CR at the end
+      "[A]\nx=1\n\n[B]\nk=3\n",                                     // LF
+      "[A]\nx=1",                                                   // no final line end
+      "[B]\r\nk=1\r",                                               // a bare CR at the end
       "x=0\r\n; note\r\n[ a ]\r\n X = 1 \r\nx=2\r\n[A]\r\nz=3\r\n", // duplicates
       "[b]\r\n[A]\r\nk\r\n  \r\n[C]\r\n[a]\r\nx=9\r\n   ",          // blanks, no key
   };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -436,6 +437,40 @@ ProfileFile::readStrings(std::span<const ProfileKey> keys) const {
   const auto bytes = readWholeFile(path_);
   if (!bytes) return std::vector<std::optional<std::string>>(keys.size());
   return findProfileValues(textOf(*bytes), keys);
+}
+
+ProfileReading::ProfileReading(const ProfileFile &file, std::span<const ProfileKey> keys)
+    : values_(file.readStrings(keys)) {
+  sections_.reserve(keys.size());
+  keys_.reserve(keys.size());
+  for (const ProfileKey &k : keys) {
+    sections_.emplace_back(k.section);
+    keys_.emplace_back(k.key);
+  }
+}
+
+const std::optional<std::string> &ProfileReading::valueOf(std::string_view section,
+                                                          std::string_view key) const {
+  for (std::size_t i = 0; i < keys_.size(); ++i)
+    if (sameName(sections_[i], section) && sameName(keys_[i], key)) return values_[i];
+  throw std::logic_error("settings key [" + std::string(section) + "] " + std::string(key) +
+                         " was not read");
+}
+
+std::string ProfileReading::readString(std::string_view section, std::string_view key,
+                                       std::string_view fallback) const {
+  const std::optional<std::string> &value = valueOf(section, key);
+  return value ? *value : std::string(trim(fallback));
+}
+
+std::int64_t ProfileReading::readInteger(std::string_view section, std::string_view key,
+                                         std::int64_t fallback) const {
+  const std::optional<std::string> &value = valueOf(section, key);
+  return value ? platform::text::parseInteger(*value).value_or(fallback) : fallback;
+}
+
+bool ProfileReading::hasKey(std::string_view section, std::string_view key) const {
+  return valueOf(section, key).has_value();
 }
 
 bool ProfileFile::writeString(std::string_view section, std::string_view key,

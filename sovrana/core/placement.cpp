@@ -7,7 +7,7 @@
 namespace sovrana {
 
 namespace {
-int readInt(const platform::profile::ProfileFile &settings, std::string_view section,
+int readInt(const platform::profile::ProfileReading &settings, std::string_view section,
             std::string_view key, int fallback) {
   const std::int64_t value = settings.readInteger(section, key, fallback);
   // A value beyond a pixel coordinate is no position.
@@ -17,9 +17,20 @@ int readInt(const platform::profile::ProfileFile &settings, std::string_view sec
 }
 } // namespace
 
-bool HasSavedPlacement(const platform::profile::ProfileFile &settings,
+std::array<platform::profile::ProfileKey, 4> PlacementKeys(std::string_view windowName) {
+  return {
+      {{windowName, "Left"}, {windowName, "Top"}, {windowName, "Width"}, {windowName, "Height"}}};
+}
+
+bool HasSavedPlacement(const platform::profile::ProfileReading &settings,
                        std::string_view windowName) {
   return settings.hasKey(windowName, "Left") || settings.hasKey(windowName, "Top");
+}
+
+bool HasSavedPlacement(const platform::profile::ProfileFile &settings,
+                       std::string_view windowName) {
+  return HasSavedPlacement(platform::profile::ProfileReading(settings, PlacementKeys(windowName)),
+                           windowName);
 }
 
 FormPlacement ClampPlacement(FormPlacement p, int screenWidth, int screenHeight) {
@@ -30,7 +41,7 @@ FormPlacement ClampPlacement(FormPlacement p, int screenWidth, int screenHeight)
   return p;
 }
 
-FormPlacement LoadFormPlacement(const platform::profile::ProfileFile &settings,
+FormPlacement LoadFormPlacement(const platform::profile::ProfileReading &settings,
                                 std::string_view windowName, const FormPlacement &current,
                                 bool restoreSize, int screenWidth, int screenHeight) {
   FormPlacement p = current;
@@ -41,6 +52,13 @@ FormPlacement LoadFormPlacement(const platform::profile::ProfileFile &settings,
     p.height = readInt(settings, windowName, "Height", current.height);
   }
   return ClampPlacement(p, screenWidth, screenHeight);
+}
+
+FormPlacement LoadFormPlacement(const platform::profile::ProfileFile &settings,
+                                std::string_view windowName, const FormPlacement &current,
+                                bool restoreSize, int screenWidth, int screenHeight) {
+  return LoadFormPlacement(platform::profile::ProfileReading(settings, PlacementKeys(windowName)),
+                           windowName, current, restoreSize, screenWidth, screenHeight);
 }
 
 bool SaveFormPlacement(platform::profile::ProfileFile &settings, std::string_view windowName,

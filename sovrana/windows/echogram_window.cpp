@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <climits>
+#include <iterator>
 
 namespace sovrana {
 
@@ -174,7 +175,6 @@ void TfCanvas::resizeEvent(QResizeEvent *event) {
 }
 
 void TfCanvas::FormShow() {
-  const platform::profile::ProfileFile settings(services_.settingsPath);
   // A missing number of columns is the designed 50, as "Restore Default"
   // sets it: a first start shows the strip at its designed 300 pixels, not
   // 150 pixels that cut its title and spin edits.
@@ -183,6 +183,11 @@ void TfCanvas::FormShow() {
       {&TfCanvas::sDataWidth, "sDataWidth", 4}, {&TfCanvas::sNumberOfData, "sNumberOfData", 50},
       {&TfCanvas::sInterval, "sInterval", 500},
   };
+  platform::profile::ProfileKey names[std::size(keys)];
+  for (std::size_t i = 0; i < std::size(keys); ++i)
+    names[i] = {kSection, keys[i].key};
+  const platform::profile::ProfileReading settings(
+      platform::profile::ProfileFile(services_.settingsPath), names);
   for (const SpinKey &k : keys) {
     const std::string text = settings.readString(kSection, k.key, std::to_string(k.fallback));
     std::optional<std::int64_t> value = platform::text::parseInteger(text);

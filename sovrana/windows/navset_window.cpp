@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <vector>
 
 namespace sovrana {
 
@@ -183,7 +184,11 @@ void TNavset::eUpdateRateChange() {
 
 void TNavset::FormShow() {
   LoadPlacement(*this, services_, "Navset", false);
-  const platform::profile::ProfileFile settings(services_.settingsPath);
+  std::vector<platform::profile::ProfileKey> names;
+  for (const NavigationKey &key : NavigationKeys())
+    names.push_back({kNavigationSection, key.key});
+  const platform::profile::ProfileReading settings(
+      platform::profile::ProfileFile(services_.settingsPath), names);
   for (const NavigationKey &key : NavigationKeys()) {
     switch (key.kind) {
     case NavigationValue::Text:

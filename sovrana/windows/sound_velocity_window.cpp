@@ -166,7 +166,13 @@ TfSVP::TfSVP(WindowEnvironment services, std::filesystem::path programPath, SvpB
 }
 
 void TfSVP::FormCreate() {
-  const platform::profile::ProfileFile settings(services_.settingsPath);
+  const platform::profile::ProfileKey keys[] = {{kSection, "cUseSVP"},
+                                                {kSection, "eSearchString"},
+                                                {kSection, "eMaxDepth"},
+                                                {kSection, "rSVFirst"},
+                                                {kSection, "rDFirst"}};
+  const platform::profile::ProfileReading settings(
+      platform::profile::ProfileFile(services_.settingsPath), keys);
   // No stored choice (a first start) means the single sound velocity: the
   // profile column is empty then, and a profile in use without lines would
   // drop every sounding.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -198,6 +199,29 @@ TEST_F(ProfileFileTest, KeysWrittenTogetherLandInOrderAndARefusedOneIsLeftOut) {
   EXPECT_EQ(content(), "[A]\r\nK=4\r\n[B]\r\ny=3\r\n");
   EXPECT_TRUE(profile.writeStrings(std::span(writes).first(1)));
   EXPECT_EQ(content(), "[A]\r\nk=1\r\n[B]\r\ny=3\r\n");
+}
+
+TEST_F(ProfileFileTest, AReadingOfSeveralKeysAnswersAsTheSingleReadsAndRefusesOthers) {
+  std::ofstream(file, std::ios::binary) << "[A]\r\n k = v \r\nn=0x1F\r\nt=text\r\n";
+  const platform::profile::ProfileKey keys[] = {{"A", "k"}, {"A", "n"}, {"A", "t"}, {"B", "m"}};
+  const ProfileFile profile(file);
+  const platform::profile::ProfileReading reading(profile, keys);
+  std::ofstream(file, std::ios::binary) << "[A]\r\nk=changed\r\n"; // read at one moment
+  struct Case {
+    const char *section, *key, *value;
+  };
+  for (const Case c : {Case{"a", "K", "v"}, Case{"A", "n", "0x1F"}, Case{"A", "t", "text"},
+                       Case{"B", "m", "fb"}}) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(reading.readString(c.section, c.key, " fb "), c.value);
+  }
+  EXPECT_EQ(reading.readInteger("A", "n", 5), 31);
+  EXPECT_EQ(reading.readInteger("A", "t", 5), 5);
+  EXPECT_EQ(reading.readInteger("B", "m", -3), -3);
+  EXPECT_TRUE(reading.hasKey(" a ", "k"));
+  EXPECT_FALSE(reading.hasKey("B", "m"));
+  EXPECT_THROW(reading.readString("A", "other"), std::logic_error);
+  EXPECT_THROW(reading.hasKey("C", "k"), std::logic_error);
 }
 
 TEST_F(ProfileFileTest, IntegersAcceptHexAndFallBackOnText) {

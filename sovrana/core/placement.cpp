@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace sovrana {
 
@@ -63,11 +64,13 @@ FormPlacement LoadFormPlacement(const platform::profile::ProfileFile &settings,
 
 bool SaveFormPlacement(platform::profile::ProfileFile &settings, std::string_view windowName,
                        const FormPlacement &p) {
-  bool ok = settings.writeInteger(windowName, "Left", p.left);
-  ok = settings.writeInteger(windowName, "Top", p.top) && ok;
-  ok = settings.writeInteger(windowName, "Width", p.width) && ok;
-  ok = settings.writeInteger(windowName, "Height", p.height) && ok;
-  return ok;
+  const std::string left = std::to_string(p.left), top = std::to_string(p.top),
+                    width = std::to_string(p.width), height = std::to_string(p.height);
+  const platform::profile::ProfileWrite writes[] = {{windowName, "Left", left},
+                                                    {windowName, "Top", top},
+                                                    {windowName, "Width", width},
+                                                    {windowName, "Height", height}};
+  return settings.writeStrings(writes);
 }
 
 } // namespace sovrana

@@ -41,8 +41,9 @@ FormPlacement LoadFormPlacement(const platform::profile::ProfileReading &setting
                                 std::string_view windowName, const FormPlacement &current,
                                 bool restoreSize, int screenWidth, int screenHeight);
 
-// `SaveFormPlacement`: writes Left, Top, Width and Height in this order;
-// false when a write failed.
+// `SaveFormPlacement`: writes Left, Top, Width and Height in this order,
+// in one replacement of the file; false when it failed (the file is then
+// as it was).
 bool SaveFormPlacement(platform::profile::ProfileFile &settings, std::string_view windowName,
                        const FormPlacement &placement);
 

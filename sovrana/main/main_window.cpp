@@ -16,6 +16,7 @@
 #include "sovrana/core/day_folders.h"
 #include "sovrana/core/placement.h"
 #include "sovrana/core/settings_file.h"
+#include "sovrana/core/settings_writes.h"
 #include "sovrana/plotra_client/plotra_map.h"
 #include "sovrana/windows/about_window.h"
 #include "sovrana/windows/device_settings_window.h"
@@ -695,11 +696,11 @@ void TFNav::FormCloseQuery() {
            Cast(windows.fRunline1), Cast(windows.fCanvas)}) {
     if (window != nullptr) window->close();
   }
-  platform::profile::ProfileFile settings(env_.settingsPath);
-  settings.writeString("CANVAS", "PlanWorldLeft", RealText(fcad.GetWorldLeft()));
-  settings.writeString("CANVAS", "PlanWorldRight", RealText(fcad.GetWorldRight()));
-  settings.writeString("CANVAS", "PlanWorldTop", RealText(fcad.GetWorldTop()));
-  settings.writeString("CANVAS", "PlanWorldBottom", RealText(fcad.GetWorldBottom()));
+  const SettingWrite writes[] = {{"CANVAS", "PlanWorldLeft", RealText(fcad.GetWorldLeft())},
+                                 {"CANVAS", "PlanWorldRight", RealText(fcad.GetWorldRight())},
+                                 {"CANVAS", "PlanWorldTop", RealText(fcad.GetWorldTop())},
+                                 {"CANVAS", "PlanWorldBottom", RealText(fcad.GetWorldBottom())}};
+  WriteSettings(env_.settingsPath, writes);
 }
 
 void TFNav::New1Click() {

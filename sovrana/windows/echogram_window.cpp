@@ -1,5 +1,7 @@
 #include "sovrana/windows/echogram_window.h"
 
+#include "sovrana/core/settings_writes.h"
+
 #include "platform/profile/profile_file.h"
 #include "platform/text/number_format.h"
 
@@ -16,6 +18,7 @@
 
 #include <climits>
 #include <iterator>
+#include <vector>
 
 namespace sovrana {
 
@@ -214,9 +217,10 @@ void TfCanvas::FormShow() {
 }
 
 void TfCanvas::FormCloseQuery() {
-  platform::profile::ProfileFile settings(services_.settingsPath);
+  std::vector<SettingWrite> writes;
   for (const ArrowSpinEdit *spin : {sUpDepth, sDownDepth, sDataWidth, sNumberOfData, sInterval})
-    settings.writeString(kSection, spin->objectName().toStdString(), std::to_string(spin->value()));
+    writes.push_back({kSection, spin->objectName().toStdString(), std::to_string(spin->value())});
+  WriteSettings(services_.settingsPath, writes);
   SavePlacement(*this, services_.settingsPath, "fCanvas");
 }
 

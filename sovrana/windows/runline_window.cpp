@@ -1,6 +1,7 @@
 #include "sovrana/windows/runline_window.h"
 
 #include "sovrana/core/run_lines.h"
+#include "sovrana/core/settings_writes.h"
 
 #include "platform/profile/profile_file.h"
 #include "platform/text/number_format.h"
@@ -16,6 +17,7 @@
 
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace sovrana {
 
@@ -178,10 +180,11 @@ void TfRunline1::draw(const std::vector<PlaneLine> &lines) {
 }
 
 void TfRunline1::store(std::initializer_list<QLineEdit *> fields) {
-  platform::profile::ProfileFile settings(services_.settingsPath);
+  std::vector<SettingWrite> writes;
   for (QLineEdit *edit : fields)
-    settings.writeString(kRunlineSection, edit->objectName().toStdString(),
-                         edit->text().toStdString());
+    writes.push_back(
+        {kRunlineSection, edit->objectName().toStdString(), edit->text().toStdString()});
+  WriteSettings(services_.settingsPath, writes);
 }
 
 void TfRunline1::bGenerate1Click() {

@@ -2,6 +2,7 @@
 
 #include "sovrana/core/scan_numbers.h"
 #include "sovrana/core/settings_file.h"
+#include "sovrana/core/settings_writes.h"
 #include "sovrana/core/text_files.h"
 
 #include "platform/profile/profile_file.h"
@@ -332,12 +333,12 @@ void TfSVP::Defaults1Click() {
 }
 
 void TfSVP::FormCloseQuery() {
-  platform::profile::ProfileFile settings(services_.settingsPath);
-  settings.writeString(kSection, "cUseSVP", BooleanText(cUseSVP->isChecked()));
-  settings.writeString(kSection, "eSearchString", eSearchString->text().toStdString());
-  settings.writeString(kSection, "eMaxDepth", eMaxDepth->text().toStdString());
-  settings.writeString(kSection, "rSVFirst", BooleanText(rSVFirst->isChecked()));
-  settings.writeString(kSection, "rDFirst", BooleanText(rDFirst->isChecked()));
+  const SettingWrite writes[] = {{kSection, "cUseSVP", BooleanText(cUseSVP->isChecked())},
+                                 {kSection, "eSearchString", eSearchString->text().toStdString()},
+                                 {kSection, "eMaxDepth", eMaxDepth->text().toStdString()},
+                                 {kSection, "rSVFirst", BooleanText(rSVFirst->isChecked())},
+                                 {kSection, "rDFirst", BooleanText(rDFirst->isChecked())}};
+  WriteSettings(services_.settingsPath, writes);
 }
 
 void TfSVP::showEvent(QShowEvent *event) {

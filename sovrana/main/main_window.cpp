@@ -660,10 +660,17 @@ void TFNav::FormShow() {
   // The windows without a place of their own are given their places
   // together, before the first of them takes the room the others need.
   std::vector<QWidget *> unplaced;
-  const platform::profile::ProfileFile placements(env_.settingsPath);
+  std::vector<std::string> names;
   for (QWidget *window : startWindows)
-    if (!HasSavedPlacement(placements, window->objectName().toStdString()))
-      unplaced.push_back(window);
+    names.push_back(window->objectName().toStdString());
+  std::vector<platform::profile::ProfileKey> keys;
+  for (const std::string &name : names)
+    for (const platform::profile::ProfileKey &key : PlacementKeys(name))
+      keys.push_back(key);
+  const platform::profile::ProfileReading placements(
+      platform::profile::ProfileFile(env_.settingsPath), keys);
+  for (std::size_t i = 0; i < startWindows.size(); ++i)
+    if (!HasSavedPlacement(placements, names[i])) unplaced.push_back(startWindows[i]);
   places_->reserve(unplaced);
   for (QWidget *window : startWindows)
     window->show();

@@ -9,6 +9,7 @@
 #include "bench/support/hostile_text.h"
 #include "bench/support/peak_memory.h"
 #include "platform/profile/profile_file.h"
+#include "sovrana/core/device_settings.h"
 #include "sovrana/core/vessel_shape_settings.h"
 #include "terravix/core/settings.h"
 
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -113,6 +115,42 @@ template <std::string (*Make)()> void TerravixCloseStep(benchmark::State &state)
   bench_support::ReportFileRead(state, file.bytes);
 }
 
+// The text keys of Sovrana's device settings window (both ports and the
+// geodetic parameters), as its load asks for them.
+std::vector<platform::profile::ProfileKey> deviceSettingsKeys() {
+  std::vector<platform::profile::ProfileKey> keys;
+  for (const char *section : {sovrana::kGpsPortSection, sovrana::kSensorPortSection})
+    for (const sovrana::PortField &field : sovrana::PortFields())
+      keys.push_back({section, field.key});
+  for (const sovrana::GeodeticField &field : sovrana::GeodeticFields())
+    keys.push_back({sovrana::kGeodeticSection, field.key});
+  return keys;
+}
+
+// A window's load as it was: one reading of the file per key.
+template <std::string (*Make)()> void WindowLoadKeyByKey(benchmark::State &state) {
+  const auto &file = caseFile<Make>();
+  const ProfileFile settings(file.path);
+  const auto keys = deviceSettingsKeys();
+  for (auto _ : state)
+    for (const platform::profile::ProfileKey &k : keys)
+      benchmark::DoNotOptimize(settings.readString(k.section, k.key));
+  bench_support::ReportFileRead(state, file.bytes);
+}
+
+// The same load in one reading of the file.
+template <std::string (*Make)()> void WindowLoadInOneReading(benchmark::State &state) {
+  const auto &file = caseFile<Make>();
+  const ProfileFile settings(file.path);
+  const auto keys = deviceSettingsKeys();
+  for (auto _ : state) {
+    const platform::profile::ProfileReading reading(settings, keys);
+    for (const platform::profile::ProfileKey &k : keys)
+      benchmark::DoNotOptimize(reading.readString(k.section, k.key));
+  }
+  bench_support::ReportFileRead(state, file.bytes);
+}
+
 #define HOSTILE_CASES(Bench)                                                                       \
   BENCHMARK_TEMPLATE(Bench, oneLine)->Unit(benchmark::kMillisecond)->Iterations(1);                \
   BENCHMARK_TEMPLATE(Bench, emptyLines)->Unit(benchmark::kMillisecond)->Iterations(1);             \
@@ -125,5 +163,7 @@ HOSTILE_CASES(SovranaVesselShape);
 HOSTILE_CASES(TerravixSettings);
 HOSTILE_CASES(WriteOneKey);
 HOSTILE_CASES(TerravixCloseStep);
+HOSTILE_CASES(WindowLoadKeyByKey);
+HOSTILE_CASES(WindowLoadInOneReading);
 
 } // namespace

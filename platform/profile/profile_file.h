@@ -79,6 +79,29 @@ private:
   std::filesystem::path path_;
 };
 
+// The values of a window's or a program's keys read at one moment with
+// ProfileFile::readStrings, then answered by name as the single reads of
+// ProfileFile answer them then (the same trimming, case rules and
+// fallbacks). A load of many keys reads the file once, not once per key.
+// Asking for a key that was not read is a programming error: it throws
+// std::logic_error rather than answer a fallback that hides it.
+class ProfileReading {
+public:
+  ProfileReading(const ProfileFile &file, std::span<const ProfileKey> keys);
+
+  std::string readString(std::string_view section, std::string_view key,
+                         std::string_view fallback = {}) const;
+  std::int64_t readInteger(std::string_view section, std::string_view key,
+                           std::int64_t fallback) const;
+  bool hasKey(std::string_view section, std::string_view key) const;
+
+private:
+  const std::optional<std::string> &valueOf(std::string_view section, std::string_view key) const;
+
+  std::vector<std::string> sections_, keys_; // as asked for
+  std::vector<std::optional<std::string>> values_;
+};
+
 // The parsing underneath, exposed for tests and fuzzing: looks a key up in
 // the text of a profile file. The text is walked line by line once, no
 // further than the end of the key's section, with no list of its lines.
@@ -93,5 +116,12 @@ std::vector<std::optional<std::string>> findProfileValues(std::string_view conte
 // The text of a profile file after writing one key into it.
 std::string withProfileValue(std::string_view content, std::string_view section,
                              std::string_view key, std::string_view value);
+
+// The text after writing several keys into it, byte for byte what
+// withProfileValue gives applied to each in turn, for writes whose names
+// and values hold no line break, whose sections hold no ']' and whose keys
+// no '='. The text is walked once to find every key's place and copied
+// once, so a batch costs one pass over the file whatever its length.
+std::string withProfileValues(std::string_view content, std::span<const ProfileWrite> writes);
 
 } // namespace platform::profile

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace sovrana {
 
 namespace {
-int readInt(const platform::profile::ProfileFile &settings, std::string_view section,
+int readInt(const platform::profile::ProfileReading &settings, std::string_view section,
             std::string_view key, int fallback) {
   const std::int64_t value = settings.readInteger(section, key, fallback);
   // A value beyond a pixel coordinate is no position.
@@ -17,9 +18,20 @@ int readInt(const platform::profile::ProfileFile &settings, std::string_view sec
 }
 } // namespace
 
-bool HasSavedPlacement(const platform::profile::ProfileFile &settings,
+std::array<platform::profile::ProfileKey, 4> PlacementKeys(std::string_view windowName) {
+  return {
+      {{windowName, "Left"}, {windowName, "Top"}, {windowName, "Width"}, {windowName, "Height"}}};
+}
+
+bool HasSavedPlacement(const platform::profile::ProfileReading &settings,
                        std::string_view windowName) {
   return settings.hasKey(windowName, "Left") || settings.hasKey(windowName, "Top");
+}
+
+bool HasSavedPlacement(const platform::profile::ProfileFile &settings,
+                       std::string_view windowName) {
+  return HasSavedPlacement(platform::profile::ProfileReading(settings, PlacementKeys(windowName)),
+                           windowName);
 }
 
 FormPlacement ClampPlacement(FormPlacement p, int screenWidth, int screenHeight) {
@@ -30,7 +42,7 @@ FormPlacement ClampPlacement(FormPlacement p, int screenWidth, int screenHeight)
   return p;
 }
 
-FormPlacement LoadFormPlacement(const platform::profile::ProfileFile &settings,
+FormPlacement LoadFormPlacement(const platform::profile::ProfileReading &settings,
                                 std::string_view windowName, const FormPlacement &current,
                                 bool restoreSize, int screenWidth, int screenHeight) {
   FormPlacement p = current;
@@ -43,13 +55,22 @@ FormPlacement LoadFormPlacement(const platform::profile::ProfileFile &settings,
   return ClampPlacement(p, screenWidth, screenHeight);
 }
 
+FormPlacement LoadFormPlacement(const platform::profile::ProfileFile &settings,
+                                std::string_view windowName, const FormPlacement &current,
+                                bool restoreSize, int screenWidth, int screenHeight) {
+  return LoadFormPlacement(platform::profile::ProfileReading(settings, PlacementKeys(windowName)),
+                           windowName, current, restoreSize, screenWidth, screenHeight);
+}
+
 bool SaveFormPlacement(platform::profile::ProfileFile &settings, std::string_view windowName,
                        const FormPlacement &p) {
-  bool ok = settings.writeInteger(windowName, "Left", p.left);
-  ok = settings.writeInteger(windowName, "Top", p.top) && ok;
-  ok = settings.writeInteger(windowName, "Width", p.width) && ok;
-  ok = settings.writeInteger(windowName, "Height", p.height) && ok;
-  return ok;
+  const std::string left = std::to_string(p.left), top = std::to_string(p.top),
+                    width = std::to_string(p.width), height = std::to_string(p.height);
+  const platform::profile::ProfileWrite writes[] = {{windowName, "Left", left},
+                                                    {windowName, "Top", top},
+                                                    {windowName, "Width", width},
+                                                    {windowName, "Height", height}};
+  return settings.writeStrings(writes);
 }
 
 } // namespace sovrana

@@ -5,6 +5,7 @@
 
 #include "platform/profile/profile_file.h"
 
+#include <array>
 #include <string_view>
 
 namespace sovrana {
@@ -19,9 +20,16 @@ struct FormPlacement {
 // beyond its height) becomes 0; four independent tests in this order.
 FormPlacement ClampPlacement(FormPlacement placement, int screenWidth, int screenHeight);
 
+// The four keys of a window's placement, for reading them with the rest of
+// a load at one moment (platform::profile::ProfileReading); the functions
+// below taking a ProfileReading ask for these keys only.
+std::array<platform::profile::ProfileKey, 4> PlacementKeys(std::string_view windowName);
+
 // Whether the section of the window holds a position ("Left" or "Top"); a
 // window without one has never been placed by the operator (a first start).
 bool HasSavedPlacement(const platform::profile::ProfileFile &settings, std::string_view windowName);
+bool HasSavedPlacement(const platform::profile::ProfileReading &settings,
+                       std::string_view windowName);
 
 // `LoadFormPlacement`'s values: Left and Top from the section (default 0);
 // Width and Height only when `restoreSize` (default: `current`'s), otherwise
@@ -29,9 +37,13 @@ bool HasSavedPlacement(const platform::profile::ProfileFile &settings, std::stri
 FormPlacement LoadFormPlacement(const platform::profile::ProfileFile &settings,
                                 std::string_view windowName, const FormPlacement &current,
                                 bool restoreSize, int screenWidth, int screenHeight);
+FormPlacement LoadFormPlacement(const platform::profile::ProfileReading &settings,
+                                std::string_view windowName, const FormPlacement &current,
+                                bool restoreSize, int screenWidth, int screenHeight);
 
-// `SaveFormPlacement`: writes Left, Top, Width and Height in this order;
-// false when a write failed.
+// `SaveFormPlacement`: writes Left, Top, Width and Height in this order,
+// in one replacement of the file; false when it failed (the file is then
+// as it was).
 bool SaveFormPlacement(platform::profile::ProfileFile &settings, std::string_view windowName,
                        const FormPlacement &placement);
 

@@ -16,6 +16,7 @@
 #include "sovrana/core/day_folders.h"
 #include "sovrana/core/placement.h"
 #include "sovrana/core/settings_file.h"
+#include "sovrana/core/settings_writes.h"
 #include "sovrana/plotra_client/plotra_map.h"
 #include "sovrana/windows/about_window.h"
 #include "sovrana/windows/device_settings_window.h"
@@ -659,10 +660,17 @@ void TFNav::FormShow() {
   // The windows without a place of their own are given their places
   // together, before the first of them takes the room the others need.
   std::vector<QWidget *> unplaced;
-  const platform::profile::ProfileFile placements(env_.settingsPath);
+  std::vector<std::string> names;
   for (QWidget *window : startWindows)
-    if (!HasSavedPlacement(placements, window->objectName().toStdString()))
-      unplaced.push_back(window);
+    names.push_back(window->objectName().toStdString());
+  std::vector<platform::profile::ProfileKey> keys;
+  for (const std::string &name : names)
+    for (const platform::profile::ProfileKey &key : PlacementKeys(name))
+      keys.push_back(key);
+  const platform::profile::ProfileReading placements(
+      platform::profile::ProfileFile(env_.settingsPath), keys);
+  for (std::size_t i = 0; i < startWindows.size(); ++i)
+    if (!HasSavedPlacement(placements, names[i])) unplaced.push_back(startWindows[i]);
   places_->reserve(unplaced);
   for (QWidget *window : startWindows)
     window->show();
@@ -695,11 +703,11 @@ void TFNav::FormCloseQuery() {
            Cast(windows.fRunline1), Cast(windows.fCanvas)}) {
     if (window != nullptr) window->close();
   }
-  platform::profile::ProfileFile settings(env_.settingsPath);
-  settings.writeString("CANVAS", "PlanWorldLeft", RealText(fcad.GetWorldLeft()));
-  settings.writeString("CANVAS", "PlanWorldRight", RealText(fcad.GetWorldRight()));
-  settings.writeString("CANVAS", "PlanWorldTop", RealText(fcad.GetWorldTop()));
-  settings.writeString("CANVAS", "PlanWorldBottom", RealText(fcad.GetWorldBottom()));
+  const SettingWrite writes[] = {{"CANVAS", "PlanWorldLeft", RealText(fcad.GetWorldLeft())},
+                                 {"CANVAS", "PlanWorldRight", RealText(fcad.GetWorldRight())},
+                                 {"CANVAS", "PlanWorldTop", RealText(fcad.GetWorldTop())},
+                                 {"CANVAS", "PlanWorldBottom", RealText(fcad.GetWorldBottom())}};
+  WriteSettings(env_.settingsPath, writes);
 }
 
 void TFNav::New1Click() {

@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace sovrana {
 
 namespace {
@@ -359,7 +361,24 @@ GeodeticFieldTexts TFGPS::geodeticFields() const {
 }
 
 void TFGPS::FormCreate() {
-  const platform::profile::ProfileFile settings(env_.settingsPath);
+  // Every key of the load read in one reading of the settings file.
+  std::vector<platform::profile::ProfileKey> keys;
+  for (const char *section : {kGpsPortSection, kSensorPortSection})
+    for (const PortField &field : PortFields())
+      keys.push_back({section, field.key});
+  for (const GeodeticField &field : GeodeticFields())
+    keys.push_back({kGeodeticSection, field.key});
+  keys.insert(keys.end(), {{kSensorPortSection, "Sensor Enabled"},
+                           {kSensorPortSection, "cSBESMessage"},
+                           {kSensorPortSection, "eSBESFormat"},
+                           {kGyroSection, "Gyro Enabled"},
+                           {kGeodeticSection, "Use Projection"},
+                           {kGeodeticSection, "Use DTP"},
+                           {kGeodeticSection, "Name of Datum"},
+                           {kLockSection, kLockKey},
+                           {kLockSection, kHandSetLockKey}});
+  const platform::profile::ProfileReading settings(
+      platform::profile::ProfileFile(env_.settingsPath), keys);
   auto loadPorts = [&](const char *section, bool sounder) {
     for (const PortField &field : PortFields()) {
       const QString name = (sounder ? "S" : "") + ToQString(field.control);

@@ -1,5 +1,7 @@
 #include "sovrana/windows/echogram_window.h"
 
+#include "sovrana/core/settings_writes.h"
+
 #include "platform/profile/profile_file.h"
 #include "platform/text/number_format.h"
 
@@ -15,6 +17,8 @@
 #include <QTimer>
 
 #include <climits>
+#include <iterator>
+#include <vector>
 
 namespace sovrana {
 
@@ -174,7 +178,6 @@ void TfCanvas::resizeEvent(QResizeEvent *event) {
 }
 
 void TfCanvas::FormShow() {
-  const platform::profile::ProfileFile settings(services_.settingsPath);
   // A missing number of columns is the designed 50, as "Restore Default"
   // sets it: a first start shows the strip at its designed 300 pixels, not
   // 150 pixels that cut its title and spin edits.
@@ -183,6 +186,11 @@ void TfCanvas::FormShow() {
       {&TfCanvas::sDataWidth, "sDataWidth", 4}, {&TfCanvas::sNumberOfData, "sNumberOfData", 50},
       {&TfCanvas::sInterval, "sInterval", 500},
   };
+  platform::profile::ProfileKey names[std::size(keys)];
+  for (std::size_t i = 0; i < std::size(keys); ++i)
+    names[i] = {kSection, keys[i].key};
+  const platform::profile::ProfileReading settings(
+      platform::profile::ProfileFile(services_.settingsPath), names);
   for (const SpinKey &k : keys) {
     const std::string text = settings.readString(kSection, k.key, std::to_string(k.fallback));
     std::optional<std::int64_t> value = platform::text::parseInteger(text);
@@ -209,9 +217,10 @@ void TfCanvas::FormShow() {
 }
 
 void TfCanvas::FormCloseQuery() {
-  platform::profile::ProfileFile settings(services_.settingsPath);
+  std::vector<SettingWrite> writes;
   for (const ArrowSpinEdit *spin : {sUpDepth, sDownDepth, sDataWidth, sNumberOfData, sInterval})
-    settings.writeString(kSection, spin->objectName().toStdString(), std::to_string(spin->value()));
+    writes.push_back({kSection, spin->objectName().toStdString(), std::to_string(spin->value())});
+  WriteSettings(services_.settingsPath, writes);
   SavePlacement(*this, services_.settingsPath, "fCanvas");
 }
 

@@ -2,6 +2,7 @@
 
 #include "sovrana/core/navigation_settings.h"
 #include "sovrana/core/settings_file.h"
+#include "sovrana/core/settings_writes.h"
 #include "sovrana/windows/colour_box.h"
 #include "sovrana/windows/up_down_edit.h"
 
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <vector>
 
 namespace sovrana {
 
@@ -183,7 +185,11 @@ void TNavset::eUpdateRateChange() {
 
 void TNavset::FormShow() {
   LoadPlacement(*this, services_, "Navset", false);
-  const platform::profile::ProfileFile settings(services_.settingsPath);
+  std::vector<platform::profile::ProfileKey> names;
+  for (const NavigationKey &key : NavigationKeys())
+    names.push_back({kNavigationSection, key.key});
+  const platform::profile::ProfileReading settings(
+      platform::profile::ProfileFile(services_.settingsPath), names);
   for (const NavigationKey &key : NavigationKeys()) {
     switch (key.kind) {
     case NavigationValue::Text:
@@ -207,7 +213,7 @@ void TNavset::FormShow() {
 void TNavset::FormCloseQuery() {
   // A failed write leaves the file as it was; the settings stay in the
   // window for the run.
-  platform::profile::ProfileFile settings(services_.settingsPath);
+  std::vector<SettingWrite> writes;
   for (const NavigationKey &key : NavigationKeys()) {
     std::string value;
     switch (key.kind) {
@@ -221,8 +227,9 @@ void TNavset::FormCloseQuery() {
       value = BooleanText(cLineOrDot->isChecked());
       break;
     }
-    settings.writeString(kNavigationSection, key.key, value);
+    writes.push_back({kNavigationSection, std::string(key.key), std::move(value)});
   }
+  WriteSettings(services_.settingsPath, writes);
   SavePlacement(*this, services_.settingsPath, "Navset");
 }
 

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace sovrana {
 
 namespace {
@@ -211,7 +213,11 @@ void TOffsets::Timer1Timer() {
 }
 
 void TOffsets::FormShow() {
-  const platform::profile::ProfileFile settings(env_.settingsPath);
+  platform::profile::ProfileKey names[std::size(kLoadedKeys)];
+  for (std::size_t i = 0; i < std::size(kLoadedKeys); ++i)
+    names[i] = {kOffsetsSection, kLoadedKeys[i].key};
+  const platform::profile::ProfileReading settings(
+      platform::profile::ProfileFile(env_.settingsPath), names);
   for (const Key &key : kLoadedKeys)
     (this->*key.field)->setText(ToQString(settings.readString(kOffsetsSection, key.key)));
   LoadPlacement(*this, env_, "Offsets", false);

@@ -1,6 +1,7 @@
 #include "sovrana/windows/runline_window.h"
 
 #include "sovrana/core/run_lines.h"
+#include "sovrana/core/settings_writes.h"
 
 #include "platform/profile/profile_file.h"
 #include "platform/text/number_format.h"
@@ -13,6 +14,10 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace sovrana {
 
@@ -120,14 +125,20 @@ TfRunline1::TfRunline1(WindowEnvironment services, QWidget *parent)
 }
 
 void TfRunline1::FormCreate() {
-  const platform::profile::ProfileFile settings(services_.settingsPath);
   const std::pair<QLineEdit *, const char *> fields[] = {
       {eE1, "0"},  {eN1, "0"},  {eE2, "0"},  {eN2, "0"},  {eSpace, "10"}, {eDist, "100"},
       {eE11, "0"}, {eN11, "0"}, {eE22, "0"}, {eN22, "0"}, {eCount, "50"}, {eDistance, "10"},
   };
-  for (const auto &[edit, fallback] : fields)
-    edit->setText(
-        Q(settings.readString(kRunlineSection, edit->objectName().toStdString(), fallback)));
+  std::string keys[std::size(fields)];
+  platform::profile::ProfileKey names[std::size(fields)];
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    keys[i] = fields[i].first->objectName().toStdString();
+    names[i] = {kRunlineSection, keys[i]};
+  }
+  const platform::profile::ProfileReading settings(
+      platform::profile::ProfileFile(services_.settingsPath), names);
+  for (std::size_t i = 0; i < std::size(fields); ++i)
+    fields[i].first->setText(Q(settings.readString(kRunlineSection, keys[i], fields[i].second)));
 }
 
 void TfRunline1::showEvent(QShowEvent *event) {
@@ -169,10 +180,11 @@ void TfRunline1::draw(const std::vector<PlaneLine> &lines) {
 }
 
 void TfRunline1::store(std::initializer_list<QLineEdit *> fields) {
-  platform::profile::ProfileFile settings(services_.settingsPath);
+  std::vector<SettingWrite> writes;
   for (QLineEdit *edit : fields)
-    settings.writeString(kRunlineSection, edit->objectName().toStdString(),
-                         edit->text().toStdString());
+    writes.push_back(
+        {kRunlineSection, edit->objectName().toStdString(), edit->text().toStdString()});
+  WriteSettings(services_.settingsPath, writes);
 }
 
 void TfRunline1::bGenerate1Click() {

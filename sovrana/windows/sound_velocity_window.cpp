@@ -2,6 +2,7 @@
 
 #include "sovrana/core/scan_numbers.h"
 #include "sovrana/core/settings_file.h"
+#include "sovrana/core/settings_writes.h"
 #include "sovrana/core/text_files.h"
 
 #include "platform/profile/profile_file.h"
@@ -166,7 +167,13 @@ TfSVP::TfSVP(WindowEnvironment services, std::filesystem::path programPath, SvpB
 }
 
 void TfSVP::FormCreate() {
-  const platform::profile::ProfileFile settings(services_.settingsPath);
+  const platform::profile::ProfileKey keys[] = {{kSection, "cUseSVP"},
+                                                {kSection, "eSearchString"},
+                                                {kSection, "eMaxDepth"},
+                                                {kSection, "rSVFirst"},
+                                                {kSection, "rDFirst"}};
+  const platform::profile::ProfileReading settings(
+      platform::profile::ProfileFile(services_.settingsPath), keys);
   // No stored choice (a first start) means the single sound velocity: the
   // profile column is empty then, and a profile in use without lines would
   // drop every sounding.
@@ -326,12 +333,12 @@ void TfSVP::Defaults1Click() {
 }
 
 void TfSVP::FormCloseQuery() {
-  platform::profile::ProfileFile settings(services_.settingsPath);
-  settings.writeString(kSection, "cUseSVP", BooleanText(cUseSVP->isChecked()));
-  settings.writeString(kSection, "eSearchString", eSearchString->text().toStdString());
-  settings.writeString(kSection, "eMaxDepth", eMaxDepth->text().toStdString());
-  settings.writeString(kSection, "rSVFirst", BooleanText(rSVFirst->isChecked()));
-  settings.writeString(kSection, "rDFirst", BooleanText(rDFirst->isChecked()));
+  const SettingWrite writes[] = {{kSection, "cUseSVP", BooleanText(cUseSVP->isChecked())},
+                                 {kSection, "eSearchString", eSearchString->text().toStdString()},
+                                 {kSection, "eMaxDepth", eMaxDepth->text().toStdString()},
+                                 {kSection, "rSVFirst", BooleanText(rSVFirst->isChecked())},
+                                 {kSection, "rDFirst", BooleanText(rDFirst->isChecked())}};
+  WriteSettings(services_.settingsPath, writes);
 }
 
 void TfSVP::showEvent(QShowEvent *event) {

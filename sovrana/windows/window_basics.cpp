@@ -79,7 +79,8 @@ private:
 
 void LoadPlacement(QWidget &window, const WindowEnvironment &environment,
                    std::string_view windowName, bool restoreSize) {
-  const platform::profile::ProfileFile settings(environment.settingsPath);
+  const platform::profile::ProfileReading settings(
+      platform::profile::ProfileFile(environment.settingsPath), PlacementKeys(windowName));
   if (!HasSavedPlacement(settings, windowName) && environment.placeUnsaved) {
     environment.placeUnsaved(window);
     return;

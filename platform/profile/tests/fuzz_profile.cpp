@@ -1,15 +1,61 @@
-// Feeds arbitrary file contents to the profile lookup and writer, and to
-// the lookup of several keys at once, whose answers must be those of each
-// key alone.
+// Feeds arbitrary file contents to the profile lookup and writer, to the
+// lookup of several keys at once, whose answers must be those of each key
+// alone, and to the write of several keys at once, whose text must be that
+// of each key written in turn. The input is the file's text, then
+// optionally a NUL and writes of its own, one a line as
+// "section<TAB>key<TAB>value".
 #include "platform/profile/profile_file.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace {
+
+using platform::profile::ProfileWrite;
+
+// The writes a settings file accepts: no line breaks, no ']' in a section,
+// no '=' in a key.
+bool accepted(const ProfileWrite &w) {
+  const auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != s.npos; };
+  return !breaks(w.section) && !breaks(w.key) && !breaks(w.value) &&
+         w.section.find(']') == w.section.npos && w.key.find('=') == w.key.npos;
+}
+
+std::vector<ProfileWrite> writesOf(std::string_view text) {
+  std::vector<ProfileWrite> writes;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == text.npos ? std::string_view() : text.substr(nl + 1);
+    const std::size_t tab1 = line.find('\t');
+    const std::size_t tab2 = tab1 == line.npos ? line.npos : line.find('\t', tab1 + 1);
+    if (tab2 == line.npos) continue;
+    const ProfileWrite w{line.substr(0, tab1), line.substr(tab1 + 1, tab2 - tab1 - 1),
+                         line.substr(tab2 + 1)};
+    if (accepted(w)) writes.push_back(w);
+  }
+  return writes;
+}
+
+void checkBatchIsSequence(std::string_view content, std::span<const ProfileWrite> writes) {
+  std::string inTurn(content);
+  for (const ProfileWrite &w : writes)
+    inTurn = platform::profile::withProfileValue(inTurn, w.section, w.key, w.value);
+  if (platform::profile::withProfileValues(content, writes) != inTurn) __builtin_trap();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   std::string_view content(reinterpret_cast<const char *>(data), size);
+  const std::size_t nul = content.find('\0');
+  if (nul != content.npos) {
+    checkBatchIsSequence(content.substr(0, nul), writesOf(content.substr(nul + 1)));
+    content = content.substr(0, nul);
+  }
   std::string value;
   platform::profile::findProfileValue(content, "UTM", "ScaleFactor", value);
   std::string written = platform::profile::withProfileValue(content, "UTM", "ScaleFactor", "1");
@@ -25,5 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         platform::profile::findProfileValue(content, keys[i].section, keys[i].key, alone);
     if (found != together[i].has_value() || (found && alone != *together[i])) __builtin_trap();
   }
+
+  const ProfileWrite fixed[] = {{"UTM", "ScaleFactor", "0.9996"},
+                                {"a", "x", ""},
+                                {"New", "k", "1"},
+                                {"A", " X ", "2"},
+                                {"b", "[k", "3"},
+                                {"new", "K", "4"},
+                                {"B", "k", "5"}};
+  checkBatchIsSequence(content, fixed);
   return 0;
 }

@@ -9,13 +9,16 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 using platform::profile::findProfileValue;
 using platform::profile::ProfileFile;
+using platform::profile::ProfileWrite;
 using platform::profile::withProfileValue;
+using platform::profile::withProfileValues;
 
 namespace {
 
@@ -106,12 +109,44 @@ TEST(ProfileWrite, UpdatesInPlaceOrAppends) {
       {"[A]\r\nx=1", "B", "y", "2", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
       {"; comment\r\n[A]\r\n  x = 1 \r\n", "A", "x", " 5 ", "; comment\r\n[A]\r\nx= 5 \r\n"},
       {"[A]\r\nk=1\r\n[A]\r\nk=2\r\n", "A", "k", "7", "[A]\r\nk=7\r\n[A]\r\nk=2\r\n"},
-      {"[A]\r", "A", "k", "1", "[A]\r\nk=1\r\n"}, // a bare CR ends the last line
+      {"[A]\r", "A", "k", "1", "[A]\r\nk=1\r\n"},        // a bare CR ends the last line
+      {"[A]\r", "B", "k", "1", "[A]\r\n[B]\r\nk=1\r\n"}, // also before a new section
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.before);
     EXPECT_EQ(withProfileValue(c.before, c.section, c.key, c.value), c.after);
   }
+}
+
+TEST(ProfileWrite, KeysWrittenTogetherGiveTheTextOfEachWrittenInTurn) {
+  const char *contents[] = {
+      "",
+      "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nk=3\r\n",
+      "[A]\nx=1\n\n[B]\nk=3\n",                                     // LF
+      "[A]\nx=1",                                                   // no final line end
+      "[B]\r\nk=1\r",                                               // a bare CR at the end
+      "x=0\r\n; note\r\n[ a ]\r\n X = 1 \r\nx=2\r\n[A]\r\nz=3\r\n", // duplicates
+      "[b]\r\n[A]\r\nk\r\n  \r\n[C]\r\n[a]\r\nx=9\r\n   ",          // blanks, no key
+  };
+  const std::vector<std::vector<ProfileWrite>> batches = {
+      {{"A", "x", "5"}, {"A", "w", "6"}, {"New", "k", "7"}, {"B", "k", ""}, {"b", "n", "8"}},
+      {{"a", " X ", "1"}, {"A", "x", "2"}, {"new", "K", "3"}, {"NEW", "k", "4"}},
+      {{"New", "k", "1"}, {"A", "w", "2"}, {" Other ", "k", ""}, {"A", "v", "3"}},
+      {{"A", "[k", "1"}, {"k", "x", "2"}, {"A", "y", "3"}, {"A", "  [k", "4"}},
+      {{"", "", ""}, {"B", "", "1"}, {"A", "x", "1"}},
+  };
+  for (const char *content : contents) {
+    for (const auto &writes : batches) {
+      SCOPED_TRACE(::testing::Message() << content << " / batch " << (&writes - &batches[0]));
+      std::string inTurn = content;
+      for (const ProfileWrite &w : writes)
+        inTurn = withProfileValue(inTurn, w.section, w.key, w.value);
+      EXPECT_EQ(withProfileValues(content, writes), inTurn);
+    }
+  }
+  const ProfileWrite writes[] = {
+      {"A", "x", "5"}, {"New", "k", "1"}, {"A", "w", "6"}, {"a", "X", "7"}};
+  EXPECT_EQ(withProfileValues("[A]\nx=1", writes), "[A]\nX=7\nw=6\n[New]\nk=1\n");
 }
 
 class ProfileFileTest : public ::testing::Test {
@@ -164,6 +199,29 @@ TEST_F(ProfileFileTest, KeysWrittenTogetherLandInOrderAndARefusedOneIsLeftOut) {
   EXPECT_EQ(content(), "[A]\r\nK=4\r\n[B]\r\ny=3\r\n");
   EXPECT_TRUE(profile.writeStrings(std::span(writes).first(1)));
   EXPECT_EQ(content(), "[A]\r\nk=1\r\n[B]\r\ny=3\r\n");
+}
+
+TEST_F(ProfileFileTest, AReadingOfSeveralKeysAnswersAsTheSingleReadsAndRefusesOthers) {
+  std::ofstream(file, std::ios::binary) << "[A]\r\n k = v \r\nn=0x1F\r\nt=text\r\n";
+  const platform::profile::ProfileKey keys[] = {{"A", "k"}, {"A", "n"}, {"A", "t"}, {"B", "m"}};
+  const ProfileFile profile(file);
+  const platform::profile::ProfileReading reading(profile, keys);
+  std::ofstream(file, std::ios::binary) << "[A]\r\nk=changed\r\n"; // read at one moment
+  struct Case {
+    const char *section, *key, *value;
+  };
+  for (const Case c : {Case{"a", "K", "v"}, Case{"A", "n", "0x1F"}, Case{"A", "t", "text"},
+                       Case{"B", "m", "fb"}}) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(reading.readString(c.section, c.key, " fb "), c.value);
+  }
+  EXPECT_EQ(reading.readInteger("A", "n", 5), 31);
+  EXPECT_EQ(reading.readInteger("A", "t", 5), 5);
+  EXPECT_EQ(reading.readInteger("B", "m", -3), -3);
+  EXPECT_TRUE(reading.hasKey(" a ", "k"));
+  EXPECT_FALSE(reading.hasKey("B", "m"));
+  EXPECT_THROW(reading.readString("A", "other"), std::logic_error);
+  EXPECT_THROW(reading.hasKey("C", "k"), std::logic_error);
 }
 
 TEST_F(ProfileFileTest, IntegersAcceptHexAndFallBackOnText) {

@@ -16,7 +16,7 @@ namespace platform::io {
 namespace {
 
 // Transparent huge pages come in blocks of this size, on boundaries of it.
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kHugePage = kPopulatedAlignment;
 
 std::size_t MappedSize(std::size_t bytes) {
   return (bytes + kHugePage - 1) & ~(kHugePage - 1);

@@ -33,8 +33,13 @@ inline constexpr std::size_t kPopulateFrom = std::size_t(1) << 20;
 inline constexpr std::size_t kKeptBlocks = 16;
 inline constexpr std::size_t kKeptBytes = std::size_t(256) << 20;
 
-// The block of `bytes` (at least kPopulateFrom), zero, its pages supplied
-// at once where the kernel can; throws std::bad_alloc.
+// Every populated block starts on a boundary of this many bytes (the size
+// of a huge page), which its users may rely on.
+inline constexpr std::size_t kPopulatedAlignment = std::size_t(2) << 20;
+
+// The block of `bytes` (at least kPopulateFrom), zero, on a boundary of
+// kPopulatedAlignment, its pages supplied at once where the kernel can;
+// throws std::bad_alloc.
 void *AllocatePopulated(std::size_t bytes);
 void FreePopulated(void *block, std::size_t bytes);
 // The blocks kept for reuse, and their bytes (as mapped: whole huge pages).

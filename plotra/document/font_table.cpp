@@ -375,7 +375,9 @@ void FontTable::AddDefaultFont(const ViewTransform &view) {
 
 platform::gdi::Font FontTable::Realize(const platform::gdi::LogFont &logFont) {
   if (const auto it = realized_.find(logFont); it != realized_.end()) return it->second;
-  if (realized_.size() >= kRealizedHeld) realized_.clear();
+  // One goes to make room, not all: the fonts a picture draws with are
+  // realised again only when there are more of them than are held.
+  if (realized_.size() >= kRealizedHeld) realized_.erase(realized_.begin());
   const platform::gdi::Font font = platform::gdi::Font::Create(logFont);
   realized_.emplace(logFont, font);
   return font;

@@ -103,6 +103,8 @@ std::size_t ShapeHeap::IdleChunks() const {
 
 ShapeHeap::Chunk *ShapeHeap::TakeChunk(std::size_t sizeClass) {
   static_assert(sizeof(Chunk) <= kHeadBytes && kHeadBytes % kGrain == 0);
+  // Free finds a block's chunk by rounding its address down.
+  static_assert(platform::io::kPopulatedAlignment % kChunkBytes == 0);
   void *memory = nullptr;
   {
     std::lock_guard<std::mutex> hold(idleLock_);

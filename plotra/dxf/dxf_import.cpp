@@ -136,7 +136,12 @@ private:
   DxfImportReport &report_;
   const DxfImportLimits &limits_;
 
-  std::unordered_map<std::string, std::int16_t> penStyles_;
+  // Looked up by the entity's name as it lies, without a string per entity.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, std::int16_t, NameHash, std::equal_to<>> penStyles_;
   std::unordered_map<std::string, std::int32_t> layerByName_;             // drawing names
   std::unordered_map<std::string, std::int32_t> layerByFileName_;         // file names, looked up
   const std::pair<const std::string, std::int32_t> *lastLayer_ = nullptr; // the last looked up
@@ -198,7 +203,7 @@ void Importer::ImportLayers() {
 }
 
 std::int16_t Importer::PenStyleOf(std::string_view lineType) const {
-  const auto it = penStyles_.find(std::string(lineType));
+  const auto it = penStyles_.find(lineType);
   return it == penStyles_.end() ? 0 : it->second;
 }
 

@@ -73,6 +73,9 @@ void *DxfGeometryPool::Allocate(std::size_t bytes, std::size_t alignment) {
 
 void DxfGeometryPool::Adopt(DxfGeometryPool &&other) {
   if (other.chunks_.empty()) return;
+  // Room first, so that nothing below can throw with a chunk held only by a
+  // local: its records belong to entities already handed on.
+  chunks_.reserve(chunks_.size() + other.chunks_.size());
   // Records are only ever made in the last chunk: this one's stays last.
   std::unique_ptr<unsigned char[], ChunkFree> last;
   if (!chunks_.empty()) {

@@ -154,8 +154,10 @@ void DxfConverter::ReadEntitiesSection(DxfScanner &scanner, DxfModel &model) {
     Piece &piece = pieces[i];
     if (i > 0 && !piece.read) ReadPiece(*this, piece, limitOf(i));
     if (piece.failure) std::rethrow_exception(piece.failure);
-    model.entities.Append(std::move(piece.entities));
+    // The records first: should the entities' list fail to grow, those it
+    // did not take are still freed before the pool that now holds them.
     model.geometryPool->Adopt(std::move(*piece.pool));
+    model.entities.Append(std::move(piece.entities));
     model.skippedEntities += piece.skipped;
     if (piece.end == RunEnd::kSectionEnd || i + 1 == pieces.size()) {
       scanner = piece.scanner;

@@ -158,21 +158,13 @@ bool writeGeoSettings(ProfileFile &file, const GeoSettings &settings) {
   return file.writeStrings(writes);
 }
 
-TMParameters ReadTMParameters(const ProfileFile &file) {
-  TMParameters tm;
-  auto fields = tmFields(tm);
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    *fields[i] = file.readString(kTMSection, kTMKeys[i]);
-  return tm;
-}
-
 bool WriteTMParameters(ProfileFile &file, const TMParameters &tm) {
   TMParameters copy = tm;
   auto fields = tmFields(copy);
-  bool ok = true;
+  std::vector<platform::profile::ProfileWrite> writes;
   for (std::size_t i = 0; i < fields.size(); ++i)
-    ok = file.writeString(kTMSection, kTMKeys[i], *fields[i]) && ok;
-  return ok;
+    writes.push_back({kTMSection, kTMKeys[i], *fields[i]});
+  return file.writeStrings(writes);
 }
 
 bool writeCloseToTray(ProfileFile &file, bool checked) {

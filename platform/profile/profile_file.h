@@ -68,11 +68,12 @@ public:
   bool writeInteger(std::string_view section, std::string_view key, std::int64_t value);
 
   // Several keys written in one replacement of the file, each as
-  // writeString writes it, in their order: the save either lands whole or
-  // leaves the file as it was, and the file is read, written and synced
-  // once instead of once per key. A write writeString would refuse is left
-  // out. False when one was left out or the file could not be read or
-  // replaced (it is then unchanged).
+  // writeString writes it, in their order; the file is read, written and
+  // synced once instead of once per key. A write writeString would refuse
+  // (a line break in a name or the value, a ']' in the section, an '=' in
+  // the key) is left out and the others still land; false is then
+  // returned. False too when the file could not be read or replaced, and
+  // then none of the writes land: the file is as it was.
   bool writeStrings(std::span<const ProfileWrite> writes);
 
 private:

@@ -28,12 +28,6 @@ bool HasSavedPlacement(const platform::profile::ProfileReading &settings,
   return settings.hasKey(windowName, "Left") || settings.hasKey(windowName, "Top");
 }
 
-bool HasSavedPlacement(const platform::profile::ProfileFile &settings,
-                       std::string_view windowName) {
-  return HasSavedPlacement(platform::profile::ProfileReading(settings, PlacementKeys(windowName)),
-                           windowName);
-}
-
 FormPlacement ClampPlacement(FormPlacement p, int screenWidth, int screenHeight) {
   if (p.left < 0) p.left = 0;
   if (p.top < 0) p.top = 0;

@@ -27,7 +27,6 @@ std::array<platform::profile::ProfileKey, 4> PlacementKeys(std::string_view wind
 
 // Whether the section of the window holds a position ("Left" or "Top"); a
 // window without one has never been placed by the operator (a first start).
-bool HasSavedPlacement(const platform::profile::ProfileFile &settings, std::string_view windowName);
 bool HasSavedPlacement(const platform::profile::ProfileReading &settings,
                        std::string_view windowName);
 

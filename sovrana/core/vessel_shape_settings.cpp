@@ -5,14 +5,19 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
-#include <vector>
 
 namespace sovrana {
 
 namespace {
 
-std::string RealText(const std::optional<std::string> &text, double fallback) {
-  const std::optional<double> value = text ? ParseDecimal(*text) : std::nullopt;
+// The key's number, or the fallback when the key is missing or holds no
+// number.
+std::string RealText(const platform::profile::ProfileReading &reading, const char *key,
+                     double fallback) {
+  const std::optional<double> value =
+      reading.hasKey(kVesselShapeSection, key)
+          ? ParseDecimal(reading.readString(kVesselShapeSection, key))
+          : std::nullopt;
   return platform::text::formatGeneral(value ? *value : fallback);
 }
 
@@ -25,15 +30,13 @@ VesselShapeTexts LoadVesselShapeTexts(const platform::profile::ProfileFile &sett
                                                 {kVesselShapeSection, kFirstRadiusKey},
                                                 {kVesselShapeSection, kArrowLengthKey},
                                                 {kVesselShapeSection, kArrowSideKey}};
-  const std::vector<std::optional<std::string>> values = settings.readStrings(keys);
+  const platform::profile::ProfileReading reading(settings, keys);
   VesselShapeTexts t;
-  const std::optional<std::int64_t> count =
-      values[0] ? platform::text::parseInteger(*values[0]) : std::nullopt;
-  t.edAmount = std::to_string(count.value_or(2));
-  t.edInterval = RealText(values[1], 10);
-  t.edRadious = RealText(values[2], 10);
-  t.edBArrow = RealText(values[3], 100);
-  t.edLArrow = RealText(values[4], 0);
+  t.edAmount = std::to_string(reading.readInteger(kVesselShapeSection, kCirclesKey, 2));
+  t.edInterval = RealText(reading, kCircleIntervalKey, 10);
+  t.edRadious = RealText(reading, kFirstRadiusKey, 10);
+  t.edBArrow = RealText(reading, kArrowLengthKey, 100);
+  t.edLArrow = RealText(reading, kArrowSideKey, 0);
   return t;
 }
 

@@ -70,8 +70,8 @@ std::string decode(std::string_view content) {
 
 DatumDefinition parseDatumFile(std::string_view content) {
   const std::string text = decode(content);
-  // Only the first ten lines are listed: a file of millions of lines costs
-  // no memory for the rest.
+  // Only the first ten lines are listed: a file of millions of lines gets
+  // no view per line beyond them (its decoded text is still held whole).
   const std::vector<std::string_view> lines = firstLines(text, 10);
   if (lines.size() < 10)
     throw FormatError("This is not a datum file: it holds " + std::to_string(lines.size()) +

@@ -1,9 +1,5 @@
 #include "terravix/core/settings.h"
 
-#include "platform/text/number_format.h"
-
-#include <optional>
-
 namespace terravix {
 
 using platform::profile::ProfileFile;
@@ -135,21 +131,16 @@ GeoSettings readGeoSettings(const ProfileFile &file) {
     keys.push_back({kTMSection, key});
   keys.push_back({"PageControl", "ActivePageIndex"});
   keys.push_back({"CloseToTray", "CloseToTray"});
-  std::vector<std::optional<std::string>> values = file.readStrings(keys);
+  const platform::profile::ProfileReading reading(file, keys);
 
   GeoSettings s;
-  std::size_t next = 0;
-  const auto text = [&] { return std::move(values[next++]).value_or(std::string()); };
-  const auto integer = [&] {
-    const std::optional<std::string> &value = values[next++];
-    return value ? platform::text::parseInteger(*value).value_or(0) : 0;
-  };
   for (const TextKey &k : textKeys)
-    k.value(s) = text();
-  for (std::string *field : tmFields(s.tm))
-    *field = text();
-  s.activePageIndex = static_cast<int>(integer());
-  s.closeToTray = integer() != 0;
+    k.value(s) = reading.readString(k.section, k.key);
+  auto fields = tmFields(s.tm);
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    *fields[i] = reading.readString(kTMSection, kTMKeys[i]);
+  s.activePageIndex = static_cast<int>(reading.readInteger("PageControl", "ActivePageIndex", 0));
+  s.closeToTray = reading.readInteger("CloseToTray", "CloseToTray", 0) != 0;
   return s;
 }
 
@@ -167,21 +158,13 @@ bool writeGeoSettings(ProfileFile &file, const GeoSettings &settings) {
   return file.writeStrings(writes);
 }
 
-TMParameters ReadTMParameters(const ProfileFile &file) {
-  TMParameters tm;
-  auto fields = tmFields(tm);
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    *fields[i] = file.readString(kTMSection, kTMKeys[i]);
-  return tm;
-}
-
 bool WriteTMParameters(ProfileFile &file, const TMParameters &tm) {
   TMParameters copy = tm;
   auto fields = tmFields(copy);
-  bool ok = true;
+  std::vector<platform::profile::ProfileWrite> writes;
   for (std::size_t i = 0; i < fields.size(); ++i)
-    ok = file.writeString(kTMSection, kTMKeys[i], *fields[i]) && ok;
-  return ok;
+    writes.push_back({kTMSection, kTMKeys[i], *fields[i]});
+  return file.writeStrings(writes);
 }
 
 bool writeCloseToTray(ProfileFile &file, bool checked) {

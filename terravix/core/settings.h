@@ -69,7 +69,7 @@ GeoSettings readGeoSettings(const platform::profile::ProfileFile &file);
 // The close step's keys; false when a write failed.
 bool writeGeoSettings(platform::profile::ProfileFile &file, const GeoSettings &settings);
 
-TMParameters ReadTMParameters(const platform::profile::ProfileFile &file);
+// The projection parameters' five keys, in one replacement of the file.
 bool WriteTMParameters(platform::profile::ProfileFile &file, const TMParameters &tm);
 
 bool writeCloseToTray(platform::profile::ProfileFile &file, bool checked);

@@ -59,7 +59,8 @@ TEST(ProfileLookup, FollowsProfileSemantics) {
 }
 
 // A load reads many keys in one walk; each answer must be the one the key
-// alone gets, whatever the other keys asked for and their order.
+// alone gets by the rules above, whatever the other keys asked for and
+// their order.
 TEST(ProfileLookup, KeysReadTogetherAnswerAsEachAlone) {
   const std::string content = "k=0\n"
                               "[A]\nk=1\nx=a\nk=2\n"
@@ -67,27 +68,33 @@ TEST(ProfileLookup, KeysReadTogetherAnswerAsEachAlone) {
                               "[A]\nk=4\ny=5\n"
                               "[C]\r\n[B]\nz=6\n"
                               "[D]\nk=7";
-  const platform::profile::ProfileKey keys[] = {
-      {"A", "k"}, {"a", "X"}, {"A", "y"}, {"B", "k"},    {"B", "z"},   {"C", "k"},
-      {"D", "k"}, {"E", "k"}, {"A", "k"}, {"b", "flag"}, {" d ", "K"},
+  struct Row {
+    platform::profile::ProfileKey key;
+    std::optional<std::string> expected;
   };
+  const Row rows[] = {
+      {{"A", "k"}, "1"},             // the first k of the first [A]
+      {{"a", "X"}, "a"},             // names compare without case
+      {{"A", "y"}, std::nullopt},    // only the first [A] counts
+      {{"B", "k"}, "3"},             // "[ b ]" is B, its key trimmed
+      {{"B", "z"}, std::nullopt},    // the second B header is passed
+      {{"C", "k"}, std::nullopt},    // an empty section
+      {{"D", "k"}, "7"},             // the last line, without a line break
+      {{"E", "k"}, std::nullopt},    // no such section
+      {{"A", "k"}, "1"},             // asked for twice
+      {{"b", "flag"}, std::nullopt}, // a line without '=' is no key
+      {{" d ", "K"}, "7"},           // the asked names are trimmed too
+  };
+  std::vector<platform::profile::ProfileKey> keys;
+  for (const Row &row : rows)
+    keys.push_back(row.key);
   const std::vector<std::optional<std::string>> together =
       platform::profile::findProfileValues(content, keys);
-  ASSERT_EQ(together.size(), std::size(keys));
-  for (std::size_t i = 0; i < std::size(keys); ++i) {
-    SCOPED_TRACE(std::string(keys[i].section) + "/" + std::string(keys[i].key));
-    std::string alone;
-    const bool found = findProfileValue(content, keys[i].section, keys[i].key, alone);
-    EXPECT_EQ(together[i].has_value(), found);
-    if (found && together[i]) {
-      EXPECT_EQ(*together[i], alone);
-    }
+  ASSERT_EQ(together.size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(std::string(rows[i].key.section) + "/" + std::string(rows[i].key.key));
+    EXPECT_EQ(together[i], rows[i].expected);
   }
-  EXPECT_EQ(together[0], "1");
-  EXPECT_EQ(together[2], std::nullopt); // only the first [A] counts
-  EXPECT_EQ(together[3], "3");
-  EXPECT_EQ(together[6], "7");
-  EXPECT_EQ(together[10], "7");
 }
 
 struct WriteCase {

@@ -1,7 +1,5 @@
 #include "plotra/dxf/dxf_model.h"
 
-#include "platform/io/populated_memory.h"
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -39,18 +37,6 @@ void DxfEntityList::Append(DxfEntityList &&other) {
   other.size_ = 0;
 }
 
-void *AllocateDxfChunk(std::size_t bytes) {
-  if (bytes >= platform::io::kPopulateFrom) return platform::io::AllocatePopulated(bytes);
-  return ::operator new(bytes);
-}
-
-void FreeDxfChunk(void *chunk, std::size_t bytes) {
-  if (bytes >= platform::io::kPopulateFrom)
-    platform::io::FreePopulated(chunk, bytes);
-  else
-    ::operator delete(chunk);
-}
-
 void *DxfGeometryPool::Allocate(std::size_t bytes, std::size_t alignment) {
   // Chunks grow from a kilobyte to a few megabytes: a small file takes
   // little, a large one few chunks.
@@ -62,7 +48,7 @@ void *DxfGeometryPool::Allocate(std::size_t bytes, std::size_t alignment) {
     const std::size_t size =
         std::max(grown <= kDxfSmallChunkBytes ? grown : kDxfLargeChunkBytes, bytes);
     std::unique_ptr<unsigned char[], ChunkFree> chunk(
-        static_cast<unsigned char *>(AllocateDxfChunk(size)), ChunkFree{size});
+        static_cast<unsigned char *>(AllocateMappedList(size)), ChunkFree{size});
     chunks_.push_back(std::move(chunk));
     capacity_ = size;
     at = 0;

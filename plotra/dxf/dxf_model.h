@@ -9,6 +9,8 @@
 // million small blocks costs a record each, not a container each.
 #pragma once
 
+#include "plotra/document/mapped_list.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -26,17 +28,15 @@
 
 namespace plotra {
 
-// Memory for the chunks of the model's lists and pool: a large chunk is
-// mapped with its pages supplied at once (far fewer page faults than a page
-// at a time), a small one comes from operator new. Both throw
-// std::bad_alloc.
+// The chunks of the model's lists and pool take their memory as the
+// drawing's large lists do (AllocateMappedList): a large chunk is mapped
+// with its pages supplied at once (far fewer page faults than a page at a
+// time), a small one comes from operator new.
 // Chunks grow while below kDxfSmallChunkBytes, their pages supplied as
 // they are touched; then each holds kDxfLargeChunkBytes, one huge page
 // supplied at once, so that no more than that is taken and not yet used.
 inline constexpr std::size_t kDxfSmallChunkBytes = (std::size_t(1) << 20) - 1;
 inline constexpr std::size_t kDxfLargeChunkBytes = std::size_t(2) << 20;
-void *AllocateDxfChunk(std::size_t bytes);
-void FreeDxfChunk(void *chunk, std::size_t bytes);
 
 // A name of the model (a layer, a line type, a handle, a block) in 16 bytes
 // instead of a std::string's 32: up to 15 bytes are held in place, a longer
@@ -318,7 +318,7 @@ private:
 
   struct ChunkFree {
     std::size_t bytes;
-    void operator()(unsigned char *chunk) const { FreeDxfChunk(chunk, bytes); }
+    void operator()(unsigned char *chunk) const { FreeMappedList(chunk, bytes); }
   };
   std::vector<std::unique_ptr<unsigned char[], ChunkFree>> chunks_;
   std::size_t used_ = 0, capacity_ = 0;
@@ -365,20 +365,7 @@ struct DxfEntity {
 
 // Chunk memory for the large tables of one read or import (a number or a
 // small record for each block or entity), which are filled all over at once.
-template <typename T> struct DxfTableAllocator {
-  using value_type = T;
-
-  DxfTableAllocator() = default;
-  template <typename U> DxfTableAllocator(const DxfTableAllocator<U> &) {}
-
-  T *allocate(std::size_t n) {
-    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
-    return static_cast<T *>(AllocateDxfChunk(n * sizeof(T)));
-  }
-  void deallocate(T *p, std::size_t n) { FreeDxfChunk(p, n * sizeof(T)); }
-  template <typename U> bool operator==(const DxfTableAllocator<U> &) const { return true; }
-};
-template <typename T> using DxfTable = std::vector<T, DxfTableAllocator<T>>;
+template <typename T> using DxfTable = MappedList<T>;
 
 // Records in chunks, each twice the one before up to a few megabytes: the
 // list grows without moving what it holds (no copy of all, no doubled memory while it grows),
@@ -440,7 +427,7 @@ public:
     if (size_ == ChunkStart(chunks_.size())) {
       // Raw memory: records are made in it one by one.
       const std::size_t bytes = sizeof(T) * ChunkRecords(chunks_.size());
-      chunks_.push_back(ChunkPtr(static_cast<unsigned char *>(AllocateDxfChunk(bytes)), {bytes}));
+      chunks_.push_back(ChunkPtr(static_cast<unsigned char *>(AllocateMappedList(bytes)), {bytes}));
     }
     T *made = ::new (static_cast<void *>(&Slot(size_))) T(std::forward<Args>(args)...);
     ++size_;
@@ -493,7 +480,7 @@ private:
 
   struct ChunkFree {
     std::size_t bytes;
-    void operator()(unsigned char *chunk) const { FreeDxfChunk(chunk, bytes); }
+    void operator()(unsigned char *chunk) const { FreeMappedList(chunk, bytes); }
   };
   using ChunkPtr = std::unique_ptr<unsigned char[], ChunkFree>;
   std::vector<ChunkPtr> chunks_;

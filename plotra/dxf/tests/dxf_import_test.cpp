@@ -693,7 +693,9 @@ TEST(DxfImport, AnswersSeededFilesOfNestedBlocksAsRecorded) {
     DxfImportLimits limits;
     const std::string file = RandomBlockFile(rng, limits);
     const std::string record = LoadRecord(file, limits) + "\n";
-    if (i < std::ssize(first)) EXPECT_EQ(record, std::string(first[i]) + "\n") << "file " << i;
+    if (i < std::ssize(first)) {
+      EXPECT_EQ(record, std::string(first[i]) + "\n") << "file " << i;
+    }
     for (const char c : record)
       digest = (digest ^ std::uint8_t(c)) * 1099511628211u;
     refused += record.find(" refused 0 ") == std::string::npos;

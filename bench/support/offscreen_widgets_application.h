@@ -1,20 +1,14 @@
-// The Qt application the window benchmarks need: made on first use, never
-// destroyed, offscreen unless QT_QPA_PLATFORM names another platform.
+// The Qt application the window benchmarks need (see offscreen_application.h).
 #pragma once
 
-#include <QApplication>
+#include "bench/support/offscreen_application.h"
 
-#include <cstdlib>
+#include <QApplication>
 
 namespace bench_support {
 
 inline QApplication &OffscreenWidgetsApplication() {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "hydrosuite_bench";
-  static char *argv[] = {name, nullptr};
-  static QApplication *app = new QApplication(argc, argv);
-  return *app;
+  return MadeOffscreen<QApplication>();
 }
 
 } // namespace bench_support

@@ -229,8 +229,9 @@ SvpStages TfSVP::stages() const {
 void TfSVP::BitBtn1Click() {
   const std::optional<QString> chosen = services_.files.openFile(this, oSVP->options);
   if (!chosen) return;
-  for (QPlainTextEdit *memo : {mRawSVData, mRawSVExtracted, mSortedAveragedSV, mSVPColumn})
-    memo->clear();
+  // Read before anything is cleared: a file refused leaves the stages as
+  // they were, so that a save after it cannot write empty stages over the
+  // saved cast.
   const std::filesystem::path path = chosen->toStdString();
   TextFileRefusal why{};
   const auto lines = ReadTextLines(path, &why);
@@ -242,6 +243,8 @@ void TfSVP::BitBtn1Click() {
     warn(Q(services_.turkish() ? "Dosya okunamadı: " : "The file could not be read: ") + *chosen);
     return;
   }
+  for (QPlainTextEdit *memo : {mRawSVData, mRawSVExtracted, mSortedAveragedSV, mSVPColumn})
+    memo->clear();
   SetMemoLines(*mRawSVData, *lines);
 }
 

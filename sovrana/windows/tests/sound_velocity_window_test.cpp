@@ -87,6 +87,29 @@ TEST_F(SoundVelocityTest, ACastBecomesTheProfileArrowByArrowAndSaveWritesTheFour
   EXPECT_TRUE(again->profileInUse());
 }
 
+TEST_F(SoundVelocityTest, AFileThatCannotBeReadLeavesEveryStageAsItWas) {
+  auto w = make();
+  cast("2026-12-14T10:00:00 1500,0.2\r\n"
+       "2026-12-14T10:00:01 1510,1.1\r\n");
+  w->eMaxDepth->setText("1");
+  w->BitBtn1->click();
+  w->bRawToSVV->click();
+  w->bSVVtoAveragedSV->click();
+  w->bAveragedSVtoSVP->click();
+  const SvpStages before = w->stages();
+  ASSERT_FALSE(before.profile.empty());
+  // A folder chosen by mistake is no cast.
+  files.answers.push_back(QString::fromStdString(dir.string()));
+  messages.shown.clear();
+  w->BitBtn1->click();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].text.indexOf(QString::fromStdString(dir.string())), -1);
+  EXPECT_EQ(w->stages().raw, before.raw);
+  EXPECT_EQ(w->stages().extracted, before.extracted);
+  EXPECT_EQ(w->stages().averaged, before.averaged);
+  EXPECT_EQ(w->stages().profile, before.profile);
+}
+
 TEST_F(SoundVelocityTest, AVelocityOutOfRangeIsReportedAndOkSkipsItWhileCancelStops) {
   auto w = make();
   cast(

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace platform::io {
 
@@ -74,10 +75,24 @@ std::optional<Bytes> ReadStart(const std::string &path, std::size_t limit, bool 
   const std::size_t size = S_ISREG(st.st_mode) ? std::size_t(st.st_size) : 0;
   const bool boundedStream = whole && !S_ISREG(st.st_mode);
   if (boundedStream) limit = kMaxWholeStreamBytes + 1;
-  Bytes bytes(std::min(std::max<std::size_t>(size < limit ? size + 1 : limit, 1 << 16), limit));
+  // A file larger than the memory can hold is a file that cannot be read
+  // (ENOMEM), not an exception out of the caller's command.
+  Bytes bytes;
+  const auto grow = [&](std::size_t to) {
+    try {
+      bytes.resize(to);
+      return true;
+    } catch (const std::bad_alloc &) {
+      ::close(fd);
+      return false;
+    }
+  };
+  if (!grow(std::min(std::max<std::size_t>(size < limit ? size + 1 : limit, 1 << 16), limit)))
+    return fail(ENOMEM);
   std::size_t used = 0;
   while (used < limit) {
-    if (used == bytes.size()) bytes.resize(bytes.size() <= limit / 2 ? bytes.size() * 2 : limit);
+    if (used == bytes.size() && !grow(bytes.size() <= limit / 2 ? bytes.size() * 2 : limit))
+      return fail(ENOMEM);
     const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {

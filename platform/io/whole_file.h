@@ -58,7 +58,8 @@ struct FileResult {
 
 // Every byte of a file (any size the memory holds; a file that grows while
 // it is read is read to its end). None when it cannot be opened or read;
-// `error` then holds the errno value.
+// `error` then holds the errno value (ENOMEM for a file larger than the
+// memory can hold).
 //
 // A regular file is read to its end. A stream (a device such as /dev/zero,
 // a pipe) has no size to trust: read whole, it fails with EFBIG ("File too

@@ -16,7 +16,7 @@ using platform::io::KeptPopulatedBytes;
 using platform::io::kPopulateFrom;
 using platform::io::PopulatedAllocator;
 
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kHugePage = platform::io::kPopulatedAlignment; // as promised
 
 // Below, at and above the size from which blocks are mapped: a mapped block
 // reads as zero, and each holds what is written to every element and keeps

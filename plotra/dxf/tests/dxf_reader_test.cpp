@@ -160,7 +160,7 @@ TEST(DxfScanner, FindsSectionsAsTheirNamesAreCompared) {
 // each where a scanner asked for it alone finds it: in files with sections
 // missing, repeated, after the end-of-file marker or after a line that
 // ends the data.
-TEST(DxfScanner, FindsEachSectionWhereverTheSearchesBefore) {
+TEST(DxfScanner, FindsEachSectionWhereAFreshScannerFindsIt) {
   const std::string overlong(kDxfMaxLineBytes + 1, 'x');
   const std::string files[] = {
       Groups("0|SECTION|2|HEADER|0|ENDSEC|0|SECTION|2|TABLES|0|ENDSEC|0|SECTION|2|BLOCKS|0|"

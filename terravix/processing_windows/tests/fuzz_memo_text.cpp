@@ -31,16 +31,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   for (std::size_t i = 0; i < repeats && text.size() < (256u << 10); ++i)
     text += rest;
 
+  // What the memo must show, worked out plainly, byte by byte: lines end at
+  // LF (a CR before it is dropped), a final line end adds no line.
   std::string kept;
   std::size_t keptLines = 0, overlongLines = 0;
-  terravix::postprocess::forEachFileLine(text, [&](std::string_view line) {
+  const auto take = [&](std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const bool contains = line.find(search) != std::string::npos;
     if (dropOverlong && line.size() > terravix::postprocess::kLongestTextLine)
       ++overlongLines;
-    else if (terravix::postprocess::keepsLine(line, search, filter)) {
+    else if (filter == Filter::Keep ? contains : !contains) {
       if (keptLines++ > 0) kept += '\n';
       kept += line;
     }
-  });
+  };
+  std::string line;
+  for (const char c : text) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    take(line);
+    line.clear();
+  }
+  if (!line.empty()) take(line);
   QPlainTextEdit blockPerLine;
   blockPerLine.setPlainText(QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size())));
 

@@ -79,6 +79,12 @@ TEST(MeasureMemo, AFullMemoStartsAgainAndStillAnswersRight) {
     });
   }
   EXPECT_EQ(abcCalls, int(2 * MeasureMemo::kMaxEntries));
+  // The first character went with the first memo's worth: measured again.
+  memo.Abc(0, [&](char32_t) -> std::optional<AbcWidths> {
+    ++abcCalls;
+    return std::nullopt;
+  });
+  EXPECT_EQ(abcCalls, int(2 * MeasureMemo::kMaxEntries) + 1);
 }
 
 // The bands of a picture measure with one font at once.

@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -52,7 +53,7 @@ void BM_CursorFileOf50MB(benchmark::State &state) {
       std::filesystem::temp_directory_path() / ("hs_cursor_bench_" + std::to_string(::getpid()));
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char *>(file.data()), std::streamsize(file.size()));
-  ReadCursorPath(state, path.string(), file.size());
+  ReadCursorPath(state, path.string(), std::min(file.size(), kMaxCursorFileBytes));
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_CursorFileOf50MB)->Unit(benchmark::kMillisecond);
@@ -63,13 +64,22 @@ void BM_CursorFromADevice(benchmark::State &state) {
 }
 BENCHMARK(BM_CursorFromADevice)->Unit(benchmark::kMillisecond);
 
-// A directory claiming 65535 images, the first of them a real one.
+// A directory claiming 65535 images, the first of them a real one: the
+// first image is read.
 void BM_CursorDirectoryClaiming65535Images(benchmark::State &state) {
   std::vector<std::uint8_t> file = testing::SmallCursor();
   file[4] = 0xFF;
   file[5] = 0xFF;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(ParseCursorFile(file).has_value());
+  for (auto _ : state) {
+    std::string error;
+    const auto cursor = ParseCursorFile(file, &error);
+    benchmark::DoNotOptimize(cursor.has_value());
+    if (!cursor) {
+      state.SkipWithError(("the first image was refused: " + error).c_str());
+      break;
+    }
+    state.SetLabel("first image read");
+  }
   bench_support::ReportFileRead(state, file.size());
 }
 BENCHMARK(BM_CursorDirectoryClaiming65535Images)->Unit(benchmark::kMicrosecond);
@@ -91,12 +101,23 @@ void BM_ColourTableClaiming2To31Entries(benchmark::State &state) {
 }
 BENCHMARK(BM_ColourTableClaiming2To31Entries)->Unit(benchmark::kMicrosecond);
 
-// A real 24-bit picture of 50 MB (4096 x 4069), top row first, decoded.
+// A real 24-bit picture of 50 MB (4096 x 4069), top row first, decoded
+// whole.
 void BM_Real50MBPictureTopRowFirst(benchmark::State &state) {
   std::vector<std::uint8_t> pixels(std::size_t(4096) * 3 * 4069);
   for (std::size_t i = 0; i < pixels.size(); ++i)
     pixels[i] = std::uint8_t(i * 13 / 4096);
-  ReadAndDecode(state, BmpFile(4096, -4069, 24, BI_RGB, 0, pixels));
+  const std::vector<std::uint8_t> file = BmpFile(4096, -4069, 24, BI_RGB, 0, pixels);
+  for (auto _ : state) {
+    const DibPtr dib = ReadBmpFileImage(file);
+    if (!dib || dib->Image().width() != 4096 || dib->Image().height() != 4069) {
+      state.SkipWithError(dib ? "the picture was read at another size" : "the picture was refused");
+      break;
+    }
+    benchmark::DoNotOptimize(dib->Image().constBits());
+    state.SetLabel("read, 4096 x 4069");
+  }
+  bench_support::ReportFileRead(state, file.size());
 }
 BENCHMARK(BM_Real50MBPictureTopRowFirst)->Unit(benchmark::kMillisecond);
 

@@ -29,10 +29,10 @@ using platform::profile::ProfileFile;
 constexpr std::size_t kSize = 50'000'000;
 
 std::string oneLine() {
-  return std::string(kSize, 'x');
+  return bench_support::OneLine(kSize, 'x');
 }
 std::string emptyLines() {
-  return std::string(kSize, '\n');
+  return bench_support::EmptyLines(kSize);
 }
 std::string tinyKeys() {
   return bench_support::RepeatedText(kSize, "a=1\r\n", "[VESSEL_SHAPE]\r\n");
@@ -65,6 +65,20 @@ template <std::string (*Make)()> const CaseFile<Make> &caseFile() {
   return file;
 }
 
+// A copy of the case's file for a bench that writes into it, so that the
+// shared file stays as its case made it for the benches that read it.
+template <std::string (*Make)()> struct WrittenCopy {
+  std::filesystem::path path = caseFile<Make>().path.string() + ".written";
+  std::size_t bytes = caseFile<Make>().bytes;
+  WrittenCopy() {
+    std::filesystem::copy_file(caseFile<Make>().path, path,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  WrittenCopy(const WrittenCopy &) = delete;
+  WrittenCopy &operator=(const WrittenCopy &) = delete;
+  ~WrittenCopy() { std::filesystem::remove(path); }
+};
+
 // One key looked up in the text, as every read does after reading the
 // file.
 template <std::string (*Make)()> void FindProfileValue(benchmark::State &state) {
@@ -96,18 +110,19 @@ template <std::string (*Make)()> void TerravixSettings(benchmark::State &state) 
 }
 
 // One key written into the file: the text read, the key put in, the file
-// replaced.
+// replaced (a copy of the case's file, made before the timing).
 template <std::string (*Make)()> void WriteOneKey(benchmark::State &state) {
-  const auto &file = caseFile<Make>();
+  const WrittenCopy<Make> file;
   ProfileFile settings(file.path);
   for (auto _ : state)
     benchmark::DoNotOptimize(settings.writeString("VESSEL_SHAPE", "Arrow length to bow", "100"));
   bench_support::ReportFileRead(state, file.bytes);
 }
 
-// Terravix's close step: every key of its settings written into the file.
+// Terravix's close step: every key of its settings written into the file (a
+// copy of the case's file, made before the timing).
 template <std::string (*Make)()> void TerravixCloseStep(benchmark::State &state) {
-  const auto &file = caseFile<Make>();
+  const WrittenCopy<Make> file;
   ProfileFile settings(file.path);
   const terravix::GeoSettings values = terravix::readGeoSettings(settings);
   for (auto _ : state)

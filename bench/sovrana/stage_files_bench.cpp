@@ -19,10 +19,10 @@ namespace {
 constexpr std::size_t kSize = 50'000'000;
 
 std::string oneLine() {
-  return std::string(kSize, 'x');
+  return bench_support::OneLine(kSize, 'x');
 }
 std::string emptyLines() {
-  return std::string(kSize, '\n');
+  return bench_support::EmptyLines(kSize);
 }
 std::string shortLines() {
   return bench_support::RepeatedText(kSize, "12,1500.250\r\n");
@@ -39,6 +39,11 @@ template <std::string (*Make)()> void SvpStageFiles(benchmark::State &state) {
   for (auto _ : state) {
     const sovrana::LoadedStages loaded = sovrana::LoadSvpStages(files);
     benchmark::DoNotOptimize(loaded.stages.raw.data());
+    const sovrana::SvpStages &s = loaded.stages;
+    const std::size_t lines =
+        s.raw.size() + s.extracted.size() + s.averaged.size() + s.profile.size();
+    state.SetLabel(std::to_string(loaded.overlong.size()) + " stages refused as overlong, " +
+                   std::to_string(lines) + " lines loaded");
   }
   std::filesystem::remove_all(folder);
   bench_support::ReportFileRead(state, 4 * text.size());

@@ -19,4 +19,14 @@ inline std::string RepeatedText(std::size_t size, std::string_view piece,
   return text;
 }
 
+// One line of `size` bytes of `ch` with no end of line anywhere.
+inline std::string OneLine(std::size_t size, char ch) {
+  return std::string(size, ch);
+}
+
+// `size` empty lines: nothing but line feeds.
+inline std::string EmptyLines(std::size_t size) {
+  return std::string(size, '\n');
+}
+
 } // namespace bench_support

@@ -3,7 +3,11 @@
 // lines, a name of 50 MB before nine numbers, a number of 50 million digits,
 // the same text in UTF-16 with its byte-order mark, and 50 million lines in
 // UTF-16. Each is answered (read, or refused with the reason) in time
-// proportional to its size and in memory proportional to what it holds.
+// proportional to its size and in memory proportional to what it holds. The
+// two cases of empty lines are answered after the first ten lines: only those
+// are listed and the rest is never walked line by line, so their time is that
+// of decoding the text whole, about that of the one line of 50 MB.
+#include "bench/support/hostile_text.h"
 #include "bench/support/peak_memory.h"
 #include "terravix/core/datum.h"
 #include "terravix/core/errors.h"
@@ -19,10 +23,10 @@ constexpr std::size_t kSize = 50'000'000;
 const char *const kNumbers = "\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n6378137\r\n298.257223563\r\n";
 
 std::string oneLine() {
-  return std::string(kSize, 'x');
+  return bench_support::OneLine(kSize, 'x');
 }
 std::string emptyLines() {
-  return std::string(kSize, '\n');
+  return bench_support::EmptyLines(kSize);
 }
 std::string hugeName() {
   std::string text(kSize, 'N');
@@ -50,7 +54,7 @@ std::string utf16Name() {
   return utf16(text);
 }
 std::string utf16EmptyLines() {
-  return utf16(std::string(kSize / 2, '\n'));
+  return utf16(bench_support::EmptyLines(kSize / 2));
 }
 
 template <std::string (*Make)()> void DatumFile(benchmark::State &state) {

@@ -132,10 +132,10 @@ void KeepFix(benchmark::State &state) {
 // lines. Each must be answered in time proportional to the file and in
 // memory proportional to what it holds (run one case alone for its peak).
 std::string oneLine() {
-  return std::string(kSize, 'G');
+  return bench_support::OneLine(kSize, 'G');
 }
 std::string emptyLines() {
-  return std::string(kSize, '\n');
+  return bench_support::EmptyLines(kSize);
 }
 std::string shortLines() {
   return bench_support::RepeatedText(kSize, "$GP\r\n");

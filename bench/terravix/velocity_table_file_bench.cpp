@@ -27,10 +27,10 @@ namespace {
 constexpr std::size_t kSize = 50'000'000;
 
 std::string oneLine() {
-  return std::string(kSize, '7');
+  return bench_support::OneLine(kSize, '7');
 }
 std::string emptyLines() {
-  return std::string(kSize, '\n');
+  return bench_support::EmptyLines(kSize);
 }
 std::string shortLines() {
   return bench_support::RepeatedText(kSize, "1 1500\r\n");

@@ -15,6 +15,7 @@ struct ShownMessage {
   QString text;
   MessageIcon icon;
   MessageButtons buttons;
+  const QWidget *parent = nullptr; // the window the box was shown over
 };
 
 class RecordingMessageBoxes : public MessageBoxes {
@@ -23,9 +24,9 @@ public:
   std::deque<MessageResult> answers;
   std::vector<ShownMessage> shown;
 
-  MessageResult show(QWidget *, const QString &title, const QString &text, MessageIcon icon,
+  MessageResult show(QWidget *parent, const QString &title, const QString &text, MessageIcon icon,
                      MessageButtons buttons) override {
-    shown.push_back({title, text, icon, buttons});
+    shown.push_back({title, text, icon, buttons, parent});
     if (!answers.empty()) {
       MessageResult r = answers.front();
       answers.pop_front();

@@ -696,8 +696,9 @@ void TFNav::FormCloseQuery() {
       {Cast(windows.fRunline1), "fRunline1"},
       {Cast(windows.fCanvas), "fCanvas"},
   };
+  bool stored = true;
   for (const auto &[window, name] : placements)
-    if (window != nullptr) SavePlacement(*window, env_.settingsPath, name);
+    if (window != nullptr && !SavePlacement(*window, env_.settingsPath, name)) stored = false;
   for (QWidget *window : std::initializer_list<QWidget *>{
            Cast(windows.Navset), Cast(windows.Offsets), Cast(windows.FGPS), Cast(windows.fRealtime),
            Cast(windows.fRunline1), Cast(windows.fCanvas)}) {
@@ -707,7 +708,7 @@ void TFNav::FormCloseQuery() {
                                  {"CANVAS", "PlanWorldRight", RealText(fcad.GetWorldRight())},
                                  {"CANVAS", "PlanWorldTop", RealText(fcad.GetWorldTop())},
                                  {"CANVAS", "PlanWorldBottom", RealText(fcad.GetWorldBottom())}};
-  WriteSettings(env_.settingsPath, writes);
+  if (!WriteSettings(env_.settingsPath, writes) || !stored) TellSettingsNotWritten(env_, this);
 }
 
 void TFNav::New1Click() {

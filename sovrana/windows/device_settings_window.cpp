@@ -8,6 +8,7 @@
 #include "sovrana/core/sounder_messages.h"
 #include "sovrana/windows/language_captions.h"
 #include "sovrana/windows/port_settings_apply.h"
+#include "sovrana/windows/window_basics.h"
 
 #include "platform/profile/profile_file.h"
 
@@ -504,11 +505,7 @@ void TFGPS::LockStateCheck1Click() {
     }
   }
   setLocked(locked);
-  if (!writeSettings())
-    env_.messages.show(
-        this, kSovranaTitle,
-        ToQString(SettingsNotWrittenMessage(env_.settingsPath.string(), env_.turkish())),
-        platform::qt::MessageIcon::Error, platform::qt::MessageButtons::Ok);
+  if (!writeSettings()) TellSettingsNotWritten(env_, this);
 }
 
 bool TFGPS::writeSettings() {

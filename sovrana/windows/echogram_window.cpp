@@ -220,8 +220,9 @@ void TfCanvas::FormCloseQuery() {
   std::vector<SettingWrite> writes;
   for (const ArrowSpinEdit *spin : {sUpDepth, sDownDepth, sDataWidth, sNumberOfData, sInterval})
     writes.push_back({kSection, spin->objectName().toStdString(), std::to_string(spin->value())});
-  WriteSettings(services_.settingsPath, writes);
-  SavePlacement(*this, services_.settingsPath, "fCanvas");
+  const bool stored = WriteSettings(services_.settingsPath, writes);
+  if (!SavePlacement(*this, services_.settingsPath, "fCanvas") || !stored)
+    TellSettingsNotWritten(services_, this);
 }
 
 void TfCanvas::mDefault1Click() {

@@ -1,7 +1,7 @@
 #include "sovrana/windows/latency_window.h"
 
-#include "sovrana/core/device_settings.h"
 #include "sovrana/core/field_error.h"
+#include "sovrana/windows/window_basics.h"
 
 #include "platform/profile/profile_file.h"
 #include "platform/text/number_format.h"
@@ -89,10 +89,7 @@ void TfLatency::eLatencyTolChange() {
   // Typed keystroke by keystroke: the failure is told once, not per key.
   if (writeFailureShown_) return;
   writeFailureShown_ = true;
-  env_.messages.show(
-      this, kSovranaTitle,
-      ToQString(SettingsNotWrittenMessage(env_.settingsPath.string(), env_.turkish())),
-      platform::qt::MessageIcon::Error, platform::qt::MessageButtons::Ok);
+  TellSettingsNotWritten(env_, this);
 }
 
 void TfLatency::eCurrentLatency1Change() {

@@ -229,8 +229,9 @@ void TNavset::FormCloseQuery() {
     }
     writes.push_back({kNavigationSection, std::string(key.key), std::move(value)});
   }
-  WriteSettings(services_.settingsPath, writes);
-  SavePlacement(*this, services_.settingsPath, "Navset");
+  const bool stored = WriteSettings(services_.settingsPath, writes);
+  if (!SavePlacement(*this, services_.settingsPath, "Navset") || !stored)
+    TellSettingsNotWritten(services_, this);
 }
 
 void TNavset::showEvent(QShowEvent *event) {

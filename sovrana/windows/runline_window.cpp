@@ -184,7 +184,7 @@ void TfRunline1::store(std::initializer_list<QLineEdit *> fields) {
   for (QLineEdit *edit : fields)
     writes.push_back(
         {kRunlineSection, edit->objectName().toStdString(), edit->text().toStdString()});
-  WriteSettings(services_.settingsPath, writes);
+  if (!WriteSettings(services_.settingsPath, writes)) TellSettingsNotWritten(services_, this);
 }
 
 void TfRunline1::bGenerate1Click() {

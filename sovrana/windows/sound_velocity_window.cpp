@@ -341,7 +341,7 @@ void TfSVP::FormCloseQuery() {
                                  {kSection, "eMaxDepth", eMaxDepth->text().toStdString()},
                                  {kSection, "rSVFirst", BooleanText(rSVFirst->isChecked())},
                                  {kSection, "rDFirst", BooleanText(rDFirst->isChecked())}};
-  WriteSettings(services_.settingsPath, writes);
+  if (!WriteSettings(services_.settingsPath, writes)) TellSettingsNotWritten(services_, this);
 }
 
 void TfSVP::showEvent(QShowEvent *event) {

@@ -1,5 +1,6 @@
 #include "sovrana/windows/window_basics.h"
 
+#include "sovrana/core/device_settings.h"
 #include "sovrana/core/language_table.h"
 #include "sovrana/core/placement.h"
 
@@ -104,6 +105,13 @@ bool SavePlacement(const QWidget &window, const std::filesystem::path &settings,
   if (window.windowHandle() == nullptr) return true;
   platform::profile::ProfileFile file(settings);
   return SaveFormPlacement(file, windowName, PlacementOf(window));
+}
+
+void TellSettingsNotWritten(const WindowEnvironment &services, QWidget *window) {
+  services.messages.show(
+      window, kApplicationTitle,
+      Q(SettingsNotWrittenMessage(services.settingsPath.string(), services.turkish())),
+      platform::qt::MessageIcon::Error, platform::qt::MessageButtons::Ok);
 }
 
 void ShowFieldError(const WindowEnvironment &services, QWidget &window, const FieldError &error) {

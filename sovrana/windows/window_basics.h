@@ -46,6 +46,10 @@ void PlaceWhenFirstShown(QWidget &window, const WindowEnvironment &environment);
 bool SavePlacement(const QWidget &window, const std::filesystem::path &settings,
                    std::string_view windowName);
 
+// Tells in an error box that the settings file could not be written (the
+// window's values were not stored), in the language of the moment.
+void TellSettingsNotWritten(const WindowEnvironment &services, QWidget *window);
+
 // Shows a field's error in a warning box and puts the focus on the field
 // (the child of `window` named by the error's control).
 void ShowFieldError(const WindowEnvironment &services, QWidget &window, const FieldError &error);

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <set>
 
 namespace sovrana {
@@ -249,6 +250,24 @@ TEST_F(ProjectCommands, TheProfileStagesAreKeptUnderTheNameTheProgramIsGivenForT
   EXPECT_EQ(fileText(config / "sovranamSVPColumn.ini"), "1500.00\r\n");
   program.reset();
   EXPECT_EQ(run()->windows().fSVP->profileLines(), Lines{"1500.00"});
+}
+
+TEST_F(ProjectCommands, TheCloseStepTellsWhenTheSettingsFileCannotBeWritten) {
+  auto program = makeShownProgram();
+  TFNav &main = program->FNav();
+  // The settings file's place is taken by a folder: every write of it fails.
+  std::filesystem::remove(settingsPath());
+  std::filesystem::create_directory(settingsPath());
+  messages.shown.clear();
+  EXPECT_TRUE(main.close());
+  const std::string told =
+      SettingsNotWrittenMessage(settingsPath().string(), main.environment().turkish());
+  // Each window closed on the way tells of its own values; the main window
+  // of the map's extents and the placements.
+  const auto byMain = std::find_if(messages.shown.begin(), messages.shown.end(),
+                                   [&](const auto &m) { return m.parent == &main; });
+  ASSERT_NE(byMain, messages.shown.end());
+  EXPECT_EQ(byMain->text.toStdString(), told);
 }
 
 TEST_F(ProjectCommands,

@@ -192,6 +192,26 @@ TEST(HelmertEstimation, PureShiftReportsTheInverse) {
       (std::vector<std::string>{"0.000", "0.000", "0.000", "0.000", "-100.000", "0.000", "0.000"}));
 }
 
+TEST(HelmertEstimation, SolvesPointsWithinAnArcSecondOfThePole) {
+  // Points a few metres from the polar axis: the length of an arc-second of
+  // latitude there is measured towards the equator, and the residuals in
+  // metres are as small as elsewhere.
+  const std::vector<Vector3> local = {
+      {10, 0, 6356752.0}, {0, 10, 6356751.0}, {-7, -5, 6356752.5}, {3, -8, 6356750.0}};
+  std::vector<Vector3> wgs = local;
+  for (auto &w : wgs)
+    w[2] += 1;
+  const HelmertEstimate estimate =
+      estimateHelmert(helmertTable(wgs, local), "6378137", "298.257223563", {3, 8, 4});
+  ASSERT_TRUE(estimate.solved) << estimate.warning;
+  ASSERT_EQ(estimate.ellipsoidalResiduals.size(), local.size());
+  for (const auto &residual : estimate.ellipsoidalResiduals) {
+    ASSERT_TRUE(residual);
+    for (const long double metres : *residual)
+      EXPECT_LT(std::fabs(metres), 1e-3L);
+  }
+}
+
 TEST(HelmertEstimation, ReportSectionsAndLineEnds) {
   const std::vector<Vector3> local(kLocalPoints.begin(), kLocalPoints.begin() + 3);
   std::vector<Vector3> wgs = local;

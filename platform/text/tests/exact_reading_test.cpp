@@ -86,6 +86,8 @@ TEST(NumberReaders, RoundSubnormalsAndRangeEndsAsExactFractionsDo) {
       // exponent's sign.
       "1" + zeros + "e-10", "0." + zeros + "1e+10", "0." + zeros + "1e+100", "1" + zeros + "e-4990",
       "12" + zeros + "e-10000", "1e5000", "1e-5000",
+      // Below the range, a zero that keeps the number's sign.
+      "-0." + zeros + "1e+10", "-1e-5000",
       // Thousands of digits whose last ones decide the rounding.
       "1." + zeros + zeros + "1", "9007199254740993" + zeros + "e-5000",
       "9007199254740993" + zeros + "1e-5000",

@@ -7,6 +7,13 @@
 
 namespace geodetic {
 
+long double ReducedLongitude(long double degrees) {
+  if (degrees > -180 && degrees <= 180) return degrees;
+  long double r = std::remainder(degrees, 360.0L);
+  if (r <= -180) r += 360;
+  return r;
+}
+
 long double ConvertAngle(long double angle, std::string_view unit) {
   if (unit == "r" || unit == "R") return angle * kPi / 180;
   if (unit == "d" || unit == "D") return angle * 180 / kPi;

@@ -12,6 +12,10 @@ namespace geodetic {
 // used this value, so the full extended value of pi is deliberately not used.
 inline constexpr long double kPi = 3.141592653589793;
 
+// A longitude, or a difference of two, in degrees reduced into (-180, 180];
+// exact, for any finite value.
+long double ReducedLongitude(long double degrees);
+
 // "r" or "R": degrees to radians; "d" or "D": radians to degrees; any other
 // text: 0.
 long double ConvertAngle(long double angle, std::string_view unit);

@@ -80,7 +80,11 @@ std::optional<GeodeticPoint> ecefToGeodetic(const EcefPoint &point, const Ellips
   // and N are two large numbers of nearly equal size.
   const long double height =
       p * cosPhi + point.z * sinPhi - ellipsoid.a * std::sqrt(1 - e2 * sinPhi * sinPhi);
-  return GeodeticPoint{degrees(phi), longitude, height};
+  // A flattening next to 1 or an axis next to the largest number leaves the
+  // steps without a number: no point rather than "NAN" or "INF".
+  const GeodeticPoint result{degrees(phi), longitude, height};
+  if (!isFinite(result)) return std::nullopt;
+  return result;
 }
 
 } // namespace geodetic

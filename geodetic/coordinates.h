@@ -52,8 +52,10 @@ EcefPoint geodeticToEcef(const GeodeticPoint &point, const Ellipsoid &ellipsoid)
 // sin^2(lat)), which stays accurate to the micrometre up to the poles (the
 // textbook p / cos(lat) - N loses decimetres there). std::nullopt when the
 // latitude comes out as exactly pi/2 of the library's pi (the text functions
-// answer that with the empty text), and for a point or ellipsoid outside the
-// domain. Points on the polar axis give latitude +-90 and height |Z| - b.
+// answer that with the empty text), for a point or ellipsoid outside the
+// domain, and when the steps leave no finite number (a flattening next to 1,
+// an axis next to the largest number). Points on the polar axis give
+// latitude +-90 and height |Z| - b.
 std::optional<GeodeticPoint> ecefToGeodetic(const EcefPoint &point, const Ellipsoid &ellipsoid);
 
 } // namespace geodetic

@@ -15,14 +15,6 @@ long double degrees(long double radians) {
   return radians * 180 / kPi;
 }
 
-// A longitude (difference) in degrees reduced into (-180, 180]; exact.
-long double reduced(long double degrees) {
-  if (degrees > -180 && degrees <= 180) return degrees;
-  long double r = std::remainder(degrees, 360.0L);
-  if (r <= -180) r += 360;
-  return r;
-}
-
 } // namespace
 
 TransverseMercator::TransverseMercator(const Ellipsoid &ellipsoid, const TMParameters &parameters)
@@ -76,11 +68,15 @@ long double TransverseMercator::meridianArc(long double phi, long double sinPhi,
 TransverseMercator::ForwardAngles TransverseMercator::forwardAngles(long double latitude,
                                                                     long double longitude) const {
   // The longitude difference on the nearer side of the central meridian:
-  // across the antimeridian it is the short way round.
+  // across the antimeridian it is the short way round. Each longitude is
+  // reduced before the subtraction, which would round away the smaller one
+  // next to a longitude of many turns.
   const long double difference = longitude - p_.centralMeridian;
-  const long double deltaLambda = difference > -180 && difference <= 180
-                                      ? radians(longitude) - lambda0_
-                                      : radians(reduced(difference));
+  const long double deltaLambda =
+      difference > -180 && difference <= 180
+          ? radians(longitude) - lambda0_
+          : radians(ReducedLongitude(ReducedLongitude(longitude) -
+                                     ReducedLongitude(p_.centralMeridian)));
   return {radians(latitude), deltaLambda};
 }
 
@@ -144,7 +140,7 @@ std::optional<GeographicPoint> TransverseMercator::inverseSeries(long double eas
   // Beyond a pole the series answers latitudes past 90 degrees: no point of
   // the ellipsoid lies there.
   if (!isValidLatitude(latitude) || !std::isfinite(lambda)) return std::nullopt;
-  return GeographicPoint{latitude, reduced(degrees(lambda))};
+  return GeographicPoint{latitude, ReducedLongitude(degrees(lambda))};
 }
 
 std::optional<GeographicPoint> TransverseMercator::inverse(long double easting,

@@ -212,6 +212,11 @@ TEST(GeodeticECEF, NumbersOutsideTheDomainGiveTheFailureText) {
       {"ECEF: f = 2", ECEFToGeodetic(4e6L, 1e6L, 4e6L, kWgs84A, 2, kFine), ""},
       {"ECEF: NaN X", ECEFToGeodetic(nan, 1e6L, 4e6L, kWgs84A, kWgs84F, kFine), ""},
       {"ECEF: infinite Z", ECEFToGeodetic(4e6L, 1e6L, inf, kWgs84A, kWgs84F, kFine), ""},
+      // Inside the domain, next to its edges, where the steps lose every
+      // number: no "NAN" or "INF" text.
+      {"ECEF: f a hair below 1", ECEFToGeodetic(4e6L, 1e6L, 4e6L, kWgs84A, 1 - 1e-19L, kFine), ""},
+      {"ECEF: an axis of 1e300 round an Earth-sized point",
+       ECEFToGeodetic(4e6L, 1e6L, 4e6L, 1e300L, 0, kFine), ""},
   };
   for (const auto &c : cases)
     EXPECT_EQ(c.result, c.expected) << c.what;

@@ -535,4 +535,23 @@ TEST(GridConversions, MissingNumbersGiveZero) {
     EXPECT_EQ(c.result, "0") << c.what;
 }
 
+TEST(GeographicToTM, ALongitudeOfManyTurnsProjectsAsTheSameMeridianWrittenWithinTheRange) {
+  // Next to a longitude of 10^30 degrees the central meridian is below the
+  // last written digit: the longitude is reduced before it is subtracted.
+  // 1e30 reads as a multiple of 2^36 that is 312 degrees past whole turns,
+  // the double nearest 10^30 one 16 degrees past.
+  const struct {
+    const char *far, *near;
+  } cases[] = {{"41 1e30", "41 312"},
+               {"41 1000000000000000019884624838656", "41 16"},
+               {"-41 -1e30", "-41 48"}};
+  for (const char *centralMeridian : {"27", "-177", "180"}) {
+    const std::string parameters = std::string(centralMeridian) + " 0 0.9996 500000 0";
+    for (const auto &c : cases)
+      EXPECT_EQ(GeographicToTM(c.far, parameters, kWgs84Pair, GridEllipsoid::FirstPair),
+                GeographicToTM(c.near, parameters, kWgs84Pair, GridEllipsoid::FirstPair))
+          << c.far << " about " << centralMeridian;
+  }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "testing/missing.h"
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -93,6 +94,54 @@ TEST(VincentyDistance, RefusesWhatIsNoEllipsoid) {
         << static_cast<double>(c.a) << " " << static_cast<double>(c.f);
   // A sphere is an ellipsoid.
   EXPECT_NEAR(VincentyDistance(6371000, 0, 0, 0, 0, 90), 6371000 * 3.141592653589793L / 2, 1e-6L);
+}
+
+TEST(VincentyDistance, RefusesLatitudesBeyondThePoles) {
+  // The tangent of such a latitude is that of another one, on the far
+  // side of the pole: the answer would be a distance to another point.
+  for (const long double latitude : {90.000000001L, -91.0L, 95.0L, 180.0L, 1e30L}) {
+    EXPECT_THROW(VincentyDistance(kWgs84A, kWgs84F, latitude, 29.25, 40, 30), std::invalid_argument)
+        << static_cast<double>(latitude);
+    EXPECT_THROW(VincentyDistance(kWgs84A, kWgs84F, 40, 30, latitude, 29.25), std::invalid_argument)
+        << static_cast<double>(latitude);
+  }
+  EXPECT_GT(VincentyDistance(kWgs84A, kWgs84F, 90, 0, -90, 0), 2e7L);
+}
+
+TEST(VincentyDistance, ScalesWithTheAxisFromTheLeastToTheLargestNumbers) {
+  // The distance is the axis times a number of the flattening alone: an
+  // axis far below or above the metre must not underflow or overflow on
+  // the way.
+  const long double unit = VincentyDistance(1, kWgs84F, 41.5, 29.25, 40, 30);
+  for (const long double a : {1e-4930L, 1e-300L, 1e300L, 1e3000L, 1e4900L}) {
+    const long double d = VincentyDistance(a, kWgs84F, 41.5, 29.25, 40, 30);
+    EXPECT_NEAR(static_cast<double>(d / a / unit), 1.0, 1e-15) << static_cast<double>(a);
+  }
+  // At the largest axes the distance itself is beyond the range.
+  EXPECT_THROW(VincentyDistance(std::numeric_limits<long double>::max(), kWgs84F, 0, 0, 0, 179),
+               std::invalid_argument);
+}
+
+TEST(VincentyDistance, TakesLongitudesOfAnySizeTheShortWayRound) {
+  // Each pair of points against the same pair with its longitudes written
+  // within (-180, 180]. 2^50 turns of 360 degrees keep the quarter degree
+  // in extended precision; 2^13000 turns are a longitude of 0.
+  const long double turns50 = std::ldexp(360.0L, 50), turns13000 = std::ldexp(360.0L, 13000);
+  const struct {
+    long double lon1, lon2, lon1InRange, lon2InRange;
+  } cases[] = {{29.25L + turns50, 30, 29.25, 30},
+               {29.25L - turns50, 30, 29.25, 30},
+               {turns13000, 30, 0, 30},
+               {30, -turns13000, 30, 0},
+               {-170, 170, -170, 170},
+               {190, -170, -170, -170}};
+  for (const auto &c : cases) {
+    const long double expected =
+        VincentyDistance(kWgs84A, kWgs84F, 41.5, c.lon1InRange, 40, c.lon2InRange);
+    EXPECT_NEAR(static_cast<double>(VincentyDistance(kWgs84A, kWgs84F, 41.5, c.lon1, 40, c.lon2)),
+                static_cast<double>(expected), 1e-6)
+        << static_cast<double>(c.lon1) << " " << static_cast<double>(c.lon2);
+  }
 }
 
 } // namespace

@@ -119,7 +119,11 @@ std::optional<Vector3> ellipsoidalResidual(const Vector3 &adjusted, const Vector
   const long double phi = (obs->latitude + adj->latitude) / 2;
   const long double lam = (obs->longitude + adj->longitude) / 2;
   const long double second = 1.0L / 3600;
-  const long double mNorth = geodetic::VincentyDistance(e.a, e.f, phi, lam, phi + second, lam);
+  // Within an arc-second of a pole the arc-second is measured towards the
+  // equator: beyond the pole there is no latitude to measure to.
+  const long double northward = phi + second <= 90 ? second : -second;
+  const long double mNorth =
+      std::fabs(geodetic::VincentyDistance(e.a, e.f, phi, lam, phi + northward, lam));
   const long double mEast = geodetic::VincentyDistance(e.a, e.f, phi, lam, phi, lam + second);
   return Vector3{(adj->latitude - obs->latitude) * 3600 * mNorth,
                  (adj->longitude - obs->longitude) * 3600 * mEast, adj->height - obs->height};

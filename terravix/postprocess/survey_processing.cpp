@@ -148,6 +148,9 @@ std::pair<long double, long double> interpolate(const GgaRecord &a, const GgaRec
 std::optional<float> velocityFor(const ProcessingInput &input, const Settings &settings,
                                  double rawDepth) {
   if (!input.useVelocityTable) return settings.soundVelocity;
+  // A depth beyond the whole numbers has no line in any table, and rounding
+  // it to one would be undefined.
+  if (!(std::fabs(rawDepth) < 0x1p62)) return std::nullopt;
   return soundVelocityAtDepth(input.velocityTable, roundHalfEven(rawDepth));
 }
 

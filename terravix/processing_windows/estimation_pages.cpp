@@ -161,6 +161,13 @@ void applyPlanePage(PlanePage &page, estimation::ApplyDirection direction, int d
   const auto result = apply(rows, [&page](int row) {
     if (page.progress) page.progress->setValue(row);
   });
+  // Stopped at its first row, the apply transformed nothing: the list it
+  // would fill keeps its points.
+  if (!result.ok && result.rowsWritten == 0) {
+    if (page.progress) page.progress->hide();
+    warn(messages, page.progress, result.warning);
+    return;
+  }
   clearList(to);
   to.edit([&](StringGrid &g) {
     g.setRowCount(static_cast<int>(result.rows.size()));

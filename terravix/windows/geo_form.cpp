@@ -588,7 +588,9 @@ void TGeoForm::convertGrid(ConversionPage page, Direction direction) {
   // The bar is repainted only when its percentage changes: a hundred
   // repaints for any grid.
   int shownPercent = -1;
+  int converted = 0;
   auto progress = [&](int row) {
+    ++converted;
     const int percent = rows > 0 ? static_cast<int>(100LL * row / rows) : 100;
     if (percent == shownPercent) return;
     shownPercent = percent;
@@ -600,6 +602,10 @@ void TGeoForm::convertGrid(ConversionPage page, Direction direction) {
   // earlier points.
   StringGrid output = headerOf(target->grid());
   terravix::convertGrid(page, direction, setup, source->grid(), output, progress);
+  // Rows the command takes for empty ("0 0" geographic rows, grid rows after
+  // the first without easting or northing) or that give no point leave
+  // nothing to show: the other grid keeps its points.
+  if (converted == 0) return warn(QString::fromStdString(nothingToConvertMessage(direction, true)));
   target->model().setGrid(std::move(output));
 }
 

@@ -65,7 +65,7 @@ def extended(value):
         q += 1
     if m and q + m.bit_length() > EXTENDED_LIMIT:
         return "none"
-    return f"{-m if value < 0 else m}:{q}"
+    return f"{'-' if value < 0 else ''}{m}:{q}"
 
 
 def double(value):

@@ -86,6 +86,8 @@ TEST(NumberReaders, RoundSubnormalsAndRangeEndsAsExactFractionsDo) {
       // exponent's sign.
       "1" + zeros + "e-10", "0." + zeros + "1e+10", "0." + zeros + "1e+100", "1" + zeros + "e-4990",
       "12" + zeros + "e-10000", "1e5000", "1e-5000",
+      // Below the range, a zero that keeps the number's sign.
+      "-0." + zeros + "1e+10", "-1e-5000",
       // Thousands of digits whose last ones decide the rounding.
       "1." + zeros + zeros + "1", "9007199254740993" + zeros + "e-5000",
       "9007199254740993" + zeros + "1e-5000",
@@ -95,7 +97,10 @@ TEST(NumberReaders, RoundSubnormalsAndRangeEndsAsExactFractionsDo) {
       "18446744073709551617" + std::string(12000, '0') + "1e-12001",
       "18446744073709551617" + std::string(12000, '0') + "e-12000",
       // Double subnormals, for the double reader.
-      "4.9406564584124654e-324", "2.4703282292062328e-324", "2.2250738585072011e-308"};
+      "4.9406564584124654e-324", "2.4703282292062328e-324", "2.2250738585072011e-308",
+      // A hair off the double ties that the extended value lands on exactly:
+      // rounded twice, through extended, they would go to the even side.
+      "binary 1 -1075 1", "binary 9007199254740991 -1075 -1", "binary 18014398509481983 970 -1"};
   const auto expected = reference(lines);
   if (!expected) HS_SKIP_MISSING("the Debian python3 is not installed");
   ASSERT_EQ(expected->size(), lines.size());

@@ -389,6 +389,63 @@ TEST(Rendering, ShapesReachingBeyondTheInt32DeviceRangeDrawOnlyWhatCrossesTheVie
   }
 }
 
+TEST(Rendering, SelectedShapesOfEveryKindFarBeyondTheInt32DeviceRangeLeaveThePictureBlank) {
+  // Each kind of shape a few units across, selected with its connection
+  // points shown, ten billion pixels off a small view in each direction,
+  // also level with the view or straight above it: its handles and markers
+  // sit at the edge of the 32-bit range, and nothing reaches the picture.
+  const double far = 1e10;
+  const auto poly = [](int type, CadPoint at) {
+    auto *p = new CPolyShape;
+    p->SetType(type, false);
+    for (const CadPoint &v : {at, CadPoint{at.x + 5, at.y + 2}, CadPoint{at.x + 10, at.y}})
+      p->AppendPoint(v);
+    return p;
+  };
+  const auto arc = [](int type, CadPoint at) {
+    auto *a = new CArcShape(at);
+    a->SetType(type, false);
+    a->radii = CadPoint{5, 3};
+    a->start = 0.2;
+    a->end = 2;
+    return a;
+  };
+  const std::vector<std::pair<const char *, std::function<CObjShape *(CadPoint)>>> kinds = {
+      {"rectangle", [](CadPoint p) { return NewRect(kTypeRectangle, p.x, p.y, p.x + 5, p.y + 5); }},
+      {"two-point ellipse",
+       [](CadPoint p) { return NewRect(kTypeTwoPointEllipse, p.x, p.y, p.x + 5, p.y + 5); }},
+      {"line", [](CadPoint p) { return NewRect(kTypeLine, p.x, p.y, p.x + 5, p.y + 5); }},
+      {"polygon", [&](CadPoint p) { return poly(kTypePolygon, p); }},
+      {"closed spline", [&](CadPoint p) { return poly(kTypeClosedSpline, p); }},
+      {"three-point arc", [&](CadPoint p) { return poly(kTypeThreePointArc, p); }},
+      {"arc", [&](CadPoint p) { return arc(kTypeArc, p); }},
+      {"pie", [&](CadPoint p) { return arc(kTypePie, p); }},
+      {"chord", [&](CadPoint p) { return arc(kTypeChord, p); }},
+      {"circle", [&](CadPoint p) { return arc(kTypeCircle, p); }},
+      {"ellipse", [&](CadPoint p) { return arc(kTypeEllipse, p); }},
+  };
+  for (const CadPoint at : {CadPoint{far, 60}, CadPoint{-far, 60}, CadPoint{60, far},
+                            CadPoint{60, -far}, CadPoint{far, far}, CadPoint{-far, -far}}) {
+    for (const auto &[name, make] : kinds) {
+      CCadView view;
+      ShowWorld(view, kWidth, kHeight);
+      RecordingWindow window;
+      view.window = &window;
+      CObjShape *shape = make(at);
+      view.drawing.AddShape(shape);
+      shape->CreateStickyPoints(&view);
+      view.drawing.IndexShape(shape, view);
+      view.drawing.Select(shape);
+      const QImage picture = Paint(view);
+      int drawn = 0;
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          if (picture.pixel(x, y) != qRgb(255, 255, 255)) ++drawn;
+      EXPECT_EQ(drawn, 0) << name << " at " << at.x << ", " << at.y;
+    }
+  }
+}
+
 TEST(Rendering, ALevelOrUprightPolylineIsDrawnAlongItsWholeLength) {
   // Points that share one row (or one column) on the screen give a box of
   // no height (or width); the line still covers the pixels between them.

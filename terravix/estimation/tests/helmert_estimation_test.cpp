@@ -167,15 +167,20 @@ TEST(HelmertEstimation, StatisticsAgreeWithNumpy) {
   }
 }
 
+// The estimate of WGS-84 points that are the local ones moved along one axis.
+HelmertEstimate estimateOfShift(const std::vector<Vector3> &local, std::size_t axis,
+                                long double metres) {
+  std::vector<Vector3> wgs = local;
+  for (auto &w : wgs)
+    w[axis] += metres;
+  return estimateHelmert(helmertTable(wgs, local), "6378137", "298.257223563", {3, 8, 4});
+}
+
 TEST(HelmertEstimation, PureShiftReportsTheInverse) {
   // WGS-84 X = local X + 100 m at three points: the minimum, 2 degrees of
   // freedom.
-  const std::vector<Vector3> local(kLocalPoints.begin(), kLocalPoints.begin() + 3);
-  std::vector<Vector3> wgs = local;
-  for (auto &w : wgs)
-    w[0] += 100;
   const HelmertEstimate estimate =
-      estimateHelmert(helmertTable(wgs, local), "6378137", "298.257223563", {3, 8, 4});
+      estimateOfShift({kLocalPoints.begin(), kLocalPoints.begin() + 3}, 0, 100);
   ASSERT_TRUE(estimate.solved) << estimate.warning;
   EXPECT_EQ(estimate.degreesOfFreedom, 2);
   EXPECT_NEAR(estimate.datumParameters.dx, 100, 1e-6);
@@ -190,6 +195,22 @@ TEST(HelmertEstimation, PureShiftReportsTheInverse) {
   EXPECT_EQ(
       (std::vector<std::string>{l.scale, l.rx, l.ry, l.rz, l.dx, l.dy, l.dz}),
       (std::vector<std::string>{"0.000", "0.000", "0.000", "0.000", "-100.000", "0.000", "0.000"}));
+}
+
+TEST(HelmertEstimation, SolvesPointsWithinAnArcSecondOfThePole) {
+  // Points a few metres from the polar axis: the length of an arc-second of
+  // latitude there is measured towards the equator, and the residuals in
+  // metres are as small as elsewhere.
+  const std::vector<Vector3> local = {
+      {10, 0, 6356752.0}, {0, 10, 6356751.0}, {-7, -5, 6356752.5}, {3, -8, 6356750.0}};
+  const HelmertEstimate estimate = estimateOfShift(local, 2, 1);
+  ASSERT_TRUE(estimate.solved) << estimate.warning;
+  ASSERT_EQ(estimate.ellipsoidalResiduals.size(), local.size());
+  for (const auto &residual : estimate.ellipsoidalResiduals) {
+    ASSERT_TRUE(residual);
+    for (const long double metres : *residual)
+      EXPECT_LT(std::fabs(metres), 1e-3L);
+  }
 }
 
 TEST(HelmertEstimation, ReportSectionsAndLineEnds) {

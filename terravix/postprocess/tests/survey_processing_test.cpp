@@ -158,7 +158,8 @@ TEST(SurveyProcessing, VelocityTableAndCorrections) {
 
   // Depths the table does not cover stop the run with no file at all.
   for (const auto &[depth, velocityTable] :
-       {std::pair{"13.6", &table}, std::pair{"3.2", &gapped}, std::pair{"-0.6", &table}}) {
+       {std::pair{"13.6", &table}, std::pair{"3.2", &gapped}, std::pair{"-0.6", &table},
+        std::pair{"1e300", &table}, std::pair{"-1e300", &table}}) {
     SCOPED_TRACE(depth);
     const Lines sounder{dpt("103000200", "5.0"), dpt("103000500", depth)};
     ProcessingInput input;

@@ -228,6 +228,41 @@ TEST_F(AffinePageTest, ApplyThatCannotRunChangesNeitherList) {
   }
 }
 
+TEST_F(AffinePageTest, ApplyStoppedAtItsFirstRowKeepsTheOtherList) {
+  // A first row that is no point stops the apply before it transforms
+  // anything: it says why, and the list it would fill keeps its points.
+  // Stopped later, the rows before the stop stand.
+  const std::vector<std::string> estimated = {"100", "2", "0", "50", "0", "3"};
+  for (std::size_t i = 0; i < 6; ++i)
+    labelStore[i].setText(QString::fromStdString(estimated[i]));
+  for (const bool firstRow : {true, false}) {
+    SCOPED_TRACE(firstRow ? "first row" : "second row");
+    source.grid = StringGrid(4, 3);
+    source.grid.setCell(0, 1, "P1");
+    source.grid.setCell(1, 1, firstRow ? "abc" : "1");
+    source.grid.setCell(2, 1, "200");
+    source.grid.setCell(0, 2, "P2");
+    source.grid.setCell(1, 2, firstRow ? "1" : "abc");
+    source.grid.setCell(2, 2, "200");
+    target.grid = StringGrid(4, 3);
+    target.grid.setCell(1, 1, "500");
+    target.grid.setCell(2, 1, "800");
+    const StringGrid before = target.grid;
+    messages.shown.clear();
+    applyPlanePage(page, estimation::ApplyDirection::Forward, 3, messages);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains("\"abc\" is not a number"))
+        << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(progress.isHidden());
+    if (firstRow) {
+      EXPECT_EQ(target.grid, before);
+    } else {
+      EXPECT_EQ(target.grid.cell(1, 1), "102.000");
+      EXPECT_EQ(target.grid.cell(1, 2), "");
+    }
+  }
+}
+
 TEST_F(AffinePageTest, OpeningTooFewPointsWarns) {
   writeAll(path("three.txt"), "1 0 0 100 50\n2 10 0 120 50\n3 0 10 100 80\n");
   writeAll(path("two.txt"), "1 0 0 100 50\n2 10 0 120 50\n");

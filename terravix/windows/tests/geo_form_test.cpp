@@ -336,6 +336,56 @@ TEST_F(Terravix, CommandsOfAnEmptySideChangeNothingOnTheOtherSide) {
   }
 }
 
+TEST_F(Terravix, AGridCommandThatConvertsNoRowKeepsTheOtherGrid) {
+  // Source grids that hold text but no row the command converts: "0 0"
+  // rows, which the geographic side takes for empty; a first grid row
+  // without a northing, where the grid's points end; cells that are no
+  // numbers.
+  defineDatums();
+  fill({form->CM, form->RL, form->SF, form->FE, form->FN}, {"27", "0", "0.9996", "500000", "0"});
+  const struct {
+    const char *what;
+    ConversionPage page;
+    Direction direction;
+    std::vector<std::vector<std::string>> rows;
+  } cases[] = {
+      {"zero rows",
+       ConversionPage::TransverseMercator,
+       Direction::LeftToRight,
+       {{"1", "0", "0", ""}, {"2", "0", "0", ""}}},
+      {"a first row without a northing",
+       ConversionPage::TransverseMercator,
+       Direction::RightToLeft,
+       {{"1", "500000", "", ""}, {"2", "500000", "4500000", ""}}},
+      {"no numbers",
+       ConversionPage::TransverseMercator,
+       Direction::RightToLeft,
+       {{"1", "abc", "def", ""}}},
+      {"no numbers",
+       ConversionPage::Cartesian,
+       Direction::LeftToRight,
+       {{"1", "abc", "def", "ghi"}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const TGeoForm::PageSides &s = form->sides(c.page);
+    (form->*s.leftDatum)->setText("WGS84");
+    (form->*s.rightDatum)->setText("ED50");
+    const bool ltr = c.direction == Direction::LeftToRight;
+    GridView *source = form->*(ltr ? s.leftGrid : s.rightGrid);
+    GridView *target = form->*(ltr ? s.rightGrid : s.leftGrid);
+    setGrid(source, c.rows);
+    setGrid(target, {{"P1", "41", "28", "10"}});
+    const StringGrid held = target->grid();
+    messages.shown.clear();
+    const int page = c.page == ConversionPage::TransverseMercator ? 2 : 3;
+    click(("SpeedButton" + std::to_string(4 * page + (ltr ? 3 : 4))).c_str());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.toStdString(), nothingToConvertMessage(c.direction, true));
+    EXPECT_EQ(target->grid(), held);
+  }
+}
+
 TEST_F(Terravix, AngleTogglesCycleAndPrecisionAppliesAtOnce) {
   fill({form->North, form->East}, {"46.4250708333", "-30.7488544444"});
   const char *cycle[][2] = {{"46  25.504250", "-30  44.931267"},

@@ -80,11 +80,11 @@ void CountBlock(const DxfModel &model, const DxfTable<std::uint32_t> &targets, s
     }
     // A block too deep makes every block that inserts it deeper still; one
     // on a cycle is only refused where it is inserted.
-    count.levels = std::max(count.levels, counts[c].levels == kDeepest ? kDeepest
-                                                                        : counts[c].levels + 1);
+    count.levels =
+        std::max(count.levels, counts[c].levels == kDeepest ? kDeepest : counts[c].levels + 1);
     if (!counts[c].expandable) continue;
-    count.shapes = DxfSaturatingSum(count.shapes,
-                                    DxfSaturatingSum(counts[c].shapes, Attributes(entities[k])));
+    count.shapes =
+        DxfSaturatingSum(count.shapes, DxfSaturatingSum(counts[c].shapes, Attributes(entities[k])));
     count.copies = DxfSaturatingSum(count.copies, counts[c].shapes);
     if (mark[c] != block) {
       mark[c] = std::uint32_t(block);

@@ -82,7 +82,9 @@ public:
   // Room for `count` names without growing.
   void reserve(std::size_t count);
   // Adds `name` for `block` unless the name is there; whether it was added.
-  bool emplace(std::string_view name, std::size_t block) { return emplace(name, block, Hash(name)); }
+  bool emplace(std::string_view name, std::size_t block) {
+    return emplace(name, block, Hash(name));
+  }
   // The block of that name; kNone when there is none.
   std::size_t Find(std::string_view name) const { return Find(name, Hash(name)); }
 

@@ -285,7 +285,7 @@ CGroupShape *Importer::BuildTemplate(std::size_t block) {
   }
   templates_[block].group = group;
   templates_[block].shapes = ShapeCount(*group);
-    return group;
+  return group;
 }
 
 // Whether building the template of `block`, with those below it not built

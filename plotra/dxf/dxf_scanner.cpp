@@ -53,16 +53,28 @@ bool DxfScanner::ReadShortGroup(std::int16_t &code, std::string_view &value) {
   // data.
   if (pos_ >= end_ || end_ - pos_ < 24) return false;
   const char *p = data_.data() + pos_;
-  std::size_t at = 0;
-  while (at < 2 && p[at] == ' ')
-    ++at;
-  const std::size_t digits = at;
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  const auto b0 = static_cast<unsigned char>(w), b1 = static_cast<unsigned char>(w >> 8),
+             b2 = static_cast<unsigned char>(w >> 16);
   int number = 0;
-  for (; at < 3 && IsDigit(static_cast<unsigned char>(p[at])); ++at)
-    number = number * 10 + (p[at] - '0');
-  if (at == digits) return false;
-  if (p[at] == '\r') ++at;
-  if (p[at] != '\n') return false;
+  std::size_t at = 0; // where the code line's line feed stands
+  if (((w >> 24) & 0xFFFF) == 0x0A0D && IsDigit(b2) &&
+      (IsDigit(b1) ? IsDigit(b0) || b0 == ' ' : b1 == ' ' && b0 == ' ')) {
+    // The writers' three columns and CR LF, blanks before the digits only.
+    number =
+        (IsDigit(b0) ? (b0 - '0') * 100 : 0) + (IsDigit(b1) ? (b1 - '0') * 10 : 0) + (b2 - '0');
+    at = 4;
+  } else {
+    while (at < 2 && p[at] == ' ')
+      ++at;
+    const std::size_t digits = at;
+    for (; at < 3 && IsDigit(static_cast<unsigned char>(p[at])); ++at)
+      number = number * 10 + (p[at] - '0');
+    if (at == digits) return false;
+    if (p[at] == '\r') ++at;
+    if (p[at] != '\n') return false;
+  }
   const char *v = p + at + 1;
   std::uint64_t first, second;
   std::memcpy(&first, v, 8);

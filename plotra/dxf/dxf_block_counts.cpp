@@ -151,6 +151,8 @@ std::size_t DxfSaturatingSum(std::size_t a, std::size_t b) {
 }
 
 void DxfInsertedBlocks::Reset(std::size_t blocks, std::size_t entries) {
+  if (entries > std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("DXF inserted blocks beyond the index");
   ranges_.assign(blocks, Range{});
   blocks_.clear();
   blocks_.reserve(entries);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -44,13 +45,16 @@ struct DxfBlockCount {
 // may be copied are listed.
 class DxfInsertedBlocks {
 public:
-  // `blocks` lists, all empty, with room for `entries` blocks in all.
+  // `blocks` lists, all empty, with room for `entries` blocks in all, as
+  // many as may be added.
   void Reset(std::size_t blocks, std::size_t entries);
   // Adds `inserted` to the list of `block`; a list is filled whole before
   // the next is started.
   void Add(std::size_t block, std::uint32_t inserted) {
+    if (blocks_.size() == blocks_.capacity())
+      throw std::length_error("DXF inserted blocks beyond the room");
     Range &r = ranges_[block];
-    if (r.count == 0) r.first = blocks_.size();
+    if (r.count == 0) r.first = std::uint32_t(blocks_.size());
     blocks_.push_back(inserted);
     ++r.count;
   }
@@ -60,8 +64,9 @@ public:
   }
 
 private:
+  // Reset refuses (std::length_error) more entries than 32 bits number.
   struct Range {
-    std::size_t first = 0;
+    std::uint32_t first = 0;
     std::uint32_t count = 0;
   };
   DxfTable<Range> ranges_;

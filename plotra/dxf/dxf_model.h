@@ -285,6 +285,31 @@ struct DxfVertexData : DxfGeometry {
   std::int16_t meshIndices[4] = {0, 0, 0, 0}; // 71..74
 };
 
+// The entities an entity carries (an INSERT's attributes), in 8 bytes
+// instead of a vector's 24: most carry none, and a file may hold millions
+// of INSERTs.
+class DxfEntityVector {
+public:
+  DxfEntityVector() = default;
+  DxfEntityVector(DxfEntityVector &&) noexcept = default;
+  DxfEntityVector &operator=(DxfEntityVector &&) noexcept;
+  ~DxfEntityVector();
+
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  DxfEntity &operator[](std::size_t i);
+  const DxfEntity &operator[](std::size_t i) const;
+  DxfEntity *begin();
+  DxfEntity *end();
+  const DxfEntity *begin() const;
+  const DxfEntity *end() const;
+  void push_back(DxfEntity &&entity);
+  void clear();
+
+private:
+  std::unique_ptr<std::vector<DxfEntity>> list_; // none while empty
+};
+
 struct DxfInsertData : DxfGeometry {
   ~DxfInsertData() override;                 // where DxfEntity is complete
   std::int16_t attributesFollow = 0;         // 66
@@ -296,7 +321,7 @@ struct DxfInsertData : DxfGeometry {
   double rotation = 0;                       // 50, degrees
   double columnSpacing = 0;                  // 44
   double rowSpacing = 0;                     // 45
-  std::vector<DxfEntity> attributes;         // ATTRIB entities
+  DxfEntityVector attributes;                // ATTRIB entities
 };
 
 // Geometry records read from a file live in the model's pool, not each in
@@ -362,6 +387,28 @@ struct DxfEntity {
   template <typename T> T &Data() { return static_cast<T &>(*geometry); }
   template <typename T> const T &Data() const { return static_cast<const T &>(*geometry); }
 };
+
+inline std::size_t DxfEntityVector::size() const {
+  return list_ ? list_->size() : 0;
+}
+inline DxfEntity &DxfEntityVector::operator[](std::size_t i) {
+  return (*list_)[i];
+}
+inline const DxfEntity &DxfEntityVector::operator[](std::size_t i) const {
+  return (*list_)[i];
+}
+inline DxfEntity *DxfEntityVector::begin() {
+  return list_ ? list_->data() : nullptr;
+}
+inline DxfEntity *DxfEntityVector::end() {
+  return list_ ? list_->data() + list_->size() : nullptr;
+}
+inline const DxfEntity *DxfEntityVector::begin() const {
+  return list_ ? list_->data() : nullptr;
+}
+inline const DxfEntity *DxfEntityVector::end() const {
+  return list_ ? list_->data() + list_->size() : nullptr;
+}
 
 // Chunk memory for the large tables of one read or import (a number or a
 // small record for each block or entity), which are filled all over at once.

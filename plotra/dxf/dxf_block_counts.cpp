@@ -23,22 +23,30 @@ std::size_t Attributes(const DxfEntity &insert) {
   return d.attributesFollow == 1 ? d.attributes.size() : 0;
 }
 
-// Block numbers in the counting's tables: the index numbers blocks in 32
-// bits, and kNoBlock stands for none.
-constexpr std::uint32_t kNoBlock = std::numeric_limits<std::uint32_t>::max();
+// What each entity of the blocks is to the counting, in 32 bits, so that
+// the counting reads no entity again: the block an INSERT copies, with
+// kWithAttributes set when the INSERT brings attributes; kNoBlock for an
+// INSERT that names no block, kNotInsert for any other entity. Block
+// numbers stay below kMostBlocks; the same values number blocks in the
+// counting's other tables, kNoBlock standing for none.
+constexpr std::uint32_t kNotInsert = 0xFFFFFFFF;
+constexpr std::uint32_t kNoBlock = 0xFFFFFFFE;
+constexpr std::uint32_t kWithAttributes = 0x80000000;
+constexpr std::uint32_t kMostBlocks = 0x7FFFFFFE;
 
-// The block each entity of the blocks copies, by its place in the model's
-// shared list of block entities: kNoBlock for an entity that is no INSERT
-// or names no block. Each name is looked up once, in runs whose memory is
-// loaded together. `inserts` counts those that name a block.
+// The entities of the blocks as above, by their place in the model's
+// shared list of block entities. Each name is looked up once, in runs
+// whose memory is loaded together. `inserts` counts the INSERTs that name
+// a block.
 DxfTable<std::uint32_t> BlockEntityTargets(const DxfModel &model, const DxfBlockIndex &blocks,
                                            std::size_t &inserts) {
   const DxfBlockEntities &entities = *model.blockEntities;
-  DxfTable<std::uint32_t> targets(entities.size(), kNoBlock);
+  DxfTable<std::uint32_t> targets(entities.size(), kNotInsert);
   inserts = 0;
-  constexpr std::size_t kRun = 16;
+  constexpr std::size_t kRun = 32;
   std::size_t at[kRun], hash[kRun];
   std::string_view name[kRun];
+  bool withAttributes[kRun];
   for (std::size_t first = 0; first < entities.size();) {
     std::size_t n = 0;
     for (; first < entities.size() && n < kRun; ++first) {
@@ -46,6 +54,7 @@ DxfTable<std::uint32_t> BlockEntityTargets(const DxfModel &model, const DxfBlock
       if (e.code != kDxfInsert) continue;
       at[n] = first;
       name[n] = e.Data<DxfInsertData>().blockName;
+      withAttributes[n] = Attributes(e) != 0;
       hash[n] = DxfBlockIndex::Hash(name[n]);
       blocks.Prefetch(hash[n++]);
     }
@@ -53,12 +62,20 @@ DxfTable<std::uint32_t> BlockEntityTargets(const DxfModel &model, const DxfBlock
       blocks.PrefetchName(hash[k]);
     for (std::size_t k = 0; k < n; ++k) {
       const std::size_t c = blocks.Find(name[k], hash[k]);
-      if (c == kNone) continue;
-      targets[at[k]] = std::uint32_t(c);
+      if (c == kNone) {
+        targets[at[k]] = kNoBlock;
+        continue;
+      }
+      targets[at[k]] = std::uint32_t(c) | (withAttributes[k] ? kWithAttributes : 0);
       ++inserts;
     }
   }
   return targets;
+}
+
+// The block of a target that names one.
+std::uint32_t BlockOf(std::uint32_t target) {
+  return target & ~kWithAttributes;
 }
 
 // The count of a block on no cycle, from the counts of the blocks it
@@ -73,18 +90,20 @@ void CountBlock(const DxfModel &model, const DxfTable<std::uint32_t> &targets, s
   count.levels = 1;
   const DxfEntitySpan entities = model.blocks[block].entities;
   for (std::size_t k = 0; k < entities.size(); ++k) {
-    const std::uint32_t c = targets[entities.first() + k];
-    if (c == kNoBlock) {
-      if (entities[k].code != kDxfInsert) count.shapes = DxfSaturatingSum(count.shapes, 1);
+    const std::uint32_t target = targets[entities.first() + k];
+    if (target == kNotInsert) {
+      count.shapes = DxfSaturatingSum(count.shapes, 1);
       continue;
     }
+    if (target == kNoBlock) continue;
+    const std::uint32_t c = BlockOf(target);
     // A block too deep makes every block that inserts it deeper still; one
     // on a cycle is only refused where it is inserted.
     count.levels =
         std::max(count.levels, counts[c].levels == kDeepest ? kDeepest : counts[c].levels + 1);
     if (!counts[c].expandable) continue;
-    count.shapes =
-        DxfSaturatingSum(count.shapes, DxfSaturatingSum(counts[c].shapes, Attributes(entities[k])));
+    const std::size_t attributes = (target & kWithAttributes) != 0 ? Attributes(entities[k]) : 0;
+    count.shapes = DxfSaturatingSum(count.shapes, DxfSaturatingSum(counts[c].shapes, attributes));
     count.copies = DxfSaturatingSum(count.copies, counts[c].shapes);
     if (mark[c] != block) {
       mark[c] = std::uint32_t(block);
@@ -165,7 +184,7 @@ void DxfInsertedBlocks::Reset(std::size_t blocks, std::size_t entries) {
 DxfTable<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockIndex &blocks,
                                        std::size_t maxNesting, DxfInsertedBlocks &inserted) {
   const std::size_t n = model.blocks.size();
-  if (n >= kNoBlock) throw std::length_error("DXF blocks beyond the index");
+  if (n > kMostBlocks) throw std::length_error("DXF blocks beyond the counting");
   DxfTable<DxfBlockCount> counts(n);
   std::size_t inserts = 0;
   const DxfTable<std::uint32_t> targets = BlockEntityTargets(model, blocks, inserts);
@@ -192,8 +211,9 @@ DxfTable<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockInde
       const std::uint32_t b = frames.back().block;
       const DxfEntitySpan entities = model.blocks[b].entities;
       if (frames.back().next < entities.size()) {
-        const std::uint32_t c = targets[entities.first() + frames.back().next++];
-        if (c == kNoBlock) continue;
+        const std::uint32_t target = targets[entities.first() + frames.back().next++];
+        if (target >= kNoBlock) continue;
+        const std::uint32_t c = BlockOf(target);
         if (c == b) {
           selfInsert[b] = true;
         } else if (order[c] == kNoBlock) {

@@ -129,8 +129,8 @@ private:
 // One count per block of `model.blocks`, in the same order. A block is
 // expandable when it is on no cycle and its copies nest at most
 // `maxNesting` levels of blocks. `inserted` receives the blocks each block
-// copies. Throws std::length_error for more blocks than the index can
-// number.
+// copies. Throws std::length_error for 2^31 - 1 blocks or more, which
+// no memory holds a model of.
 DxfTable<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockIndex &blocks,
                                        std::size_t maxNesting, DxfInsertedBlocks &inserted);
 // The counts alone.

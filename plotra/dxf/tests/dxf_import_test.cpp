@@ -541,6 +541,11 @@ TEST(DxfImport, CopiesHoldWhatTheCountsOfTheirBlocksSay) {
        Block("TOP", "0|INSERT|2|MID|0|INSERT|2|MID") + "|" +
            Block("MID", "0|INSERT|2|LOW|0|POINT") + "|" + Block("LOW", "0|LINE|0|LINE"),
        "0|INSERT|2|MID|0|INSERT|2|TOP", 5 + 11, 0},
+      {"attributes of an INSERT inside a block",
+       Block("HOLDER", "0|INSERT|2|PIN|66|1|0|ATTRIB|1|v|2|T|0|ATTRIB|1|w|2|U|0|SEQEND|0|INSERT|2|"
+                       "PIN|66|0|0|ATTRIB|1|x|2|T|0|SEQEND") +
+           "|" + Block("PIN", "0|POINT"),
+       "0|INSERT|2|HOLDER", 1 + 4 + 2, 0},
   };
   for (const Case &c : cases) {
     for (const bool bounded : {false, true}) {

@@ -536,14 +536,19 @@ private:
 
 using DxfBlockEntities = DxfChunkedList<DxfEntity>;
 
-// A run of a block's entities in the list all blocks share.
+// A run of a block's entities in the list all blocks share, numbered in
+// 32 bits: a list of more entities than that is more than any memory holds
+// (the reader stops at kMostBlockEntities as when memory runs out).
+inline constexpr std::size_t kMostBlockEntities = 0xFFFFFFFF;
+
 class DxfEntitySpan {
 public:
   using const_iterator = DxfBlockEntities::const_iterator;
 
   DxfEntitySpan() = default;
+  // `first + count` at most kMostBlockEntities.
   DxfEntitySpan(const DxfBlockEntities &list, std::size_t first, std::size_t count)
-      : list_(&list), first_(first), count_(count) {}
+      : list_(&list), first_(std::uint32_t(first)), count_(std::uint32_t(count)) {}
 
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
@@ -554,7 +559,7 @@ public:
 
 private:
   const DxfBlockEntities *list_ = nullptr;
-  std::size_t first_ = 0, count_ = 0;
+  std::uint32_t first_ = 0, count_ = 0;
 };
 
 // A BLOCK of the BLOCKS section. Its entities are those of the model's

@@ -8,6 +8,7 @@
 #include "plotra/dxf/dxf_converter.h"
 
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -581,7 +582,11 @@ int DxfConverter::ReadBlock(DxfScanner &scanner, DxfModel &model) {
   DxfBlockEntities &shared = *model.blockEntities;
   const std::size_t first = shared.size();
   const bool ended = ReadEntityRun(
-      *this, c, model.skippedEntities, [&](DxfEntity &&e) { shared.push_back(std::move(e)); },
+      *this, c, model.skippedEntities,
+      [&](DxfEntity &&e) {
+        if (shared.size() == kMostBlockEntities) throw std::bad_alloc();
+        shared.push_back(std::move(e));
+      },
       [](std::string_view v) { return DxfStartsWith(v, "ENDBLK") || DxfStartsWith(v, "ENDSEC"); });
   if (!ended) {
     while (shared.size() > first)

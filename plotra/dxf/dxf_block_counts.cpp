@@ -18,55 +18,96 @@ std::size_t Target(const DxfEntity &entity, const DxfBlockIndex &blocks) {
   return blocks.Find(entity.Data<DxfInsertData>().blockName);
 }
 
-std::size_t SlotOf(std::string_view name, std::size_t slots) {
-  return std::hash<std::string_view>()(name) & (slots - 1);
-}
-
 std::size_t Attributes(const DxfEntity &insert) {
   const auto &d = insert.Data<DxfInsertData>();
   return d.attributesFollow == 1 ? d.attributes.size() : 0;
 }
 
-// The block each entity of the blocks copies, by its place in the model's
-// shared list of block entities: kNone for an entity that is no INSERT or
-// names no block. Each name is looked up once.
-DxfTable<std::size_t> BlockEntityTargets(const DxfModel &model, const DxfBlockIndex &blocks) {
-  DxfTable<std::size_t> targets(model.blockEntities->size(), kNone);
-  std::size_t i = 0;
-  for (const DxfEntity &e : *model.blockEntities) {
-    if (e.code == kDxfInsert) targets[i] = Target(e, blocks);
-    ++i;
+// What each entity of the blocks is to the counting, in 32 bits, so that
+// the counting reads no entity again: the block an INSERT copies, with
+// kWithAttributes set when the INSERT brings attributes; kNoBlock for an
+// INSERT that names no block, kNotInsert for any other entity. Block
+// numbers stay below kMostBlocks; the same values number blocks in the
+// counting's other tables, kNoBlock standing for none.
+constexpr std::uint32_t kNotInsert = 0xFFFFFFFF;
+constexpr std::uint32_t kNoBlock = 0xFFFFFFFE;
+constexpr std::uint32_t kWithAttributes = 0x80000000;
+constexpr std::uint32_t kMostBlocks = 0x7FFFFFFE;
+
+// The entities of the blocks as above, by their place in the model's
+// shared list of block entities. Each name is looked up once, in runs
+// whose memory is loaded together. `inserts` counts the INSERTs that name
+// a block.
+DxfTable<std::uint32_t> BlockEntityTargets(const DxfModel &model, const DxfBlockIndex &blocks,
+                                           std::size_t &inserts) {
+  const DxfBlockEntities &entities = *model.blockEntities;
+  DxfTable<std::uint32_t> targets(entities.size(), kNotInsert);
+  inserts = 0;
+  constexpr std::size_t kRun = 32;
+  std::size_t at[kRun], hash[kRun];
+  std::string_view name[kRun];
+  bool withAttributes[kRun];
+  for (std::size_t first = 0; first < entities.size();) {
+    std::size_t n = 0;
+    for (; first < entities.size() && n < kRun; ++first) {
+      const DxfEntity &e = entities[first];
+      if (e.code != kDxfInsert) continue;
+      at[n] = first;
+      name[n] = e.Data<DxfInsertData>().blockName;
+      withAttributes[n] = Attributes(e) != 0;
+      hash[n] = DxfBlockIndex::Hash(name[n]);
+      blocks.Prefetch(hash[n++]);
+    }
+    for (std::size_t k = 0; k < n; ++k)
+      blocks.PrefetchName(hash[k]);
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t c = blocks.Find(name[k], hash[k]);
+      if (c == kNone) {
+        targets[at[k]] = kNoBlock;
+        continue;
+      }
+      targets[at[k]] = std::uint32_t(c) | (withAttributes[k] ? kWithAttributes : 0);
+      ++inserts;
+    }
   }
   return targets;
 }
 
+// The block of a target that names one.
+std::uint32_t BlockOf(std::uint32_t target) {
+  return target & ~kWithAttributes;
+}
+
 // The count of a block on no cycle, from the counts of the blocks it
-// inserts, which are all complete. `mark` keeps `inserted` free of repeats.
-void CountBlock(const DxfModel &model, const DxfTable<std::size_t> &targets, std::size_t block,
-                std::size_t maxNesting, std::vector<DxfBlockCount> &counts,
-                DxfTable<std::size_t> &mark) {
+// inserts, which are all complete. `mark` keeps each list of `inserted`
+// free of repeats.
+void CountBlock(const DxfModel &model, const DxfTable<std::uint32_t> &targets, std::size_t block,
+                std::size_t maxNesting, DxfTable<DxfBlockCount> &counts,
+                DxfTable<std::uint32_t> &mark, DxfInsertedBlocks &inserted) {
+  constexpr std::uint32_t kDeepest = std::numeric_limits<std::uint32_t>::max();
   DxfBlockCount &count = counts[block];
   count.shapes = 1; // the group
   count.levels = 1;
   const DxfEntitySpan entities = model.blocks[block].entities;
   for (std::size_t k = 0; k < entities.size(); ++k) {
-    const DxfEntity &e = entities[k];
-    if (e.code != kDxfInsert) {
+    const std::uint32_t target = targets[entities.first() + k];
+    if (target == kNotInsert) {
       count.shapes = DxfSaturatingSum(count.shapes, 1);
       continue;
     }
-    const std::size_t c = targets[entities.first() + k];
-    if (c == kNone) continue;
+    if (target == kNoBlock) continue;
+    const std::uint32_t c = BlockOf(target);
     // A block too deep makes every block that inserts it deeper still; one
     // on a cycle is only refused where it is inserted.
-    count.levels = std::max(count.levels, DxfSaturatingSum(counts[c].levels, 1));
+    count.levels =
+        std::max(count.levels, counts[c].levels == kDeepest ? kDeepest : counts[c].levels + 1);
     if (!counts[c].expandable) continue;
-    count.shapes =
-        DxfSaturatingSum(count.shapes, DxfSaturatingSum(counts[c].shapes, Attributes(e)));
+    const std::size_t attributes = (target & kWithAttributes) != 0 ? Attributes(entities[k]) : 0;
+    count.shapes = DxfSaturatingSum(count.shapes, DxfSaturatingSum(counts[c].shapes, attributes));
     count.copies = DxfSaturatingSum(count.copies, counts[c].shapes);
     if (mark[c] != block) {
-      mark[c] = block;
-      count.inserted.push_back(c);
+      mark[c] = std::uint32_t(block);
+      inserted.Add(block, c);
     }
   }
   count.expandable = count.levels <= maxNesting;
@@ -81,11 +122,11 @@ void DxfBlockIndex::reserve(std::size_t count) {
   if (slots > slots_.size()) Grow(slots);
 }
 
-bool DxfBlockIndex::emplace(std::string_view name, std::size_t block) {
+bool DxfBlockIndex::emplace(std::string_view name, std::size_t block, std::size_t hash) {
   if (name.size() >= kFree || block >= kFree)
     throw std::length_error("DXF block name or number beyond the index");
   if ((count_ + 1) * 2 > slots_.size()) Grow(std::max<std::size_t>(16, slots_.size() * 2));
-  for (std::size_t i = SlotOf(name, slots_.size());; i = (i + 1) & (slots_.size() - 1)) {
+  for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
     Slot &slot = slots_[i];
     if (slot.block == kFree) {
       slot = {name.data(), std::uint32_t(name.size()), std::uint32_t(block)};
@@ -96,9 +137,9 @@ bool DxfBlockIndex::emplace(std::string_view name, std::size_t block) {
   }
 }
 
-std::size_t DxfBlockIndex::Find(std::string_view name) const {
+std::size_t DxfBlockIndex::Find(std::string_view name, std::size_t hash) const {
   if (slots_.empty()) return kNone;
-  for (std::size_t i = SlotOf(name, slots_.size());; i = (i + 1) & (slots_.size() - 1)) {
+  for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
     const Slot &slot = slots_[i];
     if (slot.block == kFree) return kNone;
     if (slot.Name() == name) return slot.block;
@@ -116,7 +157,7 @@ void DxfBlockIndex::Grow(std::size_t slots) {
   old.swap(slots_);
   for (const Slot &slot : old) {
     if (slot.block == kFree) continue;
-    std::size_t i = SlotOf(slot.Name(), slots_.size());
+    std::size_t i = Hash(slot.Name()) & (slots_.size() - 1);
     while (slots_[i].block != kFree)
       i = (i + 1) & (slots_.size() - 1);
     slots_[i] = slot;
@@ -128,41 +169,54 @@ std::size_t DxfSaturatingSum(std::size_t a, std::size_t b) {
   return a > kMost - b ? kMost : a + b;
 }
 
+void DxfInsertedBlocks::Reset(std::size_t blocks, std::size_t entries) {
+  if (entries > std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("DXF inserted blocks beyond the index");
+  ranges_.assign(blocks, Range{});
+  blocks_.clear();
+  blocks_.reserve(entries);
+}
+
 // Tarjan's strongly connected components, without recursion (chains of
 // blocks may be as long as the file allows). A component is complete only
 // after every component it reaches, so each block on no cycle is counted
 // when its component closes.
-std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockIndex &blocks,
-                                          std::size_t maxNesting) {
+DxfTable<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockIndex &blocks,
+                                       std::size_t maxNesting, DxfInsertedBlocks &inserted) {
   const std::size_t n = model.blocks.size();
-  std::vector<DxfBlockCount> counts(n);
-  const DxfTable<std::size_t> targets = BlockEntityTargets(model, blocks);
-  DxfTable<std::size_t> order(n, kNone), low(n, kNone), mark(n, kNone);
+  if (n > kMostBlocks) throw std::length_error("DXF blocks beyond the counting");
+  DxfTable<DxfBlockCount> counts(n);
+  std::size_t inserts = 0;
+  const DxfTable<std::uint32_t> targets = BlockEntityTargets(model, blocks, inserts);
+  inserted.Reset(n, inserts);
+  DxfTable<std::uint32_t> order(n, kNoBlock), low(n, kNoBlock), mark(n, kNoBlock);
   std::vector<bool> onStack(n, false), selfInsert(n, false);
-  std::vector<std::size_t> open; // blocks of components not closed yet
+  std::vector<std::uint32_t> open; // blocks of components not closed yet
   struct Frame {
-    std::size_t block, next = 0;
+    std::uint32_t block;
+    std::size_t next = 0;
   };
   std::vector<Frame> frames;
-  std::size_t visited = 0;
-  const auto enter = [&](std::size_t b) {
+  std::uint32_t visited = 0;
+  const auto enter = [&](std::uint32_t b) {
     order[b] = low[b] = visited++;
     open.push_back(b);
     onStack[b] = true;
     frames.push_back({b});
   };
   for (std::size_t root = 0; root < n; ++root) {
-    if (order[root] != kNone || model.blocks[root].entities.empty()) continue;
-    enter(root);
+    if (order[root] != kNoBlock || model.blocks[root].entities.empty()) continue;
+    enter(std::uint32_t(root));
     while (!frames.empty()) {
-      const std::size_t b = frames.back().block;
+      const std::uint32_t b = frames.back().block;
       const DxfEntitySpan entities = model.blocks[b].entities;
       if (frames.back().next < entities.size()) {
-        const std::size_t c = targets[entities.first() + frames.back().next++];
-        if (c == kNone) continue;
+        const std::uint32_t target = targets[entities.first() + frames.back().next++];
+        if (target >= kNoBlock) continue;
+        const std::uint32_t c = BlockOf(target);
         if (c == b) {
           selfInsert[b] = true;
-        } else if (order[c] == kNone) {
+        } else if (order[c] == kNoBlock) {
           enter(c);
         } else if (onStack[c]) {
           low[b] = std::min(low[b], order[c]);
@@ -178,14 +232,21 @@ std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockI
       for (auto it = first; it != open.end(); ++it)
         onStack[*it] = false;
       open.erase(first, open.end());
-      if (!cycle) CountBlock(model, targets, b, maxNesting, counts, mark);
+      if (!cycle) CountBlock(model, targets, b, maxNesting, counts, mark, inserted);
     }
   }
   return counts;
 }
 
+std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockIndex &blocks,
+                                          std::size_t maxNesting) {
+  DxfInsertedBlocks inserted;
+  const DxfTable<DxfBlockCount> counts = CountDxfBlocks(model, blocks, maxNesting, inserted);
+  return {counts.begin(), counts.end()};
+}
+
 std::size_t DxfCopiesOfEveryInsert(const DxfModel &model, const DxfBlockIndex &blocks,
-                                   const std::vector<DxfBlockCount> &counts) {
+                                   std::span<const DxfBlockCount> counts) {
   std::size_t copies = 0;
   for (const DxfBlockCount &count : counts)
     if (count.expandable) copies = DxfSaturatingSum(copies, count.copies);

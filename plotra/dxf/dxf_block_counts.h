@@ -16,6 +16,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -28,13 +31,46 @@ struct DxfBlockCount {
   // Shapes copied into the template itself: one copy of the template of
   // every block it inserts (not what building those templates copies).
   std::size_t copies = 0;
-  // Levels of blocks in a copy: 1 for a block that inserts none.
-  std::size_t levels = 0;
+  // Levels of blocks in a copy: 1 for a block that inserts none; saturates
+  // at the largest 32-bit number, far beyond any bound on nesting.
+  std::uint32_t levels = 0;
   // Whether INSERTs of the block are taken: false for a block on a cycle
   // of blocks, one nested deeper than the bound, and one without entities.
   bool expandable = false;
-  // The blocks whose templates this one copies, each once.
-  std::vector<std::size_t> inserted;
+};
+
+// The blocks whose templates each counted block copies, each once, in the
+// order its entities first insert them: one list for all blocks, so that a
+// file of a million blocks costs no container per block. Only blocks that
+// may be copied are listed.
+class DxfInsertedBlocks {
+public:
+  // `blocks` lists, all empty, with room for `entries` blocks in all, as
+  // many as may be added.
+  void Reset(std::size_t blocks, std::size_t entries);
+  // Adds `inserted` to the list of `block`; a list is filled whole before
+  // the next is started.
+  void Add(std::size_t block, std::uint32_t inserted) {
+    if (blocks_.size() == blocks_.capacity())
+      throw std::length_error("DXF inserted blocks beyond the room");
+    Range &r = ranges_[block];
+    if (r.count == 0) r.first = std::uint32_t(blocks_.size());
+    blocks_.push_back(inserted);
+    ++r.count;
+  }
+  std::span<const std::uint32_t> Of(std::size_t block) const {
+    const Range &r = ranges_[block];
+    return {blocks_.data() + r.first, r.count};
+  }
+
+private:
+  // Reset refuses (std::length_error) more entries than 32 bits number.
+  struct Range {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+  };
+  DxfTable<Range> ranges_;
+  DxfTable<std::uint32_t> blocks_;
 };
 
 // a + b, or the largest size_t when that overflows.
@@ -51,9 +87,25 @@ public:
   // Room for `count` names without growing.
   void reserve(std::size_t count);
   // Adds `name` for `block` unless the name is there; whether it was added.
-  bool emplace(std::string_view name, std::size_t block);
+  bool emplace(std::string_view name, std::size_t block) {
+    return emplace(name, block, Hash(name));
+  }
   // The block of that name; kNone when there is none.
-  std::size_t Find(std::string_view name) const;
+  std::size_t Find(std::string_view name) const { return Find(name, Hash(name)); }
+
+  // The same with the name's hash given. A run of names known ahead is
+  // looked up at the pace of the memory's throughput rather than its
+  // latency: the hashes first, each Prefetch(hash), then each
+  // PrefetchName(hash) (where a slot names its block), then the calls.
+  static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
+  void Prefetch(std::size_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
+  void PrefetchName(std::size_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(slots_[hash & (slots_.size() - 1)].name);
+  }
+  bool emplace(std::string_view name, std::size_t block, std::size_t hash);
+  std::size_t Find(std::string_view name, std::size_t hash) const;
   // The block of that name; throws std::out_of_range when there is none.
   std::size_t at(std::string_view name) const;
 
@@ -76,13 +128,18 @@ private:
 
 // One count per block of `model.blocks`, in the same order. A block is
 // expandable when it is on no cycle and its copies nest at most
-// `maxNesting` levels of blocks.
+// `maxNesting` levels of blocks. `inserted` receives the blocks each block
+// copies. Throws std::length_error for 2^31 - 1 blocks or more, which
+// no memory holds a model of.
+DxfTable<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockIndex &blocks,
+                                       std::size_t maxNesting, DxfInsertedBlocks &inserted);
+// The counts alone.
 std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockIndex &blocks,
                                           std::size_t maxNesting);
 
 // The shapes that building every expandable template once and copying a
 // template for every INSERT of the ENTITIES section would copy in all.
 std::size_t DxfCopiesOfEveryInsert(const DxfModel &model, const DxfBlockIndex &blocks,
-                                   const std::vector<DxfBlockCount> &counts);
+                                   std::span<const DxfBlockCount> counts);
 
 } // namespace plotra

@@ -73,14 +73,16 @@ public:
   }
 
 private:
+  // Built once `group` is set.
   struct Template {
-    bool built = false;
     CGroupShape *group = nullptr;
     std::size_t shapes = 0;
+    bool Built() const { return group != nullptr; }
   };
 
   void ImportLayers();
   void ImportBlocks();
+  void IndexBlocks();
   void ImportEntities();
   CGroupShape *BuildTemplate(std::size_t block);
   // Bounds on what building a template copies now: the template and those
@@ -150,17 +152,18 @@ private:
   // What each block's copies and template take, counted before anything
   // is made; and whether the file's INSERTs would copy more than the bound
   // in all, when templates are built only for the INSERTs that fit.
-  std::vector<DxfBlockCount> counts_;
+  DxfTable<DxfBlockCount> counts_;
+  DxfInsertedBlocks inserted_;
   bool bounded_ = false;
   // What CopiesToBuild found for each block, with the value `taken_` had
   // then. Building only ever takes blocks out of what a template still
   // needs, and what the builds since took out of any block's sum is at
   // most what they took in all, so a finding stays an upper bound, and
   // stays a lower bound once lowered by what was taken since.
+  // Nothing found yet reads as the widest bounds, which tell nothing.
   struct Found {
     Copies copies;
     std::size_t takenAt = 0;
-    bool known = false;
   };
   DxfTable<Found> found_;
   // The sums that templates built for INSERTs took (a template built on
@@ -236,10 +239,9 @@ std::int32_t Importer::LayerOf(std::string_view fileName) {
 // fits first needs it, and a block that no INSERT may copy costs nothing.
 void Importer::ImportBlocks() {
   templates_.resize(model_.blocks.size());
-  blockByName_.reserve(model_.blocks.size());
-  for (std::size_t i = 0; i < model_.blocks.size(); ++i)
-    if (!model_.blocks[i].entities.empty()) blockByName_.emplace(model_.blocks[i].name, i);
-  counts_ = CountDxfBlocks(model_, blockByName_, std::size_t(std::max(limits_.maxBlockNesting, 0)));
+  IndexBlocks();
+  counts_ = CountDxfBlocks(model_, blockByName_, std::size_t(std::max(limits_.maxBlockNesting, 0)),
+                           inserted_);
   bounded_ = DxfCopiesOfEveryInsert(model_, blockByName_, counts_) > limits_.maxCopiedShapes;
   if (bounded_) {
     found_.assign(model_.blocks.size(), Found{});
@@ -247,7 +249,24 @@ void Importer::ImportBlocks() {
     return;
   }
   for (std::size_t i = 0; i < model_.blocks.size(); ++i)
-    if (counts_[i].expandable && !templates_[i].built) BuildTemplate(i);
+    if (counts_[i].expandable && !templates_[i].Built()) BuildTemplate(i);
+}
+
+// The blocks that hold entities, by name, in runs whose memory is loaded
+// together.
+void Importer::IndexBlocks() {
+  const std::size_t n = model_.blocks.size();
+  blockByName_.reserve(n);
+  constexpr std::size_t kRun = 16;
+  std::size_t hash[kRun];
+  for (std::size_t first = 0; first < n; first += kRun) {
+    const std::size_t end = std::min(n, first + kRun);
+    for (std::size_t i = first; i < end; ++i)
+      blockByName_.Prefetch(hash[i - first] = DxfBlockIndex::Hash(model_.blocks[i].name));
+    for (std::size_t i = first; i < end; ++i)
+      if (!model_.blocks[i].entities.empty())
+        blockByName_.emplace(model_.blocks[i].name, i, hash[i - first]);
+  }
 }
 
 // A block's template: a group named as the block on the buffer layer,
@@ -266,7 +285,6 @@ CGroupShape *Importer::BuildTemplate(std::size_t block) {
   }
   templates_[block].group = group;
   templates_[block].shapes = ShapeCount(*group);
-  templates_[block].built = true;
   return group;
 }
 
@@ -292,8 +310,8 @@ Importer::Copies Importer::CopiesToBuild(std::size_t block, std::size_t need) {
       copies = {need + 1, kMost};
     } else {
       std::size_t below = kMost, pending = 0;
-      for (const std::size_t c : count.inserted) {
-        if (templates_[c].built) continue;
+      for (const std::size_t c : inserted_.Of(b)) {
+        if (templates_[c].Built()) continue;
         below = c;
         if (++pending > 1) break;
       }
@@ -336,13 +354,13 @@ Importer::Copies Importer::WalkToBuild(std::size_t block, std::size_t need) {
   std::vector<Frame> path{{block, 0, 0, 0}};
   while (!path.empty()) {
     Frame &f = path.back();
-    const std::vector<std::size_t> &inserted = counts_[f.block].inserted;
+    const std::span<const std::uint32_t> inserted = inserted_.Of(f.block);
     if (f.next == inserted.size()) {
       path.pop_back();
       continue;
     }
     const std::size_t c = inserted[f.next++];
-    if (templates_[c].built || walked_[c] == walks_) continue;
+    if (templates_[c].Built() || walked_[c] == walks_) continue;
     walked_[c] = walks_;
     const std::size_t above = f.above + counts_[f.block].copies;
     const std::size_t known = Remembered(c).low;
@@ -355,7 +373,7 @@ Importer::Copies Importer::WalkToBuild(std::size_t block, std::size_t need) {
         const std::size_t found =
             std::max(known, DxfSaturatingSum(copies - g.entry, own > need - copies ? own : 0));
         const Copies was = Remembered(g.block);
-        if (found > was.low) found_[g.block] = {{found, was.high}, taken_, true};
+        if (found > was.low) found_[g.block] = {{found, was.high}, taken_};
       }
       return {need + 1, std::numeric_limits<std::size_t>::max()};
     }
@@ -367,7 +385,6 @@ Importer::Copies Importer::WalkToBuild(std::size_t block, std::size_t need) {
 
 Importer::Copies Importer::Remembered(std::size_t block) const {
   const Found &f = found_[block];
-  if (!f.known) return {};
   // Once `taken_` saturates, what was taken since is unknown.
   const std::size_t since =
       taken_ == std::numeric_limits<std::size_t>::max() ? taken_ : taken_ - f.takenAt;
@@ -375,7 +392,7 @@ Importer::Copies Importer::Remembered(std::size_t block) const {
 }
 
 void Importer::Remember(std::size_t block, const Copies &copies) {
-  found_[block] = {copies, taken_, true};
+  found_[block] = {copies, taken_};
 }
 
 // The shapes of the entities are indexed together once all are made:
@@ -588,7 +605,7 @@ CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, 
   const bool placeable = Finite(d.insertion) && std::isfinite(d.rotation) &&
                          std::isfinite(d.scaleX) && std::isfinite(d.scaleY) &&
                          Finite(model_.blocks[block].base);
-  if (bounded_ && !templates_[block].built) {
+  if (bounded_ && !templates_[block].Built()) {
     // What building the template and copying it would copy, counted
     // before anything is made: an INSERT beyond what remains of the bound
     // is refused at once.
@@ -612,7 +629,7 @@ CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, 
     // its own sum.
     taken_ = DxfSaturatingSum(taken_, build.high);
   }
-  if (!templates_[block].built) BuildTemplate(block);
+  if (!templates_[block].Built()) BuildTemplate(block);
   const Template &built = templates_[block];
   if (!placeable) {
     ++report_.entitiesWithoutShape;
@@ -768,24 +785,33 @@ bool LoadDxfBytes(std::string_view bytes, DxfDrawing drawing, const DxfLoadHooks
 bool LoadDxfFile(const std::string &path, DxfDrawing drawing, const DxfLoadHooks &hooks,
                  DxfImportReport *report, const DxfImportLimits &limits) {
   if (path.empty()) return false;
-  std::optional<std::vector<std::uint8_t>> bytes;
+  // A local file is read into memory supplied whole at once: it is read
+  // to be parsed whole, and a fresh page at a time would cost more than
+  // the reading.
+  std::optional<platform::io::PopulatedBytes> local;
+  std::optional<std::vector<std::uint8_t>> fetched;
+  std::string_view bytes;
   try {
-    bytes = platform::io::ReadWholeFile(path);
-    if (!bytes && hooks.fetchRemote) bytes = hooks.fetchRemote(path);
+    local = platform::io::ReadWholeFilePopulated(path);
+    if (local) {
+      bytes = {reinterpret_cast<const char *>(local->data()), local->size()};
+    } else if (hooks.fetchRemote) {
+      fetched = hooks.fetchRemote(path);
+      if (fetched) bytes = {reinterpret_cast<const char *>(fetched->data()), fetched->size()};
+    }
   } catch (const std::bad_alloc &) {
     return false;
   }
-  if (!bytes) return false;
-  DxfImportReport local;
-  DxfImportReport &r = ResetReport(report, local);
+  if (!local && !fetched) return false;
+  DxfImportReport localReport;
+  DxfImportReport &r = ResetReport(report, localReport);
   DxfConverter converter;
   std::optional<DxfModel> model;
-  if (!ReadForLoad(std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()),
-                   converter, model))
-    return false;
+  if (!ReadForLoad(bytes, converter, model)) return false;
   // The model holds copies of what it keeps: the file's bytes are not
   // needed while the drawing is made.
-  bytes.reset();
+  local.reset();
+  fetched.reset();
   return ImportForLoad(*model, converter, drawing, hooks, r, limits);
 }
 

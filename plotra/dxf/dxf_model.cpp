@@ -10,6 +10,18 @@ namespace plotra {
 DxfPolylineData::~DxfPolylineData() = default;
 DxfInsertData::~DxfInsertData() = default;
 
+DxfEntityVector &DxfEntityVector::operator=(DxfEntityVector &&other) noexcept = default;
+DxfEntityVector::~DxfEntityVector() = default;
+
+void DxfEntityVector::push_back(DxfEntity &&entity) {
+  if (!list_) list_ = std::make_unique<std::vector<DxfEntity>>();
+  list_->push_back(std::move(entity));
+}
+
+void DxfEntityVector::clear() {
+  list_.reset();
+}
+
 void DxfEntityList::push_back(DxfEntity &&entity) {
   // Segments are filled to the size they were made with and never grow.
   constexpr std::size_t kSegment = 256; // 40 KB: heap memory, never a mapping of its own

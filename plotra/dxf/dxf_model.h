@@ -285,6 +285,31 @@ struct DxfVertexData : DxfGeometry {
   std::int16_t meshIndices[4] = {0, 0, 0, 0}; // 71..74
 };
 
+// The entities an entity carries (an INSERT's attributes), in 8 bytes
+// instead of a vector's 24: most carry none, and a file may hold millions
+// of INSERTs.
+class DxfEntityVector {
+public:
+  DxfEntityVector() = default;
+  DxfEntityVector(DxfEntityVector &&) noexcept = default;
+  DxfEntityVector &operator=(DxfEntityVector &&) noexcept;
+  ~DxfEntityVector();
+
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  DxfEntity &operator[](std::size_t i);
+  const DxfEntity &operator[](std::size_t i) const;
+  DxfEntity *begin();
+  DxfEntity *end();
+  const DxfEntity *begin() const;
+  const DxfEntity *end() const;
+  void push_back(DxfEntity &&entity);
+  void clear();
+
+private:
+  std::unique_ptr<std::vector<DxfEntity>> list_; // none while empty
+};
+
 struct DxfInsertData : DxfGeometry {
   ~DxfInsertData() override;                 // where DxfEntity is complete
   std::int16_t attributesFollow = 0;         // 66
@@ -296,7 +321,7 @@ struct DxfInsertData : DxfGeometry {
   double rotation = 0;                       // 50, degrees
   double columnSpacing = 0;                  // 44
   double rowSpacing = 0;                     // 45
-  std::vector<DxfEntity> attributes;         // ATTRIB entities
+  DxfEntityVector attributes;                // ATTRIB entities
 };
 
 // Geometry records read from a file live in the model's pool, not each in
@@ -362,6 +387,28 @@ struct DxfEntity {
   template <typename T> T &Data() { return static_cast<T &>(*geometry); }
   template <typename T> const T &Data() const { return static_cast<const T &>(*geometry); }
 };
+
+inline std::size_t DxfEntityVector::size() const {
+  return list_ ? list_->size() : 0;
+}
+inline DxfEntity &DxfEntityVector::operator[](std::size_t i) {
+  return (*list_)[i];
+}
+inline const DxfEntity &DxfEntityVector::operator[](std::size_t i) const {
+  return (*list_)[i];
+}
+inline DxfEntity *DxfEntityVector::begin() {
+  return list_ ? list_->data() : nullptr;
+}
+inline DxfEntity *DxfEntityVector::end() {
+  return list_ ? list_->data() + list_->size() : nullptr;
+}
+inline const DxfEntity *DxfEntityVector::begin() const {
+  return list_ ? list_->data() : nullptr;
+}
+inline const DxfEntity *DxfEntityVector::end() const {
+  return list_ ? list_->data() + list_->size() : nullptr;
+}
 
 // Chunk memory for the large tables of one read or import (a number or a
 // small record for each block or entity), which are filled all over at once.
@@ -489,14 +536,19 @@ private:
 
 using DxfBlockEntities = DxfChunkedList<DxfEntity>;
 
-// A run of a block's entities in the list all blocks share.
+// A run of a block's entities in the list all blocks share, numbered in
+// 32 bits: a list of more entities than that is more than any memory holds
+// (the reader stops at kMostBlockEntities as when memory runs out).
+inline constexpr std::size_t kMostBlockEntities = 0xFFFFFFFF;
+
 class DxfEntitySpan {
 public:
   using const_iterator = DxfBlockEntities::const_iterator;
 
   DxfEntitySpan() = default;
+  // `first + count` at most kMostBlockEntities.
   DxfEntitySpan(const DxfBlockEntities &list, std::size_t first, std::size_t count)
-      : list_(&list), first_(first), count_(count) {}
+      : list_(&list), first_(std::uint32_t(first)), count_(std::uint32_t(count)) {}
 
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
@@ -507,7 +559,7 @@ public:
 
 private:
   const DxfBlockEntities *list_ = nullptr;
-  std::size_t first_ = 0, count_ = 0;
+  std::uint32_t first_ = 0, count_ = 0;
 };
 
 // A BLOCK of the BLOCKS section. Its entities are those of the model's

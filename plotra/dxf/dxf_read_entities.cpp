@@ -8,6 +8,7 @@
 #include "plotra/dxf/dxf_converter.h"
 
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -443,30 +444,57 @@ int DxfConverter::ReadEntity(DxfScanner &scanner, DxfEntity &entity, std::int16_
   Cursor c{scanner, code, value, pool};
   if (code < 0 && !c.Next()) return -3;
   if (code != 0) return 0;
+  // A name that starts with a kind's name is that kind ("LINEX" is a
+  // LINE): the kinds are tried among those of the name's first letter
+  // only, in the order of the whole list.
   int result = 0;
-  if (DxfStartsWith(value, "LINE")) {
+  switch (value.empty() ? '\0' : value[0]) {
+  case 'L':
+    if (!DxfStartsWith(value, "LINE")) return 0;
     result = ReadLineEntity(c, entity);
-  } else if (DxfStartsWith(value, "POINT")) {
-    result = ReadPointEntity(c, entity);
-  } else if (DxfStartsWith(value, "CIRCLE")) {
+    break;
+  case 'P':
+    if (DxfStartsWith(value, "POINT")) {
+      result = ReadPointEntity(c, entity);
+    } else if (DxfStartsWith(value, "POLYLINE")) {
+      result = ReadPolylineEntity(c, entity);
+    } else {
+      return 0;
+    }
+    break;
+  case 'C':
+    if (!DxfStartsWith(value, "CIRCLE")) return 0;
     result = ReadCircleEntity(c, entity);
-  } else if (DxfStartsWith(value, "ARC")) {
-    result = ReadArcEntity(c, entity);
-  } else if (DxfStartsWith(value, "TRACE")) {
-    result = ReadCornerEntity(c, entity, kDxfTrace);
-  } else if (DxfStartsWith(value, "SOLID")) {
+    break;
+  case 'A':
+    if (DxfStartsWith(value, "ARC")) {
+      result = ReadArcEntity(c, entity);
+    } else if (DxfStartsWith(value, "ATTDEF")) {
+      result = ReadAttribEntity(c, entity, kDxfAttdef);
+    } else if (DxfStartsWith(value, "ATTRIB")) {
+      result = ReadAttribEntity(c, entity, kDxfAttrib);
+    } else {
+      return 0;
+    }
+    break;
+  case 'T':
+    if (DxfStartsWith(value, "TRACE")) {
+      result = ReadCornerEntity(c, entity, kDxfTrace);
+    } else if (DxfStartsWith(value, "TEXT")) {
+      result = ReadTextEntity(c, entity);
+    } else {
+      return 0;
+    }
+    break;
+  case 'S':
+    if (!DxfStartsWith(value, "SOLID")) return 0;
     result = ReadCornerEntity(c, entity, kDxfSolid);
-  } else if (DxfStartsWith(value, "TEXT")) {
-    result = ReadTextEntity(c, entity);
-  } else if (DxfStartsWith(value, "INSERT")) {
+    break;
+  case 'I':
+    if (!DxfStartsWith(value, "INSERT")) return 0;
     result = ReadInsertEntity(c, entity);
-  } else if (DxfStartsWith(value, "ATTDEF")) {
-    result = ReadAttribEntity(c, entity, kDxfAttdef);
-  } else if (DxfStartsWith(value, "ATTRIB")) {
-    result = ReadAttribEntity(c, entity, kDxfAttrib);
-  } else if (DxfStartsWith(value, "POLYLINE")) {
-    result = ReadPolylineEntity(c, entity);
-  } else {
+    break;
+  default:
     return 0; // VERTEX outside a POLYLINE among them
   }
   return result == 0 ? entity.code : -3;
@@ -554,7 +582,11 @@ int DxfConverter::ReadBlock(DxfScanner &scanner, DxfModel &model) {
   DxfBlockEntities &shared = *model.blockEntities;
   const std::size_t first = shared.size();
   const bool ended = ReadEntityRun(
-      *this, c, model.skippedEntities, [&](DxfEntity &&e) { shared.push_back(std::move(e)); },
+      *this, c, model.skippedEntities,
+      [&](DxfEntity &&e) {
+        if (shared.size() == kMostBlockEntities) throw std::bad_alloc();
+        shared.push_back(std::move(e));
+      },
       [](std::string_view v) { return DxfStartsWith(v, "ENDBLK") || DxfStartsWith(v, "ENDSEC"); });
   if (!ended) {
     while (shared.size() > first)

@@ -43,44 +43,57 @@ inline bool IsDigit(unsigned char c) {
 
 } // namespace
 
-// The group as writers write it, read from eight bytes at a time: a code
-// line of three columns ("  0", " 10", "210") ended by CR LF, and a value
-// line of at most fifteen bytes ended by its line feed, without a NUL.
-// Anything else is left to the general reading, which gives the same
-// group for these.
+// The group as writers write it: a code line of at most three columns,
+// blanks before one to three digits ("  0", " 10", "210", "0"), ended by
+// CR LF or LF; and a value line of at most fifteen bytes ended by its line
+// feed, without a NUL, looked at eight bytes at a time. Anything else is
+// left to the general reading, which gives the same group for these.
 bool DxfScanner::ReadShortGroup(std::int16_t &code, std::string_view &value) {
-  // Twenty-one bytes are looked at; the rest keeps them inside the data.
+  // At most twenty-one bytes are looked at; the rest keeps them inside the
+  // data.
   if (pos_ >= end_ || end_ - pos_ < 24) return false;
   const char *p = data_.data() + pos_;
   std::uint64_t w;
   std::memcpy(&w, p, 8);
-  if (((w >> 24) & 0xFFFF) != 0x0A0D) return false;
   const auto b0 = static_cast<unsigned char>(w), b1 = static_cast<unsigned char>(w >> 8),
              b2 = static_cast<unsigned char>(w >> 16);
-  // Blanks before the digits only.
-  if (!IsDigit(b2) || !(IsDigit(b1) ? IsDigit(b0) || b0 == ' ' : b1 == ' ' && b0 == ' '))
-    return false;
-  const int number =
-      (IsDigit(b0) ? (b0 - '0') * 100 : 0) + (IsDigit(b1) ? (b1 - '0') * 10 : 0) + (b2 - '0');
-  const char *v = p + 5;
+  int number = 0;
+  std::size_t at = 0; // where the code line's line feed stands
+  if (((w >> 24) & 0xFFFF) == 0x0A0D && IsDigit(b2) &&
+      (IsDigit(b1) ? IsDigit(b0) || b0 == ' ' : b1 == ' ' && b0 == ' ')) {
+    // The writers' three columns and CR LF, blanks before the digits only.
+    number =
+        (IsDigit(b0) ? (b0 - '0') * 100 : 0) + (IsDigit(b1) ? (b1 - '0') * 10 : 0) + (b2 - '0');
+    at = 4;
+  } else {
+    while (at < 2 && p[at] == ' ')
+      ++at;
+    const std::size_t digits = at;
+    for (; at < 3 && IsDigit(static_cast<unsigned char>(p[at])); ++at)
+      number = number * 10 + (p[at] - '0');
+    if (at == digits) return false;
+    if (p[at] == '\r') ++at;
+    if (p[at] != '\n') return false;
+  }
+  const char *v = p + at + 1;
   std::uint64_t first, second;
   std::memcpy(&first, v, 8);
   std::memcpy(&second, v + 8, 8);
   std::uint64_t m = Matches(first, '\n') | Matches(first, 0);
-  std::size_t at = 0;
+  std::size_t end = 0;
   if (m == 0) {
     m = Matches(second, '\n') | Matches(second, 0);
     if (m == 0) return false;
-    at = 8;
+    end = 8;
   }
-  at += std::size_t(std::countr_zero(m) >> 3);
-  if (v[at] != '\n') return false; // a NUL first
-  std::size_t length = at;
+  end += std::size_t(std::countr_zero(m) >> 3);
+  if (v[end] != '\n') return false; // a NUL first
+  std::size_t length = end;
   while (length > 0 && v[length - 1] == '\r')
     --length;
   code = std::int16_t(number);
   value = std::string_view(v, length);
-  pos_ += 5 + at + 1;
+  pos_ = std::size_t(v + end + 1 - data_.data());
   return true;
 }
 

@@ -541,6 +541,11 @@ TEST(DxfImport, CopiesHoldWhatTheCountsOfTheirBlocksSay) {
        Block("TOP", "0|INSERT|2|MID|0|INSERT|2|MID") + "|" +
            Block("MID", "0|INSERT|2|LOW|0|POINT") + "|" + Block("LOW", "0|LINE|0|LINE"),
        "0|INSERT|2|MID|0|INSERT|2|TOP", 5 + 11, 0},
+      {"attributes of an INSERT inside a block",
+       Block("HOLDER", "0|INSERT|2|PIN|66|1|0|ATTRIB|1|v|2|T|0|ATTRIB|1|w|2|U|0|SEQEND|0|INSERT|2|"
+                       "PIN|66|0|0|ATTRIB|1|x|2|T|0|SEQEND") +
+           "|" + Block("PIN", "0|POINT"),
+       "0|INSERT|2|HOLDER", 1 + 4 + 2, 0},
   };
   for (const Case &c : cases) {
     for (const bool bounded : {false, true}) {
@@ -583,6 +588,40 @@ TEST(DxfBlockIndex, FindsEveryNameAndKeepsTheFirstOfAName) {
     EXPECT_EQ(index.Find(missing), DxfBlockIndex::kNone) << missing;
   EXPECT_EQ(DxfBlockIndex().Find("A"), DxfBlockIndex::kNone);
   EXPECT_THROW((void)index.at("B"), std::out_of_range);
+}
+
+// The lists the walks over templates follow: each block a block copies,
+// once, in the order the block first inserts it; never a block that is
+// missing, on a cycle, nested too deep or without entities.
+TEST(DxfBlockCounts, ListEachCopiedBlockOnceInTheOrderItIsFirstInserted) {
+  const std::string blocks =
+      Block("L", "0|LINE") + "|" + Block("M", "0|INSERT|2|L|0|INSERT|2|L|0|LINE") + "|" +
+      Block("T", "0|INSERT|2|M|0|INSERT|2|NONE|0|INSERT|2|C1|0|INSERT|2|L|0|INSERT|2|M|0|INSERT|"
+                 "2|S|0|INSERT|2|E") +
+      "|" + Block("C1", "0|INSERT|2|C2") + "|" + Block("C2", "0|INSERT|2|C1") + "|" +
+      Block("S", "0|INSERT|2|S|0|LINE") + "|0|BLOCK|2|E|0|ENDBLK|" + Block("D", "0|INSERT|2|T") +
+      "|" + Block("U", "0|INSERT|2|D|0|INSERT|2|L|0|INSERT|2|T");
+  DxfConverter converter;
+  const DxfModel model = ReadDxfModel(DxfFile("", blocks, ""), converter);
+  DxfBlockIndex index;
+  for (std::size_t i = 0; i < model.blocks.size(); ++i)
+    if (!model.blocks[i].entities.empty()) index.emplace(model.blocks[i].name, i);
+  DxfInsertedBlocks inserted;
+  // T nests three levels of blocks, D four.
+  const auto counts = CountDxfBlocks(model, index, 3, inserted);
+  const auto listed = [&](const char *name) {
+    std::string out;
+    for (const std::uint32_t b : inserted.Of(index.at(name)))
+      out += std::string(model.blocks[b].name) + " ";
+    return out;
+  };
+  const std::pair<const char *, const char *> cases[] = {
+      {"L", ""}, {"M", "L "}, {"T", "M L "}, {"C1", ""}, {"S", ""}, {"D", "T "}, {"U", "L T "},
+  };
+  for (const auto &[name, list] : cases)
+    EXPECT_EQ(listed(name), list) << name;
+  EXPECT_FALSE(counts[index.at("D")].expandable);
+  EXPECT_TRUE(counts[index.at("T")].expandable);
 }
 
 // C1 holds a line and each further Ck inserts the one before it: a copy of

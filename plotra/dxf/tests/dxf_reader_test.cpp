@@ -107,6 +107,14 @@ TEST(DxfScanner, ReadsGroupsInTheWritersColumnsAsAnyOther) {
       {"a blank between digits", "1 0\r\nx\r\n", 1, "x"},
       {"a sign", " -1\r\nx\r\n", -1, "x"},
       {"a NUL in the code line", " 1\0\r\nx\r\n"s, 1, "x"},
+      {"one column", "0\r\nLINE\r\n", 0, "LINE"},
+      {"two columns, LF only", "10\nx\n", 10, "x"},
+      {"three columns, LF only", "  8\nab\n", 8, "ab"},
+      {"a blank before one column, LF only", " 0\n\n", 0, ""},
+      {"three blanks before the digit", "   0\r\nx\r\n", 0, "x"},
+      {"four digits", "1001\r\nx\r\n", 1001, "x"},
+      {"two carriage returns after the code", "0\r\r\nx\r\n", 0, "x"},
+      {"a letter after the digit", "0a\r\nx\r\n", 0, "x"},
   };
   const std::string next = "  0\r\nENDSEC\r\n  0\r\nENDSEC\r\n";
   for (const Case &c : cases) {

@@ -6,6 +6,7 @@
 #include "sovrana/core/text_files.h"
 
 #include "platform/profile/profile_file.h"
+#include "platform/qt/memo_lines.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -30,31 +31,16 @@ namespace {
 constexpr const char *kSection = "SVP";
 constexpr const char *kCastFilter = "Sound Velocity File [*.*]|*.*";
 
-QString FromLocal(const std::string &text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 } // namespace
 
 Lines MemoLines(const QPlainTextEdit &memo) {
-  const QString text = memo.toPlainText();
-  Lines lines;
-  if (text.isEmpty()) return lines;
-  const QStringList parts = text.split(QLatin1Char('\n'));
-  const qsizetype count = text.endsWith(QLatin1Char('\n')) ? parts.size() - 1 : parts.size();
-  lines.reserve(std::size_t(count));
-  for (qsizetype i = 0; i < count; ++i)
-    lines.push_back(parts[i].toStdString());
-  return lines;
+  return platform::qt::MemoPlainLines(memo);
 }
 
+// Each line decoded on its own and ended by a line feed, as the lines were
+// always shown: a stage of millions of lines is shown in runs.
 void SetMemoLines(QPlainTextEdit &memo, const Lines &lines) {
-  QString text;
-  for (const std::string &line : lines) {
-    text += FromLocal(line);
-    text += QLatin1Char('\n');
-  }
-  memo.setPlainText(text);
+  platform::qt::SetMemoLines(memo, lines, {.finalLineBreak = true, .eachLineDecodedAlone = true});
 }
 
 TfSVP::TfSVP(WindowEnvironment services, std::filesystem::path programPath, SvpBindings bindings,

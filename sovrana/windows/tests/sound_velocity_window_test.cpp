@@ -49,6 +49,64 @@ TEST(MemoLines, AFinalLineBreakAddsNoLineAndEmptyRowsSurviveTheRoundTrip) {
   EXPECT_EQ(MemoLines(memo), (Lines{"a", "b"}));
 }
 
+// Lines that a stage or cast may hold and that the memo's document treats
+// apart: byte order marks opening a line, bytes that are no UTF-8, a CR
+// before the line end or inside a line, the line and paragraph separators,
+// no-break spaces and Turkish letters.
+Lines awkwardLines() {
+  return {"\xEF\xBB\xBF"
+          "0,1500.000",
+          "1,1501.000\xEF\xBB\xBF",
+          "\xEF\xBB\xBF"
+          "2,1502.000",
+          "3,15\xC3",
+          "\xFF\xFE",
+          "ends in CR\r",
+          "a\rb",
+          "\r",
+          "",
+          "x\xE2\x80\xA8y",
+          "p\xE2\x80\xA9q",
+          "no\xC2\xA0"
+          "break",
+          "Ölçüm şişesi ğ"};
+}
+
+// The plain text parted at its line feeds, a final one adding no line.
+Lines plainTextLines(const QString &text) {
+  Lines lines;
+  if (text.isEmpty()) return lines;
+  const QStringList parts = text.split(QLatin1Char('\n'));
+  for (qsizetype i = 0; i < parts.size() - (text.endsWith(QLatin1Char('\n')) ? 1 : 0); ++i)
+    lines.push_back(parts[i].toStdString());
+  return lines;
+}
+
+TEST(MemoLines, AStageShowsAndReadsBackAsTheLinesSetAsOneTextAlwaysDid) {
+  testing::application();
+  // A few lines (a block each) and thousands (shown in runs of lines), each
+  // awkward line among them.
+  Lines many;
+  for (int i = 0; i < 20000; ++i)
+    many.push_back(std::to_string(i % 600) + ",1500." + std::to_string(i % 1000));
+  const Lines awkward = awkwardLines();
+  for (std::size_t i = 0; i < awkward.size(); ++i)
+    many[i * 1531] = awkward[i];
+  for (const Lines &lines : {awkward, many}) {
+    QString text;
+    for (const std::string &line : lines)
+      text += QString::fromUtf8(line.data(), qsizetype(line.size())) + QLatin1Char('\n');
+    QPlainTextEdit expected;
+    expected.setPlainText(text);
+    QPlainTextEdit memo;
+    SetMemoLines(memo, lines);
+    EXPECT_EQ(memo.toPlainText(), expected.toPlainText()) << lines.size();
+    EXPECT_EQ(MemoLines(memo), plainTextLines(expected.toPlainText())) << lines.size();
+    EXPECT_FALSE(memo.document()->isModified());
+    EXPECT_FALSE(memo.document()->isUndoAvailable());
+  }
+}
+
 TEST_F(SoundVelocityTest, ACastBecomesTheProfileArrowByArrowAndSaveWritesTheFourStages) {
   auto w = make();
   events.clear();
@@ -85,6 +143,22 @@ TEST_F(SoundVelocityTest, ACastBecomesTheProfileArrowByArrowAndSaveWritesTheFour
   EXPECT_EQ(again->profileLines(), (Lines{"1500.00", "1505.00", "1513.33"}));
   EXPECT_EQ(MemoLines(*again->mRawSVData).size(), 3u);
   EXPECT_TRUE(again->profileInUse());
+}
+
+TEST_F(SoundVelocityTest, StagesOfThousandsOfLinesAreSavedAsTheyWereRead) {
+  std::string text;
+  for (int i = 0; i < 30000; ++i)
+    text += std::to_string(i % 600) + "," + std::to_string(1400 + i % 200) + ".000,1\r\n";
+  text += "\r\n\xC3\x96l\xC3\xA7\xC3\xBCm\r\n";
+  const auto files = SvpStageFiles(dir / "Sovrana");
+  for (const auto &path : files)
+    std::ofstream(path, std::ios::binary) << text;
+  auto w = make();
+  w->show();
+  w->bSaveClose->setEnabled(true);
+  w->bSaveClose->click();
+  for (const auto &path : files)
+    EXPECT_EQ(fileText(path), text) << path;
 }
 
 TEST_F(SoundVelocityTest, AFileThatCannotBeReadLeavesEveryStageAsItWas) {

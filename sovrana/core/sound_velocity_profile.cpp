@@ -169,6 +169,8 @@ LoadedStages LoadSvpStages(const std::array<std::filesystem::path, 4> &files) {
       *targets[i] = std::move(*lines);
     else if (why == TextFileRefusal::kTooManyLines)
       loaded.overlong.push_back(files[i]);
+    else if (why == TextFileRefusal::kLineTooLong)
+      loaded.longLines.push_back(files[i]);
     else
       loaded.missing.push_back(files[i]);
   }
@@ -182,6 +184,15 @@ std::string TooManyLinesText(bool turkish) {
                        "okunmadı: "
                  : "The sound velocity file holds more than " + count +
                        " lines, more than any cast, and was not read: ";
+}
+
+std::string LineTooLongText(bool turkish) {
+  const std::string length = std::to_string(kMaxTextLineLength);
+  return turkish ? "Ses hızı dosyası " + length +
+                       " karakterden uzun bir satır tutuyor (hiçbir ölçümün satırı bu kadar "
+                       "uzun değildir) ve okunmadı: "
+                 : "The sound velocity file holds a line longer than " + length +
+                       " characters, longer than any line of a cast, and was not read: ";
 }
 
 bool SaveSvpStages(const std::array<std::filesystem::path, 4> &files, const SvpStages &stages) {

@@ -100,16 +100,20 @@ std::array<std::filesystem::path, 4> SvpDailyCopies(const DayFolders &folders,
 
 // Reads the four files; a file that is missing or unreadable gives an empty
 // stage and is named in `missing`, one of more than kMaxTextLines lines an
-// empty stage named in `overlong`; the others are still read.
+// empty stage named in `overlong`, one with a line longer than
+// kMaxTextLineLength an empty stage named in `longLines`; the others are
+// still read.
 struct LoadedStages {
   SvpStages stages;
   std::vector<std::filesystem::path> missing;
   std::vector<std::filesystem::path> overlong;
+  std::vector<std::filesystem::path> longLines;
 };
 
-// Said of a stage or cast file of more than kMaxTextLines lines, before its
-// path.
+// Said of a stage or cast file of more than kMaxTextLines lines, or with a
+// line longer than kMaxTextLineLength, before its path.
 std::string TooManyLinesText(bool turkish);
+std::string LineTooLongText(bool turkish);
 LoadedStages LoadSvpStages(const std::array<std::filesystem::path, 4> &files);
 
 // Writes the four stages, each replacing its file atomically, lines ended by

@@ -23,7 +23,8 @@ std::string WithCrLf(std::string_view text) {
 }
 
 std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path &path,
-                                                      TextFileRefusal *why, std::size_t maxLines) {
+                                                      TextFileRefusal *why, std::size_t maxLines,
+                                                      std::size_t maxLineLength) {
   const auto refuse = [&](TextFileRefusal reason) {
     if (why != nullptr) *why = reason;
     return std::nullopt;
@@ -44,6 +45,7 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::pat
     if (end == std::string_view::npos) end = content.size();
     std::string_view line = content.substr(pos, end - pos);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > maxLineLength) return refuse(TextFileRefusal::kLineTooLong);
     lines.emplace_back(line);
     pos = next;
   }

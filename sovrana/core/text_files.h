@@ -27,6 +27,7 @@ std::string WithCrLf(std::string_view text);
 enum class TextFileRefusal {
   kUnreadable,   // the file cannot be opened or read
   kTooManyLines, // it holds more lines than the caller takes
+  kLineTooLong,  // it holds a line longer than the caller takes
 };
 
 // Four million lines: far more than any cast of a sound-velocity probe to
@@ -34,13 +35,19 @@ enum class TextFileRefusal {
 // own) stay within a few hundred megabytes whatever the file holds.
 inline constexpr std::size_t kMaxTextLines = 4'000'000;
 
+// 4096 bytes: far longer than any line a sound-velocity probe writes, and
+// short enough that a memo lays the line out at once; one line of tens of
+// megabytes would take it minutes and gigabytes.
+inline constexpr std::size_t kMaxTextLineLength = 4096;
+
 // The lines of a text file without their CR LF or LF ends (a final line
-// break adds no empty line); std::nullopt when the file cannot be read or
-// holds more than `maxLines` lines (counted before any line is made), with
-// the reason in `why`.
-std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path &path,
-                                                      TextFileRefusal *why = nullptr,
-                                                      std::size_t maxLines = kMaxTextLines);
+// break adds no empty line); std::nullopt when the file cannot be read,
+// holds more than `maxLines` lines (counted before any line is made) or a
+// line longer than `maxLineLength` bytes (its end not counted), with the
+// reason in `why`.
+std::optional<std::vector<std::string>>
+ReadTextLines(const std::filesystem::path &path, TextFileRefusal *why = nullptr,
+              std::size_t maxLines = kMaxTextLines, std::size_t maxLineLength = kMaxTextLineLength);
 
 // The lines joined, each ended by CR LF: the form of the stage files.
 std::string JoinCrLf(const std::vector<std::string> &lines);

@@ -196,6 +196,8 @@ void TfSVP::FormCreate() {
   }
   for (const std::filesystem::path &path : loaded.overlong)
     warn(Q(TooManyLinesText(services_.turkish())) + QString::fromStdString(path.string()));
+  for (const std::filesystem::path &path : loaded.longLines)
+    warn(Q(LineTooLongText(services_.turkish())) + QString::fromStdString(path.string()));
 }
 
 void TfSVP::warn(const QString &text) {
@@ -223,6 +225,10 @@ void TfSVP::BitBtn1Click() {
   const auto lines = ReadTextLines(path, &why);
   if (!lines && why == TextFileRefusal::kTooManyLines) {
     warn(Q(TooManyLinesText(services_.turkish())) + *chosen);
+    return;
+  }
+  if (!lines && why == TextFileRefusal::kLineTooLong) {
+    warn(Q(LineTooLongText(services_.turkish())) + *chosen);
     return;
   }
   if (!lines) {

@@ -2,6 +2,8 @@
 
 #include "window_fixture.h"
 
+#include "sovrana/core/text_files.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -161,7 +163,7 @@ TEST_F(SoundVelocityTest, StagesOfThousandsOfLinesAreSavedAsTheyWereRead) {
     EXPECT_EQ(fileText(path), text) << path;
 }
 
-TEST_F(SoundVelocityTest, AFileThatCannotBeReadLeavesEveryStageAsItWas) {
+TEST_F(SoundVelocityTest, AFileThatCannotBeReadOrHoldsAnOverlongLineLeavesEveryStageAsItWas) {
   auto w = make();
   cast("2026-12-14T10:00:00 1500,0.2\r\n"
        "2026-12-14T10:00:01 1510,1.1\r\n");
@@ -172,16 +174,42 @@ TEST_F(SoundVelocityTest, AFileThatCannotBeReadLeavesEveryStageAsItWas) {
   w->bAveragedSVtoSVP->click();
   const SvpStages before = w->stages();
   ASSERT_FALSE(before.profile.empty());
-  // A folder chosen by mistake is no cast.
-  files.answers.push_back(QString::fromStdString(dir.string()));
+  // A folder chosen by mistake is no cast, nor a file with one line of
+  // megabytes, which the memo would take minutes to lay out.
+  const auto longLine = dir / "long line.txt";
+  std::ofstream(longLine, std::ios::binary) << "2026-12-14T10:00:02 1520,1.5\r\n"
+                                            << std::string(kMaxTextLineLength + 1, '7');
+  const struct {
+    std::filesystem::path chosen;
+    std::string reason;
+  } cases[] = {{dir, "could not be read: "},
+               {longLine, "holds a line longer than 4096 characters"}};
+  for (const auto &c : cases) {
+    files.answers.push_back(QString::fromStdString(c.chosen.string()));
+    messages.shown.clear();
+    w->BitBtn1->click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(lastMessage().find(c.reason), std::string::npos) << lastMessage();
+    EXPECT_TRUE(lastMessage().ends_with(c.chosen.string())) << lastMessage();
+    EXPECT_EQ(w->stages().raw, before.raw);
+    EXPECT_EQ(w->stages().extracted, before.extracted);
+    EXPECT_EQ(w->stages().averaged, before.averaged);
+    EXPECT_EQ(w->stages().profile, before.profile);
+  }
+  // Saved, and found at the next start with such a line: that stage alone
+  // is left empty, and named.
+  w->show();
+  w->bSaveClose->click();
+  const auto stageFiles = SvpStageFiles(dir / "Sovrana");
+  std::filesystem::copy_file(longLine, stageFiles[1],
+                             std::filesystem::copy_options::overwrite_existing);
   messages.shown.clear();
-  w->BitBtn1->click();
+  auto again = make();
+  EXPECT_EQ(again->stages().raw, before.raw);
+  EXPECT_TRUE(again->stages().extracted.empty());
+  EXPECT_EQ(again->stages().profile, before.profile);
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_NE(messages.shown[0].text.indexOf(QString::fromStdString(dir.string())), -1);
-  EXPECT_EQ(w->stages().raw, before.raw);
-  EXPECT_EQ(w->stages().extracted, before.extracted);
-  EXPECT_EQ(w->stages().averaged, before.averaged);
-  EXPECT_EQ(w->stages().profile, before.profile);
+  EXPECT_EQ(lastMessage(), LineTooLongText(false) + stageFiles[1].string());
 }
 
 TEST_F(SoundVelocityTest, AVelocityOutOfRangeIsReportedAndOkSkipsItWhileCancelStops) {

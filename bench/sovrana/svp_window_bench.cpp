@@ -5,7 +5,10 @@
 // with the file as its first stage (the four stage files read and shown),
 // the file opened as a cast ("SVP"), and the stages read back from the
 // memos as "Save && Close" reads them. Each case runs once cold (a window of
-// its own) and then repeated. The peak memory is the process's: run one case
+// its own) and then repeated. Beside them, for comparison, the way the
+// window showed and read back a stage before it used runs of lines: the lines
+// joined into one text and set with setPlainText, and read back with
+// toPlainText and split. The peak memory is the process's: run one case
 // alone (--benchmark_filter) to read it for that case.
 #include "bench/support/hostile_text.h"
 #include "bench/support/offscreen_widgets_application.h"
@@ -24,6 +27,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -132,6 +136,64 @@ template <std::string (*Make)()> void ReadStagesBack(benchmark::State &state) {
   state.SetLabel(std::to_string(lines) + " lines read");
 }
 
+// As the window showed a stage before: each line decoded on its own and
+// ended by a line feed, the whole text set at once.
+void showAsOneText(QPlainTextEdit &memo, const sovrana::Lines &lines) {
+  QString text;
+  for (const std::string &line : lines) {
+    text += QString::fromUtf8(line.data(), qsizetype(line.size()));
+    text += QLatin1Char('\n');
+  }
+  memo.setPlainText(text);
+}
+
+// As the window read a stage back before: the whole plain text, split.
+sovrana::Lines readAsOneText(const QPlainTextEdit &memo) {
+  const QString text = memo.toPlainText();
+  sovrana::Lines lines;
+  if (text.isEmpty()) return lines;
+  const QStringList parts = text.split(QLatin1Char('\n'));
+  const qsizetype count = text.endsWith(QLatin1Char('\n')) ? parts.size() - 1 : parts.size();
+  for (qsizetype i = 0; i < count; ++i)
+    lines.push_back(parts[i].toStdString());
+  return lines;
+}
+
+// The file read as before (no bound on a line's length) and shown in the
+// window's first memo as one text.
+template <std::string (*Make)()> void OpenCastAsOneText(benchmark::State &state) {
+  bench_support::OffscreenWidgetsApplication();
+  Scene scene(Make());
+  std::filesystem::remove(sovrana::SvpStageFiles(scene.program)[0]);
+  auto window = scene.open();
+  for (auto _ : state) {
+    const auto lines = sovrana::ReadTextLines(scene.cast, nullptr, sovrana::kMaxTextLines,
+                                              std::numeric_limits<std::size_t>::max());
+    showAsOneText(*window->mRawSVData, *lines);
+    QApplication::processEvents();
+  }
+  bench_support::ReportFileRead(state, scene.bytes);
+  state.SetLabel(std::to_string(window->mRawSVData->blockCount() - 1) + " lines shown");
+}
+
+// The first stage read back as before from a memo set as one text.
+template <std::string (*Make)()> void ReadStageAsOneText(benchmark::State &state) {
+  bench_support::OffscreenWidgetsApplication();
+  Scene scene(Make());
+  QPlainTextEdit memo;
+  memo.setLineWrapMode(QPlainTextEdit::NoWrap);
+  showAsOneText(memo, *sovrana::ReadTextLines(scene.cast, nullptr, sovrana::kMaxTextLines,
+                                              std::numeric_limits<std::size_t>::max()));
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    const sovrana::Lines read = readAsOneText(memo);
+    lines = read.size();
+    benchmark::DoNotOptimize(read.data());
+  }
+  bench_support::ReportFileRead(state, scene.bytes);
+  state.SetLabel(std::to_string(lines) + " lines read");
+}
+
 #define SVP_WINDOW_CASE(Bench, Make)                                                               \
   BENCHMARK_TEMPLATE(Bench, Make)                                                                  \
       ->Name(#Bench "/" #Make "/cold")                                                             \
@@ -144,7 +206,15 @@ template <std::string (*Make)()> void ReadStagesBack(benchmark::State &state) {
 #define SVP_WINDOW_CASES(Make)                                                                     \
   SVP_WINDOW_CASE(OpenWindow, Make);                                                               \
   SVP_WINDOW_CASE(OpenCast, Make);                                                                 \
-  SVP_WINDOW_CASE(ReadStagesBack, Make)
+  SVP_WINDOW_CASE(ReadStagesBack, Make);                                                           \
+  BENCHMARK_TEMPLATE(OpenCastAsOneText, Make)                                                      \
+      ->Name("OpenCastAsOneText/" #Make "/cold")                                                   \
+      ->Unit(benchmark::kMillisecond)                                                              \
+      ->Iterations(1);                                                                             \
+  BENCHMARK_TEMPLATE(ReadStageAsOneText, Make)                                                     \
+      ->Name("ReadStageAsOneText/" #Make "/cold")                                                  \
+      ->Unit(benchmark::kMillisecond)                                                              \
+      ->Iterations(1)
 SVP_WINDOW_CASES(boundLines);
 SVP_WINDOW_CASES(oneLine);
 SVP_WINDOW_CASES(tinyLines);

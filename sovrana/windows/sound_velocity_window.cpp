@@ -31,16 +31,27 @@ namespace {
 constexpr const char *kSection = "SVP";
 constexpr const char *kCastFilter = "Sound Velocity File [*.*]|*.*";
 
+// Each line decoded on its own and ended by a line feed, as the lines were
+// always shown: a stage of millions of lines is shown in runs.
+constexpr platform::qt::MemoLineForm kStageForm{.finalLineBreak = true,
+                                                .eachLineDecodedAlone = true};
+
+// A stage or cast file's lines shown as SetMemoLines shows them, read from
+// the file's text where it lies: no string is made for each line.
+void ShowFileLines(QPlainTextEdit &memo, const TextFile &file) {
+  platform::qt::MemoLineWriter writer(memo, file.lines, kStageForm);
+  ForEachTextLine(file.text(), [&writer](std::string_view line) { writer.add(line); });
+  writer.finish();
+}
+
 } // namespace
 
 Lines MemoLines(const QPlainTextEdit &memo) {
   return platform::qt::MemoPlainLines(memo);
 }
 
-// Each line decoded on its own and ended by a line feed, as the lines were
-// always shown: a stage of millions of lines is shown in runs.
 void SetMemoLines(QPlainTextEdit &memo, const Lines &lines) {
-  platform::qt::SetMemoLines(memo, lines, {.finalLineBreak = true, .eachLineDecodedAlone = true});
+  platform::qt::SetMemoLines(memo, lines, kStageForm);
 }
 
 TfSVP::TfSVP(WindowEnvironment services, std::filesystem::path programPath, SvpBindings bindings,
@@ -181,11 +192,10 @@ void TfSVP::FormCreate() {
   // Stage files that do not exist yet (the first start) are passed over;
   // one that exists and cannot be read is named.
   const auto files = SvpStageFiles(programPath_);
-  const LoadedStages loaded = LoadSvpStages(files);
-  SetMemoLines(*mRawSVData, loaded.stages.raw);
-  SetMemoLines(*mRawSVExtracted, loaded.stages.extracted);
-  SetMemoLines(*mSortedAveragedSV, loaded.stages.averaged);
-  SetMemoLines(*mSVPColumn, loaded.stages.profile);
+  const StageFileTexts loaded = ReadSvpStageFiles(files);
+  QPlainTextEdit *const memos[] = {mRawSVData, mRawSVExtracted, mSortedAveragedSV, mSVPColumn};
+  for (std::size_t i = 0; i < files.size(); ++i)
+    ShowFileLines(*memos[i], loaded.texts[i]);
   for (const std::filesystem::path &path : loaded.missing) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) continue;
@@ -222,22 +232,22 @@ void TfSVP::BitBtn1Click() {
   // saved cast.
   const std::filesystem::path path = chosen->toStdString();
   TextFileRefusal why{};
-  const auto lines = ReadTextLines(path, &why);
-  if (!lines && why == TextFileRefusal::kTooManyLines) {
+  const auto file = ReadTextFile(path, &why);
+  if (!file && why == TextFileRefusal::kTooManyLines) {
     warn(Q(TooManyLinesText(services_.turkish())) + *chosen);
     return;
   }
-  if (!lines && why == TextFileRefusal::kLineTooLong) {
+  if (!file && why == TextFileRefusal::kLineTooLong) {
     warn(Q(LineTooLongText(services_.turkish())) + *chosen);
     return;
   }
-  if (!lines) {
+  if (!file) {
     warn(Q(services_.turkish() ? "Dosya okunamadı: " : "The file could not be read: ") + *chosen);
     return;
   }
   for (QPlainTextEdit *memo : {mRawSVData, mRawSVExtracted, mSortedAveragedSV, mSVPColumn})
     memo->clear();
-  SetMemoLines(*mRawSVData, *lines);
+  ShowFileLines(*mRawSVData, *file);
 }
 
 void TfSVP::bRawToSVVClick() {

@@ -206,6 +206,17 @@ std::vector<std::string> MemoPlainLines(const QPlainTextEdit &memo) {
   std::vector<std::string> lines;
   const QTextDocument &doc = *memo.document();
   if (doc.isEmpty()) return lines;
+  // Counted first: a list of millions of lines grown step by step would
+  // copy and fault in its memory over again.
+  std::size_t count = 0;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    const QString text = block.text();
+    count += 1 + static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](QChar c) {
+               return c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+                      c == QChar(0xfdd0) || c == QChar(0xfdd1);
+             }));
+  }
+  lines.reserve(count);
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
     const QByteArray text = PlainBlockText(block);
     std::string_view rest(text.constData(), static_cast<std::size_t>(text.size()));

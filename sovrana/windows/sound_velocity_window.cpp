@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -136,6 +137,8 @@ TfSVP::TfSVP(WindowEnvironment services, std::filesystem::path programPath, SvpB
   stage(GroupBox3, mSortedAveragedSV, "GroupBox3", "Averaged SV Values", "mSortedAveragedSV");
   arrow(bAveragedSVtoSVP, "bAveragedSVtoSVP");
   stage(GroupBox4, mSVPColumn, "GroupBox4", "SV Column", "mSVPColumn");
+  connect(mSVPColumn->document(), &QTextDocument::contentsChanged, this,
+          [this] { profile_.reset(); });
   auto *stages = new QHBoxLayout;
   stages->addWidget(GroupBox1, 2);
   stages->addWidget(bRawToSVV);
@@ -217,6 +220,11 @@ void TfSVP::warn(const QString &text) {
 
 bool TfSVP::profileInUse() const {
   return cUseSVP->isChecked();
+}
+
+const Lines &TfSVP::profileLines() const {
+  if (!profile_) profile_ = MemoLines(*mSVPColumn);
+  return *profile_;
 }
 
 SvpStages TfSVP::stages() const {

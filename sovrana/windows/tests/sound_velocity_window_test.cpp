@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <fstream>
@@ -263,6 +264,21 @@ TEST_F(SoundVelocityTest, AMaxDepthThatIsNoWholeNumberIsNamedAndTheStagesStay) {
   }
   EXPECT_EQ(w->profileLines(), Lines{"1500.00"});
   EXPECT_TRUE(MemoLines(*w->mSortedAveragedSV).empty());
+}
+
+TEST_F(SoundVelocityTest, TheProfileEachSoundingReadsFollowsEveryChangeOfTheColumn) {
+  auto w = make();
+  SetMemoLines(*w->mSVPColumn, {"1500.00", "1501.00"});
+  EXPECT_EQ(w->profileLines(), (Lines{"1500.00", "1501.00"}));
+  w->mSVPColumn->moveCursor(QTextCursor::End); // the operator types a metre more
+  QTest::keyClicks(w->mSVPColumn, "1502.00");
+  EXPECT_EQ(w->profileLines(), (Lines{"1500.00", "1501.00", "1502.00"}));
+  w->eMaxDepth->setText("1");
+  SetMemoLines(*w->mSortedAveragedSV, {"0,1490.000,1", "1,1490.000,1"});
+  w->bAveragedSVtoSVP->click();
+  EXPECT_EQ(w->profileLines(), (Lines{"1490.00", "1490.00"}));
+  w->mSVPColumn->clear();
+  EXPECT_TRUE(w->profileLines().empty());
 }
 
 TEST_F(SoundVelocityTest, SettingsAreReadAtCreationAndWrittenAtClosing) {

@@ -136,6 +136,22 @@ template <std::string (*Make)()> void ReadStagesBack(benchmark::State &state) {
   state.SetLabel(std::to_string(lines) + " lines read");
 }
 
+// The profile the sounder correction asks for with every sentence, the file
+// as the profile column: the first ask reads the column (as ReadStagesBack),
+// the others, timed here, find it read (before, each ask read the column
+// back as ReadStageAsOneText does).
+template <std::string (*Make)()> void ProfileEachSounding(benchmark::State &state) {
+  bench_support::OffscreenWidgetsApplication();
+  Scene scene(Make());
+  const auto stages = sovrana::SvpStageFiles(scene.program);
+  std::filesystem::rename(stages[0], stages[3]);
+  auto window = scene.open();
+  std::size_t lines = window->profileLines().size();
+  for (auto _ : state)
+    lines = window->profileLines().size();
+  state.SetLabel(std::to_string(lines) + " profile lines");
+}
+
 // As the window showed a stage before: each line decoded on its own and
 // ended by a line feed, the whole text set at once.
 void showAsOneText(QPlainTextEdit &memo, const sovrana::Lines &lines) {
@@ -207,6 +223,10 @@ template <std::string (*Make)()> void ReadStageAsOneText(benchmark::State &state
   SVP_WINDOW_CASE(OpenWindow, Make);                                                               \
   SVP_WINDOW_CASE(OpenCast, Make);                                                                 \
   SVP_WINDOW_CASE(ReadStagesBack, Make);                                                           \
+  BENCHMARK_TEMPLATE(ProfileEachSounding, Make)                                                    \
+      ->Name("ProfileEachSounding/" #Make)                                                         \
+      ->Unit(benchmark::kMicrosecond)                                                              \
+      ->Iterations(1000);                                                                          \
   BENCHMARK_TEMPLATE(OpenCastAsOneText, Make)                                                      \
       ->Name("OpenCastAsOneText/" #Make "/cold")                                                   \
       ->Unit(benchmark::kMillisecond)                                                              \

@@ -66,11 +66,42 @@ template <std::string (*Make)()> void OpenVelocityTable(benchmark::State &state)
   bench_support::ReportFileRead(state, bytes);
 }
 
+// "Check Data" over the table shown from the file: the memo's lines read back,
+// checked, and shown again with the check's result.
+template <std::string (*Make)()> void CheckVelocityTable(benchmark::State &state) {
+  bench_support::OffscreenWidgetsApplication();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("table.txt");
+  std::size_t bytes = 0;
+  {
+    const std::string text = Make();
+    bytes = text.size();
+    std::ofstream(path.toStdString(), std::ios::binary)
+        .write(text.data(), std::streamsize(text.size()));
+  }
+  platform::qt::RecordingMessageBoxes messages;
+  platform::qt::RecordingFileDialogs files;
+  terravix::TfSV window(messages, files);
+  window.resize(800, 600);
+  window.show();
+  files.answers = {path};
+  window.SpeedButton55Click();
+  QApplication::processEvents();
+  for (auto _ : state) {
+    window.Button1Click();
+    QApplication::processEvents();
+  }
+  state.SetLabel(std::to_string(window.mSVP->document()->blockCount()) + " blocks");
+  bench_support::ReportFileRead(state, bytes);
+}
+
 #define TABLE_CASE(Make)                                                                           \
   BENCHMARK_TEMPLATE(OpenVelocityTable, Make)->Unit(benchmark::kMillisecond)->Iterations(1)
 TABLE_CASE(oneLine);
 TABLE_CASE(emptyLines);
 TABLE_CASE(shortLines);
 TABLE_CASE(tinyLines);
+BENCHMARK_TEMPLATE(CheckVelocityTable, shortLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_TEMPLATE(CheckVelocityTable, tinyLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -9,6 +9,9 @@
 #include "bench/support/peak_memory.h"
 #include "terravix/processing_windows/sound_velocity_window.h"
 
+#include "terravix/postprocess/sound_velocity_table.h"
+#include "terravix/postprocess/survey_lists.h"
+
 #include "platform/qt/recording_dialogs.h"
 
 #include <QApplication>
@@ -67,8 +70,9 @@ template <std::string (*Make)()> void OpenVelocityTable(benchmark::State &state)
 }
 
 // "Check Data" over the table shown from the file: the memo's lines read back,
-// checked, and shown again with the check's result.
-template <std::string (*Make)()> void CheckVelocityTable(benchmark::State &state) {
+// checked, and shown again with the check's result; with `wholeText`, the
+// lines read back as they were before, from the memo's whole plain text.
+template <std::string (*Make)(), bool wholeText> void CheckVelocityTable(benchmark::State &state) {
   bench_support::OffscreenWidgetsApplication();
   QTemporaryDir dir;
   const QString path = dir.filePath("table.txt");
@@ -88,7 +92,13 @@ template <std::string (*Make)()> void CheckVelocityTable(benchmark::State &state
   window.SpeedButton55Click();
   QApplication::processEvents();
   for (auto _ : state) {
-    window.Button1Click();
+    if (wholeText) {
+      auto check = terravix::postprocess::checkSoundVelocityTable(
+          terravix::postprocess::splitFileLines(window.mSVP->toPlainText().toStdString()));
+      window.setTableLines(check.lines);
+    } else {
+      window.Button1Click();
+    }
     QApplication::processEvents();
   }
   state.SetLabel(std::to_string(window.mSVP->document()->blockCount()) + " blocks");
@@ -101,7 +111,13 @@ TABLE_CASE(oneLine);
 TABLE_CASE(emptyLines);
 TABLE_CASE(shortLines);
 TABLE_CASE(tinyLines);
-BENCHMARK_TEMPLATE(CheckVelocityTable, shortLines)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_TEMPLATE(CheckVelocityTable, tinyLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+#define CHECK_CASE(Make, wholeText)                                                                \
+  BENCHMARK_TEMPLATE(CheckVelocityTable, Make, wholeText)                                          \
+      ->Unit(benchmark::kMillisecond)                                                              \
+      ->Iterations(1)
+CHECK_CASE(shortLines, false);
+CHECK_CASE(shortLines, true);
+CHECK_CASE(tinyLines, false);
+CHECK_CASE(tinyLines, true);
 
 } // namespace

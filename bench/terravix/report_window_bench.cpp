@@ -8,19 +8,18 @@
 #include "bench/support/hostile_text.h"
 #include "bench/support/offscreen_widgets_application.h"
 #include "bench/support/peak_memory.h"
+#include "bench/support/text_file.h"
 #include "terravix/processing_windows/form_output.h"
 #include "terravix/processing_windows/rich_text.h"
 
 #include "platform/qt/recording_dialogs.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -39,15 +38,7 @@ std::string oneLine() {
 
 template <std::string (*Make)()> void OpenReport(benchmark::State &state) {
   bench_support::OffscreenWidgetsApplication();
-  QTemporaryDir dir;
-  const QString path = dir.filePath("report.rtf");
-  std::size_t bytes = 0;
-  {
-    const std::string text = Make();
-    bytes = text.size();
-    std::ofstream(path.toStdString(), std::ios::binary)
-        .write(text.data(), std::streamsize(text.size()));
-  }
+  const bench_support::TextFileInTempDir file(Make(), "report.rtf");
   platform::qt::RecordingMessageBoxes messages;
   platform::qt::RecordingFileDialogs files;
   terravix::TFormOutput window(messages, files);
@@ -55,12 +46,12 @@ template <std::string (*Make)()> void OpenReport(benchmark::State &state) {
   window.show();
   for (auto _ : state) {
     window.HelmertMemo->document()->setModified(false); // nothing to save first
-    files.answers = {path};
+    files.answers = {file.path};
     window.FileOpenClick();
     QApplication::processEvents();
   }
   state.SetLabel(std::to_string(window.HelmertMemo->document()->blockCount()) + " blocks");
-  bench_support::ReportFileRead(state, bytes);
+  bench_support::ReportFileRead(state, file.bytes);
 }
 
 #define REPORT_CASE(Make)                                                                          \

@@ -7,6 +7,7 @@
 #include "bench/support/hostile_text.h"
 #include "bench/support/offscreen_widgets_application.h"
 #include "bench/support/peak_memory.h"
+#include "bench/support/text_file.h"
 #include "terravix/processing_windows/sound_velocity_window.h"
 
 #include "terravix/postprocess/sound_velocity_table.h"
@@ -16,13 +17,10 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -44,29 +42,34 @@ std::string tinyLines() {
   return bench_support::RepeatedText(kSize, "1 1\r\n");
 }
 
-template <std::string (*Make)()> void OpenVelocityTable(benchmark::State &state) {
-  bench_support::OffscreenWidgetsApplication();
-  QTemporaryDir dir;
-  const QString path = dir.filePath("table.txt");
-  std::size_t bytes = 0;
-  {
-    const std::string text = Make();
-    bytes = text.size();
-    std::ofstream(path.toStdString(), std::ios::binary)
-        .write(text.data(), std::streamsize(text.size()));
+// The table window shown, and the case's file it opens.
+struct TableWindow {
+  explicit TableWindow(const std::string &text) : file(text, "table.txt") {
+    window.resize(800, 600);
+    window.show();
   }
-  platform::qt::RecordingMessageBoxes messages;
-  platform::qt::RecordingFileDialogs files;
-  terravix::TfSV window(messages, files);
-  window.resize(800, 600);
-  window.show();
-  for (auto _ : state) {
-    files.answers = {path};
+  void open() {
+    files.answers = {file.path};
     window.SpeedButton55Click();
     QApplication::processEvents();
   }
-  state.SetLabel(std::to_string(window.mSVP->document()->blockCount()) + " blocks");
-  bench_support::ReportFileRead(state, bytes);
+  void report(benchmark::State &state) {
+    state.SetLabel(std::to_string(window.mSVP->document()->blockCount()) + " blocks");
+    bench_support::ReportFileRead(state, file.bytes);
+  }
+
+  bench_support::TextFileInTempDir file;
+  platform::qt::RecordingMessageBoxes messages;
+  platform::qt::RecordingFileDialogs files;
+  terravix::TfSV window{messages, files};
+};
+
+template <std::string (*Make)()> void OpenVelocityTable(benchmark::State &state) {
+  bench_support::OffscreenWidgetsApplication();
+  TableWindow table(Make());
+  for (auto _ : state)
+    table.open();
+  table.report(state);
 }
 
 // "Check Data" over the table shown from the file: the memo's lines read back,
@@ -74,23 +77,9 @@ template <std::string (*Make)()> void OpenVelocityTable(benchmark::State &state)
 // lines read back as they were before, from the memo's whole plain text.
 template <std::string (*Make)(), bool wholeText> void CheckVelocityTable(benchmark::State &state) {
   bench_support::OffscreenWidgetsApplication();
-  QTemporaryDir dir;
-  const QString path = dir.filePath("table.txt");
-  std::size_t bytes = 0;
-  {
-    const std::string text = Make();
-    bytes = text.size();
-    std::ofstream(path.toStdString(), std::ios::binary)
-        .write(text.data(), std::streamsize(text.size()));
-  }
-  platform::qt::RecordingMessageBoxes messages;
-  platform::qt::RecordingFileDialogs files;
-  terravix::TfSV window(messages, files);
-  window.resize(800, 600);
-  window.show();
-  files.answers = {path};
-  window.SpeedButton55Click();
-  QApplication::processEvents();
+  TableWindow table(Make());
+  table.open();
+  terravix::TfSV &window = table.window;
   for (auto _ : state) {
     if (wholeText) {
       auto check = terravix::postprocess::checkSoundVelocityTable(
@@ -101,8 +90,7 @@ template <std::string (*Make)(), bool wholeText> void CheckVelocityTable(benchma
     }
     QApplication::processEvents();
   }
-  state.SetLabel(std::to_string(window.mSVP->document()->blockCount()) + " blocks");
-  bench_support::ReportFileRead(state, bytes);
+  table.report(state);
 }
 
 #define TABLE_CASE(Make)                                                                           \

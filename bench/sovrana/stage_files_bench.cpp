@@ -42,7 +42,8 @@ template <std::string (*Make)()> void SvpStageFiles(benchmark::State &state) {
     const sovrana::SvpStages &s = loaded.stages;
     const std::size_t lines =
         s.raw.size() + s.extracted.size() + s.averaged.size() + s.profile.size();
-    state.SetLabel(std::to_string(loaded.overlong.size()) + " stages refused as overlong, " +
+    state.SetLabel(std::to_string(loaded.overlong.size()) + " stages of too many lines and " +
+                   std::to_string(loaded.longLines.size()) + " of too long a line refused, " +
                    std::to_string(lines) + " lines loaded");
   }
   std::filesystem::remove_all(folder);

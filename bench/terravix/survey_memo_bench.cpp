@@ -4,6 +4,8 @@
 // second: bytes_per_second is the figure to compare.
 #include "terravix/processing_windows/survey_pages.h"
 
+#include "terravix/postprocess/survey_lists.h"
+
 #include "bench/support/hostile_text.h"
 #include "bench/support/offscreen_widgets_application.h"
 #include "bench/support/peak_memory.h"
@@ -127,6 +129,28 @@ void KeepFix(benchmark::State &state) {
   state.SetLabel(p.GPSCount.text().toStdString());
 }
 
+// What the filter's first walk costs beside the whole command: the walk
+// that counts the kept lines (every line tested against the filter, as the
+// walk that fills the memo tests it again), and the same walk over the lines
+// without the test. The difference between the two is what testing each line
+// twice adds to "Keep Fix :".
+void FilterWalk(benchmark::State &state, bool tested) {
+  const std::string text = surveyLog();
+  const std::string_view search = ",E,2,";
+  std::size_t kept = 0;
+  for (auto _ : state) {
+    kept = 0;
+    terravix::postprocess::forEachFileLine(text, [&](std::string_view line) {
+      if (!tested ||
+          terravix::postprocess::keepsLine(line, search, terravix::postprocess::Filter::Keep))
+        ++kept;
+    });
+    benchmark::DoNotOptimize(kept);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.SetLabel(std::to_string(kept) + " lines counted");
+}
+
 // Hostile logs of the same size: one line of
 // 53 MB without a line end, 53 million empty lines, and millions of short
 // lines. Each must be answered in time proportional to the file and in
@@ -162,5 +186,7 @@ HOSTILE_LOG(shortLines, false);
 BENCHMARK_CAPTURE(LoadGnssLog, whole_log, "$GP")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(LoadGnssLog, gga_lines, "$GPGGA")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(KeepFix)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(FilterWalk, lines_tested, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(FilterWalk, lines_only, false)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

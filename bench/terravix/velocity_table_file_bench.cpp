@@ -7,19 +7,20 @@
 #include "bench/support/hostile_text.h"
 #include "bench/support/offscreen_widgets_application.h"
 #include "bench/support/peak_memory.h"
+#include "bench/support/text_file.h"
 #include "terravix/processing_windows/sound_velocity_window.h"
+
+#include "terravix/postprocess/sound_velocity_table.h"
+#include "terravix/postprocess/survey_lists.h"
 
 #include "platform/qt/recording_dialogs.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -41,29 +42,55 @@ std::string tinyLines() {
   return bench_support::RepeatedText(kSize, "1 1\r\n");
 }
 
-template <std::string (*Make)()> void OpenVelocityTable(benchmark::State &state) {
-  bench_support::OffscreenWidgetsApplication();
-  QTemporaryDir dir;
-  const QString path = dir.filePath("table.txt");
-  std::size_t bytes = 0;
-  {
-    const std::string text = Make();
-    bytes = text.size();
-    std::ofstream(path.toStdString(), std::ios::binary)
-        .write(text.data(), std::streamsize(text.size()));
+// The table window shown, and the case's file it opens.
+struct TableWindow {
+  explicit TableWindow(const std::string &text) : file(text, "table.txt") {
+    window.resize(800, 600);
+    window.show();
   }
-  platform::qt::RecordingMessageBoxes messages;
-  platform::qt::RecordingFileDialogs files;
-  terravix::TfSV window(messages, files);
-  window.resize(800, 600);
-  window.show();
-  for (auto _ : state) {
-    files.answers = {path};
+  void open() {
+    files.answers = {file.path};
     window.SpeedButton55Click();
     QApplication::processEvents();
   }
-  state.SetLabel(std::to_string(window.mSVP->document()->blockCount()) + " blocks");
-  bench_support::ReportFileRead(state, bytes);
+  void report(benchmark::State &state) {
+    state.SetLabel(std::to_string(window.mSVP->document()->blockCount()) + " blocks");
+    bench_support::ReportFileRead(state, file.bytes);
+  }
+
+  bench_support::TextFileInTempDir file;
+  platform::qt::RecordingMessageBoxes messages;
+  platform::qt::RecordingFileDialogs files;
+  terravix::TfSV window{messages, files};
+};
+
+template <std::string (*Make)()> void OpenVelocityTable(benchmark::State &state) {
+  bench_support::OffscreenWidgetsApplication();
+  TableWindow table(Make());
+  for (auto _ : state)
+    table.open();
+  table.report(state);
+}
+
+// "Check Data" over the table shown from the file: the memo's lines read back,
+// checked, and shown again with the check's result; with `wholeText`, the
+// lines read back as they were before, from the memo's whole plain text.
+template <std::string (*Make)(), bool wholeText> void CheckVelocityTable(benchmark::State &state) {
+  bench_support::OffscreenWidgetsApplication();
+  TableWindow table(Make());
+  table.open();
+  terravix::TfSV &window = table.window;
+  for (auto _ : state) {
+    if (wholeText) {
+      auto check = terravix::postprocess::checkSoundVelocityTable(
+          terravix::postprocess::splitFileLines(window.mSVP->toPlainText().toStdString()));
+      window.setTableLines(check.lines);
+    } else {
+      window.Button1Click();
+    }
+    QApplication::processEvents();
+  }
+  table.report(state);
 }
 
 #define TABLE_CASE(Make)                                                                           \
@@ -72,5 +99,13 @@ TABLE_CASE(oneLine);
 TABLE_CASE(emptyLines);
 TABLE_CASE(shortLines);
 TABLE_CASE(tinyLines);
+#define CHECK_CASE(Make, wholeText)                                                                \
+  BENCHMARK_TEMPLATE(CheckVelocityTable, Make, wholeText)                                          \
+      ->Unit(benchmark::kMillisecond)                                                              \
+      ->Iterations(1)
+CHECK_CASE(shortLines, false);
+CHECK_CASE(shortLines, true);
+CHECK_CASE(tinyLines, false);
+CHECK_CASE(tinyLines, true);
 
 } // namespace

@@ -159,18 +159,32 @@ std::array<std::filesystem::path, 4> SvpDailyCopies(const DayFolders &folders,
           folders.DaySvpFolder / (today + " mSVPColumn.INI")};
 }
 
+StageFileTexts ReadSvpStageFiles(const std::array<std::filesystem::path, 4> &files) {
+  StageFileTexts read;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    TextFileRefusal why{};
+    if (auto file = ReadTextFile(files[i], &why))
+      read.texts[i] = std::move(*file);
+    else if (why == TextFileRefusal::kTooManyLines)
+      read.overlong.push_back(files[i]);
+    else if (why == TextFileRefusal::kLineTooLong)
+      read.longLines.push_back(files[i]);
+    else
+      read.missing.push_back(files[i]);
+  }
+  return read;
+}
+
 LoadedStages LoadSvpStages(const std::array<std::filesystem::path, 4> &files) {
-  LoadedStages loaded;
+  StageFileTexts read = ReadSvpStageFiles(files);
+  LoadedStages loaded{
+      {}, std::move(read.missing), std::move(read.overlong), std::move(read.longLines)};
   Lines *targets[4] = {&loaded.stages.raw, &loaded.stages.extracted, &loaded.stages.averaged,
                        &loaded.stages.profile};
   for (std::size_t i = 0; i < files.size(); ++i) {
-    TextFileRefusal why{};
-    if (auto lines = ReadTextLines(files[i], &why))
-      *targets[i] = std::move(*lines);
-    else if (why == TextFileRefusal::kTooManyLines)
-      loaded.overlong.push_back(files[i]);
-    else
-      loaded.missing.push_back(files[i]);
+    targets[i]->reserve(read.texts[i].lines);
+    ForEachTextLine(read.texts[i].text(),
+                    [&](std::string_view line) { targets[i]->emplace_back(line); });
   }
   return loaded;
 }
@@ -182,6 +196,15 @@ std::string TooManyLinesText(bool turkish) {
                        "okunmadı: "
                  : "The sound velocity file holds more than " + count +
                        " lines, more than any cast, and was not read: ";
+}
+
+std::string LineTooLongText(bool turkish) {
+  const std::string length = std::to_string(kMaxTextLineLength);
+  return turkish ? "Ses hızı dosyası " + length +
+                       " karakterden uzun bir satır tutuyor (hiçbir ölçümün satırı bu kadar "
+                       "uzun değildir) ve okunmadı: "
+                 : "The sound velocity file holds a line longer than " + length +
+                       " characters, longer than any line of a cast, and was not read: ";
 }
 
 bool SaveSvpStages(const std::array<std::filesystem::path, 4> &files, const SvpStages &stages) {

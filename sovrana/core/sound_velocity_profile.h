@@ -13,6 +13,7 @@
 
 #include "sovrana/core/day_folders.h"
 #include "sovrana/core/field_error.h"
+#include "sovrana/core/text_files.h"
 
 #include <array>
 #include <filesystem>
@@ -98,19 +99,32 @@ std::array<std::filesystem::path, 4> SvpStageFiles(const std::filesystem::path &
 std::array<std::filesystem::path, 4> SvpDailyCopies(const DayFolders &folders,
                                                     const std::string &today);
 
-// Reads the four files; a file that is missing or unreadable gives an empty
-// stage and is named in `missing`, one of more than kMaxTextLines lines an
-// empty stage named in `overlong`; the others are still read.
+// Reads the four files whole, their lines left where they lie; a file that
+// is missing or unreadable gives an empty stage and is named in `missing`,
+// one of more than kMaxTextLines lines an empty stage named in `overlong`,
+// one with a line longer than kMaxTextLineLength an empty stage named in
+// `longLines`; the others are still read.
+struct StageFileTexts {
+  std::array<TextFile, 4> texts;
+  std::vector<std::filesystem::path> missing;
+  std::vector<std::filesystem::path> overlong;
+  std::vector<std::filesystem::path> longLines;
+};
+StageFileTexts ReadSvpStageFiles(const std::array<std::filesystem::path, 4> &files);
+
+// The same, each stage's lines strings of their own.
 struct LoadedStages {
   SvpStages stages;
   std::vector<std::filesystem::path> missing;
   std::vector<std::filesystem::path> overlong;
+  std::vector<std::filesystem::path> longLines;
 };
-
-// Said of a stage or cast file of more than kMaxTextLines lines, before its
-// path.
-std::string TooManyLinesText(bool turkish);
 LoadedStages LoadSvpStages(const std::array<std::filesystem::path, 4> &files);
+
+// Said of a stage or cast file of more than kMaxTextLines lines, or with a
+// line longer than kMaxTextLineLength, before its path.
+std::string TooManyLinesText(bool turkish);
+std::string LineTooLongText(bool turkish);
 
 // Writes the four stages, each replacing its file atomically, lines ended by
 // CR LF, in stage order; false at the first file that cannot be written

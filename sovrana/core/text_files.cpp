@@ -22,31 +22,34 @@ std::string WithCrLf(std::string_view text) {
   return out;
 }
 
-std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path &path,
-                                                      TextFileRefusal *why, std::size_t maxLines) {
+std::optional<TextFile> ReadTextFile(const std::filesystem::path &path, TextFileRefusal *why,
+                                     std::size_t maxLines, std::size_t maxLineLength) {
   const auto refuse = [&](TextFileRefusal reason) {
     if (why != nullptr) *why = reason;
     return std::nullopt;
   };
-  const auto bytes = platform::io::ReadWholeFilePopulated(path.string());
+  auto bytes = platform::io::ReadWholeFilePopulated(path.string());
   if (!bytes) return refuse(TextFileRefusal::kUnreadable);
-  const std::string_view content(reinterpret_cast<const char *>(bytes->data()), bytes->size());
+  TextFile file{std::move(*bytes)};
+  const std::string_view content = file.text();
   const std::size_t breaks =
       static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n'));
-  const std::size_t count = breaks + (!content.empty() && content.back() != '\n' ? 1 : 0);
-  if (count > maxLines) return refuse(TextFileRefusal::kTooManyLines);
+  file.lines = breaks + (!content.empty() && content.back() != '\n' ? 1 : 0);
+  if (file.lines > maxLines) return refuse(TextFileRefusal::kTooManyLines);
+  bool tooLong = false;
+  ForEachTextLine(content, [&](std::string_view line) { tooLong |= line.size() > maxLineLength; });
+  if (tooLong) return refuse(TextFileRefusal::kLineTooLong);
+  return file;
+}
+
+std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path &path,
+                                                      TextFileRefusal *why, std::size_t maxLines,
+                                                      std::size_t maxLineLength) {
+  const auto file = ReadTextFile(path, why, maxLines, maxLineLength);
+  if (!file) return std::nullopt;
   std::vector<std::string> lines;
-  lines.reserve(count);
-  std::size_t pos = 0;
-  while (pos < content.size()) {
-    std::size_t end = content.find('\n', pos);
-    const std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
-    if (end == std::string_view::npos) end = content.size();
-    std::string_view line = content.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
-    pos = next;
-  }
+  lines.reserve(file->lines);
+  ForEachTextLine(file->text(), [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 

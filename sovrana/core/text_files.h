@@ -5,6 +5,8 @@
 // the caller decides what the operator is told.
 #pragma once
 
+#include "platform/io/whole_file.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -27,6 +29,7 @@ std::string WithCrLf(std::string_view text);
 enum class TextFileRefusal {
   kUnreadable,   // the file cannot be opened or read
   kTooManyLines, // it holds more lines than the caller takes
+  kLineTooLong,  // it holds a line longer than the caller takes
 };
 
 // Four million lines: far more than any cast of a sound-velocity probe to
@@ -34,13 +37,47 @@ enum class TextFileRefusal {
 // own) stay within a few hundred megabytes whatever the file holds.
 inline constexpr std::size_t kMaxTextLines = 4'000'000;
 
-// The lines of a text file without their CR LF or LF ends (a final line
-// break adds no empty line); std::nullopt when the file cannot be read or
-// holds more than `maxLines` lines (counted before any line is made), with
-// the reason in `why`.
-std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path &path,
-                                                      TextFileRefusal *why = nullptr,
-                                                      std::size_t maxLines = kMaxTextLines);
+// 4096 bytes: far longer than any line a sound-velocity probe writes, and
+// short enough that a memo lays the line out at once; one line of tens of
+// megabytes would take it minutes and gigabytes.
+inline constexpr std::size_t kMaxTextLineLength = 4096;
+
+// A text file read whole into memory supplied at once, and how many lines
+// it holds.
+struct TextFile {
+  platform::io::PopulatedBytes bytes;
+  std::size_t lines = 0;
+  std::string_view text() const {
+    return {reinterpret_cast<const char *>(bytes.data()), bytes.size()};
+  }
+};
+
+// Calls `visit` with a view of each line of the text without its CR LF or LF
+// end, in order (a final line break adds no empty line).
+template <typename Visit> void ForEachTextLine(std::string_view text, Visit &&visit) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    visit(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+}
+
+// The file read whole, its lines left where they lie; std::nullopt when it
+// cannot be read, holds more than `maxLines` lines (counted before anything
+// else) or a line longer than `maxLineLength` bytes (its end not counted),
+// with the reason in `why`.
+std::optional<TextFile> ReadTextFile(const std::filesystem::path &path,
+                                     TextFileRefusal *why = nullptr,
+                                     std::size_t maxLines = kMaxTextLines,
+                                     std::size_t maxLineLength = kMaxTextLineLength);
+
+// The same file's lines, each a string of its own.
+std::optional<std::vector<std::string>>
+ReadTextLines(const std::filesystem::path &path, TextFileRefusal *why = nullptr,
+              std::size_t maxLines = kMaxTextLines, std::size_t maxLineLength = kMaxTextLineLength);
 
 // The lines joined, each ended by CR LF: the form of the stage files.
 std::string JoinCrLf(const std::vector<std::string> &lines);

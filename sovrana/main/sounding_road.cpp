@@ -103,7 +103,8 @@ void SoundingRoad::ZSENSORNewCommand(std::string_view sentence) {
       windows_.Navset ? windows_.Navset->edDepthAlert1->text().toStdString() : "";
   const std::string draft = windows_.Offsets ? windows_.Offsets->OffsetA->text().toStdString() : "";
   const bool useProfile = windows_.fSVP && windows_.fSVP->profileInUse();
-  const Lines profile = useProfile ? windows_.fSVP->profileLines() : Lines{};
+  const Lines none;
+  const Lines &profile = useProfile ? windows_.fSVP->profileLines() : none;
 
   SounderInputs in;
   in.messageType = messageType;

@@ -6,6 +6,7 @@
 #include "sovrana/core/text_files.h"
 
 #include "platform/profile/profile_file.h"
+#include "platform/qt/memo_lines.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,31 +32,27 @@ namespace {
 constexpr const char *kSection = "SVP";
 constexpr const char *kCastFilter = "Sound Velocity File [*.*]|*.*";
 
-QString FromLocal(const std::string &text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+// Each line decoded on its own and ended by a line feed, as the lines were
+// always shown: a stage of millions of lines is shown in runs.
+constexpr platform::qt::MemoLineForm kStageForm{.finalLineBreak = true,
+                                                .eachLineDecodedAlone = true};
+
+// A stage or cast file's lines shown as SetMemoLines shows them, read from
+// the file's text where it lies: no string is made for each line.
+void ShowFileLines(QPlainTextEdit &memo, const TextFile &file) {
+  platform::qt::MemoLineWriter writer(memo, file.lines, kStageForm);
+  ForEachTextLine(file.text(), [&writer](std::string_view line) { writer.add(line); });
+  writer.finish();
 }
 
 } // namespace
 
 Lines MemoLines(const QPlainTextEdit &memo) {
-  const QString text = memo.toPlainText();
-  Lines lines;
-  if (text.isEmpty()) return lines;
-  const QStringList parts = text.split(QLatin1Char('\n'));
-  const qsizetype count = text.endsWith(QLatin1Char('\n')) ? parts.size() - 1 : parts.size();
-  lines.reserve(std::size_t(count));
-  for (qsizetype i = 0; i < count; ++i)
-    lines.push_back(parts[i].toStdString());
-  return lines;
+  return platform::qt::MemoPlainLines(memo);
 }
 
 void SetMemoLines(QPlainTextEdit &memo, const Lines &lines) {
-  QString text;
-  for (const std::string &line : lines) {
-    text += FromLocal(line);
-    text += QLatin1Char('\n');
-  }
-  memo.setPlainText(text);
+  platform::qt::SetMemoLines(memo, lines, kStageForm);
 }
 
 TfSVP::TfSVP(WindowEnvironment services, std::filesystem::path programPath, SvpBindings bindings,
@@ -139,6 +137,8 @@ TfSVP::TfSVP(WindowEnvironment services, std::filesystem::path programPath, SvpB
   stage(GroupBox3, mSortedAveragedSV, "GroupBox3", "Averaged SV Values", "mSortedAveragedSV");
   arrow(bAveragedSVtoSVP, "bAveragedSVtoSVP");
   stage(GroupBox4, mSVPColumn, "GroupBox4", "SV Column", "mSVPColumn");
+  connect(mSVPColumn->document(), &QTextDocument::contentsChanged, this,
+          [this] { profile_.reset(); });
   auto *stages = new QHBoxLayout;
   stages->addWidget(GroupBox1, 2);
   stages->addWidget(bRawToSVV);
@@ -195,11 +195,10 @@ void TfSVP::FormCreate() {
   // Stage files that do not exist yet (the first start) are passed over;
   // one that exists and cannot be read is named.
   const auto files = SvpStageFiles(programPath_);
-  const LoadedStages loaded = LoadSvpStages(files);
-  SetMemoLines(*mRawSVData, loaded.stages.raw);
-  SetMemoLines(*mRawSVExtracted, loaded.stages.extracted);
-  SetMemoLines(*mSortedAveragedSV, loaded.stages.averaged);
-  SetMemoLines(*mSVPColumn, loaded.stages.profile);
+  const StageFileTexts loaded = ReadSvpStageFiles(files);
+  QPlainTextEdit *const memos[] = {mRawSVData, mRawSVExtracted, mSortedAveragedSV, mSVPColumn};
+  for (std::size_t i = 0; i < files.size(); ++i)
+    ShowFileLines(*memos[i], loaded.texts[i]);
   for (const std::filesystem::path &path : loaded.missing) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) continue;
@@ -210,6 +209,8 @@ void TfSVP::FormCreate() {
   }
   for (const std::filesystem::path &path : loaded.overlong)
     warn(Q(TooManyLinesText(services_.turkish())) + QString::fromStdString(path.string()));
+  for (const std::filesystem::path &path : loaded.longLines)
+    warn(Q(LineTooLongText(services_.turkish())) + QString::fromStdString(path.string()));
 }
 
 void TfSVP::warn(const QString &text) {
@@ -219,6 +220,11 @@ void TfSVP::warn(const QString &text) {
 
 bool TfSVP::profileInUse() const {
   return cUseSVP->isChecked();
+}
+
+const Lines &TfSVP::profileLines() const {
+  if (!profile_) profile_ = MemoLines(*mSVPColumn);
+  return *profile_;
 }
 
 SvpStages TfSVP::stages() const {
@@ -234,18 +240,22 @@ void TfSVP::BitBtn1Click() {
   // saved cast.
   const std::filesystem::path path = chosen->toStdString();
   TextFileRefusal why{};
-  const auto lines = ReadTextLines(path, &why);
-  if (!lines && why == TextFileRefusal::kTooManyLines) {
+  const auto file = ReadTextFile(path, &why);
+  if (!file && why == TextFileRefusal::kTooManyLines) {
     warn(Q(TooManyLinesText(services_.turkish())) + *chosen);
     return;
   }
-  if (!lines) {
+  if (!file && why == TextFileRefusal::kLineTooLong) {
+    warn(Q(LineTooLongText(services_.turkish())) + *chosen);
+    return;
+  }
+  if (!file) {
     warn(Q(services_.turkish() ? "Dosya okunamadı: " : "The file could not be read: ") + *chosen);
     return;
   }
   for (QPlainTextEdit *memo : {mRawSVData, mRawSVExtracted, mSortedAveragedSV, mSVPColumn})
     memo->clear();
-  SetMemoLines(*mRawSVData, *lines);
+  ShowFileLines(*mRawSVData, *file);
 }
 
 void TfSVP::bRawToSVVClick() {

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -58,9 +59,11 @@ public:
   QAction *Defaults1;
   FileDialogTexts *oSVP; // the cast file's dialog
 
-  // What the sounder correction reads for every sounding.
+  // What the sounder correction reads for every sounding: the profile
+  // column's lines are read again only after its text changed, so that a
+  // column of millions of lines costs a sounding nothing.
   bool profileInUse() const;
-  Lines profileLines() const { return MemoLines(*mSVPColumn); }
+  const Lines &profileLines() const;
   SvpStages stages() const;
 
   void BitBtn1Click();
@@ -87,6 +90,7 @@ private:
   WindowEnvironment services_;
   std::filesystem::path programPath_;
   SvpBindings bindings_;
+  mutable std::optional<Lines> profile_;
 };
 
 } // namespace sovrana

@@ -1,6 +1,7 @@
 #include "terravix/processing_windows/sound_velocity_window.h"
 
 #include "platform/io/whole_file.h"
+#include "platform/qt/memo_lines.h"
 
 #include "terravix/postprocess/sound_velocity_table.h"
 #include "terravix/postprocess/survey_lists.h"
@@ -51,8 +52,10 @@ TfSV::TfSV(platform::qt::MessageBoxes &messages, platform::qt::FileDialogs &file
   connect(Close, &QPushButton::clicked, this, [this] { CloseClick(); });
 }
 
+// Read back a block at a time: a table of millions of lines is not copied
+// whole twice over before it is parted.
 std::vector<std::string> TfSV::tableLines() const {
-  return postprocess::splitFileLines(mSVP->toPlainText().toStdString());
+  return platform::qt::MemoPlainLines(*mSVP);
 }
 
 // Shown as the survey memos show a day's log: a table of millions of lines

@@ -1,21 +1,18 @@
 #include "terravix/processing_windows/survey_pages.h"
 
 #include "platform/io/whole_file.h"
+#include "platform/qt/memo_lines.h"
 #include "terravix/postprocess/survey_processing.h"
 #include "terravix/processing_windows/sound_velocity_window.h"
 
 #include <QAbstractButton>
-#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QStringDecoder>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -72,22 +69,7 @@ PopulatedText memoText(const QPlainTextEdit &memo) {
   text.reserve(static_cast<std::size_t>(doc.characterCount()));
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
     if (block != doc.begin()) text.push_back('\n');
-    QString line = block.text();
-    for (QChar &c : line)
-      switch (c.unicode()) {
-      case 0xfdd0: // the beginning and end of a frame
-      case 0xfdd1:
-      case QChar::ParagraphSeparator:
-      case QChar::LineSeparator:
-        c = u'\n';
-        break;
-      case QChar::Nbsp:
-        c = u' ';
-        break;
-      default:
-        break;
-      }
-    const QByteArray utf8 = line.toUtf8();
+    const QByteArray utf8 = platform::qt::PlainBlockText(block);
     text.insert(text.end(), utf8.begin(), utf8.end());
   }
   return text;
@@ -177,196 +159,8 @@ std::vector<std::string> memoLines(const QPlainTextEdit &memo) {
   return postprocess::splitFileLines(std::string_view(text.data(), text.size()));
 }
 
-namespace {
-
-// A day's log holds hundreds of thousands of lines, and a document spends
-// microseconds on each block it makes: a memo of more lines than this shows
-// them in runs, one block each, the lines of a run parted by line
-// separators (which the memo's plain text reads as line ends).
-constexpr std::size_t kMostBlocks = 8192;
-
-// The lines a block shows (one more than the line separators it holds)
-// before it is laid out. They are kept in the block's user state (no
-// highlighter uses it in a memo) until its text changes, so that counting
-// them again reads no text.
-void setBlockLines(QTextBlock block, int lines) {
-  block.setUserState(lines);
-  block.setLineCount(lines);
-}
-void countBlockLines(QTextBlock block) {
-  setBlockLines(block, block.userState() > 0
-                           ? block.userState()
-                           : 1 + static_cast<int>(block.text().count(QChar::LineSeparator)));
-}
-
-// The memo's scroll bar spans the lines of its document's blocks.
-void tellScrollBar(QTextDocument &doc) {
-  QAbstractTextDocumentLayout &layout = *doc.documentLayout();
-  emit layout.documentSizeChanged(layout.documentSize());
-}
-
-// Laying the document out afresh (as a resize does, or the scroll bar
-// showing) counts every block one line again until it is laid out, and the
-// scroll bar would span the runs, not the lines: once the memo has handled
-// the resize, the runs not laid out are given the lines they hold again.
-class RunLineCounts : public QObject {
-public:
-  static constexpr const char *kName = "runLineCounts";
-  explicit RunLineCounts(QPlainTextEdit &memo) : QObject(&memo), memo_(memo) {
-    setObjectName(kName);
-    memo.viewport()->installEventFilter(this);
-    connect(memo.document(), &QTextDocument::contentsChange, this, &RunLineCounts::changed);
-  }
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() == QEvent::Resize && !pending_) {
-      pending_ = true;
-      QMetaObject::invokeMethod(
-          this, [this] { recount(); }, Qt::QueuedConnection);
-    }
-    return false;
-  }
-
-private:
-  void recount() {
-    pending_ = false;
-    QTextDocument &doc = *memo_.document();
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
-      if (block.isVisible() && block.layout()->lineCount() == 0) countBlockLines(block);
-    tellScrollBar(doc);
-  }
-  // The lines kept for the blocks whose text changed are counted again.
-  void changed(int from, int, int added) {
-    const QTextDocument &doc = *memo_.document();
-    const QTextBlock last = doc.findBlock(from + added);
-    for (QTextBlock block = doc.findBlock(from); block.isValid(); block = block.next()) {
-      block.setUserState(-1);
-      if (block == last) break;
-    }
-  }
-
-  QPlainTextEdit &memo_;
-  bool pending_ = false;
-};
-
-// A run put in the memo: its first block, the blocks it became (more than
-// one only where a line of the log holds a paragraph break of its own) and
-// the lines it shows.
-struct Run {
-  QTextBlock block;
-  int blocks = 1;
-  int lines = 1;
-};
-
-// Gives each run the lines it holds before it is laid out, and keeps them
-// counted.
-void countRunLines(QPlainTextEdit &memo, std::span<const Run> runs) {
-  for (const Run &run : runs) {
-    QTextBlock block = run.block;
-    if (run.blocks == 1) {
-      setBlockLines(block, run.lines);
-      continue;
-    }
-    for (int i = 0; i < run.blocks && block.isValid(); ++i, block = block.next()) {
-      block.setUserState(-1);
-      countBlockLines(block);
-    }
-  }
-  tellScrollBar(*memo.document());
-  // Found by name: the class has no meta-object of its own to be cast by.
-  if (!memo.findChild<QObject *>(RunLineCounts::kName, Qt::FindDirectChildrenOnly))
-    new RunLineCounts(memo);
-}
-
-// Whether every byte of the line is below 0x80: UTF-8 that decodes to the
-// same code units, and holds no byte order mark.
-bool isAscii(std::string_view line) {
-  unsigned char any = 0;
-  for (const char c : line)
-    any |= static_cast<unsigned char>(c);
-  return any < 0x80;
-}
-
-// The lines, handed over in order by `forEachLine` (`total` of them), decoded
-// one by one, each as the whole text would be decoded, and put in the memo a
-// run at a time: only the views of one run are held, and no copy of the
-// whole text is made beside the memo's own. A line that ends in CR ends its
-// run: CR before a line separator would part a line of its own, where
-// before a line feed it is part of the line end.
-template <typename ForEachLine>
-void setMemoText(QPlainTextEdit &memo, std::size_t total, ForEachLine &&forEachLine) {
-  const std::size_t perRun = std::max<std::size_t>(1, (total + kMostBlocks - 1) / kMostBlocks);
-  memo.clear();
-  QTextDocument &doc = *memo.document();
-  const bool undo = doc.isUndoRedoEnabled();
-  doc.setUndoRedoEnabled(false);
-  QTextCursor cursor(&doc);
-  cursor.beginEditBlock();
-  // A byte order mark opening the text is dropped and any later one kept, as
-  // when the whole text is decoded at once.
-  QStringDecoder first(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QStringDecoder later(QStringDecoder::Utf8,
-                       QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-  std::vector<Run> runs;
-  if (perRun > 1) runs.reserve(kMostBlocks + 1);
-  std::vector<std::string_view> run;
-  run.reserve(std::min(perRun, total));
-  std::size_t shown = 0;
-  QString text;
-  const auto putRun = [&] {
-    qsizetype length = 1;
-    for (const std::string_view line : run)
-      length += (isAscii(line) ? static_cast<qsizetype>(line.size())
-                               : later.requiredSpace(static_cast<qsizetype>(line.size()))) +
-                1;
-    text.resize(length);
-    QChar *const start = text.data();
-    QChar *out = start;
-    for (std::size_t i = 0; i < run.size(); ++i) {
-      const std::string_view line = run[i];
-      if (i > 0) *out++ = QChar::LineSeparator;
-      if (isAscii(line)) // read as the decoder reads it, without a call per line
-        out = std::copy(line.begin(), line.end(), out);
-      else
-        out = (shown == 0 ? first : later)
-                  .appendToBuffer(out,
-                                  QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
-      ++shown;
-    }
-    run.clear();
-    const bool more = shown < total;
-    if (more) *out++ = u'\n';
-    text.truncate(out - start);
-    if (perRun > 1) {
-      const int firstNumber = cursor.blockNumber();
-      runs.push_back({cursor.block(), 0, 1 + static_cast<int>(text.count(QChar::LineSeparator))});
-      cursor.insertText(text);
-      runs.back().blocks = cursor.blockNumber() - firstNumber + (more ? 0 : 1);
-    } else {
-      cursor.insertText(text);
-    }
-  };
-  forEachLine([&](std::string_view line) {
-    run.push_back(line);
-    if (run.size() == perRun || line.ends_with('\r')) putRun();
-  });
-  if (!run.empty()) putRun();
-  cursor.endEditBlock();
-  doc.setUndoRedoEnabled(undo);
-  doc.setModified(false);
-  memo.moveCursor(QTextCursor::Start);
-  if (perRun > 1)
-    countRunLines(memo, runs);
-  else // a line a block: nothing to count again on a resize
-    delete memo.findChild<QObject *>(RunLineCounts::kName, Qt::FindDirectChildrenOnly);
-}
-
-} // namespace
-
 void setMemoLines(QPlainTextEdit &memo, std::span<const std::string> lines) {
-  setMemoText(memo, lines.size(), [lines](auto &&put) {
-    for (const std::string &line : lines)
-      put(line);
-  });
+  platform::qt::SetMemoLines(memo, lines);
 }
 
 std::size_t setMemoFileText(QPlainTextEdit &memo, std::string_view text, std::string_view search,
@@ -385,11 +179,11 @@ std::size_t setMemoFileText(QPlainTextEdit &memo, std::string_view text, std::st
     else if (overlong && line.size() > postprocess::kLongestTextLine)
       ++*overlong;
   });
-  setMemoText(memo, total, [&](auto &&put) {
-    postprocess::forEachFileLine(text, [&](std::string_view line) {
-      if (kept(line)) put(line);
-    });
+  platform::qt::MemoLineWriter writer(memo, total);
+  postprocess::forEachFileLine(text, [&](std::string_view line) {
+    if (kept(line)) writer.add(line);
   });
+  writer.finish();
   return total;
 }
 

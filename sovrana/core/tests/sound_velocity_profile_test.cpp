@@ -124,28 +124,37 @@ void writeBytes(const std::filesystem::path &path, const std::string &bytes) {
 }
 
 // Lines are counted before any is made: a file of more lines than the
-// caller takes is refused with the reason, one of as many is read whole.
-TEST(TextLines, AFileOfMoreLinesThanTakenIsRefusedWithTheReason) {
+// caller takes is refused with the reason, one of as many is read whole; so
+// is a file with a line longer than the caller takes (its CR LF not
+// counted), wherever the line lies.
+TEST(TextLines, AFileOfMoreOrLongerLinesThanTakenIsRefusedWithTheReason) {
   TempFolder folder;
   const std::filesystem::path path = folder / "cast.txt";
+  const std::string longest(5, 'x'), longer(6, 'x');
   const struct {
-    const char *bytes;
+    std::string bytes;
     std::optional<Lines> lines;
+    TextFileRefusal why = TextFileRefusal::kUnreadable;
   } cases[] = {
       {"a\r\nb\nc", Lines{"a", "b", "c"}},
       {"a\nb\nc\n", Lines{"a", "b", "c"}}, // the final break adds no line
       {"\n\n\n", Lines{"", "", ""}},
       {"", Lines{}},
-      {"a\nb\nc\nd", std::nullopt},
-      {"\n\n\n\n", std::nullopt},
+      {"a\nb\nc\nd", std::nullopt, TextFileRefusal::kTooManyLines},
+      {"\n\n\n\n", std::nullopt, TextFileRefusal::kTooManyLines},
+      {longest + "\r\n" + longest + "\n" + longest, Lines{longest, longest, longest}},
+      {longest + "\r\r\n", std::nullopt, TextFileRefusal::kLineTooLong}, // a CR of its own
+      {longer, std::nullopt, TextFileRefusal::kLineTooLong},
+      {"a\n" + longer + "\r\n", std::nullopt, TextFileRefusal::kLineTooLong},
+      {"a\nb\n" + longer, std::nullopt, TextFileRefusal::kLineTooLong},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.bytes);
     writeBytes(path, c.bytes);
     TextFileRefusal why = TextFileRefusal::kUnreadable;
-    EXPECT_EQ(ReadTextLines(path, &why, 3), c.lines);
+    EXPECT_EQ(ReadTextLines(path, &why, 3, longest.size()), c.lines);
     if (!c.lines) {
-      EXPECT_EQ(why, TextFileRefusal::kTooManyLines);
+      EXPECT_EQ(why, c.why);
     }
   }
   TextFileRefusal why = TextFileRefusal::kTooManyLines;
@@ -153,21 +162,27 @@ TEST(TextLines, AFileOfMoreLinesThanTakenIsRefusedWithTheReason) {
   EXPECT_EQ(why, TextFileRefusal::kUnreadable);
 }
 
-TEST(ProfileStages, AStageFileOfMoreLinesThanAnyCastIsNamedAndSpoilsNoOther) {
+TEST(ProfileStages, AStageFileOfMoreOrLongerLinesThanAnyCastIsNamedAndSpoilsNoOther) {
   TempFolder folder;
   const auto files = SvpStageFiles(folder / "sovrana");
   const SvpStages stages{{"cast"}, {"0,1500.000"}, {"0,1500.000,1"}, {"1500.00"}};
   ASSERT_TRUE(SaveSvpStages(files, stages));
   writeBytes(files[0], std::string(kMaxTextLines + 1, '\n'));
+  writeBytes(files[2], "0,1500.000,1\r\n" + std::string(kMaxTextLineLength + 1, '7'));
   const LoadedStages loaded = LoadSvpStages(files);
   EXPECT_TRUE(loaded.stages.raw.empty());
   EXPECT_EQ(loaded.stages.extracted, stages.extracted);
+  EXPECT_TRUE(loaded.stages.averaged.empty());
   EXPECT_EQ(loaded.stages.profile, stages.profile);
   EXPECT_EQ(loaded.overlong, (std::vector<std::filesystem::path>{files[0]}));
+  EXPECT_EQ(loaded.longLines, (std::vector<std::filesystem::path>{files[2]}));
   EXPECT_TRUE(loaded.missing.empty());
   EXPECT_EQ(TooManyLinesText(false),
             "The sound velocity file holds more than 4000000 lines, more than any cast, and was "
             "not read: ");
+  EXPECT_EQ(LineTooLongText(false), "The sound velocity file holds a line longer than 4096 "
+                                    "characters, longer than any line of a cast, and was not "
+                                    "read: ");
 }
 
 TEST(ProfileStages, ASaveReplacesEachFileWholeOrLeavesItAsItWas) {

@@ -2,6 +2,8 @@
 
 #include "window_fixture.h"
 
+#include "sovrana/core/text_files.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <fstream>
@@ -49,6 +52,64 @@ TEST(MemoLines, AFinalLineBreakAddsNoLineAndEmptyRowsSurviveTheRoundTrip) {
   EXPECT_EQ(MemoLines(memo), (Lines{"a", "b"}));
 }
 
+// Lines that a stage or cast may hold and that the memo's document treats
+// apart: byte order marks opening a line, bytes that are no UTF-8, a CR
+// before the line end or inside a line, the line and paragraph separators,
+// no-break spaces and Turkish letters.
+Lines awkwardLines() {
+  return {"\xEF\xBB\xBF"
+          "0,1500.000",
+          "1,1501.000\xEF\xBB\xBF",
+          "\xEF\xBB\xBF"
+          "2,1502.000",
+          "3,15\xC3",
+          "\xFF\xFE",
+          "ends in CR\r",
+          "a\rb",
+          "\r",
+          "",
+          "x\xE2\x80\xA8y",
+          "p\xE2\x80\xA9q",
+          "no\xC2\xA0"
+          "break",
+          "Ölçüm şişesi ğ"};
+}
+
+// The plain text parted at its line feeds, a final one adding no line.
+Lines plainTextLines(const QString &text) {
+  Lines lines;
+  if (text.isEmpty()) return lines;
+  const QStringList parts = text.split(QLatin1Char('\n'));
+  for (qsizetype i = 0; i < parts.size() - (text.endsWith(QLatin1Char('\n')) ? 1 : 0); ++i)
+    lines.push_back(parts[i].toStdString());
+  return lines;
+}
+
+TEST(MemoLines, AStageShowsAndReadsBackAsTheLinesSetAsOneTextAlwaysDid) {
+  testing::application();
+  // A few lines (a block each) and thousands (shown in runs of lines), each
+  // awkward line among them.
+  Lines many;
+  for (int i = 0; i < 20000; ++i)
+    many.push_back(std::to_string(i % 600) + ",1500." + std::to_string(i % 1000));
+  const Lines awkward = awkwardLines();
+  for (std::size_t i = 0; i < awkward.size(); ++i)
+    many[i * 1531] = awkward[i];
+  for (const Lines &lines : {awkward, many}) {
+    QString text;
+    for (const std::string &line : lines)
+      text += QString::fromUtf8(line.data(), qsizetype(line.size())) + QLatin1Char('\n');
+    QPlainTextEdit expected;
+    expected.setPlainText(text);
+    QPlainTextEdit memo;
+    SetMemoLines(memo, lines);
+    EXPECT_EQ(memo.toPlainText(), expected.toPlainText()) << lines.size();
+    EXPECT_EQ(MemoLines(memo), plainTextLines(expected.toPlainText())) << lines.size();
+    EXPECT_FALSE(memo.document()->isModified());
+    EXPECT_FALSE(memo.document()->isUndoAvailable());
+  }
+}
+
 TEST_F(SoundVelocityTest, ACastBecomesTheProfileArrowByArrowAndSaveWritesTheFourStages) {
   auto w = make();
   events.clear();
@@ -87,7 +148,23 @@ TEST_F(SoundVelocityTest, ACastBecomesTheProfileArrowByArrowAndSaveWritesTheFour
   EXPECT_TRUE(again->profileInUse());
 }
 
-TEST_F(SoundVelocityTest, AFileThatCannotBeReadLeavesEveryStageAsItWas) {
+TEST_F(SoundVelocityTest, StagesOfThousandsOfLinesAreSavedAsTheyWereRead) {
+  std::string text;
+  for (int i = 0; i < 30000; ++i)
+    text += std::to_string(i % 600) + "," + std::to_string(1400 + i % 200) + ".000,1\r\n";
+  text += "\r\n\xC3\x96l\xC3\xA7\xC3\xBCm\r\n";
+  const auto files = SvpStageFiles(dir / "Sovrana");
+  for (const auto &path : files)
+    std::ofstream(path, std::ios::binary) << text;
+  auto w = make();
+  w->show();
+  w->bSaveClose->setEnabled(true);
+  w->bSaveClose->click();
+  for (const auto &path : files)
+    EXPECT_EQ(fileText(path), text) << path;
+}
+
+TEST_F(SoundVelocityTest, AFileThatCannotBeReadOrHoldsAnOverlongLineLeavesEveryStageAsItWas) {
   auto w = make();
   cast("2026-12-14T10:00:00 1500,0.2\r\n"
        "2026-12-14T10:00:01 1510,1.1\r\n");
@@ -98,16 +175,42 @@ TEST_F(SoundVelocityTest, AFileThatCannotBeReadLeavesEveryStageAsItWas) {
   w->bAveragedSVtoSVP->click();
   const SvpStages before = w->stages();
   ASSERT_FALSE(before.profile.empty());
-  // A folder chosen by mistake is no cast.
-  files.answers.push_back(QString::fromStdString(dir.string()));
+  // A folder chosen by mistake is no cast, nor a file with one line of
+  // megabytes, which the memo would take minutes to lay out.
+  const auto longLine = dir / "long line.txt";
+  std::ofstream(longLine, std::ios::binary) << "2026-12-14T10:00:02 1520,1.5\r\n"
+                                            << std::string(kMaxTextLineLength + 1, '7');
+  const struct {
+    std::filesystem::path chosen;
+    std::string reason;
+  } cases[] = {{dir, "could not be read: "},
+               {longLine, "holds a line longer than 4096 characters"}};
+  for (const auto &c : cases) {
+    files.answers.push_back(QString::fromStdString(c.chosen.string()));
+    messages.shown.clear();
+    w->BitBtn1->click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(lastMessage().find(c.reason), std::string::npos) << lastMessage();
+    EXPECT_TRUE(lastMessage().ends_with(c.chosen.string())) << lastMessage();
+    EXPECT_EQ(w->stages().raw, before.raw);
+    EXPECT_EQ(w->stages().extracted, before.extracted);
+    EXPECT_EQ(w->stages().averaged, before.averaged);
+    EXPECT_EQ(w->stages().profile, before.profile);
+  }
+  // Saved, and found at the next start with such a line: that stage alone
+  // is left empty, and named.
+  w->show();
+  w->bSaveClose->click();
+  const auto stageFiles = SvpStageFiles(dir / "Sovrana");
+  std::filesystem::copy_file(longLine, stageFiles[1],
+                             std::filesystem::copy_options::overwrite_existing);
   messages.shown.clear();
-  w->BitBtn1->click();
+  auto again = make();
+  EXPECT_EQ(again->stages().raw, before.raw);
+  EXPECT_TRUE(again->stages().extracted.empty());
+  EXPECT_EQ(again->stages().profile, before.profile);
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_NE(messages.shown[0].text.indexOf(QString::fromStdString(dir.string())), -1);
-  EXPECT_EQ(w->stages().raw, before.raw);
-  EXPECT_EQ(w->stages().extracted, before.extracted);
-  EXPECT_EQ(w->stages().averaged, before.averaged);
-  EXPECT_EQ(w->stages().profile, before.profile);
+  EXPECT_EQ(lastMessage(), LineTooLongText(false) + stageFiles[1].string());
 }
 
 TEST_F(SoundVelocityTest, AVelocityOutOfRangeIsReportedAndOkSkipsItWhileCancelStops) {
@@ -161,6 +264,21 @@ TEST_F(SoundVelocityTest, AMaxDepthThatIsNoWholeNumberIsNamedAndTheStagesStay) {
   }
   EXPECT_EQ(w->profileLines(), Lines{"1500.00"});
   EXPECT_TRUE(MemoLines(*w->mSortedAveragedSV).empty());
+}
+
+TEST_F(SoundVelocityTest, TheProfileEachSoundingReadsFollowsEveryChangeOfTheColumn) {
+  auto w = make();
+  SetMemoLines(*w->mSVPColumn, {"1500.00", "1501.00"});
+  EXPECT_EQ(w->profileLines(), (Lines{"1500.00", "1501.00"}));
+  w->mSVPColumn->moveCursor(QTextCursor::End); // the operator types a metre more
+  QTest::keyClicks(w->mSVPColumn, "1502.00");
+  EXPECT_EQ(w->profileLines(), (Lines{"1500.00", "1501.00", "1502.00"}));
+  w->eMaxDepth->setText("1");
+  SetMemoLines(*w->mSortedAveragedSV, {"0,1490.000,1", "1,1490.000,1"});
+  w->bAveragedSVtoSVP->click();
+  EXPECT_EQ(w->profileLines(), (Lines{"1490.00", "1490.00"}));
+  w->mSVPColumn->clear();
+  EXPECT_TRUE(w->profileLines().empty());
 }
 
 TEST_F(SoundVelocityTest, SettingsAreReadAtCreationAndWrittenAtClosing) {

@@ -1,9 +1,9 @@
 // Report files of about 50 MB opened in Terravix's report window (read,
 // turned from rich text into its plain text, shown, offscreen), as "Open"
 // opens them: a report of a million result lines as the window saves
-// reports, the same lines as plain text, and one line of 50 MB. Each must
-// be answered in time proportional to the file and in memory proportional
-// to what it holds. The peak memory is the process's: run one case alone
+// reports, the same lines as plain text, and one line of 50 MB (refused
+// with the reason). Each must be answered in time proportional to the file
+// and in memory proportional to what it holds. The peak memory is the process's: run one case alone
 // (--benchmark_filter) to read it for that case.
 #include "bench/support/hostile_text.h"
 #include "bench/support/offscreen_widgets_application.h"
@@ -15,8 +15,8 @@
 #include "platform/qt/recording_dialogs.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTextDocument>
-#include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 

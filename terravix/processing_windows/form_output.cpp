@@ -1,20 +1,23 @@
 #include "terravix/processing_windows/form_output.h"
 
 #include "platform/io/whole_file.h"
+#include "platform/qt/memo_lines.h"
 #include "terravix/processing_windows/rich_text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <string_view>
 
 namespace terravix {
 namespace {
@@ -26,6 +29,23 @@ QToolButton *speedButton(QWidget *parent, QAction *action, const QString &hint) 
   button->setToolTip(hint);
   QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
   return button;
+}
+
+// The longest run of characters between line ends (a line feed or a
+// carriage return, either of which ends a paragraph of the memo).
+std::size_t longestLine(std::string_view text) {
+  std::size_t longest = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    for (std::size_t cr; (cr = line.find('\r')) != std::string_view::npos;
+         line.remove_prefix(cr + 1))
+      longest = std::max(longest, cr);
+    longest = std::max(longest, line.size());
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return longest;
 }
 
 } // namespace
@@ -65,9 +85,11 @@ TFormOutput::TFormOutput(platform::qt::MessageBoxes &messages, platform::qt::Fil
     barLayout->addWidget(button);
   barLayout->addStretch();
 
-  HelmertMemo = new QTextEdit(this);
-  HelmertMemo->setAcceptRichText(false);
-  HelmertMemo->setLineWrapMode(QTextEdit::NoWrap);
+  // Plain text: a report is read from rich text as its plain text, and a
+  // plain memo lays out only what it shows, where a rich one lays out a
+  // whole report of a million lines before showing any.
+  HelmertMemo = new QPlainTextEdit(this);
+  HelmertMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
   HelmertMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   HelmertMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   HelmertMemo->setFont(QFont("MS Sans Serif", 8));
@@ -122,16 +144,35 @@ void TFormOutput::FileOpenClick() {
   options.filter = kFilter;
   const auto path = files_.openFile(this, options);
   if (!path) return;
-  QFile file(*path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Read at once into memory taken whole: a report of tens of megabytes
+  // would otherwise wait on a fresh page at a time.
+  const auto bytes = platform::io::ReadWholeFilePopulated(path->toStdString());
+  if (!bytes) {
     messages_.show(this, kCaption, QString("Cannot open file \"%1\".").arg(*path),
                    platform::qt::MessageIcon::Error, platform::qt::MessageButtons::Ok);
     return;
   }
-  const QByteArray bytes = file.readAll();
-  const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  const std::string_view view(reinterpret_cast<const char *>(bytes->data()), bytes->size());
   const auto text = report::fromRichText(view);
-  HelmertMemo->setPlainText(text ? QString::fromStdString(*text) : QString::fromUtf8(bytes));
+  const std::string_view shown = text ? std::string_view(*text) : view;
+  if (longestLine(shown) > kLongestLine) {
+    messages_.show(this, kCaption,
+                   QString("Cannot open file \"%1\": it holds a line longer than %2 characters.")
+                       .arg(*path)
+                       .arg(kLongestLine),
+                   platform::qt::MessageIcon::Error, platform::qt::MessageButtons::Ok);
+    return;
+  }
+  // The lines parted at their line feeds, shown as the text set at once.
+  platform::qt::MemoLineWriter writer(
+      *HelmertMemo, std::size_t(std::count(shown.begin(), shown.end(), '\n')) + 1);
+  for (std::string_view rest = shown;;) {
+    const std::size_t end = rest.find('\n');
+    writer.add(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  writer.finish();
   HelmertMemo->setFocus();
   HelmertMemo->document()->setModified(false);
   // The dialog never offers its read-only box, so the text stays editable.

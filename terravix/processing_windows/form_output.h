@@ -8,13 +8,14 @@
 
 #include <QDialog>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 class QAction;
 class QCheckBox;
 class QStatusBar;
-class QTextEdit;
+class QPlainTextEdit;
 class QToolButton;
 
 namespace terravix {
@@ -27,7 +28,7 @@ public:
 
   QToolButton *OpenButton, *SaveButton, *CutButton, *CopyButton, *PasteButton;
   QAction *New1, *FileOpen, *FileSaveAs, *FileExit, *EditCut, *EditCopy, *EditPaste, *EditFont;
-  QTextEdit *HelmertMemo;
+  QPlainTextEdit *HelmertMemo;
   QStatusBar *StatusBar;
 
   // The "Report" boxes of the estimation pages (ChkBoxSml, ChkBoxAfn,
@@ -51,6 +52,9 @@ public:
   static constexpr const char *kCaption = "Terravix Calculation Details";
   static constexpr const char *kSaveQuestion = "The data will be lost. Save it now?";
   static constexpr const char *kFilter = "Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT";
+  // No report comes near this length; a memo would take seconds to lay out a
+  // much longer line, so a file that holds one is not opened.
+  static constexpr std::size_t kLongestLine = 4096;
 
 protected:
   void showEvent(QShowEvent *event) override;

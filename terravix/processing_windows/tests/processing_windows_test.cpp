@@ -192,6 +192,64 @@ TEST_F(ReportWindowTest, OpenAsksFirstAndReadsRichOrPlainText) {
   EXPECT_EQ(messages.shown.size(), 3u);
 }
 
+TEST_F(ReportWindowTest, OpenShowsAnyReportAsItsWholeTextSetAtOnceAndSavesItBack) {
+  std::string manyLines;
+  for (int i = 0; i < 20000; ++i)
+    manyLines += "P" + std::to_string(i) + "\t4541234.567\t512345.678\r\n";
+  const std::pair<const char *, std::string> cases[] = {
+      {"many.rtf", report::toRichText(manyLines)},
+      {"many.txt", manyLines},
+      {"empty.txt", ""},
+      {"ends.txt", "a\nb\n\n"},
+      {"marks.txt", "\xEF\xBB\xBF"
+                    "first\n\xEF\xBB\xBF"
+                    "second\rthird\r\n"},
+      {"bytes.txt", "\xFF\xFE not \xC3 UTF-8\n\xE2\x80\xA8separated"},
+  };
+  window->show();
+  for (const auto &[name, bytes] : cases) {
+    write(path(name), QByteArray::fromStdString(bytes));
+    window->HelmertMemo->document()->setModified(false);
+    files.answers = {path(name)};
+    window->FileOpenClick();
+    const auto rich = report::fromRichText(bytes);
+    QTextDocument atOnce;
+    atOnce.setPlainText(QString::fromUtf8(rich ? *rich : bytes));
+    EXPECT_EQ(window->HelmertMemo->toPlainText(), atOnce.toPlainText()) << name;
+    EXPECT_FALSE(window->HelmertMemo->document()->isModified()) << name;
+  }
+  // The long report saved again is the report it was.
+  files.answers = {path("many.rtf")};
+  window->FileOpenClick();
+  files.answers = {path("again.rtf")};
+  ASSERT_TRUE(window->FileSaveAsClick());
+  EXPECT_EQ(
+      read(path("again.rtf")).toStdString(),
+      report::toRichText(QString::fromStdString(manyLines).replace("\r\n", "\n").toStdString()));
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ReportWindowTest, AFileWithALineLongerThanAnyReportsIsNotOpened) {
+  write(path("longest.txt"), QByteArray(4096, 'x') + "\r\nshort");
+  write(path("longer.txt"), "short\n" + QByteArray(4097, 'x'));
+  write(path("longer.rtf"), QByteArray::fromStdString(report::toRichText(std::string(5000, '7'))));
+  window->HelmertMemo->document()->setModified(false); // nothing to save first
+  files.answers = {path("longest.txt")};
+  window->FileOpenClick();
+  EXPECT_EQ(window->HelmertMemo->toPlainText(), QString(4096, 'x') + "\nshort");
+  for (const char *name : {"longer.txt", "longer.rtf"}) {
+    files.answers = {path(name)};
+    window->FileOpenClick();
+    ASSERT_FALSE(messages.shown.empty()) << name;
+    EXPECT_EQ(messages.shown.back().text, QString("Cannot open file \"%1\": it holds a line longer "
+                                                  "than 4096 characters.")
+                                              .arg(path(name)))
+        << name;
+    EXPECT_EQ(messages.shown.back().icon, platform::qt::MessageIcon::Error);
+    EXPECT_EQ(window->HelmertMemo->toPlainText(), QString(4096, 'x') + "\nshort") << name;
+  }
+}
+
 // A modal run in which the operator closes the report and answers No.
 class CloseAtOnce : public platform::qt::ModalRunner {
 public:

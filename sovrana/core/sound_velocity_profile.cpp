@@ -207,10 +207,12 @@ std::string LineTooLongText(bool turkish) {
                        " characters, longer than any line of a cast, and was not read: ";
 }
 
-bool SaveSvpStages(const std::array<std::filesystem::path, 4> &files, const SvpStages &stages) {
+bool SaveSvpStages(const std::array<std::filesystem::path, 4> &files, const SvpStages &stages,
+                   const std::array<bool, 4> &leave) {
   const Lines *sources[4] = {&stages.raw, &stages.extracted, &stages.averaged, &stages.profile};
   for (std::size_t i = 0; i < files.size(); ++i)
-    if (!platform::io::ReplaceFile(files[i].string(), JoinCrLf(*sources[i]))) return false;
+    if (!leave[i] && !platform::io::ReplaceFile(files[i].string(), JoinCrLf(*sources[i])))
+      return false;
   return true;
 }
 

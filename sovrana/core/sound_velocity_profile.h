@@ -128,7 +128,10 @@ std::string LineTooLongText(bool turkish);
 
 // Writes the four stages, each replacing its file atomically, lines ended by
 // CR LF, in stage order; false at the first file that cannot be written
-// (those before it are written, the others untouched).
-bool SaveSvpStages(const std::array<std::filesystem::path, 4> &files, const SvpStages &stages);
+// (those before it are written, the others untouched). A stage marked in
+// `leave` is not written and its file stays as it is: a file that could not
+// be read, whose stage was never filled since, is not replaced by nothing.
+bool SaveSvpStages(const std::array<std::filesystem::path, 4> &files, const SvpStages &stages,
+                   const std::array<bool, 4> &leave = {});
 
 } // namespace sovrana

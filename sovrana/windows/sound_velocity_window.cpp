@@ -139,6 +139,11 @@ TfSVP::TfSVP(WindowEnvironment services, std::filesystem::path programPath, SvpB
   stage(GroupBox4, mSVPColumn, "GroupBox4", "SV Column", "mSVPColumn");
   connect(mSVPColumn->document(), &QTextDocument::contentsChanged, this,
           [this] { profile_.reset(); });
+  QPlainTextEdit *const stageMemos[] = {mRawSVData, mRawSVExtracted, mSortedAveragedSV,
+                                        mSVPColumn};
+  for (std::size_t i = 0; i < unread_.size(); ++i)
+    connect(stageMemos[i]->document(), &QTextDocument::contentsChanged, this,
+            [this, i] { unread_[i] = false; });
   auto *stages = new QHBoxLayout;
   stages->addWidget(GroupBox1, 2);
   stages->addWidget(bRawToSVV);
@@ -199,18 +204,27 @@ void TfSVP::FormCreate() {
   QPlainTextEdit *const memos[] = {mRawSVData, mRawSVExtracted, mSortedAveragedSV, mSVPColumn};
   for (std::size_t i = 0; i < files.size(); ++i)
     ShowFileLines(*memos[i], loaded.texts[i]);
+  const auto markUnread = [&](const std::filesystem::path &path) {
+    for (std::size_t i = 0; i < files.size(); ++i)
+      if (files[i] == path) unread_[i] = true;
+  };
   for (const std::filesystem::path &path : loaded.missing) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) continue;
+    markUnread(path);
     warn(Q(services_.turkish() ? "Ses hızı dosyası okunamadı: "
                                : "The sound velocity file "
                                  "could not be read: ") +
          QString::fromStdString(path.string()));
   }
-  for (const std::filesystem::path &path : loaded.overlong)
+  for (const std::filesystem::path &path : loaded.overlong) {
+    markUnread(path);
     warn(Q(TooManyLinesText(services_.turkish())) + QString::fromStdString(path.string()));
-  for (const std::filesystem::path &path : loaded.longLines)
+  }
+  for (const std::filesystem::path &path : loaded.longLines) {
+    markUnread(path);
     warn(Q(LineTooLongText(services_.turkish())) + QString::fromStdString(path.string()));
+  }
 }
 
 void TfSVP::warn(const QString &text) {
@@ -328,7 +342,7 @@ void TfSVP::cUseSVPClick() {
 
 void TfSVP::BitBtn2Click() {
   if (bindings_.saveProject) bindings_.saveProject();
-  if (!SaveSvpStages(SvpStageFiles(programPath_), stages())) {
+  if (!SaveSvpStages(SvpStageFiles(programPath_), stages(), unread_)) {
     // The window stays open with the stages, so nothing is lost.
     warn(Q(services_.turkish() ? "Ses hızı dosyaları yazılamadı: "
                                : "The sound velocity files "

@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -91,6 +93,9 @@ private:
   std::filesystem::path programPath_;
   SvpBindings bindings_;
   mutable std::optional<Lines> profile_;
+  // Stages whose file exists but could not be read at start, and whose memo
+  // has not changed since: a save leaves their files as they are.
+  std::array<bool, 4> unread_{};
 };
 
 } // namespace sovrana

@@ -213,6 +213,31 @@ TEST_F(SoundVelocityTest, AFileThatCannotBeReadOrHoldsAnOverlongLineLeavesEveryS
   EXPECT_EQ(lastMessage(), LineTooLongText(false) + stageFiles[1].string());
 }
 
+TEST_F(SoundVelocityTest, ASaveLeavesAStageFileThatCouldNotBeReadUntilItsStageIsFilledAgain) {
+  const auto stageFiles = SvpStageFiles(dir / "Sovrana");
+  const std::string unreadable = "0,1500.000\r\n" + std::string(kMaxTextLineLength + 1, '7');
+  std::ofstream(stageFiles[0], std::ios::binary) << "2026-12-14T10:00:00 1500,0.2\r\n";
+  std::ofstream(stageFiles[1], std::ios::binary) << unreadable;
+  std::ofstream(stageFiles[2], std::ios::binary) << "0,1500.000,1\r\n";
+  std::ofstream(stageFiles[3], std::ios::binary) << "1500.00\r\n";
+  {
+    auto w = make();
+    w->show();
+    w->bSaveClose->setEnabled(true);
+    w->bSaveClose->click();
+    EXPECT_EQ(fileText(stageFiles[1]), unreadable);
+    EXPECT_EQ(fileText(stageFiles[3]), "1500.00\r\n");
+  }
+  // Filled again from the stage before it, the stage is saved.
+  auto w = make();
+  w->show();
+  w->eMaxDepth->setText("2");
+  w->bRawToSVV->click();
+  w->bSaveClose->setEnabled(true);
+  w->bSaveClose->click();
+  EXPECT_EQ(fileText(stageFiles[1]), "0,1500.000\r\n");
+}
+
 TEST_F(SoundVelocityTest, AVelocityOutOfRangeIsReportedAndOkSkipsItWhileCancelStops) {
   auto w = make();
   cast(

@@ -139,8 +139,7 @@ TfSVP::TfSVP(WindowEnvironment services, std::filesystem::path programPath, SvpB
   stage(GroupBox4, mSVPColumn, "GroupBox4", "SV Column", "mSVPColumn");
   connect(mSVPColumn->document(), &QTextDocument::contentsChanged, this,
           [this] { profile_.reset(); });
-  QPlainTextEdit *const stageMemos[] = {mRawSVData, mRawSVExtracted, mSortedAveragedSV,
-                                        mSVPColumn};
+  QPlainTextEdit *const stageMemos[] = {mRawSVData, mRawSVExtracted, mSortedAveragedSV, mSVPColumn};
   for (std::size_t i = 0; i < unread_.size(); ++i)
     connect(stageMemos[i]->document(), &QTextDocument::contentsChanged, this,
             [this, i] { unread_[i] = false; });

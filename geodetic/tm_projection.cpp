@@ -132,15 +132,21 @@ std::optional<GeographicPoint> TransverseMercator::inverseSeries(long double eas
       phi1 - (N1 * tanPhi1 / R1) *
                  (D2 / 2 - (5 + 3 * T1 + 10 * C1 - 4 * C1 * C1 - 9 * ep2_) * D4 / 24 +
                   (61 + 90 * T1 + 298 * C1 + 45 * T1 * T1 - 252 * ep2_ - 3 * C1 * C1) * D6 / 720);
-  const long double lambda =
-      lambda0_ + (D - (1 + 2 * T1 + C1) * D3 / 6 +
-                  (5 - 2 * C1 + 28 * T1 - 3 * C1 * C1 + 8 * ep2_ + 24 * T1 * T1) * D5 / 120) /
-                     cosPhi1;
+  const long double deltaLambda =
+      (D - (1 + 2 * T1 + C1) * D3 / 6 +
+       (5 - 2 * C1 + 28 * T1 - 3 * C1 * C1 + 8 * ep2_ + 24 * T1 * T1) * D5 / 120) /
+      cosPhi1;
+  const long double lambda = lambda0_ + deltaLambda;
   const long double latitude = degrees(phi);
   // Beyond a pole the series answers latitudes past 90 degrees: no point of
   // the ellipsoid lies there.
   if (!isValidLatitude(latitude) || !std::isfinite(lambda)) return std::nullopt;
-  return GeographicPoint{latitude, ReducedLongitude(degrees(lambda))};
+  // A central meridian of many turns would round the difference away in the
+  // sum: it is reduced before the difference is added.
+  const long double cm = p_.centralMeridian;
+  return GeographicPoint{latitude, cm > -180 && cm <= 180 ? ReducedLongitude(degrees(lambda))
+                                                          : ReducedLongitude(ReducedLongitude(cm) +
+                                                                             degrees(deltaLambda))};
 }
 
 std::optional<GeographicPoint> TransverseMercator::inverse(long double easting,

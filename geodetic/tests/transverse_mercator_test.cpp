@@ -554,4 +554,23 @@ TEST(GeographicToTM, ALongitudeOfManyTurnsProjectsAsTheSameMeridianWrittenWithin
   }
 }
 
+TEST(TMToGeographic, ACentralMeridianOfManyTurnsGivesTheLongitudesOfTheSameMeridianWithinTheRange) {
+  // 1e30 reads as a multiple of 2^36 that is 312 degrees past whole turns:
+  // the same meridian as 312 and as -48, about which a point 100 km east lies
+  // near -46.8 degrees.
+  for (const char *point : {"600000 4500000", "400000 -3000000", "500000 0"}) {
+    const std::string far =
+        TMToGeographic(point, "1e30 0 0.9996 500000 0", kWgs84Pair, GridEllipsoid::FirstPair);
+    EXPECT_EQ(far,
+              TMToGeographic(point, "312 0 0.9996 500000 0", kWgs84Pair, GridEllipsoid::FirstPair))
+        << point;
+    const auto within = numbersOf(
+        TMToGeographic(point, "-48 0 0.9996 500000 0", kWgs84Pair, GridEllipsoid::FirstPair));
+    const auto farNumbers = numbersOf(far);
+    ASSERT_EQ(farNumbers.size(), 2u) << far;
+    EXPECT_NEAR(farNumbers[0], within[0], 1e-12) << point;
+    EXPECT_NEAR(farNumbers[1], within[1], 1e-12) << point;
+  }
+}
+
 } // namespace

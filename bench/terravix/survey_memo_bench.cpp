@@ -11,6 +11,7 @@
 #include "bench/support/peak_memory.h"
 
 #include "platform/qt/recording_dialogs.h"
+#include "platform/text/file_lines.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -140,7 +141,7 @@ void FilterWalk(benchmark::State &state, bool tested) {
   std::size_t kept = 0;
   for (auto _ : state) {
     kept = 0;
-    terravix::postprocess::forEachFileLine(text, [&](std::string_view line) {
+    platform::text::ForEachFileLine(text, [&](std::string_view line) {
       if (!tested ||
           terravix::postprocess::keepsLine(line, search, terravix::postprocess::Filter::Keep))
         ++kept;

@@ -183,8 +183,8 @@ LoadedStages LoadSvpStages(const std::array<std::filesystem::path, 4> &files) {
                        &loaded.stages.profile};
   for (std::size_t i = 0; i < files.size(); ++i) {
     targets[i]->reserve(read.texts[i].lines);
-    ForEachTextLine(read.texts[i].text(),
-                    [&](std::string_view line) { targets[i]->emplace_back(line); });
+    platform::text::ForEachFileLine(read.texts[i].text(),
+                                    [&](std::string_view line) { targets[i]->emplace_back(line); });
   }
   return loaded;
 }

@@ -37,7 +37,8 @@ std::optional<TextFile> ReadTextFile(const std::filesystem::path &path, TextFile
   file.lines = breaks + (!content.empty() && content.back() != '\n' ? 1 : 0);
   if (file.lines > maxLines) return refuse(TextFileRefusal::kTooManyLines);
   bool tooLong = false;
-  ForEachTextLine(content, [&](std::string_view line) { tooLong |= line.size() > maxLineLength; });
+  platform::text::ForEachFileLine(
+      content, [&](std::string_view line) { tooLong |= line.size() > maxLineLength; });
   if (tooLong) return refuse(TextFileRefusal::kLineTooLong);
   return file;
 }
@@ -49,7 +50,8 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::pat
   if (!file) return std::nullopt;
   std::vector<std::string> lines;
   lines.reserve(file->lines);
-  ForEachTextLine(file->text(), [&](std::string_view line) { lines.emplace_back(line); });
+  platform::text::ForEachFileLine(file->text(),
+                                  [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 

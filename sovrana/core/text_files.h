@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/io/whole_file.h"
+#include "platform/text/file_lines.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -51,19 +52,6 @@ struct TextFile {
     return {reinterpret_cast<const char *>(bytes.data()), bytes.size()};
   }
 };
-
-// Calls `visit` with a view of each line of the text without its CR LF or LF
-// end, in order (a final line break adds no empty line).
-template <typename Visit> void ForEachTextLine(std::string_view text, Visit &&visit) {
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    visit(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-}
 
 // The file read whole, its lines left where they lie; std::nullopt when it
 // cannot be read, holds more than `maxLines` lines (counted before anything

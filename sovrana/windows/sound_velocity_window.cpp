@@ -41,7 +41,8 @@ constexpr platform::qt::MemoLineForm kStageForm{.finalLineBreak = true,
 // the file's text where it lies: no string is made for each line.
 void ShowFileLines(QPlainTextEdit &memo, const TextFile &file) {
   platform::qt::MemoLineWriter writer(memo, file.lines, kStageForm);
-  ForEachTextLine(file.text(), [&writer](std::string_view line) { writer.add(line); });
+  platform::text::ForEachFileLine(file.text(),
+                                  [&writer](std::string_view line) { writer.add(line); });
   writer.finish();
 }
 
@@ -139,9 +140,9 @@ TfSVP::TfSVP(WindowEnvironment services, std::filesystem::path programPath, SvpB
   stage(GroupBox4, mSVPColumn, "GroupBox4", "SV Column", "mSVPColumn");
   connect(mSVPColumn->document(), &QTextDocument::contentsChanged, this,
           [this] { profile_.reset(); });
-  QPlainTextEdit *const stageMemos[] = {mRawSVData, mRawSVExtracted, mSortedAveragedSV, mSVPColumn};
-  for (std::size_t i = 0; i < unread_.size(); ++i)
-    connect(stageMemos[i]->document(), &QTextDocument::contentsChanged, this,
+  const auto memos = stageMemos();
+  for (std::size_t i = 0; i < memos.size(); ++i)
+    connect(memos[i]->document(), &QTextDocument::contentsChanged, this,
             [this, i] { unread_[i] = false; });
   auto *stages = new QHBoxLayout;
   stages->addWidget(GroupBox1, 2);
@@ -200,7 +201,7 @@ void TfSVP::FormCreate() {
   // one that exists and cannot be read is named.
   const auto files = SvpStageFiles(programPath_);
   const StageFileTexts loaded = ReadSvpStageFiles(files);
-  QPlainTextEdit *const memos[] = {mRawSVData, mRawSVExtracted, mSortedAveragedSV, mSVPColumn};
+  const auto memos = stageMemos();
   for (std::size_t i = 0; i < files.size(); ++i)
     ShowFileLines(*memos[i], loaded.texts[i]);
   const auto markUnread = [&](const std::filesystem::path &path) {
@@ -240,6 +241,10 @@ const Lines &TfSVP::profileLines() const {
   return *profile_;
 }
 
+std::array<QPlainTextEdit *, 4> TfSVP::stageMemos() const {
+  return {mRawSVData, mRawSVExtracted, mSortedAveragedSV, mSVPColumn};
+}
+
 SvpStages TfSVP::stages() const {
   return {MemoLines(*mRawSVData), MemoLines(*mRawSVExtracted), MemoLines(*mSortedAveragedSV),
           MemoLines(*mSVPColumn)};
@@ -266,7 +271,7 @@ void TfSVP::BitBtn1Click() {
     warn(Q(services_.turkish() ? "Dosya okunamadı: " : "The file could not be read: ") + *chosen);
     return;
   }
-  for (QPlainTextEdit *memo : {mRawSVData, mRawSVExtracted, mSortedAveragedSV, mSVPColumn})
+  for (QPlainTextEdit *memo : stageMemos())
     memo->clear();
   ShowFileLines(*mRawSVData, *file);
 }

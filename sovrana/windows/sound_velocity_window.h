@@ -85,6 +85,8 @@ protected:
 
 private:
   void FormCreate();
+  // The four stages' memos, in stage order.
+  std::array<QPlainTextEdit *, 4> stageMemos() const;
   void FormCloseQuery();
   void warn(const QString &text);
   std::optional<long long> maxDepth();

@@ -1,5 +1,6 @@
 #include "terravix/postprocess/survey_lists.h"
 
+#include "platform/text/file_lines.h"
 #include "platform/text/number_format.h"
 #include "platform/text/scan_pattern.h"
 
@@ -34,7 +35,8 @@ std::vector<std::string> filterLines(std::span<const std::string> lines, std::st
 
 std::vector<std::string> splitFileLines(std::string_view text) {
   std::vector<std::string> lines;
-  forEachFileLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
+  platform::text::ForEachFileLine(text,
+                                  [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 

@@ -30,29 +30,6 @@ std::vector<std::string> filterLines(std::span<const std::string> lines, std::st
 // The lines of a loaded file (CR LF or LF ends; a final line end adds no
 // empty line).
 std::vector<std::string> splitFileLines(std::string_view text);
-// The position of the first line feed in `text`, or npos. The first bytes
-// are looked at in place: a text of millions of empty or short lines would
-// spend most of its time calling the library's search.
-inline std::size_t findLineFeed(std::string_view text) {
-  constexpr std::size_t kInPlace = 16;
-  const std::size_t inPlace = std::min(text.size(), kInPlace);
-  for (std::size_t i = 0; i < inPlace; ++i)
-    if (text[i] == '\n') return i;
-  return inPlace == text.size() ? std::string_view::npos : text.find('\n', inPlace);
-}
-
-// Calls `visit` with a view of each of the same lines in turn, keeping none.
-template <typename Visit> void forEachFileLine(std::string_view text, Visit &&visit) {
-  while (!text.empty()) {
-    const auto end = findLineFeed(text);
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    visit(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-}
-
 // No line of a survey log or a sound-velocity table comes near this length;
 // the memos that show the lines would take seconds to lay out a much longer
 // one.

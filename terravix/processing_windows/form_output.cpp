@@ -2,6 +2,7 @@
 
 #include "platform/io/whole_file.h"
 #include "platform/qt/memo_lines.h"
+#include "terravix/postprocess/survey_lists.h"
 #include "terravix/processing_windows/rich_text.h"
 
 #include <QCheckBox>
@@ -155,11 +156,11 @@ void TFormOutput::FileOpenClick() {
   const std::string_view view(reinterpret_cast<const char *>(bytes->data()), bytes->size());
   const auto text = report::fromRichText(view);
   const std::string_view shown = text ? std::string_view(*text) : view;
-  if (longestLine(shown) > kLongestLine) {
+  if (longestLine(shown) > postprocess::kLongestTextLine) {
     messages_.show(this, kCaption,
                    QString("Cannot open file \"%1\": it holds a line longer than %2 characters.")
                        .arg(*path)
-                       .arg(kLongestLine),
+                       .arg(postprocess::kLongestTextLine),
                    platform::qt::MessageIcon::Error, platform::qt::MessageButtons::Ok);
     return;
   }

@@ -8,7 +8,6 @@
 
 #include <QDialog>
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -52,9 +51,6 @@ public:
   static constexpr const char *kCaption = "Terravix Calculation Details";
   static constexpr const char *kSaveQuestion = "The data will be lost. Save it now?";
   static constexpr const char *kFilter = "Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT";
-  // No report comes near this length; a memo would take seconds to lay out a
-  // much longer line, so a file that holds one is not opened.
-  static constexpr std::size_t kLongestLine = 4096;
 
 protected:
   void showEvent(QShowEvent *event) override;

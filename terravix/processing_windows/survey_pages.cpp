@@ -2,6 +2,7 @@
 
 #include "platform/io/whole_file.h"
 #include "platform/qt/memo_lines.h"
+#include "platform/text/file_lines.h"
 #include "terravix/postprocess/survey_processing.h"
 #include "terravix/processing_windows/sound_velocity_window.h"
 
@@ -173,14 +174,14 @@ std::size_t setMemoFileText(QPlainTextEdit &memo, std::string_view text, std::st
            postprocess::keepsLine(line, search, filter);
   };
   std::size_t total = 0;
-  postprocess::forEachFileLine(text, [&](std::string_view line) {
+  platform::text::ForEachFileLine(text, [&](std::string_view line) {
     if (kept(line))
       ++total;
     else if (overlong && line.size() > postprocess::kLongestTextLine)
       ++*overlong;
   });
   platform::qt::MemoLineWriter writer(memo, total);
-  postprocess::forEachFileLine(text, [&](std::string_view line) {
+  platform::text::ForEachFileLine(text, [&](std::string_view line) {
     if (kept(line)) writer.add(line);
   });
   writer.finish();

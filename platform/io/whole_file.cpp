@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <stdexcept>
 
 namespace platform::io {
 
@@ -75,17 +76,19 @@ std::optional<Bytes> ReadStart(const std::string &path, std::size_t limit, bool 
   const std::size_t size = S_ISREG(st.st_mode) ? std::size_t(st.st_size) : 0;
   const bool boundedStream = whole && !S_ISREG(st.st_mode);
   if (boundedStream) limit = kMaxWholeStreamBytes + 1;
-  // A file larger than the memory can hold is a file that cannot be read
-  // (ENOMEM), not an exception out of the caller's command.
+  // A file larger than the memory can hold (or than a buffer may be, a
+  // sparse file of exabytes) is a file that cannot be read (ENOMEM), not an
+  // exception out of the caller's command.
   Bytes bytes;
   const auto grow = [&](std::size_t to) {
     try {
       bytes.resize(to);
       return true;
     } catch (const std::bad_alloc &) {
-      ::close(fd);
-      return false;
+    } catch (const std::length_error &) {
     }
+    ::close(fd);
+    return false;
   };
   if (!grow(std::min(std::max<std::size_t>(size < limit ? size + 1 : limit, 1 << 16), limit)))
     return fail(ENOMEM);

@@ -2,12 +2,16 @@
 
 #include "testing/file_size_limit.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <limits>
 #include <optional>
 
 namespace platform::io {
@@ -151,6 +155,31 @@ TEST_F(WholeFile, ReadsEveryByteOrSaysWhyNot) {
   ASSERT_TRUE(piped);
   EXPECT_TRUE(piped->empty());
   EXPECT_TRUE(ReadFileStart(Path("pipe"), 10, &error));
+}
+
+TEST_F(WholeFile, AFileLargerThanABufferMayBeIsAReadThatFailsWithItsDescriptorClosed) {
+  // A sparse file of the largest size a file may have; tmpfs makes one
+  // without a byte of storage.
+  const std::string path = "/dev/shm/hs-io-sparse-" + std::to_string(::getpid());
+  const int made = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
+  if (made < 0) GTEST_SKIP() << "no tmpfs at /dev/shm to hold a sparse file";
+  const bool sized = ::ftruncate(made, std::numeric_limits<off_t>::max()) == 0;
+  ::close(made);
+  if (!sized) {
+    ::unlink(path.c_str());
+    GTEST_SKIP() << "/dev/shm takes no file of 2^63 - 1 bytes";
+  }
+  const auto openDescriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  const auto before = openDescriptors();
+  int error = 0;
+  EXPECT_FALSE(ReadWholeFile(path, &error));
+  EXPECT_EQ(error, ENOMEM);
+  EXPECT_FALSE(ReadWholeFilePopulated(path, &error));
+  EXPECT_EQ(error, ENOMEM);
+  EXPECT_EQ(openDescriptors(), before);
+  ::unlink(path.c_str());
 }
 
 // The start of a file: all of a shorter one, the first bytes of a longer

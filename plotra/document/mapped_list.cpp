@@ -2,18 +2,16 @@
 
 #include "platform/io/populated_memory.h"
 
+#include <cstddef>
+
 namespace plotra {
 
 void *AllocateMappedList(std::size_t bytes) {
-  if (bytes < platform::io::kPopulateFrom) return ::operator new(bytes);
-  return platform::io::AllocatePopulated(bytes);
+  return platform::io::PopulatedAllocator<std::byte>().allocate(bytes);
 }
 
 void FreeMappedList(void *block, std::size_t bytes) {
-  if (bytes < platform::io::kPopulateFrom)
-    ::operator delete(block);
-  else
-    platform::io::FreePopulated(block, bytes);
+  platform::io::PopulatedAllocator<std::byte>().deallocate(static_cast<std::byte *>(block), bytes);
 }
 
 } // namespace plotra

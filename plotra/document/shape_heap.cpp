@@ -50,10 +50,14 @@ void *ShapeHeap::Allocate(std::size_t bytes) {
   if (bytes > kLargest) return ::operator new(bytes);
   const std::size_t index = bytes == 0 ? 0 : (bytes - 1) / kGrain;
   SizeClass &sc = classes_[index];
-  std::lock_guard<SpinLock> hold(sc.lock);
+  std::unique_lock<SpinLock> hold(sc.lock);
   Chunk *c = sc.first;
   if (c == nullptr || !c->HasRoom()) {
+    // Taken without the class's lock, which is held for a few instructions
+    // only: taking a chunk may map and populate memory.
+    hold.unlock();
     c = TakeChunk(index);
+    hold.lock();
     PushFront(sc, c);
   }
   void *block;
@@ -83,17 +87,23 @@ void ShapeHeap::Free(void *block, std::size_t bytes) {
   auto *c = reinterpret_cast<Chunk *>(reinterpret_cast<std::uintptr_t>(block) &
                                       ~std::uintptr_t(kChunkBytes - 1));
   SizeClass &sc = classes_[c->sizeClass];
-  std::lock_guard<SpinLock> hold(sc.lock);
-  const bool hadRoom = c->HasRoom();
-  *static_cast<void **>(block) = c->freed;
-  c->freed = block;
-  if (--c->live == 0) {
+  {
+    std::lock_guard<SpinLock> hold(sc.lock);
+    const bool hadRoom = c->HasRoom();
+    *static_cast<void **>(block) = c->freed;
+    c->freed = block;
+    if (--c->live != 0) {
+      if (!hadRoom && c != sc.first) {
+        Unlink(sc, c);
+        PushFront(sc, c);
+      }
+      return;
+    }
     Unlink(sc, c);
-    LeaveChunk(c);
-  } else if (!hadRoom && c != sc.first) {
-    Unlink(sc, c);
-    PushFront(sc, c);
   }
+  // Unlinked and holding no block, the chunk is no other thread's: it is
+  // left without the class's lock, as leaving it may give back its pages.
+  LeaveChunk(c);
 }
 
 std::size_t ShapeHeap::IdleChunks() const {

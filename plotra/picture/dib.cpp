@@ -4,6 +4,9 @@
 #include "plotra/picture/refusal.h"
 #include "plotra/picture/rle.h"
 
+#include "platform/io/populated_memory.h"
+
+#include <array>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -93,49 +96,95 @@ QRgb ToQRgb(const RgbQuad &c) {
   return qRgb(c.red, c.green, c.blue);
 }
 
+using ColourTable = std::array<QRgb, 256>;
+
 // Index -> colour; indices beyond the table draw black.
-std::vector<QRgb> ColorLookup(const Dib &dib) {
-  std::vector<QRgb> table(256, qRgb(0, 0, 0));
+ColourTable ColorLookup(const Dib &dib) {
+  ColourTable table;
+  table.fill(qRgb(0, 0, 0));
   for (std::uint32_t i = 0; i < dib.Layout().colorCount && i < 256; ++i)
     table[i] = ToQRgb(dib.Color(i));
   return table;
-}
-
-std::uint8_t IndexAt(const std::uint8_t *row, std::uint32_t x, std::uint16_t bitCount) {
-  switch (bitCount) {
-  case 1:
-    return (row[x / 8] >> (7 - x % 8)) & 1;
-  case 4:
-    return (x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F;
-  default:
-    return row[x];
-  }
 }
 
 std::uint8_t Expand5(std::uint32_t v) {
   return std::uint8_t((v << 3) | (v >> 2));
 }
 
+// One row of pixels, the depth chosen once for the row, not per pixel.
 void DecodeRow(const std::uint8_t *src, QRgb *dst, std::uint32_t width, std::uint16_t bitCount,
-               const std::vector<QRgb> &table, bool alpha) {
-  for (std::uint32_t x = 0; x < width; ++x) {
-    switch (bitCount) {
-    case 16: {
+               const ColourTable &table, bool alpha) {
+  switch (bitCount) {
+  case 1:
+    for (std::uint32_t x = 0; x < width; ++x)
+      dst[x] = table[(src[x / 8] >> (7 - x % 8)) & 1];
+    break;
+  case 4:
+    for (std::uint32_t x = 0; x < width; ++x)
+      dst[x] = table[(x % 2 == 0) ? src[x / 2] >> 4 : src[x / 2] & 0x0F];
+    break;
+  case 8:
+    for (std::uint32_t x = 0; x < width; ++x)
+      dst[x] = table[src[x]];
+    break;
+  case 16:
+    for (std::uint32_t x = 0; x < width; ++x) {
       const std::uint32_t v = src[2 * x] | (src[2 * x + 1] << 8);
       dst[x] = qRgb(Expand5((v >> 10) & 31), Expand5((v >> 5) & 31), Expand5(v & 31));
-      break;
     }
-    case 24:
+    break;
+  case 24:
+    for (std::uint32_t x = 0; x < width; ++x)
       dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
-      break;
-    case 32:
-      dst[x] = alpha ? qRgba(src[4 * x + 2], src[4 * x + 1], src[4 * x], src[4 * x + 3])
-                     : qRgb(src[4 * x + 2], src[4 * x + 1], src[4 * x]);
-      break;
-    default:
-      dst[x] = table[IndexAt(src, x, bitCount)];
+    break;
+  case 32:
+    if (alpha) {
+      for (std::uint32_t x = 0; x < width; ++x)
+        dst[x] = qRgba(src[4 * x + 2], src[4 * x + 1], src[4 * x], src[4 * x + 3]);
+    } else {
+      for (std::uint32_t x = 0; x < width; ++x)
+        dst[x] = qRgb(src[4 * x + 2], src[4 * x + 1], src[4 * x]);
     }
+    break;
+  default:
+    break;
   }
+}
+
+// The memory of a decoded picture. A picture of megabytes is written all
+// over at once, so its pages come populated: supplied one fault at a time,
+// they would cost several times the decoding.
+struct ImageBlock {
+  void *pixels;
+  std::size_t bytes;
+};
+
+void FreeImageBlock(void *info) {
+  const auto *block = static_cast<ImageBlock *>(info);
+  platform::io::FreePopulated(block->pixels, block->bytes);
+  delete block;
+}
+
+// An image of `width` x `height` 32-bit pixels whose rows are packed
+// without padding; null when its memory cannot be had.
+QImage NewImage(std::uint32_t width, std::uint32_t height, QImage::Format format) {
+  const std::uint64_t bytes = std::uint64_t(width) * height * 4;
+  if (bytes < platform::io::kPopulateFrom) return QImage(int(width), int(height), format);
+  std::unique_ptr<ImageBlock> block;
+  try {
+    block.reset(
+        new ImageBlock{platform::io::AllocatePopulated(std::size_t(bytes)), std::size_t(bytes)});
+  } catch (const std::bad_alloc &) {
+    return QImage();
+  }
+  QImage image(static_cast<uchar *>(block->pixels), int(width), int(height), qsizetype(width) * 4,
+               format, FreeImageBlock, block.get());
+  if (image.isNull()) { // refused before it took the block
+    platform::io::FreePopulated(block->pixels, block->bytes);
+    return image;
+  }
+  block.release(); // the image's now
+  return image;
 }
 
 } // namespace
@@ -145,19 +194,16 @@ QImage DecodeDibImage(const Dib &dib, bool alpha) {
   const std::uint32_t width = std::uint32_t(l.width);
   const std::uint32_t height = std::uint32_t(std::abs(std::int64_t(l.height)));
   const bool withAlpha = alpha && l.bitCount == 32 && l.compression == BI_RGB;
-  QImage image(int(width), int(height), withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  QImage image = NewImage(width, height, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (image.isNull()) return image;
-  const std::vector<QRgb> table = ColorLookup(dib);
+  const ColourTable table = ColorLookup(dib);
   const std::span<const std::uint8_t> bits = DibBits(dib);
   const bool bottomUp = l.height > 0;
   if (l.compression == BI_RLE8 || l.compression == BI_RLE4) {
-    const std::vector<std::uint8_t> indices =
-        DecodeRle(bits, width, height, l.compression == BI_RLE4);
-    for (std::uint32_t y = 0; y < height; ++y) {
-      auto *dst = reinterpret_cast<QRgb *>(image.scanLine(int(height - 1 - y)));
-      for (std::uint32_t x = 0; x < width; ++x)
-        dst[x] = table[indices[std::size_t(y) * width + x]];
-    }
+    // Pixels the data never reaches have index 0.
+    image.fill(table[0]);
+    DecodeRleColours(bits, width, height, l.compression == BI_RLE4, table,
+                     reinterpret_cast<std::uint32_t *>(image.bits()));
     return image;
   }
   for (std::uint32_t row = 0; row < height; ++row) {

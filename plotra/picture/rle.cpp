@@ -90,10 +90,13 @@ std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> indices, std::uin
 }
 
 // Writes pixels at a moving position, dropping those outside the bitmap.
-class PixelCursor {
+// Row y of the stream (bottom row first) is row y of `pixels`, or with
+// `flip` row height - 1 - y (an image's top row first); each index is
+// written as `colour(index)`.
+template <typename Pixel, typename Colour> class PixelCursor {
 public:
-  PixelCursor(std::vector<std::uint8_t> &pixels, std::uint32_t width, std::uint32_t height)
-      : pixels_(pixels), width_(width), height_(height) {}
+  PixelCursor(Pixel *pixels, std::uint32_t width, std::uint32_t height, bool flip, Colour colour)
+      : pixels_(pixels), width_(width), height_(height), flip_(flip), colour_(colour) {}
   // How many of the next `count` pixels land inside the bitmap: the rest of
   // a run or stretch is only stepped over, so that commands running far
   // past the right edge cost nothing per pixel.
@@ -102,7 +105,11 @@ public:
     return std::uint32_t(std::min<std::uint64_t>(count, width_ - x_));
   }
   // Only for the pixels Inside counts.
-  void Put(std::uint8_t value) { pixels_[std::size_t(y_ * width_ + x_++)] = value; }
+  void Put(std::uint8_t index) { Row()[x_++] = colour_(index); }
+  void Fill(std::uint32_t count, std::uint8_t index) {
+    std::fill_n(Row() + x_, count, colour_(index));
+    x_ += count;
+  }
   void Skip(std::uint32_t count) { x_ += count; }
   void NextLine() {
     x_ = 0;
@@ -115,29 +122,19 @@ public:
   bool Done() const { return y_ >= height_; }
 
 private:
-  std::vector<std::uint8_t> &pixels_;
+  Pixel *Row() const { return pixels_ + std::size_t((flip_ ? height_ - 1 - y_ : y_) * width_); }
+
+  Pixel *pixels_;
   std::uint64_t width_;
   std::uint64_t height_;
+  bool flip_;
+  Colour colour_;
   std::uint64_t x_ = 0;
   std::uint64_t y_ = 0;
 };
 
-} // namespace
-
-std::vector<std::uint8_t> EncodeRle8(std::span<const std::uint8_t> indices, std::uint32_t width,
-                                     std::uint32_t height) {
-  return Encode(indices, width, height, false);
-}
-
-std::vector<std::uint8_t> EncodeRle4(std::span<const std::uint8_t> indices, std::uint32_t width,
-                                     std::uint32_t height) {
-  return Encode(indices, width, height, true);
-}
-
-std::vector<std::uint8_t> DecodeRle(std::span<const std::uint8_t> data, std::uint32_t width,
-                                    std::uint32_t height, bool rle4) {
-  std::vector<std::uint8_t> pixels(std::size_t(width) * height, 0);
-  PixelCursor cursor(pixels, width, height);
+template <typename Pixel, typename Colour>
+void Decode(std::span<const std::uint8_t> data, bool rle4, PixelCursor<Pixel, Colour> cursor) {
   std::size_t i = 0;
   while (i + 1 < data.size() && !cursor.Done()) {
     const std::uint8_t count = data[i];
@@ -145,8 +142,12 @@ std::vector<std::uint8_t> DecodeRle(std::span<const std::uint8_t> data, std::uin
     i += 2;
     if (count > 0) { // a run of one value (RLE4: two alternating nibbles)
       const std::uint32_t inside = cursor.Inside(count);
-      for (std::uint32_t k = 0; k < inside; ++k)
-        cursor.Put(rle4 ? ((k % 2 == 0) ? value >> 4 : value & 0x0F) : value);
+      if (rle4) {
+        for (std::uint32_t k = 0; k < inside; ++k)
+          cursor.Put((k % 2 == 0) ? value >> 4 : value & 0x0F);
+      } else {
+        cursor.Fill(inside, value);
+      }
       cursor.Skip(count - inside);
     } else if (value == 0) {
       cursor.NextLine();
@@ -170,7 +171,34 @@ std::vector<std::uint8_t> DecodeRle(std::span<const std::uint8_t> data, std::uin
       i += bytes + (bytes % 2);
     }
   }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeRle8(std::span<const std::uint8_t> indices, std::uint32_t width,
+                                     std::uint32_t height) {
+  return Encode(indices, width, height, false);
+}
+
+std::vector<std::uint8_t> EncodeRle4(std::span<const std::uint8_t> indices, std::uint32_t width,
+                                     std::uint32_t height) {
+  return Encode(indices, width, height, true);
+}
+
+std::vector<std::uint8_t> DecodeRle(std::span<const std::uint8_t> data, std::uint32_t width,
+                                    std::uint32_t height, bool rle4) {
+  std::vector<std::uint8_t> pixels(std::size_t(width) * height, 0);
+  Decode(data, rle4,
+         PixelCursor(pixels.data(), width, height, false, [](std::uint8_t i) { return i; }));
   return pixels;
+}
+
+void DecodeRleColours(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
+                      bool rle4, const std::array<std::uint32_t, 256> &colours,
+                      std::uint32_t *rowsTopFirst) {
+  Decode(data, rle4, PixelCursor(rowsTopFirst, width, height, true, [&colours](std::uint8_t i) {
+           return colours[i];
+         }));
 }
 
 } // namespace plotra

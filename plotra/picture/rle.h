@@ -8,6 +8,7 @@
 // right), an end of line (0, 0) after each row and an end of bitmap (0, 1).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -28,5 +29,12 @@ std::vector<std::uint8_t> EncodeRle4(std::span<const std::uint8_t> indices, std:
 // commands claim beyond the bitmap.
 std::vector<std::uint8_t> DecodeRle(std::span<const std::uint8_t> data, std::uint32_t width,
                                     std::uint32_t height, bool rle4);
+
+// The same decoding written as colours[index] into `width` x `height`
+// 32-bit pixels stored top row first, as an image holds them: the stream's
+// bottom row is the last row. Pixels the stream skips are left as they are.
+void DecodeRleColours(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
+                      bool rle4, const std::array<std::uint32_t, 256> &colours,
+                      std::uint32_t *rowsTopFirst);
 
 } // namespace plotra

@@ -269,6 +269,96 @@ TEST(Dib, TopRowFirstAndRunLengthDataDecodeAlike) {
   EXPECT_EQ(topDown->Image(), encoded->Image());
 }
 
+// Pictures of a megabyte and more are decoded into memory of their own:
+// every pixel must still be its index's colour, rows in the right order and
+// skipped pixels the colour of index 0; indices beyond the table are black.
+TEST(Dib, DecodesLargePicturesOfEveryLayoutAsTheirIndicesSay) {
+  const std::uint32_t width = 700, height = 450; // 1.2 MB decoded
+  std::vector<RgbQuad> colors;
+  for (int i = 0; i < 200; ++i)
+    colors.push_back({std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 7), 0});
+  const auto colourOf = [&](std::uint8_t index, std::size_t count) -> QRgb {
+    if (index >= count) return 0;
+    return qRgb(colors[index].red, colors[index].green, colors[index].blue) & 0xFFFFFF;
+  };
+  const auto indexAt = [](std::uint32_t x, std::uint32_t y) {
+    return std::uint8_t((x / 3 + y * 5) % 230); // some beyond the table
+  };
+
+  // Run-length data with runs, literal stretches, rows ended early, a
+  // move down and right, and an end before the last rows.
+  for (const bool rle4 : {false, true}) {
+    SCOPED_TRACE(rle4 ? "RLE4" : "RLE8");
+    const std::uint8_t mask = rle4 ? 0x0F : 0xFF;
+    std::vector<std::uint8_t> stream;
+    for (std::uint32_t y = 0; y + 20 < height; ++y) {
+      if (y % 7 == 3) {
+        stream.insert(stream.end(), {0, 0});
+        continue;
+      }
+      std::uint32_t x = 0;
+      if (y % 13 == 5) {
+        stream.insert(stream.end(), {0, 2, 40, 1}); // the next row, 40 on
+        ++y;
+        x = 40;
+      }
+      for (; x + 10 <= width; x += 10) {
+        const std::uint8_t v = indexAt(x, y) & mask;
+        if ((x / 10) % 3 == 0) { // a literal stretch of ten
+          stream.insert(stream.end(), {0, 10});
+          if (rle4) { // ten nibbles in five bytes, padded to six
+            for (std::uint8_t k = 0; k < 5; ++k)
+              stream.push_back(std::uint8_t((v << 4) | k));
+            stream.push_back(0);
+          } else {
+            for (std::uint8_t k = 0; k < 10; ++k)
+              stream.push_back(std::uint8_t(v + k));
+          }
+        } else {
+          stream.insert(stream.end(), {10, rle4 ? std::uint8_t((v << 4) | v) : v});
+        }
+      }
+      stream.insert(stream.end(), {0, 0});
+    }
+    stream.insert(stream.end(), {0, 1});
+    BitmapInfoHeader h = Header(width, height, rle4 ? 4 : 8, rle4 ? BI_RLE4 : BI_RLE8);
+    h.sizeImage = std::uint32_t(stream.size());
+    const std::size_t count = rle4 ? 16 : colors.size();
+    const DibPtr dib =
+        Dib::Make(h, std::vector<RgbQuad>(colors.begin(), colors.begin() + count), stream);
+    ASSERT_TRUE(dib);
+    const QImage &image = dib->Image();
+    ASSERT_EQ(image.size(), QSize(int(width), int(height)));
+    EXPECT_EQ(image.bytesPerLine(), qsizetype(width) * 4);
+    const std::vector<std::uint8_t> indices = DecodeRle(stream, width, height, rle4);
+    for (std::uint32_t y = 0; y < height; ++y)
+      for (std::uint32_t x = 0; x < width; ++x)
+        ASSERT_EQ(Pixel(image, int(x), int(height - 1 - y)),
+                  colourOf(indices[std::size_t(y) * width + x], count))
+            << x << "," << y;
+  }
+
+  // Uncompressed rows, bottom row first and top row first.
+  const std::uint32_t stride = (width + 3) / 4 * 4;
+  std::vector<std::uint8_t> bits(std::size_t(stride) * height, 0);
+  for (std::uint32_t row = 0; row < height; ++row)
+    for (std::uint32_t x = 0; x < width; ++x)
+      bits[std::size_t(row) * stride + x] = indexAt(x, row);
+  for (const bool bottomUp : {true, false}) {
+    SCOPED_TRACE(bottomUp ? "bottom row first" : "top row first");
+    const DibPtr dib = Dib::Make(
+        Header(width, bottomUp ? std::int32_t(height) : -std::int32_t(height), 8), colors, bits);
+    ASSERT_TRUE(dib);
+    const QImage &image = dib->Image();
+    ASSERT_EQ(image.size(), QSize(int(width), int(height)));
+    for (std::uint32_t row = 0; row < height; ++row)
+      for (std::uint32_t x = 0; x < width; ++x)
+        ASSERT_EQ(Pixel(image, int(x), int(bottomUp ? height - 1 - row : row)),
+                  colourOf(indexAt(x, row), colors.size()))
+            << x << "," << row;
+  }
+}
+
 TEST(DibPalette, FromTheColourTable) {
   EXPECT_FALSE(CreateDibPalette(*Dib::Make(Header(1, 1, 24), {}, std::vector<std::uint8_t>(4))))
       << "no colour table, no palette";

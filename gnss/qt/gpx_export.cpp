@@ -4,11 +4,13 @@
 #include "platform/io/whole_file.h"
 
 #include <QDateTime>
-#include <QDomDocument>
 #include <QFile>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace gnss {
@@ -36,34 +38,6 @@ QString TimeText(int year, int month, int day, int hour, int minute, int second)
          TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second) + "Z";
 }
 
-QDomElement AddElement(QDomDocument &doc, QDomNode parent, const QString &name,
-                       const QString &text = {}) {
-  QDomElement element = doc.createElement(name);
-  if (!text.isEmpty()) element.appendChild(doc.createTextNode(text));
-  parent.appendChild(element);
-  return element;
-}
-
-void AddMetadata(QDomDocument &doc, QDomElement &root) {
-  QDomElement metadata = AddElement(doc, root, "metadata");
-  AddElement(doc, metadata, "name", "VoskGPSReceiver track log");
-  AddElement(doc, metadata, "desc");
-  QDomElement author = AddElement(doc, metadata, "author");
-  AddElement(doc, author, "name", kCreator);
-  // Neutral placeholders: the file says who made the program, not whom to
-  // write to.
-  QDomElement email = AddElement(doc, author, "email");
-  email.setAttribute("id", "info");
-  email.setAttribute("domain", "example.com");
-  QDomElement link = AddElement(doc, author, "link");
-  link.setAttribute("href", "https://example.com/");
-  AddElement(doc, link, "text", kCreator);
-  const QDateTime now = QDateTime::currentDateTimeUtc();
-  AddElement(doc, metadata, "time",
-             TimeText(now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
-                      now.time().minute(), now.time().second()));
-}
-
 // A position that was reset and never received anything lies at 0,0 on the
 // first of January 1900: it is no point of the track.
 bool IsResetPosition(const TGPSPosition &p) {
@@ -76,15 +50,15 @@ bool IsResetPosition(const TGPSPosition &p) {
 
 // Attributes in the order the format's documents show them; others follow
 // by name.
-const std::vector<QString> &PreferredOrder(const QString &element) {
+const std::vector<QString> &PreferredOrder(QStringView element) {
   static const std::vector<QString> gpx = {"version", "creator", "xmlns:xsi", "xmlns",
                                            "xsi:schemaLocation"};
   static const std::vector<QString> point = {"lon", "lat"};
   static const std::vector<QString> email = {"id", "domain"};
   static const std::vector<QString> none;
-  if (element == "gpx") return gpx;
-  if (element == "wpt" || element == "trkpt" || element == "rtept") return point;
-  if (element == "email") return email;
+  if (element == u"gpx") return gpx;
+  if (element == u"wpt" || element == u"trkpt" || element == u"rtept") return point;
+  if (element == u"email") return email;
   return none;
 }
 
@@ -94,8 +68,18 @@ bool NotXml(char32_t c) {
          (c >= 0xD800 && c <= 0xDFFF);
 }
 
-QString Escaped(const QString &text, bool attribute) {
-  QString out;
+// Appends `text` escaped to the Latin-1 bytes `out`.
+void AppendEscaped(std::string &out, QStringView text, bool attribute) {
+  // Most texts (numbers, times, names) need nothing escaped.
+  const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
+    const char16_t u = c.unicode();
+    return u >= 0x20 && u < 0x7F && u != '&' && u != '<' && u != '>' && u != '"';
+  });
+  if (plain) {
+    for (QChar c : text)
+      out += char(c.unicode());
+    return;
+  }
   for (char32_t c : text.toUcs4()) {
     switch (c) {
     case '&':
@@ -108,19 +92,18 @@ QString Escaped(const QString &text, bool attribute) {
       out += "&gt;";
       break;
     case '"':
-      out += attribute ? QString("&quot;") : QString("\"");
+      out += attribute ? "&quot;" : "\"";
       break;
     default:
       if (NotXml(c)) break; // a control character of a received name: dropped
       // Characters outside the declared encoding, and line ends inside an
       // attribute, go as references.
       if (c > 0xFF || (attribute && c < 0x20))
-        out += QString("&#%1;").arg(static_cast<unsigned>(c));
+        out += "&#" + std::to_string(static_cast<unsigned>(c)) + ";";
       else
-        out += QChar(static_cast<char16_t>(c));
+        out += char(static_cast<unsigned char>(c));
     }
   }
-  return out;
 }
 
 // Names, comments and processing instructions travel as they are (no
@@ -131,7 +114,7 @@ QString Escaped(const QString &text, bool attribute) {
   throw EVoskGPSReceiverException("Invalid GPX file or access denied.");
 }
 
-const QString &CheckedRaw(const QString &text) {
+QStringView CheckedRaw(QStringView text) {
   for (QChar c : text)
     if (c.unicode() > 0xFF || NotXml(c.unicode())) RefuseDocument();
   return text;
@@ -142,7 +125,7 @@ bool NameStart(char16_t c) {
          (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
 }
 
-const QString &CheckedName(const QString &name) {
+QStringView CheckedName(QStringView name) {
   if (name.isEmpty() || !NameStart(name[0].unicode())) RefuseDocument();
   for (QChar c : name) {
     const char16_t u = c.unicode();
@@ -152,146 +135,407 @@ const QString &CheckedName(const QString &name) {
   return name;
 }
 
-const QString &CheckedComment(const QString &text) {
-  if (text.contains("--") || text.endsWith('-')) RefuseDocument();
+QStringView CheckedComment(QStringView text) {
+  if (text.contains(u"--") || text.endsWith(u'-')) RefuseDocument();
   return CheckedRaw(text);
 }
 
-const QString &CheckedInstruction(const QString &data) {
-  if (data.contains("?>")) RefuseDocument();
+QStringView CheckedInstruction(QStringView data) {
+  if (data.contains(u"?>")) RefuseDocument();
   return CheckedRaw(data);
 }
 
-void WriteNode(const QDomNode &node, int depth, QString &out) {
-  const QString indent(depth * 2, ' ');
-  if (node.isText() || node.isCDATASection()) {
-    out += indent + Escaped(node.nodeValue(), false) + "\n";
-    return;
-  }
-  if (node.isComment()) {
-    out += indent + "<!--" + CheckedComment(node.nodeValue()) + "-->\n";
-    return;
-  }
-  if (node.isProcessingInstruction()) {
-    const QDomProcessingInstruction pi = node.toProcessingInstruction();
-    if (pi.target() != "xml")
-      out +=
-          indent + "<?" + CheckedName(pi.target()) + " " + CheckedInstruction(pi.data()) + "?>\n";
-    return;
-  }
-  if (!node.isElement()) return;
-  const QDomElement element = node.toElement();
-  const QString name = CheckedName(element.tagName());
-  out += indent + "<" + name;
-  const QDomNamedNodeMap attributes = element.attributes();
-  std::vector<QString> names;
-  for (const QString &n : PreferredOrder(name))
-    if (element.hasAttribute(n)) names.push_back(n);
-  std::vector<QString> rest;
-  for (int i = 0; i < attributes.count(); ++i) {
-    const QString n = attributes.item(i).nodeName();
-    if (std::find(names.begin(), names.end(), n) == names.end()) rest.push_back(n);
-  }
-  std::sort(rest.begin(), rest.end());
-  names.insert(names.end(), rest.begin(), rest.end());
-  for (const QString &n : names)
-    out += " " + CheckedName(n) + "=\"" + Escaped(element.attribute(n), true) + "\"";
-  const QDomNodeList children = element.childNodes();
-  if (children.isEmpty()) {
-    out += "/>\n";
-    return;
-  }
-  if (children.count() == 1 && children.at(0).isText()) {
-    out += ">" + Escaped(children.at(0).nodeValue(), false) + "</" + name + ">\n";
-    return;
-  }
-  out += ">\n";
-  for (int i = 0; i < children.count(); ++i)
-    WriteNode(children.at(i), depth + 1, out);
-  out += indent + "</" + name + ">\n";
+// Text already checked to hold nothing above 0xFF.
+void AppendLatin1(std::string &out, QStringView text) {
+  for (QChar c : text)
+    out += char(static_cast<unsigned char>(c.unicode()));
 }
 
-void Save(const QDomDocument &doc, const std::string &fileName) {
-  QString text = kDeclaration;
-  const QDomNodeList top = doc.childNodes();
-  for (int i = 0; i < top.count(); ++i)
-    WriteNode(top.at(i), 0, text);
-  const QByteArray bytes = text.toLatin1();
-  if (!platform::io::ReplaceFile(fileName,
-                                 std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+using Attributes = std::vector<std::pair<QString, QString>>;
+
+// The attributes of an element in the order they are written: the
+// preferred ones, then the others by name.
+Attributes Ordered(QStringView element, Attributes attributes) {
+  Attributes ordered;
+  ordered.reserve(attributes.size());
+  for (const QString &n : PreferredOrder(element)) {
+    const auto it = std::find_if(attributes.begin(), attributes.end(),
+                                 [&n](const auto &a) { return a.first == n; });
+    if (it == attributes.end()) continue;
+    ordered.push_back(std::move(*it));
+    attributes.erase(it);
+  }
+  std::sort(attributes.begin(), attributes.end(),
+            [](const auto &a, const auto &b) { return a.first < b.first; });
+  for (auto &a : attributes)
+    ordered.push_back(std::move(a));
+  return ordered;
+}
+
+// An element the export adds: its attributes and either a text or
+// elements inside it.
+struct NewElement {
+  QString name;
+  Attributes attributes;
+  QString text;
+  std::vector<NewElement> children;
+};
+
+NewElement Element(QString name, QString text = {}) {
+  return NewElement{std::move(name), {}, std::move(text), {}};
+}
+
+// Writes a document node by node, in document order, as Latin-1 text: one
+// node a line, indented two blanks a level; an element with nothing inside
+// closes itself, one whose only content is a text holds it on its line.
+// Whether an element has content is known only from what follows its start,
+// so each open element keeps its start tag's end, and a first text, until
+// the next node or its end tells.
+class DocumentWriter {
+public:
+  DocumentWriter() { out_ = kDeclaration; }
+
+  void StartElement(QStringView name, const Attributes &attributes) {
+    const int depth = ChildComing();
+    Indent(depth);
+    out_ += '<';
+    AppendLatin1(out_, CheckedName(name));
+    for (const auto &[n, value] : Ordered(name, attributes)) {
+      out_ += ' ';
+      AppendLatin1(out_, CheckedName(n));
+      out_ += "=\"";
+      AppendEscaped(out_, value, true);
+      out_ += '"';
+    }
+    open_.push_back(Open{name.toString(), depth, Content::None, {}});
+  }
+
+  void EndElement() {
+    Open element = std::move(open_.back());
+    open_.pop_back();
+    switch (element.content) {
+    case Content::None:
+      out_ += "/>\n";
+      break;
+    case Content::OneText:
+      out_ += '>';
+      AppendEscaped(out_, element.text, false);
+      out_ += "</";
+      AppendLatin1(out_, element.name);
+      out_ += ">\n";
+      break;
+    case Content::Nodes:
+      Indent(element.depth);
+      out_ += "</";
+      AppendLatin1(out_, element.name);
+      out_ += ">\n";
+      break;
+    }
+  }
+
+  // Text outside the root element is no node of the document.
+  void Text(QStringView text) {
+    if (open_.empty()) return;
+    Open &parent = open_.back();
+    if (parent.content == Content::None) {
+      parent.content = Content::OneText;
+      parent.text = text.toString();
+      return;
+    }
+    TextLine(ChildComing(), text);
+  }
+
+  void Comment(QStringView text) {
+    const int depth = ChildComing();
+    Indent(depth);
+    out_ += "<!--";
+    AppendLatin1(out_, CheckedComment(text));
+    out_ += "-->\n";
+  }
+
+  void Instruction(QStringView target, QStringView data) {
+    const int depth = ChildComing();
+    if (target == u"xml") return;
+    Indent(depth);
+    out_ += "<?";
+    AppendLatin1(out_, CheckedName(target));
+    out_ += ' ';
+    AppendLatin1(out_, CheckedInstruction(data));
+    out_ += "?>\n";
+  }
+
+  // A node that is content of its element but is not written (an entity
+  // reference left unresolved).
+  void UnwrittenNode() { ChildComing(); }
+
+  void Add(const NewElement &e) {
+    StartElement(e.name, e.attributes);
+    if (!e.text.isEmpty()) Text(e.text);
+    for (const NewElement &child : e.children)
+      Add(child);
+    EndElement();
+  }
+
+  // The place in the text where the next node inside the open element
+  // begins.
+  std::size_t NextChildAt() {
+    ChildComing();
+    return out_.size();
+  }
+
+  // Writes `elements` at `at`, a place NextChildAt answered, as nodes of
+  // `depth` inside an element that had content there already.
+  void Insert(std::size_t at, const std::vector<NewElement> &elements, int depth) {
+    DocumentWriter nodes;
+    nodes.out_.clear();
+    nodes.open_.push_back(Open{QString(), depth - 1, Content::Nodes, {}});
+    for (const NewElement &e : elements)
+      nodes.Add(e);
+    out_.insert(at, nodes.out_);
+  }
+
+  void Reserve(std::size_t bytes) { out_.reserve(bytes); }
+  int Depth() const { return int(open_.size()); }
+  const std::string &Bytes() const { return out_; }
+
+private:
+  enum class Content { None, OneText, Nodes };
+  struct Open {
+    QString name;
+    int depth;
+    Content content;
+    QString text; // the first text, while it is the only content
+  };
+
+  // The element now open gets one more node inside it: its start tag ends,
+  // and a text held as its only content goes on a line of its own. Answers
+  // the depth of the new node.
+  int ChildComing() {
+    if (open_.empty()) return 0;
+    Open &parent = open_.back();
+    if (parent.content == Content::None) {
+      out_ += ">\n";
+    } else if (parent.content == Content::OneText) {
+      out_ += ">\n";
+      TextLine(parent.depth + 1, parent.text);
+      parent.text.clear();
+    }
+    parent.content = Content::Nodes;
+    return parent.depth + 1;
+  }
+
+  void TextLine(int depth, QStringView text) {
+    Indent(depth);
+    AppendEscaped(out_, text, false);
+    out_ += '\n';
+  }
+
+  void Indent(int depth) { out_.append(std::size_t(depth) * 2, ' '); }
+
+  std::string out_;
+  std::vector<Open> open_;
+};
+
+// No GPX document nests nearly this deep; a file that does is refused
+// rather than written back with an indentation that grows with each level.
+constexpr int kMaxDepth = 256;
+
+bool IsWrittenBeforeWaypoints(QStringView name) {
+  return name == u"rte" || name == u"trk" || name == u"extensions";
+}
+
+Attributes AttributesOf(const QXmlStreamReader &reader) {
+  Attributes attributes;
+  for (const QXmlStreamAttribute &a : reader.attributes())
+    attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
+  return attributes;
+}
+
+enum class Reading { Extended, NotXml, OtherRoot, TooDeep };
+
+// Writes the existing document back, in one reading, with the new nodes in
+// their places: the waypoints, unless the root holds a wpt already, before
+// the root's first rte, trk or extensions or else at its end; `segment` at
+// the end of the root's first trk, or in a new trk at the end of the root.
+// Whether the root holds a wpt is known only at its end, so the waypoints
+// go into the text written before that place once the root has ended.
+Reading WriteExtended(DocumentWriter &writer, const QByteArray &bytes,
+                      const std::vector<NewElement> &waypoints, const NewElement &segment) {
+  QXmlStreamReader reader(bytes);
+  reader.setNamespaceProcessing(false);
+  bool otherRoot = false; // only read on, to tell whether it is XML
+  bool hasWaypoints = false;
+  std::optional<std::size_t> waypointsAt;
+  bool trackSeen = false, inFirstTrack = false;
+  while (!reader.atEnd()) {
+    const QXmlStreamReader::TokenType token = reader.readNext();
+    if (otherRoot) continue;
+    switch (token) {
+    case QXmlStreamReader::StartElement: {
+      if (writer.Depth() >= kMaxDepth) return Reading::TooDeep;
+      const QStringView name = reader.qualifiedName();
+      if (writer.Depth() == 0 && name != u"gpx") {
+        otherRoot = true;
+        continue;
+      }
+      if (writer.Depth() == 1) {
+        if (name == u"wpt") hasWaypoints = true;
+        if (!waypointsAt && IsWrittenBeforeWaypoints(name)) waypointsAt = writer.NextChildAt();
+        if (!trackSeen && name == u"trk") trackSeen = inFirstTrack = true;
+      }
+      writer.StartElement(name, AttributesOf(reader));
+      break;
+    }
+    case QXmlStreamReader::EndElement:
+      if (writer.Depth() == 1) {
+        if (!hasWaypoints && !waypointsAt)
+          for (const NewElement &w : waypoints)
+            writer.Add(w);
+        if (!trackSeen) {
+          NewElement track = Element("trk");
+          track.children.push_back(segment);
+          writer.Add(track);
+        }
+        writer.EndElement();
+        if (!hasWaypoints && waypointsAt) writer.Insert(*waypointsAt, waypoints, 1);
+        break;
+      }
+      if (writer.Depth() == 2 && inFirstTrack) {
+        writer.Add(segment);
+        inFirstTrack = false;
+      }
+      writer.EndElement();
+      break;
+    case QXmlStreamReader::Characters:
+      // Text of blanks and line ends only lays the document out.
+      if (reader.isCDATA() || !reader.isWhitespace()) writer.Text(reader.text());
+      break;
+    case QXmlStreamReader::Comment:
+      writer.Comment(reader.text());
+      break;
+    case QXmlStreamReader::ProcessingInstruction:
+      writer.Instruction(reader.processingInstructionTarget(), reader.processingInstructionData());
+      break;
+    case QXmlStreamReader::EntityReference:
+      if (writer.Depth() > 0) writer.UnwrittenNode();
+      break;
+    default:
+      break;
+    }
+  }
+  if (reader.hasError() || writer.Depth() != 0) return Reading::NotXml;
+  return otherRoot ? Reading::OtherRoot : Reading::Extended;
+}
+
+NewElement Metadata() {
+  NewElement metadata = Element("metadata");
+  metadata.children.push_back(Element("name", "VoskGPSReceiver track log"));
+  metadata.children.push_back(Element("desc"));
+  NewElement author = Element("author");
+  author.children.push_back(Element("name", kCreator));
+  // Neutral placeholders: the file says who made the program, not whom to
+  // write to.
+  NewElement email = Element("email");
+  email.attributes = {{"id", "info"}, {"domain", "example.com"}};
+  author.children.push_back(std::move(email));
+  NewElement link = Element("link");
+  link.attributes = {{"href", "https://example.com/"}};
+  link.children.push_back(Element("text", kCreator));
+  author.children.push_back(std::move(link));
+  metadata.children.push_back(std::move(author));
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  metadata.children.push_back(
+      Element("time", TimeText(now.date().year(), now.date().month(), now.date().day(),
+                               now.time().hour(), now.time().minute(), now.time().second())));
+  return metadata;
+}
+
+QString Number(long double value) {
+  return QString::fromStdString(DecimalText(value));
+}
+
+std::vector<NewElement> Waypoints(TVoskCustomGPSReceiver &receiver) {
+  std::vector<NewElement> elements;
+  TWayPoints &wayPoints = receiver.WayPoints();
+  for (int i = 0; i < wayPoints.Count(); ++i) {
+    const TWayPoint &w = *wayPoints.GetItem(i);
+    NewElement wpt = Element("wpt");
+    wpt.attributes = {{"lon", Number(TGPSConversions::DMSToDecimalDegrees(w.FLongDeg, w.FLongMin,
+                                                                          w.FLongSec, w.FLongDir))},
+                      {"lat", Number(TGPSConversions::DMSToDecimalDegrees(w.FLatDeg, w.FLatMin,
+                                                                          w.FLatSec, w.FLatDir))}};
+    wpt.children.push_back(Element("name", Text(w.Name())));
+    elements.push_back(std::move(wpt));
+  }
+  return elements;
+}
+
+NewElement Segment(TVoskCustomGPSReceiver &receiver) {
+  NewElement segment = Element("trkseg");
+  TTrack &track = receiver.Track();
+  for (int i = 0; i < track.Count(); ++i) {
+    const TGPSPosition &p = *track.GetItem(i);
+    if (IsResetPosition(p)) continue;
+    NewElement point = Element("trkpt");
+    point.attributes = {{"lon", Number(p.GetLongitudeAsDecimalDegrees())},
+                        {"lat", Number(p.GetLatitudeAsDecimalDegrees())}};
+    point.children.push_back(Element("ele", Number(p.FAltitude)));
+    point.children.push_back(
+        Element("time", TimeText(p.FYear, p.FMonth, p.FDay, p.FHour, p.FMinute, p.FSecond)));
+    point.children.push_back(Element("hdop", Number(p.FHDOP)));
+    point.children.push_back(Element("vdop", Number(p.FVDOP)));
+    point.children.push_back(Element("pdop", Number(p.FPDOP)));
+    segment.children.push_back(std::move(point));
+  }
+  return segment;
+}
+
+void Save(const DocumentWriter &writer, const std::string &fileName) {
+  if (!platform::io::ReplaceFile(fileName, writer.Bytes()))
     throw EVoskGPSReceiverException("Cannot write the GPX file " + fileName + ".");
 }
 
 } // namespace
 
+// The existing document is read as a stream, once, and never held as a
+// tree: a track file of millions of points costs little more than its
+// bytes and the text written back.
 void ExportTrackToGpx(TVoskCustomGPSReceiver &receiver, const std::string &fileName) {
-  QDomDocument doc;
+  DocumentWriter writer;
+  const NewElement segment = Segment(receiver);
+  const std::vector<NewElement> waypoints = Waypoints(receiver);
   QFile existing(QString::fromStdString(fileName));
-  if (existing.exists()) {
-    if (!existing.open(QIODevice::ReadOnly) || !doc.setContent(&existing))
-      throw EVoskGPSReceiverException("Invalid GPX file or access denied.");
-  } else {
-    if (doc.documentElement().isNull()) {
-      QDomElement gpx = doc.createElement("gpx");
-      gpx.setAttribute("version", "1.1");
-      gpx.setAttribute("creator", kCreator);
-      gpx.setAttribute("xmlns:xsi", kSchemaInstance);
-      gpx.setAttribute("xmlns", kGpxNamespace);
-      gpx.setAttribute("xsi:schemaLocation", kSchemaLocation);
-      doc.appendChild(gpx);
-    }
-    QDomElement root = doc.documentElement();
-    if (root.firstChildElement("metadata").isNull()) AddMetadata(doc, root);
+  if (!existing.exists()) {
+    NewElement root = Element("gpx");
+    root.attributes = {{"version", "1.1"},
+                       {"creator", kCreator},
+                       {"xmlns:xsi", kSchemaInstance},
+                       {"xmlns", kGpxNamespace},
+                       {"xsi:schemaLocation", kSchemaLocation}};
+    root.children.push_back(Metadata());
+    root.children.insert(root.children.end(), waypoints.begin(), waypoints.end());
+    NewElement track = Element("trk");
+    track.children.push_back(segment);
+    root.children.push_back(std::move(track));
+    writer.Add(root);
+    Save(writer, fileName);
+    return;
   }
-  QDomElement root = doc.documentElement();
-  if (root.isNull() || root.tagName() != "gpx")
+  if (!existing.open(QIODevice::ReadOnly)) RefuseDocument();
+  const QByteArray bytes = existing.readAll();
+  if (existing.error() != QFileDevice::NoError) RefuseDocument();
+  existing.close();
+  writer.Reserve(std::size_t(bytes.size()) + (std::size_t(1) << 16));
+  switch (WriteExtended(writer, bytes, waypoints, segment)) {
+  case Reading::Extended:
+    break;
+  case Reading::OtherRoot:
     throw EVoskGPSReceiverException("Invalid GPX file name or access denied.");
-
-  // Waypoints go before routes and tracks, as the format orders them.
-  if (root.firstChildElement("wpt").isNull()) {
-    QDomNode before;
-    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-      if (e.tagName() == "rte" || e.tagName() == "trk" || e.tagName() == "extensions") {
-        before = e;
-        break;
-      }
-    TWayPoints &wayPoints = receiver.WayPoints();
-    for (int i = 0; i < wayPoints.Count(); ++i) {
-      const TWayPoint &w = *wayPoints.GetItem(i);
-      QDomElement wpt = doc.createElement("wpt");
-      wpt.setAttribute("lon",
-                       QString::fromStdString(DecimalText(TGPSConversions::DMSToDecimalDegrees(
-                           w.FLongDeg, w.FLongMin, w.FLongSec, w.FLongDir))));
-      wpt.setAttribute("lat",
-                       QString::fromStdString(DecimalText(TGPSConversions::DMSToDecimalDegrees(
-                           w.FLatDeg, w.FLatMin, w.FLatSec, w.FLatDir))));
-      AddElement(doc, wpt, "name", Text(w.Name()));
-      if (before.isNull())
-        root.appendChild(wpt);
-      else
-        root.insertBefore(wpt, before);
-    }
+  case Reading::NotXml:
+  case Reading::TooDeep:
+    RefuseDocument();
   }
-
-  QDomElement trk = root.firstChildElement("trk");
-  if (trk.isNull()) trk = AddElement(doc, root, "trk");
-  QDomElement segment = AddElement(doc, trk, "trkseg");
-  TTrack &track = receiver.Track();
-  for (int i = 0; i < track.Count(); ++i) {
-    const TGPSPosition &p = *track.GetItem(i);
-    if (IsResetPosition(p)) continue;
-    QDomElement point = AddElement(doc, segment, "trkpt");
-    point.setAttribute("lon",
-                       QString::fromStdString(DecimalText(p.GetLongitudeAsDecimalDegrees())));
-    point.setAttribute("lat", QString::fromStdString(DecimalText(p.GetLatitudeAsDecimalDegrees())));
-    AddElement(doc, point, "ele", QString::fromStdString(DecimalText(p.FAltitude)));
-    AddElement(doc, point, "time",
-               TimeText(p.FYear, p.FMonth, p.FDay, p.FHour, p.FMinute, p.FSecond));
-    AddElement(doc, point, "hdop", QString::fromStdString(DecimalText(p.FHDOP)));
-    AddElement(doc, point, "vdop", QString::fromStdString(DecimalText(p.FVDOP)));
-    AddElement(doc, point, "pdop", QString::fromStdString(DecimalText(p.FPDOP)));
-  }
-  Save(doc, fileName);
+  Save(writer, fileName);
 }
 
 } // namespace gnss

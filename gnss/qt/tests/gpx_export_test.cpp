@@ -235,3 +235,60 @@ TEST_F(GpxExport, AnExistingDocumentKeepsItsTextsInTheDeclaredEncoding) {
   EXPECT_EQ(doc.elementsByTagName("trkseg").count(), 2);
   EXPECT_NE(text.find("<!-- kept -->"), std::string::npos);
 }
+
+// An existing file is read as a stream and written back node by node: each
+// fixture's expected text is what the export wrote when it held the whole
+// document as a tree of nodes (comments, instructions, entities, sections
+// of character data, mixed content, attribute order, the waypoints placed
+// before the route or left out, the first of two tracks extended).
+TEST_F(GpxExport, AnExistingFileIsWrittenBackAsItsNodesWereWithTheNewOnesInPlace) {
+  auto *point = new TGPSPosition();
+  point->FLatitude_Degree = 41;
+  point->FLongitude_Second = 0.18L;
+  point->FYear = 2026;
+  receiver.Track().Add(point);
+  receiver.Track().Add(new TGPSPosition());
+  auto *w = new TWayPoint();
+  w->SetName("W<&>\"1");
+  receiver.WayPoints().Add(w);
+  for (const char *name : {"extend_route_first", "extend_waypoint_last"}) {
+    SCOPED_TRACE(name);
+    const fs::path data = fs::path(HS_TEST_DATA_DIR);
+    fs::copy_file(data / (std::string(name) + ".gpx"), file, fs::copy_options::overwrite_existing);
+    ExportTrackToGpx(receiver, file);
+    std::ifstream expected(data / (std::string(name) + ".expected.gpx"), std::ios::binary);
+    std::stringstream text;
+    text << expected.rdbuf();
+    EXPECT_EQ(Content(), text.str());
+  }
+}
+
+// Elements nested far deeper than any GPX document nests are refused, the
+// file left as it was: written back, each level's indentation would make
+// the file grow with the square of its depth (a file of 1.4 MB became
+// gigabytes), and writing it node by node ran out of stack.
+TEST_F(GpxExport, AFileNestedDeeperThanAnyGpxIsRefusedAndLeftAsItWas) {
+  const auto nested = [](int depth) {
+    std::string text = "<gpx>";
+    for (int i = 0; i < depth; ++i)
+      text += "<a>";
+    for (int i = 0; i < depth; ++i)
+      text += "</a>";
+    return text + "</gpx>";
+  };
+  for (const int depth : {300, 200000}) {
+    const std::string content = nested(depth);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+    try {
+      ExportTrackToGpx(receiver, file);
+      ADD_FAILURE() << depth;
+    } catch (const EVoskGPSReceiverException &e) {
+      EXPECT_STREQ(e.what(), "Invalid GPX file or access denied.");
+    }
+    EXPECT_EQ(Content(), content);
+  }
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << nested(250);
+  ExportTrackToGpx(receiver, file);
+  EXPECT_EQ(Count("a"), 250);
+  EXPECT_EQ(Count("trkseg"), 1);
+}

@@ -1,0 +1,88 @@
+// Extending a GPX file found under the export's name: a real track file and
+// hostile ones of about 50 MB (one text of 50 MB, millions of empty
+// elements, elements nested deep). Each must be answered in time
+// proportional to the file and in memory proportional to what it holds;
+// bytes_per_second is the existing file's size over the time.
+#include "bench/support/hostile_text.h"
+#include "bench/support/peak_memory.h"
+#include "bench/support/text_file.h"
+#include "gnss/gps_receiver.h"
+#include "gnss/qt/gpx_export.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kSize = 50'000'000;
+
+std::string longText() {
+  return "<gpx><trk><name>" + bench_support::OneLine(kSize, 'x') + "</name></trk></gpx>";
+}
+std::string emptyElements() {
+  return bench_support::RepeatedText(kSize, "<a/>", "<gpx>", "</gpx>");
+}
+// Elements nested `depth` deep, as in a file of 1.4 MB.
+template <int depth> std::string nested() {
+  std::string text = "<gpx>";
+  for (int i = 0; i < depth; ++i)
+    text += "<a>";
+  for (int i = 0; i < depth; ++i)
+    text += "</a>";
+  return text + "</gpx>";
+}
+// A track file as the export writes it, of about 50 MB: one segment of
+// 300,000 points.
+std::string realTrack() {
+  std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n"
+                     "<gpx version=\"1.1\" creator=\"Vosk Soft\">\n  <trk>\n    <trkseg>\n";
+  for (int i = 0; text.size() < kSize; ++i)
+    text += "      <trkpt lon=\"29.0083333333333\" lat=\"-41.5" + std::to_string(i) +
+            "\">\n        <ele>45.6</ele>\n        <time>2020-03-05T07:08:09Z</time>\n"
+            "        <hdop>0.8</hdop>\n        <vdop>1.2</vdop>\n        <pdop>1.4</pdop>\n"
+            "      </trkpt>\n";
+  return text + "    </trkseg>\n  </trk>\n</gpx>\n";
+}
+
+template <std::string (*Make)()> void ExtendGpxFile(benchmark::State &state) {
+  static int argc = 1;
+  static char name[] = "bench";
+  static char *argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  const std::string text = Make();
+  bench_support::TextFileInTempDir file(text, "track.gpx");
+  gnss::TVoskCustomGPSReceiver receiver;
+  auto *point = new gnss::TGPSPosition();
+  point->FLatitude_Degree = 41;
+  point->FYear = 2026;
+  receiver.Track().Add(point);
+  std::string outcome = "extended";
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::ofstream(file.path.toStdString(), std::ios::binary | std::ios::trunc)
+        .write(text.data(), std::streamsize(text.size()));
+    state.ResumeTiming();
+    try {
+      gnss::ExportTrackToGpx(receiver, file.path.toStdString());
+    } catch (const gnss::EVoskGPSReceiverException &e) {
+      outcome = e.what();
+    }
+  }
+  state.SetLabel(outcome);
+  bench_support::ReportFileRead(state, file.bytes);
+}
+
+#define GPX_CASE(Make)                                                                             \
+  BENCHMARK_TEMPLATE(ExtendGpxFile, Make)->Unit(benchmark::kMillisecond)->Iterations(1)
+GPX_CASE(realTrack);
+GPX_CASE(longText);
+GPX_CASE(emptyElements);
+GPX_CASE(nested<5000>);
+GPX_CASE(nested<10000>);
+GPX_CASE(nested<200000>);
+
+} // namespace

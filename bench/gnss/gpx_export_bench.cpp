@@ -26,14 +26,10 @@ std::string longText() {
 std::string emptyElements() {
   return bench_support::RepeatedText(kSize, "<a/>", "<gpx>", "</gpx>");
 }
-// Elements nested `depth` deep, as in a file of 1.4 MB.
+// Elements nested `depth` deep (200,000 levels make a file of 1.4 MB).
 template <int depth> std::string nested() {
-  std::string text = "<gpx>";
-  for (int i = 0; i < depth; ++i)
-    text += "<a>";
-  for (int i = 0; i < depth; ++i)
-    text += "</a>";
-  return text + "</gpx>";
+  return bench_support::RepeatedText(5 + 3 * depth, "<a>", "<gpx>") +
+         bench_support::RepeatedText(4 * depth, "</a>", "", "</gpx>");
 }
 // A track file as the export writes it, of about 50 MB: one segment of
 // 300,000 points.

@@ -83,10 +83,10 @@ BENCHMARK(BM_ProcessSurveyDay)->Unit(benchmark::kSecond)->Iterations(1);
 
 // A sounder log of another day than the GNSS log: no sounding finds a fix.
 // With the GNSS log in time order each sounding halves its way to the
-// window; the same log with its first two lines swapped is searched line by
-// line from the search position, as every log was before, which walks the
-// whole GNSS log for each sounding. Argument: GNSS lines (the sounder log
-// has twice as many).
+// window; the same log with its first two lines swapped is searched in the
+// tree of its times (a walk line by line from the search position would
+// pass the whole GNSS log for each sounding). Arguments: GNSS lines (the
+// sounder log has twice as many), whether they are in time order.
 void BM_SoundingsOfAnotherDay(benchmark::State &state) {
   const long long gnssLines = state.range(0);
   const bool inOrder = state.range(1) != 0;
@@ -109,6 +109,7 @@ void BM_SoundingsOfAnotherDay(benchmark::State &state) {
 }
 BENCHMARK(BM_SoundingsOfAnotherDay)
     ->ArgsProduct({{10'000, 20'000}, {1, 0}})
+    ->Args({864'000, 0}) // a whole day at 10 Hz
     ->ArgNames({"gnss", "in_order"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -1,6 +1,7 @@
 #include "terravix/postprocess/survey_processing.h"
 
 #include "terravix/postprocess/log_line.h"
+#include "terravix/postprocess/log_time_search.h"
 #include "terravix/postprocess/sound_velocity_table.h"
 
 #include "platform/text/number_format.h"
@@ -74,46 +75,24 @@ long long roundHalfEven(double value) {
 struct GnssLog {
   std::vector<std::optional<std::int64_t>> times;
   std::vector<std::optional<GgaRecord>> records;
-  // The lines with a stamp, and their times; whether those run in time
-  // order, as a log does.
-  std::vector<std::size_t> stamped;
-  std::vector<std::int64_t> stampedTimes;
-  bool inOrder = true;
+  LogTimeSearch search;
 
-  explicit GnssLog(std::span<const std::string> lines) {
+  explicit GnssLog(std::span<const std::string> lines)
+      : times(readTimes(lines)), records(readRecords(lines)), search(times) {}
+
+  static std::vector<std::optional<std::int64_t>> readTimes(std::span<const std::string> lines) {
+    std::vector<std::optional<std::int64_t>> times;
     times.reserve(lines.size());
-    records.reserve(lines.size());
-    for (const auto &line : lines) {
+    for (const auto &line : lines)
       times.push_back(readLogTime(line));
-      records.push_back(readGgaRecord(line));
-      if (!times.back()) continue;
-      if (!stampedTimes.empty() && *times.back() < stampedTimes.back()) inOrder = false;
-      stamped.push_back(times.size() - 1);
-      stampedTimes.push_back(*times.back());
-    }
+    return times;
   }
-
-  // The first line from `start` whose time lies within the window of tS. The
-  // log is in time order, so the search ends at the first line past the
-  // window instead of running through the rest of the day.
-  std::optional<std::size_t> match(std::size_t start, std::int64_t tS, std::int64_t w) const {
-    if (inOrder) {
-      // The same line found by halving: the lines before the window cannot
-      // match, however many soundings ask (a sounder log of another day
-      // would otherwise walk the whole GNSS log for each sounding).
-      const auto first = std::lower_bound(stamped.begin(), stamped.end(), start);
-      const auto from = stampedTimes.begin() + (first - stamped.begin());
-      const auto at = std::lower_bound(from, stampedTimes.end(), tS - w);
-      if (at == stampedTimes.end() || *at - tS > w) return std::nullopt;
-      return stamped[static_cast<std::size_t>(at - stampedTimes.begin())];
-    }
-    for (std::size_t j = start; j < times.size(); ++j) {
-      if (!times[j]) continue;
-      const std::int64_t difference = tS - *times[j];
-      if (difference <= w && difference >= -w) return j;
-      if (difference < -w) return std::nullopt;
-    }
-    return std::nullopt;
+  static std::vector<std::optional<GgaRecord>> readRecords(std::span<const std::string> lines) {
+    std::vector<std::optional<GgaRecord>> records;
+    records.reserve(lines.size());
+    for (const auto &line : lines)
+      records.push_back(readGgaRecord(line));
+    return records;
   }
 
   // The two records around a sounding matched to line j: the line before j
@@ -231,7 +210,7 @@ ProcessingResult processSurveyLogs(const ProcessingInput &input,
     const std::string &sounding = input.soundingLines[i];
     if (auto time = readLogTime(sounding)) tS = *time;
     if (progress) progress(i);
-    const auto j = gnss.match(searchFrom, tS, settings->halfWindow);
+    const auto j = gnss.search.match(searchFrom, tS, settings->halfWindow);
     if (!j) {
       ++result.unmatched;
       continue;

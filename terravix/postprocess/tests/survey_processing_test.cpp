@@ -65,6 +65,31 @@ TEST(SurveyProcessing, FixtureDayGivesTheExpectedFile) {
             "/survey/2024-03-05 SVR_GNSS_V3.log+SENSOR.log.csv");
 }
 
+// A day across midnight, the equator, the prime meridian and a whole
+// degree, with depths that round at a half, repeated times, other sentences
+// and unstamped lines in both logs: the processed file is the one written
+// for it before the processing was made fast (make_varied_day.py), byte for
+// byte.
+TEST(SurveyProcessing, VariedDayGivesTheFileItAlwaysGave) {
+  const Lines gnss = splitFileLines(fixture("varied_gnss.log"));
+  const Lines sounder = splitFileLines(fixture("varied_sounder.log"));
+  ProcessingInput input;
+  input.ggaLines = gnss;
+  input.soundingLines = sounder;
+  input.gpsInterval = "1000";
+  input.soundVelocity = "1487.255";
+  input.tide = "0.35";
+  input.draft = "0.50";
+  input.messageType = "DPT";
+  input.processedOn = "2024-03-06 081500123";
+  const ProcessingResult result = processSurveyLogs(input);
+  ASSERT_EQ(result.status, ProcessingResult::Status::Written) << result.message;
+  EXPECT_EQ(result.fileText, fixture("varied_processed.csv"));
+  EXPECT_EQ(result.records, 145u);
+  EXPECT_EQ(result.unmatched, 73u);
+  EXPECT_EQ(result.unreadableDepths, 22u);
+}
+
 TEST(SurveyProcessing, MatchingAndInterpolationEdges) {
   struct Case {
     const char *name;

@@ -34,7 +34,12 @@ std::vector<std::string> filterLines(std::span<const std::string> lines, std::st
 }
 
 std::vector<std::string> splitFileLines(std::string_view text) {
+  // Counted first: a list of millions of lines grown step by step would be
+  // moved and given fresh memory over again.
+  std::size_t count = 0;
+  platform::text::ForEachFileLine(text, [&count](std::string_view) { ++count; });
   std::vector<std::string> lines;
+  lines.reserve(count);
   platform::text::ForEachFileLine(text,
                                   [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;

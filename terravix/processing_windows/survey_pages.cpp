@@ -43,7 +43,7 @@ std::optional<platform::io::PopulatedBytes> readFile(SurveyPage &page, const QSt
   return bytes;
 }
 
-bool writeFile(const QString &path, const std::string &text, platform::qt::MessageBoxes &messages,
+bool writeFile(const QString &path, std::string_view text, platform::qt::MessageBoxes &messages,
                QWidget *owner) {
   // Replaced atomically: a failed save leaves the previous output whole.
   if (!platform::io::ReplaceFile(path.toStdString(), text)) {
@@ -265,11 +265,11 @@ bool processSurveyDay(SurveyPage &page) {
          result.status == Status::NotANumber ? MessageIcon::Error : MessageIcon::Information);
     return false;
   }
-  const auto lines = postprocess::splitFileLines(result.fileText);
+  const auto lines = postprocess::splitFileLines(result.text());
   setMemoLines(*page.TempMemo, lines);
   const QString fileName =
       QString::fromStdString(postprocess::processedFileName(page.gpsLogPath.toStdString()));
-  if (!writeFile(fileName, result.fileText, page.messages, page.owner)) return false;
+  if (!writeFile(fileName, result.text(), page.messages, page.owner)) return false;
   if (page.showProjectionPage) page.showProjectionPage();
   fillGeographicGrid(page, std::span<const std::string>(lines).subspan(
                                std::min(lines.size(), postprocess::kProcessedHeaderLines)));

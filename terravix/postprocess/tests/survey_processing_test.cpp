@@ -31,7 +31,7 @@ std::string dpt(const char *time, const char *depth) {
 
 // The record lines of a run (the header left out).
 Lines records(const ProcessingResult &result) {
-  Lines lines = splitFileLines(result.fileText);
+  Lines lines = splitFileLines(result.text());
   return Lines(lines.begin() + std::min(lines.size(), kProcessedHeaderLines), lines.end());
 }
 
@@ -56,7 +56,7 @@ TEST(SurveyProcessing, FixtureDayGivesTheExpectedFile) {
   const ProcessingResult result =
       processSurveyLogs(input, [&](std::size_t i) { progress.push_back(i); });
   ASSERT_EQ(result.status, ProcessingResult::Status::Written) << result.message;
-  EXPECT_EQ(result.fileText, fixture("expected_processed.csv"));
+  EXPECT_EQ(result.text(), fixture("expected_processed.csv"));
   EXPECT_EQ(result.records, 4u);
   EXPECT_EQ(result.unreadableDepths, 1u); // the sounding with an empty depth
   EXPECT_EQ(result.unmatched, 1u);        // the sounding ten minutes from any fix
@@ -84,7 +84,7 @@ TEST(SurveyProcessing, VariedDayGivesTheFileItAlwaysGave) {
   input.processedOn = "2024-03-06 081500123";
   const ProcessingResult result = processSurveyLogs(input);
   ASSERT_EQ(result.status, ProcessingResult::Status::Written) << result.message;
-  EXPECT_EQ(result.fileText, fixture("varied_processed.csv"));
+  EXPECT_EQ(result.text(), fixture("varied_processed.csv"));
   EXPECT_EQ(result.records, 145u);
   EXPECT_EQ(result.unmatched, 73u);
   EXPECT_EQ(result.unreadableDepths, 22u);
@@ -139,7 +139,7 @@ TEST(SurveyProcessing, MatchingAndInterpolationEdges) {
     for (const auto &record : records(result))
       positions.push_back(firstFields(record, 4));
     EXPECT_EQ(positions, c.positions);
-    EXPECT_EQ(splitFileLines(result.fileText).size(), kProcessedHeaderLines + c.positions.size());
+    EXPECT_EQ(splitFileLines(result.text()).size(), kProcessedHeaderLines + c.positions.size());
   }
 }
 
@@ -178,7 +178,7 @@ TEST(SurveyProcessing, VelocityTableAndCorrections) {
     const std::string record = records(result)[0];
     const auto start = firstFields(record, 4).size() + 1;
     EXPECT_EQ(record.substr(start, firstFields(record, 7).size() - start), c.fields);
-    EXPECT_EQ(splitFileLines(result.fileText)[4], "Sound Velocity: SV Profile Used");
+    EXPECT_EQ(splitFileLines(result.text())[4], "Sound Velocity: SV Profile Used");
   }
 
   // Depths the table does not cover stop the run with no file at all.
@@ -196,7 +196,7 @@ TEST(SurveyProcessing, VelocityTableAndCorrections) {
     const ProcessingResult result = processSurveyLogs(input);
     EXPECT_EQ(result.status, ProcessingResult::Status::OutsideVelocityTable);
     EXPECT_EQ(result.message, "There are depths outside of SVP range");
-    EXPECT_TRUE(result.fileText.empty());
+    EXPECT_TRUE(result.text().empty());
   }
 }
 

@@ -78,6 +78,9 @@ void BM_ProcessSurveyDay(benchmark::State &state) {
     state.counters["sounder_lines"] = static_cast<double>(sounder.size());
     state.counters["records"] = static_cast<double>(result.records);
   }
+  // The logs' bytes, as the survey program wrote them.
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(day.gnssText.size() + day.sounderText.size()));
 }
 BENCHMARK(BM_ProcessSurveyDay)->Unit(benchmark::kSecond)->Iterations(1);
 

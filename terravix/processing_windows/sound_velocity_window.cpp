@@ -96,10 +96,25 @@ void TfSV::SpeedButton55Click() {
                    platform::qt::MessageIcon::Warning, platform::qt::MessageButtons::Ok);
 }
 
+// The check walks the memo's lines where they lie and reads none past the
+// line that stops it. Only a table with lines to delete is read whole and
+// shown again; any other stays as it is, with its cursor and undo steps.
 void TfSV::Button1Click() {
-  auto check = postprocess::checkSoundVelocityTable(tableLines());
-  setTableLines(check.lines);
-  messages_.show(this, kCaption, QString::fromStdString(check.message),
+  using Verdict = postprocess::TableCheckWalk::Verdict;
+  postprocess::TableCheckWalk walk;
+  bool deletes = false;
+  platform::qt::ForEachMemoPlainLine(*mSVP, [&](std::string_view line) {
+    const Verdict verdict = walk.examine(line);
+    deletes = verdict == Verdict::Deleted;
+    return verdict == Verdict::Kept;
+  });
+  std::string message = walk.message();
+  if (deletes) {
+    auto check = postprocess::checkSoundVelocityTable(tableLines());
+    setTableLines(check.lines);
+    message = std::move(check.message);
+  }
+  messages_.show(this, kCaption, QString::fromStdString(message),
                  platform::qt::MessageIcon::Information, platform::qt::MessageButtons::Ok);
 }
 

@@ -107,12 +107,12 @@ struct GnssLog {
   Table<std::optional<GgaRecord>> records;
   LogTimeSearch search;
 
-  explicit GnssLog(std::span<const std::string> lines)
+  explicit GnssLog(std::span<const std::string_view> lines)
       : times(lines.size()), records(lines.size()), search(readLines(lines)) {}
 
   // Fills both tables (a GGA record carries its line's stamp) and answers
   // the stamps.
-  std::span<const std::optional<std::int64_t>> readLines(std::span<const std::string> lines) {
+  std::span<const std::optional<std::int64_t>> readLines(std::span<const std::string_view> lines) {
     for (std::size_t j = 0; j < lines.size(); ++j) {
       records[j] = readGgaRecord(lines[j]);
       times[j] = records[j] ? std::optional(records[j]->time) : readLogTime(lines[j]);
@@ -248,7 +248,7 @@ ProcessingResult processSurveyLogs(const ProcessingInput &input,
   std::size_t searchFrom = 0;
   std::int64_t tS = 0;
   for (std::size_t i = 0; i < input.soundingLines.size(); ++i) {
-    const std::string &sounding = input.soundingLines[i];
+    const std::string_view sounding = input.soundingLines[i];
     if (auto time = readLogTime(sounding)) tS = *time;
     if (progress) progress(i);
     const auto j = gnss.search.match(searchFrom, tS, settings->halfWindow);

@@ -17,13 +17,13 @@
 namespace terravix::postprocess {
 
 struct ProcessingInput {
-  std::span<const std::string> ggaLines;      // the filtered GNSS log
-  std::span<const std::string> soundingLines; // the filtered sounder log
-  std::span<const std::string> velocityTable; // read only with useVelocityTable
-  std::string gpsInterval = "1000";           // ms; half of it is the matching window
-  std::string soundVelocity = "1500.00";      // m/s
-  std::string draft = "0.00";                 // m
-  std::string tide = "0.00";                  // m
+  std::span<const std::string_view> ggaLines;      // the filtered GNSS log
+  std::span<const std::string_view> soundingLines; // the filtered sounder log
+  std::span<const std::string> velocityTable;      // read only with useVelocityTable
+  std::string gpsInterval = "1000";                // ms; half of it is the matching window
+  std::string soundVelocity = "1500.00";           // m/s
+  std::string draft = "0.00";                      // m
+  std::string tide = "0.00";                       // m
   bool useVelocityTable = false;
   std::string messageType; // "SMT", "DPT" or "DBT"; any other reads no depth
   std::string processedOn; // date and time of the run, as the header shows it

@@ -221,8 +221,12 @@ void cleanZeroDepth(SurveyPage &page) {
 }
 
 bool processSurveyDay(SurveyPage &page) {
-  const auto gnss = memoLines(*page.GPSMemo);
-  const auto sounder = memoLines(*page.SonarMemo);
+  // The memos' texts, and views of their lines: a day's logs are not copied
+  // a line at a time.
+  const PopulatedText gnssText = memoText(*page.GPSMemo);
+  const PopulatedText sounderText = memoText(*page.SonarMemo);
+  const auto gnss = postprocess::fileLineViews({gnssText.data(), gnssText.size()});
+  const auto sounder = postprocess::fileLineViews({sounderText.data(), sounderText.size()});
   // The processed file lies beside the GNSS log and replaces an earlier one
   // of that name: without a log it would land in the working folder, and
   // without soundings it would hold its header only.

@@ -11,6 +11,7 @@ namespace terravix::postprocess {
 namespace {
 
 using Lines = std::vector<std::string>;
+using Views = std::vector<std::string_view>;
 
 std::string fixture(const char *name) {
   std::ifstream file(std::string(HS_TEST_DATA_DIR) + "/" + name, std::ios::binary);
@@ -46,8 +47,10 @@ TEST(SurveyProcessing, FixtureDayGivesTheExpectedFile) {
   const Lines gnss = splitFileLines(fixture("gnss.log"));
   const Lines sounder = filterLines(splitFileLines(fixture("sounder.log")), "T,0,", Filter::Drop);
   ProcessingInput input;
-  input.ggaLines = gnss;
-  input.soundingLines = sounder;
+  const Views gnssViews(gnss.begin(), gnss.end());
+  input.ggaLines = gnssViews;
+  const Views sounderViews(sounder.begin(), sounder.end());
+  input.soundingLines = sounderViews;
   input.tide = "0.35";
   input.draft = "0.50";
   input.messageType = "DPT";
@@ -74,8 +77,10 @@ TEST(SurveyProcessing, VariedDayGivesTheFileItAlwaysGave) {
   const Lines gnss = splitFileLines(fixture("varied_gnss.log"));
   const Lines sounder = splitFileLines(fixture("varied_sounder.log"));
   ProcessingInput input;
-  input.ggaLines = gnss;
-  input.soundingLines = sounder;
+  const Views gnssViews(gnss.begin(), gnss.end());
+  input.ggaLines = gnssViews;
+  const Views sounderViews(sounder.begin(), sounder.end());
+  input.soundingLines = sounderViews;
   input.gpsInterval = "1000";
   input.soundVelocity = "1487.255";
   input.tide = "0.35";
@@ -130,8 +135,10 @@ TEST(SurveyProcessing, MatchingAndInterpolationEdges) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     ProcessingInput input;
-    input.ggaLines = c.gnss;
-    input.soundingLines = c.sounder;
+    const Views gnssViews(c.gnss.begin(), c.gnss.end());
+    input.ggaLines = gnssViews;
+    const Views sounderViews(c.sounder.begin(), c.sounder.end());
+    input.soundingLines = sounderViews;
     input.messageType = "DPT";
     const ProcessingResult result = processSurveyLogs(input);
     ASSERT_EQ(result.status, ProcessingResult::Status::Written);
@@ -165,8 +172,10 @@ TEST(SurveyProcessing, VelocityTableAndCorrections) {
     SCOPED_TRACE(c.name);
     const Lines sounder{dpt("103000500", c.depth)};
     ProcessingInput input;
-    input.ggaLines = gnss;
-    input.soundingLines = sounder;
+    const Views gnssViews(gnss.begin(), gnss.end());
+    input.ggaLines = gnssViews;
+    const Views sounderViews(sounder.begin(), sounder.end());
+    input.soundingLines = sounderViews;
     input.velocityTable = *c.table;
     input.useVelocityTable = true;
     input.tide = "0.35";
@@ -188,8 +197,10 @@ TEST(SurveyProcessing, VelocityTableAndCorrections) {
     SCOPED_TRACE(depth);
     const Lines sounder{dpt("103000200", "5.0"), dpt("103000500", depth)};
     ProcessingInput input;
-    input.ggaLines = gnss;
-    input.soundingLines = sounder;
+    const Views gnssViews(gnss.begin(), gnss.end());
+    input.ggaLines = gnssViews;
+    const Views sounderViews(sounder.begin(), sounder.end());
+    input.soundingLines = sounderViews;
     input.velocityTable = *velocityTable;
     input.useVelocityTable = true;
     input.messageType = "DPT";
@@ -227,8 +238,10 @@ TEST(SurveyProcessing, WindowIsHalfTheInterval) {
   const Lines gnss{gga("103000000"), gga("103000100"), gga("103000200")};
   const Lines sounder{dpt("103000140", "5.0")};
   ProcessingInput input;
-  input.ggaLines = gnss;
-  input.soundingLines = sounder;
+  const Views gnssViews(gnss.begin(), gnss.end());
+  input.ggaLines = gnssViews;
+  const Views sounderViews(sounder.begin(), sounder.end());
+  input.soundingLines = sounderViews;
   input.messageType = "DPT";
   for (const auto &[interval, expectedRecords] :
        {std::pair{"100", 1u}, std::pair{"79", 0u}, std::pair{"80", 1u}, std::pair{"81", 1u}}) {

@@ -43,18 +43,27 @@ std::string firstFields(const std::string &record, int count) {
   return record.substr(0, end);
 }
 
-TEST(SurveyProcessing, FixtureDayGivesTheExpectedFile) {
-  const Lines gnss = splitFileLines(fixture("gnss.log"));
-  const Lines sounder = filterLines(splitFileLines(fixture("sounder.log")), "T,0,", Filter::Drop);
+// The run of a day of two fixture logs.
+struct FixtureDay {
+  FixtureDay(Lines gnssLines, Lines sounderLines)
+      : gnss(std::move(gnssLines)), sounder(std::move(sounderLines)),
+        gnssViews(gnss.begin(), gnss.end()), sounderViews(sounder.begin(), sounder.end()) {
+    input.ggaLines = gnssViews;
+    input.soundingLines = sounderViews;
+    input.tide = "0.35";
+    input.draft = "0.50";
+    input.messageType = "DPT";
+    input.processedOn = "2024-03-06 081500123";
+  }
+  const Lines gnss, sounder;
+  const Views gnssViews, sounderViews;
   ProcessingInput input;
-  const Views gnssViews(gnss.begin(), gnss.end());
-  input.ggaLines = gnssViews;
-  const Views sounderViews(sounder.begin(), sounder.end());
-  input.soundingLines = sounderViews;
-  input.tide = "0.35";
-  input.draft = "0.50";
-  input.messageType = "DPT";
-  input.processedOn = "2024-03-06 081500123";
+};
+
+TEST(SurveyProcessing, FixtureDayGivesTheExpectedFile) {
+  const FixtureDay day(splitFileLines(fixture("gnss.log")),
+                       filterLines(splitFileLines(fixture("sounder.log")), "T,0,", Filter::Drop));
+  const ProcessingInput &input = day.input;
   std::vector<std::size_t> progress;
   const ProcessingResult result =
       processSurveyLogs(input, [&](std::size_t i) { progress.push_back(i); });
@@ -74,20 +83,11 @@ TEST(SurveyProcessing, FixtureDayGivesTheExpectedFile) {
 // for it before the processing was made fast (make_varied_day.py), byte for
 // byte.
 TEST(SurveyProcessing, VariedDayGivesTheFileItAlwaysGave) {
-  const Lines gnss = splitFileLines(fixture("varied_gnss.log"));
-  const Lines sounder = splitFileLines(fixture("varied_sounder.log"));
-  ProcessingInput input;
-  const Views gnssViews(gnss.begin(), gnss.end());
-  input.ggaLines = gnssViews;
-  const Views sounderViews(sounder.begin(), sounder.end());
-  input.soundingLines = sounderViews;
-  input.gpsInterval = "1000";
-  input.soundVelocity = "1487.255";
-  input.tide = "0.35";
-  input.draft = "0.50";
-  input.messageType = "DPT";
-  input.processedOn = "2024-03-06 081500123";
-  const ProcessingResult result = processSurveyLogs(input);
+  FixtureDay day(splitFileLines(fixture("varied_gnss.log")),
+                 splitFileLines(fixture("varied_sounder.log")));
+  day.input.gpsInterval = "1000";
+  day.input.soundVelocity = "1487.255";
+  const ProcessingResult result = processSurveyLogs(day.input);
   ASSERT_EQ(result.status, ProcessingResult::Status::Written) << result.message;
   EXPECT_EQ(result.text(), fixture("varied_processed.csv"));
   EXPECT_EQ(result.records, 145u);

@@ -2,8 +2,8 @@
 // window (read, split, the over-long lines left out, shown, offscreen): one
 // line of 50 MB without a line end, 50 million empty lines, millions of
 // short table lines, ten million lines of five bytes, and a whole table of
-// millions of metres. Each must be answered in time proportional to the
-// file and in memory proportional to what it holds.
+// millions of metres (with and without blank lines). Each must be answered in time proportional to
+// the file and in memory proportional to what it holds.
 #include "bench/support/hostile_text.h"
 #include "bench/support/offscreen_widgets_application.h"
 #include "bench/support/peak_memory.h"
@@ -50,6 +50,18 @@ std::string wholeTable() {
   for (std::size_t depth = 0; text.size() < kSize; ++depth) {
     text += std::to_string(depth);
     text += " 1500.5\r\n";
+  }
+  return text;
+}
+
+// The same table with a blank line after each line, as a table copied out
+// of a report may be: "Check Data" deletes every other line.
+std::string spacedTable() {
+  std::string text;
+  text.reserve(kSize + 64);
+  for (std::size_t depth = 0; text.size() < kSize; ++depth) {
+    text += std::to_string(depth);
+    text += " 1500.5\r\n\r\n";
   }
   return text;
 }
@@ -121,5 +133,6 @@ CHECK_CASE(tinyLines, false);
 CHECK_CASE(tinyLines, true);
 CHECK_CASE(wholeTable, false);
 CHECK_CASE(wholeTable, true);
+CHECK_CASE(spacedTable, false);
 
 } // namespace

@@ -434,7 +434,7 @@ TEST_F(WindowTest, SoundVelocityTableLoadsAndChecks) {
 // A check that deletes no line leaves the memo as the operator left it: its
 // text (a final line end too), its cursor, and the step it can undo. Lines
 // after the one that stops the check are not looked at, unreadable or not.
-TEST_F(WindowTest, CheckingATableWithNothingToDeleteLeavesTheMemoAsItWas) {
+TEST_F(WindowTest, CheckingATableChangesTheMemoOnlyWhereItDeletesLines) {
   struct Case {
     const char *before, *typed, *message;
   } cases[] = {
@@ -460,6 +460,17 @@ TEST_F(WindowTest, CheckingATableWithNothingToDeleteLeavesTheMemoAsItWas) {
     EXPECT_EQ(window.mSVP->textCursor().position(), position);
     window.mSVP->undo();
     EXPECT_EQ(window.mSVP->toPlainText(), c.before);
+  }
+
+  // Lines to delete: the table is shown again without them, up to the line
+  // that stops the check; the lines after it stay, unreadable or not.
+  {
+    TfSV window(messages, files);
+    window.mSVP->setPlainText("0 1500\n\nx\n1 1500\n3 1500\n\ny\n");
+    window.Button1Click();
+    EXPECT_EQ(messages.shown.back().text, "Depth 2m missing");
+    EXPECT_EQ(window.tableLines(),
+              (std::vector<std::string>{"0 1500", "1 1500", "3 1500", "", "y"}));
   }
 
   // A table of many lines, laid out in runs, walked through every run.

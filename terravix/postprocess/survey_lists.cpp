@@ -23,18 +23,6 @@ const std::string &cell(const TextRows &rows, std::size_t r, std::size_t c) {
   return r < rows.size() && c < rows[r].size() ? rows[r][c] : empty;
 }
 
-} // namespace
-
-std::vector<std::string> filterLines(std::span<const std::string> lines, std::string_view search,
-                                     Filter filter) {
-  std::vector<std::string> kept;
-  for (const auto &line : lines)
-    if (keepsLine(line, search, filter)) kept.push_back(line);
-  return kept;
-}
-
-namespace {
-
 // The lines of a text in a list of the given kind, counted first: a list of
 // millions of lines grown step by step would be moved and given fresh
 // memory over again.
@@ -49,6 +37,14 @@ template <typename List> List fileLines(std::string_view text) {
 }
 
 } // namespace
+
+std::vector<std::string> filterLines(std::span<const std::string> lines, std::string_view search,
+                                     Filter filter) {
+  std::vector<std::string> kept;
+  for (const auto &line : lines)
+    if (keepsLine(line, search, filter)) kept.push_back(line);
+  return kept;
+}
 
 std::vector<std::string> splitFileLines(std::string_view text) {
   return fileLines<std::vector<std::string>>(text);

@@ -59,6 +59,7 @@ std::string processedFileName(std::string_view gpsLogPath);
 // stands on the degrees, also for "-0", so an angle reader taking the sign
 // from the degrees gets it back.
 std::string degreesMinutesText(long double degrees);
+// The same text appended to `text`, without a text of its own.
 void appendDegreesMinutes(std::string &text, long double degrees);
 
 // The line of one record: position, elevation, raw depth, velocity, fix
@@ -66,6 +67,7 @@ void appendDegreesMinutes(std::string &text, long double degrees);
 std::string recordLine(long double latitude, long double longitude, long double elevation,
                        double rawDepth, float velocity, long fixQuality,
                        std::string_view soundingLine, std::string_view ggaLine);
+// The same line appended to `text`.
 void appendRecordLine(std::string &text, long double latitude, long double longitude,
                       long double elevation, double rawDepth, float velocity, long fixQuality,
                       std::string_view soundingLine, std::string_view ggaLine);

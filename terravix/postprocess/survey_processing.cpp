@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace terravix::postprocess {
 namespace {
@@ -111,12 +113,32 @@ struct GnssLog {
       : times(lines.size()), records(lines.size()), search(readLines(lines)) {}
 
   // Fills both tables (a GGA record carries its line's stamp) and answers
-  // the stamps.
+  // the stamps. A day's log is read in parts side by side on the cores, each
+  // line on its own; a part that gets no thread is read on the caller's.
   std::span<const std::optional<std::int64_t>> readLines(std::span<const std::string_view> lines) {
-    for (std::size_t j = 0; j < lines.size(); ++j) {
-      records[j] = readGgaRecord(lines[j]);
-      times[j] = records[j] ? std::optional(records[j]->time) : readLogTime(lines[j]);
+    const auto readPart = [&](std::size_t from, std::size_t to) {
+      for (std::size_t j = from; j < to; ++j) {
+        records[j] = readGgaRecord(lines[j]);
+        times[j] = records[j] ? std::optional(records[j]->time) : readLogTime(lines[j]);
+      }
+    };
+    constexpr std::size_t kLinesPerPart = 65536, kMostParts = 4;
+    const std::size_t parts = std::clamp<std::size_t>(
+        lines.size() / kLinesPerPart, 1,
+        std::min<std::size_t>(kMostParts, std::max(1u, std::thread::hardware_concurrency())));
+    const auto bound = [&](std::size_t part) { return lines.size() * part / parts; };
+    std::vector<std::thread> threads;
+    std::size_t started = 1;
+    try {
+      for (; started < parts; ++started)
+        threads.emplace_back(readPart, bound(started), bound(started + 1));
+    } catch (const std::system_error &) {
     }
+    readPart(0, bound(1));
+    for (std::size_t part = started; part < parts; ++part)
+      readPart(bound(part), bound(part + 1));
+    for (auto &thread : threads)
+      thread.join();
     return times;
   }
 

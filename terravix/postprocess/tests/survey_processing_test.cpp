@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -93,6 +94,55 @@ TEST(SurveyProcessing, VariedDayGivesTheFileItAlwaysGave) {
   EXPECT_EQ(result.records, 145u);
   EXPECT_EQ(result.unmatched, 73u);
   EXPECT_EQ(result.unreadableDepths, 22u);
+}
+
+// A GNSS log long enough to be read in parts side by side: every line of
+// every part is read, so each sounding (one every 97 fixes, some at the
+// parts' first and last lines) brackets the fixes it lies between.
+TEST(SurveyProcessing, ALongLogIsReadWhole) {
+  constexpr int kFixes = 4 * 65536 + 5;
+  // hhnnsszzz of a time of day, and six digits of a number below a million.
+  const auto stampAt = [](long long ms) {
+    const long long fields[] = {ms / 3600000, ms / 60000 % 60, ms / 1000 % 60};
+    std::string text;
+    for (long long v : fields)
+      text += std::to_string(100 + v).substr(1);
+    return text + std::to_string(1000 + ms % 1000).substr(1);
+  };
+  // Fix i lies at 40 N + i / 10,000 minutes: "40mm.mmmm".
+  const auto minutes = [](int i) {
+    return std::to_string(i / 10000) + "." + std::to_string(10000 + i % 10000).substr(1);
+  };
+  Lines gnss;
+  gnss.reserve(kFixes);
+  for (int i = 0; i < kFixes; ++i)
+    gnss.push_back(gga(stampAt(i * 100LL).c_str(),
+                       ("40" + std::string(i < 100000 ? "0" : "") + minutes(i)).c_str()));
+  std::vector<int> fixes;
+  for (int i = 1; i < kFixes - 1; i += 97)
+    fixes.push_back(i);
+  for (int part = 1; part <= 4; ++part)
+    for (int i : {kFixes * part / 4 - 1, kFixes * part / 4})
+      if (i < kFixes - 1) fixes.push_back(i);
+  std::sort(fixes.begin(), fixes.end());
+  Lines sounder;
+  for (int i : fixes)
+    sounder.push_back(dpt(stampAt(i * 100LL + 50).c_str(), "5.0"));
+  ProcessingInput input;
+  const Views gnssViews(gnss.begin(), gnss.end());
+  input.ggaLines = gnssViews;
+  const Views sounderViews(sounder.begin(), sounder.end());
+  input.soundingLines = sounderViews;
+  input.gpsInterval = "100";
+  input.messageType = "DPT";
+  const Lines lines = records(processSurveyLogs(input));
+  ASSERT_EQ(lines.size(), fixes.size());
+  for (std::size_t k = 0; k < fixes.size(); ++k) {
+    // Half-way between fix i (matched, 50 ms before) and fix i + 1.
+    const auto i = static_cast<std::size_t>(fixes[k]);
+    EXPECT_EQ(firstFields(lines[k], 2), "40 " + minutes(fixes[k]) + "50") << i;
+    EXPECT_NE(lines[k].find(gnss[i]), std::string::npos) << i;
+  }
 }
 
 TEST(SurveyProcessing, MatchingAndInterpolationEdges) {

@@ -43,27 +43,25 @@ std::string tinyLines() {
 }
 
 // A table of every metre down to a few million, each line readable and in
-// place: "Check Data" walks it to its end.
-std::string wholeTable() {
+// place and ended by `lineEnd`.
+std::string tableOfMetres(const char *lineEnd) {
   std::string text;
   text.reserve(kSize + 64);
   for (std::size_t depth = 0; text.size() < kSize; ++depth) {
     text += std::to_string(depth);
-    text += " 1500.5\r\n";
+    text += " 1500.5";
+    text += lineEnd;
   }
   return text;
 }
-
-// The same table with a blank line after each line, as a table copied out
-// of a report may be: "Check Data" deletes every other line.
+// "Check Data" walks it to its end.
+std::string wholeTable() {
+  return tableOfMetres("\r\n");
+}
+// With a blank line after each line, as a table copied out of a report may
+// be: "Check Data" deletes every other line.
 std::string spacedTable() {
-  std::string text;
-  text.reserve(kSize + 64);
-  for (std::size_t depth = 0; text.size() < kSize; ++depth) {
-    text += std::to_string(depth);
-    text += " 1500.5\r\n\r\n";
-  }
-  return text;
+  return tableOfMetres("\r\n\r\n");
 }
 
 // The table window shown, and the case's file it opens.

@@ -16,6 +16,7 @@
 namespace {
 
 using platform::text::formatFixed;
+using Views = std::vector<std::string_view>;
 
 std::string stamp(const char *date, long long msOfDay) {
   const long long fields[] = {msOfDay / 3600000, msOfDay / 60000 % 60, msOfDay / 1000 % 60};
@@ -64,8 +65,8 @@ const SurveyDay &surveyDay() {
 void BM_ProcessSurveyDay(benchmark::State &state) {
   const SurveyDay &day = surveyDay();
   for (auto _ : state) {
-    const auto gnss = terravix::postprocess::splitFileLines(day.gnssText);
-    const auto sounder = terravix::postprocess::splitFileLines(day.sounderText);
+    const auto gnss = terravix::postprocess::fileLineViews(day.gnssText);
+    const auto sounder = terravix::postprocess::fileLineViews(day.sounderText);
     terravix::postprocess::ProcessingInput input;
     input.ggaLines = gnss;
     input.soundingLines = sounder;
@@ -78,15 +79,18 @@ void BM_ProcessSurveyDay(benchmark::State &state) {
     state.counters["sounder_lines"] = static_cast<double>(sounder.size());
     state.counters["records"] = static_cast<double>(result.records);
   }
+  // The logs' bytes, as the survey program wrote them.
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(day.gnssText.size() + day.sounderText.size()));
 }
 BENCHMARK(BM_ProcessSurveyDay)->Unit(benchmark::kSecond)->Iterations(1);
 
 // A sounder log of another day than the GNSS log: no sounding finds a fix.
 // With the GNSS log in time order each sounding halves its way to the
-// window; the same log with its first two lines swapped is searched line by
-// line from the search position, as every log was before, which walks the
-// whole GNSS log for each sounding. Argument: GNSS lines (the sounder log
-// has twice as many).
+// window; the same log with its first two lines swapped is searched in the
+// tree of its times (a walk line by line from the search position would
+// pass the whole GNSS log for each sounding). Arguments: GNSS lines (the
+// sounder log has twice as many), whether they are in time order.
 void BM_SoundingsOfAnotherDay(benchmark::State &state) {
   const long long gnssLines = state.range(0);
   const bool inOrder = state.range(1) != 0;
@@ -97,10 +101,11 @@ void BM_SoundingsOfAnotherDay(benchmark::State &state) {
   if (!inOrder) std::swap(gnss[0], gnss[1]);
   for (long long i = 0; i < 2 * gnssLines; ++i)
     sounder.push_back(stamp("2024-03-06", i * 50) + " $SDDPT,12.50,0.00*4A");
+  const Views gnssViews(gnss.begin(), gnss.end()), sounderViews(sounder.begin(), sounder.end());
   for (auto _ : state) {
     terravix::postprocess::ProcessingInput input;
-    input.ggaLines = gnss;
-    input.soundingLines = sounder;
+    input.ggaLines = gnssViews;
+    input.soundingLines = sounderViews;
     input.gpsInterval = "100";
     input.messageType = "DPT";
     const auto result = terravix::postprocess::processSurveyLogs(input);
@@ -109,6 +114,7 @@ void BM_SoundingsOfAnotherDay(benchmark::State &state) {
 }
 BENCHMARK(BM_SoundingsOfAnotherDay)
     ->ArgsProduct({{10'000, 20'000}, {1, 0}})
+    ->Args({864'000, 0}) // a whole day at 10 Hz
     ->ArgNames({"gnss", "in_order"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -124,10 +130,11 @@ void BM_FiftyMegabyteGgaLine(benchmark::State &state) {
             ",N,02900.0,E,4,12,0.8,45.6,M,36.1,M,1.0,0000*5A";
   for (long long t = 500; t < 4000; t += 1000)
     sounder.push_back(stamp("2024-03-05", t) + " $SDDPT,12.50,0.00*4A");
+  const Views gnssViews(gnss.begin(), gnss.end()), sounderViews(sounder.begin(), sounder.end());
   for (auto _ : state) {
     terravix::postprocess::ProcessingInput input;
-    input.ggaLines = gnss;
-    input.soundingLines = sounder;
+    input.ggaLines = gnssViews;
+    input.soundingLines = sounderViews;
     input.messageType = "DPT";
     const auto result = terravix::postprocess::processSurveyLogs(input);
     benchmark::DoNotOptimize(result.records);

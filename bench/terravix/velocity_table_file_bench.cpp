@@ -1,9 +1,9 @@
 // Sound-velocity table files of about 50 MB opened in Terravix's table
 // window (read, split, the over-long lines left out, shown, offscreen): one
 // line of 50 MB without a line end, 50 million empty lines, millions of
-// short table lines, and ten million lines of five bytes. Each must be
-// answered in time proportional to the file and in memory proportional to
-// what it holds.
+// short table lines, ten million lines of five bytes, and a whole table of
+// millions of metres (with and without blank lines). Each must be answered in time proportional to
+// the file and in memory proportional to what it holds.
 #include "bench/support/hostile_text.h"
 #include "bench/support/offscreen_widgets_application.h"
 #include "bench/support/peak_memory.h"
@@ -40,6 +40,28 @@ std::string shortLines() {
 // sentences holds.
 std::string tinyLines() {
   return bench_support::RepeatedText(kSize, "1 1\r\n");
+}
+
+// A table of every metre down to a few million, each line readable and in
+// place and ended by `lineEnd`.
+std::string tableOfMetres(const char *lineEnd) {
+  std::string text;
+  text.reserve(kSize + 64);
+  for (std::size_t depth = 0; text.size() < kSize; ++depth) {
+    text += std::to_string(depth);
+    text += " 1500.5";
+    text += lineEnd;
+  }
+  return text;
+}
+// "Check Data" walks it to its end.
+std::string wholeTable() {
+  return tableOfMetres("\r\n");
+}
+// With a blank line after each line, as a table copied out of a report may
+// be: "Check Data" deletes every other line.
+std::string spacedTable() {
+  return tableOfMetres("\r\n\r\n");
 }
 
 // The table window shown, and the case's file it opens.
@@ -107,5 +129,8 @@ CHECK_CASE(shortLines, false);
 CHECK_CASE(shortLines, true);
 CHECK_CASE(tinyLines, false);
 CHECK_CASE(tinyLines, true);
+CHECK_CASE(wholeTable, false);
+CHECK_CASE(wholeTable, true);
+CHECK_CASE(spacedTable, false);
 
 } // namespace

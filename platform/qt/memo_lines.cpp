@@ -202,6 +202,27 @@ QByteArray PlainBlockText(const QTextBlock &block) {
   return line.toUtf8();
 }
 
+void ForEachMemoPlainLine(const QPlainTextEdit &memo,
+                          const std::function<bool(std::string_view)> &visit) {
+  const QTextDocument &doc = *memo.document();
+  if (doc.isEmpty()) return;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    const QByteArray text = PlainBlockText(block);
+    std::string_view rest(text.constData(), static_cast<std::size_t>(text.size()));
+    const bool last = !block.next().isValid();
+    for (;;) {
+      const std::size_t end = rest.find('\n');
+      if (end == std::string_view::npos) {
+        // The text's final piece after a line feed is no line.
+        if ((!last || !rest.empty()) && !visit(rest)) return;
+        break;
+      }
+      if (!visit(rest.substr(0, end))) return;
+      rest.remove_prefix(end + 1);
+    }
+  }
+}
+
 std::vector<std::string> MemoPlainLines(const QPlainTextEdit &memo) {
   std::vector<std::string> lines;
   const QTextDocument &doc = *memo.document();
@@ -217,21 +238,10 @@ std::vector<std::string> MemoPlainLines(const QPlainTextEdit &memo) {
              }));
   }
   lines.reserve(count);
-  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-    const QByteArray text = PlainBlockText(block);
-    std::string_view rest(text.constData(), static_cast<std::size_t>(text.size()));
-    const bool last = !block.next().isValid();
-    for (;;) {
-      const std::size_t end = rest.find('\n');
-      if (end == std::string_view::npos) {
-        // The text's final piece after a line feed is no line.
-        if (!last || !rest.empty()) lines.emplace_back(rest);
-        break;
-      }
-      lines.emplace_back(rest.substr(0, end));
-      rest.remove_prefix(end + 1);
-    }
-  }
+  ForEachMemoPlainLine(memo, [&lines](std::string_view line) {
+    lines.emplace_back(line);
+    return true;
+  });
   return lines;
 }
 

@@ -9,6 +9,7 @@
 #include <QTextCursor>
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -85,5 +86,11 @@ QByteArray PlainBlockText(const QTextBlock &block);
 // The memo's plain text read back as lines in UTF-8, a block at a time: the
 // text parted at its line feeds, where a final line feed adds no empty line.
 std::vector<std::string> MemoPlainLines(const QPlainTextEdit &memo);
+
+// The same lines handed to `visit` in turn, each a view valid during the
+// call only, until it answers false: a reader that needs no copy of the
+// lines, or only the first of them, reads no further.
+void ForEachMemoPlainLine(const QPlainTextEdit &memo,
+                          const std::function<bool(std::string_view)> &visit);
 
 } // namespace platform::qt

@@ -22,24 +22,36 @@ std::optional<TableLine> readTableLine(std::string_view line) {
 
 } // namespace
 
+TableCheckWalk::Verdict TableCheckWalk::examine(std::string_view text) {
+  const auto line = readTableLine(text);
+  if (!line) return Verdict::Deleted;
+  if (line->depth != static_cast<long double>(depth_)) {
+    stop_ = "Depth " + std::to_string(depth_) + "m missing";
+    return Verdict::Stopped;
+  }
+  if (line->velocity < 1300 || line->velocity > 1600) {
+    stop_ = "Check sound velocity at depth " + std::to_string(depth_) + "m.";
+    return Verdict::Stopped;
+  }
+  ++depth_;
+  return Verdict::Kept;
+}
+
+std::string TableCheckWalk::message() const {
+  return stop_.empty() ? "All looking good." : stop_;
+}
+
 TableCheck checkSoundVelocityTable(std::vector<std::string> lines) {
   // The readable lines move up over the deleted ones as they are examined,
   // in one pass: deleting them one by one would move the rest of the table
   // for each.
+  TableCheckWalk walk;
   std::size_t i = 0, next = 0;
-  std::string message = "All looking good.";
   for (; next < lines.size(); ++next) {
-    const auto line = readTableLine(lines[next]);
-    if (!line) continue;
+    const auto verdict = walk.examine(lines[next]);
+    if (verdict == TableCheckWalk::Verdict::Deleted) continue;
     if (i != next) lines[i] = std::move(lines[next]);
-    if (line->depth != static_cast<long double>(i)) {
-      message = "Depth " + std::to_string(i) + "m missing";
-      break;
-    }
-    if (line->velocity < 1300 || line->velocity > 1600) {
-      message = "Check sound velocity at depth " + std::to_string(i) + "m.";
-      break;
-    }
+    if (verdict == TableCheckWalk::Verdict::Stopped) break;
     ++i;
   }
   // Lines after the stopping line stay as they were.
@@ -52,7 +64,7 @@ TableCheck checkSoundVelocityTable(std::vector<std::string> lines) {
     i += lines.size() - next;
   }
   lines.resize(i);
-  return {std::move(lines), std::move(message)};
+  return {std::move(lines), walk.message()};
 }
 
 std::optional<float> soundVelocityAtDepth(std::span<const std::string> table, long long depth) {

@@ -2,9 +2,11 @@
 // and the mean sound velocity (m/s) of the water column down to that depth.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace terravix::postprocess {
@@ -20,6 +22,26 @@ struct TableCheck {
 // with "Check sound velocity at depth <i>m."; otherwise "All looking good.".
 // Lines after the stopping line are left as they were.
 TableCheck checkSoundVelocityTable(std::vector<std::string> lines);
+
+// The same check walked a line at a time, for a caller that reads the lines
+// where they lie: it needs no copy of them, reads none after the stopping
+// line, and sees whether the check would delete any.
+class TableCheckWalk {
+public:
+  enum class Verdict {
+    Kept,    // the line reads and is in place
+    Deleted, // the line does not read: the check deletes it
+    Stopped, // the line stays, and the check ends with it
+  };
+  Verdict examine(std::string_view line);
+  // The check's message so far (its final one once a line has stopped it,
+  // or after the last line).
+  std::string message() const;
+
+private:
+  std::size_t depth_ = 0; // of the next line that reads
+  std::string stop_;
+};
 
 // The velocity of table line `depth`, used only when that line reads and
 // names that very depth (a table with a gap gives nothing rather than the

@@ -23,6 +23,19 @@ const std::string &cell(const TextRows &rows, std::size_t r, std::size_t c) {
   return r < rows.size() && c < rows[r].size() ? rows[r][c] : empty;
 }
 
+// The lines of a text in a list of the given kind, counted first: a list of
+// millions of lines grown step by step would be moved and given fresh
+// memory over again.
+template <typename List> List fileLines(std::string_view text) {
+  std::size_t count = 0;
+  platform::text::ForEachFileLine(text, [&count](std::string_view) { ++count; });
+  List lines;
+  lines.reserve(count);
+  platform::text::ForEachFileLine(text,
+                                  [&lines](std::string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
 } // namespace
 
 std::vector<std::string> filterLines(std::span<const std::string> lines, std::string_view search,
@@ -34,10 +47,11 @@ std::vector<std::string> filterLines(std::span<const std::string> lines, std::st
 }
 
 std::vector<std::string> splitFileLines(std::string_view text) {
-  std::vector<std::string> lines;
-  platform::text::ForEachFileLine(text,
-                                  [&lines](std::string_view line) { lines.emplace_back(line); });
-  return lines;
+  return fileLines<std::vector<std::string>>(text);
+}
+
+LineViews fileLineViews(std::string_view text) {
+  return fileLines<LineViews>(text);
 }
 
 std::string fileText(std::span<const std::string> lines) {

@@ -1,18 +1,21 @@
 #include "terravix/postprocess/survey_processing.h"
 
 #include "terravix/postprocess/log_line.h"
+#include "terravix/postprocess/log_time_search.h"
 #include "terravix/postprocess/sound_velocity_table.h"
 
 #include "platform/text/number_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace terravix::postprocess {
 namespace {
-
-using platform::text::formatFixed;
 
 struct Settings {
   std::int64_t halfWindow = 0;
@@ -60,6 +63,34 @@ void appendLine(std::string &text, std::string_view line) {
   text += "\r\n";
 }
 
+// Appends a piece to the processed text. Each growth of its memory is
+// supplied whole, so once a few thousand soundings have shown how many bytes
+// a sounding gives, the text grows by what they foretell for the soundings
+// still to come (`done` and `left`; `recordBytes` written so far) and a
+// little more, rather than by doubling: a day's text is not given hundreds
+// of megabytes more than it takes, and a day whose soundings find no fix
+// takes no more than its header. It still grows by a quarter at least, so a
+// day whose later soundings give more than its first is copied only a few
+// times.
+void appendText(ProcessedText &text, std::string_view piece, std::size_t recordBytes,
+                std::size_t done, std::size_t left) {
+  constexpr std::size_t kForetellFrom = 4096, kSlack = std::size_t(1) << 20;
+  const std::size_t at = text.size();
+  if (text.capacity() - at < piece.size()) {
+    std::size_t grown = text.capacity() + text.capacity() / 4;
+    if (done >= kForetellFrom) {
+      const auto foretold =
+          static_cast<std::size_t>(static_cast<double>(recordBytes) / static_cast<double>(done) *
+                                   static_cast<double>(left) * 1.03);
+      grown = std::max(grown, at + piece.size() + foretold + kSlack);
+    }
+    text.reserve(std::max(grown, at + piece.size()));
+  }
+  // Made without being zeroed (the allocator's default) and copied over.
+  text.resize(at + piece.size());
+  std::memcpy(text.data() + at, piece.data(), piece.size());
+}
+
 // Rounds to the nearest integer, halves to the even neighbour.
 long long roundHalfEven(double value) {
   const double floor = std::floor(value);
@@ -69,51 +100,46 @@ long long roundHalfEven(double value) {
   return result;
 }
 
+template <typename T> using Table = std::vector<T, platform::io::PopulatedAllocator<T>>;
+
 // The GNSS log read once: the stamp of every line and the GGA record where
-// the line holds one.
+// the line holds one (a day's tables are tens of megabytes, supplied whole).
 struct GnssLog {
-  std::vector<std::optional<std::int64_t>> times;
-  std::vector<std::optional<GgaRecord>> records;
-  // The lines with a stamp, and their times; whether those run in time
-  // order, as a log does.
-  std::vector<std::size_t> stamped;
-  std::vector<std::int64_t> stampedTimes;
-  bool inOrder = true;
+  Table<std::optional<std::int64_t>> times;
+  Table<std::optional<GgaRecord>> records;
+  LogTimeSearch search;
 
-  explicit GnssLog(std::span<const std::string> lines) {
-    times.reserve(lines.size());
-    records.reserve(lines.size());
-    for (const auto &line : lines) {
-      times.push_back(readLogTime(line));
-      records.push_back(readGgaRecord(line));
-      if (!times.back()) continue;
-      if (!stampedTimes.empty() && *times.back() < stampedTimes.back()) inOrder = false;
-      stamped.push_back(times.size() - 1);
-      stampedTimes.push_back(*times.back());
-    }
-  }
+  explicit GnssLog(std::span<const std::string_view> lines)
+      : times(lines.size()), records(lines.size()), search(readLines(lines)) {}
 
-  // The first line from `start` whose time lies within the window of tS. The
-  // log is in time order, so the search ends at the first line past the
-  // window instead of running through the rest of the day.
-  std::optional<std::size_t> match(std::size_t start, std::int64_t tS, std::int64_t w) const {
-    if (inOrder) {
-      // The same line found by halving: the lines before the window cannot
-      // match, however many soundings ask (a sounder log of another day
-      // would otherwise walk the whole GNSS log for each sounding).
-      const auto first = std::lower_bound(stamped.begin(), stamped.end(), start);
-      const auto from = stampedTimes.begin() + (first - stamped.begin());
-      const auto at = std::lower_bound(from, stampedTimes.end(), tS - w);
-      if (at == stampedTimes.end() || *at - tS > w) return std::nullopt;
-      return stamped[static_cast<std::size_t>(at - stampedTimes.begin())];
+  // Fills both tables (a GGA record carries its line's stamp) and answers
+  // the stamps. A day's log is read in parts side by side on the cores, each
+  // line on its own; a part that gets no thread is read on the caller's.
+  std::span<const std::optional<std::int64_t>> readLines(std::span<const std::string_view> lines) {
+    const auto readPart = [&](std::size_t from, std::size_t to) {
+      for (std::size_t j = from; j < to; ++j) {
+        records[j] = readGgaRecord(lines[j]);
+        times[j] = records[j] ? std::optional(records[j]->time) : readLogTime(lines[j]);
+      }
+    };
+    constexpr std::size_t kLinesPerPart = 65536, kMostParts = 4;
+    const std::size_t parts = std::clamp<std::size_t>(
+        lines.size() / kLinesPerPart, 1,
+        std::min<std::size_t>(kMostParts, std::max(1u, std::thread::hardware_concurrency())));
+    const auto bound = [&](std::size_t part) { return lines.size() * part / parts; };
+    std::vector<std::thread> threads;
+    std::size_t started = 1;
+    try {
+      for (; started < parts; ++started)
+        threads.emplace_back(readPart, bound(started), bound(started + 1));
+    } catch (const std::system_error &) {
     }
-    for (std::size_t j = start; j < times.size(); ++j) {
-      if (!times[j]) continue;
-      const std::int64_t difference = tS - *times[j];
-      if (difference <= w && difference >= -w) return j;
-      if (difference < -w) return std::nullopt;
-    }
-    return std::nullopt;
+    readPart(0, bound(1));
+    for (std::size_t part = started; part < parts; ++part)
+      readPart(bound(part), bound(part + 1));
+    for (auto &thread : threads)
+      thread.join();
+    return times;
   }
 
   // The two records around a sounding matched to line j: the line before j
@@ -166,44 +192,58 @@ void appendHeader(const ProcessingInput &input, std::string &text) {
 
 } // namespace
 
-std::string degreesMinutesText(long double degrees) {
+void appendDegreesMinutes(std::string &text, long double degrees) {
   const bool negative = std::signbit(degrees);
   const long double magnitude = std::fabs(degrees);
-  long double whole = std::floor(magnitude);
-  std::string minutes = formatFixed((magnitude - whole) * 60, 6);
-  if (minutes == "60.000000") { // rounding carried into the next degree
-    whole += 1;
-    minutes = "0.000000";
-  }
-  std::string text;
+  const long double whole = std::floor(magnitude);
+  const std::size_t at = text.size();
   if (negative) text += '-';
-  text += formatFixed(whole, 0);
+  platform::text::appendFixed(text, whole, 0);
   text += ' ';
-  text += minutes;
+  platform::text::appendFixed(text, (magnitude - whole) * 60, 6);
+  if (std::string_view(text).ends_with(" 60.000000")) { // rounding carried into the next degree
+    text.resize(at);
+    if (negative) text += '-';
+    platform::text::appendFixed(text, whole + 1, 0);
+    text += " 0.000000";
+  }
+}
+
+std::string degreesMinutesText(long double degrees) {
+  std::string text;
+  appendDegreesMinutes(text, degrees);
   return text;
+}
+
+void appendRecordLine(std::string &line, long double latitude, long double longitude,
+                      long double elevation, double rawDepth, float velocity, long fixQuality,
+                      std::string_view soundingLine, std::string_view ggaLine) {
+  using platform::text::appendFixed;
+  appendDegreesMinutes(line, latitude);
+  line += ' ';
+  appendDegreesMinutes(line, longitude);
+  line += ' ';
+  appendFixed(line, elevation, 2);
+  line += ' ';
+  appendFixed(line, rawDepth, 2);
+  line += ' ';
+  appendFixed(line, velocity, 2);
+  line += "  Fix ";
+  char quality[24];
+  line.append(quality, std::to_chars(quality, quality + sizeof quality, fixQuality).ptr);
+  line += ",Raw_SBES_Begin->,";
+  line += soundingLine;
+  line += ",<-Raw_SBES_End,Raw_GPS_Begin->,";
+  line += ggaLine;
+  line += ",<-Raw_GPS_End";
 }
 
 std::string recordLine(long double latitude, long double longitude, long double elevation,
                        double rawDepth, float velocity, long fixQuality,
                        std::string_view soundingLine, std::string_view ggaLine) {
   std::string line;
-  line.reserve(64 + soundingLine.size() + ggaLine.size() + 64);
-  line += degreesMinutesText(latitude);
-  line += ' ';
-  line += degreesMinutesText(longitude);
-  line += ' ';
-  line += formatFixed(elevation, 2);
-  line += ' ';
-  line += formatFixed(rawDepth, 2);
-  line += ' ';
-  line += formatFixed(velocity, 2);
-  line += "  Fix ";
-  line += std::to_string(fixQuality);
-  line += ",Raw_SBES_Begin->,";
-  line += soundingLine;
-  line += ",<-Raw_SBES_End,Raw_GPS_Begin->,";
-  line += ggaLine;
-  line += ",<-Raw_GPS_End";
+  appendRecordLine(line, latitude, longitude, elevation, rawDepth, velocity, fixQuality,
+                   soundingLine, ggaLine);
   return line;
 }
 
@@ -221,17 +261,19 @@ ProcessingResult processSurveyLogs(const ProcessingInput &input,
   }
   const SounderMessage message = sounderMessageFromText(input.messageType);
   const GnssLog gnss(input.ggaLines);
-  std::string &text = result.fileText;
-  text.reserve(input.soundingLines.size() * 200 + 256);
-  appendHeader(input, text);
+  ProcessedText &text = result.fileText;
+  std::string line; // each record in turn, in memory used over again
+  appendHeader(input, line);
+  appendText(text, line, 0, 0, 0);
+  const std::size_t headerBytes = text.size();
 
   std::size_t searchFrom = 0;
   std::int64_t tS = 0;
   for (std::size_t i = 0; i < input.soundingLines.size(); ++i) {
-    const std::string &sounding = input.soundingLines[i];
+    const std::string_view sounding = input.soundingLines[i];
     if (auto time = readLogTime(sounding)) tS = *time;
     if (progress) progress(i);
-    const auto j = gnss.match(searchFrom, tS, settings->halfWindow);
+    const auto j = gnss.search.match(searchFrom, tS, settings->halfWindow);
     if (!j) {
       ++result.unmatched;
       continue;
@@ -258,8 +300,11 @@ ProcessingResult processSurveyLogs(const ProcessingInput &input,
     const auto [latitude, longitude] = interpolate(*pair->first, *pair->second, matched, tS);
     const long double elevation =
         (settings->tide - settings->draft) - *raw * static_cast<long double>(*velocity) / 1500;
-    appendLine(text, recordLine(latitude, longitude, elevation, *raw, *velocity, matched.fixQuality,
-                                sounding, input.ggaLines[*j]));
+    line.clear();
+    appendRecordLine(line, latitude, longitude, elevation, *raw, *velocity, matched.fixQuality,
+                     sounding, input.ggaLines[*j]);
+    line += "\r\n";
+    appendText(text, line, text.size() - headerBytes, i + 1, input.soundingLines.size() - i - 1);
     ++result.records;
   }
   return result;

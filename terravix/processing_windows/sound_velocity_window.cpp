@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 namespace terravix {
 
 TfSV::TfSV(platform::qt::MessageBoxes &messages, platform::qt::FileDialogs &files, QWidget *parent)
@@ -96,11 +98,52 @@ void TfSV::SpeedButton55Click() {
                    platform::qt::MessageIcon::Warning, platform::qt::MessageButtons::Ok);
 }
 
+// The check walks the memo's lines where they lie and reads none past the
+// line that stops it. Only a table with lines to delete is shown again; any
+// other stays as it is, with its cursor and undo steps.
 void TfSV::Button1Click() {
-  auto check = postprocess::checkSoundVelocityTable(tableLines());
-  setTableLines(check.lines);
-  messages_.show(this, kCaption, QString::fromStdString(check.message),
+  using Verdict = postprocess::TableCheckWalk::Verdict;
+  postprocess::TableCheckWalk walk;
+  bool deletes = false;
+  platform::qt::ForEachMemoPlainLine(*mSVP, [&](std::string_view line) {
+    const Verdict verdict = walk.examine(line);
+    deletes = verdict == Verdict::Deleted;
+    return verdict == Verdict::Kept;
+  });
+  if (deletes) walk = showCheckedTable();
+  messages_.show(this, kCaption, QString::fromStdString(walk.message()),
                  platform::qt::MessageIcon::Information, platform::qt::MessageButtons::Ok);
+}
+
+// The check from the first line once more, the lines it keeps gathered in
+// one text (a table of millions of lines is not made a string a line) and
+// shown in their place.
+postprocess::TableCheckWalk TfSV::showCheckedTable() {
+  using Verdict = postprocess::TableCheckWalk::Verdict;
+  postprocess::TableCheckWalk walk;
+  bool stopped = false;
+  std::vector<char, platform::io::PopulatedAllocator<char>> kept;
+  kept.reserve(static_cast<std::size_t>(mSVP->document()->characterCount()));
+  std::vector<std::size_t> ends;
+  platform::qt::ForEachMemoPlainLine(*mSVP, [&](std::string_view line) {
+    // Lines after the one that stops the check stay as they are.
+    if (!stopped) {
+      const Verdict verdict = walk.examine(line);
+      if (verdict == Verdict::Deleted) return true;
+      stopped = verdict == Verdict::Stopped;
+    }
+    const std::size_t at = kept.size();
+    kept.resize(at + line.size()); // not zeroed: copied over at once
+    std::memcpy(kept.data() + at, line.data(), line.size());
+    ends.push_back(kept.size());
+    return true;
+  });
+  std::vector<std::string_view> lines;
+  lines.reserve(ends.size());
+  for (std::size_t i = 0, start = 0; i < ends.size(); start = ends[i++])
+    lines.emplace_back(kept.data() + start, ends[i] - start);
+  platform::qt::SetMemoLines(*mSVP, lines);
+  return walk;
 }
 
 } // namespace terravix

@@ -5,6 +5,8 @@
 
 #include "platform/qt/dialogs.h"
 
+#include "terravix/postprocess/sound_velocity_table.h"
+
 #include <QDialog>
 
 #include <string>
@@ -38,6 +40,9 @@ public:
   static constexpr const char *kCaption = "Sound Velocity Profile";
 
 private:
+  // Shows the table with the lines the check deletes left out; the check.
+  postprocess::TableCheckWalk showCheckedTable();
+
   platform::qt::MessageBoxes &messages_;
   platform::qt::FileDialogs &files_;
 };

@@ -43,7 +43,7 @@ std::optional<platform::io::PopulatedBytes> readFile(SurveyPage &page, const QSt
   return bytes;
 }
 
-bool writeFile(const QString &path, const std::string &text, platform::qt::MessageBoxes &messages,
+bool writeFile(const QString &path, std::string_view text, platform::qt::MessageBoxes &messages,
                QWidget *owner) {
   // Replaced atomically: a failed save leaves the previous output whole.
   if (!platform::io::ReplaceFile(path.toStdString(), text)) {
@@ -221,8 +221,12 @@ void cleanZeroDepth(SurveyPage &page) {
 }
 
 bool processSurveyDay(SurveyPage &page) {
-  const auto gnss = memoLines(*page.GPSMemo);
-  const auto sounder = memoLines(*page.SonarMemo);
+  // The memos' texts, and views of their lines: a day's logs are not copied
+  // a line at a time.
+  const PopulatedText gnssText = memoText(*page.GPSMemo);
+  const PopulatedText sounderText = memoText(*page.SonarMemo);
+  const auto gnss = postprocess::fileLineViews({gnssText.data(), gnssText.size()});
+  const auto sounder = postprocess::fileLineViews({sounderText.data(), sounderText.size()});
   // The processed file lies beside the GNSS log and replaces an earlier one
   // of that name: without a log it would land in the working folder, and
   // without soundings it would hold its header only.
@@ -265,11 +269,11 @@ bool processSurveyDay(SurveyPage &page) {
          result.status == Status::NotANumber ? MessageIcon::Error : MessageIcon::Information);
     return false;
   }
-  const auto lines = postprocess::splitFileLines(result.fileText);
+  const auto lines = postprocess::splitFileLines(result.text());
   setMemoLines(*page.TempMemo, lines);
   const QString fileName =
       QString::fromStdString(postprocess::processedFileName(page.gpsLogPath.toStdString()));
-  if (!writeFile(fileName, result.fileText, page.messages, page.owner)) return false;
+  if (!writeFile(fileName, result.text(), page.messages, page.owner)) return false;
   if (page.showProjectionPage) page.showProjectionPage();
   fillGeographicGrid(page, std::span<const std::string>(lines).subspan(
                                std::min(lines.size(), postprocess::kProcessedHeaderLines)));

@@ -23,9 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   (void)geographicRowsFromRecords(lines);
   (void)depthStringRecords(lines, "0");
   // The same lines as both logs and as the table of one run.
+  const LineViews views = fileLineViews(text);
   ProcessingInput input;
-  input.ggaLines = lines;
-  input.soundingLines = lines;
+  input.ggaLines = views;
+  input.soundingLines = views;
   input.velocityTable = lines;
   input.useVelocityTable = size % 2 == 0;
   input.messageType = "DBT";

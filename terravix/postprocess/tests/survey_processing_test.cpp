@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,7 @@ namespace terravix::postprocess {
 namespace {
 
 using Lines = std::vector<std::string>;
+using Views = std::vector<std::string_view>;
 
 std::string fixture(const char *name) {
   std::ifstream file(std::string(HS_TEST_DATA_DIR) + "/" + name, std::ios::binary);
@@ -31,7 +33,7 @@ std::string dpt(const char *time, const char *depth) {
 
 // The record lines of a run (the header left out).
 Lines records(const ProcessingResult &result) {
-  Lines lines = splitFileLines(result.fileText);
+  Lines lines = splitFileLines(result.text());
   return Lines(lines.begin() + std::min(lines.size(), kProcessedHeaderLines), lines.end());
 }
 
@@ -42,27 +44,105 @@ std::string firstFields(const std::string &record, int count) {
   return record.substr(0, end);
 }
 
-TEST(SurveyProcessing, FixtureDayGivesTheExpectedFile) {
-  const Lines gnss = splitFileLines(fixture("gnss.log"));
-  const Lines sounder = filterLines(splitFileLines(fixture("sounder.log")), "T,0,", Filter::Drop);
+// The run of a day of two fixture logs.
+struct FixtureDay {
+  FixtureDay(Lines gnssLines, Lines sounderLines)
+      : gnss(std::move(gnssLines)), sounder(std::move(sounderLines)),
+        gnssViews(gnss.begin(), gnss.end()), sounderViews(sounder.begin(), sounder.end()) {
+    input.ggaLines = gnssViews;
+    input.soundingLines = sounderViews;
+    input.tide = "0.35";
+    input.draft = "0.50";
+    input.messageType = "DPT";
+    input.processedOn = "2024-03-06 081500123";
+  }
+  const Lines gnss, sounder;
+  const Views gnssViews, sounderViews;
   ProcessingInput input;
-  input.ggaLines = gnss;
-  input.soundingLines = sounder;
-  input.tide = "0.35";
-  input.draft = "0.50";
-  input.messageType = "DPT";
-  input.processedOn = "2024-03-06 081500123";
+};
+
+TEST(SurveyProcessing, FixtureDayGivesTheExpectedFile) {
+  const FixtureDay day(splitFileLines(fixture("gnss.log")),
+                       filterLines(splitFileLines(fixture("sounder.log")), "T,0,", Filter::Drop));
+  const ProcessingInput &input = day.input;
   std::vector<std::size_t> progress;
   const ProcessingResult result =
       processSurveyLogs(input, [&](std::size_t i) { progress.push_back(i); });
   ASSERT_EQ(result.status, ProcessingResult::Status::Written) << result.message;
-  EXPECT_EQ(result.fileText, fixture("expected_processed.csv"));
+  EXPECT_EQ(result.text(), fixture("expected_processed.csv"));
   EXPECT_EQ(result.records, 4u);
   EXPECT_EQ(result.unreadableDepths, 1u); // the sounding with an empty depth
   EXPECT_EQ(result.unmatched, 1u);        // the sounding ten minutes from any fix
   EXPECT_EQ(progress, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(processedFileName("/survey/2024-03-05 SVR_GNSS_V3.log"),
             "/survey/2024-03-05 SVR_GNSS_V3.log+SENSOR.log.csv");
+}
+
+// A day across midnight, the equator, the prime meridian and a whole
+// degree, with depths that round at a half, repeated times, other sentences
+// and unstamped lines in both logs: the processed file is the one written
+// for it before the processing was made fast (make_varied_day.py), byte for
+// byte.
+TEST(SurveyProcessing, VariedDayGivesTheFileItAlwaysGave) {
+  FixtureDay day(splitFileLines(fixture("varied_gnss.log")),
+                 splitFileLines(fixture("varied_sounder.log")));
+  day.input.gpsInterval = "1000";
+  day.input.soundVelocity = "1487.255";
+  const ProcessingResult result = processSurveyLogs(day.input);
+  ASSERT_EQ(result.status, ProcessingResult::Status::Written) << result.message;
+  EXPECT_EQ(result.text(), fixture("varied_processed.csv"));
+  EXPECT_EQ(result.records, 145u);
+  EXPECT_EQ(result.unmatched, 73u);
+  EXPECT_EQ(result.unreadableDepths, 22u);
+}
+
+// A GNSS log long enough to be read in parts side by side: every line of
+// every part is read, so each sounding (one every 97 fixes, some at the
+// parts' first and last lines) brackets the fixes it lies between.
+TEST(SurveyProcessing, ALongLogIsReadWhole) {
+  constexpr int kFixes = 4 * 65536 + 5;
+  // hhnnsszzz of a time of day, and six digits of a number below a million.
+  const auto stampAt = [](long long ms) {
+    const long long fields[] = {ms / 3600000, ms / 60000 % 60, ms / 1000 % 60};
+    std::string text;
+    for (long long v : fields)
+      text += std::to_string(100 + v).substr(1);
+    return text + std::to_string(1000 + ms % 1000).substr(1);
+  };
+  // Fix i lies at 40 N + i / 10,000 minutes: "40mm.mmmm".
+  const auto minutes = [](int i) {
+    return std::to_string(i / 10000) + "." + std::to_string(10000 + i % 10000).substr(1);
+  };
+  Lines gnss;
+  gnss.reserve(kFixes);
+  for (int i = 0; i < kFixes; ++i)
+    gnss.push_back(gga(stampAt(i * 100LL).c_str(),
+                       ("40" + std::string(i < 100000 ? "0" : "") + minutes(i)).c_str()));
+  std::vector<int> fixes;
+  for (int i = 1; i < kFixes - 1; i += 97)
+    fixes.push_back(i);
+  for (int part = 1; part <= 4; ++part)
+    for (int i : {kFixes * part / 4 - 1, kFixes * part / 4})
+      if (i < kFixes - 1) fixes.push_back(i);
+  std::sort(fixes.begin(), fixes.end());
+  Lines sounder;
+  for (int i : fixes)
+    sounder.push_back(dpt(stampAt(i * 100LL + 50).c_str(), "5.0"));
+  ProcessingInput input;
+  const Views gnssViews(gnss.begin(), gnss.end());
+  input.ggaLines = gnssViews;
+  const Views sounderViews(sounder.begin(), sounder.end());
+  input.soundingLines = sounderViews;
+  input.gpsInterval = "100";
+  input.messageType = "DPT";
+  const Lines lines = records(processSurveyLogs(input));
+  ASSERT_EQ(lines.size(), fixes.size());
+  for (std::size_t k = 0; k < fixes.size(); ++k) {
+    // Half-way between fix i (matched, 50 ms before) and fix i + 1.
+    const auto i = static_cast<std::size_t>(fixes[k]);
+    EXPECT_EQ(firstFields(lines[k], 2), "40 " + minutes(fixes[k]) + "50") << i;
+    EXPECT_NE(lines[k].find(gnss[i]), std::string::npos) << i;
+  }
 }
 
 TEST(SurveyProcessing, MatchingAndInterpolationEdges) {
@@ -105,8 +185,10 @@ TEST(SurveyProcessing, MatchingAndInterpolationEdges) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     ProcessingInput input;
-    input.ggaLines = c.gnss;
-    input.soundingLines = c.sounder;
+    const Views gnssViews(c.gnss.begin(), c.gnss.end());
+    input.ggaLines = gnssViews;
+    const Views sounderViews(c.sounder.begin(), c.sounder.end());
+    input.soundingLines = sounderViews;
     input.messageType = "DPT";
     const ProcessingResult result = processSurveyLogs(input);
     ASSERT_EQ(result.status, ProcessingResult::Status::Written);
@@ -114,7 +196,7 @@ TEST(SurveyProcessing, MatchingAndInterpolationEdges) {
     for (const auto &record : records(result))
       positions.push_back(firstFields(record, 4));
     EXPECT_EQ(positions, c.positions);
-    EXPECT_EQ(splitFileLines(result.fileText).size(), kProcessedHeaderLines + c.positions.size());
+    EXPECT_EQ(splitFileLines(result.text()).size(), kProcessedHeaderLines + c.positions.size());
   }
 }
 
@@ -140,8 +222,10 @@ TEST(SurveyProcessing, VelocityTableAndCorrections) {
     SCOPED_TRACE(c.name);
     const Lines sounder{dpt("103000500", c.depth)};
     ProcessingInput input;
-    input.ggaLines = gnss;
-    input.soundingLines = sounder;
+    const Views gnssViews(gnss.begin(), gnss.end());
+    input.ggaLines = gnssViews;
+    const Views sounderViews(sounder.begin(), sounder.end());
+    input.soundingLines = sounderViews;
     input.velocityTable = *c.table;
     input.useVelocityTable = true;
     input.tide = "0.35";
@@ -153,7 +237,7 @@ TEST(SurveyProcessing, VelocityTableAndCorrections) {
     const std::string record = records(result)[0];
     const auto start = firstFields(record, 4).size() + 1;
     EXPECT_EQ(record.substr(start, firstFields(record, 7).size() - start), c.fields);
-    EXPECT_EQ(splitFileLines(result.fileText)[4], "Sound Velocity: SV Profile Used");
+    EXPECT_EQ(splitFileLines(result.text())[4], "Sound Velocity: SV Profile Used");
   }
 
   // Depths the table does not cover stop the run with no file at all.
@@ -163,15 +247,17 @@ TEST(SurveyProcessing, VelocityTableAndCorrections) {
     SCOPED_TRACE(depth);
     const Lines sounder{dpt("103000200", "5.0"), dpt("103000500", depth)};
     ProcessingInput input;
-    input.ggaLines = gnss;
-    input.soundingLines = sounder;
+    const Views gnssViews(gnss.begin(), gnss.end());
+    input.ggaLines = gnssViews;
+    const Views sounderViews(sounder.begin(), sounder.end());
+    input.soundingLines = sounderViews;
     input.velocityTable = *velocityTable;
     input.useVelocityTable = true;
     input.messageType = "DPT";
     const ProcessingResult result = processSurveyLogs(input);
     EXPECT_EQ(result.status, ProcessingResult::Status::OutsideVelocityTable);
     EXPECT_EQ(result.message, "There are depths outside of SVP range");
-    EXPECT_TRUE(result.fileText.empty());
+    EXPECT_TRUE(result.text().empty());
   }
 }
 
@@ -202,8 +288,10 @@ TEST(SurveyProcessing, WindowIsHalfTheInterval) {
   const Lines gnss{gga("103000000"), gga("103000100"), gga("103000200")};
   const Lines sounder{dpt("103000140", "5.0")};
   ProcessingInput input;
-  input.ggaLines = gnss;
-  input.soundingLines = sounder;
+  const Views gnssViews(gnss.begin(), gnss.end());
+  input.ggaLines = gnssViews;
+  const Views sounderViews(sounder.begin(), sounder.end());
+  input.soundingLines = sounderViews;
   input.messageType = "DPT";
   for (const auto &[interval, expectedRecords] :
        {std::pair{"100", 1u}, std::pair{"79", 0u}, std::pair{"80", 1u}, std::pair{"81", 1u}}) {

@@ -431,6 +431,65 @@ TEST_F(WindowTest, SoundVelocityTableLoadsAndChecks) {
   EXPECT_EQ(window.tableLines().size(), 2u);
 }
 
+// A check that deletes no line leaves the memo as the operator left it: its
+// text (a final line end too), its cursor, and the step it can undo. Lines
+// after the one that stops the check are not looked at, unreadable or not.
+TEST_F(WindowTest, CheckingATableChangesTheMemoOnlyWhereItDeletesLines) {
+  struct Case {
+    const char *before, *typed, *message;
+  } cases[] = {
+      {"0 1500\n", "1 1500.5\n", "All looking good."},
+      {"0 1500\n2 1500\n", "x\n\n", "Depth 1m missing"},
+      {"0 1500\n1 1299\n\n", "not a line of a table", "Check sound velocity at depth 1m."},
+      {"", "", "All looking good."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.before);
+    TfSV window(messages, files);
+    window.mSVP->setPlainText(c.before);
+    QTextCursor cursor = window.mSVP->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    window.mSVP->setTextCursor(cursor);
+    window.mSVP->insertPlainText(c.typed);
+    const QString typed = window.mSVP->toPlainText();
+    const int position = window.mSVP->textCursor().position();
+
+    window.Button1Click();
+    EXPECT_EQ(messages.shown.back().text, c.message);
+    EXPECT_EQ(window.mSVP->toPlainText(), typed);
+    EXPECT_EQ(window.mSVP->textCursor().position(), position);
+    window.mSVP->undo();
+    EXPECT_EQ(window.mSVP->toPlainText(), c.before);
+  }
+
+  // Lines to delete: the table is shown again without them, up to the line
+  // that stops the check; the lines after it stay, unreadable or not.
+  {
+    TfSV window(messages, files);
+    window.mSVP->setPlainText("0 1500\n\nx\n1 1500\n3 1500\n\ny\n");
+    window.Button1Click();
+    EXPECT_EQ(messages.shown.back().text, "Depth 2m missing");
+    EXPECT_EQ(window.tableLines(),
+              (std::vector<std::string>{"0 1500", "1 1500", "3 1500", "", "y"}));
+  }
+
+  // A table of many lines, laid out in runs, walked through every run.
+  TfSV window(messages, files);
+  std::vector<std::string> lines;
+  for (int depth = 0; depth < 30000; ++depth)
+    lines.push_back(std::to_string(depth) + " 1500.5");
+  window.setTableLines(lines);
+  const int blocks = window.mSVP->document()->blockCount();
+  window.Button1Click();
+  EXPECT_EQ(messages.shown.back().text, "All looking good.");
+  EXPECT_EQ(window.mSVP->document()->blockCount(), blocks);
+  lines.back() = "29998 1500.5";
+  window.setTableLines(lines);
+  window.Button1Click();
+  EXPECT_EQ(messages.shown.back().text, "Depth 29999m missing");
+  EXPECT_EQ(window.tableLines(), lines);
+}
+
 // A log opened by mistake as a table: its lines are laid out in runs, a
 // few thousand blocks however many lines, and read back as they were; an
 // over-long line is still left out and said.

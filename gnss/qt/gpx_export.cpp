@@ -1,6 +1,8 @@
 #include "gnss/qt/gpx_export.h"
 
 #include "gnss/qt/decimal_text.h"
+#include "gnss/qt/fast_xml_reader.h"
+#include "gnss/qt/gpx_export_reading.h"
 #include "platform/io/whole_file.h"
 
 #include <QDateTime>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -68,6 +71,14 @@ bool NotXml(char32_t c) {
          (c >= 0xD800 && c <= 0xDFFF);
 }
 
+// Text already checked to hold nothing above 0xFF.
+void AppendLatin1(std::string &out, QStringView text) {
+  const std::size_t at = out.size();
+  out.resize(at + std::size_t(text.size()));
+  std::transform(text.begin(), text.end(), out.begin() + std::ptrdiff_t(at),
+                 [](QChar c) { return char(static_cast<unsigned char>(c.unicode())); });
+}
+
 // Appends `text` escaped to the Latin-1 bytes `out`.
 void AppendEscaped(std::string &out, QStringView text, bool attribute) {
   // Most texts (numbers, times, names) need nothing escaped.
@@ -76,8 +87,7 @@ void AppendEscaped(std::string &out, QStringView text, bool attribute) {
     return u >= 0x20 && u < 0x7F && u != '&' && u != '<' && u != '>' && u != '"';
   });
   if (plain) {
-    for (QChar c : text)
-      out += char(c.unicode());
+    AppendLatin1(out, text);
     return;
   }
   for (char32_t c : text.toUcs4()) {
@@ -145,31 +155,21 @@ QStringView CheckedInstruction(QStringView data) {
   return CheckedRaw(data);
 }
 
-// Text already checked to hold nothing above 0xFF.
-void AppendLatin1(std::string &out, QStringView text) {
-  for (QChar c : text)
-    out += char(static_cast<unsigned char>(c.unicode()));
-}
-
 using Attributes = std::vector<std::pair<QString, QString>>;
+using AttributeView = std::pair<QStringView, QStringView>;
 
-// The attributes of an element in the order they are written: the
+// Puts the attributes of an element in the order they are written: the
 // preferred ones, then the others by name.
-Attributes Ordered(QStringView element, Attributes attributes) {
-  Attributes ordered;
-  ordered.reserve(attributes.size());
+void Order(QStringView element, std::vector<AttributeView> &attributes) {
+  auto rest = attributes.begin();
   for (const QString &n : PreferredOrder(element)) {
-    const auto it = std::find_if(attributes.begin(), attributes.end(),
-                                 [&n](const auto &a) { return a.first == n; });
+    const auto it =
+        std::find_if(rest, attributes.end(), [&n](const auto &a) { return a.first == n; });
     if (it == attributes.end()) continue;
-    ordered.push_back(std::move(*it));
-    attributes.erase(it);
+    std::rotate(rest, it, it + 1);
+    ++rest;
   }
-  std::sort(attributes.begin(), attributes.end(),
-            [](const auto &a, const auto &b) { return a.first < b.first; });
-  for (auto &a : attributes)
-    ordered.push_back(std::move(a));
-  return ordered;
+  std::sort(rest, attributes.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 }
 
 // An element the export adds: its attributes and either a text or
@@ -195,42 +195,47 @@ class DocumentWriter {
 public:
   DocumentWriter() { out_ = kDeclaration; }
 
-  void StartElement(QStringView name, const Attributes &attributes) {
+  // `attributes` are put in the order they are written.
+  void StartElement(QStringView name, std::vector<AttributeView> &attributes) {
     const int depth = ChildComing();
     Indent(depth);
     out_ += '<';
     AppendLatin1(out_, CheckedName(name));
-    for (const auto &[n, value] : Ordered(name, attributes)) {
+    Order(name, attributes);
+    for (const auto &[n, value] : attributes) {
       out_ += ' ';
       AppendLatin1(out_, CheckedName(n));
       out_ += "=\"";
       AppendEscaped(out_, value, true);
       out_ += '"';
     }
-    open_.push_back(Open{name.toString(), depth, Content::None, {}});
+    open_.push_back(Open{names_.size(), std::size_t(name.size()), depth, Content::None});
+    names_.append(name.utf16(), std::size_t(name.size()));
   }
 
   void EndElement() {
-    Open element = std::move(open_.back());
+    const Open element = open_.back();
     open_.pop_back();
+    const QStringView name(names_.data() + element.name, qsizetype(element.nameLength));
     switch (element.content) {
     case Content::None:
       out_ += "/>\n";
       break;
     case Content::OneText:
       out_ += '>';
-      AppendEscaped(out_, element.text, false);
+      AppendEscaped(out_, QStringView(held_), false);
       out_ += "</";
-      AppendLatin1(out_, element.name);
+      AppendLatin1(out_, name);
       out_ += ">\n";
       break;
     case Content::Nodes:
       Indent(element.depth);
       out_ += "</";
-      AppendLatin1(out_, element.name);
+      AppendLatin1(out_, name);
       out_ += ">\n";
       break;
     }
+    names_.resize(element.name);
   }
 
   // Text outside the root element is no node of the document.
@@ -239,7 +244,7 @@ public:
     Open &parent = open_.back();
     if (parent.content == Content::None) {
       parent.content = Content::OneText;
-      parent.text = text.toString();
+      held_.assign(text.utf16(), std::size_t(text.size()));
       return;
     }
     TextLine(ChildComing(), text);
@@ -269,7 +274,8 @@ public:
   void UnwrittenNode() { ChildComing(); }
 
   void Add(const NewElement &e) {
-    StartElement(e.name, e.attributes);
+    std::vector<AttributeView> attributes(e.attributes.begin(), e.attributes.end());
+    StartElement(e.name, attributes);
     if (!e.text.isEmpty()) Text(e.text);
     for (const NewElement &child : e.children)
       Add(child);
@@ -288,7 +294,7 @@ public:
   void Insert(std::size_t at, const std::vector<NewElement> &elements, int depth) {
     DocumentWriter nodes;
     nodes.out_.clear();
-    nodes.open_.push_back(Open{QString(), depth - 1, Content::Nodes, {}});
+    nodes.open_.push_back(Open{0, 0, depth - 1, Content::Nodes});
     for (const NewElement &e : elements)
       nodes.Add(e);
     out_.insert(at, nodes.out_);
@@ -301,10 +307,9 @@ public:
 private:
   enum class Content { None, OneText, Nodes };
   struct Open {
-    QString name;
+    std::size_t name, nameLength; // in names_
     int depth;
     Content content;
-    QString text; // the first text, while it is the only content
   };
 
   // The element now open gets one more node inside it: its start tag ends,
@@ -317,8 +322,7 @@ private:
       out_ += ">\n";
     } else if (parent.content == Content::OneText) {
       out_ += ">\n";
-      TextLine(parent.depth + 1, parent.text);
-      parent.text.clear();
+      TextLine(parent.depth + 1, QStringView(held_));
     }
     parent.content = Content::Nodes;
     return parent.depth + 1;
@@ -334,6 +338,8 @@ private:
 
   std::string out_;
   std::vector<Open> open_;
+  std::u16string names_; // of the open elements, one after the other
+  std::u16string held_;  // the first text of the innermost element, while it is its only content
 };
 
 // No GPX document nests nearly this deep; a file that does is refused
@@ -344,14 +350,117 @@ bool IsWrittenBeforeWaypoints(QStringView name) {
   return name == u"rte" || name == u"trk" || name == u"extensions";
 }
 
-Attributes AttributesOf(const QXmlStreamReader &reader) {
-  Attributes attributes;
-  for (const QXmlStreamAttribute &a : reader.attributes())
-    attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
-  return attributes;
+// What the export needs to know of each node of the existing document.
+enum class Node {
+  StartElement,
+  EndElement,
+  Characters,
+  Comment,
+  Instruction,
+  EntityReference,
+  Other,
+  End
+};
+
+// The nodes as Qt's reader reads them: any document it can read.
+class QtNodes {
+public:
+  explicit QtNodes(const QByteArray &bytes) : reader_(bytes) {
+    reader_.setNamespaceProcessing(false);
+  }
+
+  Node Next() {
+    if (reader_.atEnd()) return Node::End;
+    switch (reader_.readNext()) {
+    case QXmlStreamReader::StartElement:
+      return Node::StartElement;
+    case QXmlStreamReader::EndElement:
+      return Node::EndElement;
+    case QXmlStreamReader::Characters:
+      return Node::Characters;
+    case QXmlStreamReader::Comment:
+      return Node::Comment;
+    case QXmlStreamReader::ProcessingInstruction:
+      return Node::Instruction;
+    case QXmlStreamReader::EntityReference:
+      return Node::EntityReference;
+    default:
+      return Node::Other;
+    }
+  }
+  QStringView Name() const { return reader_.qualifiedName(); }
+  std::vector<AttributeView> &Attributes() {
+    held_ = reader_.attributes();
+    attributes_.clear();
+    for (const QXmlStreamAttribute &a : held_)
+      attributes_.emplace_back(a.qualifiedName(), a.value());
+    return attributes_;
+  }
+  QStringView Text() const { return reader_.text(); }
+  bool IsCdata() const { return reader_.isCDATA(); }
+  bool IsWhitespace() const { return reader_.isWhitespace(); }
+  QStringView Target() const { return reader_.processingInstructionTarget(); }
+  QStringView Data() const { return reader_.processingInstructionData(); }
+  bool Failed() const { return reader_.hasError(); }
+
+private:
+  QXmlStreamReader reader_;
+  QXmlStreamAttributes held_;
+  std::vector<AttributeView> attributes_;
+};
+
+QStringView View(std::u16string_view text) {
+  return QStringView(text.data(), qsizetype(text.size()));
 }
 
-enum class Reading { Extended, NotXml, OtherRoot, TooDeep };
+// The nodes as the fast reader reads them, for the documents it is
+// certain about; Failed() when it was not.
+class FastNodes {
+public:
+  explicit FastNodes(const QByteArray &bytes)
+      : reader_(std::string_view(bytes.constData(), std::size_t(bytes.size()))) {}
+
+  Node Next() {
+    switch (reader_.Next()) {
+    case FastXmlReader::Token::StartElement:
+      return Node::StartElement;
+    case FastXmlReader::Token::EndElement:
+      return Node::EndElement;
+    case FastXmlReader::Token::Characters:
+      return Node::Characters;
+    case FastXmlReader::Token::Comment:
+      return Node::Comment;
+    case FastXmlReader::Token::ProcessingInstruction:
+      return Node::Instruction;
+    case FastXmlReader::Token::NotMine:
+      notMine_ = true;
+      break;
+    case FastXmlReader::Token::End:
+      break;
+    }
+    return Node::End;
+  }
+  QStringView Name() const { return View(reader_.Name()); }
+  std::vector<AttributeView> &Attributes() {
+    attributes_.clear();
+    for (const FastXmlReader::Attribute &a : reader_.Attributes())
+      attributes_.emplace_back(View(a.name), View(a.value));
+    return attributes_;
+  }
+  QStringView Text() const { return View(reader_.Text()); }
+  bool IsCdata() const { return reader_.IsCdata(); }
+  bool IsWhitespace() const { return reader_.IsWhitespace(); }
+  QStringView Target() const { return View(reader_.Target()); }
+  QStringView Data() const { return View(reader_.Data()); }
+  bool Failed() const { return notMine_; }
+
+private:
+  FastXmlReader reader_;
+  bool notMine_ = false;
+  std::vector<AttributeView> attributes_;
+};
+
+enum class Reading { Extended, NotXml, OtherRoot, TooDeep, NotCertain };
 
 // Writes the existing document back, in one reading, with the new nodes in
 // their places: the waypoints, unless the root holds a wpt already, before
@@ -359,21 +468,21 @@ enum class Reading { Extended, NotXml, OtherRoot, TooDeep };
 // the end of the root's first trk, or in a new trk at the end of the root.
 // Whether the root holds a wpt is known only at its end, so the waypoints
 // go into the text written before that place once the root has ended.
-Reading WriteExtended(DocumentWriter &writer, const QByteArray &bytes,
+// `Nodes` is QtNodes or FastNodes: both read the same nodes of a document
+// that FastNodes is certain about.
+template <class Nodes>
+Reading WriteExtended(DocumentWriter &writer, Nodes &nodes,
                       const std::vector<NewElement> &waypoints, const NewElement &segment) {
-  QXmlStreamReader reader(bytes);
-  reader.setNamespaceProcessing(false);
   bool otherRoot = false; // only read on, to tell whether it is XML
   bool hasWaypoints = false;
   std::optional<std::size_t> waypointsAt;
   bool trackSeen = false, inFirstTrack = false;
-  while (!reader.atEnd()) {
-    const QXmlStreamReader::TokenType token = reader.readNext();
+  for (Node node = nodes.Next(); node != Node::End; node = nodes.Next()) {
     if (otherRoot) continue;
-    switch (token) {
-    case QXmlStreamReader::StartElement: {
+    switch (node) {
+    case Node::StartElement: {
       if (writer.Depth() >= kMaxDepth) return Reading::TooDeep;
-      const QStringView name = reader.qualifiedName();
+      const QStringView name = nodes.Name();
       if (writer.Depth() == 0 && name != u"gpx") {
         otherRoot = true;
         continue;
@@ -383,10 +492,10 @@ Reading WriteExtended(DocumentWriter &writer, const QByteArray &bytes,
         if (!waypointsAt && IsWrittenBeforeWaypoints(name)) waypointsAt = writer.NextChildAt();
         if (!trackSeen && name == u"trk") trackSeen = inFirstTrack = true;
       }
-      writer.StartElement(name, AttributesOf(reader));
+      writer.StartElement(name, nodes.Attributes());
       break;
     }
-    case QXmlStreamReader::EndElement:
+    case Node::EndElement:
       if (writer.Depth() == 1) {
         if (!hasWaypoints && !waypointsAt)
           for (const NewElement &w : waypoints)
@@ -406,24 +515,26 @@ Reading WriteExtended(DocumentWriter &writer, const QByteArray &bytes,
       }
       writer.EndElement();
       break;
-    case QXmlStreamReader::Characters:
+    case Node::Characters:
       // Text of blanks and line ends only lays the document out.
-      if (reader.isCDATA() || !reader.isWhitespace()) writer.Text(reader.text());
+      if (nodes.IsCdata() || !nodes.IsWhitespace()) writer.Text(nodes.Text());
       break;
-    case QXmlStreamReader::Comment:
-      writer.Comment(reader.text());
+    case Node::Comment:
+      writer.Comment(nodes.Text());
       break;
-    case QXmlStreamReader::ProcessingInstruction:
-      writer.Instruction(reader.processingInstructionTarget(), reader.processingInstructionData());
+    case Node::Instruction:
+      writer.Instruction(nodes.Target(), nodes.Data());
       break;
-    case QXmlStreamReader::EntityReference:
+    case Node::EntityReference:
       if (writer.Depth() > 0) writer.UnwrittenNode();
       break;
     default:
       break;
     }
   }
-  if (reader.hasError() || writer.Depth() != 0) return Reading::NotXml;
+  if (nodes.Failed())
+    return std::is_same_v<Nodes, FastNodes> ? Reading::NotCertain : Reading::NotXml;
+  if (writer.Depth() != 0) return Reading::NotXml;
   return otherRoot ? Reading::OtherRoot : Reading::Extended;
 }
 
@@ -501,6 +612,11 @@ void Save(const DocumentWriter &writer, const std::string &fileName) {
 // tree: a track file of millions of points costs little more than its
 // bytes and the text written back.
 void ExportTrackToGpx(TVoskCustomGPSReceiver &receiver, const std::string &fileName) {
+  ExportTrackToGpx(receiver, fileName, GpxReading::FastWhereCertain);
+}
+
+void ExportTrackToGpx(TVoskCustomGPSReceiver &receiver, const std::string &fileName,
+                      GpxReading reading) {
   DocumentWriter writer;
   const NewElement segment = Segment(receiver);
   const std::vector<NewElement> waypoints = Waypoints(receiver);
@@ -525,14 +641,28 @@ void ExportTrackToGpx(TVoskCustomGPSReceiver &receiver, const std::string &fileN
   const QByteArray bytes = existing.readAll();
   if (existing.error() != QFileDevice::NoError) RefuseDocument();
   existing.close();
-  writer.Reserve(std::size_t(bytes.size()) + (std::size_t(1) << 16));
-  switch (WriteExtended(writer, bytes, waypoints, segment)) {
+  const std::size_t reserve = std::size_t(bytes.size()) + (std::size_t(1) << 16);
+  writer.Reserve(reserve);
+  Reading outcome = Reading::NotCertain;
+  if (reading == GpxReading::FastWhereCertain) {
+    FastNodes nodes(bytes);
+    outcome = WriteExtended(writer, nodes, waypoints, segment);
+  }
+  if (outcome == Reading::NotCertain) {
+    // Read again from the start by the reader that judges every document.
+    writer = DocumentWriter();
+    writer.Reserve(reserve);
+    QtNodes nodes(bytes);
+    outcome = WriteExtended(writer, nodes, waypoints, segment);
+  }
+  switch (outcome) {
   case Reading::Extended:
     break;
   case Reading::OtherRoot:
     throw EVoskGPSReceiverException("Invalid GPX file name or access denied.");
   case Reading::NotXml:
   case Reading::TooDeep:
+  case Reading::NotCertain:
     RefuseDocument();
   }
   Save(writer, fileName);

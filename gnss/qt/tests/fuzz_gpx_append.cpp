@@ -1,7 +1,10 @@
 // Appending a segment to whatever file is found under the export's name:
 // either the export refuses the file with its exception, or what it writes
-// reads back as a GPX document with one more segment.
+// reads back as a GPX document with one more segment. Read fast where it
+// can, the export writes the same bytes, or refuses with the same message,
+// as when it reads every file with Qt's reader.
 #include "gnss/qt/gpx_export.h"
+#include "gnss/qt/gpx_export_reading.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -11,13 +14,35 @@
 #include <string>
 #include <unistd.h>
 
+namespace {
+
+bool Write(const std::string &path, const std::uint8_t *data, std::size_t size) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  return file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size)) ==
+         static_cast<qint64>(size);
+}
+
+// The file's bytes after the export, or the message it refused it with.
+QByteArray Outcome(gnss::TVoskCustomGPSReceiver &receiver, const std::string &path,
+                   gnss::GpxReading reading) {
+  try {
+    gnss::ExportTrackToGpx(receiver, path, reading);
+  } catch (const gnss::EVoskGPSReceiverException &e) {
+    return QByteArray("refused: ") + e.what();
+  }
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) std::abort();
+  return file.readAll();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   static const std::string path = "/tmp/fuzz_gpx_append_" + std::to_string(::getpid()) + ".gpx";
-  {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) return 0;
-    file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
-  }
+  static const std::string qtPath =
+      "/tmp/fuzz_gpx_append_qt_" + std::to_string(::getpid()) + ".gpx";
+  if (!Write(path, data, size) || !Write(qtPath, data, size)) return 0;
   gnss::TVoskCustomGPSReceiver receiver;
   auto *point = new gnss::TGPSPosition();
   point->FLatitude_Degree = 41;
@@ -35,11 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (file.open(QIODevice::ReadOnly) && before.setContent(&file))
       segmentsBefore = before.elementsByTagName("trkseg").count();
   }
-  try {
-    gnss::ExportTrackToGpx(receiver, path);
-  } catch (const gnss::EVoskGPSReceiverException &) {
-    return 0;
-  }
+  const QByteArray outcome = Outcome(receiver, path, gnss::GpxReading::FastWhereCertain);
+  if (outcome != Outcome(receiver, qtPath, gnss::GpxReading::QtReaderOnly)) std::abort();
+  if (outcome.startsWith("refused: ")) return 0;
   QDomDocument after;
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly) || !after.setContent(&file) ||

@@ -2,12 +2,15 @@
 // hostile ones of about 50 MB (one text of 50 MB, millions of empty
 // elements, elements nested deep). Each must be answered in time
 // proportional to the file and in memory proportional to what it holds;
-// bytes_per_second is the existing file's size over the time.
+// bytes_per_second is the existing file's size over the time. Each case
+// runs with the fast reader where it is certain and with Qt's reader only,
+// one after the other.
 #include "bench/support/hostile_text.h"
 #include "bench/support/peak_memory.h"
 #include "bench/support/text_file.h"
 #include "gnss/gps_receiver.h"
 #include "gnss/qt/gpx_export.h"
+#include "gnss/qt/gpx_export_reading.h"
 
 #include <QCoreApplication>
 
@@ -33,8 +36,9 @@ template <int depth> std::string nested() {
 }
 // A track file as the export writes it, of about 50 MB: one segment of
 // 300,000 points.
-std::string realTrack() {
-  std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n"
+std::string track(const std::string &encoding) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"" + encoding +
+                     "\" standalone=\"yes\"?>\n"
                      "<gpx version=\"1.1\" creator=\"Vosk Soft\">\n  <trk>\n    <trkseg>\n";
   for (int i = 0; text.size() < kSize; ++i)
     text += "      <trkpt lon=\"29.0083333333333\" lat=\"-41.5" + std::to_string(i) +
@@ -43,8 +47,16 @@ std::string realTrack() {
             "      </trkpt>\n";
   return text + "    </trkseg>\n  </trk>\n</gpx>\n";
 }
+std::string realTrack() {
+  return track("ISO-8859-1");
+}
+// The same bytes declared UTF-8, which Qt's reader decodes faster.
+std::string realTrackUtf8() {
+  return track("UTF-8");
+}
 
-template <std::string (*Make)()> void ExtendGpxFile(benchmark::State &state) {
+template <std::string (*Make)(), gnss::GpxReading reading>
+void ExtendGpxFile(benchmark::State &state) {
   static int argc = 1;
   static char name[] = "bench";
   static char *argv[] = {name, nullptr};
@@ -63,7 +75,7 @@ template <std::string (*Make)()> void ExtendGpxFile(benchmark::State &state) {
         .write(text.data(), std::streamsize(text.size()));
     state.ResumeTiming();
     try {
-      gnss::ExportTrackToGpx(receiver, file.path.toStdString());
+      gnss::ExportTrackToGpx(receiver, file.path.toStdString(), reading);
     } catch (const gnss::EVoskGPSReceiverException &e) {
       outcome = e.what();
     }
@@ -72,9 +84,14 @@ template <std::string (*Make)()> void ExtendGpxFile(benchmark::State &state) {
   bench_support::ReportFileRead(state, file.bytes);
 }
 
+constexpr auto kFast = gnss::GpxReading::FastWhereCertain;
+constexpr auto kQt = gnss::GpxReading::QtReaderOnly;
+
 #define GPX_CASE(Make)                                                                             \
-  BENCHMARK_TEMPLATE(ExtendGpxFile, Make)->Unit(benchmark::kMillisecond)->Iterations(1)
+  BENCHMARK_TEMPLATE(ExtendGpxFile, Make, kQt)->Unit(benchmark::kMillisecond)->Iterations(1);      \
+  BENCHMARK_TEMPLATE(ExtendGpxFile, Make, kFast)->Unit(benchmark::kMillisecond)->Iterations(1)
 GPX_CASE(realTrack);
+GPX_CASE(realTrackUtf8);
 GPX_CASE(longText);
 GPX_CASE(emptyElements);
 GPX_CASE(nested<5000>);

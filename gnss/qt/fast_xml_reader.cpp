@@ -165,6 +165,8 @@ bool FastXmlReader::Reference(std::size_t &at, std::size_t to, std::u16string &o
 // with each literal blank of another kind made a space; raw (comments,
 // processing instructions, sections of character data) as they stand.
 bool FastXmlReader::Decode(std::size_t from, std::size_t to, std::u16string &out, Content content) {
+  // No byte gives more than one UTF-16 unit.
+  out.reserve(out.size() + (to - from));
   std::size_t i = from;
   while (i < to) {
     const auto b = static_cast<unsigned char>(in_[i]);
@@ -176,7 +178,10 @@ bool FastXmlReader::Decode(std::size_t from, std::size_t to, std::u16string &out
         if (c < 0x20 || c >= 0x7F || c == '&' || c == '<' || c == ']') break;
         ++j;
       }
-      out.append(in_.begin() + std::ptrdiff_t(i), in_.begin() + std::ptrdiff_t(j));
+      const std::size_t at = out.size();
+      out.resize(at + (j - i));
+      std::copy(in_.begin() + std::ptrdiff_t(i), in_.begin() + std::ptrdiff_t(j),
+                out.begin() + std::ptrdiff_t(at));
       i = j;
       continue;
     }

@@ -189,8 +189,9 @@ NewElement Element(QString name, QString text = {}) {
 // node a line, indented two blanks a level; an element with nothing inside
 // closes itself, one whose only content is a text holds it on its line.
 // Whether an element has content is known only from what follows its start,
-// so each open element keeps its start tag's end, and a first text, until
-// the next node or its end tells.
+// so each open element keeps its start tag's end until the next node or its
+// end tells, and a first text stays on the start tag's line until another
+// node comes.
 class DocumentWriter {
 public:
   DocumentWriter() { out_ = kDeclaration; }
@@ -222,8 +223,6 @@ public:
       out_ += "/>\n";
       break;
     case Content::OneText:
-      out_ += '>';
-      AppendEscaped(out_, QStringView(held_), false);
       out_ += "</";
       AppendLatin1(out_, name);
       out_ += ">\n";
@@ -244,7 +243,9 @@ public:
     Open &parent = open_.back();
     if (parent.content == Content::None) {
       parent.content = Content::OneText;
-      held_.assign(text.utf16(), std::size_t(text.size()));
+      out_ += '>';
+      textAt_ = out_.size();
+      AppendEscaped(out_, text, false);
       return;
     }
     TextLine(ChildComing(), text);
@@ -321,8 +322,11 @@ private:
     if (parent.content == Content::None) {
       out_ += ">\n";
     } else if (parent.content == Content::OneText) {
-      out_ += ">\n";
-      TextLine(parent.depth + 1, QStringView(held_));
+      // The text written on the start tag's line goes on a line of its own.
+      std::string lineStart = "\n";
+      lineStart.append(std::size_t(parent.depth + 1) * 2, ' ');
+      out_.insert(textAt_, lineStart);
+      out_ += '\n';
     }
     parent.content = Content::Nodes;
     return parent.depth + 1;
@@ -339,7 +343,9 @@ private:
   std::string out_;
   std::vector<Open> open_;
   std::u16string names_; // of the open elements, one after the other
-  std::u16string held_;  // the first text of the innermost element, while it is its only content
+  // Where the first text of the innermost element begins, written after
+  // its start tag while it is its only content.
+  std::size_t textAt_ = 0;
 };
 
 // No GPX document nests nearly this deep; a file that does is refused

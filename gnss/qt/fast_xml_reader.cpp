@@ -35,7 +35,8 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 void AppendAscii(std::u16string &out, std::string_view ascii) {
-  out.append(ascii.begin(), ascii.end());
+  for (const char c : ascii)
+    out += char16_t(c);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "gnss/qt/decimal_text.h"
 #include "gnss/qt/fast_xml_reader.h"
 #include "gnss/qt/gpx_export_reading.h"
+#include "platform/io/populated_memory.h"
 #include "platform/io/whole_file.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,11 @@ bool IsResetPosition(const TGPSPosition &p) {
 
 // ------------------------------------------------------------ writing --
 
+// The document written, in memory whose pages come at once: a track file
+// is tens of megabytes written from start to end.
+using OutText =
+    std::basic_string<char, std::char_traits<char>, platform::io::PopulatedAllocator<char>>;
+
 // Attributes in the order the format's documents show them; others follow
 // by name.
 const std::vector<QString> &PreferredOrder(QStringView element) {
@@ -72,7 +79,12 @@ bool NotXml(char32_t c) {
 }
 
 // Text already checked to hold nothing above 0xFF.
-void AppendLatin1(std::string &out, QStringView text) {
+void AppendLatin1(OutText &out, QStringView text) {
+  if (text.size() < 32) { // names and numbers: no call to fill first
+    for (QChar c : text)
+      out += char(static_cast<unsigned char>(c.unicode()));
+    return;
+  }
   const std::size_t at = out.size();
   out.resize(at + std::size_t(text.size()));
   std::transform(text.begin(), text.end(), out.begin() + std::ptrdiff_t(at),
@@ -80,7 +92,7 @@ void AppendLatin1(std::string &out, QStringView text) {
 }
 
 // Appends `text` escaped to the Latin-1 bytes `out`.
-void AppendEscaped(std::string &out, QStringView text, bool attribute) {
+void AppendEscaped(OutText &out, QStringView text, bool attribute) {
   // Most texts (numbers, times, names) need nothing escaped.
   const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
     const char16_t u = c.unicode();
@@ -303,7 +315,7 @@ public:
 
   void Reserve(std::size_t bytes) { out_.reserve(bytes); }
   int Depth() const { return int(open_.size()); }
-  const std::string &Bytes() const { return out_; }
+  std::string_view Bytes() const { return out_; }
 
 private:
   enum class Content { None, OneText, Nodes };
@@ -325,7 +337,7 @@ private:
       // The text written on the start tag's line goes on a line of its own.
       std::string lineStart = "\n";
       lineStart.append(std::size_t(parent.depth + 1) * 2, ' ');
-      out_.insert(textAt_, lineStart);
+      out_.insert(textAt_, lineStart.data(), lineStart.size());
       out_ += '\n';
     }
     parent.content = Content::Nodes;
@@ -338,9 +350,16 @@ private:
     out_ += '\n';
   }
 
-  void Indent(int depth) { out_.append(std::size_t(depth) * 2, ' '); }
+  void Indent(int depth) {
+    static constexpr std::string_view kBlanks = "                                ";
+    for (std::size_t n = std::size_t(depth) * 2; n > 0;) {
+      const std::size_t step = std::min(n, kBlanks.size());
+      out_.append(kBlanks.data(), step);
+      n -= step;
+    }
+  }
 
-  std::string out_;
+  OutText out_;
   std::vector<Open> open_;
   std::u16string names_; // of the open elements, one after the other
   // Where the first text of the innermost element begins, written after
@@ -423,8 +442,7 @@ QStringView View(std::u16string_view text) {
 // certain about; Failed() when it was not.
 class FastNodes {
 public:
-  explicit FastNodes(const QByteArray &bytes)
-      : reader_(std::string_view(bytes.constData(), std::size_t(bytes.size()))) {}
+  explicit FastNodes(std::string_view bytes) : reader_(bytes) {}
 
   Node Next() {
     switch (reader_.Next()) {
@@ -643,11 +661,11 @@ void ExportTrackToGpx(TVoskCustomGPSReceiver &receiver, const std::string &fileN
     Save(writer, fileName);
     return;
   }
-  if (!existing.open(QIODevice::ReadOnly)) RefuseDocument();
-  const QByteArray bytes = existing.readAll();
-  if (existing.error() != QFileDevice::NoError) RefuseDocument();
-  existing.close();
-  const std::size_t reserve = std::size_t(bytes.size()) + (std::size_t(1) << 16);
+  const std::optional<platform::io::PopulatedBytes> read =
+      platform::io::ReadWholeFilePopulated(fileName);
+  if (!read) RefuseDocument();
+  const std::string_view bytes(reinterpret_cast<const char *>(read->data()), read->size());
+  const std::size_t reserve = bytes.size() + (std::size_t(1) << 16);
   writer.Reserve(reserve);
   Reading outcome = Reading::NotCertain;
   if (reading == GpxReading::FastWhereCertain) {
@@ -658,7 +676,7 @@ void ExportTrackToGpx(TVoskCustomGPSReceiver &receiver, const std::string &fileN
     // Read again from the start by the reader that judges every document.
     writer = DocumentWriter();
     writer.Reserve(reserve);
-    QtNodes nodes(bytes);
+    QtNodes nodes(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
     outcome = WriteExtended(writer, nodes, waypoints, segment);
   }
   switch (outcome) {

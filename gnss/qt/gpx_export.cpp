@@ -632,9 +632,11 @@ void Save(const DocumentWriter &writer, const std::string &fileName) {
 
 } // namespace
 
-// The existing document is read as a stream, once, and never held as a
-// tree: a track file of millions of points costs little more than its
-// bytes and the text written back.
+// The existing document is read as a stream and never held as a tree: a
+// track file of millions of points costs little more than its bytes and the
+// text written back. The fast reader reads the documents it is certain
+// about; any other is read again from its start by Qt's reader, which alone
+// decides whether a document is malformed.
 void ExportTrackToGpx(TVoskCustomGPSReceiver &receiver, const std::string &fileName) {
   ExportTrackToGpx(receiver, fileName, GpxReading::FastWhereCertain);
 }

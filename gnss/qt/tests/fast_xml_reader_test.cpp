@@ -67,6 +67,9 @@ const char *const kNotCertain[] = {
     "<a:b:c/>",
     "<gpx><?xml version=\"1.0\"?></gpx>",
     " <?xml version=\"1.0\"?><gpx/>",
+    // Well formed, the doubt only after much was read: the export starts
+    // again with Qt's reader.
+    "<gpx><trk><name>a</name><trkseg/></trk><!-- \r --></gpx>",
 };
 
 TEST(FastXmlReader, ReadsTheDocumentsItIsCertainAboutAsQtsReaderDoes) {

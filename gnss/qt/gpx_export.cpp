@@ -382,6 +382,7 @@ enum class Node {
   Comment,
   Instruction,
   EntityReference,
+  DocumentType,
   Other,
   End
 };
@@ -408,6 +409,8 @@ public:
       return Node::Instruction;
     case QXmlStreamReader::EntityReference:
       return Node::EntityReference;
+    case QXmlStreamReader::DTD:
+      return Node::DocumentType;
     default:
       return Node::Other;
     }
@@ -500,7 +503,16 @@ Reading WriteExtended(DocumentWriter &writer, Nodes &nodes,
   bool hasWaypoints = false;
   std::optional<std::size_t> waypointsAt;
   bool trackSeen = false, inFirstTrack = false;
+  bool rootSeen = false, typeSeen = false;
   for (Node node = nodes.Next(); node != Node::End; node = nodes.Next()) {
+    // A document has one document type, before its root element; Qt's
+    // reader reads one anywhere, and a second one too.
+    if (node == Node::DocumentType) {
+      if (rootSeen || typeSeen) return Reading::NotXml;
+      typeSeen = true;
+      continue;
+    }
+    if (node == Node::StartElement) rootSeen = true;
     if (otherRoot) continue;
     switch (node) {
     case Node::StartElement: {

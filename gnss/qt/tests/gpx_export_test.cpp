@@ -1,5 +1,6 @@
 #include "gnss/qt/decimal_text.h"
 #include "gnss/qt/gpx_export.h"
+#include "gnss/qt/gpx_export_reading.h"
 #include "testing/file_size_limit.h"
 
 #include <QDomDocument>
@@ -186,6 +187,12 @@ TEST_F(GpxExport, FilesThatAreNoGpxAreRefused) {
       {"<?xml version=\"1.0\"?>\n<?x}m?>\n<gpx version=\"1.1\"/>",
        "Invalid GPX file or access denied."},
       {"<?xml version=\"1.0\"?>\n<gpx v`ersion=\"1.1\"/>", "Invalid GPX file or access denied."},
+      // A document type inside the root, after it or twice: Qt's stream
+      // reader reads each, but no document has one there.
+      {"<gpx><trk/><!DOCTYPE gpx></gpx>", "Invalid GPX file or access denied."},
+      {"<gpx/><!DOCTYPE gpx>", "Invalid GPX file or access denied."},
+      {"<!DOCTYPE gpx><!DOCTYPE gpx><gpx/>", "Invalid GPX file or access denied."},
+      {"<kml/><!DOCTYPE kml>", "Invalid GPX file or access denied."},
   };
   for (const auto &c : cases) {
     std::ofstream(file) << c.content;
@@ -291,4 +298,25 @@ TEST_F(GpxExport, AFileNestedDeeperThanAnyGpxIsRefusedAndLeftAsItWas) {
   ExportTrackToGpx(receiver, file);
   EXPECT_EQ(Count("a"), 250);
   EXPECT_EQ(Count("trkseg"), 1);
+}
+
+// A text of spaces is layout, and left out, only when it is written as
+// blanks, tabs and line ends; one of other spaces (no-break, ideographic,
+// a line separator) or of spaces written as references is the file's
+// content and is kept.
+TEST_F(GpxExport, ATextOfSpacesIsLeftOutOnlyWhenItLaysTheDocumentOut) {
+  const std::string content =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx>\n \t\r\n<trk>\n"
+      "<name>&#160;</name><desc>&#x3000;&#x2028;</desc><cmt>&#32;&#9;</cmt><src> \n </src>"
+      "</trk></gpx>";
+  for (const GpxReading reading : {GpxReading::FastWhereCertain, GpxReading::QtReaderOnly}) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+    ExportTrackToGpx(receiver, file, reading);
+    const std::string text = Content();
+    EXPECT_NE(text.find("\n<gpx>\n  <trk>\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("<name>\xa0</name>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<desc>&#12288;&#8232;</desc>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<cmt> \t</cmt>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<src/>"), std::string::npos) << text;
+  }
 }

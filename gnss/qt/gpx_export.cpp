@@ -370,6 +370,52 @@ private:
 // rather than written back with an indentation that grows with each level.
 constexpr int kMaxDepth = 256;
 
+// No GPX element holds nearly this many attributes. Both readers check each
+// attribute of a tag against every other one, so a tag of 200,000 of them
+// (a file of 2 MB) took a minute; a file with a tag of more is refused
+// before either reader sees it.
+constexpr std::size_t kMostAttributes = 128;
+
+// Whether a start tag of the bytes holds more than kMostAttributes
+// attributes, counted by the '=' signs outside quoted values. Comments,
+// sections of character data and instructions are stepped over; a
+// declaration's '=' signs (in a document type) count for nothing.
+bool HasTagOfTooManyAttributes(std::string_view bytes) {
+  const auto skipTo = [&](std::size_t from, std::string_view end) {
+    const std::size_t at = bytes.find(end, from);
+    return at == std::string_view::npos ? bytes.size() : at + end.size();
+  };
+  std::size_t i = 0;
+  while ((i = bytes.find('<', i)) != std::string_view::npos) {
+    const std::string_view rest = bytes.substr(i);
+    if (rest.starts_with("<!--")) {
+      i = skipTo(i + 4, "-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      i = skipTo(i + 9, "]]>");
+    } else if (rest.starts_with("<?")) {
+      i = skipTo(i + 2, "?>");
+    } else if (rest.starts_with("<!") || rest.starts_with("</")) {
+      i += 2;
+    } else {
+      std::size_t count = 0;
+      char quote = 0;
+      for (++i; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '=') {
+          if (++count > kMostAttributes) return true;
+        } else if (c == '>' || c == '<') {
+          break;
+        }
+      }
+    }
+  }
+  return false;
+}
+
 bool IsWrittenBeforeWaypoints(QStringView name) {
   return name == u"rte" || name == u"trk" || name == u"extensions";
 }
@@ -679,6 +725,7 @@ void ExportTrackToGpx(TVoskCustomGPSReceiver &receiver, const std::string &fileN
   if (!read) RefuseDocument();
   const std::string_view bytes(reinterpret_cast<const char *>(read->data()), read->size());
   const std::size_t reserve = bytes.size() + (std::size_t(1) << 16);
+  if (HasTagOfTooManyAttributes(bytes)) RefuseDocument();
   writer.Reserve(reserve);
   Reading outcome = Reading::NotCertain;
   if (reading == GpxReading::FastWhereCertain) {

@@ -12,8 +12,9 @@
 namespace gnss {
 
 // Raises EVoskGPSReceiverException: "Invalid GPX file or access denied." for
-// an existing file that cannot be read as XML or nests elements more than
-// 256 deep (no GPX document nests a tenth as deep), "Invalid GPX file name or
+// an existing file that cannot be read as XML, nests elements more than 256
+// deep or holds an element of more than 128 attributes (no GPX document
+// comes near either), "Invalid GPX file name or
 // access denied." for one whose root is not gpx, and a message naming the
 // file when it cannot be written.
 void ExportTrackToGpx(TVoskCustomGPSReceiver &receiver, const std::string &fileName);

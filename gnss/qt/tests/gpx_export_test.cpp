@@ -320,3 +320,34 @@ TEST_F(GpxExport, ATextOfSpacesIsLeftOutOnlyWhenItLaysTheDocumentOut) {
     EXPECT_NE(text.find("<src/>"), std::string::npos) << text;
   }
 }
+
+// A tag of more attributes than any GPX element holds is refused at once,
+// the file left as it was: each reader checks every attribute of a tag
+// against every other one, and 200,000 of them (a file of 2 MB) took a
+// minute. Signs inside quoted values and comments are no attributes.
+TEST_F(GpxExport, AFileWithATagOfMoreAttributesThanAnyGpxIsRefusedAndLeftAsItWas) {
+  const auto attributes = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+      text += " a" + std::to_string(i) + "=\"1\"";
+    return text;
+  };
+  for (const GpxReading reading : {GpxReading::FastWhereCertain, GpxReading::QtReaderOnly}) {
+    for (const std::string &content :
+         {"<gpx" + attributes(129) + "/>", "<gpx><trk" + attributes(200000) + "/></gpx>"}) {
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+      try {
+        ExportTrackToGpx(receiver, file, reading);
+        ADD_FAILURE() << content.size();
+      } catch (const EVoskGPSReceiverException &e) {
+        EXPECT_STREQ(e.what(), "Invalid GPX file or access denied.");
+      }
+      EXPECT_EQ(Content(), content);
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << "<gpx" + attributes(127) + " b=\"" + std::string(300, '=') + ">\"><!--" +
+               attributes(300) + "--><![CDATA[" + attributes(300) + "]]></gpx>";
+    ExportTrackToGpx(receiver, file, reading);
+    EXPECT_EQ(Count("trkseg"), 1);
+  }
+}

@@ -303,6 +303,7 @@ FastXmlReader::Token FastXmlReader::StartTag() {
     if (std::find(attributeNames_.begin(), attributeNames_.end(), attribute) !=
         attributeNames_.end())
       return NotMine();
+    if (attributeNames_.size() == kMostAttributes) return NotMine();
     attributeNames_.push_back(attribute);
     SkipSpace();
     if (pos_ >= in_.size() || in_[pos_] != '=') return NotMine();

@@ -44,6 +44,10 @@ public:
     std::u16string_view value;
   };
 
+  // A tag of more attributes is left to Qt's reader (each is checked
+  // against every other one).
+  static constexpr std::size_t kMostAttributes = 128;
+
   explicit FastXmlReader(std::string_view bytes);
 
   // The next token; End once the whole document was read, NotMine from the

@@ -370,11 +370,11 @@ private:
 // rather than written back with an indentation that grows with each level.
 constexpr int kMaxDepth = 256;
 
-// No GPX element holds nearly this many attributes. Both readers check each
+// No GPX element holds nearly this many attributes. Qt's reader checks each
 // attribute of a tag against every other one, so a tag of 200,000 of them
 // (a file of 2 MB) took a minute; a file with a tag of more is refused
-// before either reader sees it.
-constexpr std::size_t kMostAttributes = 128;
+// before Qt's reader sees it (the fast reader leaves such a file to it).
+constexpr std::size_t kMostAttributes = FastXmlReader::kMostAttributes;
 
 // Whether a start tag of the bytes holds more than kMostAttributes
 // attributes, counted by the '=' signs outside quoted values. Comments,
@@ -725,7 +725,6 @@ void ExportTrackToGpx(TVoskCustomGPSReceiver &receiver, const std::string &fileN
   if (!read) RefuseDocument();
   const std::string_view bytes(reinterpret_cast<const char *>(read->data()), read->size());
   const std::size_t reserve = bytes.size() + (std::size_t(1) << 16);
-  if (HasTagOfTooManyAttributes(bytes)) RefuseDocument();
   writer.Reserve(reserve);
   Reading outcome = Reading::NotCertain;
   if (reading == GpxReading::FastWhereCertain) {
@@ -734,6 +733,7 @@ void ExportTrackToGpx(TVoskCustomGPSReceiver &receiver, const std::string &fileN
   }
   if (outcome == Reading::NotCertain) {
     // Read again from the start by the reader that judges every document.
+    if (HasTagOfTooManyAttributes(bytes)) RefuseDocument();
     writer = DocumentWriter();
     writer.Reserve(reserve);
     QtNodes nodes(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));

@@ -8,11 +8,11 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -39,9 +39,11 @@ QByteArray Outcome(gnss::TVoskCustomGPSReceiver &receiver, const std::string &pa
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  static const std::string path = "/tmp/fuzz_gpx_append_" + std::to_string(::getpid()) + ".gpx";
-  static const std::string qtPath =
-      "/tmp/fuzz_gpx_append_qt_" + std::to_string(::getpid()) + ".gpx";
+  // A folder of the run's own, removed when the run ends.
+  static const QTemporaryDir folder;
+  if (!folder.isValid()) std::abort();
+  static const std::string path = folder.filePath("fast.gpx").toStdString();
+  static const std::string qtPath = folder.filePath("qt.gpx").toStdString();
   if (!Write(path, data, size) || !Write(qtPath, data, size)) return 0;
   gnss::TVoskCustomGPSReceiver receiver;
   auto *point = new gnss::TGPSPosition();

@@ -519,7 +519,10 @@ bool PainterDeviceContext::StretchDib(const Rect &destination, const PixelBitmap
   if (part.isEmpty()) return true;
   const bool mirrorX = destination.Width() < 0, mirrorY = destination.Height() < 0;
   const Rect d = Ordered(destination.left, destination.top, destination.right, destination.bottom);
-  const QRect target = ToQRect(d);
+  // A picture stretched far beyond the view reaches across the 32-bit range,
+  // wider than a QRect can measure: the box is given in doubles.
+  const QRectF target(double(d.left), double(d.top), double(d.Width()), double(d.Height()));
+  const bool oneToOne = d.Width() == part.width() && d.Height() == part.height();
   // Pixels copied one to one from memory that is not the target's own are
   // drawn straight from the caller's bitmap; from the target itself,
   // mirrored or stretched, they are copied first.
@@ -536,13 +539,13 @@ bool PainterDeviceContext::StretchDib(const Rect &destination, const PixelBitmap
   painter_.save();
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter_.setCompositionMode(QPainter::CompositionMode_Source);
-  if (!sharesTarget && !mirrorX && !mirrorY && target.size() == part.size()) {
-    painter_.drawImage(target, image, part);
+  if (!sharesTarget && !mirrorX && !mirrorY && oneToOne) {
+    painter_.drawImage(target, image, QRectF(part));
   } else {
     QImage pixels = image.copy(part);
     if (mirrorX || mirrorY) pixels = pixels.mirrored(mirrorX, mirrorY);
-    if (target.size() == pixels.size())
-      painter_.drawImage(target.topLeft(), pixels);
+    if (oneToOne)
+      painter_.drawImage(QPoint(d.left, d.top), pixels);
     else
       painter_.drawImage(target, pixels);
   }

@@ -556,6 +556,34 @@ TEST(Bitmaps, CopiedOneToOneFromAnotherImageOrTheTargetItself) {
   }
 }
 
+// A picture stretched from the far edge of the 32-bit range to the view (a
+// picture shape far larger than the view) shows the part of it that falls
+// in the view: its last column, or its middle.
+TEST(Bitmaps, StretchedAcrossTheWhole32BitRangeShowTheirPartInView) {
+  Canvas source(2, 1);
+  source.image.setPixel(0, 0, qRgb(255, 0, 0));
+  source.image.setPixel(1, 0, qRgb(0, 0, 255));
+  const struct {
+    Rect destination;
+    Art expected;
+  } cases[] = {
+      {{INT32_MIN, 0, 1, 2}, {"b...", "b...", "...."}},
+      {{INT32_MIN, 1, 2, INT32_MAX}, {"....", "bb..", "bb.."}},
+      {{INT32_MIN, INT32_MIN, INT32_MAX / 2, INT32_MAX}, {"bbbb", "bbbb", "bbbb"}},
+      // The view in the left half; run backwards, the picture is mirrored.
+      {{INT32_MIN / 2, 0, INT32_MAX, 1}, {"rrrr", "....", "...."}},
+      {{INT32_MAX, 0, INT32_MIN / 2, 1}, {"bbbb", "....", "...."}},
+  };
+  for (const auto &c : cases) {
+    Canvas canvas(4, 3);
+    {
+      PainterDeviceContext dc(canvas.image);
+      dc.StretchDib(c.destination, BitmapOf(source.image), Rect{0, 0, 2, 1});
+    }
+    EXPECT_ART(canvas, c.expected) << c.destination.left << " " << c.destination.top;
+  }
+}
+
 TEST(Backends, PainterPathAndDirectPixelsDrawTheSame) {
   // A 24-bit image goes through QPainter for one-pixel pens, a 32-bit one
   // is written directly; both must give the same picture.

@@ -13,8 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace terravix {
 
@@ -105,7 +105,7 @@ void TfSV::SpeedButton55Click() {
 void TfSV::Button1Click() {
   using Verdict = postprocess::TableCheckWalk::Verdict;
   postprocess::TableCheckWalk walk;
-  std::size_t inPlace = 0;
+  std::size_t inPlace = 0; // the lines before the first one the check deletes
   bool deletes = false;
   platform::qt::ForEachMemoPlainLine(*mSVP, [&](std::string_view line) {
     const Verdict verdict = walk.examine(line);
@@ -120,9 +120,10 @@ void TfSV::Button1Click() {
 }
 
 // The check goes on from the line after `deleted`, the first line it
-// deletes, with the lines before it kept unread, and the memo shows the
-// lines it keeps, gathered in one text (a table of millions of lines is not
-// made a string a line), each followed by a line feed, which no line holds.
+// deletes (the lines before it are kept without being read again), and the
+// memo shows the lines it keeps, gathered in one text (a table of millions
+// of lines is not made a string a line), each followed by a line feed, which
+// no line holds.
 void TfSV::showCheckedTable(postprocess::TableCheckWalk &walk, std::size_t deleted) {
   using Verdict = postprocess::TableCheckWalk::Verdict;
   // Room for as many bytes as the document has characters (UTF-16 code
@@ -148,10 +149,10 @@ void TfSV::showCheckedTable(postprocess::TableCheckWalk &walk, std::size_t delet
     return true;
   });
   platform::qt::MemoLineWriter writer(*mSVP, shown);
-  for (auto start = kept.begin(); start != kept.end();) {
-    const auto end = std::find(start, kept.end(), '\n');
-    writer.add(std::string_view(&*start, static_cast<std::size_t>(end - start)));
-    start = end + 1;
+  for (std::string_view rest(kept.data(), kept.size()); !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    writer.add(rest.substr(0, end));
+    rest.remove_prefix(end + 1);
   }
   writer.finish();
 }

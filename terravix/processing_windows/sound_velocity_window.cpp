@@ -13,7 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cstring>
+#include <string>
+#include <string_view>
 
 namespace terravix {
 
@@ -104,46 +105,56 @@ void TfSV::SpeedButton55Click() {
 void TfSV::Button1Click() {
   using Verdict = postprocess::TableCheckWalk::Verdict;
   postprocess::TableCheckWalk walk;
+  std::size_t inPlace = 0; // the lines before the first one the check deletes
   bool deletes = false;
   platform::qt::ForEachMemoPlainLine(*mSVP, [&](std::string_view line) {
     const Verdict verdict = walk.examine(line);
     deletes = verdict == Verdict::Deleted;
-    return verdict == Verdict::Kept;
+    if (verdict != Verdict::Kept) return false;
+    ++inPlace;
+    return true;
   });
-  if (deletes) walk = showCheckedTable();
+  if (deletes) showCheckedTable(walk, inPlace);
   messages_.show(this, kCaption, QString::fromStdString(walk.message()),
                  platform::qt::MessageIcon::Information, platform::qt::MessageButtons::Ok);
 }
 
-// The check from the first line once more, the lines it keeps gathered in
-// one text (a table of millions of lines is not made a string a line) and
-// shown in their place.
-postprocess::TableCheckWalk TfSV::showCheckedTable() {
+// The check goes on from the line after `deleted`, the first line it
+// deletes (the lines before it are kept without being read again), and the
+// memo shows the lines it keeps, gathered in one text (a table of millions
+// of lines is not made a string a line), each followed by a line feed, which
+// no line holds.
+void TfSV::showCheckedTable(postprocess::TableCheckWalk &walk, std::size_t deleted) {
   using Verdict = postprocess::TableCheckWalk::Verdict;
-  postprocess::TableCheckWalk walk;
-  bool stopped = false;
+  // Room for as many bytes as the document has characters (UTF-16 code
+  // units, its line ends included): all of the text in UTF-8 when it is
+  // ASCII, as a table is. Other characters take two or three bytes in UTF-8,
+  // and a text of them grows the buffer as it goes.
   std::vector<char, platform::io::PopulatedAllocator<char>> kept;
   kept.reserve(static_cast<std::size_t>(mSVP->document()->characterCount()));
-  std::vector<std::size_t> ends;
+  std::size_t index = 0, shown = 0;
+  bool stopped = false;
   platform::qt::ForEachMemoPlainLine(*mSVP, [&](std::string_view line) {
+    const std::size_t at = index++;
+    if (at == deleted) return true;
     // Lines after the one that stops the check stay as they are.
-    if (!stopped) {
+    if (at > deleted && !stopped) {
       const Verdict verdict = walk.examine(line);
       if (verdict == Verdict::Deleted) return true;
       stopped = verdict == Verdict::Stopped;
     }
-    const std::size_t at = kept.size();
-    kept.resize(at + line.size()); // not zeroed: copied over at once
-    std::memcpy(kept.data() + at, line.data(), line.size());
-    ends.push_back(kept.size());
+    kept.insert(kept.end(), line.begin(), line.end());
+    kept.push_back('\n');
+    ++shown;
     return true;
   });
-  std::vector<std::string_view> lines;
-  lines.reserve(ends.size());
-  for (std::size_t i = 0, start = 0; i < ends.size(); start = ends[i++])
-    lines.emplace_back(kept.data() + start, ends[i] - start);
-  platform::qt::SetMemoLines(*mSVP, lines);
-  return walk;
+  platform::qt::MemoLineWriter writer(*mSVP, shown);
+  for (std::string_view rest(kept.data(), kept.size()); !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    writer.add(rest.substr(0, end));
+    rest.remove_prefix(end + 1);
+  }
+  writer.finish();
 }
 
 } // namespace terravix

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,9 @@ public:
   static constexpr const char *kCaption = "Sound Velocity Profile";
 
 private:
-  // Shows the table with the lines the check deletes left out; the check.
-  postprocess::TableCheckWalk showCheckedTable();
+  // Shows the table with the lines the check deletes left out, going on
+  // with `walk` after line `deleted` (the first it deletes).
+  void showCheckedTable(postprocess::TableCheckWalk &walk, std::size_t deleted);
 
   platform::qt::MessageBoxes &messages_;
   platform::qt::FileDialogs &files_;

@@ -490,6 +490,66 @@ TEST_F(WindowTest, CheckingATableChangesTheMemoOnlyWhereItDeletesLines) {
   EXPECT_EQ(window.tableLines(), lines);
 }
 
+// Lines to delete: the memo shows the lines the check keeps exactly as they
+// read before, whatever their line ends and characters, from the first line
+// to the last (deleted ones at both ends too), shown afresh with the cursor
+// at the start and nothing to undo; after the line that stops the check,
+// every line stays.
+TEST_F(WindowTest, CheckingATableShowsTheLinesItKeepsAsTheyRead) {
+  {
+    TfSV window(messages, files);
+    write(path("table.txt"), "\r\n"
+                             "0 1500\r\n"
+                             "x 1500\n"
+                             "1\xc2\xa0"
+                             "1500.25 m/s\r\n"
+                             "2 1500 \xce\xa9\n"
+                             "3 abc\n"
+                             "Tiefe 3 m\xc2\xb2\n"
+                             "3 1499.5 \xc3\xbc\r\n"
+                             "\n"
+                             "ende");
+    files.answers = {path("table.txt")};
+    window.SpeedButton55Click();
+    window.Button1Click();
+    EXPECT_EQ(messages.shown.back().text, "All looking good.");
+    EXPECT_EQ(window.mSVP->toPlainText(), QString::fromUtf8("0 1500\n"
+                                                            "1 1500.25 m/s\n"
+                                                            "2 1500 \xce\xa9\n"
+                                                            "3 1499.5 \xc3\xbc"));
+    EXPECT_EQ(window.mSVP->textCursor().position(), 0);
+    EXPECT_FALSE(window.mSVP->document()->isUndoAvailable());
+    EXPECT_FALSE(window.mSVP->document()->isModified());
+  }
+
+  // Thousands of lines, laid out in runs: blank lines and lines of other
+  // text deleted up to the line that stops the check, LF and CR LF ends.
+  TfSV window(messages, files);
+  std::string text;
+  QStringList kept;
+  for (int depth = 0; depth <= 25000; ++depth) {
+    const bool stopped = depth >= 20000;
+    const std::string line = std::to_string(stopped ? depth + 1 : depth) + " 1500.5";
+    text += line + (depth % 2 ? "\r\n" : "\n");
+    kept << QString::fromStdString(line);
+    if (depth % 3 == 0) {
+      text += depth % 2 ? "\r\n" : "\n";
+      if (stopped) kept << "";
+    }
+    if (depth % 7 == 0) {
+      text += "Tiefe \xc3\xbc " + std::to_string(depth) + "\n";
+      if (stopped) kept << QString::fromUtf8("Tiefe \xc3\xbc ") + QString::number(depth);
+    }
+  }
+  write(path("log.txt"), QByteArray::fromStdString(text));
+  files.answers = {path("log.txt")};
+  window.SpeedButton55Click();
+  window.Button1Click();
+  EXPECT_EQ(messages.shown.back().text, "Depth 20000m missing");
+  EXPECT_EQ(window.mSVP->toPlainText(), kept.join('\n'));
+  EXPECT_LE(window.mSVP->document()->blockCount(), 10000);
+}
+
 // A log opened by mistake as a table: its lines are laid out in runs, a
 // few thousand blocks however many lines, and read back as they were; an
 // over-long line is still left out and said.

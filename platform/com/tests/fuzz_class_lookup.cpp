@@ -7,10 +7,11 @@
 // lookup runs to the point of loading and stops there.
 //
 // Checked beyond the sanitizers: the 8-bit and 16-bit GUID readers agree
-// with each other and with IIDFromString and CLSIDFromString, an accepted
-// GUID text is the registry form of its GUID (any case) and reads back from
-// it; a text that is refused makes ParseGuid throw; the class a ProgID names
-// is found alike by ClassIdFromProgId, CLSIDFromProgID and CLSIDFromString;
+// with each other and with IIDFromString and CLSIDFromString (which read the
+// text as far as a NUL), an accepted GUID text is the registry form of its
+// GUID (any case) and reads back from it; a text that is refused makes
+// ParseGuid throw; the class a ProgID names is found alike by
+// ClassIdFromProgId, CLSIDFromProgID and CLSIDFromString;
 // creating an object fails, with a reason, in the ways a lookup without a
 // loadable library can, and hands back no object.
 #include "platform/com/activation.h"
@@ -80,11 +81,13 @@ void CheckGuidText(std::string_view text) {
   const auto narrow = platform::com::GuidFromString(text);
   const auto wide = platform::com::GuidFromString(std::u16string_view(Widened(text)));
   Check(narrow.has_value() == wide.has_value());
-  const std::u16string wideText = Widened(text);
+  // IIDFromString reads a C string: the text up to its first NUL.
+  const std::string_view cText = text.substr(0, text.find('\0'));
+  const auto asCString = platform::com::GuidFromString(cText);
   IID iid{};
-  const HRESULT parsed = IIDFromString(wideText.c_str(), &iid);
+  const HRESULT parsed = IIDFromString(Widened(cText).c_str(), &iid);
+  Check(asCString ? parsed == S_OK && iid == *asCString : parsed == E_INVALIDARG);
   if (!narrow) {
-    Check(parsed == E_INVALIDARG);
     bool threw = false;
     try {
       platform::com::ParseGuid(text);
@@ -94,7 +97,7 @@ void CheckGuidText(std::string_view text) {
     Check(threw);
     return;
   }
-  Check(*narrow == *wide && parsed == S_OK && iid == *narrow);
+  Check(*narrow == *wide);
   const std::string written = platform::com::GuidToString(*narrow);
   Check(written == Upper(text));
   Check(platform::com::GuidFromString(written) == narrow);

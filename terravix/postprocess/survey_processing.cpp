@@ -238,15 +238,6 @@ void appendRecordLine(std::string &line, long double latitude, long double longi
   line += ",<-Raw_GPS_End";
 }
 
-std::string recordLine(long double latitude, long double longitude, long double elevation,
-                       double rawDepth, float velocity, long fixQuality,
-                       std::string_view soundingLine, std::string_view ggaLine) {
-  std::string line;
-  appendRecordLine(line, latitude, longitude, elevation, rawDepth, velocity, fixQuality,
-                   soundingLine, ggaLine);
-  return line;
-}
-
 std::string processedFileName(std::string_view gpsLogPath) {
   return std::string(gpsLogPath) + "+SENSOR.log.csv";
 }

@@ -62,12 +62,8 @@ std::string degreesMinutesText(long double degrees);
 // The same text appended to `text`, without a text of its own.
 void appendDegreesMinutes(std::string &text, long double degrees);
 
-// The line of one record: position, elevation, raw depth, velocity, fix
-// quality and the two raw log lines.
-std::string recordLine(long double latitude, long double longitude, long double elevation,
-                       double rawDepth, float velocity, long fixQuality,
-                       std::string_view soundingLine, std::string_view ggaLine);
-// The same line appended to `text`.
+// The line of one record, appended to `text`: position, elevation, raw
+// depth, velocity, fix quality and the two raw log lines.
 void appendRecordLine(std::string &text, long double latitude, long double longitude,
                       long double elevation, double rawDepth, float velocity, long fixQuality,
                       std::string_view soundingLine, std::string_view ggaLine);

@@ -127,7 +127,10 @@ struct GnssLog {
         lines.size() / kLinesPerPart, 1,
         std::min<std::size_t>(kMostParts, std::max(1u, std::thread::hardware_concurrency())));
     const auto bound = [&](std::size_t part) { return lines.size() * part / parts; };
+    // Room for every thread before the first starts: a list growing under
+    // running threads could fail, and threads left running end the program.
     std::vector<std::thread> threads;
+    threads.reserve(parts - 1);
     std::size_t started = 1;
     try {
       for (; started < parts; ++started)

@@ -550,6 +550,18 @@ Reading WriteExtended(DocumentWriter &writer, Nodes &nodes,
   std::optional<std::size_t> waypointsAt;
   bool trackSeen = false, inFirstTrack = false;
   bool rootSeen = false, typeSeen = false;
+  // Whether a comment or instruction before the root could not be written:
+  // that refuses a GPX document, but a file whose root is not gpx is told
+  // so first.
+  bool unwritableBeforeRoot = false;
+  const auto writeNode = [&](const auto &write) {
+    if (rootSeen) return write();
+    try {
+      write();
+    } catch (const EVoskGPSReceiverException &) {
+      unwritableBeforeRoot = true;
+    }
+  };
   for (Node node = nodes.Next(); node != Node::End; node = nodes.Next()) {
     // A document has one document type, before its root element; Qt's
     // reader reads one anywhere, and a second one too.
@@ -568,6 +580,7 @@ Reading WriteExtended(DocumentWriter &writer, Nodes &nodes,
         otherRoot = true;
         continue;
       }
+      if (writer.Depth() == 0 && unwritableBeforeRoot) RefuseDocument();
       if (writer.Depth() == 1) {
         if (name == u"wpt") hasWaypoints = true;
         if (!waypointsAt && IsWrittenBeforeWaypoints(name)) waypointsAt = writer.NextChildAt();
@@ -601,10 +614,10 @@ Reading WriteExtended(DocumentWriter &writer, Nodes &nodes,
       if (nodes.IsCdata() || !nodes.IsWhitespace()) writer.Text(nodes.Text());
       break;
     case Node::Comment:
-      writer.Comment(nodes.Text());
+      writeNode([&] { writer.Comment(nodes.Text()); });
       break;
     case Node::Instruction:
-      writer.Instruction(nodes.Target(), nodes.Data());
+      writeNode([&] { writer.Instruction(nodes.Target(), nodes.Data()); });
       break;
     case Node::EntityReference:
       if (writer.Depth() > 0) writer.UnwrittenNode();

@@ -193,6 +193,12 @@ TEST_F(GpxExport, FilesThatAreNoGpxAreRefused) {
       {"<gpx/><!DOCTYPE gpx>", "Invalid GPX file or access denied."},
       {"<!DOCTYPE gpx><!DOCTYPE gpx><gpx/>", "Invalid GPX file or access denied."},
       {"<kml/><!DOCTYPE kml>", "Invalid GPX file or access denied."},
+      // A comment or instruction before the root that could not be written
+      // back: the root is what makes the file no GPX file.
+      {"<!-- \xc4\x80 --><kml/>", "Invalid GPX file name or access denied."},
+      {"<?x}m?><kml/>", "Invalid GPX file name or access denied."},
+      {"<!-- \xc4\x80 --><gpx/>", "Invalid GPX file or access denied."},
+      {"<!-- \xc4\x80 --><kml>", "Invalid GPX file or access denied."},
   };
   for (const auto &c : cases) {
     std::ofstream(file) << c.content;

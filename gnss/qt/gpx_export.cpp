@@ -394,8 +394,30 @@ bool HasTagOfTooManyAttributes(std::string_view bytes) {
       i = skipTo(i + 9, "]]>");
     } else if (rest.starts_with("<?")) {
       i = skipTo(i + 2, "?>");
-    } else if (rest.starts_with("<!") || rest.starts_with("</")) {
+    } else if (rest.starts_with("</")) {
       i += 2;
+    } else if (rest.starts_with("<!")) {
+      // A document type, stepped over whole: the literals of its
+      // declarations, and the comments and instructions of its internal
+      // subset, hold text that is no markup of the document.
+      char quote = 0;
+      bool subset = false;
+      for (i += 2; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (bytes.substr(i).starts_with("<!--")) {
+          i = skipTo(i + 4, "-->") - 1;
+        } else if (bytes.substr(i).starts_with("<?")) {
+          i = skipTo(i + 2, "?>") - 1;
+        } else if (c == '[' || c == ']') {
+          subset = c == '[';
+        } else if (c == '>' && !subset) {
+          break;
+        }
+      }
     } else {
       std::size_t count = 0;
       char quote = 0;

@@ -340,7 +340,11 @@ TEST_F(GpxExport, AFileWithATagOfMoreAttributesThanAnyGpxIsRefusedAndLeftAsItWas
   };
   for (const GpxReading reading : {GpxReading::FastWhereCertain, GpxReading::QtReaderOnly}) {
     for (const std::string &content :
-         {"<gpx" + attributes(129) + "/>", "<gpx><trk" + attributes(200000) + "/></gpx>"}) {
+         {"<gpx" + attributes(129) + "/>", "<gpx><trk" + attributes(200000) + "/></gpx>",
+          // Markup inside the literals of a document type is no markup.
+          "<!DOCTYPE gpx [<!ENTITY c \"<!--\">]><gpx" + attributes(129) + "/>",
+          "<!DOCTYPE gpx [<!ENTITY c '<![CDATA['>]><gpx" + attributes(129) + "/>",
+          "<!DOCTYPE gpx [<!ENTITY c \"<?\"><!-- ' -->]><gpx" + attributes(129) + "/>"}) {
       std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
       try {
         ExportTrackToGpx(receiver, file, reading);
@@ -353,6 +357,11 @@ TEST_F(GpxExport, AFileWithATagOfMoreAttributesThanAnyGpxIsRefusedAndLeftAsItWas
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         << "<gpx" + attributes(127) + " b=\"" + std::string(300, '=') + ">\"><!--" +
                attributes(300) + "--><![CDATA[" + attributes(300) + "]]></gpx>";
+    ExportTrackToGpx(receiver, file, reading);
+    EXPECT_EQ(Count("trkseg"), 1);
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << "<!DOCTYPE gpx [<!ENTITY e \"]>" + std::string(300, '=') + "\"><!-- ] > -->]><gpx" +
+               attributes(128) + "/>";
     ExportTrackToGpx(receiver, file, reading);
     EXPECT_EQ(Count("trkseg"), 1);
   }

@@ -450,7 +450,6 @@ enum class Node {
   Comment,
   Instruction,
   EntityReference,
-  DocumentType,
   Other,
   End
 };
@@ -466,6 +465,7 @@ public:
     if (reader_.atEnd()) return Node::End;
     switch (reader_.readNext()) {
     case QXmlStreamReader::StartElement:
+      rootSeen_ = true;
       return Node::StartElement;
     case QXmlStreamReader::EndElement:
       return Node::EndElement;
@@ -478,7 +478,14 @@ public:
     case QXmlStreamReader::EntityReference:
       return Node::EntityReference;
     case QXmlStreamReader::DTD:
-      return Node::DocumentType;
+      // A document has one document type, before its root element; Qt's
+      // reader reads one anywhere, and a second one too.
+      if (rootSeen_ || typeSeen_) {
+        misplacedType_ = true;
+        return Node::End;
+      }
+      typeSeen_ = true;
+      return Node::Other;
     default:
       return Node::Other;
     }
@@ -496,10 +503,11 @@ public:
   bool IsWhitespace() const { return reader_.isWhitespace(); }
   QStringView Target() const { return reader_.processingInstructionTarget(); }
   QStringView Data() const { return reader_.processingInstructionData(); }
-  bool Failed() const { return reader_.hasError(); }
+  bool Failed() const { return reader_.hasError() || misplacedType_; }
 
 private:
   QXmlStreamReader reader_;
+  bool rootSeen_ = false, typeSeen_ = false, misplacedType_ = false;
   QXmlStreamAttributes held_;
   std::vector<AttributeView> attributes_;
 };
@@ -571,7 +579,7 @@ Reading WriteExtended(DocumentWriter &writer, Nodes &nodes,
   bool hasWaypoints = false;
   std::optional<std::size_t> waypointsAt;
   bool trackSeen = false, inFirstTrack = false;
-  bool rootSeen = false, typeSeen = false;
+  bool rootSeen = false;
   // Whether a comment or instruction before the root could not be written:
   // that refuses a GPX document, but a file whose root is not gpx is told
   // so first.
@@ -585,13 +593,6 @@ Reading WriteExtended(DocumentWriter &writer, Nodes &nodes,
     }
   };
   for (Node node = nodes.Next(); node != Node::End; node = nodes.Next()) {
-    // A document has one document type, before its root element; Qt's
-    // reader reads one anywhere, and a second one too.
-    if (node == Node::DocumentType) {
-      if (rootSeen || typeSeen) return Reading::NotXml;
-      typeSeen = true;
-      continue;
-    }
     if (node == Node::StartElement) rootSeen = true;
     if (otherRoot) continue;
     switch (node) {

@@ -271,9 +271,7 @@ public:
   }
 
   void Instruction(QStringView target, QStringView data) {
-    const int depth = ChildComing();
-    if (target == u"xml") return;
-    Indent(depth);
+    Indent(ChildComing());
     out_ += "<?";
     AppendLatin1(out_, CheckedName(target));
     out_ += ' ';

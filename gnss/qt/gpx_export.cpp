@@ -92,8 +92,14 @@ void AppendLatin1(OutText &out, QStringView text) {
 
 // Appends `text` escaped to the Latin-1 bytes `out`.
 void AppendEscaped(OutText &out, QStringView text, bool attribute) {
+  // A text of blanks, tabs and line ends alone is layout to a reader, so
+  // one that is content goes as references.
+  const bool onlyBlanks =
+      !attribute && !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+      });
   // Most texts (numbers, times, names) need nothing escaped.
-  const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
+  const bool plain = !onlyBlanks && std::all_of(text.begin(), text.end(), [](QChar c) {
     const char16_t u = c.unicode();
     return u >= 0x20 && u < 0x7F && u != '&' && u != '<' && u != '>' && u != '"';
   });
@@ -117,9 +123,9 @@ void AppendEscaped(OutText &out, QStringView text, bool attribute) {
       break;
     default:
       if (NotXml(c)) break; // a control character of a received name: dropped
-      // Characters outside the declared encoding, and line ends inside an
-      // attribute, go as references.
-      if (c > 0xFF || (attribute && c < 0x20))
+      // Characters outside the declared encoding, line ends inside an
+      // attribute and the blanks of a text of blanks go as references.
+      if (c > 0xFF || (attribute && c < 0x20) || onlyBlanks)
         out += "&#" + std::to_string(static_cast<unsigned>(c)) + ";";
       else
         out += char(static_cast<unsigned char>(c));

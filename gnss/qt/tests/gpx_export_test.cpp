@@ -309,7 +309,7 @@ TEST_F(GpxExport, AFileNestedDeeperThanAnyGpxIsRefusedAndLeftAsItWas) {
 // A text of spaces is layout, and left out, only when it is written as
 // blanks, tabs and line ends; one of other spaces (no-break, ideographic,
 // a line separator) or of spaces written as references is the file's
-// content and is kept.
+// content and is kept, its blanks written as references again.
 TEST_F(GpxExport, ATextOfSpacesIsLeftOutOnlyWhenItLaysTheDocumentOut) {
   const std::string content =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx>\n \t\r\n<trk>\n"
@@ -322,8 +322,14 @@ TEST_F(GpxExport, ATextOfSpacesIsLeftOutOnlyWhenItLaysTheDocumentOut) {
     EXPECT_NE(text.find("\n<gpx>\n  <trk>\n"), std::string::npos) << text;
     EXPECT_NE(text.find("<name>\xa0</name>"), std::string::npos) << text;
     EXPECT_NE(text.find("<desc>&#12288;&#8232;</desc>"), std::string::npos) << text;
-    EXPECT_NE(text.find("<cmt> \t</cmt>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<cmt>&#32;&#9;</cmt>"), std::string::npos) << text;
     EXPECT_NE(text.find("<src/>"), std::string::npos) << text;
+    // Kept as references, the spaces are content again when the file is
+    // extended once more.
+    ExportTrackToGpx(receiver, file, reading);
+    const std::string again = Content();
+    EXPECT_NE(again.find("<cmt>&#32;&#9;</cmt>"), std::string::npos) << again;
+    EXPECT_NE(again.find("<name>\xa0</name>"), std::string::npos) << again;
   }
 }
 

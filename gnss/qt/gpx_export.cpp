@@ -92,8 +92,14 @@ void AppendLatin1(OutText &out, QStringView text) {
 
 // Appends `text` escaped to the Latin-1 bytes `out`.
 void AppendEscaped(OutText &out, QStringView text, bool attribute) {
+  // A text of blanks, tabs and line ends alone is layout to a reader, so
+  // one that is content goes as references.
+  const bool onlyBlanks =
+      !attribute && !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+      });
   // Most texts (numbers, times, names) need nothing escaped.
-  const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
+  const bool plain = !onlyBlanks && std::all_of(text.begin(), text.end(), [](QChar c) {
     const char16_t u = c.unicode();
     return u >= 0x20 && u < 0x7F && u != '&' && u != '<' && u != '>' && u != '"';
   });
@@ -117,9 +123,9 @@ void AppendEscaped(OutText &out, QStringView text, bool attribute) {
       break;
     default:
       if (NotXml(c)) break; // a control character of a received name: dropped
-      // Characters outside the declared encoding, and line ends inside an
-      // attribute, go as references.
-      if (c > 0xFF || (attribute && c < 0x20))
+      // Characters outside the declared encoding, line ends inside an
+      // attribute and the blanks of a text of blanks go as references.
+      if (c > 0xFF || (attribute && c < 0x20) || onlyBlanks)
         out += "&#" + std::to_string(static_cast<unsigned>(c)) + ";";
       else
         out += char(static_cast<unsigned char>(c));
@@ -271,9 +277,7 @@ public:
   }
 
   void Instruction(QStringView target, QStringView data) {
-    const int depth = ChildComing();
-    if (target == u"xml") return;
-    Indent(depth);
+    Indent(ChildComing());
     out_ += "<?";
     AppendLatin1(out_, CheckedName(target));
     out_ += ' ';
@@ -394,8 +398,30 @@ bool HasTagOfTooManyAttributes(std::string_view bytes) {
       i = skipTo(i + 9, "]]>");
     } else if (rest.starts_with("<?")) {
       i = skipTo(i + 2, "?>");
-    } else if (rest.starts_with("<!") || rest.starts_with("</")) {
+    } else if (rest.starts_with("</")) {
       i += 2;
+    } else if (rest.starts_with("<!")) {
+      // A document type, stepped over whole: the literals of its
+      // declarations, and the comments and instructions of its internal
+      // subset, hold text that is no markup of the document.
+      char quote = 0;
+      bool subset = false;
+      for (i += 2; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (bytes.substr(i).starts_with("<!--")) {
+          i = skipTo(i + 4, "-->") - 1;
+        } else if (bytes.substr(i).starts_with("<?")) {
+          i = skipTo(i + 2, "?>") - 1;
+        } else if (c == '[' || c == ']') {
+          subset = c == '[';
+        } else if (c == '>' && !subset) {
+          break;
+        }
+      }
     } else {
       std::size_t count = 0;
       char quote = 0;
@@ -428,7 +454,6 @@ enum class Node {
   Comment,
   Instruction,
   EntityReference,
-  DocumentType,
   Other,
   End
 };
@@ -444,6 +469,7 @@ public:
     if (reader_.atEnd()) return Node::End;
     switch (reader_.readNext()) {
     case QXmlStreamReader::StartElement:
+      rootSeen_ = true;
       return Node::StartElement;
     case QXmlStreamReader::EndElement:
       return Node::EndElement;
@@ -456,7 +482,14 @@ public:
     case QXmlStreamReader::EntityReference:
       return Node::EntityReference;
     case QXmlStreamReader::DTD:
-      return Node::DocumentType;
+      // A document has one document type, before its root element; Qt's
+      // reader reads one anywhere, and a second one too.
+      if (rootSeen_ || typeSeen_) {
+        misplacedType_ = true;
+        return Node::End;
+      }
+      typeSeen_ = true;
+      return Node::Other;
     default:
       return Node::Other;
     }
@@ -474,10 +507,11 @@ public:
   bool IsWhitespace() const { return reader_.isWhitespace(); }
   QStringView Target() const { return reader_.processingInstructionTarget(); }
   QStringView Data() const { return reader_.processingInstructionData(); }
-  bool Failed() const { return reader_.hasError(); }
+  bool Failed() const { return reader_.hasError() || misplacedType_; }
 
 private:
   QXmlStreamReader reader_;
+  bool rootSeen_ = false, typeSeen_ = false, misplacedType_ = false;
   QXmlStreamAttributes held_;
   std::vector<AttributeView> attributes_;
 };
@@ -549,15 +583,20 @@ Reading WriteExtended(DocumentWriter &writer, Nodes &nodes,
   bool hasWaypoints = false;
   std::optional<std::size_t> waypointsAt;
   bool trackSeen = false, inFirstTrack = false;
-  bool rootSeen = false, typeSeen = false;
-  for (Node node = nodes.Next(); node != Node::End; node = nodes.Next()) {
-    // A document has one document type, before its root element; Qt's
-    // reader reads one anywhere, and a second one too.
-    if (node == Node::DocumentType) {
-      if (rootSeen || typeSeen) return Reading::NotXml;
-      typeSeen = true;
-      continue;
+  bool rootSeen = false;
+  // Whether a comment or instruction before the root could not be written:
+  // that refuses a GPX document, but a file whose root is not gpx is told
+  // so first.
+  bool unwritableBeforeRoot = false;
+  const auto writeNode = [&](const auto &write) {
+    if (rootSeen) return write();
+    try {
+      write();
+    } catch (const EVoskGPSReceiverException &) {
+      unwritableBeforeRoot = true;
     }
+  };
+  for (Node node = nodes.Next(); node != Node::End; node = nodes.Next()) {
     if (node == Node::StartElement) rootSeen = true;
     if (otherRoot) continue;
     switch (node) {
@@ -568,6 +607,7 @@ Reading WriteExtended(DocumentWriter &writer, Nodes &nodes,
         otherRoot = true;
         continue;
       }
+      if (writer.Depth() == 0 && unwritableBeforeRoot) RefuseDocument();
       if (writer.Depth() == 1) {
         if (name == u"wpt") hasWaypoints = true;
         if (!waypointsAt && IsWrittenBeforeWaypoints(name)) waypointsAt = writer.NextChildAt();
@@ -601,10 +641,10 @@ Reading WriteExtended(DocumentWriter &writer, Nodes &nodes,
       if (nodes.IsCdata() || !nodes.IsWhitespace()) writer.Text(nodes.Text());
       break;
     case Node::Comment:
-      writer.Comment(nodes.Text());
+      writeNode([&] { writer.Comment(nodes.Text()); });
       break;
     case Node::Instruction:
-      writer.Instruction(nodes.Target(), nodes.Data());
+      writeNode([&] { writer.Instruction(nodes.Target(), nodes.Data()); });
       break;
     case Node::EntityReference:
       if (writer.Depth() > 0) writer.UnwrittenNode();

@@ -193,6 +193,12 @@ TEST_F(GpxExport, FilesThatAreNoGpxAreRefused) {
       {"<gpx/><!DOCTYPE gpx>", "Invalid GPX file or access denied."},
       {"<!DOCTYPE gpx><!DOCTYPE gpx><gpx/>", "Invalid GPX file or access denied."},
       {"<kml/><!DOCTYPE kml>", "Invalid GPX file or access denied."},
+      // A comment or instruction before the root that could not be written
+      // back: the root is what makes the file no GPX file.
+      {"<!-- \xc4\x80 --><kml/>", "Invalid GPX file name or access denied."},
+      {"<?x}m?><kml/>", "Invalid GPX file name or access denied."},
+      {"<!-- \xc4\x80 --><gpx/>", "Invalid GPX file or access denied."},
+      {"<!-- \xc4\x80 --><kml>", "Invalid GPX file or access denied."},
   };
   for (const auto &c : cases) {
     std::ofstream(file) << c.content;
@@ -303,7 +309,7 @@ TEST_F(GpxExport, AFileNestedDeeperThanAnyGpxIsRefusedAndLeftAsItWas) {
 // A text of spaces is layout, and left out, only when it is written as
 // blanks, tabs and line ends; one of other spaces (no-break, ideographic,
 // a line separator) or of spaces written as references is the file's
-// content and is kept.
+// content and is kept, its blanks written as references again.
 TEST_F(GpxExport, ATextOfSpacesIsLeftOutOnlyWhenItLaysTheDocumentOut) {
   const std::string content =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx>\n \t\r\n<trk>\n"
@@ -316,8 +322,14 @@ TEST_F(GpxExport, ATextOfSpacesIsLeftOutOnlyWhenItLaysTheDocumentOut) {
     EXPECT_NE(text.find("\n<gpx>\n  <trk>\n"), std::string::npos) << text;
     EXPECT_NE(text.find("<name>\xa0</name>"), std::string::npos) << text;
     EXPECT_NE(text.find("<desc>&#12288;&#8232;</desc>"), std::string::npos) << text;
-    EXPECT_NE(text.find("<cmt> \t</cmt>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<cmt>&#32;&#9;</cmt>"), std::string::npos) << text;
     EXPECT_NE(text.find("<src/>"), std::string::npos) << text;
+    // Kept as references, the spaces are content again when the file is
+    // extended once more.
+    ExportTrackToGpx(receiver, file, reading);
+    const std::string again = Content();
+    EXPECT_NE(again.find("<cmt>&#32;&#9;</cmt>"), std::string::npos) << again;
+    EXPECT_NE(again.find("<name>\xa0</name>"), std::string::npos) << again;
   }
 }
 
@@ -334,7 +346,11 @@ TEST_F(GpxExport, AFileWithATagOfMoreAttributesThanAnyGpxIsRefusedAndLeftAsItWas
   };
   for (const GpxReading reading : {GpxReading::FastWhereCertain, GpxReading::QtReaderOnly}) {
     for (const std::string &content :
-         {"<gpx" + attributes(129) + "/>", "<gpx><trk" + attributes(200000) + "/></gpx>"}) {
+         {"<gpx" + attributes(129) + "/>", "<gpx><trk" + attributes(200000) + "/></gpx>",
+          // Markup inside the literals of a document type is no markup.
+          "<!DOCTYPE gpx [<!ENTITY c \"<!--\">]><gpx" + attributes(129) + "/>",
+          "<!DOCTYPE gpx [<!ENTITY c '<![CDATA['>]><gpx" + attributes(129) + "/>",
+          "<!DOCTYPE gpx [<!ENTITY c \"<?\"><!-- ' -->]><gpx" + attributes(129) + "/>"}) {
       std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
       try {
         ExportTrackToGpx(receiver, file, reading);
@@ -347,6 +363,11 @@ TEST_F(GpxExport, AFileWithATagOfMoreAttributesThanAnyGpxIsRefusedAndLeftAsItWas
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         << "<gpx" + attributes(127) + " b=\"" + std::string(300, '=') + ">\"><!--" +
                attributes(300) + "--><![CDATA[" + attributes(300) + "]]></gpx>";
+    ExportTrackToGpx(receiver, file, reading);
+    EXPECT_EQ(Count("trkseg"), 1);
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << "<!DOCTYPE gpx [<!ENTITY e \"]>" + std::string(300, '=') + "\"><!-- ] > -->]><gpx" +
+               attributes(128) + "/>";
     ExportTrackToGpx(receiver, file, reading);
     EXPECT_EQ(Count("trkseg"), 1);
   }

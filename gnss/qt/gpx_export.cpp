@@ -124,8 +124,10 @@ void AppendEscaped(OutText &out, QStringView text, bool attribute) {
     default:
       if (NotXml(c)) break; // a control character of a received name: dropped
       // Characters outside the declared encoding, line ends inside an
-      // attribute and the blanks of a text of blanks go as references.
-      if (c > 0xFF || (attribute && c < 0x20) || onlyBlanks)
+      // attribute, the blanks of a text of blanks and carriage returns go
+      // as references: a reader turns a written carriage return into a
+      // line feed.
+      if (c > 0xFF || (attribute && c < 0x20) || onlyBlanks || c == '\r')
         out += "&#" + std::to_string(static_cast<unsigned>(c)) + ";";
       else
         out += char(static_cast<unsigned char>(c));

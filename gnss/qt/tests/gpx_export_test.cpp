@@ -333,6 +333,30 @@ TEST_F(GpxExport, ATextOfSpacesIsLeftOutOnlyWhenItLaysTheDocumentOut) {
   }
 }
 
+// A carriage return is written as a reference, so that it reads back as
+// itself and not as the line feed a reader makes of a written one: kept
+// through any number of exports.
+TEST_F(GpxExport, CarriageReturnsReadBackAsTheyWere) {
+  const std::string content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx>"
+                              "<rte><name>a&#13;b</name><desc>c&#xD;&#xA;d\r\ne</desc></rte>"
+                              "</gpx>";
+  auto *w = new TWayPoint();
+  w->SetName("X\rY");
+  receiver.WayPoints().Add(w);
+  for (const GpxReading reading : {GpxReading::FastWhereCertain, GpxReading::QtReaderOnly}) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+    for (int exportNumber = 1; exportNumber <= 2; ++exportNumber) {
+      SCOPED_TRACE(exportNumber);
+      ExportTrackToGpx(receiver, file, reading);
+      const QDomDocument doc = Parsed();
+      const QDomElement route = doc.elementsByTagName("rte").at(0).toElement();
+      EXPECT_EQ(route.firstChildElement("name").text(), "a\rb");
+      EXPECT_EQ(route.firstChildElement("desc").text(), "c\r\nd\ne");
+      EXPECT_EQ(doc.elementsByTagName("wpt").at(0).firstChildElement("name").text(), "X\rY");
+    }
+  }
+}
+
 // A tag of more attributes than any GPX element holds is refused at once,
 // the file left as it was: each reader checks every attribute of a tag
 // against every other one, and 200,000 of them (a file of 2 MB) took a

@@ -1,7 +1,8 @@
 // Hostile DXF files, generated here: a TEXT whose value is one line of
 // 50 MB; thirty nested blocks each inserting the one below it twice
 // (2^30 copies of a LINE); and thousands of blocks each refused for the
-// copy bound, all reaching one wide block still to be built. Each is loaded from its file as
+// copy bound, all reaching one wide block still to be built; and 100,000
+// texts, of one height or each of its own. Each is loaded from its file as
 // DXFLoad loads it; the time is the benchmark's (bytes_per_second: the file's bytes), and the
 // counters give the peak memory the load added (peak_MB, the process's high-water mark reset before
 // each load) and what the drawing holds afterwards. A load that gives a drawing other than the
@@ -112,6 +113,28 @@ const std::string &RefusedBlocksFile() {
   return path;
 }
 
+constexpr int kTexts = 100000;
+
+// Texts each of a height of its own, from 0.25 up, so that each asks for a
+// font of its own size; or all of one height, as the depth labels of a
+// survey sheet are.
+const std::string &TextsFile(bool heightsOfTheirOwn) {
+  static const auto write = [](bool own) {
+    std::string text = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+    for (int i = 0; i < kTexts; ++i)
+      text += "0\r\nTEXT\r\n10\r\n" + std::to_string(i % 1000) + "\r\n20\r\n" +
+              std::to_string(i / 1000) + "\r\n40\r\n" +
+              (own ? std::to_string(0.25 + i * 0.25) : std::string("2.5")) + "\r\n1\r\n" +
+              std::to_string(i % 400 / 10) + "." + std::to_string(i % 10) + "\r\n";
+    text += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    return WriteFile(own ? "text_heights.dxf" : "depth_labels.dxf", text);
+  };
+  static std::string written[2];
+  std::string &path = written[heightsOfTheirOwn ? 1 : 0];
+  if (path.empty()) path = write(heightsOfTheirOwn);
+  return path;
+}
+
 // A figure of the process's memory in kB ("VmHWM", the resident
 // high-water mark, or "VmRSS"), and the reset of the high-water mark.
 long StatusKb(const char *field) {
@@ -194,5 +217,15 @@ void BM_HostileRefusedBlocks(benchmark::State &state) {
   });
 }
 BENCHMARK(BM_HostileRefusedBlocks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every text is kept: Arg(1) each with a font of its own size, Arg(0) all
+// with one font.
+void BM_Texts(benchmark::State &state) {
+  LoadHostile(state, TextsFile(state.range(0) != 0),
+              [](const DxfImportReport &r, std::size_t shapes) {
+                return r.shapes == std::size_t(kTexts) && shapes == std::size_t(kTexts);
+              });
+}
+BENCHMARK(BM_Texts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -156,6 +156,7 @@ std::int32_t FontTable::PlaceFont(std::unique_ptr<CLogFont> font) {
   for (std::int32_t h = 0; h < Count(); ++h) {
     if (!fonts_[std::size_t(h)]->open) {
       fonts_[std::size_t(h)] = std::move(font);
+      ++revision_;
       return h;
     }
   }
@@ -330,6 +331,7 @@ std::int32_t FontTable::Opener::Open(const ViewTransform &view, const Request &r
   } else {
     tables_->closed.pop();
     table_.fonts_[std::size_t(handle)] = std::move(font);
+    ++table_.revision_;
   }
   return handle;
 }
@@ -360,6 +362,7 @@ bool FontTable::CloseFont(std::int32_t handle) {
   CLogFont *font = handle > 0 ? GetFont(handle) : nullptr;
   if (font == nullptr || !font->open) return false;
   font->open = 0;
+  ++revision_;
   if (current_ == handle) SetCurrent(0);
   return true;
 }
@@ -370,6 +373,7 @@ void FontTable::AddDefaultFont(const ViewTransform &view) {
   font->logfont.height = -view.WorldHeightToPixels(12);
   SetDesignMetrics(*font, platform::gdi::QueryFaceMetrics(font->logfont));
   fonts_.push_back(std::move(font));
+  ++revision_;
   current_ = 0;
 }
 
@@ -387,10 +391,12 @@ void FontTable::DeleteAll() {
   while (!fonts_.empty())
     fonts_.pop_back();
   current_ = -1;
+  ++revision_;
 }
 
 std::int32_t FontTable::Append(std::unique_ptr<CLogFont> font) {
   fonts_.push_back(std::move(font));
+  ++revision_;
   return Count() - 1;
 }
 

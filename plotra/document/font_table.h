@@ -122,6 +122,12 @@ public:
   std::int32_t OpenResized(const ViewTransform &view, std::int32_t handle, double size,
                            double averageCharWidth);
 
+  // Counts the changes of the table's slots: a font placed, appended or
+  // closed, the table emptied. An Opener kept across other calls is made
+  // again once it has changed (a font changed in place through GetFont is
+  // not counted).
+  std::uint64_t Revision() const { return revision_; }
+
   // A valid handle of an open font becomes current; otherwise none is
   // current (-1). Answers the current handle.
   std::int32_t SetCurrent(std::int32_t handle);
@@ -146,6 +152,7 @@ private:
 
   std::vector<std::unique_ptr<CLogFont>> fonts_;
   std::int32_t current_ = -1;
+  std::uint64_t revision_ = 0;
   // Realised fonts by their logical fonts; emptied when it holds
   // kRealizedHeld, so a long session of zooming keeps no font for ever.
   // This is the only place a realised font is kept, and it keeps few: a

@@ -5,6 +5,7 @@
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/drawing_archive.h"
+#include "plotra/document/font_table.h"
 #include "plotra/document/shape_arc.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_picture.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <new>
@@ -173,6 +175,8 @@ private:
   std::size_t walks_ = 0;
   std::vector<std::size_t> path_; // CopiesToBuild's blocks above the one it decides on
   std::unordered_set<std::int32_t> reportedFonts_;
+  std::unique_ptr<FontTable::Opener> opener_; // the fonts of the texts' sizes
+  std::uint64_t openerRevision_ = 0;          // the table's revision it knows
   std::size_t copiedShapes_ = 0;
 };
 
@@ -552,7 +556,13 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
   const double size = height + ratio * height;
   const std::string description =
       fontName + "," + platform::text::formatGeneral(static_cast<long double>(size)) + ",N";
-  std::int32_t font = view_.fonts.OpenFont(view_.transform, description);
+  // One opener for as long as the table changes only through it: a file
+  // whose texts ask for thousands of sizes would otherwise have the whole
+  // table searched for each (100,000 texts took minutes).
+  if (!opener_ || view_.fonts.Revision() != openerRevision_)
+    opener_ = std::make_unique<FontTable::Opener>(view_.fonts);
+  std::int32_t font = opener_->Open(view_.transform, description);
+  openerRevision_ = view_.fonts.Revision();
   if (font < 0 || font > std::numeric_limits<std::int16_t>::max()) {
     font = view_.fonts.Current();
   } else if (reportedFonts_.insert(font).second && hooks_.fontOpened) {

@@ -263,6 +263,31 @@ TEST(DxfImport, OpensTheFontOfATextAtTheSizeOfItsHeight) {
   EXPECT_EQ(opened, (std::vector<std::int32_t>{0, 1}));
 }
 
+// A text whose size a scaled copy of a block opened already takes that
+// font, as every text takes the first open font of its face and size: the
+// fonts the copies open are seen by the texts that follow them.
+TEST(DxfImport, TextsTakeTheFontsThatScaledCopiesOpened) {
+  std::string entities = "0|TEXT|1|a|40|1";
+  for (const char *scale : {"2", "4", "0.5", "8", "0.25", "16", "3", "10"})
+    entities += std::string("|0|INSERT|2|B|41|") + scale + "|42|" + scale + "|0|TEXT|1|a|40|" +
+                scale + "|0|TEXT|1|b|40|" + scale;
+  Loaded d(DxfFile("", "0|BLOCK|2|B|0|TEXT|1|a|40|1|0|ENDBLK", entities));
+  ASSERT_TRUE(d.ok);
+  std::vector<const CTextShape *> texts;
+  for (const CObjShape *s : d.Layer(1).Shapes()) {
+    if (s->GetType() == kTypeText) texts.push_back(static_cast<const CTextShape *>(s));
+    if (s->GetType() == kTypeGroup)
+      for (const CObjShape *m : static_cast<const CGroupShape *>(s)->Members())
+        texts.push_back(static_cast<const CTextShape *>(m));
+  }
+  ASSERT_EQ(texts.size(), 25u);
+  for (const CTextShape *t : texts) {
+    const CLogFont *font = d.view.fonts.GetFont(t->fontHandle);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(d.view.fonts.Find(*font), t->fontHandle) << t->text << " at size " << font->size;
+  }
+}
+
 TEST(DxfImport, ConvertsWindows1254Texts) {
   // "Ğüşıİöç" and "Çay" in the Windows code page for Turkish.
   const std::string ansi = "\xD0\xFC\xFE\xFD\xDD\xF6\xE7";

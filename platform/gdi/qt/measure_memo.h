@@ -7,7 +7,9 @@
 // answer once measured is the answer.
 //
 // Bounded: only lines of at most kMaxLineBytes are kept, at most kMaxEntries
-// of each kind, and the memo is emptied when full. Safe to use from several
+// of each kind (enough for the depth labels of a survey sheet, a few
+// thousand values; some hundred kilobytes at most), and the memo is emptied
+// when full. Safe to use from several
 // threads at once (the bands of a picture draw in parallel with one font);
 // the measuring itself runs outside the lock.
 #pragma once
@@ -27,7 +29,7 @@ namespace platform::gdi {
 class MeasureMemo {
 public:
   static constexpr std::size_t kMaxLineBytes = 32;
-  static constexpr std::size_t kMaxEntries = 256;
+  static constexpr std::size_t kMaxEntries = 4096;
 
   // The advance of the line, measured by `measure(line)` unless known.
   template <typename Measure> std::int32_t Advance(std::string_view line, Measure &&measure) {

@@ -47,6 +47,20 @@ TEST(MeasureMemo, KnownLinesAreNotMeasuredAgainAndLongLinesAlwaysAre) {
   }
 }
 
+// The depth labels of a survey sheet, 0.0 to 399.9 m, in the order a
+// sheet lists them again and again: each is measured once.
+TEST(MeasureMemo, KeepsEveryDepthLabelOfASurveySheet) {
+  MeasureMemo memo;
+  CountingMeasure measure;
+  for (int round = 0; round < 3; ++round)
+    for (int tenths = 0; tenths < 4000; ++tenths) {
+      const std::string label = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+      ASSERT_EQ(memo.Advance(label, [&](std::string_view l) { return measure(l); }),
+                CountingMeasure::Expected(label));
+    }
+  EXPECT_EQ(measure.calls, 4000);
+}
+
 TEST(MeasureMemo, AFullMemoStartsAgainAndStillAnswersRight) {
   MeasureMemo memo;
   CountingMeasure measure;

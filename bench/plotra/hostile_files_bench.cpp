@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -73,6 +74,32 @@ void BM_OldTextSizesAtOnePixelPerUnit(benchmark::State &state) {
        [](Drawing &d) { d.view.transform.SetWorldWindow(0, 1080, 1920, 0, 0); });
 }
 BENCHMARK(BM_OldTextSizesAtOnePixelPerUnit)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// A sounding sheet: texts of the drawing's font, each a depth label with
+// two decimals, Arg(0) of 0.00 to 99.99 m (10,000 values), Arg(1) all
+// different.
+void BM_DepthLabels(benchmark::State &state) {
+  constexpr std::uint32_t kLabels = 200000;
+  const bool allDifferent = state.range(0) != 0;
+  Load(state, fixtures::DrawingFileWith(
+                  2, 1, 0,
+                  [&](int layer, Bytes &f) {
+                    if (layer == 0) return 0u;
+                    for (std::uint32_t i = 0; i < kLabels; ++i) {
+                      const std::uint32_t cm = allDifferent ? i : i * 7919 % 10000;
+                      const std::string label = std::to_string(cm / 100) + "." +
+                                                std::to_string(cm / 10 % 10) +
+                                                std::to_string(cm % 10);
+                      fixtures::Head(f, 11, 0x8B, std::int32_t(i + 1));
+                      f.f64(i % 1000).f64(i / 1000).f64(0).f64(0);
+                      f.u8(std::uint8_t(label.size() + 1)).raw(label).u8(0).u16(0).u16(0);
+                    }
+                    return kLabels;
+                  },
+                  [](Bytes &f) { f.u32(0); })
+                  .b);
+}
+BENCHMARK(BM_DepthLabels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A drawing numbered by the lowest free number: every shape asks for one.
 void BM_LowestFreeNumbers(benchmark::State &state) {

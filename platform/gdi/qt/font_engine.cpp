@@ -1,5 +1,6 @@
 #include "platform/gdi/qt/font_engine.h"
 #include "platform/gdi/qt/font_measure.h"
+#include "platform/gdi/qt/layout_lookups.h"
 
 #include <QByteArray>
 #include <QFontMetrics>
@@ -7,6 +8,9 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <span>
 
 namespace platform::gdi {
 
@@ -75,9 +79,82 @@ std::int32_t Scale(std::int32_t designValue, std::int32_t pixels, std::int32_t u
   return std::int32_t(std::lround(double(designValue) * pixels / unitsPerEm));
 }
 
+constexpr int kFirstPlain = 0x20; // ' ', then the 94 printable characters up to '~'
+
+std::shared_ptr<const std::bitset<95>> ReadPlainAscii(const QRawFont &raw) {
+  // Tables of a layout the OpenType reader does not cover.
+  for (const char *other : {"morx", "mort", "kerx", "trak"})
+    if (!raw.fontTable(other).isEmpty()) return nullptr;
+  GlyphRanges acted;
+  for (const auto &[name, kind] :
+       {std::pair{"GSUB", LayoutTable::Gsub}, std::pair{"GPOS", LayoutTable::Gpos}}) {
+    const QByteArray table = raw.fontTable(name);
+    const std::span bytes(reinterpret_cast<const std::uint8_t *>(table.constData()),
+                          std::size_t(table.size()));
+    if (!table.isEmpty() && !CollectLookupStarts(bytes, kind, IsOffByDefault, acted))
+      return nullptr;
+  }
+  QString ascii;
+  for (int c = kFirstPlain; c < kFirstPlain + 95; ++c)
+    ascii += QChar(c);
+  const QList<quint32> glyphs = raw.glyphIndexesForString(ascii);
+  if (glyphs.size() != 95) return nullptr;
+  auto plain = std::make_shared<std::bitset<95>>();
+  for (std::size_t i = 0; i < 95; ++i)
+    (*plain)[i] = glyphs[qsizetype(i)] != 0 && glyphs[qsizetype(i)] <= 0xFFFF &&
+                  !acted.Holds(std::uint16_t(glyphs[qsizetype(i)]));
+  return plain;
+}
+
+// ReadPlainAscii once for each face: its tables do not depend on the size.
+// A face is known by its names, style and header table (which holds the
+// file's check sum and dates); the installed faces are few.
+std::shared_ptr<const std::bitset<95>> PlainAsciiOf(const QFont &font) {
+  const QRawFont raw = QRawFont::fromFont(font);
+  if (!raw.isValid()) return nullptr;
+  const QString key = raw.familyName() + QChar(0) + raw.styleName() + QChar(0) +
+                      QString::number(raw.weight()) + QChar(0) + QString::number(raw.style()) +
+                      QChar(0) + QString::fromLatin1(raw.fontTable("head").toHex());
+  static std::mutex mutex;
+  static std::map<QString, std::shared_ptr<const std::bitset<95>>> faces;
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto it = faces.find(key); it != faces.end()) return it->second;
+  }
+  std::shared_ptr<const std::bitset<95>> plain = ReadPlainAscii(raw);
+  const std::lock_guard lock(mutex);
+  return faces.emplace(key, std::move(plain)).first->second;
+}
+
 } // namespace
 
+bool FontData::MeasuresPlainly(std::string_view utf8) const {
+  if (!plainAscii) return false;
+  return std::all_of(utf8.begin(), utf8.end(), [this](char c) {
+    const int code = static_cast<unsigned char>(c) - kFirstPlain;
+    return code >= 0 && code < 95 && (*plainAscii)[std::size_t(code)];
+  });
+}
+
+std::int32_t FontData::AsciiAdvance64(unsigned char ch) const {
+  std::atomic<std::int32_t> &slot = asciiAdvances[std::size_t(ch - kFirstPlain)];
+  const std::int32_t known = slot.load(std::memory_order_relaxed);
+  if ((known & 1) != 0) return known >> 1;
+  // The width of the character alone, as the shaper lays it: exact in
+  // 64ths of a pixel.
+  const qreal width = QFontMetricsF(qfont).horizontalAdvance(QString(QChar(ch)));
+  const auto advance = std::int32_t(std::llround(width * 64));
+  slot.store(advance * 2 + 1, std::memory_order_relaxed);
+  return advance;
+}
+
 std::int32_t FontData::Advance(std::string_view utf8) const {
+  if (MeasuresPlainly(utf8)) {
+    std::int64_t sum = 0;
+    for (const char c : utf8)
+      sum += AsciiAdvance64(static_cast<unsigned char>(c));
+    return std::int32_t((sum + 32) >> 6); // rounded as Qt rounds a width
+  }
   return memo.Advance(utf8, [this](std::string_view line) {
     const QFontMetrics fm(qfont);
     return fm.horizontalAdvance(QString::fromUtf8(line.data(), qsizetype(line.size())));
@@ -133,14 +210,17 @@ Font Font::Create(const LogFont &logFont) {
     tm.descent = std::max(0, logFont.height - tm.ascent);
 
   // A width asks for that average character width: stretch the face.
+  bool stretched = false;
   if (logFont.width > 0 && tm.aveCharWidth > 0) {
     const int stretch =
         std::clamp(int(std::lround(100.0 * logFont.width / tm.aveCharWidth)), 1, 4000);
     if (stretch != 100) {
       data->qfont.setStretch(stretch);
       tm.aveCharWidth = logFont.width;
+      stretched = true;
     }
   }
+  if (!stretched) data->plainAscii = PlainAsciiOf(data->qfont);
   tm.height = tm.ascent + tm.descent;
   tm.internalLeading = std::max(0, tm.height - data->pixelSize);
   tm.externalLeading = std::max(0, QFontMetrics(data->qfont).leading());

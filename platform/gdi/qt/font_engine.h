@@ -6,6 +6,10 @@
 #include "platform/gdi/qt/measure_memo.h"
 
 #include <QFont>
+#include <array>
+#include <atomic>
+#include <bitset>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -19,8 +23,25 @@ struct FontData {
 
   std::int32_t Advance(std::string_view utf8) const;
   std::optional<AbcWidths> Abc(char32_t ch) const;
+  // Whether Advance measures the line as the sum of its characters'
+  // advances: printable ASCII whose every glyph is in the face and is one
+  // that no layout lookup of the face acts on (see layout_lookups.h). The
+  // shaper then lays each glyph with its own advance, so the sum is what
+  // shaping the line would answer, without shaping it (a microsecond or
+  // more for each line a drawing measures).
+  bool MeasuresPlainly(std::string_view utf8) const;
 
+  // The printable ASCII characters (from ' ') that the face maps to a glyph
+  // no lookup acts on; null when the face has layout not read whole, or
+  // the font is stretched.
+  std::shared_ptr<const std::bitset<95>> plainAscii;
+  // Their advances as Qt's shaper lays them, in 64ths of a pixel, times two
+  // plus one; 0 until measured.
+  mutable std::array<std::atomic<std::int32_t>, 95> asciiAdvances{};
   mutable MeasureMemo memo; // what Advance and Abc answered already
+
+private:
+  std::int32_t AsciiAdvance64(unsigned char ch) const;
 };
 
 // The font drawn when a context has none selected.

@@ -1,0 +1,46 @@
+// The glyphs at which the lookups of an OpenType layout table (GSUB or
+// GPOS) can begin to act. A lookup acts at a glyph only when the glyph is in
+// the coverage of one of its subtables (for a context, the coverage of the
+// first glyph of its input), so a run of glyphs none of which is collected
+// here leaves the shaper as the character map gave it, each glyph with its
+// own advance.
+//
+// Conservative by construction: every lookup counts except those that only
+// `ignoredFeature` features name, and for the mark attachments both
+// coverages count. A table this does not read whole (a version other than
+// 1.0 or 1.1, feature variations, a lookup or coverage of a kind it does
+// not know, an offset outside the table, or more than kMaxCoverageEntries
+// coverage entries in all) answers false: any glyph may then be acted on.
+// Qt-free; reads bytes only, never past the span.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace platform::gdi {
+
+// Glyph ranges [first, last], in the order they were found.
+struct GlyphRanges {
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> ranges;
+  bool Holds(std::uint16_t glyph) const;
+};
+
+inline constexpr std::size_t kMaxCoverageEntries = std::size_t(1) << 22;
+
+enum class LayoutTable { Gsub, Gpos };
+
+// Adds the glyphs at which a lookup of `table` may begin to `out`; false
+// when the table is not read whole (see above), `out` then partly filled.
+bool CollectLookupStarts(std::span<const std::uint8_t> table, LayoutTable kind,
+                         const std::function<bool(std::uint32_t tag)> &ignoredFeature,
+                         GlyphRanges &out);
+
+// The features a shaper leaves off in horizontal text unless asked for
+// them, and kerning, which the drawing turns off; fractions apply only
+// around a fraction slash. A tag is four bytes, the first in the high byte.
+bool IsOffByDefault(std::uint32_t tag);
+
+} // namespace platform::gdi

@@ -1,0 +1,196 @@
+// Which glyphs the layout lookups of a face may act on, and the lines
+// measured without shaping because none of their glyphs is one of them.
+#include "layout_tables.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/qt/font_engine.h"
+#include "platform/gdi/qt/layout_lookups.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace platform::gdi {
+namespace {
+
+using namespace testing;
+
+std::set<unsigned> Collected(const TableBytes &table, LayoutTable kind, bool &read) {
+  GlyphRanges out;
+  read = CollectLookupStarts(table, kind, IsOffByDefault, out);
+  std::set<unsigned> glyphs;
+  for (const auto &[first, last] : out.ranges)
+    for (unsigned g = first; g <= last; ++g)
+      glyphs.insert(g);
+  return glyphs;
+}
+
+TEST(LayoutLookups, CollectTheGlyphsWhereALookupThatAppliesBegins) {
+  struct Case {
+    const char *what;
+    LayoutTable kind;
+    TableBytes table;
+    std::set<unsigned> glyphs;
+  };
+  const Case cases[] = {
+      {"a ligature",
+       LayoutTable::Gsub,
+       LayoutTableOf({{"liga", {0}}}, {{4, {WithCoverage(CoverageOf({5, 9}))}}}),
+       {5, 9}},
+      {"kerning is off; mark attachment counts both coverages",
+       LayoutTable::Gpos,
+       LayoutTableOf({{"kern", {0}}, {"mark", {1}}},
+                     {{2, {WithCoverage(CoverageOfRanges({{10, 20}}))}},
+                      {4, {MarkAttachment(CoverageOf({30}), CoverageOf({31}))}}}),
+       {30, 31}},
+      {"a lookup that kerning shares with another feature",
+       LayoutTable::Gpos,
+       LayoutTableOf({{"kern", {0}}, {"dist", {0}}}, {{2, {WithCoverage(CoverageOf({12}))}}}),
+       {12}},
+      {"a lookup no feature names",
+       LayoutTable::Gsub,
+       LayoutTableOf({}, {{1, {WithCoverage(CoverageOfRanges({{3, 4}, {8, 8}}))}}}),
+       {3, 4, 8}},
+      {"features off by default",
+       LayoutTable::Gsub,
+       LayoutTableOf(
+           {{"onum", {0}}, {"ss03", {0}}, {"cv11", {1}}, {"frac", {1}}},
+           {{1, {WithCoverage(CoverageOf({16, 17}))}}, {1, {WithCoverage(CoverageOf({18}))}}}),
+       {}},
+      {"an extension",
+       LayoutTable::Gsub,
+       LayoutTableOf({{"calt", {0}}}, {{7, {ExtensionOf(1, WithCoverage(CoverageOf({40})))}}}),
+       {40}},
+      {"a chained context: its input, not what stands behind",
+       LayoutTable::Gsub,
+       LayoutTableOf({{"calt", {0}}},
+                     {{6, {ChainedContextOf(CoverageOf({50}), CoverageOf({51}))}}}),
+       {51}},
+      {"a context",
+       LayoutTable::Gpos,
+       LayoutTableOf({{"mkmk", {0}}}, {{7, {ContextOf(CoverageOf({60}))}}}),
+       {60}},
+      {"several subtables",
+       LayoutTable::Gsub,
+       LayoutTableOf({{"ccmp", {0}}},
+                     {{2, {WithCoverage(CoverageOf({70})), WithCoverage(CoverageOf({71}))}}}),
+       {70, 71}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    bool read = false;
+    EXPECT_EQ(Collected(c.table, c.kind, read), c.glyphs);
+    EXPECT_TRUE(read);
+  }
+}
+
+TEST(LayoutLookups, ATableNotReadWholeIsSaid) {
+  struct Case {
+    const char *what;
+    LayoutTable kind;
+    TableBytes table;
+  };
+  const TableBytes ligature = WithCoverage(CoverageOf({5}));
+  const Case cases[] = {
+      {"feature variations", LayoutTable::Gsub,
+       LayoutTableOf({{"liga", {0}}}, {{4, {ligature}}}, 64)},
+      {"a lookup type the table has not", LayoutTable::Gsub, LayoutTableOf({}, {{9, {ligature}}})},
+      {"an extension of an extension", LayoutTable::Gpos,
+       LayoutTableOf({}, {{9, {ExtensionOf(9, ExtensionOf(1, ligature))}}})},
+      {"a coverage of a format unknown", LayoutTable::Gsub,
+       LayoutTableOf({}, {{1, {WithCoverage(TableBytes{0, 3, 0, 0})}}})},
+      {"a context of a format unknown", LayoutTable::Gpos,
+       LayoutTableOf({}, {{8, {WithCoverage(CoverageOf({1}), 4)}}})},
+      {"version 2", LayoutTable::Gsub, TableBytes{0, 2, 0, 0, 0, 10, 0, 10, 0, 10, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    bool read = true;
+    Collected(c.table, c.kind, read);
+    EXPECT_FALSE(read);
+  }
+  // Every cut of a table is read within its bytes, and a cut one short of
+  // the whole is not read whole.
+  const TableBytes whole =
+      LayoutTableOf({{"calt", {0}}, {"mark", {1}}},
+                    {{6, {ChainedContextOf(CoverageOf({50}), CoverageOf({51}))}},
+                     {4, {MarkAttachment(CoverageOf({30}), CoverageOfRanges({{31, 33}}))}}});
+  for (std::size_t size = 0; size < whole.size(); ++size) {
+    const TableBytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(size));
+    bool read = true;
+    Collected(cut, LayoutTable::Gpos, read);
+    EXPECT_FALSE(read) << size;
+  }
+}
+
+LogFont Face(const char *face, std::int32_t height, bool bold, bool italic) {
+  LogFont lf;
+  lf.height = height;
+  lf.weight = bold ? FW_BOLD : FW_NORMAL;
+  lf.italic = italic ? 1 : 0;
+  lf.SetFaceName(face);
+  return lf;
+}
+
+// Lines measured from their characters' advances answer what shaping them
+// answers, in every face at hand, style and size; lines that a lookup acts
+// on (ligatures, contexts) are shaped.
+TEST(PlainLines, MeasureAsShapingThemMeasures) {
+  std::vector<std::string> lines = {"",      " ",     "0",
+                                    "12.34", "-0.5",  "fi",
+                                    "ffl",   "AV",    "To",
+                                    "Wa",    "1/2",   "--",
+                                    "...",   "Ta.",   "11",
+                                    "fj",    "st",    "->",
+                                    "www",   "  x ",  "f i",
+                                    "T1 A",  "Km 3",  "~!@#$%",
+                                    "{|}",   "\"'`^", "AVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAV"};
+  std::mt19937 random(20261216);
+  for (int i = 0; i < 120; ++i) {
+    std::string line(random() % 24, ' ');
+    for (char &c : line)
+      c = char(0x20 + random() % 95);
+    lines.push_back(line);
+  }
+  int plain = 0, shaped = 0;
+  for (const char *face :
+       {"Arial", "Liberation Serif", "Courier New", "DejaVu Sans", "DejaVu Sans Mono", "txt"})
+    for (const std::int32_t height : {-1, -6, -7, -9, -11, -13, -16, -20, -33, -100, -257, 15})
+      for (const int style : {0, 1, 2, 3}) {
+        const Font font = Font::Create(Face(face, height, style & 1, style & 2));
+        ASSERT_TRUE(font);
+        const FontData &data = *font.Data();
+        const QFontMetrics shaping(data.qfont);
+        for (const std::string &line : lines) {
+          (data.MeasuresPlainly(line) ? plain : shaped) += 1;
+          ASSERT_EQ(data.Advance(line), shaping.horizontalAdvance(QString::fromLatin1(line)))
+              << face << " " << height << " style " << style << " \"" << line << "\"";
+        }
+      }
+  // Both ways were taken, and the labels of a survey sheet go the quick one
+  // in the drawing's own face.
+  EXPECT_GT(plain, 1000);
+  EXPECT_GT(shaped, 1000);
+  const Font arial = Font::Create(Face("Arial", -13, false, false));
+  EXPECT_TRUE(arial.Data()->MeasuresPlainly("0123456789.- T"));
+  EXPECT_FALSE(arial.Data()->MeasuresPlainly("İskele"));
+  EXPECT_FALSE(arial.Data()->MeasuresPlainly("a\tb"));
+}
+
+// A stretched font is always shaped.
+TEST(PlainLines, AStretchedFontIsShaped) {
+  LogFont lf = Face("Arial", -20, false, false);
+  lf.width = 20;
+  const Font font = Font::Create(lf);
+  ASSERT_TRUE(font);
+  EXPECT_FALSE(font.Data()->MeasuresPlainly("12.34"));
+  EXPECT_EQ(font.Data()->Advance("12.34"),
+            QFontMetrics(font.Data()->qfont).horizontalAdvance(QStringLiteral("12.34")));
+}
+
+} // namespace
+} // namespace platform::gdi

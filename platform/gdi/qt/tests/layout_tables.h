@@ -1,0 +1,172 @@
+// Small OpenType layout tables (GSUB, GPOS) built for the tests and the
+// fuzz target's seeds: features naming lookups, lookups of raw subtables.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform::gdi::testing {
+
+using TableBytes = std::vector<std::uint8_t>;
+
+inline void PutU16(TableBytes &b, unsigned v) {
+  b.push_back(std::uint8_t(v >> 8));
+  b.push_back(std::uint8_t(v));
+}
+
+inline void PutU32(TableBytes &b, std::uint32_t v) {
+  PutU16(b, v >> 16);
+  PutU16(b, v & 0xFFFF);
+}
+
+inline void Append(TableBytes &b, const TableBytes &more) {
+  b.insert(b.end(), more.begin(), more.end());
+}
+
+inline TableBytes CoverageOf(const std::vector<unsigned> &glyphs) {
+  TableBytes b;
+  PutU16(b, 1);
+  PutU16(b, unsigned(glyphs.size()));
+  for (unsigned g : glyphs)
+    PutU16(b, g);
+  return b;
+}
+
+inline TableBytes CoverageOfRanges(const std::vector<std::pair<unsigned, unsigned>> &ranges) {
+  TableBytes b;
+  PutU16(b, 2);
+  PutU16(b, unsigned(ranges.size()));
+  unsigned index = 0;
+  for (const auto &[first, last] : ranges) {
+    PutU16(b, first);
+    PutU16(b, last);
+    PutU16(b, index);
+    index += last - first + 1;
+  }
+  return b;
+}
+
+// A subtable whose coverage is at offset 2 (single, multiple, alternate,
+// ligature, pair, cursive, and contexts of format 1).
+inline TableBytes WithCoverage(const TableBytes &coverage, unsigned format = 1) {
+  TableBytes b;
+  PutU16(b, format);
+  PutU16(b, 4);
+  Append(b, coverage);
+  return b;
+}
+
+// A mark attachment: the mark coverage, then the base (or ligature, or
+// second mark) coverage.
+inline TableBytes MarkAttachment(const TableBytes &marks, const TableBytes &bases) {
+  TableBytes b;
+  PutU16(b, 1);
+  PutU16(b, 6);
+  PutU16(b, unsigned(6 + marks.size()));
+  Append(b, marks);
+  Append(b, bases);
+  return b;
+}
+
+// A context of format 3 of one input glyph.
+inline TableBytes ContextOf(const TableBytes &input) {
+  TableBytes b;
+  PutU16(b, 3);
+  PutU16(b, 1); // glyphs
+  PutU16(b, 0); // lookup records
+  PutU16(b, 8);
+  Append(b, input);
+  return b;
+}
+
+// A chained context of format 3: one glyph behind, one of input.
+inline TableBytes ChainedContextOf(const TableBytes &backtrack, const TableBytes &input) {
+  TableBytes b;
+  PutU16(b, 3);
+  PutU16(b, 1);
+  PutU16(b, 14);
+  PutU16(b, 1);
+  PutU16(b, unsigned(14 + backtrack.size()));
+  PutU16(b, 0); // lookahead
+  PutU16(b, 0); // lookup records
+  Append(b, backtrack);
+  Append(b, input);
+  return b;
+}
+
+inline TableBytes ExtensionOf(unsigned type, const TableBytes &subtable) {
+  TableBytes b;
+  PutU16(b, 1);
+  PutU16(b, type);
+  PutU32(b, 8);
+  Append(b, subtable);
+  return b;
+}
+
+struct Feature {
+  std::string tag;
+  std::vector<unsigned> lookups;
+};
+
+struct Lookup {
+  unsigned type;
+  std::vector<TableBytes> subtables;
+};
+
+// A table of version 1.0 (1.1 with `variations` as the offset of its
+// feature variations), with an empty script list.
+inline TableBytes LayoutTableOf(const std::vector<Feature> &features,
+                                const std::vector<Lookup> &lookups, int variations = -1) {
+  const unsigned header = variations >= 0 ? 14 : 10;
+  TableBytes featureList;
+  PutU16(featureList, unsigned(features.size()));
+  unsigned at = unsigned(2 + 6 * features.size());
+  TableBytes tables;
+  for (const Feature &f : features) {
+    for (char c : f.tag)
+      featureList.push_back(std::uint8_t(c));
+    PutU16(featureList, at + unsigned(tables.size()));
+    PutU16(tables, 0);
+    PutU16(tables, unsigned(f.lookups.size()));
+    for (unsigned l : f.lookups)
+      PutU16(tables, l);
+  }
+  Append(featureList, tables);
+
+  TableBytes lookupList;
+  PutU16(lookupList, unsigned(lookups.size()));
+  TableBytes bodies;
+  const unsigned first = unsigned(2 + 2 * lookups.size());
+  for (const Lookup &l : lookups) {
+    PutU16(lookupList, first + unsigned(bodies.size()));
+    TableBytes body;
+    PutU16(body, l.type);
+    PutU16(body, 0);
+    PutU16(body, unsigned(l.subtables.size()));
+    unsigned sub = unsigned(6 + 2 * l.subtables.size());
+    for (const TableBytes &s : l.subtables) {
+      PutU16(body, sub);
+      sub += unsigned(s.size());
+    }
+    for (const TableBytes &s : l.subtables)
+      Append(body, s);
+    Append(bodies, body);
+  }
+  Append(lookupList, bodies);
+
+  TableBytes b;
+  PutU16(b, 1);
+  PutU16(b, variations >= 0 ? 1 : 0);
+  PutU16(b, header);                                    // script list: none
+  PutU16(b, header + 2);                                // feature list
+  PutU16(b, unsigned(header + 2 + featureList.size())); // lookup list
+  if (variations >= 0) PutU32(b, std::uint32_t(variations));
+  PutU16(b, 0);
+  Append(b, featureList);
+  Append(b, lookupList);
+  return b;
+}
+
+} // namespace platform::gdi::testing

@@ -177,6 +177,11 @@ private:
   std::unordered_set<std::int32_t> reportedFonts_;
   std::unique_ptr<FontTable::Opener> opener_; // the fonts of the texts' sizes
   std::uint64_t openerRevision_ = 0;          // the table's revision it knows
+  // The font the last text took (-1: none to take again), for its height
+  // and style.
+  std::int32_t lastFont_ = -1;
+  double lastHeight_ = 0;
+  std::string lastStyle_;
   std::size_t copiedShapes_ = 0;
 };
 
@@ -548,25 +553,34 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
   const DxfPoint3 position = (h == 0 && v == 0) || h == 3 || h == 5 ? insertion : alignmentPoint;
   if (!Finite(position)) return nullptr;
 
-  // The font: the style's font at the size whose capitals stand as high as
-  // the DXF text. The size is written with '.' whatever the locale.
-  const std::string fontName =
-      FromFile(style.empty() ? "Txt" : StyleFontName(model_.styles, style));
-  const double ratio = converter_.FontDescentRatio(fontName, view_.MeasureContext());
-  const double size = height + ratio * height;
-  const std::string description =
-      fontName + "," + platform::text::formatGeneral(static_cast<long double>(size)) + ",N";
-  // One opener for as long as the table changes only through it: a file
-  // whose texts ask for thousands of sizes would otherwise have the whole
-  // table searched for each (100,000 texts took minutes).
-  if (!opener_ || view_.fonts.Revision() != openerRevision_)
-    opener_ = std::make_unique<FontTable::Opener>(view_.fonts);
-  std::int32_t font = opener_->Open(view_.transform, description);
-  openerRevision_ = view_.fonts.Revision();
-  if (font < 0 || font > std::numeric_limits<std::int16_t>::max()) {
-    font = view_.fonts.Current();
-  } else if (reportedFonts_.insert(font).second && hooks_.fontOpened) {
-    hooks_.fontOpened(font);
+  // Texts come in runs of one style and height (the labels of a sheet):
+  // while the font table is as the last text left it, the text takes the
+  // font that one took.
+  std::int32_t font = lastFont_;
+  if (font < 0 || height != lastHeight_ || style != lastStyle_ ||
+      view_.fonts.Revision() != openerRevision_) {
+    // The style's font at the size whose capitals stand as high as the DXF
+    // text. The size is written with '.' whatever the locale.
+    const std::string fontName =
+        FromFile(style.empty() ? "Txt" : StyleFontName(model_.styles, style));
+    const double ratio = converter_.FontDescentRatio(fontName, view_.MeasureContext());
+    const double size = height + ratio * height;
+    const std::string description =
+        fontName + "," + platform::text::formatGeneral(static_cast<long double>(size)) + ",N";
+    // One opener for as long as the table changes only through it: a file
+    // whose texts ask for thousands of sizes would otherwise have the whole
+    // table searched for each (100,000 texts took minutes).
+    if (!opener_ || view_.fonts.Revision() != openerRevision_)
+      opener_ = std::make_unique<FontTable::Opener>(view_.fonts);
+    font = opener_->Open(view_.transform, description);
+    openerRevision_ = view_.fonts.Revision();
+    lastFont_ = -1;
+    if (font < 0 || font > std::numeric_limits<std::int16_t>::max()) {
+      font = view_.fonts.Current();
+    } else {
+      if (reportedFonts_.insert(font).second && hooks_.fontOpened) hooks_.fontOpened(font);
+      lastFont_ = font, lastHeight_ = height, lastStyle_ = style;
+    }
   }
 
   auto *s = new CTextShape(std::int16_t(font), CadPoint{position.x, position.y}, FromFile(text));

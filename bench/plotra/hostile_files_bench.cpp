@@ -77,17 +77,22 @@ BENCHMARK(BM_OldTextSizesAtOnePixelPerUnit)->Arg(1000)->Arg(20000)->Unit(benchma
 
 // A sounding sheet: texts of the drawing's font, each a depth label with
 // two decimals, Arg(0) of 0.00 to 99.99 m (10,000 values), Arg(1) all
-// different.
+// different, Arg(2) all different and each after a Turkish name.
 void BM_DepthLabels(benchmark::State &state) {
   constexpr std::uint32_t kLabels = 200000;
   const bool allDifferent = state.range(0) != 0;
+  // "Şamandıra " in the file's code page (Windows-1254).
+  const std::string name = state.range(0) == 2 ? "\xDE"
+                                                 "amand\xFD"
+                                                 "ra "
+                                               : "";
   Load(state, fixtures::DrawingFileWith(
                   2, 1, 0,
                   [&](int layer, Bytes &f) {
                     if (layer == 0) return 0u;
                     for (std::uint32_t i = 0; i < kLabels; ++i) {
                       const std::uint32_t cm = allDifferent ? i : i * 7919 % 10000;
-                      const std::string label = std::to_string(cm / 100) + "." +
+                      const std::string label = name + std::to_string(cm / 100) + "." +
                                                 std::to_string(cm / 10 % 10) +
                                                 std::to_string(cm % 10);
                       fixtures::Head(f, 11, 0x8B, std::int32_t(i + 1));
@@ -99,7 +104,7 @@ void BM_DepthLabels(benchmark::State &state) {
                   [](Bytes &f) { f.u32(0); })
                   .b);
 }
-BENCHMARK(BM_DepthLabels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DepthLabels)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A drawing numbered by the lowest free number: every shape asks for one.
 void BM_LowestFreeNumbers(benchmark::State &state) {

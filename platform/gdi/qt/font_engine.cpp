@@ -79,9 +79,41 @@ std::int32_t Scale(std::int32_t designValue, std::int32_t pixels, std::int32_t u
   return std::int32_t(std::lround(double(designValue) * pixels / unitsPerEm));
 }
 
-constexpr int kFirstPlain = 0x20; // ' ', then the 94 printable characters up to '~'
+// The plain characters: ' ' to '~', then U+00A0 to U+017F.
+constexpr std::size_t kPlainCount = FontData::kPlainCharacters;
 
-std::shared_ptr<const std::bitset<95>> ReadPlainAscii(const QRawFont &raw) {
+char32_t PlainCharacter(std::size_t index) {
+  return index < 95 ? char32_t(0x20 + index) : char32_t(0xA0 + index - 95);
+}
+
+// The index of a plain character, or kPlainCount.
+std::size_t PlainIndex(char32_t ch) {
+  if (ch >= 0x20 && ch <= 0x7E) return ch - 0x20;
+  if (ch >= 0xA0 && ch <= 0x17F) return 95 + (ch - 0xA0);
+  return kPlainCount;
+}
+
+// Walks the plain characters of a line of UTF-8, calling `each(index, ch)`;
+// false at the first character that is not one.
+template <typename Each> bool ForEachPlain(std::string_view utf8, Each &&each) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    char32_t ch = lead;
+    if (lead >= 0x80) {
+      // Two bytes from C2 A0 (U+00A0) to C5 BF (U+017F).
+      if (lead < 0xC2 || lead > 0xC5 || i + 1 >= utf8.size()) return false;
+      const auto next = static_cast<unsigned char>(utf8[i + 1]);
+      if ((next & 0xC0) != 0x80) return false;
+      ch = char32_t((lead & 0x1F) << 6 | (next & 0x3F));
+      ++i;
+    }
+    const std::size_t index = PlainIndex(ch);
+    if (index == kPlainCount || !each(index, ch)) return false;
+  }
+  return true;
+}
+
+std::shared_ptr<const std::bitset<kPlainCount>> ReadPlainCharacters(const QRawFont &raw) {
   // Tables of a layout the OpenType reader does not cover.
   for (const char *other : {"morx", "mort", "kerx", "trak"})
     if (!raw.fontTable(other).isEmpty()) return nullptr;
@@ -94,34 +126,37 @@ std::shared_ptr<const std::bitset<95>> ReadPlainAscii(const QRawFont &raw) {
     if (!table.isEmpty() && !CollectLookupStarts(bytes, kind, IsOffByDefault, acted))
       return nullptr;
   }
-  QString ascii;
-  for (int c = kFirstPlain; c < kFirstPlain + 95; ++c)
-    ascii += QChar(c);
-  const QList<quint32> glyphs = raw.glyphIndexesForString(ascii);
-  if (glyphs.size() != 95) return nullptr;
-  auto plain = std::make_shared<std::bitset<95>>();
-  for (std::size_t i = 0; i < 95; ++i)
-    (*plain)[i] = glyphs[qsizetype(i)] != 0 && glyphs[qsizetype(i)] <= 0xFFFF &&
-                  !acted.Holds(std::uint16_t(glyphs[qsizetype(i)]));
+  QString characters;
+  for (std::size_t i = 0; i < kPlainCount; ++i)
+    characters += QChar(char16_t(PlainCharacter(i)));
+  const QList<quint32> glyphs = raw.glyphIndexesForString(characters);
+  if (glyphs.size() != qsizetype(kPlainCount)) return nullptr;
+  auto plain = std::make_shared<std::bitset<kPlainCount>>();
+  for (std::size_t i = 0; i < kPlainCount; ++i) {
+    const quint32 glyph = glyphs[qsizetype(i)];
+    // The soft hyphen is a default ignorable: shaping hides it.
+    (*plain)[i] = PlainCharacter(i) != 0xAD && glyph != 0 && glyph <= 0xFFFF &&
+                  !acted.Holds(std::uint16_t(glyph));
+  }
   return plain;
 }
 
-// ReadPlainAscii once for each face: its tables do not depend on the size.
-// A face is known by its names, style and header table (which holds the
-// file's check sum and dates); the installed faces are few.
-std::shared_ptr<const std::bitset<95>> PlainAsciiOf(const QFont &font) {
+// ReadPlainCharacters once for each face: its tables do not depend on the
+// size. A face is known by its names, style and header table (which holds
+// the file's check sum and dates); the installed faces are few.
+std::shared_ptr<const std::bitset<kPlainCount>> PlainCharactersOf(const QFont &font) {
   const QRawFont raw = QRawFont::fromFont(font);
   if (!raw.isValid()) return nullptr;
   const QString key = raw.familyName() + QChar(0) + raw.styleName() + QChar(0) +
                       QString::number(raw.weight()) + QChar(0) + QString::number(raw.style()) +
                       QChar(0) + QString::fromLatin1(raw.fontTable("head").toHex());
   static std::mutex mutex;
-  static std::map<QString, std::shared_ptr<const std::bitset<95>>> faces;
+  static std::map<QString, std::shared_ptr<const std::bitset<kPlainCount>>> faces;
   {
     const std::lock_guard lock(mutex);
     if (const auto it = faces.find(key); it != faces.end()) return it->second;
   }
-  std::shared_ptr<const std::bitset<95>> plain = ReadPlainAscii(raw);
+  std::shared_ptr<const std::bitset<kPlainCount>> plain = ReadPlainCharacters(raw);
   const std::lock_guard lock(mutex);
   return faces.emplace(key, std::move(plain)).first->second;
 }
@@ -129,20 +164,18 @@ std::shared_ptr<const std::bitset<95>> PlainAsciiOf(const QFont &font) {
 } // namespace
 
 bool FontData::MeasuresPlainly(std::string_view utf8) const {
-  if (!plainAscii) return false;
-  return std::all_of(utf8.begin(), utf8.end(), [this](char c) {
-    const int code = static_cast<unsigned char>(c) - kFirstPlain;
-    return code >= 0 && code < 95 && (*plainAscii)[std::size_t(code)];
-  });
+  if (!plainCharacters) return false;
+  return ForEachPlain(utf8,
+                      [this](std::size_t index, char32_t) { return (*plainCharacters)[index]; });
 }
 
-std::int32_t FontData::AsciiAdvance64(unsigned char ch) const {
-  std::atomic<std::int32_t> &slot = asciiAdvances[std::size_t(ch - kFirstPlain)];
+std::int32_t FontData::PlainAdvance64(std::size_t index, char32_t ch) const {
+  std::atomic<std::int32_t> &slot = plainAdvances[index];
   const std::int32_t known = slot.load(std::memory_order_relaxed);
   if ((known & 1) != 0) return known >> 1;
   // The width of the character alone, as the shaper lays it: exact in
   // 64ths of a pixel.
-  const qreal width = QFontMetricsF(qfont).horizontalAdvance(QString(QChar(ch)));
+  const qreal width = QFontMetricsF(qfont).horizontalAdvance(QString(QChar(char16_t(ch))));
   const auto advance = std::int32_t(std::llround(width * 64));
   slot.store(advance * 2 + 1, std::memory_order_relaxed);
   return advance;
@@ -151,8 +184,10 @@ std::int32_t FontData::AsciiAdvance64(unsigned char ch) const {
 std::int32_t FontData::Advance(std::string_view utf8) const {
   if (MeasuresPlainly(utf8)) {
     std::int64_t sum = 0;
-    for (const char c : utf8)
-      sum += AsciiAdvance64(static_cast<unsigned char>(c));
+    ForEachPlain(utf8, [&](std::size_t index, char32_t ch) {
+      sum += PlainAdvance64(index, ch);
+      return true;
+    });
     return std::int32_t((sum + 32) >> 6); // rounded as Qt rounds a width
   }
   return memo.Advance(utf8, [this](std::string_view line) {
@@ -220,7 +255,7 @@ Font Font::Create(const LogFont &logFont) {
       stretched = true;
     }
   }
-  if (!stretched) data->plainAscii = PlainAsciiOf(data->qfont);
+  if (!stretched) data->plainCharacters = PlainCharactersOf(data->qfont);
   tm.height = tm.ascent + tm.descent;
   tm.internalLeading = std::max(0, tm.height - data->pixelSize);
   tm.externalLeading = std::max(0, QFontMetrics(data->qfont).leading());

@@ -24,24 +24,26 @@ struct FontData {
   std::int32_t Advance(std::string_view utf8) const;
   std::optional<AbcWidths> Abc(char32_t ch) const;
   // Whether Advance measures the line as the sum of its characters'
-  // advances: printable ASCII whose every glyph is in the face and is one
+  // advances: every character a plain one (printable ASCII, or from U+00A0
+  // to U+017F, which hold the Turkish letters), in the face, and of a glyph
   // that no layout lookup of the face acts on (see layout_lookups.h). The
   // shaper then lays each glyph with its own advance, so the sum is what
   // shaping the line would answer, without shaping it (a microsecond or
   // more for each line a drawing measures).
   bool MeasuresPlainly(std::string_view utf8) const;
 
-  // The printable ASCII characters (from ' ') that the face maps to a glyph
-  // no lookup acts on; null when the face has layout not read whole, or
-  // the font is stretched.
-  std::shared_ptr<const std::bitset<95>> plainAscii;
+  // Which of the plain characters (in the order above) the face maps to a
+  // glyph no lookup acts on; null when the face has layout not read whole,
+  // or the font is stretched.
+  static constexpr std::size_t kPlainCharacters = 95 + 224;
+  std::shared_ptr<const std::bitset<kPlainCharacters>> plainCharacters;
   // Their advances as Qt's shaper lays them, in 64ths of a pixel, times two
   // plus one; 0 until measured.
-  mutable std::array<std::atomic<std::int32_t>, 95> asciiAdvances{};
+  mutable std::array<std::atomic<std::int32_t>, kPlainCharacters> plainAdvances{};
   mutable MeasureMemo memo; // what Advance and Abc answered already
 
 private:
-  std::int32_t AsciiAdvance64(unsigned char ch) const;
+  std::int32_t PlainAdvance64(std::size_t index, char32_t ch) const;
 };
 
 // The font drawn when a context has none selected.

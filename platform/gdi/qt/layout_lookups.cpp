@@ -121,11 +121,12 @@ public:
     case 1:
     case 2:
     case 3:
-      return CoverageAt(at, 2);
+    // A mark attachment places the marks of its first coverage on what
+    // stands before them, which keeps its place and advance.
     case 4:
     case 5:
     case 6:
-      return CoverageAt(at, 2) && CoverageAt(at, 4);
+      return CoverageAt(at, 2);
     case 7:
       return Context(at, false);
     case 8:

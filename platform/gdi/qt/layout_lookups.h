@@ -6,12 +6,14 @@
 // own advance.
 //
 // Conservative by construction: every lookup counts except those that only
-// `ignoredFeature` features name, and for the mark attachments both
-// coverages count. A table this does not read whole (a version other than
-// 1.0 or 1.1, feature variations, a lookup or coverage of a kind it does
-// not know, an offset outside the table, or more than kMaxCoverageEntries
-// coverage entries in all) answers false: any glyph may then be acted on.
-// Qt-free; reads bytes only, never past the span.
+// `ignoredFeature` features name. A mark attachment acts at the marks it
+// places: the glyph a mark is placed on keeps its place and advance.
+//
+// A table this does not read whole (a version other than 1.0 or 1.1,
+// feature variations, a lookup or coverage of a kind it does not know, an
+// offset outside the table, or more than kMaxCoverageEntries coverage
+// entries in all) answers false: any glyph may then be acted on. Qt-free;
+// reads bytes only, never past the span.
 #pragma once
 
 #include <cstdint>

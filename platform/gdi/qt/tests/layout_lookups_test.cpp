@@ -41,12 +41,12 @@ TEST(LayoutLookups, CollectTheGlyphsWhereALookupThatAppliesBegins) {
        LayoutTable::Gsub,
        LayoutTableOf({{"liga", {0}}}, {{4, {WithCoverage(CoverageOf({5, 9}))}}}),
        {5, 9}},
-      {"kerning is off; mark attachment counts both coverages",
+      {"kerning is off; a mark attachment acts at its marks",
        LayoutTable::Gpos,
        LayoutTableOf({{"kern", {0}}, {"mark", {1}}},
                      {{2, {WithCoverage(CoverageOfRanges({{10, 20}}))}},
                       {4, {MarkAttachment(CoverageOf({30}), CoverageOf({31}))}}}),
-       {30, 31}},
+       {30}},
       {"a lookup that kerning shares with another feature",
        LayoutTable::Gpos,
        LayoutTableOf({{"kern", {0}}, {"dist", {0}}}, {{2, {WithCoverage(CoverageOf({12}))}}}),
@@ -149,11 +149,26 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
                                     "www",   "  x ",  "f i",
                                     "T1 A",  "Km 3",  "~!@#$%",
                                     "{|}",   "\"'`^", "AVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAV"};
+  for (const char *turkish :
+       {"İskele", "Şamandıra", "Çıkış 12,5", "ğüşöç ĞÜŞÖÇ", "İi Iı", "±0.5 m", "45°", "×÷", "µs",
+        "½ ¼", "ß ÿ Ÿ", "a\u00A0b", "soft\u00ADhyphen", "\u0152uvre", "fı", "ﬁ", "ŉ", "ſt"})
+    lines.push_back(turkish);
+  // Random lines of the plain characters, and of some others.
   std::mt19937 random(20261216);
-  for (int i = 0; i < 120; ++i) {
-    std::string line(random() % 24, ' ');
-    for (char &c : line)
-      c = char(0x20 + random() % 95);
+  const auto utf8 = [](char32_t ch) {
+    QString s;
+    s += QChar(char16_t(ch));
+    return s.toStdString();
+  };
+  for (int i = 0; i < 160; ++i) {
+    std::string line;
+    for (std::size_t n = random() % 24; n > 0; --n) {
+      const unsigned pick = random() % 10;
+      const char32_t ch = pick < 6   ? char32_t(0x20 + random() % 95)
+                          : pick < 9 ? char32_t(0xA0 + random() % 224)
+                                     : char32_t(0x80 + random() % 0x300);
+      line += utf8(ch);
+    }
     lines.push_back(line);
   }
   int plain = 0, shaped = 0;
@@ -167,7 +182,7 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
         const QFontMetrics shaping(data.qfont);
         for (const std::string &line : lines) {
           (data.MeasuresPlainly(line) ? plain : shaped) += 1;
-          ASSERT_EQ(data.Advance(line), shaping.horizontalAdvance(QString::fromLatin1(line)))
+          ASSERT_EQ(data.Advance(line), shaping.horizontalAdvance(QString::fromStdString(line)))
               << face << " " << height << " style " << style << " \"" << line << "\"";
         }
       }
@@ -177,8 +192,11 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
   EXPECT_GT(shaped, 1000);
   const Font arial = Font::Create(Face("Arial", -13, false, false));
   EXPECT_TRUE(arial.Data()->MeasuresPlainly("0123456789.- T"));
-  EXPECT_FALSE(arial.Data()->MeasuresPlainly("İskele"));
+  EXPECT_TRUE(arial.Data()->MeasuresPlainly("Şamandıra İskele"));
   EXPECT_FALSE(arial.Data()->MeasuresPlainly("a\tb"));
+  EXPECT_FALSE(arial.Data()->MeasuresPlainly("\xC5"));     // cut short
+  EXPECT_FALSE(arial.Data()->MeasuresPlainly("\xC2\x85")); // a control character
+  EXPECT_FALSE(arial.Data()->MeasuresPlainly("soft\u00ADhyphen"));
 }
 
 // A stretched font is always shaped.

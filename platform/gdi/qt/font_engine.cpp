@@ -114,8 +114,9 @@ template <typename Each> bool ForEachPlain(std::string_view utf8, Each &&each) {
 }
 
 std::shared_ptr<const std::bitset<kPlainCount>> ReadPlainCharacters(const QRawFont &raw) {
-  // Tables of a layout the OpenType reader does not cover.
-  for (const char *other : {"morx", "mort", "kerx", "trak"})
+  // Tables of a layout the OpenType reader does not cover (the shaper's
+  // own for Apple's layout, Graphite's).
+  for (const char *other : {"morx", "mort", "kerx", "trak", "Silf"})
     if (!raw.fontTable(other).isEmpty()) return nullptr;
   GlyphRanges acted;
   for (const auto &[name, kind] :

@@ -153,6 +153,31 @@ private:
   std::size_t entries_ = 0;
 };
 
+// Marks the features that a language system of the script list requires.
+bool RequiredFeatures(const Bytes &t, std::size_t scriptList, std::vector<bool> &required) {
+  const auto mark = [&](std::size_t langSys) {
+    const auto index = t.U16(langSys + 2);
+    if (!index) return false;
+    if (*index < required.size()) required[*index] = true;
+    return true;
+  };
+  const auto scripts = t.U16(scriptList);
+  if (!scripts) return false;
+  for (std::size_t i = 0; i < *scripts; ++i) {
+    const auto offset = t.U16(scriptList + 2 + 6 * i + 4);
+    if (!offset) return false;
+    const std::size_t script = scriptList + *offset;
+    const auto defaultLangSys = t.U16(script), langSystems = t.U16(script + 2);
+    if (!defaultLangSys || !langSystems) return false;
+    if (*defaultLangSys != 0 && !mark(script + *defaultLangSys)) return false;
+    for (std::size_t l = 0; l < *langSystems; ++l) {
+      const auto langSys = t.U16(script + 4 + 6 * l + 4);
+      if (!langSys || !mark(script + *langSys)) return false;
+    }
+  }
+  return true;
+}
+
 } // namespace
 
 bool CollectLookupStarts(std::span<const std::uint8_t> table, LayoutTable kind,
@@ -160,8 +185,9 @@ bool CollectLookupStarts(std::span<const std::uint8_t> table, LayoutTable kind,
                          GlyphRanges &out) {
   const Bytes t(table);
   const auto major = t.U16(0), minor = t.U16(2);
-  const auto featureList = t.U16(6), lookupList = t.U16(8);
-  if (!major || *major != 1 || !minor || *minor > 1 || !featureList || !lookupList) return false;
+  const auto scriptList = t.U16(4), featureList = t.U16(6), lookupList = t.U16(8);
+  if (!major || *major != 1 || !minor || *minor > 1 || !scriptList || !featureList || !lookupList)
+    return false;
   if (*minor == 1) {
     const auto variations = t.U32(10);
     if (!variations || *variations != 0) return false;
@@ -174,6 +200,9 @@ bool CollectLookupStarts(std::span<const std::uint8_t> table, LayoutTable kind,
   std::vector<std::uint8_t> named(*lookupCount, 0); // bit 1: applies, bit 2: ignored
   const auto featureCount = t.U16(*featureList);
   if (!featureCount) return false;
+  // A feature that a language system requires applies whatever its tag.
+  std::vector<bool> required(*featureCount, false);
+  if (!RequiredFeatures(t, *scriptList, required)) return false;
   for (std::size_t f = 0; f < *featureCount; ++f) {
     const std::size_t record = *featureList + 2 + 6 * f;
     const auto tag = t.U32(record);
@@ -182,7 +211,7 @@ bool CollectLookupStarts(std::span<const std::uint8_t> table, LayoutTable kind,
     const std::size_t feature = *featureList + *offset;
     const auto indices = t.U16(feature + 2);
     if (!indices) return false;
-    const std::uint8_t bit = ignoredFeature && ignoredFeature(*tag) ? 2 : 1;
+    const std::uint8_t bit = !required[f] && ignoredFeature && ignoredFeature(*tag) ? 2 : 1;
     for (std::size_t i = 0; i < *indices; ++i) {
       const auto index = t.U16(feature + 4 + 2 * i);
       if (!index) return false;

@@ -6,10 +6,12 @@
 // own advance.
 //
 // Conservative by construction: every lookup counts except those that only
-// `ignoredFeature` features name. A mark attachment acts at the marks it
+// `ignoredFeature` features name (unless a language system of the script
+// list requires one: a required feature always applies). A mark attachment acts at the marks it
 // places: the glyph a mark is placed on keeps its place and advance.
 //
-// A table this does not read whole (a version other than 1.0 or 1.1,
+// A table this does not read whole (a version other than 1.0 or 1.1, a
+// script list it cannot walk,
 // feature variations, a lookup or coverage of a kind it does not know, an
 // offset outside the table, or more than kMaxCoverageEntries coverage
 // entries in all) answers false: any glyph may then be acted on. Qt-free;

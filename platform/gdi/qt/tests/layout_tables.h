@@ -116,9 +116,25 @@ struct Lookup {
 };
 
 // A table of version 1.0 (1.1 with `variations` as the offset of its
-// feature variations), with an empty script list.
+// feature variations). Its script list is empty, or, with a `required`
+// feature, holds one script whose default language system requires it.
 inline TableBytes LayoutTableOf(const std::vector<Feature> &features,
-                                const std::vector<Lookup> &lookups, int variations = -1) {
+                                const std::vector<Lookup> &lookups, int variations = -1,
+                                int required = -1) {
+  TableBytes scriptList;
+  if (required < 0) {
+    PutU16(scriptList, 0);
+  } else {
+    PutU16(scriptList, 1);
+    for (char c : std::string("DFLT"))
+      scriptList.push_back(std::uint8_t(c));
+    PutU16(scriptList, 8); // the script
+    PutU16(scriptList, 4); // its default language system
+    PutU16(scriptList, 0); // no others
+    PutU16(scriptList, 0); // lookup order
+    PutU16(scriptList, unsigned(required));
+    PutU16(scriptList, 0);
+  }
   const unsigned header = variations >= 0 ? 14 : 10;
   TableBytes featureList;
   PutU16(featureList, unsigned(features.size()));
@@ -159,11 +175,12 @@ inline TableBytes LayoutTableOf(const std::vector<Feature> &features,
   TableBytes b;
   PutU16(b, 1);
   PutU16(b, variations >= 0 ? 1 : 0);
-  PutU16(b, header);                                    // script list: none
-  PutU16(b, header + 2);                                // feature list
-  PutU16(b, unsigned(header + 2 + featureList.size())); // lookup list
+  const unsigned featureAt = unsigned(header + scriptList.size());
+  PutU16(b, header);
+  PutU16(b, featureAt);
+  PutU16(b, unsigned(featureAt + featureList.size())); // lookup list
   if (variations >= 0) PutU32(b, std::uint32_t(variations));
-  PutU16(b, 0);
+  Append(b, scriptList);
   Append(b, featureList);
   Append(b, lookupList);
   return b;

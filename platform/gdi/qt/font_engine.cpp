@@ -127,6 +127,7 @@ std::shared_ptr<const std::bitset<kPlainCount>> ReadPlainCharacters(const QRawFo
     if (!table.isEmpty() && !CollectLookupStarts(bytes, kind, IsOffByDefault, acted))
       return nullptr;
   }
+  acted.Merge();
   QString characters;
   for (std::size_t i = 0; i < kPlainCount; ++i)
     characters += QChar(char16_t(PlainCharacter(i)));

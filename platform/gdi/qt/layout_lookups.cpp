@@ -2,14 +2,30 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
 namespace platform::gdi {
 
+void GlyphRanges::Merge() {
+  std::sort(ranges.begin(), ranges.end());
+  std::size_t kept = 0;
+  for (const auto &r : ranges) {
+    if (kept > 0 && unsigned(r.first) <= unsigned(ranges[kept - 1].second) + 1) {
+      ranges[kept - 1].second = std::max(ranges[kept - 1].second, r.second);
+    } else {
+      ranges[kept++] = r;
+    }
+  }
+  ranges.resize(kept);
+}
+
 bool GlyphRanges::Holds(std::uint16_t glyph) const {
-  return std::any_of(ranges.begin(), ranges.end(),
-                     [glyph](const auto &r) { return r.first <= glyph && glyph <= r.second; });
+  // The last range that begins at the glyph or before it.
+  const auto after = std::upper_bound(ranges.begin(), ranges.end(), glyph,
+                                      [](std::uint16_t g, const auto &r) { return g < r.first; });
+  return after != ranges.begin() && glyph <= std::prev(after)->second;
 }
 
 namespace {

@@ -26,9 +26,12 @@
 
 namespace platform::gdi {
 
-// Glyph ranges [first, last], in the order they were found.
+// Glyph ranges [first, last], in the order they were found until Merge
+// sorts them and joins those that meet.
 struct GlyphRanges {
   std::vector<std::pair<std::uint16_t, std::uint16_t>> ranges;
+  void Merge();
+  // After Merge: in time logarithmic in the ranges.
   bool Holds(std::uint16_t glyph) const;
 };
 

@@ -15,6 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CollectLookupStarts(table, kind, IsOffByDefault, out);
     for (const auto &[first, last] : out.ranges)
       if (first > last) std::abort();
+    // Merged, the ranges hold the same glyphs.
+    GlyphRanges merged = out;
+    merged.Merge();
+    for (const auto &[first, last] : out.ranges)
+      if (!merged.Holds(first) || !merged.Holds(last)) std::abort();
+    for (std::size_t i = 1; i < merged.ranges.size(); ++i)
+      if (merged.ranges[i].first <= merged.ranges[i - 1].second + 1) std::abort();
   }
   return 0;
 }

@@ -19,6 +19,8 @@ namespace {
 
 using namespace testing;
 
+// The glyphs collected, and each one and its neighbours asked of the
+// merged ranges.
 std::set<unsigned> Collected(const TableBytes &table, LayoutTable kind, bool &read) {
   GlyphRanges out;
   read = CollectLookupStarts(table, kind, IsOffByDefault, out);
@@ -26,6 +28,9 @@ std::set<unsigned> Collected(const TableBytes &table, LayoutTable kind, bool &re
   for (const auto &[first, last] : out.ranges)
     for (unsigned g = first; g <= last; ++g)
       glyphs.insert(g);
+  out.Merge();
+  for (unsigned g = 0; g < 128; ++g)
+    EXPECT_EQ(out.Holds(std::uint16_t(g)), glyphs.count(g) == 1) << g;
   return glyphs;
 }
 
@@ -80,6 +85,12 @@ TEST(LayoutLookups, CollectTheGlyphsWhereALookupThatAppliesBegins) {
                      {{1, {WithCoverage(CoverageOf({80}))}}, {1, {WithCoverage(CoverageOf({81}))}}},
                      -1, 1),
        {81}},
+      {"coverages that overlap and meet",
+       LayoutTable::Gsub,
+       LayoutTableOf({}, {{1, {WithCoverage(CoverageOfRanges({{15, 30}, {10, 20}}))}},
+                          {1, {WithCoverage(CoverageOf({31, 33}))}}}),
+       {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+        22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 33}},
       {"several subtables",
        LayoutTable::Gsub,
        LayoutTableOf({{"ccmp", {0}}},

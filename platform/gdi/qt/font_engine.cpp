@@ -7,6 +7,7 @@
 #include <QRawFont>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -79,34 +80,56 @@ std::int32_t Scale(std::int32_t designValue, std::int32_t pixels, std::int32_t u
   return std::int32_t(std::lround(double(designValue) * pixels / unitsPerEm));
 }
 
-// The plain characters: ' ' to '~', then U+00A0 to U+017F.
+// The plain characters: ' ' to '~', U+00A0 to U+017F, then the rest of
+// what the files' code page (Windows-1254) can hold, from its 0x80 to 0x9F.
 constexpr std::size_t kPlainCount = FontData::kPlainCharacters;
+constexpr std::array<char16_t, 20> kCodePageRest = {
+    0x0192, 0x02C6, 0x02DC, 0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D,
+    0x201E, 0x2020, 0x2021, 0x2022, 0x2026, 0x2030, 0x2039, 0x203A, 0x20AC, 0x2122};
+static_assert(kPlainCount == 95 + 224 + kCodePageRest.size());
 
 char32_t PlainCharacter(std::size_t index) {
-  return index < 95 ? char32_t(0x20 + index) : char32_t(0xA0 + index - 95);
+  if (index < 95) return char32_t(0x20 + index);
+  if (index < 95 + 224) return char32_t(0xA0 + index - 95);
+  return kCodePageRest[index - 95 - 224];
 }
 
 // The index of a plain character, or kPlainCount.
 std::size_t PlainIndex(char32_t ch) {
   if (ch >= 0x20 && ch <= 0x7E) return ch - 0x20;
   if (ch >= 0xA0 && ch <= 0x17F) return 95 + (ch - 0xA0);
-  return kPlainCount;
+  const auto it = std::lower_bound(kCodePageRest.begin(), kCodePageRest.end(), ch);
+  return it != kCodePageRest.end() && *it == ch ? 95 + 224 + std::size_t(it - kCodePageRest.begin())
+                                                : kPlainCount;
+}
+
+// The code point at `i` of a line of UTF-8 when it takes at most three
+// bytes (as every plain character does), advancing `i`; 0xFFFF for
+// anything else.
+char32_t NextCharacter(std::string_view utf8, std::size_t &i) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(utf8[at]); };
+  const unsigned lead = byte(i);
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
+  const std::size_t length = lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3 : 0;
+  if (length == 0 || utf8.size() - i < length) return 0xFFFF;
+  char32_t ch = lead & (length == 2 ? 0x1F : 0x0F);
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0xFFFF;
+    ch = ch << 6 | (byte(i + k) & 0x3F);
+  }
+  if (length == 3 && ch < 0x800) return 0xFFFF; // an overlong form
+  i += length;
+  return ch;
 }
 
 // Walks the plain characters of a line of UTF-8, calling `each(index, ch)`;
 // false at the first character that is not one.
 template <typename Each> bool ForEachPlain(std::string_view utf8, Each &&each) {
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    char32_t ch = lead;
-    if (lead >= 0x80) {
-      // Two bytes from C2 A0 (U+00A0) to C5 BF (U+017F).
-      if (lead < 0xC2 || lead > 0xC5 || i + 1 >= utf8.size()) return false;
-      const auto next = static_cast<unsigned char>(utf8[i + 1]);
-      if ((next & 0xC0) != 0x80) return false;
-      ch = char32_t((lead & 0x1F) << 6 | (next & 0x3F));
-      ++i;
-    }
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t ch = NextCharacter(utf8, i);
     const std::size_t index = PlainIndex(ch);
     if (index == kPlainCount || !each(index, ch)) return false;
   }

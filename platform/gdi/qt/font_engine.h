@@ -24,8 +24,9 @@ struct FontData {
   std::int32_t Advance(std::string_view utf8) const;
   std::optional<AbcWidths> Abc(char32_t ch) const;
   // Whether Advance measures the line as the sum of its characters'
-  // advances: every character a plain one (printable ASCII, or from U+00A0
-  // to U+017F, which hold the Turkish letters), in the face, and of a glyph
+  // advances: every character a plain one (printable ASCII, U+00A0 to
+  // U+017F, which hold the Turkish letters, and the rest of Windows-1254,
+  // the code page of the files), in the face, and of a glyph
   // that no layout lookup of the face acts on (see layout_lookups.h). The
   // shaper then lays each glyph with its own advance, so the sum is what
   // shaping the line would answer, without shaping it (a microsecond or
@@ -35,7 +36,7 @@ struct FontData {
   // Which of the plain characters (in the order above) the face maps to a
   // glyph no lookup acts on; null when the face has layout not read whole,
   // or the font is stretched.
-  static constexpr std::size_t kPlainCharacters = 95 + 224;
+  static constexpr std::size_t kPlainCharacters = 95 + 224 + 20;
   std::shared_ptr<const std::bitset<kPlainCharacters>> plainCharacters;
   // Their advances as Qt's shaper lays them, in 64ths of a pixel, times two
   // plus one; 0 until measured.

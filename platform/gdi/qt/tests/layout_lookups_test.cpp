@@ -166,9 +166,31 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
                                     "www",   "  x ",  "f i",
                                     "T1 A",  "Km 3",  "~!@#$%",
                                     "{|}",   "\"'`^", "AVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAV"};
-  for (const char *turkish :
-       {"İskele", "Şamandıra", "Çıkış 12,5", "ğüşöç ĞÜŞÖÇ", "İi Iı", "±0.5 m", "45°", "×÷", "µs",
-        "½ ¼", "ß ÿ Ÿ", "a\u00A0b", "soft\u00ADhyphen", "\u0152uvre", "fı", "ﬁ", "ŉ", "ſt"})
+  for (const char *turkish : {"İskele",
+                              "Şamandıra",
+                              "Çıkış 12,5",
+                              "ğüşöç ĞÜŞÖÇ",
+                              "İi Iı",
+                              "±0.5 m",
+                              "45°",
+                              "×÷",
+                              "µs",
+                              "½ ¼",
+                              "ß ÿ Ÿ",
+                              "a\u00A0b",
+                              "soft\u00ADhyphen",
+                              "\u0152uvre",
+                              "fı",
+                              "ﬁ",
+                              "ŉ",
+                              "ſt",
+                              "12–15 m",
+                              "€ 5",
+                              "“x” ‘y’ „z“",
+                              "a…",
+                              "• ‰ ™ ƒ ˆ ˜ ‹› †‡ —",
+                              "\xE2\x82",
+                              "\xE0\x80\xA0"})
     lines.push_back(turkish);
   // Random lines of the plain characters, and of some others.
   std::mt19937 random(20261216);
@@ -181,8 +203,10 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
     std::string line;
     for (std::size_t n = random() % 24; n > 0; --n) {
       const unsigned pick = random() % 10;
-      const char32_t ch = pick < 6   ? char32_t(0x20 + random() % 95)
-                          : pick < 9 ? char32_t(0xA0 + random() % 224)
+      const char32_t ch = pick < 5   ? char32_t(0x20 + random() % 95)
+                          : pick < 7 ? char32_t(0xA0 + random() % 224)
+                          : pick < 8 ? char32_t(0x2010 + random() % 0x20)
+                          : pick < 9 ? char32_t(0x20AC)
                                      : char32_t(0x80 + random() % 0x300);
       line += utf8(ch);
     }
@@ -210,6 +234,10 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
   const Font arial = Font::Create(Face("Arial", -13, false, false));
   EXPECT_TRUE(arial.Data()->MeasuresPlainly("0123456789.- T"));
   EXPECT_TRUE(arial.Data()->MeasuresPlainly("Şamandıra İskele"));
+  EXPECT_TRUE(arial.Data()->MeasuresPlainly("12–15 m, 5 € “x”"));
+  EXPECT_FALSE(arial.Data()->MeasuresPlainly("\xE2\x82"));     // cut short
+  EXPECT_FALSE(arial.Data()->MeasuresPlainly("\xE0\x81\x9F")); // an overlong '_'
+  EXPECT_FALSE(arial.Data()->MeasuresPlainly("Ω"));
   EXPECT_FALSE(arial.Data()->MeasuresPlainly("a\tb"));
   EXPECT_FALSE(arial.Data()->MeasuresPlainly("\xC5"));     // cut short
   EXPECT_FALSE(arial.Data()->MeasuresPlainly("\xC2\x85")); // a control character

@@ -177,6 +177,16 @@ private:
   std::unordered_set<std::int32_t> reportedFonts_;
   std::unique_ptr<FontTable::Opener> opener_; // the fonts of the texts' sizes
   std::uint64_t openerRevision_ = 0;          // the table's revision it knows
+  // The font file of a style, as StyleFontName answers it, through a table
+  // of the styles made at the first text: a file may hold thousands.
+  std::string_view StyleFont(std::string_view style) {
+    if (styleFonts_.empty())
+      for (const DxfStyleRecord &s : model_.styles)
+        styleFonts_.try_emplace(s.name, s.fontName); // the first of a name wins
+    const auto it = styleFonts_.find(style);
+    return it != styleFonts_.end() ? it->second : std::string_view("txt");
+  }
+  std::unordered_map<std::string_view, std::string_view> styleFonts_;
   // The font the last text took (-1: none to take again), for its height
   // and style.
   std::int32_t lastFont_ = -1;
@@ -561,8 +571,7 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
       view_.fonts.Revision() != openerRevision_) {
     // The style's font at the size whose capitals stand as high as the DXF
     // text. The size is written with '.' whatever the locale.
-    const std::string fontName =
-        FromFile(style.empty() ? "Txt" : StyleFontName(model_.styles, style));
+    const std::string fontName = FromFile(style.empty() ? "Txt" : StyleFont(style));
     const double ratio = converter_.FontDescentRatio(fontName, view_.MeasureContext());
     const double size = height + ratio * height;
     const std::string description =

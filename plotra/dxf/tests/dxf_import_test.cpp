@@ -288,6 +288,24 @@ TEST(DxfImport, TextsTakeTheFontsThatScaledCopiesOpened) {
   }
 }
 
+// Of two styles of one name the first holds; a style the file does not
+// hold gives the default font, whatever the texts between.
+TEST(DxfImport, TextsTakeTheFontOfTheFirstStyleOfTheirName) {
+  Loaded d(DxfFile("0|TABLE|2|STYLE|0|STYLE|2|S|3|Liberation Serif.ttf|0|STYLE|2|S|3|"
+                   "Liberation Mono.ttf|0|STYLE|2|M|3|Liberation Mono.ttf|0|ENDTAB",
+                   "",
+                   "0|TEXT|1|a|40|2|7|S|0|TEXT|1|b|40|2|7|M|0|TEXT|1|c|40|2|7|NONE|"
+                   "0|TEXT|1|d|40|2|7|S"));
+  ASSERT_EQ(d.Layer(1).Count(), 4);
+  const char *faces[] = {"Liberation Serif", "Liberation Mono", "txt", "Liberation Serif"};
+  for (int i = 0; i < 4; ++i) {
+    const CLogFont *font =
+        d.view.fonts.GetFont(static_cast<const CTextShape &>(d.Shape(1, i)).fontHandle);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetFaceName(), faces[i]) << i;
+  }
+}
+
 TEST(DxfImport, ConvertsWindows1254Texts) {
   // "Ğüşıİöç" and "Çay" in the Windows code page for Turkish.
   const std::string ansi = "\xD0\xFC\xFE\xFD\xDD\xF6\xE7";

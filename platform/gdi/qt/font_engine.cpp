@@ -8,6 +8,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -208,12 +209,15 @@ std::int32_t FontData::PlainAdvance64(std::size_t index, char32_t ch) const {
 
 std::int32_t FontData::Advance(std::string_view utf8) const {
   if (MeasuresPlainly(utf8)) {
+    // Qt adds a line's advances in a 32-bit number of 64ths: a line wider
+    // than that holds (some 33 million pixels) is left to Qt, which gives
+    // what it gives.
     std::int64_t sum = 0;
-    ForEachPlain(utf8, [&](std::size_t index, char32_t ch) {
+    const bool held = ForEachPlain(utf8, [&](std::size_t index, char32_t ch) {
       sum += PlainAdvance64(index, ch);
-      return true;
+      return sum >= 0 && sum <= INT32_MAX - 32;
     });
-    return std::int32_t((sum + 32) >> 6); // rounded as Qt rounds a width
+    if (held) return std::int32_t((sum + 32) >> 6); // rounded as Qt rounds a width
   }
   return memo.Advance(utf8, [this](std::string_view line) {
     const QFontMetrics fm(qfont);

@@ -53,17 +53,32 @@ private:
   std::span<const std::uint8_t> b_;
 };
 
+// What is left of kMaxReadSteps.
+class Budget {
+public:
+  bool Spend(std::size_t steps) {
+    if (steps > left_) {
+      left_ = 0;
+      return false;
+    }
+    left_ -= steps;
+    return true;
+  }
+
+private:
+  std::size_t left_ = kMaxReadSteps;
+};
+
 class Collector {
 public:
-  Collector(std::span<const std::uint8_t> table, LayoutTable kind, GlyphRanges &out)
-      : t_(table), kind_(kind), out_(out) {}
+  Collector(std::span<const std::uint8_t> table, LayoutTable kind, GlyphRanges &out, Budget &budget)
+      : t_(table), kind_(kind), out_(out), budget_(budget) {}
 
   // The coverage table at `at`.
   bool Coverage(std::size_t at) {
     const auto format = t_.U16(at), count = t_.U16(at + 2);
     if (!format || !count || (*format != 1 && *format != 2)) return false;
-    entries_ += *count;
-    if (entries_ > kMaxCoverageEntries) return false;
+    if (!budget_.Spend(1 + std::size_t(*count))) return false;
     for (std::size_t i = 0; i < *count; ++i) {
       if (*format == 1) {
         const auto glyph = t_.U16(at + 4 + 2 * i);
@@ -154,10 +169,10 @@ public:
 
   bool Lookup(std::size_t at) {
     const auto type = t_.U16(at), count = t_.U16(at + 4);
-    if (!type || !count) return false;
+    if (!type || !count || !budget_.Spend(1)) return false;
     for (std::size_t i = 0; i < *count; ++i) {
       const auto offset = t_.U16(at + 6 + 2 * i);
-      if (!offset || !Subtable(at + *offset, *type, false)) return false;
+      if (!offset || !budget_.Spend(1) || !Subtable(at + *offset, *type, false)) return false;
     }
     return true;
   }
@@ -166,14 +181,15 @@ private:
   Bytes t_;
   LayoutTable kind_;
   GlyphRanges &out_;
-  std::size_t entries_ = 0;
+  Budget &budget_;
 };
 
 // Marks the features that a language system of the script list requires.
-bool RequiredFeatures(const Bytes &t, std::size_t scriptList, std::vector<bool> &required) {
+bool RequiredFeatures(const Bytes &t, std::size_t scriptList, std::vector<bool> &required,
+                      Budget &budget) {
   const auto mark = [&](std::size_t langSys) {
     const auto index = t.U16(langSys + 2);
-    if (!index) return false;
+    if (!index || !budget.Spend(1)) return false;
     if (*index < required.size()) required[*index] = true;
     return true;
   };
@@ -181,7 +197,7 @@ bool RequiredFeatures(const Bytes &t, std::size_t scriptList, std::vector<bool> 
   if (!scripts) return false;
   for (std::size_t i = 0; i < *scripts; ++i) {
     const auto offset = t.U16(scriptList + 2 + 6 * i + 4);
-    if (!offset) return false;
+    if (!offset || !budget.Spend(1)) return false;
     const std::size_t script = scriptList + *offset;
     const auto defaultLangSys = t.U16(script), langSystems = t.U16(script + 2);
     if (!defaultLangSys || !langSystems) return false;
@@ -218,7 +234,8 @@ bool CollectLookupStarts(std::span<const std::uint8_t> table, LayoutTable kind,
   if (!featureCount) return false;
   // A feature that a language system requires applies whatever its tag.
   std::vector<bool> required(*featureCount, false);
-  if (!RequiredFeatures(t, *scriptList, required)) return false;
+  Budget budget;
+  if (!RequiredFeatures(t, *scriptList, required, budget)) return false;
   for (std::size_t f = 0; f < *featureCount; ++f) {
     const std::size_t record = *featureList + 2 + 6 * f;
     const auto tag = t.U32(record);
@@ -226,7 +243,7 @@ bool CollectLookupStarts(std::span<const std::uint8_t> table, LayoutTable kind,
     if (!tag || !offset) return false;
     const std::size_t feature = *featureList + *offset;
     const auto indices = t.U16(feature + 2);
-    if (!indices) return false;
+    if (!indices || !budget.Spend(1 + std::size_t(*indices))) return false;
     const std::uint8_t bit = !required[f] && ignoredFeature && ignoredFeature(*tag) ? 2 : 1;
     for (std::size_t i = 0; i < *indices; ++i) {
       const auto index = t.U16(feature + 4 + 2 * i);
@@ -235,7 +252,7 @@ bool CollectLookupStarts(std::span<const std::uint8_t> table, LayoutTable kind,
     }
   }
 
-  Collector collect(table, kind, out);
+  Collector collect(table, kind, out, budget);
   for (std::size_t i = 0; i < *lookupCount; ++i) {
     if (named[i] == 2) continue; // only ignored features name it
     const auto offset = t.U16(*lookupList + 2 + 2 * i);

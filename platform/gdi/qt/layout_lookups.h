@@ -11,11 +11,13 @@
 // places: the glyph a mark is placed on keeps its place and advance.
 //
 // A table this does not read whole (a version other than 1.0 or 1.1, a
-// script list it cannot walk,
-// feature variations, a lookup or coverage of a kind it does not know, an
-// offset outside the table, or more than kMaxCoverageEntries coverage
-// entries in all) answers false: any glyph may then be acted on. Qt-free;
-// reads bytes only, never past the span.
+// script list it cannot walk, feature variations, a lookup or coverage of a
+// kind it does not know, an offset outside the table, or more than
+// kMaxReadSteps entries read in all: scripts, language systems, feature
+// entries, lookups, subtables and coverage entries, counted each time they
+// are reached, since many offsets may lead to one table) answers false: any
+// glyph may then be acted on. Qt-free; reads bytes only, never past the
+// span.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +37,7 @@ struct GlyphRanges {
   bool Holds(std::uint16_t glyph) const;
 };
 
-inline constexpr std::size_t kMaxCoverageEntries = std::size_t(1) << 22;
+inline constexpr std::size_t kMaxReadSteps = std::size_t(1) << 22;
 
 enum class LayoutTable { Gsub, Gpos };
 

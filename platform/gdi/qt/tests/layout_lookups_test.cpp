@@ -130,6 +130,32 @@ TEST(LayoutLookups, ATableNotReadWholeIsSaid) {
     Collected(c.table, c.kind, read);
     EXPECT_FALSE(read);
   }
+  // Offsets that lead many times to one table: 3,000 lookups that are one
+  // lookup of 3,000 subtables that are one, of an empty coverage. Read
+  // whole it takes nine million steps, far beyond any real face.
+  {
+    TableBytes subtable;
+    PutU16(subtable, 1);
+    PutU16(subtable, 4);
+    PutU16(subtable, 1); // a coverage of no glyphs
+    PutU16(subtable, 0);
+    TableBytes lookup;
+    PutU16(lookup, 1);
+    PutU16(lookup, 0);
+    PutU16(lookup, 3000);
+    for (int i = 0; i < 3000; ++i)
+      PutU16(lookup, 6 + 2 * 3000);
+    Append(lookup, subtable);
+    TableBytes table = LayoutTableOf({}, {});
+    table.resize(table.size() - 2); // the lookup list, made again
+    PutU16(table, 3000);
+    for (int i = 0; i < 3000; ++i)
+      PutU16(table, 2 + 2 * 3000);
+    Append(table, lookup);
+    bool read = true;
+    Collected(table, LayoutTable::Gsub, read);
+    EXPECT_FALSE(read);
+  }
   // Every cut of a table is read within its bytes, and a cut one short of
   // the whole is not read whole.
   const TableBytes whole =
@@ -242,6 +268,19 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
   EXPECT_FALSE(arial.Data()->MeasuresPlainly("\xC5"));     // cut short
   EXPECT_FALSE(arial.Data()->MeasuresPlainly("\xC2\x85")); // a control character
   EXPECT_FALSE(arial.Data()->MeasuresPlainly("soft\u00ADhyphen"));
+}
+
+// A line wider than Qt can add up in 64ths of a pixel is measured as Qt
+// measures it.
+TEST(PlainLines, ALineBeyondQtsSumIsMeasuredAsQtMeasuresIt) {
+  const Font font = Font::Create(Face("DejaVu Sans", -16384, false, false));
+  ASSERT_TRUE(font);
+  const QFontMetrics shaping(font.Data()->qfont);
+  for (const int n : {1000, 2200, 40000}) {
+    const std::string line(std::size_t(n), 'W');
+    EXPECT_EQ(font.Data()->Advance(line), shaping.horizontalAdvance(QString::fromStdString(line)))
+        << n;
+  }
 }
 
 // A stretched font is always shaped.

@@ -116,33 +116,42 @@ const std::string &RefusedBlocksFile() {
 constexpr int kTexts = 100000;
 
 constexpr int kStyles = 20000;
+constexpr int kFaces = 2000;
 
 // Texts of one height, as the depth labels of a survey sheet are (Arg 0);
 // each of a height of its own, from 0.25 up, so that each asks for a font of
-// its own size (Arg 1); or of one height but each naming a style of its
-// own among 20,000 that all name the default font (Arg 2).
+// its own size (Arg 1); of one height but each naming a style of its own
+// among 20,000 that all name the default font (Arg 2); or 2,000 texts each
+// naming a style of a font file of its own (Arg 3).
+int TextCount(int kind) {
+  return kind == 3 ? kFaces : kTexts;
+}
+
 const std::string &TextsFile(int kind) {
   static const auto write = [](int k) {
     std::string text;
-    if (k == 2) {
+    const int styles = k == 3 ? kFaces : kStyles;
+    if (k >= 2) {
       text += "0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\nSTYLE\r\n";
-      for (int i = 0; i < kStyles; ++i)
-        text += "0\r\nSTYLE\r\n2\r\nS" + std::to_string(i) + "\r\n3\r\ntxt\r\n";
+      for (int i = 0; i < styles; ++i)
+        text += "0\r\nSTYLE\r\n2\r\nS" + std::to_string(i) + "\r\n3\r\n" +
+                (k == 3 ? "Face " + std::to_string(i) + ".ttf" : std::string("txt")) + "\r\n";
       text += "0\r\nENDTAB\r\n0\r\nENDSEC\r\n";
     }
     text += "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
-    for (int i = 0; i < kTexts; ++i) {
+    for (int i = 0; i < TextCount(k); ++i) {
       text += "0\r\nTEXT\r\n10\r\n" + std::to_string(i % 1000) + "\r\n20\r\n" +
               std::to_string(i / 1000) + "\r\n40\r\n" +
               (k == 1 ? std::to_string(0.25 + i * 0.25) : std::string("2.5")) + "\r\n1\r\n" +
               std::to_string(i % 400 / 10) + "." + std::to_string(i % 10) + "\r\n";
-      if (k == 2) text += "7\r\nS" + std::to_string(kStyles - 1 - i % kStyles) + "\r\n";
+      if (k >= 2) text += "7\r\nS" + std::to_string(styles - 1 - i % styles) + "\r\n";
     }
     text += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
-    const char *names[] = {"depth_labels.dxf", "text_heights.dxf", "text_styles.dxf"};
+    const char *names[] = {"depth_labels.dxf", "text_heights.dxf", "text_styles.dxf",
+                           "text_faces.dxf"};
     return WriteFile(names[k], text);
   };
-  static std::string written[3];
+  static std::string written[4];
   std::string &path = written[kind];
   if (path.empty()) path = write(kind);
   return path;
@@ -233,11 +242,12 @@ BENCHMARK(BM_HostileRefusedBlocks)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 // Every text is kept (the kinds of TextsFile).
 void BM_Texts(benchmark::State &state) {
-  LoadHostile(state, TextsFile(int(state.range(0))),
-              [](const DxfImportReport &r, std::size_t shapes) {
-                return r.shapes == std::size_t(kTexts) && shapes == std::size_t(kTexts);
-              });
+  const int kind = int(state.range(0));
+  LoadHostile(state, TextsFile(kind), [kind](const DxfImportReport &r, std::size_t shapes) {
+    const auto texts = std::size_t(TextCount(kind));
+    return r.shapes == texts && shapes == texts;
+  });
 }
-BENCHMARK(BM_Texts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Texts)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

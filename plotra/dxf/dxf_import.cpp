@@ -188,10 +188,10 @@ private:
   }
   std::unordered_map<std::string_view, std::string_view> styleFonts_;
   // The font the last text took (-1: none to take again), for its height
-  // and style.
+  // and font file.
   std::int32_t lastFont_ = -1;
   double lastHeight_ = 0;
-  std::string lastStyle_;
+  std::string lastFontFile_;
   std::size_t copiedShapes_ = 0;
 };
 
@@ -563,15 +563,16 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
   const DxfPoint3 position = (h == 0 && v == 0) || h == 3 || h == 5 ? insertion : alignmentPoint;
   if (!Finite(position)) return nullptr;
 
-  // Texts come in runs of one style and height (the labels of a sheet):
-  // while the font table is as the last text left it, the text takes the
-  // font that one took.
+  // Texts come in runs of one font file and height (the labels of a
+  // sheet): while the font table is as the last text left it, the text
+  // takes the font that one took.
+  const std::string_view fontFile = style.empty() ? std::string_view("Txt") : StyleFont(style);
   std::int32_t font = lastFont_;
-  if (font < 0 || height != lastHeight_ || style != lastStyle_ ||
+  if (font < 0 || height != lastHeight_ || fontFile != lastFontFile_ ||
       view_.fonts.Revision() != openerRevision_) {
     // The style's font at the size whose capitals stand as high as the DXF
     // text. The size is written with '.' whatever the locale.
-    const std::string fontName = FromFile(style.empty() ? "Txt" : StyleFont(style));
+    const std::string fontName = FromFile(fontFile);
     const double ratio = converter_.FontDescentRatio(fontName, view_.MeasureContext());
     const double size = height + ratio * height;
     const std::string description =
@@ -588,7 +589,7 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
       font = view_.fonts.Current();
     } else {
       if (reportedFonts_.insert(font).second && hooks_.fontOpened) hooks_.fontOpened(font);
-      lastFont_ = font, lastHeight_ = height, lastStyle_ = style;
+      lastFont_ = font, lastHeight_ = height, lastFontFile_ = fontFile;
     }
   }
 

@@ -274,17 +274,16 @@ Font Font::Create(const LogFont &logFont) {
     tm.descent = std::max(0, logFont.height - tm.ascent);
 
   // A width asks for that average character width: stretch the face.
-  bool stretched = false;
+
   if (logFont.width > 0 && tm.aveCharWidth > 0) {
     const int stretch =
         std::clamp(int(std::lround(100.0 * logFont.width / tm.aveCharWidth)), 1, 4000);
     if (stretch != 100) {
       data->qfont.setStretch(stretch);
       tm.aveCharWidth = logFont.width;
-      stretched = true;
     }
   }
-  if (!stretched) data->plainCharacters = PlainCharactersOf(data->qfont);
+  data->plainCharacters = PlainCharactersOf(data->qfont);
   tm.height = tm.ascent + tm.descent;
   tm.internalLeading = std::max(0, tm.height - data->pixelSize);
   tm.externalLeading = std::max(0, QFontMetrics(data->qfont).leading());

@@ -34,8 +34,7 @@ struct FontData {
   bool MeasuresPlainly(std::string_view utf8) const;
 
   // Which of the plain characters (in the order above) the face maps to a
-  // glyph no lookup acts on; null when the face has layout not read whole,
-  // or the font is stretched.
+  // glyph no lookup acts on; null when the face has layout not read whole.
   static constexpr std::size_t kPlainCharacters = 95 + 224 + 20;
   std::shared_ptr<const std::bitset<kPlainCharacters>> plainCharacters;
   // Their advances as Qt's shaper lays them, in 64ths of a pixel, times two

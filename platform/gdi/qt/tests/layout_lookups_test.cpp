@@ -283,15 +283,28 @@ TEST(PlainLines, ALineBeyondQtsSumIsMeasuredAsQtMeasuresIt) {
   }
 }
 
-// A stretched font is always shaped.
-TEST(PlainLines, AStretchedFontIsShaped) {
-  LogFont lf = Face("Arial", -20, false, false);
-  lf.width = 20;
-  const Font font = Font::Create(lf);
-  ASSERT_TRUE(font);
-  EXPECT_FALSE(font.Data()->MeasuresPlainly("12.34"));
-  EXPECT_EQ(font.Data()->Advance("12.34"),
-            QFontMetrics(font.Data()->qfont).horizontalAdvance(QStringLiteral("12.34")));
+// A font given a width is stretched to it: its lines too measure as
+// shaping them measures, the plain ones without shaping.
+TEST(PlainLines, StretchedFontsMeasureAsShapingThemMeasures) {
+  const std::vector<std::string> lines = {"12.34", "0.5",   "T1 A",    "Şamandıra 7",
+                                          "AVAV",  "fi fl", "12–15 m", "WWWWWWWWWW"};
+  int plain = 0;
+  for (const char *face : {"Arial", "DejaVu Sans", "txt", "Courier New"})
+    for (const std::int32_t height : {-3, -7, -13, -20, -72, 40})
+      for (const std::int32_t width : {1, 2, 5, 9, 14, 31}) {
+        LogFont lf = Face(face, height, false, false);
+        lf.width = width;
+        const Font font = Font::Create(lf);
+        ASSERT_TRUE(font);
+        const FontData &data = *font.Data();
+        const QFontMetrics shaping(data.qfont);
+        for (const std::string &line : lines) {
+          plain += data.MeasuresPlainly(line) ? 1 : 0;
+          ASSERT_EQ(data.Advance(line), shaping.horizontalAdvance(QString::fromStdString(line)))
+              << face << " " << height << " width " << width << " \"" << line << "\"";
+        }
+      }
+  EXPECT_GT(plain, 500);
 }
 
 } // namespace

@@ -173,9 +173,13 @@ std::shared_ptr<const std::bitset<kPlainCount>> ReadPlainCharacters(const QRawFo
 std::shared_ptr<const std::bitset<kPlainCount>> PlainCharactersOf(const QFont &font) {
   const QRawFont raw = QRawFont::fromFont(font);
   if (!raw.isValid()) return nullptr;
+  // A face without a header table (a bitmap face) could not be told from
+  // another of its names: it is always shaped.
+  const QByteArray head = raw.fontTable("head");
+  if (head.isEmpty()) return nullptr;
   const QString key = raw.familyName() + QChar(0) + raw.styleName() + QChar(0) +
                       QString::number(raw.weight()) + QChar(0) + QString::number(raw.style()) +
-                      QChar(0) + QString::fromLatin1(raw.fontTable("head").toHex());
+                      QChar(0) + QString::fromLatin1(head.toHex());
   static std::mutex mutex;
   static std::map<QString, std::shared_ptr<const std::bitset<kPlainCount>>> faces;
   {

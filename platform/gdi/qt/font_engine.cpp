@@ -8,8 +8,8 @@
 #include <QString>
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <span>
@@ -212,16 +212,17 @@ std::int32_t FontData::PlainAdvance64(std::size_t index, char32_t ch) const {
 }
 
 std::int32_t FontData::Advance(std::string_view utf8) const {
-  if (MeasuresPlainly(utf8)) {
-    // Qt adds a line's advances in a 32-bit number of 64ths: a line wider
-    // than that holds (some 33 million pixels) is left to Qt, which gives
-    // what it gives.
+  if (plainCharacters) {
+    // One walk: each character plain, and the sum within the 32-bit number
+    // of 64ths that Qt adds a line's advances in (a line wider than some 33
+    // million pixels is left to Qt, which gives what it gives).
     std::int64_t sum = 0;
-    const bool held = ForEachPlain(utf8, [&](std::size_t index, char32_t ch) {
+    const bool plain = ForEachPlain(utf8, [&](std::size_t index, char32_t ch) {
+      if (!(*plainCharacters)[index]) return false;
       sum += PlainAdvance64(index, ch);
       return sum >= 0 && sum <= INT32_MAX - 32;
     });
-    if (held) return std::int32_t((sum + 32) >> 6); // rounded as Qt rounds a width
+    if (plain) return std::int32_t((sum + 32) >> 6); // rounded as Qt rounds a width
   }
   return memo.Advance(utf8, [this](std::string_view line) {
     const QFontMetrics fm(qfont);
@@ -278,7 +279,6 @@ Font Font::Create(const LogFont &logFont) {
     tm.descent = std::max(0, logFont.height - tm.ascent);
 
   // A width asks for that average character width: stretch the face.
-
   if (logFont.width > 0 && tm.aveCharWidth > 0) {
     const int stretch =
         std::clamp(int(std::lround(100.0 * logFont.width / tm.aveCharWidth)), 1, 4000);

@@ -4,7 +4,6 @@
 #include <array>
 #include <iterator>
 #include <optional>
-#include <string_view>
 
 namespace platform::gdi {
 

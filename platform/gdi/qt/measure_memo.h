@@ -9,9 +9,9 @@
 // Bounded: only lines of at most kMaxLineBytes are kept, at most kMaxEntries
 // of each kind (enough for the depth labels of a survey sheet, a few
 // thousand values; some hundred kilobytes at most), and the memo is emptied
-// when full. Safe to use from several
-// threads at once (the bands of a picture draw in parallel with one font);
-// the measuring itself runs outside the lock.
+// when full. Safe to use from several threads at once (the bands of a
+// picture draw in parallel with one font); the measuring itself runs
+// outside the lock.
 #pragma once
 
 #include "platform/gdi/types.h"

@@ -5,7 +5,6 @@
 #include "platform/gdi/qt/font_engine.h"
 #include "platform/gdi/qt/layout_lookups.h"
 
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 

@@ -69,6 +69,8 @@ public:
     ClassifyLineTypes(model_.lineTypes);
     for (const DxfLineTypeRecord &t : model_.lineTypes)
       penStyles_.emplace(t.name, t.penStyle); // the first of a name wins
+    for (const DxfStyleRecord &s : model_.styles)
+      styleFonts_.try_emplace(s.name, s.fontName); // the first of a name wins
     ImportLayers();
     ImportBlocks();
     ImportEntities();
@@ -177,15 +179,13 @@ private:
   std::unordered_set<std::int32_t> reportedFonts_;
   std::unique_ptr<FontTable::Opener> opener_; // the fonts of the texts' sizes
   std::uint64_t openerRevision_ = 0;          // the table's revision it knows
-  // The font file of a style, as StyleFontName answers it, through a table
-  // of the styles made at the first text: a file may hold thousands.
-  std::string_view StyleFont(std::string_view style) {
-    if (styleFonts_.empty())
-      for (const DxfStyleRecord &s : model_.styles)
-        styleFonts_.try_emplace(s.name, s.fontName); // the first of a name wins
+  // The font file of the first style of exactly that name; "txt" when none.
+  std::string_view StyleFont(std::string_view style) const {
     const auto it = styleFonts_.find(style);
     return it != styleFonts_.end() ? it->second : std::string_view("txt");
   }
+  // Font files by style name, looked up for each text: a file may hold
+  // thousands of styles.
   std::unordered_map<std::string_view, std::string_view> styleFonts_;
   // The font the last text took (-1: none to take again), for its height
   // and font file.
@@ -744,12 +744,6 @@ std::int16_t LineTypePenStyle(const std::vector<DxfLineTypeRecord> &lineTypes,
   for (const DxfLineTypeRecord &t : lineTypes)
     if (t.name == name) return t.penStyle;
   return 0;
-}
-
-std::string StyleFontName(const std::vector<DxfStyleRecord> &styles, std::string_view name) {
-  for (const DxfStyleRecord &s : styles)
-    if (s.name == name) return s.fontName;
-  return "txt";
 }
 
 void ImportDxfModel(DxfModel &model, DxfConverter &converter, DxfDrawing drawing,

@@ -85,8 +85,6 @@ void ClassifyLineTypes(std::vector<DxfLineTypeRecord> &lineTypes);
 // The pen style of the first line type of exactly that name; 0 when none.
 std::int16_t LineTypePenStyle(const std::vector<DxfLineTypeRecord> &lineTypes,
                               std::string_view name);
-// The font name of the first STYLE of exactly that name; "txt" when none.
-std::string StyleFontName(const std::vector<DxfStyleRecord> &styles, std::string_view name);
 
 // Replaces the drawing with the model's content (the drawing is emptied
 // first through the hooks). Throws std::bad_alloc when memory runs out.

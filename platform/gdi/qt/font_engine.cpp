@@ -1,6 +1,7 @@
 #include "platform/gdi/qt/font_engine.h"
 #include "platform/gdi/qt/font_measure.h"
 #include "platform/gdi/qt/layout_lookups.h"
+#include "platform/gdi/qt/scaled_face.h"
 
 #include <QByteArray>
 #include <QFontMetrics>
@@ -13,8 +14,19 @@
 #include <map>
 #include <mutex>
 #include <span>
+#include <string>
+#include <unordered_map>
 
 namespace platform::gdi {
+
+// A face's scaled metrics and its plain characters' advances in font units
+// (0 for those not plain in it).
+struct ScaledPlain {
+  ScaledFace face;
+  std::array<std::uint16_t, FontData::kPlainCharacters> units{};
+  // Their outlines, where ScaledFace follows them (else asked of Qt).
+  std::array<std::optional<ScaledFace::Outline>, FontData::kPlainCharacters> outlines;
+};
 
 namespace {
 
@@ -22,13 +34,16 @@ constexpr std::int32_t kMaxPixelHeight = 16384;
 // The height a logical font of height 0 gets: 12 points at 96 pixels per inch.
 constexpr std::int32_t kDefaultEmPixels = 16;
 
-QFont BaseQFont(const LogFont &lf) {
+// The font of a logical font's face, weight and slant, at no size yet.
+// Hinted vertically only, whatever the machine's font configuration says:
+// glyphs keep their design advances at every size, so a text measures the
+// same on every machine and at every zoom, and scales as ScaledFace computes.
+QFont FaceQFont(const LogFont &lf) {
   QFont font(QString::fromLatin1(lf.FaceName().data(), qsizetype(lf.FaceName().size())));
   font.setWeight(QFont::Weight(std::clamp(lf.weight == 0 ? FW_NORMAL : lf.weight, 1, 1000)));
   font.setItalic(lf.italic != 0);
-  font.setUnderline(lf.underline != 0);
-  font.setStrikeOut(lf.strikeOut != 0);
   font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+  font.setHintingPreference(QFont::PreferVerticalHinting);
   font.setKerning(false);
   return font;
 }
@@ -167,19 +182,24 @@ std::shared_ptr<const std::bitset<kPlainCount>> ReadPlainCharacters(const QRawFo
   return plain;
 }
 
+// A face's names, style and header table (which holds the file's check sum
+// and dates); empty for a face without a header table (a bitmap face),
+// which could not be told from another of its names.
+QString FaceKey(const QRawFont &raw) {
+  const QByteArray head = raw.fontTable("head");
+  if (head.isEmpty()) return {};
+  return raw.familyName() + QChar(0) + raw.styleName() + QChar(0) + QString::number(raw.weight()) +
+         QChar(0) + QString::number(raw.style()) + QChar(0) + QString::fromLatin1(head.toHex());
+}
+
 // ReadPlainCharacters once for each face: its tables do not depend on the
-// size. A face is known by its names, style and header table (which holds
-// the file's check sum and dates); the installed faces are few.
+// size, and the installed faces are few.
 std::shared_ptr<const std::bitset<kPlainCount>> PlainCharactersOf(const QFont &font) {
   const QRawFont raw = QRawFont::fromFont(font);
   if (!raw.isValid()) return nullptr;
-  // A face without a header table (a bitmap face) could not be told from
-  // another of its names: it is always shaped.
-  const QByteArray head = raw.fontTable("head");
-  if (head.isEmpty()) return nullptr;
-  const QString key = raw.familyName() + QChar(0) + raw.styleName() + QChar(0) +
-                      QString::number(raw.weight()) + QChar(0) + QString::number(raw.style()) +
-                      QChar(0) + QString::fromLatin1(head.toHex());
+  // A face without a header table is always shaped.
+  const QString key = FaceKey(raw);
+  if (key.isEmpty()) return nullptr;
   static std::mutex mutex;
   static std::map<QString, std::shared_ptr<const std::bitset<kPlainCount>>> faces;
   {
@@ -189,6 +209,137 @@ std::shared_ptr<const std::bitset<kPlainCount>> PlainCharactersOf(const QFont &f
   std::shared_ptr<const std::bitset<kPlainCount>> plain = ReadPlainCharacters(raw);
   const std::lock_guard lock(mutex);
   return faces.emplace(key, std::move(plain)).first->second;
+}
+
+ScaledFace::Bytes BytesOf(const QByteArray &table) {
+  return {reinterpret_cast<const std::uint8_t *>(table.constData()), std::size_t(table.size())};
+}
+
+// The pixel sizes at which a face's scaled metrics are checked against the
+// engine's before they are used: small ones, and two above the size where
+// Qt stops embolding a face that has no bold of its own and starts drawing
+// outlines unhinted (64).
+constexpr std::array<std::int32_t, 4> kCheckedSizes = {7, 16, 97, 257};
+
+// The engine's own answers for the unstretched font `face` at `pixels`
+// agree with the scaled face: every plain character's advance, the
+// leading and the widest advance.
+bool AgreesWithTheEngine(const QFont &face, const ScaledPlain &scaled,
+                         const std::bitset<kPlainCount> &plain, std::int32_t pixels) {
+  QFont sized(face);
+  sized.setPixelSize(pixels);
+  const QFontMetricsF metrics(sized);
+  const std::int64_t xScale = scaled.face.XScale(pixels);
+  for (std::size_t i = 0; i < kPlainCount; ++i) {
+    if (!plain[i]) continue;
+    const qreal width = metrics.horizontalAdvance(QString(QChar(char16_t(PlainCharacter(i)))));
+    if (std::llround(width * 64) != ScaledFace::Advance64(scaled.units[i], xScale)) return false;
+  }
+  const QFontMetrics whole(sized);
+  if (pixels > ScaledFace::kLargestHintedPixels) {
+    for (std::size_t i = 0; i < kPlainCount; ++i) {
+      if (!plain[i] || !scaled.outlines[i]) continue;
+      const QChar ch{char16_t(PlainCharacter(i))};
+      const ScaledFace::Bearings bearings =
+          ScaledFace::BearingsAt(*scaled.outlines[i], scaled.units[i], xScale);
+      if (whole.leftBearing(ch) != bearings.left || whole.rightBearing(ch) != bearings.right)
+        return false;
+    }
+  }
+  return whole.leading() == scaled.face.Leading(pixels) &&
+         whole.maxWidth() == scaled.face.MaxWidth(xScale);
+}
+
+// The scaled metrics of the face `face` resolves to, once for each face;
+// null unless it is a TrueType face of fixed outlines and no bitmaps, its
+// tables read whole, and the engine agrees at each of kCheckedSizes.
+std::shared_ptr<const ScaledPlain> ScaledPlainOf(const QFont &face,
+                                                 const std::bitset<kPlainCount> &plain) {
+  const QRawFont raw = QRawFont::fromFont(face);
+  if (!raw.isValid()) return nullptr;
+  // The slant and weight asked for too: the engine slants or emboldens a
+  // face that has no italic or bold of its own.
+  const QString faceKey = FaceKey(raw);
+  if (faceKey.isEmpty()) return nullptr;
+  const QString key = faceKey + QChar(0) + QString::number(int(face.italic())) + QChar(0) +
+                      QString::number(face.weight());
+  static std::mutex mutex;
+  static std::map<QString, std::shared_ptr<const ScaledPlain>> faces;
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto it = faces.find(key); it != faces.end()) return it->second;
+  }
+  std::shared_ptr<const ScaledPlain> result = [&]() -> std::shared_ptr<const ScaledPlain> {
+    const QByteArray maxp = raw.fontTable("maxp");
+    const bool trueType = maxp.size() >= 4 && ReadBigEndian16(maxp, 0, false) == 1 &&
+                          ReadBigEndian16(maxp, 2, false) == 0;
+    if (!trueType) return nullptr;
+    // Variations move advances; bitmap strikes change where the engine
+    // takes its line metrics from.
+    for (const char *other : {"fvar", "EBLC", "CBLC", "sbix"})
+      if (!raw.fontTable(other).isEmpty()) return nullptr;
+    const QByteArray head = raw.fontTable("head"), hhea = raw.fontTable("hhea"),
+                     hmtx = raw.fontTable("hmtx"), os2 = raw.fontTable("OS/2"),
+                     loca = raw.fontTable("loca"), glyf = raw.fontTable("glyf");
+    const std::optional<ScaledFace> read =
+        ScaledFace::Read(BytesOf(head), BytesOf(hhea), BytesOf(hmtx), BytesOf(os2));
+    if (!read) return nullptr;
+    auto scaled = std::make_shared<ScaledPlain>();
+    scaled->face = *read;
+    QString characters;
+    for (std::size_t i = 0; i < kPlainCount; ++i)
+      characters += QChar(char16_t(PlainCharacter(i)));
+    const QList<quint32> glyphs = raw.glyphIndexesForString(characters);
+    if (glyphs.size() != qsizetype(kPlainCount)) return nullptr;
+    for (std::size_t i = 0; i < kPlainCount; ++i) {
+      if (!plain[i]) continue;
+      const std::optional<std::uint16_t> units =
+          read->AdvanceUnits(BytesOf(hmtx), glyphs[qsizetype(i)]);
+      if (!units) return nullptr;
+      scaled->units[i] = *units;
+      scaled->outlines[i] =
+          read->ReadOutline(BytesOf(loca), BytesOf(glyf), BytesOf(hmtx), glyphs[qsizetype(i)]);
+    }
+    for (const std::int32_t pixels : kCheckedSizes)
+      if (!AgreesWithTheEngine(face, *scaled, plain, pixels)) return nullptr;
+    return scaled;
+  }();
+  const std::lock_guard lock(mutex);
+  return faces.emplace(key, std::move(result)).first->second;
+}
+
+// What a logical font's face, weight and slant give at every size, read
+// once: Font::Create would otherwise resolve the face through the font
+// database for each font it makes.
+struct FaceInfo {
+  QFont face; // FaceQFont
+  std::optional<DesignMetrics> design;
+  std::shared_ptr<const std::bitset<kPlainCount>> plain;
+  std::shared_ptr<const ScaledPlain> scaled;
+};
+
+std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
+  const std::string_view name = lf.FaceName();
+  std::string key(name);
+  key += '\0';
+  key += std::to_string(lf.weight);
+  key += lf.italic != 0 ? 'i' : 'u';
+  // Bounded: a file may name thousands of faces.
+  constexpr std::size_t kFacesHeld = 4096;
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::shared_ptr<const FaceInfo>> faces;
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto it = faces.find(key); it != faces.end()) return it->second;
+  }
+  auto info = std::make_shared<FaceInfo>();
+  info->face = FaceQFont(lf);
+  info->design = ReadDesignMetrics(info->face);
+  info->plain = PlainCharactersOf(info->face);
+  if (info->plain) info->scaled = ScaledPlainOf(info->face, *info->plain);
+  const std::lock_guard lock(mutex);
+  if (faces.size() >= kFacesHeld) faces.clear();
+  return faces.emplace(std::move(key), std::move(info)).first->second;
 }
 
 } // namespace
@@ -219,7 +370,8 @@ std::int32_t FontData::Advance(std::string_view utf8) const {
     std::int64_t sum = 0;
     const bool plain = ForEachPlain(utf8, [&](std::size_t index, char32_t ch) {
       if (!(*plainCharacters)[index]) return false;
-      sum += PlainAdvance64(index, ch);
+      sum +=
+          scaled ? ScaledFace::Advance64(scaled->units[index], xScale) : PlainAdvance64(index, ch);
       return sum >= 0 && sum <= INT32_MAX - 32;
     });
     if (plain) return std::int32_t((sum + 32) >> 6); // rounded as Qt rounds a width
@@ -232,6 +384,19 @@ std::int32_t FontData::Advance(std::string_view utf8) const {
 
 std::optional<AbcWidths> FontData::Abc(char32_t ch) const {
   if (ch > 0xFFFF) return std::nullopt;
+  if (scaled && pixelSize > ScaledFace::kLargestHintedPixels) {
+    // An outline drawn unhinted: its bearings scale from the face's tables.
+    const std::size_t index = PlainIndex(ch);
+    if (index < kPlainCount && (*plainCharacters)[index] && scaled->outlines[index]) {
+      const std::uint16_t units = scaled->units[index];
+      const ScaledFace::Bearings bearings =
+          ScaledFace::BearingsAt(*scaled->outlines[index], units, xScale);
+      const std::int32_t advance = (ScaledFace::Advance64(units, xScale) + 32) >> 6;
+      return AbcWidths{bearings.left,
+                       std::uint32_t(std::max(0, advance - bearings.left - bearings.right)),
+                       bearings.right};
+    }
+  }
   return memo.Abc(ch, [this](char32_t c) -> std::optional<AbcWidths> {
     const QChar qch{char16_t(c)};
     const QFontMetrics fm(qfont);
@@ -249,8 +414,11 @@ Font Font::Create(const LogFont &logFont) {
   if (logFont.FaceName().empty() || std::abs(logFont.height) > kMaxPixelHeight) return Font();
   auto data = std::make_shared<FontData>();
   data->logFont = logFont;
-  data->qfont = BaseQFont(logFont);
-  const std::optional<DesignMetrics> design = ReadDesignMetrics(data->qfont);
+  const std::shared_ptr<const FaceInfo> face = FaceOf(logFont);
+  data->qfont = face->face;
+  data->qfont.setUnderline(logFont.underline != 0);
+  data->qfont.setStrikeOut(logFont.strikeOut != 0);
+  const std::optional<DesignMetrics> &design = face->design;
 
   // A negative height is the em height, a positive one the cell height.
   std::int32_t em = kDefaultEmPixels;
@@ -265,12 +433,12 @@ Font Font::Create(const LogFont &logFont) {
   data->qfont.setPixelSize(data->pixelSize);
 
   TextMetrics &tm = data->metrics;
-  const QFontMetrics fm(data->qfont);
   if (design && design->ascent + design->descent > 0) {
     tm.ascent = Scale(design->ascent, data->pixelSize, design->unitsPerEm);
     tm.descent = Scale(design->descent, data->pixelSize, design->unitsPerEm);
     tm.aveCharWidth = Scale(design->avgWidth, data->pixelSize, design->unitsPerEm);
   } else {
+    const QFontMetrics fm(data->qfont);
     tm.ascent = fm.ascent();
     tm.descent = fm.descent();
     tm.aveCharWidth = fm.averageCharWidth();
@@ -279,19 +447,33 @@ Font Font::Create(const LogFont &logFont) {
     tm.descent = std::max(0, logFont.height - tm.ascent);
 
   // A width asks for that average character width: stretch the face.
+  bool stretched = false;
   if (logFont.width > 0 && tm.aveCharWidth > 0) {
     const int stretch =
         std::clamp(int(std::lround(100.0 * logFont.width / tm.aveCharWidth)), 1, 4000);
     if (stretch != 100) {
       data->qfont.setStretch(stretch);
       tm.aveCharWidth = logFont.width;
+      stretched = true;
     }
   }
-  data->plainCharacters = PlainCharactersOf(data->qfont);
   tm.height = tm.ascent + tm.descent;
   tm.internalLeading = std::max(0, tm.height - data->pixelSize);
-  tm.externalLeading = std::max(0, QFontMetrics(data->qfont).leading());
-  tm.maxCharWidth = QFontMetrics(data->qfont).maxWidth();
+  if (!stretched && face->scaled) {
+    // Scaled from the face's tables: no font is realised for this size
+    // until a text is drawn or shaped with it.
+    data->plainCharacters = face->plain;
+    data->scaled = face->scaled;
+    data->xScale = face->scaled->face.XScale(data->pixelSize);
+    tm.externalLeading = std::max(0, face->scaled->face.Leading(data->pixelSize));
+    tm.maxCharWidth = face->scaled->face.MaxWidth(data->xScale);
+  } else {
+    // A stretch may pick another face of the family (a condensed one).
+    data->plainCharacters = stretched ? PlainCharactersOf(data->qfont) : face->plain;
+    const QFontMetrics fm(data->qfont);
+    tm.externalLeading = std::max(0, fm.leading());
+    tm.maxCharWidth = fm.maxWidth();
+  }
   tm.weight = logFont.weight;
 
   Font font;
@@ -306,7 +488,7 @@ const LogFont &Font::GetLogFont() const {
 
 std::optional<FaceMetrics> QueryFaceMetrics(const LogFont &logFont) {
   if (logFont.FaceName().empty()) return std::nullopt;
-  const std::optional<DesignMetrics> design = ReadDesignMetrics(BaseQFont(logFont));
+  const std::optional<DesignMetrics> &design = FaceOf(logFont)->design;
   if (!design) return std::nullopt;
   return FaceMetrics{design->avgWidth, design->ascent + design->descent, design->trueType};
 }

@@ -15,6 +15,8 @@
 
 namespace platform::gdi {
 
+struct ScaledPlain;
+
 struct FontData {
   LogFont logFont;
   QFont qfont;                // aliased, at the pixel size below
@@ -40,6 +42,11 @@ struct FontData {
   // Their advances as Qt's shaper lays them, in 64ths of a pixel, times two
   // plus one; 0 until measured.
   mutable std::array<std::atomic<std::int32_t>, kPlainCharacters> plainAdvances{};
+  // The plain characters' advances scaled from the face's tables (see
+  // scaled_face.h) at xScale, for an unstretched font of a face whose
+  // engine lays them so; null: each is asked of Qt once (plainAdvances).
+  std::shared_ptr<const ScaledPlain> scaled;
+  std::int64_t xScale = 0;
   mutable MeasureMemo memo; // what Advance and Abc answered already
 
 private:

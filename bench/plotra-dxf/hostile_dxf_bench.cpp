@@ -122,7 +122,8 @@ constexpr int kFaces = 2000;
 // each of a height of its own, from 0.25 up, so that each asks for a font of
 // its own size (Arg 1); of one height but each naming a style of its own
 // among 20,000 that all name the default font (Arg 2); or 2,000 texts each
-// naming a style of a font file of its own (Arg 3).
+// naming a style of a font file of its own (Arg 3); or texts of words
+// ("Buoy 12.5 m", "fix 3"), each of a height of its own (Arg 4).
 int TextCount(int kind) {
   return kind == 3 ? kFaces : kTexts;
 }
@@ -142,16 +143,18 @@ const std::string &TextsFile(int kind) {
     for (int i = 0; i < TextCount(k); ++i) {
       text += "0\r\nTEXT\r\n10\r\n" + std::to_string(i % 1000) + "\r\n20\r\n" +
               std::to_string(i / 1000) + "\r\n40\r\n" +
-              (k == 1 ? std::to_string(0.25 + i * 0.25) : std::string("2.5")) + "\r\n1\r\n" +
-              std::to_string(i % 400 / 10) + "." + std::to_string(i % 10) + "\r\n";
+              (k == 1 || k == 4 ? std::to_string(0.25 + i * 0.25) : std::string("2.5")) +
+              "\r\n1\r\n" + (k == 4 ? (i % 2 == 0 ? "Buoy " : "fix ") : std::string()) +
+              std::to_string(i % 400 / 10) + "." + std::to_string(i % 10) +
+              (k == 4 && i % 2 == 0 ? " m" : "") + "\r\n";
       if (k >= 2) text += "7\r\nS" + std::to_string(styles - 1 - i % styles) + "\r\n";
     }
     text += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
     const char *names[] = {"depth_labels.dxf", "text_heights.dxf", "text_styles.dxf",
-                           "text_faces.dxf"};
+                           "text_faces.dxf", "word_heights.dxf"};
     return WriteFile(names[k], text);
   };
-  static std::string written[4];
+  static std::string written[5];
   std::string &path = written[kind];
   if (path.empty()) path = write(kind);
   return path;
@@ -248,6 +251,13 @@ void BM_Texts(benchmark::State &state) {
     return r.shapes == texts && shapes == texts;
   });
 }
-BENCHMARK(BM_Texts)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Texts)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -152,34 +152,59 @@ template <typename Each> bool ForEachPlain(std::string_view utf8, Each &&each) {
   return true;
 }
 
-std::shared_ptr<const std::bitset<kPlainCount>> ReadPlainCharacters(const QRawFont &raw) {
+std::shared_ptr<const FontData::PlainSet> ReadPlainCharacters(const QRawFont &raw) {
   // Tables of a layout the OpenType reader does not cover (the shaper's
   // own for Apple's layout, Graphite's).
   for (const char *other : {"morx", "mort", "kerx", "trak", "Silf"})
     if (!raw.fontTable(other).isEmpty()) return nullptr;
-  GlyphRanges acted;
-  for (const auto &[name, kind] :
-       {std::pair{"GSUB", LayoutTable::Gsub}, std::pair{"GPOS", LayoutTable::Gpos}}) {
-    const QByteArray table = raw.fontTable(name);
-    const std::span bytes(reinterpret_cast<const std::uint8_t *>(table.constData()),
-                          std::size_t(table.size()));
-    if (!table.isEmpty() && !CollectLookupStarts(bytes, kind, IsOffByDefault, acted))
-      return nullptr;
-  }
-  acted.Merge();
   QString characters;
   for (std::size_t i = 0; i < kPlainCount; ++i)
     characters += QChar(char16_t(PlainCharacter(i)));
   const QList<quint32> glyphs = raw.glyphIndexesForString(characters);
   if (glyphs.size() != qsizetype(kPlainCount)) return nullptr;
-  auto plain = std::make_shared<std::bitset<kPlainCount>>();
-  for (std::size_t i = 0; i < kPlainCount; ++i) {
-    const quint32 glyph = glyphs[qsizetype(i)];
-    // The soft hyphen is a default ignorable: shaping hides it.
-    (*plain)[i] = PlainCharacter(i) != 0xAD && glyph != 0 && glyph <= 0xFFFF &&
-                  !acted.Holds(std::uint16_t(glyph));
+  const auto glyphOf = [&](std::size_t i) { return glyphs[qsizetype(i)]; };
+  // A plain line holds only these glyphs, and none of them is ever
+  // replaced or moved (no lookup acts on one), so a context asking for
+  // any other glyph never applies.
+  std::vector<std::uint16_t> candidates;
+  for (std::size_t i = 0; i < kPlainCount; ++i)
+    if (glyphOf(i) != 0 && glyphOf(i) <= 0xFFFF) candidates.push_back(std::uint16_t(glyphOf(i)));
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  GlyphRanges acted;
+  std::vector<GlyphPair> pairs;
+  for (const auto &[name, kind] :
+       {std::pair{"GSUB", LayoutTable::Gsub}, std::pair{"GPOS", LayoutTable::Gpos}}) {
+    const QByteArray table = raw.fontTable(name);
+    const std::span bytes(reinterpret_cast<const std::uint8_t *>(table.constData()),
+                          std::size_t(table.size()));
+    if (!table.isEmpty() && !CollectLookupStarts(bytes, kind, IsOffByDefault, acted, &candidates,
+                                                 kind == LayoutTable::Gsub ? &pairs : nullptr))
+      return nullptr;
   }
-  return plain;
+  acted.Merge();
+  auto set = std::make_shared<FontData::PlainSet>();
+  for (std::size_t i = 0; i < kPlainCount; ++i) {
+    const quint32 glyph = glyphOf(i);
+    // The soft hyphen is a default ignorable: shaping hides it.
+    set->plain[i] = PlainCharacter(i) != 0xAD && glyph != 0 && glyph <= 0xFFFF &&
+                    !acted.Holds(std::uint16_t(glyph));
+  }
+  // The pairs of plain characters whose glyphs begin a ligature (several
+  // characters may share a glyph).
+  std::sort(pairs.begin(), pairs.end());
+  for (std::size_t i = 0; i < kPlainCount; ++i) {
+    if (!set->plain[i]) continue;
+    for (std::size_t j = 0; j < kPlainCount; ++j) {
+      if (!set->plain[j] ||
+          !std::binary_search(pairs.begin(), pairs.end(),
+                              GlyphPair(std::uint16_t(glyphOf(i)), std::uint16_t(glyphOf(j)))))
+        continue;
+      set->startsPair[i] = true;
+      set->pairs.push_back(std::uint32_t(i * kPlainCount + j));
+    }
+  }
+  return set;
 }
 
 // A face's names, style and header table (which holds the file's check sum
@@ -194,19 +219,19 @@ QString FaceKey(const QRawFont &raw) {
 
 // ReadPlainCharacters once for each face: its tables do not depend on the
 // size, and the installed faces are few.
-std::shared_ptr<const std::bitset<kPlainCount>> PlainCharactersOf(const QFont &font) {
+std::shared_ptr<const FontData::PlainSet> PlainCharactersOf(const QFont &font) {
   const QRawFont raw = QRawFont::fromFont(font);
   if (!raw.isValid()) return nullptr;
   // A face without a header table is always shaped.
   const QString key = FaceKey(raw);
   if (key.isEmpty()) return nullptr;
   static std::mutex mutex;
-  static std::map<QString, std::shared_ptr<const std::bitset<kPlainCount>>> faces;
+  static std::map<QString, std::shared_ptr<const FontData::PlainSet>> faces;
   {
     const std::lock_guard lock(mutex);
     if (const auto it = faces.find(key); it != faces.end()) return it->second;
   }
-  std::shared_ptr<const std::bitset<kPlainCount>> plain = ReadPlainCharacters(raw);
+  std::shared_ptr<const FontData::PlainSet> plain = ReadPlainCharacters(raw);
   const std::lock_guard lock(mutex);
   return faces.emplace(key, std::move(plain)).first->second;
 }
@@ -314,7 +339,7 @@ std::shared_ptr<const ScaledPlain> ScaledPlainOf(const QFont &face,
 struct FaceInfo {
   QFont face; // FaceQFont
   std::optional<DesignMetrics> design;
-  std::shared_ptr<const std::bitset<kPlainCount>> plain;
+  std::shared_ptr<const FontData::PlainSet> plain;
   std::shared_ptr<const ScaledPlain> scaled;
 };
 
@@ -336,7 +361,7 @@ std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
   info->face = FaceQFont(lf);
   info->design = ReadDesignMetrics(info->face);
   info->plain = PlainCharactersOf(info->face);
-  if (info->plain) info->scaled = ScaledPlainOf(info->face, *info->plain);
+  if (info->plain) info->scaled = ScaledPlainOf(info->face, info->plain->plain);
   const std::lock_guard lock(mutex);
   if (faces.size() >= kFacesHeld) faces.clear();
   return faces.emplace(std::move(key), std::move(info)).first->second;
@@ -344,10 +369,21 @@ std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
 
 } // namespace
 
+bool FontData::PlainSet::Admits(std::size_t previous, std::size_t index) const {
+  if (!plain[index]) return false;
+  return previous >= kPlainCount || !startsPair[previous] ||
+         !std::binary_search(pairs.begin(), pairs.end(),
+                             std::uint32_t(previous * kPlainCount + index));
+}
+
 bool FontData::MeasuresPlainly(std::string_view utf8) const {
   if (!plainCharacters) return false;
-  return ForEachPlain(utf8,
-                      [this](std::size_t index, char32_t) { return (*plainCharacters)[index]; });
+  std::size_t previous = kPlainCount;
+  return ForEachPlain(utf8, [&](std::size_t index, char32_t) {
+    if (!plainCharacters->Admits(previous, index)) return false;
+    previous = index;
+    return true;
+  });
 }
 
 std::int32_t FontData::PlainAdvance64(std::size_t index, char32_t ch) const {
@@ -368,8 +404,10 @@ std::int32_t FontData::Advance(std::string_view utf8) const {
     // of 64ths that Qt adds a line's advances in (a line wider than some 33
     // million pixels is left to Qt, which gives what it gives).
     std::int64_t sum = 0;
+    std::size_t previous = kPlainCount;
     const bool plain = ForEachPlain(utf8, [&](std::size_t index, char32_t ch) {
-      if (!(*plainCharacters)[index]) return false;
+      if (!plainCharacters->Admits(previous, index)) return false;
+      previous = index;
       sum +=
           scaled ? ScaledFace::Advance64(scaled->units[index], xScale) : PlainAdvance64(index, ch);
       return sum >= 0 && sum <= INT32_MAX - 32;
@@ -387,7 +425,7 @@ std::optional<AbcWidths> FontData::Abc(char32_t ch) const {
   if (scaled && pixelSize > ScaledFace::kLargestHintedPixels) {
     // An outline drawn unhinted: its bearings scale from the face's tables.
     const std::size_t index = PlainIndex(ch);
-    if (index < kPlainCount && (*plainCharacters)[index] && scaled->outlines[index]) {
+    if (index < kPlainCount && plainCharacters->plain[index] && scaled->outlines[index]) {
       const std::uint16_t units = scaled->units[index];
       const ScaledFace::Bearings bearings =
           ScaledFace::BearingsAt(*scaled->outlines[index], units, xScale);

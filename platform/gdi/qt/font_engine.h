@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace platform::gdi {
 
@@ -36,9 +37,20 @@ struct FontData {
   bool MeasuresPlainly(std::string_view utf8) const;
 
   // Which of the plain characters (in the order above) the face maps to a
-  // glyph no lookup acts on; null when the face has layout not read whole.
+  // glyph no lookup acts on in a line of plain characters; null when the
+  // face has layout not read whole.
   static constexpr std::size_t kPlainCharacters = 95 + 224 + 20;
-  std::shared_ptr<const std::bitset<kPlainCharacters>> plainCharacters;
+  struct PlainSet {
+    std::bitset<kPlainCharacters> plain;
+    // Plain characters at which a ligature begins only before certain
+    // others: the pairs (first * kPlainCharacters + second), sorted.
+    std::bitset<kPlainCharacters> startsPair;
+    std::vector<std::uint32_t> pairs;
+    // Whether the character `index` is plain after `previous`
+    // (kPlainCharacters at the start of a line).
+    bool Admits(std::size_t previous, std::size_t index) const;
+  };
+  std::shared_ptr<const PlainSet> plainCharacters;
   // Their advances as Qt's shaper lays them, in 64ths of a pixel, times two
   // plus one; 0 until measured.
   mutable std::array<std::atomic<std::int32_t>, kPlainCharacters> plainAdvances{};

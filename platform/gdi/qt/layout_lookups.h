@@ -41,11 +41,27 @@ inline constexpr std::size_t kMaxReadSteps = std::size_t(1) << 22;
 
 enum class LayoutTable { Gsub, Gpos };
 
+// A ligature of two or more glyphs begins at `first` only where `second`
+// stands right after it.
+using GlyphPair = std::pair<std::uint16_t, std::uint16_t>;
+
 // Adds the glyphs at which a lookup of `table` may begin to `out`; false
 // when the table is not read whole (see above), `out` then partly filled.
+// A lookup a context calls counts wherever that context does, whatever
+// features name it.
+//
+// With `candidates` (sorted), only lines of those glyphs are asked about:
+// a context none of whose rules such a line can match (each rule asks for a
+// glyph that is not a candidate before, in or after its input) acts
+// nowhere and calls nothing, and a lookup that no feature names counts only
+// where a context calls it (a shaper runs no other). With `pairs`, a
+// ligature lookup that skips no glyph (no ignore flags) adds the first two
+// glyphs of each ligature of two or more to `pairs`, rather than the first
+// to `out`.
 bool CollectLookupStarts(std::span<const std::uint8_t> table, LayoutTable kind,
                          const std::function<bool(std::uint32_t tag)> &ignoredFeature,
-                         GlyphRanges &out);
+                         GlyphRanges &out, const std::vector<std::uint16_t> *candidates = nullptr,
+                         std::vector<GlyphPair> *pairs = nullptr);
 
 // The features a shaper leaves off in horizontal text unless asked for
 // them, and kerning, which the drawing turns off; fractions apply only

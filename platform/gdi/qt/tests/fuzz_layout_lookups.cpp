@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   using namespace platform::gdi;
@@ -22,6 +23,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       if (!merged.Holds(first) || !merged.Holds(last)) std::abort();
     for (std::size_t i = 1; i < merged.ranges.size(); ++i)
       if (merged.ranges[i].first <= merged.ranges[i - 1].second + 1) std::abort();
+    // Asked about lines of some glyphs, with ligatures as pairs: it
+    // answers whole or not, within the bytes, and finds no more than a
+    // reading that drops nothing (every context met, every lookup read).
+    static const std::vector<std::uint16_t> candidates = [] {
+      std::vector<std::uint16_t> glyphs;
+      for (std::uint16_t g = 1; g < 400; g += 3)
+        glyphs.push_back(g);
+      return glyphs;
+    }();
+    GlyphRanges some;
+    std::vector<GlyphPair> pairs;
+    const bool read = CollectLookupStarts(table, kind, IsOffByDefault, some, &candidates, &pairs);
+    GlyphRanges all;
+    if (read && CollectLookupStarts(table, kind, IsOffByDefault, all)) {
+      all.Merge();
+      for (const auto &[first, last] : some.ranges)
+        if (!all.Holds(first) || !all.Holds(last)) std::abort();
+      for (const auto &[first, second] : pairs)
+        if (!all.Holds(first)) std::abort();
+    }
   }
   return 0;
 }

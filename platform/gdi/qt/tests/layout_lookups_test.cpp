@@ -104,6 +104,96 @@ TEST(LayoutLookups, CollectTheGlyphsWhereALookupThatAppliesBegins) {
   }
 }
 
+// Asked about lines of candidate glyphs only (1 to 20): ligatures give the
+// pairs they begin with, contexts that such a line cannot match act
+// nowhere, and a lookup acts where a context that applies calls it.
+TEST(LayoutLookups, ALineOfCandidatesMeetsOnlyWhatItCanMatch) {
+  struct Case {
+    const char *what;
+    TableBytes table;
+    std::set<unsigned> glyphs;
+    std::set<std::pair<unsigned, unsigned>> pairs;
+  };
+  const Lookup single4{1, {WithCoverage(CoverageOf({4}))}};
+  const auto classes = ClassesOf({{3, 1}, {120, 2}});
+  const Case cases[] = {
+      {"ligatures of two or more glyphs",
+       LayoutTableOf({{"liga", {0}}}, {{4, {LigaturesOf({{5, {{6}, {7, 8}}}, {9, {{5}}}})}}}),
+       {},
+       {{5, 6}, {5, 7}, {9, 5}}},
+      {"a ligature of one glyph",
+       LayoutTableOf({{"liga", {0}}}, {{4, {LigaturesOf({{5, {{}}}})}}}),
+       {5},
+       {}},
+      {"ligatures that skip marks",
+       LayoutTableOf({{"liga", {0}}}, {{4, {LigaturesOf({{5, {{6}}}})}, 0x0008}}),
+       {5},
+       {}},
+      {"a context asking for a glyph no line holds ahead",
+       LayoutTableOf(
+           {{"calt", {0}}},
+           {{6, {ChainedCoveragesOf({}, {CoverageOf({3})}, {CoverageOf({100})}, 1)}}, single4}),
+       {},
+       {}},
+      {"a context asking ahead for a glyph a line may hold",
+       LayoutTableOf({{"calt", {0}}},
+                     {{6,
+                       {ChainedCoveragesOf({}, {CoverageOf({3})},
+                                           {CoverageOfRanges({{100, 101}, {9, 9}})}, 1)}},
+                      single4}),
+       {3, 4},
+       {}},
+      {"a context asking behind for a glyph no line holds",
+       LayoutTableOf(
+           {{"calt", {0}}},
+           {{6, {ChainedCoveragesOf({CoverageOf({100})}, {CoverageOf({3})}, {}, 1)}}, single4}),
+       {},
+       {}},
+      {"a lookup no feature names that no context calls",
+       LayoutTableOf({}, {{1, {WithCoverage(CoverageOf({11}))}}}),
+       {},
+       {}},
+      {"classes: a candidate's class asking ahead for a class no candidate has",
+       LayoutTableOf({{"ccmp", {0}}},
+                     {{6,
+                       {ChainedClassesOf(CoverageOf({3, 120}), classes, ClassesOf({{121, 1}}),
+                                         {{}, {1}, {}}, 1)}},
+                      single4}),
+       {},
+       {}},
+      {"classes: a rule any glyph meets",
+       LayoutTableOf({{"ccmp", {0}}},
+                     {{6,
+                       {ChainedClassesOf(CoverageOf({3, 120}), classes, ClassesOf({{121, 1}}),
+                                         {{}, {0}, {}}, 1)}},
+                      single4}),
+       {3, 4, 120},
+       {}},
+      {"a lookup only kerning names, called by a context that applies",
+       LayoutTableOf({{"calt", {0}}, {"kern", {1}}},
+                     {{6, {ChainedCoveragesOf({}, {CoverageOf({3})}, {}, 1)}}, single4}),
+       {3, 4},
+       {}},
+  };
+  std::vector<std::uint16_t> candidates;
+  for (std::uint16_t g = 1; g <= 20; ++g)
+    candidates.push_back(g);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    GlyphRanges out;
+    std::vector<GlyphPair> pairs;
+    EXPECT_TRUE(
+        CollectLookupStarts(c.table, LayoutTable::Gsub, IsOffByDefault, out, &candidates, &pairs));
+    std::set<unsigned> glyphs;
+    for (const auto &[first, last] : out.ranges)
+      for (unsigned g = first; g <= last; ++g)
+        glyphs.insert(g);
+    EXPECT_EQ(glyphs, c.glyphs);
+    const std::set<std::pair<unsigned, unsigned>> found(pairs.begin(), pairs.end());
+    EXPECT_EQ(found, c.pairs);
+  }
+}
+
 TEST(LayoutLookups, ATableNotReadWholeIsSaid) {
   struct Case {
     const char *what;
@@ -182,15 +272,18 @@ LogFont Face(const char *face, std::int32_t height, bool bold, bool italic) {
 // answers, in every face at hand, style and size; lines that a lookup acts
 // on (ligatures, contexts) are shaped.
 TEST(PlainLines, MeasureAsShapingThemMeasures) {
-  std::vector<std::string> lines = {"",      " ",     "0",
-                                    "12.34", "-0.5",  "fi",
-                                    "ffl",   "AV",    "To",
-                                    "Wa",    "1/2",   "--",
-                                    "...",   "Ta.",   "11",
-                                    "fj",    "st",    "->",
-                                    "www",   "  x ",  "f i",
-                                    "T1 A",  "Km 3",  "~!@#$%",
-                                    "{|}",   "\"'`^", "AVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAV"};
+  std::vector<std::string> lines = {"",       " ",     "0",
+                                    "12.34",  "-0.5",  "fi",
+                                    "ffl",    "AV",    "To",
+                                    "Wa",     "1/2",   "--",
+                                    "...",    "Ta.",   "11",
+                                    "fj",     "st",    "->",
+                                    "www",    "  x ",  "f i",
+                                    "T1 A",   "Km 3",  "~!@#$%",
+                                    "{|}",    "\"'`^", "AVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAV",
+                                    "Fix",    "ij",    "j1",
+                                    "office", "f.",    "xfl ",
+                                    "fi fi",  "i j",   "Iskele 12.5 m"};
   for (const char *turkish : {"İskele",
                               "Şamandıra",
                               "Çıkış 12,5",

@@ -96,6 +96,119 @@ inline TableBytes ChainedContextOf(const TableBytes &backtrack, const TableBytes
   return b;
 }
 
+// A ligature substitution: for each first glyph, its ligatures as the
+// glyphs that follow the first (none: a ligature of the one glyph).
+inline TableBytes
+LigaturesOf(const std::vector<std::pair<unsigned, std::vector<std::vector<unsigned>>>> &firsts) {
+  std::vector<unsigned> glyphs;
+  for (const auto &f : firsts)
+    glyphs.push_back(f.first);
+  const TableBytes coverage = CoverageOf(glyphs);
+  TableBytes sets;
+  const unsigned setsAt = unsigned(6 + 2 * firsts.size() + coverage.size());
+  TableBytes b;
+  PutU16(b, 1);
+  PutU16(b, unsigned(6 + 2 * firsts.size()));
+  PutU16(b, unsigned(firsts.size()));
+  for (const auto &f : firsts) {
+    PutU16(b, setsAt + unsigned(sets.size()));
+    TableBytes set;
+    PutU16(set, unsigned(f.second.size()));
+    unsigned ligatureAt = unsigned(2 + 2 * f.second.size());
+    TableBytes ligatures;
+    for (const auto &rest : f.second) {
+      PutU16(set, ligatureAt + unsigned(ligatures.size()));
+      PutU16(ligatures, 900); // the ligature glyph
+      PutU16(ligatures, unsigned(rest.size() + 1));
+      for (unsigned g : rest)
+        PutU16(ligatures, g);
+    }
+    Append(set, ligatures);
+    Append(sets, set);
+  }
+  Append(b, coverage);
+  Append(b, sets);
+  return b;
+}
+
+// A chained context of format 3 of these coverages, calling `lookup` at
+// the first glyph of its input.
+inline TableBytes ChainedCoveragesOf(const std::vector<TableBytes> &behind,
+                                     const std::vector<TableBytes> &input,
+                                     const std::vector<TableBytes> &ahead, unsigned lookup) {
+  const std::size_t header =
+      2 + (2 + 2 * behind.size()) + (2 + 2 * input.size()) + (2 + 2 * ahead.size()) + 2 + 4;
+  TableBytes b, coverages;
+  PutU16(b, 3);
+  for (const auto *part : {&behind, &input, &ahead}) {
+    PutU16(b, unsigned(part->size()));
+    for (const TableBytes &c : *part) {
+      PutU16(b, unsigned(header + coverages.size()));
+      Append(coverages, c);
+    }
+  }
+  PutU16(b, 1);
+  PutU16(b, 0);
+  PutU16(b, lookup);
+  Append(b, coverages);
+  return b;
+}
+
+// A class definition of format 2, one range for each glyph.
+inline TableBytes ClassesOf(const std::vector<std::pair<unsigned, unsigned>> &glyphClasses) {
+  TableBytes b;
+  PutU16(b, 2);
+  PutU16(b, unsigned(glyphClasses.size()));
+  for (const auto &[glyph, value] : glyphClasses) {
+    PutU16(b, glyph);
+    PutU16(b, glyph);
+    PutU16(b, value);
+  }
+  return b;
+}
+
+// A chained context of format 2: for each class of the input's first
+// glyph, one rule asking for the classes given ahead of it (none: no rule
+// for that class), calling `lookup`.
+inline TableBytes ChainedClassesOf(const TableBytes &coverage, const TableBytes &inputClasses,
+                                   const TableBytes &aheadClasses,
+                                   const std::vector<std::vector<unsigned>> &aheadByClass,
+                                   unsigned lookup) {
+  TableBytes tail;
+  const unsigned header = unsigned(12 + 2 * aheadByClass.size());
+  const unsigned coverageAt = header, inputAt = coverageAt + unsigned(coverage.size()),
+                 aheadAt = inputAt + unsigned(inputClasses.size());
+  Append(tail, coverage);
+  Append(tail, inputClasses);
+  Append(tail, aheadClasses);
+  TableBytes b;
+  PutU16(b, 2);
+  PutU16(b, coverageAt);
+  PutU16(b, 0); // nothing asked behind
+  PutU16(b, inputAt);
+  PutU16(b, aheadAt);
+  PutU16(b, unsigned(aheadByClass.size()));
+  for (const auto &ahead : aheadByClass) {
+    if (ahead.empty()) {
+      PutU16(b, 0);
+      continue;
+    }
+    PutU16(b, header + unsigned(tail.size()));
+    PutU16(tail, 1); // one rule
+    PutU16(tail, 4);
+    PutU16(tail, 0); // behind
+    PutU16(tail, 1); // input: the first glyph
+    PutU16(tail, unsigned(ahead.size()));
+    for (unsigned c : ahead)
+      PutU16(tail, c);
+    PutU16(tail, 1);
+    PutU16(tail, 0);
+    PutU16(tail, lookup);
+  }
+  Append(b, tail);
+  return b;
+}
+
 inline TableBytes ExtensionOf(unsigned type, const TableBytes &subtable) {
   TableBytes b;
   PutU16(b, 1);
@@ -113,6 +226,7 @@ struct Feature {
 struct Lookup {
   unsigned type;
   std::vector<TableBytes> subtables;
+  unsigned flags = 0;
 };
 
 // A table of version 1.0 (1.1 with `variations` as the offset of its
@@ -159,7 +273,7 @@ inline TableBytes LayoutTableOf(const std::vector<Feature> &features,
     PutU16(lookupList, first + unsigned(bodies.size()));
     TableBytes body;
     PutU16(body, l.type);
-    PutU16(body, 0);
+    PutU16(body, l.flags);
     PutU16(body, unsigned(l.subtables.size()));
     unsigned sub = unsigned(6 + 2 * l.subtables.size());
     for (const TableBytes &s : l.subtables) {

@@ -23,6 +23,7 @@ namespace platform::gdi {
 // (0 for those not plain in it).
 struct ScaledPlain {
   ScaledFace face;
+  std::int32_t stretch = 100; // the stretch the engine draws the face at
   std::array<std::uint16_t, FontData::kPlainCharacters> units{};
   // Their outlines, where ScaledFace follows them (else asked of Qt).
   std::array<std::optional<ScaledFace::Outline>, FontData::kPlainCharacters> outlines;
@@ -246,48 +247,74 @@ ScaledFace::Bytes BytesOf(const QByteArray &table) {
 // outlines unhinted (64).
 constexpr std::array<std::int32_t, 4> kCheckedSizes = {7, 16, 97, 257};
 
-// The engine's own answers for the unstretched font `face` at `pixels`
-// agree with the scaled face: every plain character's advance, the
+// What the engine answers for a font at one of kCheckedSizes: each plain
+// character's advance in 64ths and, above 64 pixels, its bearings; the
 // leading and the widest advance.
-bool AgreesWithTheEngine(const QFont &face, const ScaledPlain &scaled,
-                         const std::bitset<kPlainCount> &plain, std::int32_t pixels) {
-  QFont sized(face);
+struct EngineAnswers {
+  std::int32_t pixels = 0;
+  std::array<std::int64_t, kPlainCount> advances{};
+  std::array<std::pair<std::int32_t, std::int32_t>, kPlainCount> bearings{};
+  std::int32_t leading = 0, maxWidth = 0;
+};
+
+EngineAnswers AskTheEngine(const QFont &font, const std::bitset<kPlainCount> &plain,
+                           std::int32_t pixels) {
+  EngineAnswers answers;
+  answers.pixels = pixels;
+  QFont sized(font);
   sized.setPixelSize(pixels);
   const QFontMetricsF metrics(sized);
-  const std::int64_t xScale = scaled.face.XScale(pixels);
+  const QFontMetrics whole(sized);
   for (std::size_t i = 0; i < kPlainCount; ++i) {
     if (!plain[i]) continue;
-    const qreal width = metrics.horizontalAdvance(QString(QChar(char16_t(PlainCharacter(i)))));
-    if (std::llround(width * 64) != ScaledFace::Advance64(scaled.units[i], xScale)) return false;
+    const QChar ch{char16_t(PlainCharacter(i))};
+    answers.advances[i] = std::llround(metrics.horizontalAdvance(QString(ch)) * 64);
+    if (pixels > ScaledFace::kLargestHintedPixels)
+      answers.bearings[i] = {whole.leftBearing(ch), whole.rightBearing(ch)};
   }
-  const QFontMetrics whole(sized);
-  if (pixels > ScaledFace::kLargestHintedPixels) {
-    for (std::size_t i = 0; i < kPlainCount; ++i) {
-      if (!plain[i] || !scaled.outlines[i]) continue;
-      const QChar ch{char16_t(PlainCharacter(i))};
-      const ScaledFace::Bearings bearings =
-          ScaledFace::BearingsAt(*scaled.outlines[i], scaled.units[i], xScale);
-      if (whole.leftBearing(ch) != bearings.left || whole.rightBearing(ch) != bearings.right)
-        return false;
-    }
-  }
-  return whole.leading() == scaled.face.Leading(pixels) &&
-         whole.maxWidth() == scaled.face.MaxWidth(xScale);
+  answers.leading = whole.leading();
+  answers.maxWidth = whole.maxWidth();
+  return answers;
 }
 
-// The scaled metrics of the face `face` resolves to, once for each face;
-// null unless it is a TrueType face of fixed outlines and no bitmaps, its
-// tables read whole, and the engine agrees at each of kCheckedSizes.
-std::shared_ptr<const ScaledPlain> ScaledPlainOf(const QFont &face,
-                                                 const std::bitset<kPlainCount> &plain) {
-  const QRawFont raw = QRawFont::fromFont(face);
+// The scaled face answers as the engine did.
+bool Agrees(const EngineAnswers &answers, const ScaledPlain &scaled,
+            const std::bitset<kPlainCount> &plain) {
+  const std::int64_t xScale = scaled.face.XScale(answers.pixels, scaled.stretch);
+  for (std::size_t i = 0; i < kPlainCount; ++i) {
+    if (!plain[i]) continue;
+    if (answers.advances[i] != ScaledFace::Advance64(scaled.units[i], xScale)) return false;
+    if (answers.pixels > ScaledFace::kLargestHintedPixels && scaled.outlines[i]) {
+      const ScaledFace::Bearings b =
+          ScaledFace::BearingsAt(*scaled.outlines[i], scaled.units[i], xScale);
+      if (answers.bearings[i] != std::pair{b.left, b.right}) return false;
+    }
+  }
+  return answers.leading == scaled.face.Leading(answers.pixels) &&
+         answers.maxWidth == scaled.face.MaxWidth(xScale);
+}
+
+// The widths a face may have of its own, as the font database knows them
+// (ultra-condensed to ultra-expanded): a font stretched to s percent of a
+// face of width w is drawn at s * 100 / w percent of it, held to the
+// 12 bits the engine keeps a stretch in.
+constexpr std::array<int, 9> kFaceWidths = {50, 63, 75, 87, 100, 113, 125, 150, 200};
+
+// The scaled metrics of the face that `font` (stretched to `stretch`
+// percent, 100 for none) resolves to, once for each face and stretch; null
+// unless it is a TrueType face of fixed outlines and no bitmaps, its tables
+// read whole, and the engine agrees at each of kCheckedSizes with one of
+// the stretches the face's width may give.
+std::shared_ptr<const ScaledPlain>
+ScaledPlainOf(const QFont &font, const std::bitset<kPlainCount> &plain, int stretch) {
+  const QRawFont raw = QRawFont::fromFont(font);
   if (!raw.isValid()) return nullptr;
   // The slant and weight asked for too: the engine slants or emboldens a
   // face that has no italic or bold of its own.
   const QString faceKey = FaceKey(raw);
   if (faceKey.isEmpty()) return nullptr;
-  const QString key = faceKey + QChar(0) + QString::number(int(face.italic())) + QChar(0) +
-                      QString::number(face.weight());
+  const QString key = faceKey + QChar(0) + QString::number(int(font.italic())) + QChar(0) +
+                      QString::number(font.weight()) + QChar(0) + QString::number(stretch);
   static std::mutex mutex;
   static std::map<QString, std::shared_ptr<const ScaledPlain>> faces;
   {
@@ -325,9 +352,21 @@ std::shared_ptr<const ScaledPlain> ScaledPlainOf(const QFont &face,
       scaled->outlines[i] =
           read->ReadOutline(BytesOf(loca), BytesOf(glyf), BytesOf(hmtx), glyphs[qsizetype(i)]);
     }
+    std::vector<EngineAnswers> answers;
     for (const std::int32_t pixels : kCheckedSizes)
-      if (!AgreesWithTheEngine(face, *scaled, plain, pixels)) return nullptr;
-    return scaled;
+      answers.push_back(AskTheEngine(font, plain, pixels));
+    std::vector<int> stretches = {stretch};
+    if (stretch != 100)
+      for (const int width : kFaceWidths)
+        stretches.push_back(int(std::lround(stretch * 100.0 / width)) & 0xFFF);
+    for (const int applied : stretches) {
+      if (applied <= 0) continue;
+      scaled->stretch = applied;
+      if (std::all_of(answers.begin(), answers.end(),
+                      [&](const EngineAnswers &a) { return Agrees(a, *scaled, plain); }))
+        return scaled;
+    }
+    return nullptr;
   }();
   const std::lock_guard lock(mutex);
   return faces.emplace(key, std::move(result)).first->second;
@@ -335,12 +374,38 @@ std::shared_ptr<const ScaledPlain> ScaledPlainOf(const QFont &face,
 
 // What a logical font's face, weight and slant give at every size, read
 // once: Font::Create would otherwise resolve the face through the font
-// database for each font it makes.
+// database for each font it makes. A stretch may pick another face of the
+// family (a condensed one): `Stretched` holds what each stretch asked for
+// gives.
 struct FaceInfo {
   QFont face; // FaceQFont
   std::optional<DesignMetrics> design;
   std::shared_ptr<const FontData::PlainSet> plain;
   std::shared_ptr<const ScaledPlain> scaled;
+
+  struct Stretched {
+    std::shared_ptr<const FontData::PlainSet> plain;
+    std::shared_ptr<const ScaledPlain> scaled;
+  };
+  // By stretch; bounded, as stretches come from a file's widths.
+  static constexpr std::size_t kStretchesHeld = 256;
+  mutable std::mutex mutex;
+  mutable std::unordered_map<int, std::shared_ptr<const Stretched>> stretched;
+
+  std::shared_ptr<const Stretched> StretchedTo(int stretch) const {
+    {
+      const std::lock_guard lock(mutex);
+      if (const auto it = stretched.find(stretch); it != stretched.end()) return it->second;
+    }
+    QFont font(face);
+    font.setStretch(stretch);
+    auto result = std::make_shared<Stretched>();
+    result->plain = PlainCharactersOf(font);
+    if (result->plain) result->scaled = ScaledPlainOf(font, result->plain->plain, stretch);
+    const std::lock_guard lock(mutex);
+    if (stretched.size() >= kStretchesHeld) stretched.clear();
+    return stretched.emplace(stretch, std::move(result)).first->second;
+  }
 };
 
 std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
@@ -361,7 +426,7 @@ std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
   info->face = FaceQFont(lf);
   info->design = ReadDesignMetrics(info->face);
   info->plain = PlainCharactersOf(info->face);
-  if (info->plain) info->scaled = ScaledPlainOf(info->face, info->plain->plain);
+  if (info->plain) info->scaled = ScaledPlainOf(info->face, info->plain->plain, 100);
   const std::lock_guard lock(mutex);
   if (faces.size() >= kFacesHeld) faces.clear();
   return faces.emplace(std::move(key), std::move(info)).first->second;
@@ -497,17 +562,19 @@ Font Font::Create(const LogFont &logFont) {
   }
   tm.height = tm.ascent + tm.descent;
   tm.internalLeading = std::max(0, tm.height - data->pixelSize);
-  if (!stretched && face->scaled) {
+  std::shared_ptr<const FaceInfo::Stretched> stretchedFace;
+  if (stretched) stretchedFace = face->StretchedTo(data->qfont.stretch());
+  const std::shared_ptr<const ScaledPlain> &scaled =
+      stretched ? stretchedFace->scaled : face->scaled;
+  data->plainCharacters = stretched ? stretchedFace->plain : face->plain;
+  if (scaled) {
     // Scaled from the face's tables: no font is realised for this size
     // until a text is drawn or shaped with it.
-    data->plainCharacters = face->plain;
-    data->scaled = face->scaled;
-    data->xScale = face->scaled->face.XScale(data->pixelSize);
-    tm.externalLeading = std::max(0, face->scaled->face.Leading(data->pixelSize));
-    tm.maxCharWidth = face->scaled->face.MaxWidth(data->xScale);
+    data->scaled = scaled;
+    data->xScale = scaled->face.XScale(data->pixelSize, scaled->stretch);
+    tm.externalLeading = std::max(0, scaled->face.Leading(data->pixelSize));
+    tm.maxCharWidth = scaled->face.MaxWidth(data->xScale);
   } else {
-    // A stretch may pick another face of the family (a condensed one).
-    data->plainCharacters = stretched ? PlainCharactersOf(data->qfont) : face->plain;
     const QFontMetrics fm(data->qfont);
     tm.externalLeading = std::max(0, fm.leading());
     tm.maxCharWidth = fm.maxWidth();

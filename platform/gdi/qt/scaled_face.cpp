@@ -241,10 +241,11 @@ ScaledFace::Bearings ScaledFace::BearingsAt(const Outline &outline, std::uint16_
   return Bearings{std::int32_t(left), std::int32_t(advance - right)};
 }
 
-std::int64_t ScaledFace::XScale(std::int32_t pixels) const {
-  // The size asked in 26.6 pixels; a TrueType face scales by whole pixels
-  // per em, which a whole pixel size already is.
-  return DivFix(std::int64_t(pixels) * 64, unitsPerEm_);
+std::int64_t ScaledFace::XScale(std::int32_t pixels, std::int32_t stretch) const {
+  // The width asked in 26.6 pixels; a TrueType face scales by whole pixels
+  // per em, which a whole unstretched pixel size already is.
+  const std::int64_t width = std::max<std::int64_t>(64, std::int64_t(pixels) * 64 * stretch / 100);
+  return DivFix(width, unitsPerEm_);
 }
 
 std::int32_t ScaledFace::Advance64(std::uint16_t units, std::int64_t xScale) {

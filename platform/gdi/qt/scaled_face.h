@@ -36,8 +36,11 @@ public:
   // given; none where the table is cut short.
   std::optional<std::uint16_t> AdvanceUnits(Bytes hmtx, std::uint32_t glyph) const;
 
-  // The 16.16 factor from font units to 64ths of a pixel at `pixels`.
-  std::int64_t XScale(std::int32_t pixels) const;
+  // The 16.16 factor from font units to 64ths of a pixel at `pixels`, the
+  // width stretched to `stretch` percent (1 to 4095) as the engine
+  // stretches a face: the width asked is cut to 64ths and at least one
+  // pixel.
+  std::int64_t XScale(std::int32_t pixels, std::int32_t stretch = 100) const;
   // An advance of `units` at that factor, in 64ths of a pixel.
   static std::int32_t Advance64(std::uint16_t units, std::int64_t xScale);
   // The leading at `pixels`, rounded as a metrics query rounds it.

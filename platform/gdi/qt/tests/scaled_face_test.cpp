@@ -6,6 +6,7 @@
 #include "platform/gdi/qt/scaled_face.h"
 
 #include <QFontMetrics>
+#include <QRawFont>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -91,6 +92,54 @@ TEST(ScaledFaces, MeasureAsTheEngineMeasures) {
         EXPECT_TRUE(Font::Create(Face(face, -px, style & 1, style & 2)).Data()->scaled)
             << face << " " << px << " style " << style;
   EXPECT_GT(scaled, 2000);
+}
+
+// Fonts given a width are stretched to it, and a stretch may pick another
+// face of the family (DejaVu Sans Condensed): measured from the face's
+// tables, they too answer what Qt answers.
+TEST(ScaledFaces, StretchedFontsMeasureAsTheEngineMeasures) {
+  std::vector<char32_t> characters;
+  for (char32_t ch = 0x20; ch < 0x7F; ch += 2)
+    characters.push_back(ch);
+  for (char32_t ch = 0xC0; ch < 0x180; ch += 5)
+    characters.push_back(ch);
+  int scaled = 0, fonts = 0;
+  for (const char *face : {"Arial", "DejaVu Sans", "txt", "Courier New", "Liberation Serif"})
+    for (const std::int32_t px : {1, 3, 7, 12, 13, 20, 33, 64, 65, 97, 200, 1000, 16384})
+      for (const std::int32_t width : {1, 2, 5, 9, 14, 31, 200, 5000}) {
+        LogFont lf = Face(face, -px, false, false);
+        lf.width = width;
+        const Font font = Font::Create(lf);
+        ASSERT_TRUE(font);
+        const FontData &data = *font.Data();
+        ++fonts;
+        scaled += data.scaled != nullptr;
+        const QFontMetrics qt(data.qfont);
+        const auto where = [&] {
+          return std::string(face) + " " + std::to_string(px) + " px, stretch " +
+                 std::to_string(data.qfont.stretch());
+        };
+        ASSERT_EQ(data.metrics.externalLeading, std::max(0, qt.leading())) << where();
+        ASSERT_EQ(data.metrics.maxCharWidth, qt.maxWidth()) << where();
+        for (const char32_t ch : characters) {
+          const QChar q{char16_t(ch)};
+          ASSERT_EQ(data.Advance(Utf8(ch)), qt.horizontalAdvance(QString(q)))
+              << where() << " U+" << std::hex << unsigned(ch);
+          const std::optional<AbcWidths> abc = data.Abc(ch);
+          ASSERT_TRUE(abc) << where();
+          ASSERT_EQ(abc->a, qt.leftBearing(q)) << where() << " U+" << std::hex << unsigned(ch);
+          ASSERT_EQ(abc->c, qt.rightBearing(q)) << where() << " U+" << std::hex << unsigned(ch);
+        }
+        ASSERT_EQ(data.Advance("Buoy 12.5 m"), qt.horizontalAdvance("Buoy 12.5 m")) << where();
+      }
+  // The condensed face a stretch picks, and the stretched regular faces,
+  // take the quick way.
+  EXPECT_GT(scaled, fonts * 3 / 4);
+  LogFont condensed = Face("DejaVu Sans", -20, false, false);
+  condensed.width = 8; // about 86 % of its average width
+  const Font font = Font::Create(condensed);
+  EXPECT_EQ(QRawFont::fromFont(font.Data()->qfont).styleName(), "Condensed");
+  EXPECT_TRUE(font.Data()->scaled);
 }
 
 // ---- the tables ----

@@ -285,9 +285,9 @@ bool Agrees(const EngineAnswers &answers, const ScaledPlain &scaled,
     if (!plain[i]) continue;
     if (answers.advances[i] != ScaledFace::Advance64(scaled.units[i], xScale)) return false;
     if (answers.pixels > ScaledFace::kLargestHintedPixels && scaled.outlines[i]) {
-      const ScaledFace::Bearings b =
+      const std::optional<ScaledFace::Bearings> b =
           ScaledFace::BearingsAt(*scaled.outlines[i], scaled.units[i], xScale);
-      if (answers.bearings[i] != std::pair{b.left, b.right}) return false;
+      if (!b || answers.bearings[i] != std::pair{b->left, b->right}) return false;
     }
   }
   return answers.leading == scaled.face.Leading(answers.pixels) &&
@@ -300,76 +300,115 @@ bool Agrees(const EngineAnswers &answers, const ScaledPlain &scaled,
 // 12 bits the engine keeps a stretch in.
 constexpr std::array<int, 9> kFaceWidths = {50, 63, 75, 87, 100, 113, 125, 150, 200};
 
+// A face's tables as ScaledPlain reads them; null unless it is a TrueType
+// face of fixed outlines and no bitmaps whose tables read whole.
+std::shared_ptr<ScaledPlain> ReadScaledPlain(const QRawFont &raw,
+                                             const std::bitset<kPlainCount> &plain) {
+  const QByteArray maxp = raw.fontTable("maxp");
+  const bool trueType = maxp.size() >= 4 && ReadBigEndian16(maxp, 0, false) == 1 &&
+                        ReadBigEndian16(maxp, 2, false) == 0;
+  if (!trueType) return nullptr;
+  // Variations move advances; bitmap strikes change where the engine takes
+  // its line metrics from.
+  for (const char *other : {"fvar", "EBLC", "CBLC", "sbix"})
+    if (!raw.fontTable(other).isEmpty()) return nullptr;
+  const QByteArray head = raw.fontTable("head"), hhea = raw.fontTable("hhea"),
+                   hmtx = raw.fontTable("hmtx"), os2 = raw.fontTable("OS/2"),
+                   loca = raw.fontTable("loca"), glyf = raw.fontTable("glyf");
+  const std::optional<ScaledFace> read =
+      ScaledFace::Read(BytesOf(head), BytesOf(hhea), BytesOf(hmtx), BytesOf(os2));
+  if (!read) return nullptr;
+  auto scaled = std::make_shared<ScaledPlain>();
+  scaled->face = *read;
+  QString characters;
+  for (std::size_t i = 0; i < kPlainCount; ++i)
+    characters += QChar(char16_t(PlainCharacter(i)));
+  const QList<quint32> glyphs = raw.glyphIndexesForString(characters);
+  if (glyphs.size() != qsizetype(kPlainCount)) return nullptr;
+  for (std::size_t i = 0; i < kPlainCount; ++i) {
+    if (!plain[i]) continue;
+    const std::optional<std::uint16_t> units =
+        read->AdvanceUnits(BytesOf(hmtx), glyphs[qsizetype(i)]);
+    if (!units) return nullptr;
+    scaled->units[i] = *units;
+    scaled->outlines[i] =
+        read->ReadOutline(BytesOf(loca), BytesOf(glyf), BytesOf(hmtx), glyphs[qsizetype(i)]);
+  }
+  return scaled;
+}
+
 // The scaled metrics of the face that `font` (stretched to `stretch`
-// percent, 100 for none) resolves to, once for each face and stretch; null
-// unless it is a TrueType face of fixed outlines and no bitmaps, its tables
-// read whole, and the engine agrees at each of kCheckedSizes with one of
-// the stretches the face's width may give.
+// percent, 100 for none) resolves to, at the stretch the engine draws that
+// face at; null where they are not followed. A face is checked against the
+// engine at each of kCheckedSizes once unstretched and once stretched (the
+// first stretch asked for, which also finds the face's own width): a file
+// may ask for every stretch there is, and a check costs milliseconds.
 std::shared_ptr<const ScaledPlain>
 ScaledPlainOf(const QFont &font, const std::bitset<kPlainCount> &plain, int stretch) {
   const QRawFont raw = QRawFont::fromFont(font);
   if (!raw.isValid()) return nullptr;
-  // The slant and weight asked for too: the engine slants or emboldens a
+  // The slant and boldness asked for too: the engine slants or emboldens a
   // face that has no italic or bold of its own.
   const QString faceKey = FaceKey(raw);
   if (faceKey.isEmpty()) return nullptr;
   const QString key = faceKey + QChar(0) + QString::number(int(font.italic())) + QChar(0) +
-                      QString::number(font.weight()) + QChar(0) + QString::number(stretch);
+                      QString::number(int(font.weight() >= QFont::Bold));
+  struct Checked {
+    std::shared_ptr<ScaledPlain> tables;
+    int unstretched = -1; // agrees unstretched: unknown, no, yes
+    int width = -1;       // the face's width: unknown, 0 for not followed
+  };
   static std::mutex mutex;
-  static std::map<QString, std::shared_ptr<const ScaledPlain>> faces;
-  {
-    const std::lock_guard lock(mutex);
-    if (const auto it = faces.find(key); it != faces.end()) return it->second;
-  }
-  std::shared_ptr<const ScaledPlain> result = [&]() -> std::shared_ptr<const ScaledPlain> {
-    const QByteArray maxp = raw.fontTable("maxp");
-    const bool trueType = maxp.size() >= 4 && ReadBigEndian16(maxp, 0, false) == 1 &&
-                          ReadBigEndian16(maxp, 2, false) == 0;
-    if (!trueType) return nullptr;
-    // Variations move advances; bitmap strikes change where the engine
-    // takes its line metrics from.
-    for (const char *other : {"fvar", "EBLC", "CBLC", "sbix"})
-      if (!raw.fontTable(other).isEmpty()) return nullptr;
-    const QByteArray head = raw.fontTable("head"), hhea = raw.fontTable("hhea"),
-                     hmtx = raw.fontTable("hmtx"), os2 = raw.fontTable("OS/2"),
-                     loca = raw.fontTable("loca"), glyf = raw.fontTable("glyf");
-    const std::optional<ScaledFace> read =
-        ScaledFace::Read(BytesOf(head), BytesOf(hhea), BytesOf(hmtx), BytesOf(os2));
-    if (!read) return nullptr;
-    auto scaled = std::make_shared<ScaledPlain>();
-    scaled->face = *read;
-    QString characters;
-    for (std::size_t i = 0; i < kPlainCount; ++i)
-      characters += QChar(char16_t(PlainCharacter(i)));
-    const QList<quint32> glyphs = raw.glyphIndexesForString(characters);
-    if (glyphs.size() != qsizetype(kPlainCount)) return nullptr;
-    for (std::size_t i = 0; i < kPlainCount; ++i) {
-      if (!plain[i]) continue;
-      const std::optional<std::uint16_t> units =
-          read->AdvanceUnits(BytesOf(hmtx), glyphs[qsizetype(i)]);
-      if (!units) return nullptr;
-      scaled->units[i] = *units;
-      scaled->outlines[i] =
-          read->ReadOutline(BytesOf(loca), BytesOf(glyf), BytesOf(hmtx), glyphs[qsizetype(i)]);
-    }
+  static std::map<QString, Checked> faces;
+  const std::lock_guard lock(mutex);
+  // Bounded, though the installed faces are few.
+  if (faces.size() >= 1024 && faces.find(key) == faces.end()) faces.clear();
+  auto [it, added] = faces.try_emplace(key);
+  Checked &checked = it->second;
+  if (added) checked.tables = ReadScaledPlain(raw, plain);
+  if (!checked.tables) return nullptr;
+  const auto agreesEverywhere = [&](const std::vector<EngineAnswers> &answers,
+                                    const ScaledPlain &scaled) {
+    return std::all_of(answers.begin(), answers.end(),
+                       [&](const EngineAnswers &a) { return Agrees(a, scaled, plain); });
+  };
+  const auto ask = [&] {
     std::vector<EngineAnswers> answers;
     for (const std::int32_t pixels : kCheckedSizes)
       answers.push_back(AskTheEngine(font, plain, pixels));
-    std::vector<int> stretches = {stretch};
-    if (stretch != 100)
-      for (const int width : kFaceWidths)
-        stretches.push_back(int(std::lround(stretch * 100.0 / width)) & 0xFFF);
-    for (const int applied : stretches) {
-      if (applied <= 0) continue;
-      scaled->stretch = applied;
-      if (std::all_of(answers.begin(), answers.end(),
-                      [&](const EngineAnswers &a) { return Agrees(a, *scaled, plain); }))
-        return scaled;
+    return answers;
+  };
+  if (stretch == 100) {
+    if (checked.unstretched < 0) {
+      checked.tables->stretch = 100;
+      checked.unstretched = agreesEverywhere(ask(), *checked.tables) ? 1 : 0;
     }
-    return nullptr;
-  }();
-  const std::lock_guard lock(mutex);
-  return faces.emplace(key, std::move(result)).first->second;
+    if (checked.unstretched == 0) return nullptr;
+    auto copy = std::make_shared<ScaledPlain>(*checked.tables);
+    copy->stretch = 100;
+    return copy;
+  }
+  const auto appliedAt = [&](int width) {
+    return width == 100 ? stretch : int(std::lround(stretch * 100.0 / width)) & 0xFFF;
+  };
+  if (checked.width < 0) {
+    checked.width = 0;
+    const std::vector<EngineAnswers> answers = ask();
+    std::vector<int> widths = {100};
+    widths.insert(widths.end(), kFaceWidths.begin(), kFaceWidths.end());
+    for (const int width : widths) {
+      ScaledPlain candidate = *checked.tables;
+      candidate.stretch = appliedAt(width);
+      if (candidate.stretch > 0 && agreesEverywhere(answers, candidate)) {
+        checked.width = width;
+        break;
+      }
+    }
+  }
+  if (checked.width == 0 || appliedAt(checked.width) <= 0) return nullptr;
+  auto copy = std::make_shared<ScaledPlain>(*checked.tables);
+  copy->stretch = appliedAt(checked.width);
+  return copy;
 }
 
 // What a logical font's face, weight and slant give at every size, read
@@ -492,12 +531,12 @@ std::optional<AbcWidths> FontData::Abc(char32_t ch) const {
     const std::size_t index = PlainIndex(ch);
     if (index < kPlainCount && plainCharacters->plain[index] && scaled->outlines[index]) {
       const std::uint16_t units = scaled->units[index];
-      const ScaledFace::Bearings bearings =
-          ScaledFace::BearingsAt(*scaled->outlines[index], units, xScale);
       const std::int32_t advance = (ScaledFace::Advance64(units, xScale) + 32) >> 6;
-      return AbcWidths{bearings.left,
-                       std::uint32_t(std::max(0, advance - bearings.left - bearings.right)),
-                       bearings.right};
+      if (const std::optional<ScaledFace::Bearings> bearings =
+              ScaledFace::BearingsAt(*scaled->outlines[index], units, xScale))
+        return AbcWidths{bearings->left,
+                         std::uint32_t(std::max(0, advance - bearings->left - bearings->right)),
+                         bearings->right};
     }
   }
   return memo.Abc(ch, [this](char32_t c) -> std::optional<AbcWidths> {
@@ -514,7 +553,9 @@ std::optional<AbcWidths> FontData::Abc(char32_t ch) const {
 }
 
 Font Font::Create(const LogFont &logFont) {
-  if (logFont.FaceName().empty() || std::abs(logFont.height) > kMaxPixelHeight) return Font();
+  if (logFont.FaceName().empty() || logFont.height < -kMaxPixelHeight ||
+      logFont.height > kMaxPixelHeight)
+    return Font();
   auto data = std::make_shared<FontData>();
   data->logFont = logFont;
   const std::shared_ptr<const FaceInfo> face = FaceOf(logFont);
@@ -567,7 +608,7 @@ Font Font::Create(const LogFont &logFont) {
   const std::shared_ptr<const ScaledPlain> &scaled =
       stretched ? stretchedFace->scaled : face->scaled;
   data->plainCharacters = stretched ? stretchedFace->plain : face->plain;
-  if (scaled) {
+  if (scaled && scaled->face.Covers(data->pixelSize, scaled->stretch)) {
     // Scaled from the face's tables: no font is realised for this size
     // until a text is drawn or shaped with it.
     data->scaled = scaled;

@@ -67,22 +67,26 @@ GlyphBytes(ScaledFace::Bytes loca, ScaledFace::Bytes glyf, bool longOffsets, std
 // The least and greatest x of a simple glyph's points, added to `out`
 // unless it has none; false where the glyph is cut short.
 bool AddSimpleExtent(ScaledFace::Bytes g, std::size_t contours,
-                     const std::vector<std::int32_t> &offsets, ScaledFace::Outline &out) {
+                     const std::vector<std::int32_t> &offsets, ScaledFace::Outline &out,
+                     std::size_t &points) {
   std::size_t at = 10;
-  std::uint32_t points = 0;
+  std::uint32_t count = 0;
   if (contours > 0) {
     const std::optional<std::uint32_t> last = U16(g, at + 2 * (contours - 1));
     if (!last) return false;
-    points = *last + 1;
+    count = *last + 1;
   }
+  // Every point read counts: components may name one glyph many times.
+  points += count;
+  if (points > ScaledFace::kMaxPoints) return false;
   at += 2 * contours;
   const std::optional<std::uint32_t> instructions = U16(g, at);
   if (!instructions) return false;
   at += 2 + *instructions;
   // The flags, with their repeats.
   std::vector<std::uint8_t> flags;
-  flags.reserve(points);
-  while (flags.size() < points) {
+  flags.reserve(count);
+  while (flags.size() < count) {
     if (at >= g.size()) return false;
     const std::uint8_t flag = g[at++];
     std::size_t times = 1;
@@ -90,10 +94,10 @@ bool AddSimpleExtent(ScaledFace::Bytes g, std::size_t contours,
       if (at >= g.size()) return false;
       times += g[at++];
     }
-    for (; times > 0 && flags.size() < points; --times)
+    for (; times > 0 && flags.size() < count; --times)
       flags.push_back(flag);
   }
-  if (points == 0) return true;
+  if (count == 0) return true;
   std::int32_t x = 0, least = INT32_MAX, greatest = INT32_MIN;
   for (const std::uint8_t flag : flags) {
     if ((flag & 0x02) != 0) { // a byte, its sign in the flag
@@ -106,6 +110,7 @@ bool AddSimpleExtent(ScaledFace::Bytes g, std::size_t contours,
       x += *dx;
       at += 2;
     }
+    if (x < -ScaledFace::kMaxExtent || x > ScaledFace::kMaxExtent) return false;
     least = std::min(least, x);
     greatest = std::max(greatest, x);
   }
@@ -116,7 +121,7 @@ bool AddSimpleExtent(ScaledFace::Bytes g, std::size_t contours,
 
 bool AddPieces(ScaledFace::Bytes loca, ScaledFace::Bytes glyf, bool longOffsets,
                std::uint32_t glyph, std::vector<std::int32_t> &offsets, ScaledFace::Outline &out,
-               int depth, std::size_t &steps) {
+               int depth, std::size_t &steps, std::size_t &points) {
   // Components may name one glyph many times over at each level: every
   // glyph reached counts.
   if (depth > kMaxNesting || ++steps > ScaledFace::kMaxPieces) return false;
@@ -127,7 +132,7 @@ bool AddPieces(ScaledFace::Bytes loca, ScaledFace::Bytes glyf, bool longOffsets,
   const std::optional<std::int32_t> contours = S16(g, 0);
   if (!contours) return false;
   if (*contours >= 0) {
-    return AddSimpleExtent(g, std::size_t(*contours), offsets, out);
+    return AddSimpleExtent(g, std::size_t(*contours), offsets, out, points);
   }
   constexpr std::uint32_t kWords = 0x01, kXyValues = 0x02, kScale = 0x08, kMore = 0x20,
                           kXyScale = 0x40, kTwoByTwo = 0x80;
@@ -148,7 +153,7 @@ bool AddPieces(ScaledFace::Bytes loca, ScaledFace::Bytes glyf, bool longOffsets,
     if ((*flags & kXyValues) == 0 || (*flags & (kScale | kXyScale | kTwoByTwo)) != 0) return false;
     offsets.push_back(*dx);
     const bool added =
-        AddPieces(loca, glyf, longOffsets, *component, offsets, out, depth + 1, steps);
+        AddPieces(loca, glyf, longOffsets, *component, offsets, out, depth + 1, steps, points);
     offsets.pop_back();
     if (!added) return false;
     if ((*flags & kMore) == 0) return true;
@@ -161,7 +166,8 @@ std::optional<ScaledFace> ScaledFace::Read(Bytes head, Bytes hhea, Bytes hmtx, B
   const std::optional<std::uint32_t> unitsPerEm = U16(head, 18);
   const std::optional<std::int32_t> ascender = S16(hhea, 4), descender = S16(hhea, 6),
                                     lineGap = S16(hhea, 8);
-  const std::optional<std::uint32_t> maxAdvance = U16(hhea, 10), longMetrics = U16(hhea, 34);
+  const std::optional<std::int32_t> maxAdvance = S16(hhea, 10);
+  const std::optional<std::uint32_t> longMetrics = U16(hhea, 34);
   if (!unitsPerEm || *unitsPerEm < 16 || *unitsPerEm > 16384 || !lineGap || !maxAdvance ||
       !longMetrics || *longMetrics == 0 || hmtx.size() < std::size_t(*longMetrics) * 4)
     return std::nullopt;
@@ -170,7 +176,7 @@ std::optional<ScaledFace> ScaledFace::Read(Bytes head, Bytes hhea, Bytes hmtx, B
   ScaledFace face;
   face.longOffsets_ = *locFormat == 1;
   face.unitsPerEm_ = std::int32_t(*unitsPerEm);
-  face.maxAdvance_ = std::uint16_t(*maxAdvance);
+  face.maxAdvance_ = *maxAdvance;
   face.longMetrics_ = *longMetrics;
   // The leading: OS/2's typographic line gap when the face asks for its
   // typographic metrics, else the horizontal header's; neither when both
@@ -214,13 +220,14 @@ std::optional<ScaledFace::Outline> ScaledFace::ReadOutline(Bytes loca, Bytes gly
   }
   Outline outline;
   std::vector<std::int32_t> offsets;
-  std::size_t steps = 0;
-  if (!AddPieces(loca, glyf, longOffsets_, glyph, offsets, outline, 0, steps)) return std::nullopt;
+  std::size_t steps = 0, points = 0;
+  if (!AddPieces(loca, glyf, longOffsets_, glyph, offsets, outline, 0, steps, points))
+    return std::nullopt;
   return outline;
 }
 
-ScaledFace::Bearings ScaledFace::BearingsAt(const Outline &outline, std::uint16_t advanceUnits,
-                                            std::int64_t xScale) {
+std::optional<ScaledFace::Bearings>
+ScaledFace::BearingsAt(const Outline &outline, std::uint16_t advanceUnits, std::int64_t xScale) {
   // Each point is scaled on its own and each component's offset too, so
   // the box is the least and greatest of those sums, in 64ths.
   std::int64_t least = 0, greatest = 0;
@@ -238,7 +245,18 @@ ScaledFace::Bearings ScaledFace::BearingsAt(const Outline &outline, std::uint16_
   const std::int64_t left = least >> 6;            // floored to a pixel
   const std::int64_t right = (greatest + 63) >> 6; // ceiled
   const std::int64_t advance = (MulFix(advanceUnits, xScale) + 32) >> 6;
-  return Bearings{std::int32_t(left), std::int32_t(advance - right)};
+  constexpr std::int64_t kLimit = std::int64_t(1) << 30;
+  const std::int64_t rightBearing = advance - right;
+  if (std::max({std::abs(left), std::abs(rightBearing), std::abs(advance - left - rightBearing)}) >
+      kLimit)
+    return std::nullopt;
+  return Bearings{std::int32_t(left), std::int32_t(rightBearing)};
+}
+
+bool ScaledFace::Covers(std::int32_t pixels, std::int32_t stretch) const {
+  return pixels >= 1 && pixels <= kMaxPixels && stretch >= 1 && stretch <= 4095 &&
+         std::int64_t(pixels) * stretch / 100 <= kMaxPixels &&
+         XScale(pixels, stretch) <= kMaxXScale;
 }
 
 std::int64_t ScaledFace::XScale(std::int32_t pixels, std::int32_t stretch) const {
@@ -257,14 +275,16 @@ std::int32_t ScaledFace::Leading(std::int32_t pixels) const {
   // The gap times the size in 64ths of a pixel, over the units per em in
   // 64ths, rounded; then rounded to a pixel with halves upward.
   const std::int64_t denominator = std::int64_t(unitsPerEm_) * 64;
-  const std::int64_t leading64 =
-      (std::int64_t(lineGap_) * pixels * 64 * 64 + denominator / 2) / denominator;
+  const std::int64_t numerator = std::int64_t(lineGap_) * pixels * 64 * 64;
+  // Halves away from zero, a negative gap as its size.
+  const std::int64_t leading64 = numerator >= 0 ? (numerator + denominator / 2) / denominator
+                                                : -((-numerator + denominator / 2) / denominator);
   return std::int32_t((leading64 + 32) >> 6);
 }
 
 std::int32_t ScaledFace::MaxWidth(std::int64_t xScale) const {
   // FreeType rounds the scaled widest advance to a whole pixel.
-  return std::int32_t((MulFix(maxAdvance_, xScale) + 32) >> 6);
+  return std::int32_t((MulFixSigned(maxAdvance_, xScale) + 32) >> 6);
 }
 
 } // namespace platform::gdi

@@ -11,8 +11,10 @@
 //
 // Exact for the faces the engine lays this way; a face is used only once
 // the engine's own answers at several sizes agreed (see font_engine.cpp).
-// Domain: pixel sizes 1 to 65,535, units per em 16 to 16,384. Qt-free;
-// reads bytes only, never past a span.
+// Domain: pixel sizes and stretched widths of 1 to 65,535 pixels, units per
+// em 16 to 16,384, and an x scale of at most kMaxXScale (beyond it the
+// engine's own 32-bit sums of 64ths overflow). Qt-free; reads bytes only,
+// never past a span.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +37,12 @@ public:
   // The advance of a glyph in font units, from the hmtx table Read was
   // given; none where the table is cut short.
   std::optional<std::uint16_t> AdvanceUnits(Bytes hmtx, std::uint32_t glyph) const;
+
+  static constexpr std::int32_t kMaxPixels = 65535;
+  static constexpr std::int64_t kMaxXScale = std::int64_t(1) << 30;
+  // Whether a font of `pixels` stretched to `stretch` percent lies in the
+  // domain above.
+  bool Covers(std::int32_t pixels, std::int32_t stretch) const;
 
   // The 16.16 factor from font units to 64ths of a pixel at `pixels`, the
   // width stretched to `stretch` percent (1 to 4095) as the engine
@@ -60,9 +68,12 @@ public:
   // bearing). None where the engine would place the outline otherwise
   // than this follows: a component scaled or placed by matching points, a
   // glyph whose least x is not its left side bearing, nesting deeper than
-  // 8 or more than kMaxPieces glyphs reached in all; and where a table is
-  // cut short.
+  // 8, more than kMaxPieces glyphs reached or kMaxPoints points read in
+  // all, or a point further than kMaxExtent units from the origin; and
+  // where a table is cut short.
   static constexpr std::size_t kMaxPieces = 4096;
+  static constexpr std::size_t kMaxPoints = std::size_t(1) << 18;
+  static constexpr std::int32_t kMaxExtent = 1 << 16;
   std::optional<Outline> ReadOutline(Bytes loca, Bytes glyf, Bytes hmtx, std::uint32_t glyph) const;
 
   // A glyph's left and right bearings in whole pixels, as the engine
@@ -72,8 +83,9 @@ public:
   struct Bearings {
     std::int32_t left = 0, right = 0;
   };
-  static Bearings BearingsAt(const Outline &outline, std::uint16_t advanceUnits,
-                             std::int64_t xScale);
+  // None where a bearing or the width between them leaves ±2^30 pixels.
+  static std::optional<Bearings> BearingsAt(const Outline &outline, std::uint16_t advanceUnits,
+                                            std::int64_t xScale);
   // The engine draws outlines unhinted above this pixel size.
   static constexpr std::int32_t kLargestHintedPixels = 64;
 
@@ -82,7 +94,7 @@ public:
 private:
   std::int32_t unitsPerEm_ = 0;
   std::int32_t lineGap_ = 0;
-  std::uint16_t maxAdvance_ = 0;
+  std::int32_t maxAdvance_ = 0;   // signed, as FreeType reads it
   std::uint32_t longMetrics_ = 0; // hhea's numberOfHMetrics: the glyphs past
                                   // them take the last one's advance
   bool longOffsets_ = false;      // head's indexToLocFormat

@@ -266,6 +266,23 @@ TEST(ScaledFaces, ReadOnlyTablesItCanFollow) {
   EXPECT_EQ(Read(typographic)->Leading(2048), 307);
   typographic.os2[63] = 0;
   EXPECT_EQ(Read(typographic)->Leading(2048), 67);
+  // A negative gap rounds as Qt rounds it, halves away from zero (Qt's
+  // answers for faces made so).
+  FaceTables negative = SmallFace();
+  negative.hhea[8] = std::uint8_t((0x10000 - 1999) >> 8),
+  negative.hhea[9] = std::uint8_t(0x10000 - 1999);
+  EXPECT_EQ(Read(negative)->Leading(20), -20);
+  negative = SmallFace(3000);
+  negative.hhea[8] = 0xFF, negative.hhea[9] = std::uint8_t(0x100 - 77);
+  EXPECT_EQ(Read(negative)->Leading(20), -1);
+  // Sizes beyond the engine's own sums are not covered.
+  const ScaledFace small = *Read(SmallFace(16));
+  EXPECT_TRUE(small.Covers(4096, 100));
+  EXPECT_FALSE(small.Covers(4097, 100));
+  EXPECT_FALSE(Read(SmallFace())->Covers(65536, 100));
+  EXPECT_FALSE(Read(SmallFace())->Covers(30000, 250));
+  EXPECT_TRUE(Read(SmallFace())->Covers(16384, 300));
+  EXPECT_FALSE(Read(SmallFace())->Covers(16384, 400));
 }
 
 TEST(ScaledFaces, FollowOutlinesPlacedAsTheEnginePlacesThem) {
@@ -307,6 +324,10 @@ TEST(ScaledFaces, FollowOutlinesPlacedAsTheEnginePlacesThem) {
        1,
        std::nullopt},
       {"a glyph past the locations", {SimpleGlyph(10, {10})}, 5, std::nullopt},
+      {"a point beyond the reach of a glyph",
+       {SimpleGlyph(10, {10, 30000, 60000, 90000})},
+       0,
+       std::nullopt},
   };
   for (const Case &c : cases) {
     FaceTables t = SmallFace();
@@ -340,6 +361,12 @@ TEST(ScaledFaces, FollowOutlinesPlacedAsTheEnginePlacesThem) {
   SetGlyphs(t, fan);
   EXPECT_FALSE(Read(t)->ReadOutline(t.loca, t.glyf, t.hmtx, 8));
   EXPECT_TRUE(Read(t)->ReadOutline(t.loca, t.glyf, t.hmtx, 2));
+  // A glyph of many points named many times: every point read counts.
+  std::vector<int> xs(20000, 10);
+  SetGlyphs(t,
+            {SimpleGlyph(10, xs), CompositeGlyph(10, std::vector<Component>(16, Component{0, 0}))});
+  EXPECT_TRUE(Read(t)->ReadOutline(t.loca, t.glyf, t.hmtx, 0));
+  EXPECT_FALSE(Read(t)->ReadOutline(t.loca, t.glyf, t.hmtx, 1));
 }
 
 } // namespace

@@ -80,23 +80,34 @@ public:
       : t_(table), kind_(kind), out_(out), budget_(budget), candidates_(candidates), pairs_(pairs),
         called_(called) {}
 
-  // The coverage table at `at`.
-  bool Coverage(std::size_t at) {
+  // Calls `each(first, last, index)` for each range of the coverage table
+  // at `at` (a glyph of format 1 is a range of one), `index` the coverage
+  // index of `first`; false where the table is not read whole or `each`
+  // answers false.
+  template <typename Each> bool ForEachCoverageRange(std::size_t at, Each &&each) {
     const auto format = t_.U16(at), count = t_.U16(at + 2);
     if (!format || !count || (*format != 1 && *format != 2)) return false;
     if (!budget_.Spend(1 + std::size_t(*count))) return false;
     for (std::size_t i = 0; i < *count; ++i) {
       if (*format == 1) {
         const auto glyph = t_.U16(at + 4 + 2 * i);
-        if (!glyph) return false;
-        out_.ranges.emplace_back(*glyph, *glyph);
-      } else {
-        const auto first = t_.U16(at + 4 + 6 * i), last = t_.U16(at + 6 + 6 * i);
-        if (!first || !last) return false;
-        if (*first <= *last) out_.ranges.emplace_back(*first, *last);
+        if (!glyph || !each(*glyph, *glyph, i)) return false;
+        continue;
       }
+      const auto first = t_.U16(at + 4 + 6 * i), last = t_.U16(at + 6 + 6 * i),
+                 index = t_.U16(at + 8 + 6 * i);
+      if (!first || !last || !index) return false;
+      if (*first <= *last && !each(*first, *last, std::size_t(*index))) return false;
     }
     return true;
+  }
+
+  // The coverage table at `at`.
+  bool Coverage(std::size_t at) {
+    return ForEachCoverageRange(at, [&](std::uint16_t first, std::uint16_t last, std::size_t) {
+      out_.ranges.emplace_back(first, last);
+      return true;
+    });
   }
 
   // The coverage at offset `field` of the subtable at `at`.
@@ -171,47 +182,28 @@ private:
   // not read.
   std::optional<bool> HoldsCandidate(std::size_t at) {
     if (!candidates_) return true;
-    const auto format = t_.U16(at), count = t_.U16(at + 2);
-    if (!format || !count || (*format != 1 && *format != 2)) return std::nullopt;
-    if (!budget_.Spend(1 + std::size_t(*count))) return std::nullopt;
-    for (std::size_t i = 0; i < *count; ++i) {
-      if (*format == 1) {
-        const auto glyph = t_.U16(at + 4 + 2 * i);
-        if (!glyph) return std::nullopt;
-        if (IsCandidate(*glyph)) return true;
-      } else {
-        const auto first = t_.U16(at + 4 + 6 * i), last = t_.U16(at + 6 + 6 * i);
-        if (!first || !last) return std::nullopt;
-        const auto next = std::lower_bound(candidates_->begin(), candidates_->end(), *first);
-        if (next != candidates_->end() && *next <= *last) return true;
-      }
-    }
-    return false;
+    bool holds = false;
+    const bool read =
+        ForEachCoverageRange(at, [&](std::uint16_t first, std::uint16_t last, std::size_t) {
+          const auto next = std::lower_bound(candidates_->begin(), candidates_->end(), first);
+          holds = holds || (next != candidates_->end() && *next <= last);
+          return true;
+        });
+    if (!read) return std::nullopt;
+    return holds;
   }
 
   // The glyphs of the coverage at `at`, by their coverage index.
   bool CoverageGlyphs(std::size_t at, std::vector<std::uint16_t> &glyphs) {
-    const auto format = t_.U16(at), count = t_.U16(at + 2);
-    if (!format || !count || (*format != 1 && *format != 2)) return false;
-    if (!budget_.Spend(1 + std::size_t(*count))) return false;
-    for (std::size_t i = 0; i < *count; ++i) {
-      if (*format == 1) {
-        const auto glyph = t_.U16(at + 4 + 2 * i);
-        if (!glyph) return false;
-        glyphs.push_back(*glyph);
-        continue;
-      }
-      const auto first = t_.U16(at + 4 + 6 * i), last = t_.U16(at + 6 + 6 * i),
-                 index = t_.U16(at + 8 + 6 * i);
-      if (!first || !last || !index) return false;
-      if (*first > *last) continue;
-      if (!budget_.Spend(std::size_t(*last - *first))) return false;
-      const std::size_t end = std::size_t(*index) + (*last - *first) + 1;
-      if (glyphs.size() < end) glyphs.resize(end, 0);
-      for (std::size_t g = *first; g <= *last; ++g)
-        glyphs[*index + (g - *first)] = std::uint16_t(g);
-    }
-    return true;
+    return ForEachCoverageRange(at,
+                                [&](std::uint16_t first, std::uint16_t last, std::size_t index) {
+                                  if (!budget_.Spend(std::size_t(last - first))) return false;
+                                  const std::size_t end = index + (last - first) + 1;
+                                  if (glyphs.size() < end) glyphs.resize(end, 0);
+                                  for (std::size_t g = first; g <= last; ++g)
+                                    glyphs[index + (g - first)] = std::uint16_t(g);
+                                  return true;
+                                });
   }
 
   // A ligature substitution: with pairs asked for and no glyph skipped,

@@ -1,6 +1,7 @@
 // Which glyphs the layout lookups of a face may act on, and the lines
 // measured without shaping because none of their glyphs is one of them.
 #include "layout_tables.h"
+#include "logical_fonts.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/qt/font_engine.h"
 #include "platform/gdi/qt/layout_lookups.h"
@@ -259,15 +260,6 @@ TEST(LayoutLookups, ATableNotReadWholeIsSaid) {
   }
 }
 
-LogFont Face(const char *face, std::int32_t height, bool bold, bool italic) {
-  LogFont lf;
-  lf.height = height;
-  lf.weight = bold ? FW_BOLD : FW_NORMAL;
-  lf.italic = italic ? 1 : 0;
-  lf.SetFaceName(face);
-  return lf;
-}
-
 // Lines measured from their characters' advances answer what shaping them
 // answers, in every face at hand, style and size; lines that a lookup acts
 // on (ligatures, contexts) are shaped.
@@ -312,11 +304,6 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
     lines.push_back(turkish);
   // Random lines of the plain characters, and of some others.
   std::mt19937 random(20261216);
-  const auto utf8 = [](char32_t ch) {
-    QString s;
-    s += QChar(char16_t(ch));
-    return s.toStdString();
-  };
   for (int i = 0; i < 160; ++i) {
     std::string line;
     for (std::size_t n = random() % 24; n > 0; --n) {
@@ -326,7 +313,7 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
                           : pick < 8 ? char32_t(0x2010 + random() % 0x20)
                           : pick < 9 ? char32_t(0x20AC)
                                      : char32_t(0x80 + random() % 0x300);
-      line += utf8(ch);
+      line += Utf8(ch);
     }
     lines.push_back(line);
   }

@@ -1,6 +1,7 @@
 // Fonts of every pixel size measured from their face's tables, without a
 // font realised for each size, against what Qt answers for that font.
 #include "layout_tables.h"
+#include "logical_fonts.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/qt/font_engine.h"
 #include "platform/gdi/qt/scaled_face.h"
@@ -19,21 +20,6 @@ namespace platform::gdi {
 namespace {
 
 using namespace testing;
-
-LogFont Face(const char *face, std::int32_t height, bool bold, bool italic) {
-  LogFont lf;
-  lf.height = height;
-  lf.weight = bold ? FW_BOLD : FW_NORMAL;
-  lf.italic = italic ? 1 : 0;
-  lf.SetFaceName(face);
-  return lf;
-}
-
-std::string Utf8(char32_t ch) {
-  QString s;
-  s += QChar(char16_t(ch));
-  return s.toStdString();
-}
 
 // Every size up to where outlines are drawn unhinted and past it, then
 // sizes up to the largest a font may have: advances, A, B and C widths,

@@ -392,17 +392,27 @@ ScaledPlainOf(const QFont &font, const std::bitset<kPlainCount> &plain, int stre
     return width == 100 ? stretch : int(std::lround(stretch * 100.0 / width)) & 0xFFF;
   };
   if (checked.width < 0) {
-    checked.width = 0;
+    // The widths whose stretch agrees with the engine at this stretch. At
+    // the smallest stretches several widths round to one stretch: the
+    // face's width is then not known, and this stretch alone is answered.
     const std::vector<EngineAnswers> answers = ask();
-    std::vector<int> widths = {100};
-    widths.insert(widths.end(), kFaceWidths.begin(), kFaceWidths.end());
-    for (const int width : widths) {
+    std::vector<int> agreeing, applied;
+    for (const int width : kFaceWidths) {
       ScaledPlain candidate = *checked.tables;
       candidate.stretch = appliedAt(width);
       if (candidate.stretch > 0 && agreesEverywhere(answers, candidate)) {
-        checked.width = width;
-        break;
+        agreeing.push_back(width);
+        if (std::find(applied.begin(), applied.end(), candidate.stretch) == applied.end())
+          applied.push_back(candidate.stretch);
       }
+    }
+    if (agreeing.empty()) checked.width = 0;
+    if (agreeing.size() == 1) checked.width = agreeing.front();
+    if (agreeing.size() > 1) {
+      if (applied.size() != 1) return nullptr;
+      auto copy = std::make_shared<ScaledPlain>(*checked.tables);
+      copy->stretch = applied.front();
+      return copy;
     }
   }
   if (checked.width == 0 || appliedAt(checked.width) <= 0) return nullptr;

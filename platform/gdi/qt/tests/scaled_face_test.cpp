@@ -128,6 +128,43 @@ TEST(ScaledFaces, StretchedFontsMeasureAsTheEngineMeasures) {
   EXPECT_TRUE(font.Data()->scaled);
 }
 
+// At the smallest stretches several face widths give one stretch: a face
+// first asked for so, then at an ordinary stretch, still measures as Qt
+// does (the faces are asked for nowhere else in these tests, since what a
+// face's width is found to be is kept for the process).
+TEST(ScaledFaces, AFaceFirstStretchedALittleMeasuresAsTheEngineLater) {
+  struct Case {
+    const char *face;
+    bool italic;
+    std::int32_t firstHeight;
+    std::vector<std::pair<std::int32_t, std::int32_t>> later; // height, width
+  };
+  const Case cases[] = {
+      {"Liberation Sans Narrow", false, -200, {{-100, 45}, {-20, 9}, {-300, 100}}},
+      {"DejaVu Serif", true, -66, {{-30, 14}, {-100, 40}}},
+  };
+  for (const Case &c : cases) {
+    LogFont first = Face(c.face, c.firstHeight, false, c.italic);
+    first.width = 1;
+    ASSERT_TRUE(Font::Create(first));
+    for (const auto &[height, width] : c.later) {
+      LogFont lf = Face(c.face, height, false, c.italic);
+      lf.width = width;
+      const Font font = Font::Create(lf);
+      const FontData &data = *font.Data();
+      const QFontMetrics qt(data.qfont);
+      const std::string where = std::string(c.face) + " " + std::to_string(height) + " px, width " +
+                                std::to_string(width);
+      EXPECT_EQ(data.Advance("Hydrographic"), qt.horizontalAdvance("Hydrographic")) << where;
+      EXPECT_EQ(data.metrics.maxCharWidth, qt.maxWidth()) << where;
+      const std::optional<AbcWidths> abc = data.Abc(U'W');
+      ASSERT_TRUE(abc) << where;
+      EXPECT_EQ(abc->a, qt.leftBearing(QChar('W'))) << where;
+      EXPECT_EQ(abc->c, qt.rightBearing(QChar('W'))) << where;
+    }
+  }
+}
+
 // ---- the tables ----
 
 // A face of units per em `upem`, two long horizontal metrics and glyphs at

@@ -357,6 +357,17 @@ ScaledPlainOf(const QFont &font, const std::bitset<kPlainCount> &plain, int stre
     std::shared_ptr<ScaledPlain> tables;
     int unstretched = -1; // agrees unstretched: unknown, no, yes
     int width = -1;       // the face's width: unknown, 0 for not followed
+    // What was answered, by the stretch applied: shared, not copied again.
+    std::map<int, std::shared_ptr<const ScaledPlain>> answered;
+    std::shared_ptr<const ScaledPlain> At(int applied) {
+      auto &kept = answered[applied];
+      if (!kept) {
+        auto copy = std::make_shared<ScaledPlain>(*tables);
+        copy->stretch = applied;
+        kept = std::move(copy);
+      }
+      return kept;
+    }
   };
   static std::mutex mutex;
   static std::map<QString, Checked> faces;
@@ -384,9 +395,7 @@ ScaledPlainOf(const QFont &font, const std::bitset<kPlainCount> &plain, int stre
       checked.unstretched = agreesEverywhere(ask(), *checked.tables) ? 1 : 0;
     }
     if (checked.unstretched == 0) return nullptr;
-    auto copy = std::make_shared<ScaledPlain>(*checked.tables);
-    copy->stretch = 100;
-    return copy;
+    return checked.At(100);
   }
   const auto appliedAt = [&](int width) {
     return width == 100 ? stretch : int(std::lround(stretch * 100.0 / width)) & 0xFFF;
@@ -410,15 +419,11 @@ ScaledPlainOf(const QFont &font, const std::bitset<kPlainCount> &plain, int stre
     if (agreeing.size() == 1) checked.width = agreeing.front();
     if (agreeing.size() > 1) {
       if (applied.size() != 1) return nullptr;
-      auto copy = std::make_shared<ScaledPlain>(*checked.tables);
-      copy->stretch = applied.front();
-      return copy;
+      return checked.At(applied.front());
     }
   }
   if (checked.width == 0 || appliedAt(checked.width) <= 0) return nullptr;
-  auto copy = std::make_shared<ScaledPlain>(*checked.tables);
-  copy->stretch = appliedAt(checked.width);
-  return copy;
+  return checked.At(appliedAt(checked.width));
 }
 
 // What a logical font's face, weight and slant give at every size, read

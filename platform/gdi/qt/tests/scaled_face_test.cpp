@@ -10,6 +10,7 @@
 #include <QRawFont>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <optional>
 #include <random>
@@ -78,6 +79,14 @@ TEST(ScaledFaces, MeasureAsTheEngineMeasures) {
         EXPECT_TRUE(Font::Create(Face(face, -px, style & 1, style & 2)).Data()->scaled)
             << face << " " << px << " style " << style;
   EXPECT_GT(scaled, 2000);
+}
+
+// Heights beyond the largest a font may have, down to the least 32-bit
+// number, make no font.
+TEST(ScaledFaces, HeightsBeyondAnyFontMakeNone) {
+  for (const std::int32_t height : {INT32_MIN, -16385, 16385, INT32_MAX})
+    EXPECT_FALSE(Font::Create(Face("Arial", height, false, false))) << height;
+  EXPECT_TRUE(Font::Create(Face("Arial", -16384, false, false)));
 }
 
 // Fonts given a width are stretched to it, and a stretch may pick another

@@ -56,6 +56,14 @@ std::int32_t ReadBigEndian16(const QByteArray &table, int offset, bool isSigned)
   return isSigned ? std::int32_t(std::int16_t(value)) : std::int32_t(value);
 }
 
+// TrueType outlines: maxp version 1.0 (0.5 is CFF). Asking for the glyf
+// table itself would copy every glyph of the face.
+bool HasTrueTypeOutlines(const QRawFont &raw) {
+  const QByteArray maxp = raw.fontTable("maxp");
+  return maxp.size() >= 4 && ReadBigEndian16(maxp, 0, false) == 1 &&
+         ReadBigEndian16(maxp, 2, false) == 0;
+}
+
 // Design-unit metrics of the face a QFont resolves to: the OS/2 average
 // width and the Windows ascent and descent when the face has them, else what
 // Qt computes at one pixel per design unit.
@@ -73,11 +81,7 @@ std::optional<DesignMetrics> ReadDesignMetrics(const QFont &font) {
   DesignMetrics m;
   m.unitsPerEm = std::int32_t(std::lround(raw.unitsPerEm()));
   if (m.unitsPerEm <= 0) return std::nullopt;
-  // TrueType outlines: maxp version 1.0 (0.5 is CFF). Asking for the glyf
-  // table itself would copy every glyph of the face for each font made.
-  const QByteArray maxp = raw.fontTable("maxp");
-  m.trueType = maxp.size() >= 4 && ReadBigEndian16(maxp, 0, false) == 1 &&
-               ReadBigEndian16(maxp, 2, false) == 0;
+  m.trueType = HasTrueTypeOutlines(raw);
   const QByteArray os2 = raw.fontTable("OS/2");
   if (os2.size() >= 78) {
     m.avgWidth = ReadBigEndian16(os2, 2, true);
@@ -122,7 +126,8 @@ std::size_t PlainIndex(char32_t ch) {
 
 // The code point at `i` of a line of UTF-8 when it takes at most three
 // bytes (as every plain character does), advancing `i`; 0xFFFF for
-// anything else.
+// anything else. Not platform::text::nextCodePoint, which takes overlong
+// forms that Qt's decoder, and so the shaper, refuses.
 char32_t NextCharacter(std::string_view utf8, std::size_t &i) {
   const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(utf8[at]); };
   const unsigned lead = byte(i);
@@ -142,6 +147,21 @@ char32_t NextCharacter(std::string_view utf8, std::size_t &i) {
   return ch;
 }
 
+// The glyphs of the plain characters in the face, in their order; empty
+// where Qt answers for another number of characters.
+QList<quint32> PlainGlyphs(const QRawFont &raw) {
+  QString characters;
+  for (std::size_t i = 0; i < kPlainCount; ++i)
+    characters += QChar(char16_t(PlainCharacter(i)));
+  QList<quint32> glyphs = raw.glyphIndexesForString(characters);
+  if (glyphs.size() != qsizetype(kPlainCount)) glyphs.clear();
+  return glyphs;
+}
+
+ScaledFace::Bytes BytesOf(const QByteArray &table) {
+  return {reinterpret_cast<const std::uint8_t *>(table.constData()), std::size_t(table.size())};
+}
+
 // Walks the plain characters of a line of UTF-8, calling `each(index, ch)`;
 // false at the first character that is not one.
 template <typename Each> bool ForEachPlain(std::string_view utf8, Each &&each) {
@@ -158,11 +178,8 @@ std::shared_ptr<const FontData::PlainSet> ReadPlainCharacters(const QRawFont &ra
   // own for Apple's layout, Graphite's).
   for (const char *other : {"morx", "mort", "kerx", "trak", "Silf"})
     if (!raw.fontTable(other).isEmpty()) return nullptr;
-  QString characters;
-  for (std::size_t i = 0; i < kPlainCount; ++i)
-    characters += QChar(char16_t(PlainCharacter(i)));
-  const QList<quint32> glyphs = raw.glyphIndexesForString(characters);
-  if (glyphs.size() != qsizetype(kPlainCount)) return nullptr;
+  const QList<quint32> glyphs = PlainGlyphs(raw);
+  if (glyphs.isEmpty()) return nullptr;
   const auto glyphOf = [&](std::size_t i) { return glyphs[qsizetype(i)]; };
   // A plain line holds only these glyphs, and none of them is ever
   // replaced or moved (no lookup acts on one), so a context asking for
@@ -177,10 +194,9 @@ std::shared_ptr<const FontData::PlainSet> ReadPlainCharacters(const QRawFont &ra
   for (const auto &[name, kind] :
        {std::pair{"GSUB", LayoutTable::Gsub}, std::pair{"GPOS", LayoutTable::Gpos}}) {
     const QByteArray table = raw.fontTable(name);
-    const std::span bytes(reinterpret_cast<const std::uint8_t *>(table.constData()),
-                          std::size_t(table.size()));
-    if (!table.isEmpty() && !CollectLookupStarts(bytes, kind, IsOffByDefault, acted, &candidates,
-                                                 kind == LayoutTable::Gsub ? &pairs : nullptr))
+    if (!table.isEmpty() &&
+        !CollectLookupStarts(BytesOf(table), kind, IsOffByDefault, acted, &candidates,
+                             kind == LayoutTable::Gsub ? &pairs : nullptr))
       return nullptr;
   }
   acted.Merge();
@@ -235,10 +251,6 @@ std::shared_ptr<const FontData::PlainSet> PlainCharactersOf(const QFont &font) {
   std::shared_ptr<const FontData::PlainSet> plain = ReadPlainCharacters(raw);
   const std::lock_guard lock(mutex);
   return faces.emplace(key, std::move(plain)).first->second;
-}
-
-ScaledFace::Bytes BytesOf(const QByteArray &table) {
-  return {reinterpret_cast<const std::uint8_t *>(table.constData()), std::size_t(table.size())};
 }
 
 // The pixel sizes at which a face's scaled metrics are checked against the
@@ -302,12 +314,9 @@ constexpr std::array<int, 9> kFaceWidths = {50, 63, 75, 87, 100, 113, 125, 150, 
 
 // A face's tables as ScaledPlain reads them; null unless it is a TrueType
 // face of fixed outlines and no bitmaps whose tables read whole.
-std::shared_ptr<ScaledPlain> ReadScaledPlain(const QRawFont &raw,
-                                             const std::bitset<kPlainCount> &plain) {
-  const QByteArray maxp = raw.fontTable("maxp");
-  const bool trueType = maxp.size() >= 4 && ReadBigEndian16(maxp, 0, false) == 1 &&
-                        ReadBigEndian16(maxp, 2, false) == 0;
-  if (!trueType) return nullptr;
+std::shared_ptr<const ScaledPlain> ReadScaledPlain(const QRawFont &raw,
+                                                   const std::bitset<kPlainCount> &plain) {
+  if (!HasTrueTypeOutlines(raw)) return nullptr;
   // Variations move advances; bitmap strikes change where the engine takes
   // its line metrics from.
   for (const char *other : {"fvar", "EBLC", "CBLC", "sbix"})
@@ -318,13 +327,10 @@ std::shared_ptr<ScaledPlain> ReadScaledPlain(const QRawFont &raw,
   const std::optional<ScaledFace> read =
       ScaledFace::Read(BytesOf(head), BytesOf(hhea), BytesOf(hmtx), BytesOf(os2));
   if (!read) return nullptr;
+  const QList<quint32> glyphs = PlainGlyphs(raw);
+  if (glyphs.isEmpty()) return nullptr;
   auto scaled = std::make_shared<ScaledPlain>();
   scaled->face = *read;
-  QString characters;
-  for (std::size_t i = 0; i < kPlainCount; ++i)
-    characters += QChar(char16_t(PlainCharacter(i)));
-  const QList<quint32> glyphs = raw.glyphIndexesForString(characters);
-  if (glyphs.size() != qsizetype(kPlainCount)) return nullptr;
   for (std::size_t i = 0; i < kPlainCount; ++i) {
     if (!plain[i]) continue;
     const std::optional<std::uint16_t> units =
@@ -354,9 +360,9 @@ ScaledPlainOf(const QFont &font, const std::bitset<kPlainCount> &plain, int stre
   const QString key = faceKey + QChar(0) + QString::number(int(font.italic())) + QChar(0) +
                       QString::number(int(font.weight() >= QFont::Bold));
   struct Checked {
-    std::shared_ptr<ScaledPlain> tables;
-    int unstretched = -1; // agrees unstretched: unknown, no, yes
-    int width = -1;       // the face's width: unknown, 0 for not followed
+    std::shared_ptr<const ScaledPlain> tables; // at no stretch
+    int unstretched = -1;                      // agrees unstretched: unknown, no, yes
+    int width = -1;                            // the face's width: unknown, 0 for not followed
     // What was answered, by the stretch applied: shared, not copied again.
     std::map<int, std::shared_ptr<const ScaledPlain>> answered;
     std::shared_ptr<const ScaledPlain> At(int applied) {
@@ -391,7 +397,6 @@ ScaledPlainOf(const QFont &font, const std::bitset<kPlainCount> &plain, int stre
   };
   if (stretch == 100) {
     if (checked.unstretched < 0) {
-      checked.tables->stretch = 100;
       checked.unstretched = agreesEverywhere(ask(), *checked.tables) ? 1 : 0;
     }
     if (checked.unstretched == 0) return nullptr;

@@ -251,31 +251,43 @@ private:
     const std::size_t def = at + *offset;
     const auto format = t_.U16(def);
     if (!format || (*format != 1 && *format != 2)) return false;
-    for (const std::uint16_t glyph : *candidates_) {
-      std::uint16_t found = 0;
-      if (*format == 1) {
-        const auto start = t_.U16(def + 2), count = t_.U16(def + 4);
-        if (!start || !count) return false;
-        if (glyph >= *start && glyph - *start < *count) {
-          const auto value = t_.U16(def + 6 + 2 * std::size_t(glyph - *start));
-          if (!value) return false;
-          found = *value;
-        }
-      } else {
-        const auto count = t_.U16(def + 2);
-        if (!count || !budget_.Spend(1 + std::size_t(*count))) return false;
-        for (std::size_t r = 0; r < *count; ++r) {
-          const auto first = t_.U16(def + 4 + 6 * r), last = t_.U16(def + 6 + 6 * r),
-                     value = t_.U16(def + 8 + 6 * r);
-          if (!first || !last || !value) return false;
-          if (glyph >= *first && glyph <= *last) {
-            found = *value;
-            break;
-          }
-        }
+    // Each candidate's class, 0 until a range names it (the first that
+    // does); the ranges walked once, each finding its candidates.
+    std::vector<std::uint16_t> found(candidates_->size(), 0);
+    std::vector<bool> named(candidates_->size(), false);
+    const auto name = [&](std::uint16_t first, std::uint16_t last, auto &&valueOf) {
+      auto it = std::lower_bound(candidates_->begin(), candidates_->end(), first);
+      for (; it != candidates_->end() && *it <= last; ++it) {
+        const auto i = std::size_t(it - candidates_->begin());
+        if (named[i]) continue;
+        const std::optional<std::uint16_t> value = valueOf(*it);
+        if (!value) return false;
+        found[i] = *value;
+        named[i] = true;
       }
-      classes.push_back(found);
+      return true;
+    };
+    if (*format == 1) {
+      const auto start = t_.U16(def + 2), count = t_.U16(def + 4);
+      if (!start || !count) return false;
+      if (*count > 0 && !name(*start, std::uint16_t(std::min(0xFFFF, *start + *count - 1)),
+                              [&](std::uint16_t glyph) {
+                                return t_.U16(def + 6 + 2 * std::size_t(glyph - *start));
+                              }))
+        return false;
+    } else {
+      const auto count = t_.U16(def + 2);
+      if (!count || !budget_.Spend(1 + std::size_t(*count))) return false;
+      for (std::size_t r = 0; r < *count; ++r) {
+        const auto first = t_.U16(def + 4 + 6 * r), last = t_.U16(def + 6 + 6 * r),
+                   value = t_.U16(def + 8 + 6 * r);
+        if (!first || !last || !value) return false;
+        if (*first <= *last &&
+            !name(*first, *last, [&](std::uint16_t) { return std::optional{*value}; }))
+          return false;
+      }
     }
+    classes = std::move(found);
     std::sort(classes.begin(), classes.end());
     classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
     return true;

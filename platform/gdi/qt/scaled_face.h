@@ -89,8 +89,6 @@ public:
   // The engine draws outlines unhinted above this pixel size.
   static constexpr std::int32_t kLargestHintedPixels = 64;
 
-  std::int32_t UnitsPerEm() const { return unitsPerEm_; }
-
 private:
   std::int32_t unitsPerEm_ = 0;
   std::int32_t lineGap_ = 0;

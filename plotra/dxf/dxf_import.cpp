@@ -739,13 +739,6 @@ void ClassifyLineTypes(std::vector<DxfLineTypeRecord> &lineTypes) {
   }
 }
 
-std::int16_t LineTypePenStyle(const std::vector<DxfLineTypeRecord> &lineTypes,
-                              std::string_view name) {
-  for (const DxfLineTypeRecord &t : lineTypes)
-    if (t.name == name) return t.penStyle;
-  return 0;
-}
-
 void ImportDxfModel(DxfModel &model, DxfConverter &converter, DxfDrawing drawing,
                     const DxfLoadHooks &hooks, DxfImportReport &report,
                     const DxfImportLimits &limits) {

@@ -82,9 +82,6 @@ struct DxfImportReport {
 // Pen styles of line types, by dash count: 0 solid; 2 dot when the first
 // dash is 0, else dash; 4 dash-dot; 6 dash-dot-dot; any other count dash.
 void ClassifyLineTypes(std::vector<DxfLineTypeRecord> &lineTypes);
-// The pen style of the first line type of exactly that name; 0 when none.
-std::int16_t LineTypePenStyle(const std::vector<DxfLineTypeRecord> &lineTypes,
-                              std::string_view name);
 
 // Replaces the drawing with the model's content (the drawing is emptied
 // first through the hooks). Throws std::bad_alloc when memory runs out.

@@ -1,5 +1,6 @@
 #include "plotra/document/font_table.h"
 
+#include "platform/io/populated_memory.h"
 #include "platform/text/number_format.h"
 #include "plotra/document/view_transform.h"
 
@@ -247,13 +248,15 @@ private:
     }
   }
   void Grow() {
-    std::vector<Slot> old = std::move(slots_);
+    const auto old = std::move(slots_);
     slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
     for (const Slot &slot : old)
       if (slot.style != 0) slots_[Probe(slot.style - 1, slot.sizeBits)] = slot;
   }
 
-  std::vector<Slot> slots_; // a power of two of them
+  // A power of two of them; a large table on memory supplied whole, not a
+  // page at a time as its slots are first written.
+  std::vector<Slot, platform::io::PopulatedAllocator<Slot>> slots_;
   std::size_t used_ = 0;
 };
 

@@ -180,10 +180,19 @@ private:
   std::unique_ptr<FontTable::Opener> opener_; // the fonts of the texts' sizes
   std::uint64_t openerRevision_ = 0;          // the table's revision it knows
   // The font file of the first style of exactly that name; "txt" when none.
-  std::string_view StyleFont(std::string_view style) const {
-    const auto it = styleFonts_.find(style);
-    return it != styleFonts_.end() ? it->second : std::string_view("txt");
+  std::string_view StyleFont(std::string_view style) {
+    // Texts come in runs of one style.
+    if (!styleLookedUp_ || style != lastStyle_) {
+      const auto it = styleFonts_.find(style);
+      styleLookedUp_ = true;
+      lastStyle_.assign(style);
+      lastStyleFont_ = it != styleFonts_.end() ? it->second : std::string_view("txt");
+    }
+    return lastStyleFont_;
   }
+  bool styleLookedUp_ = false;
+  std::string lastStyle_;
+  std::string_view lastStyleFont_;
   // Font files by style name, looked up for each text: a file may hold
   // thousands of styles.
   std::unordered_map<std::string_view, std::string_view> styleFonts_;
@@ -575,14 +584,24 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
     const std::string fontName = FromFile(fontFile);
     const double ratio = converter_.FontDescentRatio(fontName, view_.MeasureContext());
     const double size = height + ratio * height;
-    const std::string description =
-        fontName + "," + platform::text::formatGeneral(static_cast<long double>(size)) + ",N";
     // One opener for as long as the table changes only through it: a file
     // whose texts ask for thousands of sizes would otherwise have the whole
     // table searched for each (100,000 texts took minutes).
     if (!opener_ || view_.fonts.Revision() != openerRevision_)
       opener_ = std::make_unique<FontTable::Opener>(view_.fonts);
-    font = opener_->Open(view_.transform, description);
+    if (fontName.find(',') == std::string::npos) {
+      // The font text "name,size,N" by its fields: the size as the text
+      // written with the general format reads back, without writing it.
+      font = opener_->Open(view_.transform,
+                           FontTable::Request{.face = fontName,
+                                              .size = double(platform::text::generalValue(
+                                                  static_cast<long double>(size)))});
+    } else {
+      // A comma in the name ends the face where the text's reader ends it.
+      font = opener_->Open(
+          view_.transform,
+          fontName + "," + platform::text::formatGeneral(static_cast<long double>(size)) + ",N");
+    }
     openerRevision_ = view_.fonts.Revision();
     lastFont_ = -1;
     if (font < 0 || font > std::numeric_limits<std::int16_t>::max()) {

@@ -1,6 +1,7 @@
 // Loading DXF files into the drawing: layers, styles, shapes, blocks.
 #include "plotra/dxf/dxf_import.h"
 
+#include "platform/text/number_format.h"
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/shape_arc.h"
 #include "plotra/document/shape_group.h"
@@ -261,6 +262,35 @@ TEST(DxfImport, OpensTheFontOfATextAtTheSizeOfItsHeight) {
   // Height 0 opens no font; the text keeps the inherited one.
   EXPECT_EQ(static_cast<const CTextShape &>(*d.buf.GetLayer(1)->Shapes()[2]).fontHandle, -1);
   EXPECT_EQ(opened, (std::vector<std::int32_t>{0, 1}));
+}
+
+// The font is opened as its font text "name,size,N" reads: the size as
+// its general text (15 digits) reads back, and a comma in the font name
+// ending the face where the text's reader ends it.
+TEST(DxfImport, OpensTheFontItsFontTextNames) {
+  Loaded d(DxfFile("0|TABLE|2|STYLE|0|STYLE|2|C|3|1,5.ttf|0|ENDTAB", "",
+                   "0|TEXT|1|a|40|0.3333333333333333|0|TEXT|1|b|40|123456.78901234567|"
+                   "0|TEXT|1|c|40|2|7|C"));
+  ASSERT_TRUE(d.ok);
+  ASSERT_EQ(d.Layer(1).Count(), 3);
+  auto fontOf = [&](int i) {
+    const auto &t = static_cast<const CTextShape &>(*d.Layer(1).Shapes()[std::size_t(i)]);
+    return d.view.fonts.GetFont(t.fontHandle);
+  };
+  DxfConverter converter;
+  const double ratio = converter.FontDescentRatio("Txt", d.view.MeasureContext());
+  for (const auto &[i, height] : {std::pair{0, 0.3333333333333333}, {1, 123456.78901234567}}) {
+    const std::string written = platform::text::formatGeneral((height + ratio * height));
+    std::size_t used = 0;
+    const double read = double(*platform::text::readNumberPrefix(written, used));
+    ASSERT_NE(fontOf(i), nullptr);
+    EXPECT_EQ(fontOf(i)->size, read) << written;
+    EXPECT_NE(fontOf(i)->size, height + ratio * height) << "the size was not rounded";
+  }
+  // "1,5,<size>,N": face "1" at size 5.
+  ASSERT_NE(fontOf(2), nullptr);
+  EXPECT_EQ(fontOf(2)->GetFaceName(), "1");
+  EXPECT_EQ(fontOf(2)->size, 5);
 }
 
 // A text whose size a scaled copy of a block opened already takes that

@@ -116,12 +116,12 @@ const std::string &RefusedBlocksFile() {
 constexpr int kTexts = 100000;
 
 constexpr int kStyles = 20000;
-constexpr int kFaces = 2000;
+constexpr int kFaces = 100000;
 
 // Texts of one height, as the depth labels of a survey sheet are (Arg 0);
 // each of a height of its own, from 0.25 up, so that each asks for a font of
 // its own size (Arg 1); of one height but each naming a style of its own
-// among 20,000 that all name the default font (Arg 2); or 2,000 texts each
+// among 20,000 that all name the default font (Arg 2); or 100,000 texts each
 // naming a style of a font file of its own (Arg 3); or texts of words
 // ("Buoy 12.5 m", "fix 3"), each of a height of its own (Arg 4).
 int TextCount(int kind) {

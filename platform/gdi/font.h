@@ -3,7 +3,11 @@
 // A Font is a realised logical font: cheap to copy, shared between the
 // contexts it is selected into, and resolved through the system's font
 // database (a face that is not installed resolves to its configured
-// substitute, "Arial" to Liberation Sans).
+// substitute, "Arial" to Liberation Sans). Looking a name up among the
+// substitutes costs a sort of every installed face, so a process looks up at
+// most 256 names that are not installed; every later one (a hostile file may
+// name a face for each text) resolves to the default face, which is what a
+// name that no substitution knows resolves to.
 #pragma once
 
 #include "platform/gdi/types.h"

@@ -19,6 +19,7 @@ namespace {
 // Measuring a face reads its font file; the installed faces stay as they
 // are while the process runs, so every face is measured once.
 std::mutex cacheMutex;
+constexpr std::size_t kFacesHeld = 4096;
 std::map<std::string, std::optional<double>, std::less<>> &Cache() {
   static std::map<std::string, std::optional<double>, std::less<>> cache;
   return cache;
@@ -55,6 +56,8 @@ double DxfConverter::FontDescentRatio(std::string_view faceName, platform::gdi::
       ratio = it->second;
     } else {
       ratio = MeasureDescentRatio(faceName, dc);
+      // Bounded: a file may name a face for each of its texts.
+      if (Cache().size() >= kFacesHeld) Cache().clear();
       Cache().emplace(std::string(faceName), ratio);
     }
   }

@@ -4,9 +4,13 @@
 #include "platform/gdi/qt/scaled_face.h"
 
 #include <QByteArray>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QRawFont>
+#include <QSet>
 #include <QString>
+#include <QTextLayout>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,8 +20,24 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace platform::gdi {
+
+// Lines of plain characters that are shaped only because two of them form
+// a ligature ("fix"): the shaper gives a line the same glyphs at every size,
+// and where no positioning lookup of the face acts at any of them, lays each
+// with its own advance. Such a line is shaped once for the face and measured
+// at every size from its glyphs' advances, in font units (none: the line is
+// laid otherwise, and measured by the engine at each size).
+struct ShapedLines {
+  std::mutex mutex;
+  bool read = false; // the tables below taken from the face
+  QByteArray hmtx;
+  std::optional<GlyphRanges> positioned; // where GPOS may act; none: not read whole
+  static constexpr std::size_t kLinesHeld = 4096;
+  std::unordered_map<std::string, std::optional<std::vector<std::uint16_t>>> lines;
+};
 
 // A face's scaled metrics and its plain characters' advances in font units
 // (0 for those not plain in it).
@@ -27,6 +47,8 @@ struct ScaledPlain {
   std::array<std::uint16_t, FontData::kPlainCharacters> units{};
   // Their outlines, where ScaledFace follows them (else asked of Qt).
   std::array<std::optional<ScaledFace::Outline>, FontData::kPlainCharacters> outlines;
+  // Shared by the face's stretches: a stretch changes no glyph.
+  std::shared_ptr<ShapedLines> shaped = std::make_shared<ShapedLines>();
 };
 
 namespace {
@@ -467,6 +489,63 @@ struct FaceInfo {
   }
 };
 
+// Whether the font database holds a family of this name, compared as it
+// compares them (case-folded): such a name is found there at once. Any other
+// name is first looked up through the system's font substitutions ("Arial"
+// to Liberation Sans), a sort of every installed face: some 150 µs a name.
+bool HeldByDatabase(const QString &family) {
+  static const QSet<QString> held = [] {
+    QSet<QString> names;
+    for (const QString &f : QFontDatabase::families())
+      names.insert(f.toCaseFolded());
+    return names;
+  }();
+  return held.contains(family.toCaseFolded());
+}
+
+// Whether a name the database does not hold may be looked up through the
+// substitutions: the first kLookedUpNames such names of the process may, and
+// keep being looked up. A file may name a face of its own for each of a
+// hundred thousand texts; every further name takes the face that a name no
+// substitution knows takes, the default face.
+constexpr std::size_t kLookedUpNames = 256;
+
+bool MayLookUp(std::string_view name) {
+  static std::mutex mutex;
+  static std::unordered_set<std::string> names;
+  std::string key(name);
+  const std::lock_guard lock(mutex);
+  if (names.contains(key)) return true;
+  if (names.size() >= kLookedUpNames) return false;
+  names.insert(std::move(key));
+  return true;
+}
+
+// The family of the default face for a weight and slant: what the database
+// resolves a name that no substitution knows to. Empty when it resolves
+// none, or to a family a logical font cannot name.
+std::string DefaultFamily(const LogFont &lf) {
+  static std::mutex mutex;
+  static std::map<std::pair<std::int32_t, bool>, std::string> families;
+  const std::pair key{lf.weight, lf.italic != 0};
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto it = families.find(key); it != families.end()) return it->second;
+  }
+  LogFont unknown = lf;
+  unknown.SetFaceName("\x01"); // no substitution names it
+  const QString family = QRawFont::fromFont(FaceQFont(unknown)).familyName();
+  const QByteArray latin1 = family.toLatin1();
+  std::string name(latin1.constData(), std::size_t(latin1.size()));
+  LogFont named;
+  named.SetFaceName(name);
+  if (family.isEmpty() || QString::fromLatin1(latin1) != family || named.FaceName() != name ||
+      !HeldByDatabase(family))
+    name.clear();
+  const std::lock_guard lock(mutex);
+  return families.emplace(key, std::move(name)).first->second;
+}
+
 std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
   const std::string_view name = lf.FaceName();
   std::string key(name);
@@ -481,6 +560,15 @@ std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
     const std::lock_guard lock(mutex);
     if (const auto it = faces.find(key); it != faces.end()) return it->second;
   }
+  if (!HeldByDatabase(QString::fromLatin1(name.data(), qsizetype(name.size()))) &&
+      !MayLookUp(name)) {
+    // Not kept under this name: the default face's own entry serves it.
+    if (const std::string fallback = DefaultFamily(lf); !fallback.empty()) {
+      LogFont instead = lf;
+      instead.SetFaceName(fallback);
+      return FaceOf(instead);
+    }
+  }
   auto info = std::make_shared<FaceInfo>();
   info->face = FaceQFont(lf);
   info->design = ReadDesignMetrics(info->face);
@@ -492,6 +580,74 @@ std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
 }
 
 } // namespace
+
+// The advances in font units of the glyphs the shaper lays `line` with in
+// `font` (which resolves to the face `scaled` was read from); none where it
+// lays the line otherwise than as those glyphs, each with its own advance.
+// The line is shaped at one pixel per font unit, where a move of a single
+// unit by any lookup would show, and the sum checked against the engine's.
+std::optional<std::vector<std::uint16_t>> ShapeOnce(const ScaledPlain &scaled, ShapedLines &shaped,
+                                                    const QFont &font, std::string_view line) {
+  QFont sized(font);
+  sized.setPixelSize(scaled.face.UnitsPerEm());
+  {
+    const std::lock_guard lock(shaped.mutex);
+    if (!shaped.read) {
+      const QRawFont raw = QRawFont::fromFont(sized);
+      shaped.hmtx = raw.fontTable("hmtx");
+      const QByteArray gpos = raw.fontTable("GPOS");
+      GlyphRanges positioned;
+      if (raw.isValid() && (gpos.isEmpty() || CollectLookupStarts(BytesOf(gpos), LayoutTable::Gpos,
+                                                                  IsOffByDefault, positioned))) {
+        positioned.Merge();
+        shaped.positioned = std::move(positioned);
+      }
+      shaped.read = true;
+    }
+    if (!shaped.positioned) return std::nullopt;
+  }
+  const QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
+  QTextLayout layout(text, sized);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  if (runs.size() != 1) return std::nullopt;
+  std::vector<std::uint16_t> units;
+  std::int64_t sum = 0;
+  const std::int64_t xScale = scaled.face.XScale(scaled.face.UnitsPerEm(), scaled.stretch);
+  for (const quint32 glyph : runs.front().glyphIndexes()) {
+    if (glyph > 0xFFFF || shaped.positioned->Holds(std::uint16_t(glyph))) return std::nullopt;
+    const std::optional<std::uint16_t> advance =
+        scaled.face.AdvanceUnits(BytesOf(shaped.hmtx), glyph);
+    if (!advance) return std::nullopt;
+    units.push_back(*advance);
+    sum += ScaledFace::Advance64(*advance, xScale);
+  }
+  if (std::llround(QFontMetricsF(sized).horizontalAdvance(text) * 64) != sum) return std::nullopt;
+  return units;
+}
+
+// The width of such a line at `xScale`, in 64ths of a pixel; none where it
+// is measured otherwise.
+std::optional<std::int64_t> ShapedAdvance64(const ScaledPlain &scaled, const QFont &font,
+                                            std::string_view line, std::int64_t xScale) {
+  ShapedLines &shaped = *scaled.shaped;
+  std::unique_lock lock(shaped.mutex);
+  auto it = shaped.lines.find(std::string(line));
+  if (it == shaped.lines.end()) {
+    lock.unlock();
+    std::optional<std::vector<std::uint16_t>> units = ShapeOnce(scaled, shaped, font, line);
+    lock.lock();
+    if (shaped.lines.size() >= ShapedLines::kLinesHeld) shaped.lines.clear();
+    it = shaped.lines.emplace(std::string(line), std::move(units)).first;
+  }
+  if (!it->second) return std::nullopt;
+  std::int64_t sum = 0;
+  for (const std::uint16_t units : *it->second)
+    sum += ScaledFace::Advance64(units, xScale);
+  return sum;
+}
 
 bool FontData::PlainSet::Admits(std::size_t previous, std::size_t index) const {
   if (!plain[index]) return false;
@@ -522,6 +678,21 @@ std::int32_t FontData::PlainAdvance64(std::size_t index, char32_t ch) const {
   return advance;
 }
 
+std::optional<std::int64_t> FontData::FromShapedGlyphs64(std::string_view utf8) const {
+  if (!scaled || !plainCharacters || !ForEachPlain(utf8, [&](std::size_t index, char32_t) {
+        return plainCharacters->plain[index];
+      }))
+    return std::nullopt;
+  const std::optional<std::int64_t> sum = ShapedAdvance64(*scaled, qfont, utf8, xScale);
+  // Within the 32-bit number of 64ths that Qt adds a line's advances in.
+  if (!sum || *sum > INT32_MAX - 32) return std::nullopt;
+  return sum;
+}
+
+bool FontData::MeasuresFromShapedGlyphs(std::string_view utf8) const {
+  return !MeasuresPlainly(utf8) && FromShapedGlyphs64(utf8).has_value();
+}
+
 std::int32_t FontData::Advance(std::string_view utf8) const {
   if (plainCharacters) {
     // One walk: each character plain, and the sum within the 32-bit number
@@ -537,6 +708,8 @@ std::int32_t FontData::Advance(std::string_view utf8) const {
       return sum >= 0 && sum <= INT32_MAX - 32;
     });
     if (plain) return std::int32_t((sum + 32) >> 6); // rounded as Qt rounds a width
+    if (const std::optional<std::int64_t> shaped = FromShapedGlyphs64(utf8))
+      return std::int32_t((*shaped + 32) >> 6);
   }
   return memo.Advance(utf8, [this](std::string_view line) {
     const QFontMetrics fm(qfont);

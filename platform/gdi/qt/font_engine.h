@@ -35,6 +35,13 @@ struct FontData {
   // shaping the line would answer, without shaping it (a microsecond or
   // more for each line a drawing measures).
   bool MeasuresPlainly(std::string_view utf8) const;
+  // Whether Advance measures a line that is not plain from the glyphs the
+  // face's shaper gave it once, whatever the size: plain characters of
+  // which two form a ligature ("fix"), in a face whose sizes are scaled from
+  // its tables (scaled below), where no positioning lookup acts at any of
+  // the glyphs. The shaper gives a line the same glyphs at every size, and
+  // lays each with its own advance.
+  bool MeasuresFromShapedGlyphs(std::string_view utf8) const;
 
   // Which of the plain characters (in the order above) the face maps to a
   // glyph no lookup acts on in a line of plain characters; null when the
@@ -63,6 +70,7 @@ struct FontData {
 
 private:
   std::int32_t PlainAdvance64(std::size_t index, char32_t ch) const;
+  std::optional<std::int64_t> FromShapedGlyphs64(std::string_view utf8) const;
 };
 
 // The font drawn when a context has none selected.

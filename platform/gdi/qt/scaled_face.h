@@ -51,6 +51,7 @@ public:
   std::int64_t XScale(std::int32_t pixels, std::int32_t stretch = 100) const;
   // An advance of `units` at that factor, in 64ths of a pixel.
   static std::int32_t Advance64(std::uint16_t units, std::int64_t xScale);
+  std::int32_t UnitsPerEm() const { return unitsPerEm_; }
   // The leading at `pixels`, rounded as a metrics query rounds it.
   std::int32_t Leading(std::int32_t pixels) const;
   // The widest advance of the face at that factor, in whole pixels.

@@ -317,7 +317,7 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
     }
     lines.push_back(line);
   }
-  int plain = 0, shaped = 0;
+  int plain = 0, shaped = 0, shapedOnce = 0;
   for (const char *face :
        {"Arial", "Liberation Serif", "Courier New", "DejaVu Sans", "DejaVu Sans Mono", "txt"})
     for (const std::int32_t height : {-1, -6, -7, -9, -11, -13, -16, -20, -33, -100, -257, 15})
@@ -328,6 +328,7 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
         const QFontMetrics shaping(data.qfont);
         for (const std::string &line : lines) {
           (data.MeasuresPlainly(line) ? plain : shaped) += 1;
+          shapedOnce += data.MeasuresFromShapedGlyphs(line) ? 1 : 0;
           ASSERT_EQ(data.Advance(line), shaping.horizontalAdvance(QString::fromStdString(line)))
               << face << " " << height << " style " << style << " \"" << line << "\"";
         }
@@ -336,6 +337,14 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
   // in the drawing's own face.
   EXPECT_GT(plain, 1000);
   EXPECT_GT(shaped, 1000);
+  // Ligatures of plain characters are shaped once for the face, at every
+  // size: the words of a sheet's labels in its default face ("txt").
+  EXPECT_GT(shapedOnce, 100);
+  for (const std::int32_t height : {-7, -100})
+    for (const char *line : {"fix 3.5", "office", "Buoy fl"})
+      EXPECT_TRUE(
+          Font::Create(Face("txt", height, false, false)).Data()->MeasuresFromShapedGlyphs(line))
+          << line << " at " << height;
   const Font arial = Font::Create(Face("Arial", -13, false, false));
   EXPECT_TRUE(arial.Data()->MeasuresPlainly("0123456789.- T"));
   EXPECT_TRUE(arial.Data()->MeasuresPlainly("Şamandıra İskele"));
@@ -359,6 +368,12 @@ TEST(PlainLines, ALineBeyondQtsSumIsMeasuredAsQtMeasuresIt) {
     const std::string line(std::size_t(n), 'W');
     EXPECT_EQ(font.Data()->Advance(line), shaping.horizontalAdvance(QString::fromStdString(line)))
         << n;
+    std::string ligatures;
+    for (int i = 0; i < n; ++i)
+      ligatures += "fi";
+    EXPECT_EQ(font.Data()->Advance(ligatures),
+              shaping.horizontalAdvance(QString::fromStdString(ligatures)))
+        << n << " ligatures";
   }
 }
 

@@ -3,6 +3,7 @@
 // to look at is bytes_per_second (at least 50 MB/s is the goal).
 #include "bench/support/offscreen_application.h"
 #include "bench/support/viewed_drawing.h"
+#include "plotra/document/cad_layer.h"
 #include "plotra/document/drawing_file.h"
 #include "plotra/document/tests/drawing_file_fixtures.h"
 
@@ -60,6 +61,51 @@ void BM_ManyFonts(benchmark::State &state) {
   Load(state, fixtures::LayerFileWithFonts(std::uint32_t(state.range(0))).b);
 }
 BENCHMARK(BM_ManyFonts)->Arg(2000)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+// A layer file of `count` texts, each in a font of a face of its own that
+// is not installed ("Face 1", "Face 2", ...).
+Bytes LayerFileWithFaces(std::uint32_t count) {
+  Bytes f;
+  f.signature("Plotra.3100_", 'B');
+  f.u16(1).u16(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::string face = "Face " + std::to_string(i);
+    f.u8(1).i32(-12).i32(0).i32(0).i32(0).i32(400);
+    f.u8(0).u8(0).u8(0).u8(1).u8(4).u8(0).u8(0).u8(0);
+    f.u8(std::uint8_t(face.size() + 1)).raw(face).u8(0).f64(2.5).f64(0).i32(904).i32(2355);
+  }
+  f.u32(0);
+  fixtures::DefaultPalette(f);
+  f.text("L").text("").u16(15).u8(1).u16(0xFFFF).u16(0xFFFF);
+  fixtures::NewLayerSearchMethods(f);
+  f.u16(0).u32(count).u16(0xFFFF).u16(0);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::string label = "fix " + std::to_string(i % 400 / 10) + "." + std::to_string(i % 10);
+    fixtures::Head(f, 11, 0x8B, std::int32_t(i + 1));
+    f.f64(i % 1000).f64(i / 1000).f64(0).f64(0);
+    f.u8(std::uint8_t(label.size() + 1)).raw(label).u8(0).u16(i).u16(0);
+  }
+  return f;
+}
+
+// Every text in a face of its own: the faces are not installed, and each
+// name would be looked up among the system's substitutes.
+void BM_ManyFaces(benchmark::State &state) {
+  const auto count = std::uint32_t(state.range(0));
+  const Bytes file = LayerFileWithFaces(count);
+  bench_support::OffscreenApplication();
+  {
+    // The file reads whole: every text, each in its own font.
+    Drawing d;
+    const bool read = bool(ReadDrawingBytes(file.b, d.Target(), -1, -1, 0));
+    const CadLayer *layer = d.buf.GetLayer(d.buf.LayerCount() - 1);
+    if (!read || layer == nullptr || std::uint32_t(layer->Count()) != count ||
+        std::uint32_t(d.view.fonts.Count()) < count)
+      state.SkipWithError("the file does not read as made");
+  }
+  Load(state, file.b);
+}
+BENCHMARK(BM_ManyFaces)->Arg(2000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // Every text of an old file asks for a font size of its own.
 void BM_OldTextSizes(benchmark::State &state) {

@@ -143,18 +143,18 @@ const std::string &TextsFile(int kind) {
     for (int i = 0; i < TextCount(k); ++i) {
       text += "0\r\nTEXT\r\n10\r\n" + std::to_string(i % 1000) + "\r\n20\r\n" +
               std::to_string(i / 1000) + "\r\n40\r\n" +
-              (k == 1 || k == 4 ? std::to_string(0.25 + i * 0.25) : std::string("2.5")) +
+              (k == 1 || k >= 4 ? std::to_string(0.25 + i * 0.25) : std::string("2.5")) +
               "\r\n1\r\n" + (k == 4 ? (i % 2 == 0 ? "Buoy " : "fix ") : std::string()) +
-              std::to_string(i % 400 / 10) + "." + std::to_string(i % 10) +
-              (k == 4 && i % 2 == 0 ? " m" : "") + "\r\n";
+              (k == 5 ? "\t" : "") + std::to_string(i % 400 / 10) + "." +
+              std::to_string(i % 10) + (k == 4 && i % 2 == 0 ? " m" : "") + "\r\n";
       if (k >= 2) text += "7\r\nS" + std::to_string(styles - 1 - i % styles) + "\r\n";
     }
     text += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
     const char *names[] = {"depth_labels.dxf", "text_heights.dxf", "text_styles.dxf",
-                           "text_faces.dxf", "word_heights.dxf"};
+                           "text_faces.dxf",   "word_heights.dxf", "omega_heights.dxf"};
     return WriteFile(names[k], text);
   };
-  static std::string written[5];
+  static std::string written[6];
   std::string &path = written[kind];
   if (path.empty()) path = write(kind);
   return path;
@@ -181,10 +181,27 @@ void ResetHighWater() {
   }
 }
 
+// The program has drawn its windows, texts among them, before the user
+// opens a file: the font database is read and the default face known. A
+// small drawing of one text loaded once stands for that, so that each case
+// times what its file asks for.
+void StartAsTheProgramStarts() {
+  static const bool started = [] {
+    const std::string path = WriteFile(
+        "one_text.dxf", "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nTEXT\r\n10\r\n0\r\n"
+                        "20\r\n0\r\n40\r\n2.5\r\n1\r\nfix 1.5\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n");
+    Drawing d;
+    return LoadDxfFile(path, d.Target(), {}, nullptr);
+  }();
+  if (!started) std::abort();
+}
+
 // Loads `path` once per iteration; `isSound` judges the drawing and report.
 template <typename Sound>
-void LoadHostile(benchmark::State &state, const std::string &path, Sound isSound) {
+void LoadHostile(benchmark::State &state, const std::string &path, Sound isSound,
+                 double pixelsPerUnit = 0) {
   bench_support::OffscreenApplication();
+  StartAsTheProgramStarts();
   double peakMb = 0;
   DxfImportReport report;
   std::size_t layerShapes = 0;
@@ -192,6 +209,8 @@ void LoadHostile(benchmark::State &state, const std::string &path, Sound isSound
   for (auto _ : state) {
     state.PauseTiming();
     auto d = std::make_unique<Drawing>();
+    if (pixelsPerUnit > 0)
+      d->view.transform.SetWorldWindow(0, 1080 / pixelsPerUnit, 1920 / pixelsPerUnit, 0, 0);
     ResetHighWater();
     const long before = StatusKb("VmRSS");
     state.ResumeTiming();
@@ -257,6 +276,27 @@ BENCHMARK(BM_Texts)
     ->Arg(2)
     ->Arg(3)
     ->Arg(4)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The texts of each height of their own read into a view of one pixel per
+// unit: every text asks for a pixel height of its own, up to the largest a
+// font can have (Arg: the kind of TextsFile).
+void BM_TextsAtOnePixelPerUnit(benchmark::State &state) {
+  const int kind = int(state.range(0));
+  LoadHostile(
+      state, TextsFile(kind),
+      [kind](const DxfImportReport &r, std::size_t shapes) {
+        const auto texts = std::size_t(TextCount(kind));
+        return r.shapes == texts && shapes == texts;
+      },
+      1);
+}
+BENCHMARK(BM_TextsAtOnePixelPerUnit)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(5)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -4,14 +4,13 @@
 // contexts it is selected into, and resolved through the system's font
 // database (a face that is not installed resolves to its configured
 // substitute, "Arial" to Liberation Sans). Looking a name up among the
-// substitutes costs a sort of every installed face, so a process looks up at
-// most 256 names that are not installed; every later one (a hostile file may
-// name a face for each text) resolves to the default face, which is what a
-// name that no substitution knows resolves to.
+// substitutes costs a sort of every installed face; a reader of a user's
+// file bounds how many it looks up with a FaceLookUpBudget.
 #pragma once
 
 #include "platform/gdi/types.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -39,6 +38,26 @@ public:
 
 private:
   std::shared_ptr<const FontData> data_;
+};
+
+// While one lives on a thread, fonts made there look up at most `names`
+// face names that are not installed among the substitutes; every further one
+// resolves to the default face (what a name that no substitution knows
+// resolves to) for as long as the process lives, so that its texts are
+// drawn in the face they were measured in. For the readers of a user's
+// file: a hostile file may name a face of its own for each of its texts, at
+// some 150 microseconds a look-up. Budgets nest; the innermost counts.
+class FaceLookUpBudget {
+public:
+  explicit FaceLookUpBudget(std::size_t names = 256);
+  ~FaceLookUpBudget();
+  FaceLookUpBudget(const FaceLookUpBudget &) = delete;
+  FaceLookUpBudget &operator=(const FaceLookUpBudget &) = delete;
+
+private:
+  friend struct FaceLookUps;
+  FaceLookUpBudget *outer_;
+  std::size_t left_;
 };
 
 // What enumerating a face tells about it, in design units: the average

@@ -409,6 +409,16 @@ bool generalTextDecided(long double value, long double bound, std::uint64_t &dig
   return false;
 }
 
+// The number 15 significant `digits` with the first at 10^`exponent` hold,
+// as the reader of their text computes it: one correctly rounded division by
+// an exact power of ten. A value that rounds up to 1E15 (exponent 15) is a
+// whole number, its digits times ten.
+long double generalDigitsValue(std::uint64_t digits, int exponent) {
+  const int shift = kSignificantDigits - 1 - exponent;
+  return shift >= 0 ? static_cast<long double>(digits) / kPowersOfTen[shift]
+                    : static_cast<long double>(digits) * kPowersOfTen[-shift];
+}
+
 } // namespace
 
 bool appendGeneralWithin(std::string &text, long double value, long double bound) {
@@ -425,10 +435,7 @@ std::optional<long double> generalValueWithin(long double value, long double bou
   std::uint64_t digits = 0;
   int exponent = 0;
   if (!generalTextDecided(value, bound, digits, exponent)) return std::nullopt;
-  // The text's digits over an exact power of ten: one correctly rounded
-  // division, as its reader computes it.
-  const long double magnitude =
-      static_cast<long double>(digits) / kPowersOfTen[kSignificantDigits - 1 - exponent];
+  const long double magnitude = generalDigitsValue(digits, exponent);
   return value < 0 ? -magnitude : magnitude;
 }
 
@@ -464,8 +471,7 @@ long double generalValue(long double value) {
   int exponent = 0;
   if (std::isfinite(value) && value != 0 &&
       fastSignificantDigits(std::fabs(value), digits, exponent)) {
-    const int shift = kSignificantDigits - 1 - exponent; // 0 to 19 in the fixed range
-    const long double magnitude = static_cast<long double>(digits) / kPowersOfTen[shift];
+    const long double magnitude = generalDigitsValue(digits, exponent);
     return value < 0 ? -magnitude : magnitude;
   }
   std::size_t length = 0;

@@ -1,5 +1,6 @@
 #include "plotra/document/drawing_file.h"
 
+#include "platform/gdi/font.h"
 #include "platform/io/whole_file.h"
 #include "plotra/document/drawing_archive.h"
 #include "plotra/document/drawing_layout.h"
@@ -38,6 +39,8 @@ FileResult ReadDrawingBytes(std::span<const std::uint8_t> bytes, DrawingTarget d
   FileStatus why = FileStatus::kOk;
   std::optional<layout::ParsedFile> parsed = layout::ParseFile(bytes, layerNumber, why);
   if (!parsed) return FileResult{why, 0};
+  // A file may name a face of its own for each text.
+  const platform::gdi::FaceLookUpBudget faceLookUps;
   layout::ApplyParsedFile(drawing, *parsed, layerNumber, destLayerNumber, loadType);
   return FileResult{};
 }

@@ -1,5 +1,6 @@
 #include "plotra/dxf/dxf_import.h"
 
+#include "platform/gdi/font.h"
 #include "platform/io/whole_file.h"
 #include "platform/text/number_format.h"
 #include "plotra/document/cad_buf.h"
@@ -768,6 +769,8 @@ void ImportDxfModel(DxfModel &model, DxfConverter &converter, DxfDrawing drawing
   }
   report.unknownEntities = model.skippedEntities;
   report.overlongLine = model.overlongLine;
+  // A file may name a face of its own for each text.
+  const platform::gdi::FaceLookUpBudget faceLookUps;
   Importer(model, converter, drawing, hooks, report, limits).Run();
   // The templates go with the buffer layer's other shapes.
   CadBuf &buf = drawing.buffer;

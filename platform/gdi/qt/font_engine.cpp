@@ -33,10 +33,18 @@ namespace platform::gdi {
 struct ShapedLines {
   std::mutex mutex;
   bool read = false; // the tables below taken from the face
+  QString faceKey;   // FaceKey of the face
   QByteArray hmtx;
   std::optional<GlyphRanges> positioned; // where GPOS may act; none: not read whole
   static constexpr std::size_t kLinesHeld = 4096;
+  static constexpr std::size_t kLongestLine = 256; // bytes
   std::unordered_map<std::string, std::optional<std::vector<std::uint16_t>>> lines;
+  // Characters that are not plain, by how the engine draws them alone: not
+  // at all (kNotInFont), with the glyph of a plain character (its index: a
+  // tab takes the space's), or with another glyph (kOtherGlyph).
+  static constexpr std::int32_t kNotInFont = -1, kOtherGlyph = -2;
+  static constexpr std::size_t kCharactersHeld = 4096;
+  std::unordered_map<char32_t, std::int32_t> characters;
 };
 
 // A face's scaled metrics and its plain characters' advances in font units
@@ -503,23 +511,53 @@ bool HeldByDatabase(const QString &family) {
   return held.contains(family.toCaseFolded());
 }
 
-// Whether a name the database does not hold may be looked up through the
-// substitutions: the first kLookedUpNames such names of the process may, and
-// keep being looked up. A file may name a face of its own for each of a
-// hundred thousand texts; every further name takes the face that a name no
-// substitution knows takes, the default face.
-constexpr std::size_t kLookedUpNames = 256;
+// The names that took the default face once a reader's budget was spent:
+// they keep it while the process lives, so that a text is drawn in the face
+// it was measured in. As many as the files read named.
+struct DefaultedNames {
+  std::mutex mutex;
+  std::unordered_set<std::string> names;
+};
 
-bool MayLookUp(std::string_view name) {
-  static std::mutex mutex;
-  static std::unordered_set<std::string> names;
-  std::string key(name);
-  const std::lock_guard lock(mutex);
-  if (names.contains(key)) return true;
-  if (names.size() >= kLookedUpNames) return false;
-  names.insert(std::move(key));
-  return true;
+DefaultedNames &Defaulted() {
+  static DefaultedNames *const defaulted = new DefaultedNames;
+  return *defaulted;
 }
+
+// The budget of the innermost FaceLookUpBudget of this thread, if any.
+thread_local FaceLookUpBudget *innermostBudget = nullptr;
+
+} // namespace
+
+// Whether `name`, which the database does not hold, resolves to the default
+// face without a look-up: it did once, or this thread's budget is spent
+// (the name then does for good). Otherwise the look-up is counted.
+struct FaceLookUps {
+  static bool TakeDefault(std::string_view name) {
+    DefaultedNames &defaulted = Defaulted();
+    std::string key(name);
+    const std::lock_guard lock(defaulted.mutex);
+    if (defaulted.names.contains(key)) return true;
+    FaceLookUpBudget *const budget = innermostBudget;
+    if (budget == nullptr) return false;
+    if (budget->left_ > 0) {
+      --budget->left_;
+      return false;
+    }
+    defaulted.names.insert(std::move(key));
+    return true;
+  }
+};
+
+FaceLookUpBudget::FaceLookUpBudget(std::size_t names) : outer_(innermostBudget), left_(names) {
+  innermostBudget = this;
+}
+
+FaceLookUpBudget::~FaceLookUpBudget() {
+  innermostBudget = outer_;
+}
+
+namespace {
 
 // The family of the default face for a weight and slant: what the database
 // resolves a name that no substitution knows to. Empty when it resolves
@@ -527,7 +565,8 @@ bool MayLookUp(std::string_view name) {
 std::string DefaultFamily(const LogFont &lf) {
   static std::mutex mutex;
   static std::map<std::pair<std::int32_t, bool>, std::string> families;
-  const std::pair key{lf.weight, lf.italic != 0};
+  // The weights the engine tells apart (FaceQFont).
+  const std::pair key{std::clamp(lf.weight == 0 ? FW_NORMAL : lf.weight, 1, 1000), lf.italic != 0};
   {
     const std::lock_guard lock(mutex);
     if (const auto it = families.find(key); it != families.end()) return it->second;
@@ -561,7 +600,7 @@ std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
     if (const auto it = faces.find(key); it != faces.end()) return it->second;
   }
   if (!HeldByDatabase(QString::fromLatin1(name.data(), qsizetype(name.size()))) &&
-      !MayLookUp(name)) {
+      FaceLookUps::TakeDefault(name)) {
     // Not kept under this name: the default face's own entry serves it.
     if (const std::string fallback = DefaultFamily(lf); !fallback.empty()) {
       LogFont instead = lf;
@@ -594,6 +633,7 @@ std::optional<std::vector<std::uint16_t>> ShapeOnce(const ScaledPlain &scaled, S
     const std::lock_guard lock(shaped.mutex);
     if (!shaped.read) {
       const QRawFont raw = QRawFont::fromFont(sized);
+      shaped.faceKey = FaceKey(raw);
       shaped.hmtx = raw.fontTable("hmtx");
       const QByteArray gpos = raw.fontTable("GPOS");
       GlyphRanges positioned;
@@ -612,7 +652,11 @@ std::optional<std::vector<std::uint16_t>> ShapeOnce(const ScaledPlain &scaled, S
   layout.createLine();
   layout.endLayout();
   const QList<QGlyphRun> runs = layout.glyphRuns();
-  if (runs.size() != 1) return std::nullopt;
+  // One run, of the face itself (not a face that stands in for characters
+  // it lacks).
+  if (runs.size() != 1 || shaped.faceKey.isEmpty() ||
+      FaceKey(runs.front().rawFont()) != shaped.faceKey)
+    return std::nullopt;
   std::vector<std::uint16_t> units;
   std::int64_t sum = 0;
   const std::int64_t xScale = scaled.face.XScale(scaled.face.UnitsPerEm(), scaled.stretch);
@@ -649,6 +693,66 @@ std::optional<std::int64_t> ShapedAdvance64(const ScaledPlain &scaled, const QFo
   return sum;
 }
 
+// How the engine draws a character that is not a plain one alone in
+// `font` (which resolves to the face `scaled` was read from): whether the
+// character is in the font and, in the face, which glyph it takes.
+// The same at every size.
+std::int32_t DrawnAs(const ScaledPlain &scaled, const std::bitset<kPlainCount> &plain,
+                     const QFont &font, char32_t ch) {
+  ShapedLines &shaped = *scaled.shaped;
+  {
+    const std::lock_guard lock(shaped.mutex);
+    if (const auto it = shaped.characters.find(ch); it != shaped.characters.end())
+      return it->second;
+  }
+  QFont sized(font);
+  sized.setPixelSize(scaled.face.UnitsPerEm());
+  std::int32_t drawnAs = ShapedLines::kOtherGlyph;
+  if (!QFontMetrics(sized).inFontUcs4(uint(ch))) {
+    drawnAs = ShapedLines::kNotInFont;
+  } else {
+    const QRawFont raw = QRawFont::fromFont(sized);
+    const QList<quint32> glyph = raw.glyphIndexesForString(QString::fromUcs4(&ch, 1));
+    const QList<quint32> plainGlyphs = PlainGlyphs(raw);
+    if (glyph.size() == 1 && glyph.front() != 0 && !plainGlyphs.isEmpty())
+      for (std::size_t i = 0; i < kPlainCount; ++i)
+        if (plain[i] && plainGlyphs[qsizetype(i)] == glyph.front()) {
+          drawnAs = std::int32_t(i);
+          break;
+        }
+  }
+  const std::lock_guard lock(shaped.mutex);
+  if (shaped.characters.size() >= ShapedLines::kCharactersHeld) shaped.characters.clear();
+  return shaped.characters.emplace(ch, drawnAs).first->second;
+}
+
+// Characters the engine lays out as items of their own, where a line is not
+// the sum of its glyphs: a tab (a stop, see below), line and paragraph
+// separators, an object.
+bool HoldsLaidApart(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto b = std::uint8_t(utf8[i]);
+    if (b == '\t' || b == '\n' || b == '\r' || b == '\v' || b == '\f') return true;
+    const std::string_view rest = utf8.substr(i);
+    if (rest.starts_with("\xC2\x85") || rest.starts_with("\xE2\x80\xA8") ||
+        rest.starts_with("\xE2\x80\xA9") || rest.starts_with("\xEF\xBF\xBC"))
+      return true;
+  }
+  return false;
+}
+
+// A tab moves the line on to the next stop, one every 80 pixels (the
+// engine's default): the stop after the one the width so far reaches, the
+// width counted in stops as the engine divides its 64ths, rounded to a 64th
+// of a stop (so a width up to 40/64 of a pixel short of a stop counts as
+// having reached it).
+constexpr std::int64_t kTabStop64 = 80 * 64;
+
+std::int64_t NextTabStop64(std::int64_t x) {
+  const std::int64_t stops64 = (x * 64 + kTabStop64 / 2) / kTabStop64;
+  return ((stops64 >> 6) + 1) * kTabStop64;
+}
+
 bool FontData::PlainSet::Admits(std::size_t previous, std::size_t index) const {
   if (!plain[index]) return false;
   return previous >= kPlainCount || !startsPair[previous] ||
@@ -679,9 +783,10 @@ std::int32_t FontData::PlainAdvance64(std::size_t index, char32_t ch) const {
 }
 
 std::optional<std::int64_t> FontData::FromShapedGlyphs64(std::string_view utf8) const {
-  if (!scaled || !plainCharacters || !ForEachPlain(utf8, [&](std::size_t index, char32_t) {
-        return plainCharacters->plain[index];
-      }))
+  // A long line is shaped by the engine at its size: kept for every face,
+  // it would hold much memory, and shaping it once costs as much.
+  if (!scaled || !plainCharacters || utf8.size() > ShapedLines::kLongestLine ||
+      HoldsLaidApart(utf8))
     return std::nullopt;
   const std::optional<std::int64_t> sum = ShapedAdvance64(*scaled, qfont, utf8, xScale);
   // Within the 32-bit number of 64ths that Qt adds a line's advances in.
@@ -693,24 +798,52 @@ bool FontData::MeasuresFromShapedGlyphs(std::string_view utf8) const {
   return !MeasuresPlainly(utf8) && FromShapedGlyphs64(utf8).has_value();
 }
 
-std::int32_t FontData::Advance(std::string_view utf8) const {
-  if (plainCharacters) {
-    // One walk: each character plain, and the sum within the 32-bit number
-    // of 64ths that Qt adds a line's advances in (a line wider than some 33
-    // million pixels is left to Qt, which gives what it gives).
-    std::int64_t sum = 0;
-    std::size_t previous = kPlainCount;
-    const bool plain = ForEachPlain(utf8, [&](std::size_t index, char32_t ch) {
-      if (!plainCharacters->Admits(previous, index)) return false;
-      previous = index;
-      sum +=
-          scaled ? ScaledFace::Advance64(scaled->units[index], xScale) : PlainAdvance64(index, ch);
-      return sum >= 0 && sum <= INT32_MAX - 32;
-    });
-    if (plain) return std::int32_t((sum + 32) >> 6); // rounded as Qt rounds a width
-    if (const std::optional<std::int64_t> shaped = FromShapedGlyphs64(utf8))
-      return std::int32_t((*shaped + 32) >> 6);
+std::optional<std::int64_t> FontData::RunWidth64(std::string_view utf8) const {
+  if (!plainCharacters) return std::nullopt;
+  // One walk: each character plain, and the sum within the 32-bit number
+  // of 64ths that Qt adds a line's advances in (a line wider than some 33
+  // million pixels is left to Qt, which gives what it gives).
+  std::int64_t sum = 0;
+  std::size_t previous = kPlainCount;
+  const bool plain = ForEachPlain(utf8, [&](std::size_t index, char32_t ch) {
+    if (!plainCharacters->Admits(previous, index)) return false;
+    previous = index;
+    sum += scaled ? ScaledFace::Advance64(scaled->units[index], xScale) : PlainAdvance64(index, ch);
+    return sum >= 0 && sum <= INT32_MAX - 32;
+  });
+  if (plain) return sum;
+  return FromShapedGlyphs64(utf8);
+}
+
+std::optional<std::int64_t> FontData::LineWidth64(std::string_view utf8) const {
+  if (utf8.find('\t') == std::string_view::npos) return RunWidth64(utf8);
+  // The runs between tabs are shaped apart, and each tab moves on from the
+  // width of all before it. Cut at tabs only where the bytes read as UTF-8
+  // whole, as Qt reads them.
+  if (!plainCharacters || QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toUtf8() !=
+                              QByteArrayView(utf8.data(), qsizetype(utf8.size())))
+    return std::nullopt;
+  std::int64_t x = 0;
+  for (std::size_t start = 0;;) {
+    const std::size_t tab = utf8.find('\t', start);
+    const std::string_view run =
+        utf8.substr(start, tab == std::string_view::npos ? tab : tab - start);
+    if (!run.empty()) {
+      const std::optional<std::int64_t> width = RunWidth64(run);
+      if (!width) return std::nullopt;
+      x += *width;
+    }
+    if (tab == std::string_view::npos) return x <= INT32_MAX - 32 ? std::optional(x) : std::nullopt;
+    x = NextTabStop64(x);
+    if (x > INT32_MAX - 32) return std::nullopt;
+    start = tab + 1;
   }
+}
+
+std::int32_t FontData::Advance(std::string_view utf8) const {
+  // Rounded as Qt rounds a width.
+  if (const std::optional<std::int64_t> width = LineWidth64(utf8))
+    return std::int32_t((*width + 32) >> 6);
   return memo.Advance(utf8, [this](std::string_view line) {
     const QFontMetrics fm(qfont);
     return fm.horizontalAdvance(QString::fromUtf8(line.data(), qsizetype(line.size())));
@@ -719,6 +852,13 @@ std::int32_t FontData::Advance(std::string_view utf8) const {
 
 std::optional<AbcWidths> FontData::Abc(char32_t ch) const {
   if (ch > 0xFFFF) return std::nullopt;
+  if (scaled && PlainIndex(ch) == kPlainCount) {
+    // Known for the face at every size: a control character is not in the
+    // font, a tab is drawn as a space.
+    const std::int32_t drawnAs = DrawnAs(*scaled, plainCharacters->plain, qfont, ch);
+    if (drawnAs == ShapedLines::kNotInFont) return std::nullopt;
+    if (drawnAs >= 0) return Abc(PlainCharacter(std::size_t(drawnAs)));
+  }
   if (scaled && pixelSize > ScaledFace::kLargestHintedPixels) {
     // An outline drawn unhinted: its bearings scale from the face's tables.
     const std::size_t index = PlainIndex(ch);

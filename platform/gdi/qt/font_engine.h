@@ -36,11 +36,14 @@ struct FontData {
   // more for each line a drawing measures).
   bool MeasuresPlainly(std::string_view utf8) const;
   // Whether Advance measures a line that is not plain from the glyphs the
-  // face's shaper gave it once, whatever the size: plain characters of
-  // which two form a ligature ("fix"), in a face whose sizes are scaled from
-  // its tables (scaled below), where no positioning lookup acts at any of
-  // the glyphs. The shaper gives a line the same glyphs at every size, and
-  // lays each with its own advance.
+  // face's shaper gave it once, whatever the size: a line of characters two
+  // of which form a ligature ("fix"), or of characters the face lacks (a
+  // control character takes the glyph of a missing one), in a face whose
+  // sizes are scaled from its tables (scaled below), laid as one run of the
+  // face where no positioning lookup acts at any of its glyphs. The shaper
+  // gives a line the same glyphs at every size, and then lays each with its
+  // own advance. A line with tabs is measured run by run, each tab moving on
+  // to the next stop of 80 pixels, as Qt lays tabs.
   bool MeasuresFromShapedGlyphs(std::string_view utf8) const;
 
   // Which of the plain characters (in the order above) the face maps to a
@@ -71,6 +74,10 @@ struct FontData {
 private:
   std::int32_t PlainAdvance64(std::size_t index, char32_t ch) const;
   std::optional<std::int64_t> FromShapedGlyphs64(std::string_view utf8) const;
+  // The width in 64ths of a pixel, where it is known without the engine, of
+  // a run without tabs and of a whole line.
+  std::optional<std::int64_t> RunWidth64(std::string_view utf8) const;
+  std::optional<std::int64_t> LineWidth64(std::string_view utf8) const;
 };
 
 // The font drawn when a context has none selected.

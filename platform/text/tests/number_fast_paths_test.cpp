@@ -259,6 +259,19 @@ TEST(NumberFastPaths, ValuesOfTextsAreWhatTheirReadersGet) {
       ASSERT_EQ(std::signbit(*generalDouble(v)), std::signbit(*narrow));
     }
   }
+  // Values just below 1E15 that round up to it: the text "1E15" reads 1e15
+  // (they took a power of ten from before the table).
+  int decidedNear1E15 = 0;
+  for (const long double v : {999999999999999.5L, 999999999999999.75L, 999999999999999.875L,
+                              999999999999999.9999L, -999999999999999.625L}) {
+    ASSERT_EQ(formatGeneral(v), v < 0 ? "-1E15" : "1E15");
+    EXPECT_TRUE(sameBits(generalValue(v), read(formatGeneral(v)))) << static_cast<double>(v);
+    if (const std::optional<long double> within = generalValueWithin(v, 1e-3L)) {
+      ++decidedNear1E15;
+      EXPECT_TRUE(sameBits(*within, read(formatGeneral(v)))) << static_cast<double>(v);
+    }
+  }
+  EXPECT_GT(decidedNear1E15, 0);
   EXPECT_EQ(fixedValue(-0.0004L, 3), 0);
   EXPECT_FALSE(std::signbit(fixedValue(-0.0004L, 3))); // "0.000" carries no sign
   EXPECT_TRUE(std::isnan(generalValue(std::numeric_limits<long double>::infinity())));

@@ -1,5 +1,5 @@
-// Face names resolved as the font database resolves them, and the bound on
-// looking names up among the system's substitutes.
+// Face names resolved as the font database resolves them, and the budget a
+// reader sets on looking names up among the system's substitutes.
 #include "logical_fonts.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/qt/font_engine.h"
@@ -28,9 +28,9 @@ QString EngineFamily(const std::string &name) {
   return QRawFont::fromFont(font).familyName();
 }
 
-// Runs in a process of its own: the bound is the process's. Answers the
-// number of wrong answers, each told on stderr.
-int CheckNamesAroundTheBound() {
+// Runs in a process of its own: names that took the default face keep it
+// for the process. Answers the number of wrong answers, each told on stderr.
+int CheckNamesAroundTheBudget() {
   int wrong = 0;
   const auto expect = [&](const std::string &name, const QString &want, const char *why) {
     const Font font = Font::Create(Face(name.c_str(), -20, false, false));
@@ -41,39 +41,47 @@ int CheckNamesAroundTheBound() {
       ++wrong;
     }
   };
-  // Installed names, names the substitutions know and names nothing knows.
-  for (const char *name : {"Arial", "Times New Roman", "Courier New", "Liberation Sans",
-                           "dejavu serif", "txt", "romans"})
-    expect(name, EngineFamily(name), "before the bound");
-  // Three hundred more names that are not installed.
-  for (int i = 0; i < 300; ++i)
-    expect("Face " + std::to_string(i), EngineFamily("Face " + std::to_string(i)),
-           "up to the bound");
+  // Without a budget: installed names, names the substitutions know and
+  // names nothing knows, as the engine resolves them.
+  for (const char *name : {"Arial", "Liberation Sans", "dejavu serif", "txt", "romans"})
+    expect(name, EngineFamily(name), "without a budget");
   const QString fallback = EngineFamily("Face 0");
-  // Names looked up before, and installed ones, still resolve as before.
-  for (const char *name : {"Arial", "Times New Roman", "romans", "Liberation Mono", "DEJAVU SANS"})
-    expect(name, EngineFamily(name), "a name looked up or installed, after the bound");
-  // A new name resolves to the default face without being looked up, even
-  // one the substitutions know.
-  for (const char *name : {"Face 1000", "Helvetica", "Courier"})
-    expect(name, fallback, "a new name after the bound");
-  // Fonts of such names measure as the default face's fonts do.
-  const Font beyond = Font::Create(Face("Face 1001", -37, true, false));
-  const Font face = Font::Create(Face(fallback.toLatin1().constData(), -37, true, false));
-  if (!beyond || !face ||
-      beyond.Data()->Advance("Depth 12.5 m") != face.Data()->Advance("Depth 12.5 m")) {
-    std::fprintf(stderr, "a font beyond the bound measures apart from its face\n");
-    ++wrong;
+  {
+    const FaceLookUpBudget budget(10);
+    // Ten names looked up, then none.
+    for (int i = 0; i < 10; ++i)
+      expect("Face " + std::to_string(i), EngineFamily("Face " + std::to_string(i)),
+             "within the budget");
+    // Names looked up before and installed ones resolve as before.
+    for (const char *name : {"Arial", "romans", "Liberation Mono", "DEJAVU SANS"})
+      expect(name, EngineFamily(name), "a name looked up or installed, the budget spent");
+    // A new name resolves to the default face, even one the substitutions
+    // know.
+    for (const char *name : {"Face 1000", "Helvetica", "Courier"})
+      expect(name, fallback, "a new name, the budget spent");
+    // Fonts of such names measure as the default face's fonts do.
+    const Font beyond = Font::Create(Face("Face 1001", -37, true, false));
+    const Font face = Font::Create(Face(fallback.toLatin1().constData(), -37, true, false));
+    if (!beyond || !face ||
+        beyond.Data()->Advance("Depth 12.5 m") != face.Data()->Advance("Depth 12.5 m")) {
+      std::fprintf(stderr, "a font beyond the budget measures apart from its face\n");
+      ++wrong;
+    }
   }
+  // After the budget: the names that took the default face keep it (their
+  // texts were measured in it); others are looked up as ever.
+  expect("Helvetica", fallback, "a name that took the default face, after the budget");
+  for (const char *name : {"Times New Roman", "Courier New", "Face 2000"})
+    expect(name, EngineFamily(name), "a new name after the budget");
   return wrong;
 }
 
-TEST(FaceNames, AProcessLooksUpAFewHundredNamesThatAreNotInstalledAndNoMore) {
+TEST(FaceNames, AReadersBudgetBoundsTheNamesLookedUpAndNoOtherName) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // Ends without running the destructors of statics (the application's
   // among them), which belong to the process that started the check.
   const auto check = [] {
-    const int wrong = CheckNamesAroundTheBound();
+    const int wrong = CheckNamesAroundTheBudget();
     std::fflush(stderr);
     std::_Exit(wrong);
   };

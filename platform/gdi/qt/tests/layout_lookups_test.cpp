@@ -264,18 +264,16 @@ TEST(LayoutLookups, ATableNotReadWholeIsSaid) {
 // answers, in every face at hand, style and size; lines that a lookup acts
 // on (ligatures, contexts) are shaped.
 TEST(PlainLines, MeasureAsShapingThemMeasures) {
-  std::vector<std::string> lines = {"",       " ",     "0",
-                                    "12.34",  "-0.5",  "fi",
-                                    "ffl",    "AV",    "To",
-                                    "Wa",     "1/2",   "--",
-                                    "...",    "Ta.",   "11",
-                                    "fj",     "st",    "->",
-                                    "www",    "  x ",  "f i",
-                                    "T1 A",   "Km 3",  "~!@#$%",
-                                    "{|}",    "\"'`^", "AVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAV",
-                                    "Fix",    "ij",    "j1",
-                                    "office", "f.",    "xfl ",
-                                    "fi fi",  "i j",   "Iskele 12.5 m"};
+  std::vector<std::string> lines = {
+      "", " ", "0", "12.34", "-0.5", "fi", "ffl", "AV", "To", "Wa", "1/2", "--", "...", "Ta.", "11",
+      "fj", "st", "->", "www", "  x ", "f i", "T1 A", "Km 3", "~!@#$%", "{|}", "\"'`^",
+      "AVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAV", "Fix", "ij", "j1", "office", "f.", "xfl ", "fi fi",
+      "i j", "Iskele 12.5 m",
+      // Tabs, control characters and characters
+      // the face lacks.
+      "\t", "\t12.5", "a\tb", "\t\t", "fi\tfl", "WWWWWWWWWWWW\tx\t", "\x01", "a\x01b", "x\x7F fi",
+      "\x1F\t1", "\xC2\x81\xC2\x9D", "\xCE\xA9 12", "\xE4\xB8\xAD", "a\t\xE2\x82", "x\xE2\x80\x8B",
+      "\xC2\xAD\t", "a\nb", "\xEF\xBF\xBC"};
   for (const char *turkish : {"İskele",
                               "Şamandıra",
                               "Çıkış 12,5",
@@ -304,15 +302,16 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
     lines.push_back(turkish);
   // Random lines of the plain characters, and of some others.
   std::mt19937 random(20261216);
-  for (int i = 0; i < 160; ++i) {
+  for (int i = 0; i < 240; ++i) {
     std::string line;
     for (std::size_t n = random() % 24; n > 0; --n) {
-      const unsigned pick = random() % 10;
-      const char32_t ch = pick < 5   ? char32_t(0x20 + random() % 95)
-                          : pick < 7 ? char32_t(0xA0 + random() % 224)
-                          : pick < 8 ? char32_t(0x2010 + random() % 0x20)
-                          : pick < 9 ? char32_t(0x20AC)
-                                     : char32_t(0x80 + random() % 0x300);
+      const unsigned pick = random() % 11;
+      const char32_t ch = pick < 5    ? char32_t(0x20 + random() % 95)
+                          : pick < 7  ? char32_t(0xA0 + random() % 224)
+                          : pick < 8  ? char32_t(0x2010 + random() % 0x20)
+                          : pick < 9  ? char32_t(0x20AC)
+                          : pick < 10 ? char32_t(0x80 + random() % 0x300)
+                                      : char32_t(random() % 2 ? '\t' : random() % 0x20);
       line += Utf8(ch);
     }
     lines.push_back(line);
@@ -341,7 +340,7 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
   // size: the words of a sheet's labels in its default face ("txt").
   EXPECT_GT(shapedOnce, 100);
   for (const std::int32_t height : {-7, -100})
-    for (const char *line : {"fix 3.5", "office", "Buoy fl"})
+    for (const char *line : {"fix 3.5", "office", "Buoy fl", "a\x01b", "\x7F"})
       EXPECT_TRUE(
           Font::Create(Face("txt", height, false, false)).Data()->MeasuresFromShapedGlyphs(line))
           << line << " at " << height;

@@ -72,6 +72,26 @@ TEST(ScaledFaces, MeasureAsTheEngineMeasures) {
           ASSERT_EQ(abc->b, std::uint32_t(std::max(0, qt.horizontalAdvance(q) - a - c))) << where();
         }
       }
+  // Characters outside the plain ones: a tab (drawn as a space), control
+  // characters (not in the font), others of their own glyph or none.
+  for (const char *face : {"Arial", "DejaVu Sans", "txt", "Courier New"})
+    for (const std::int32_t px : {3, 13, 64, 65, 100, 1000})
+      for (const char32_t ch :
+           {0x09, 0x01, 0x1F, 0x7F, 0x81, 0x9D, 0x3A9, 0x4E2D, 0x200B, 0x2028}) {
+        const Font font = Font::Create(Face(face, -px, false, false));
+        const QFontMetrics qt(font.Data()->qfont);
+        const std::optional<AbcWidths> abc = font.Data()->Abc(ch);
+        const QChar q{char16_t(ch)};
+        const auto where = [&] {
+          return std::string(face) + " " + std::to_string(px) + " px U+" + std::to_string(ch);
+        };
+        ASSERT_EQ(abc.has_value(), qt.inFontUcs4(uint(ch))) << where();
+        if (!abc) continue;
+        EXPECT_EQ(abc->a, qt.leftBearing(q)) << where();
+        EXPECT_EQ(abc->c, qt.rightBearing(q)) << where();
+        EXPECT_EQ(abc->b, std::uint32_t(std::max(0, qt.horizontalAdvance(q) - abc->a - abc->c)))
+            << where();
+      }
   // The drawing's faces take the quick way at every size.
   for (const char *face : {"Arial", "Liberation Serif", "DejaVu Sans", "txt"})
     for (const int style : {0, 1, 2, 3})

@@ -123,7 +123,9 @@ constexpr int kFaces = 100000;
 // its own size (Arg 1); of one height but each naming a style of its own
 // among 20,000 that all name the default font (Arg 2); or 100,000 texts each
 // naming a style of a font file of its own (Arg 3); or texts of words
-// ("Buoy 12.5 m", "fix 3"), each of a height of its own (Arg 4).
+// ("Buoy 12.5 m", "fix 3"), each of a height of its own (Arg 4); or texts
+// after a tab, each of a height of its own (Arg 5). Kinds 4 and 5 name
+// styles as kind 2 does.
 int TextCount(int kind) {
   return kind == 3 ? kFaces : kTexts;
 }
@@ -145,8 +147,8 @@ const std::string &TextsFile(int kind) {
               std::to_string(i / 1000) + "\r\n40\r\n" +
               (k == 1 || k >= 4 ? std::to_string(0.25 + i * 0.25) : std::string("2.5")) +
               "\r\n1\r\n" + (k == 4 ? (i % 2 == 0 ? "Buoy " : "fix ") : std::string()) +
-              (k == 5 ? "\t" : "") + std::to_string(i % 400 / 10) + "." +
-              std::to_string(i % 10) + (k == 4 && i % 2 == 0 ? " m" : "") + "\r\n";
+              (k == 5 ? "\t" : "") + std::to_string(i % 400 / 10) + "." + std::to_string(i % 10) +
+              (k == 4 && i % 2 == 0 ? " m" : "") + "\r\n";
       if (k >= 2) text += "7\r\nS" + std::to_string(styles - 1 - i % styles) + "\r\n";
     }
     text += "0\r\nENDSEC\r\n0\r\nEOF\r\n";

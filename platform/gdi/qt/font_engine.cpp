@@ -24,12 +24,13 @@
 
 namespace platform::gdi {
 
-// Lines of plain characters that are shaped only because two of them form
-// a ligature ("fix"): the shaper gives a line the same glyphs at every size,
-// and where no positioning lookup of the face acts at any of them, lays each
-// with its own advance. Such a line is shaped once for the face and measured
-// at every size from its glyphs' advances, in font units (none: the line is
-// laid otherwise, and measured by the engine at each size).
+// Lines that are not plain (two characters that form a ligature, "fix"; a
+// control character, which takes the glyph of a missing one): the shaper
+// gives a line the same glyphs at every size, and where no positioning
+// lookup of the face acts at any of them, lays each with its own advance.
+// Such a line is shaped once for the face and measured at every size from
+// its glyphs' advances, in font units (none: the line is laid otherwise, and
+// measured by the engine at each size).
 struct ShapedLines {
   std::mutex mutex;
   bool read = false; // the tables below taken from the face
@@ -618,8 +619,6 @@ std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
   return faces.emplace(std::move(key), std::move(info)).first->second;
 }
 
-} // namespace
-
 // The advances in font units of the glyphs the shaper lays `line` with in
 // `font` (which resolves to the face `scaled` was read from); none where it
 // lays the line otherwise than as those glyphs, each with its own advance.
@@ -752,6 +751,8 @@ std::int64_t NextTabStop64(std::int64_t x) {
   const std::int64_t stops64 = (x * 64 + kTabStop64 / 2) / kTabStop64;
   return ((stops64 >> 6) + 1) * kTabStop64;
 }
+
+} // namespace
 
 bool FontData::PlainSet::Admits(std::size_t previous, std::size_t index) const {
   if (!plain[index]) return false;

@@ -40,13 +40,14 @@ private:
   std::shared_ptr<const FontData> data_;
 };
 
-// While one lives on a thread, fonts made there look up at most `names`
-// face names that are not installed among the substitutes; every further one
-// resolves to the default face (what a name that no substitution knows
-// resolves to) for as long as the process lives, so that its texts are
-// drawn in the face they were measured in. For the readers of a user's
-// file: a hostile file may name a face of its own for each of its texts, at
-// some 150 microseconds a look-up. Budgets nest; the innermost counts.
+// While one lives on a thread, fonts made there look up at most `names` new
+// face names that are not installed among the substitutes (a name looked up
+// before, in any style, is looked up again); every further new one resolves
+// to the default face (what a name that no substitution knows resolves to)
+// for as long as the process lives, so that its texts are drawn in the face
+// they were measured in. For the readers of a user's file: a hostile file
+// may name a face of its own for each of its texts, at some 150
+// microseconds a look-up. Budgets nest; the innermost counts.
 class FaceLookUpBudget {
 public:
   explicit FaceLookUpBudget(std::size_t names = 256);

@@ -512,17 +512,19 @@ bool HeldByDatabase(const QString &family) {
   return held.contains(family.toCaseFolded());
 }
 
-// The names that took the default face once a reader's budget was spent:
-// they keep it while the process lives, so that a text is drawn in the face
-// it was measured in. As many as the files read named.
-struct DefaultedNames {
+// The names not installed that were looked up, and those that took the
+// default face once a reader's budget was spent. A name looked up once is
+// looked up again in any style; a name that took the default face keeps it
+// while the process lives, so that a text is drawn in the face it was
+// measured in. As many as the files read named.
+struct NamesLookedUp {
   std::mutex mutex;
-  std::unordered_set<std::string> names;
+  std::unordered_set<std::string> lookedUp, defaulted;
 };
 
-DefaultedNames &Defaulted() {
-  static DefaultedNames *const defaulted = new DefaultedNames;
-  return *defaulted;
+NamesLookedUp &LookedUp() {
+  static NamesLookedUp *const names = new NamesLookedUp;
+  return *names;
 }
 
 // The budget of the innermost FaceLookUpBudget of this thread, if any.
@@ -531,22 +533,25 @@ thread_local FaceLookUpBudget *innermostBudget = nullptr;
 } // namespace
 
 // Whether `name`, which the database does not hold, resolves to the default
-// face without a look-up: it did once, or this thread's budget is spent
-// (the name then does for good). Otherwise the look-up is counted.
+// face without a look-up: it did once, or it is new and this thread's
+// budget is spent (the name then does for good). A new name looked up is
+// counted.
 struct FaceLookUps {
   static bool TakeDefault(std::string_view name) {
-    DefaultedNames &defaulted = Defaulted();
+    NamesLookedUp &names = LookedUp();
     std::string key(name);
-    const std::lock_guard lock(defaulted.mutex);
-    if (defaulted.names.contains(key)) return true;
-    FaceLookUpBudget *const budget = innermostBudget;
-    if (budget == nullptr) return false;
-    if (budget->left_ > 0) {
+    const std::lock_guard lock(names.mutex);
+    if (names.defaulted.contains(key)) return true;
+    if (names.lookedUp.contains(key)) return false;
+    if (FaceLookUpBudget *const budget = innermostBudget) {
+      if (budget->left_ == 0) {
+        names.defaulted.insert(std::move(key));
+        return true;
+      }
       --budget->left_;
-      return false;
     }
-    defaulted.names.insert(std::move(key));
-    return true;
+    names.lookedUp.insert(std::move(key));
+    return false;
   }
 };
 
@@ -820,7 +825,8 @@ std::optional<std::int64_t> FontData::LineWidth64(std::string_view utf8) const {
   if (utf8.find('\t') == std::string_view::npos) return RunWidth64(utf8);
   // The runs between tabs are shaped apart, and each tab moves on from the
   // width of all before it. Cut at tabs only where the bytes read as UTF-8
-  // whole, as Qt reads them.
+  // whole, as Qt reads them, and where each run after a tab begins with a
+  // plain character: a mark there would join the tab's cluster.
   if (!plainCharacters || QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toUtf8() !=
                               QByteArrayView(utf8.data(), qsizetype(utf8.size())))
     return std::nullopt;
@@ -830,6 +836,11 @@ std::optional<std::int64_t> FontData::LineWidth64(std::string_view utf8) const {
     const std::string_view run =
         utf8.substr(start, tab == std::string_view::npos ? tab : tab - start);
     if (!run.empty()) {
+      if (start > 0) {
+        std::size_t next = 0;
+        const std::size_t index = PlainIndex(NextCharacter(run, next));
+        if (index == kPlainCount || !plainCharacters->plain[index]) return std::nullopt;
+      }
       const std::optional<std::int64_t> width = RunWidth64(run);
       if (!width) return std::nullopt;
       x += *width;

@@ -22,9 +22,11 @@ QString FamilyOf(const Font &font) {
   return QRawFont::fromFont(font.Data()->qfont).familyName();
 }
 
-QString EngineFamily(const std::string &name) {
+QString EngineFamily(const std::string &name, bool bold = false, bool italic = false) {
   QFont font(QString::fromLatin1(name.c_str()));
   font.setPixelSize(20);
+  font.setBold(bold);
+  font.setItalic(italic);
   return QRawFont::fromFont(font).familyName();
 }
 
@@ -52,9 +54,16 @@ int CheckNamesAroundTheBudget() {
     for (int i = 0; i < 10; ++i)
       expect("Face " + std::to_string(i), EngineFamily("Face " + std::to_string(i)),
              "within the budget");
-    // Names looked up before and installed ones resolve as before.
+    // Names looked up before, in any style, and installed ones resolve as
+    // before.
     for (const char *name : {"Arial", "romans", "Liberation Mono", "DEJAVU SANS"})
       expect(name, EngineFamily(name), "a name looked up or installed, the budget spent");
+    const Font boldItalic = Font::Create(Face("Arial", -20, true, true));
+    if (FamilyOf(boldItalic) != EngineFamily("Arial", true, true)) {
+      std::fprintf(stderr, "\"Arial\" bold italic, the budget spent, gave %s\n",
+                   qPrintable(FamilyOf(boldItalic)));
+      ++wrong;
+    }
     // A new name resolves to the default face, even one the substitutions
     // know.
     for (const char *name : {"Face 1000", "Helvetica", "Courier"})

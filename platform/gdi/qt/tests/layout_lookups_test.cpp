@@ -273,7 +273,9 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
       // the face lacks.
       "\t", "\t12.5", "a\tb", "\t\t", "fi\tfl", "WWWWWWWWWWWW\tx\t", "\x01", "a\x01b", "x\x7F fi",
       "\x1F\t1", "\xC2\x81\xC2\x9D", "\xCE\xA9 12", "\xE4\xB8\xAD", "a\t\xE2\x82", "x\xE2\x80\x8B",
-      "\xC2\xAD\t", "a\nb", "\xEF\xBF\xBC"};
+      "\xC2\xAD\t", "a\nb", "\xEF\xBF\xBC",
+      // A mark after a tab joins the tab's cluster.
+      "x\t\xCD\x94\xEA\xB0\x80", "x\t\x7F\xCD\xA7\xEA\xB0\x80"};
   for (const char *turkish : {"İskele",
                               "Şamandıra",
                               "Çıkış 12,5",

@@ -124,8 +124,9 @@ constexpr int kFaces = 100000;
 // among 20,000 that all name the default font (Arg 2); or 100,000 texts each
 // naming a style of a font file of its own (Arg 3); or texts of words
 // ("Buoy 12.5 m", "fix 3"), each of a height of its own (Arg 4); or texts
-// after a tab, each of a height of its own (Arg 5). Kinds 4 and 5 name
-// styles as kind 2 does.
+// after a tab, each of a height of its own (Arg 5); or texts of 25 units
+// each a line of its own with a ligature ("fix 1234 5.6", Arg 6). Kinds 4
+// to 6 name styles as kind 2 does.
 int TextCount(int kind) {
   return kind == 3 ? kFaces : kTexts;
 }
@@ -145,18 +146,21 @@ const std::string &TextsFile(int kind) {
     for (int i = 0; i < TextCount(k); ++i) {
       text += "0\r\nTEXT\r\n10\r\n" + std::to_string(i % 1000) + "\r\n20\r\n" +
               std::to_string(i / 1000) + "\r\n40\r\n" +
-              (k == 1 || k >= 4 ? std::to_string(0.25 + i * 0.25) : std::string("2.5")) +
+              (k == 1 || k == 4 || k == 5 ? std::to_string(0.25 + i * 0.25)
+                                          : std::string(k == 6 ? "25" : "2.5")) +
               "\r\n1\r\n" + (k == 4 ? (i % 2 == 0 ? "Buoy " : "fix ") : std::string()) +
-              (k == 5 ? "\t" : "") + std::to_string(i % 400 / 10) + "." + std::to_string(i % 10) +
+              (k == 6 ? "fix " + std::to_string(i) + " " : std::string()) + (k == 5 ? "\t" : "") +
+              std::to_string(i % 400 / 10) + "." + std::to_string(i % 10) +
               (k == 4 && i % 2 == 0 ? " m" : "") + "\r\n";
       if (k >= 2) text += "7\r\nS" + std::to_string(styles - 1 - i % styles) + "\r\n";
     }
     text += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
     const char *names[] = {"depth_labels.dxf", "text_heights.dxf", "text_styles.dxf",
-                           "text_faces.dxf",   "word_heights.dxf", "omega_heights.dxf"};
+                           "text_faces.dxf",   "word_heights.dxf", "omega_heights.dxf",
+                           "fix.dxf"};
     return WriteFile(names[k], text);
   };
-  static std::string written[6];
+  static std::string written[7];
   std::string &path = written[kind];
   if (path.empty()) path = write(kind);
   return path;
@@ -284,7 +288,8 @@ BENCHMARK(BM_Texts)
 
 // The texts of each height of their own read into a view of one pixel per
 // unit: every text asks for a pixel height of its own, up to the largest a
-// font can have (Arg: the kind of TextsFile).
+// font can have; and the lines of kind 6, each measured at 25 pixels (Arg:
+// the kind of TextsFile).
 void BM_TextsAtOnePixelPerUnit(benchmark::State &state) {
   const int kind = int(state.range(0));
   LoadHostile(
@@ -299,6 +304,7 @@ BENCHMARK(BM_TextsAtOnePixelPerUnit)
     ->Arg(1)
     ->Arg(4)
     ->Arg(5)
+    ->Arg(6)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -39,7 +39,15 @@ struct ShapedLines {
   std::optional<GlyphRanges> positioned; // where GPOS may act; none: not read whole
   static constexpr std::size_t kLinesHeld = 4096;
   static constexpr std::size_t kLongestLine = 256; // bytes
-  std::unordered_map<std::string, std::optional<std::vector<std::uint16_t>>> lines;
+  // A line is shaped once only when it comes again at another size: a line
+  // met at one size only is measured by the engine at that size, which
+  // costs less than shaping it once and checking the sum.
+  struct Line {
+    std::int64_t firstXScale = 0; // the size it was first met at
+    bool shaped = false;
+    std::optional<std::vector<std::uint16_t>> units; // once shaped
+  };
+  std::unordered_map<std::string, Line> lines;
   // Characters that are not plain, by how the engine draws them alone: not
   // at all (kNotInFont), with the glyph of a plain character (its index: a
   // tab takes the space's), or with another glyph (kOtherGlyph).
@@ -624,15 +632,23 @@ std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
   return faces.emplace(std::move(key), std::move(info)).first->second;
 }
 
+// The pixel size a line is shaped at once: where a move of a single font
+// unit by any lookup would show in the engine's 64ths of a pixel, and no
+// larger than the engine keeps glyphs' advances for (above it, it reads
+// each glyph again for every line).
+std::int32_t ShapingPixels(const ScaledFace &face) {
+  return std::max(ScaledFace::kLargestHintedPixels, (face.UnitsPerEm() + 63) / 64);
+}
+
 // The advances in font units of the glyphs the shaper lays `line` with in
 // `font` (which resolves to the face `scaled` was read from); none where it
 // lays the line otherwise than as those glyphs, each with its own advance.
-// The line is shaped at one pixel per font unit, where a move of a single
-// unit by any lookup would show, and the sum checked against the engine's.
+// The line is shaped at ShapingPixels, and the sum checked against the
+// engine's.
 std::optional<std::vector<std::uint16_t>> ShapeOnce(const ScaledPlain &scaled, ShapedLines &shaped,
                                                     const QFont &font, std::string_view line) {
   QFont sized(font);
-  sized.setPixelSize(scaled.face.UnitsPerEm());
+  sized.setPixelSize(ShapingPixels(scaled.face));
   {
     const std::lock_guard lock(shaped.mutex);
     if (!shaped.read) {
@@ -663,7 +679,7 @@ std::optional<std::vector<std::uint16_t>> ShapeOnce(const ScaledPlain &scaled, S
     return std::nullopt;
   std::vector<std::uint16_t> units;
   std::int64_t sum = 0;
-  const std::int64_t xScale = scaled.face.XScale(scaled.face.UnitsPerEm(), scaled.stretch);
+  const std::int64_t xScale = scaled.face.XScale(ShapingPixels(scaled.face), scaled.stretch);
   for (const quint32 glyph : runs.front().glyphIndexes()) {
     if (glyph > 0xFFFF || shaped.positioned->Holds(std::uint16_t(glyph))) return std::nullopt;
     const std::optional<std::uint16_t> advance =
@@ -682,17 +698,29 @@ std::optional<std::int64_t> ShapedAdvance64(const ScaledPlain &scaled, const QFo
                                             std::string_view line, std::int64_t xScale) {
   ShapedLines &shaped = *scaled.shaped;
   std::unique_lock lock(shaped.mutex);
-  auto it = shaped.lines.find(std::string(line));
+  std::string key(line);
+  auto it = shaped.lines.find(key);
   if (it == shaped.lines.end()) {
+    // Met for the first time: the engine measures it at this size.
+    if (shaped.lines.size() >= ShapedLines::kLinesHeld) shaped.lines.clear();
+    shaped.lines.emplace(std::move(key), ShapedLines::Line{.firstXScale = xScale});
+    return std::nullopt;
+  }
+  if (!it->second.shaped) {
+    if (it->second.firstXScale == xScale) return std::nullopt;
     lock.unlock();
     std::optional<std::vector<std::uint16_t>> units = ShapeOnce(scaled, shaped, font, line);
     lock.lock();
+    // The table may have been emptied meanwhile.
     if (shaped.lines.size() >= ShapedLines::kLinesHeld) shaped.lines.clear();
-    it = shaped.lines.emplace(std::string(line), std::move(units)).first;
+    ShapedLines::Line &kept = shaped.lines[key];
+    kept.shaped = true;
+    kept.units = std::move(units);
+    it = shaped.lines.find(key);
   }
-  if (!it->second) return std::nullopt;
+  if (!it->second.units) return std::nullopt;
   std::int64_t sum = 0;
-  for (const std::uint16_t units : *it->second)
+  for (const std::uint16_t units : *it->second.units)
     sum += ScaledFace::Advance64(units, xScale);
   return sum;
 }
@@ -710,7 +738,7 @@ std::int32_t DrawnAs(const ScaledPlain &scaled, const std::bitset<kPlainCount> &
       return it->second;
   }
   QFont sized(font);
-  sized.setPixelSize(scaled.face.UnitsPerEm());
+  sized.setPixelSize(ShapingPixels(scaled.face));
   std::int32_t drawnAs = ShapedLines::kOtherGlyph;
   if (!QFontMetrics(sized).inFontUcs4(uint(ch))) {
     drawnAs = ShapedLines::kNotInFont;

@@ -341,11 +341,19 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
   // Ligatures of plain characters are shaped once for the face, at every
   // size: the words of a sheet's labels in its default face ("txt").
   EXPECT_GT(shapedOnce, 100);
-  for (const std::int32_t height : {-7, -100})
-    for (const char *line : {"fix 3.5", "office", "Buoy fl", "a\x01b", "\x7F"})
+  // A line met at one size only is left to the engine; met again at
+  // another, it is shaped once.
+  for (const char *line :
+       {"fix 3.5 once", "office once", "Buoy fl once", "a\x01b once", "\x7F once"}) {
+    EXPECT_FALSE(Font::Create(Face("txt", -9, false, false)).Data()->MeasuresFromShapedGlyphs(line))
+        << line;
+    EXPECT_FALSE(Font::Create(Face("txt", -9, false, false)).Data()->MeasuresFromShapedGlyphs(line))
+        << line;
+    for (const std::int32_t height : {-7, -100})
       EXPECT_TRUE(
           Font::Create(Face("txt", height, false, false)).Data()->MeasuresFromShapedGlyphs(line))
           << line << " at " << height;
+  }
   const Font arial = Font::Create(Face("Arial", -13, false, false));
   EXPECT_TRUE(arial.Data()->MeasuresPlainly("0123456789.- T"));
   EXPECT_TRUE(arial.Data()->MeasuresPlainly("Şamandıra İskele"));

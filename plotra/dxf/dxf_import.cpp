@@ -181,18 +181,19 @@ private:
   std::unique_ptr<FontTable::Opener> opener_; // the fonts of the texts' sizes
   std::uint64_t openerRevision_ = 0;          // the table's revision it knows
   // The font file of the first style of exactly that name; "txt" when none.
+  // `style` lies in the model, as the last one asked for does.
   std::string_view StyleFont(std::string_view style) {
     // Texts come in runs of one style.
     if (!styleLookedUp_ || style != lastStyle_) {
       const auto it = styleFonts_.find(style);
       styleLookedUp_ = true;
-      lastStyle_.assign(style);
+      lastStyle_ = style;
       lastStyleFont_ = it != styleFonts_.end() ? it->second : std::string_view("txt");
     }
     return lastStyleFont_;
   }
   bool styleLookedUp_ = false;
-  std::string lastStyle_;
+  std::string_view lastStyle_;
   std::string_view lastStyleFont_;
   // Font files by style name, looked up for each text: a file may hold
   // thousands of styles.
@@ -554,7 +555,8 @@ CObjShape *Importer::EntityToShape(const DxfEntity &entity, bool indexNow) {
 }
 
 CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
-  std::string text, style;
+  // The model's own texts, which stay where they are while it is imported.
+  std::string_view text, style;
   DxfPoint3 insertion, alignmentPoint;
   double height, rotation, widthFactor;
   int h, v;

@@ -615,11 +615,15 @@ std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
   }
   if (!HeldByDatabase(QString::fromLatin1(name.data(), qsizetype(name.size()))) &&
       FaceLookUps::TakeDefault(name)) {
-    // Not kept under this name: the default face's own entry serves it.
+    // The default face's own entry, kept under this name too: the name
+    // keeps the default face.
     if (const std::string fallback = DefaultFamily(lf); !fallback.empty()) {
       LogFont instead = lf;
       instead.SetFaceName(fallback);
-      return FaceOf(instead);
+      std::shared_ptr<const FaceInfo> info = FaceOf(instead);
+      const std::lock_guard lock(mutex);
+      if (faces.size() >= kFacesHeld) faces.clear();
+      return faces.emplace(std::move(key), std::move(info)).first->second;
     }
   }
   auto info = std::make_shared<FaceInfo>();
@@ -832,7 +836,7 @@ bool FontData::MeasuresFromShapedGlyphs(std::string_view utf8) const {
   return !MeasuresPlainly(utf8) && FromShapedGlyphs64(utf8).has_value();
 }
 
-std::optional<std::int64_t> FontData::RunWidth64(std::string_view utf8) const {
+std::optional<std::int64_t> FontData::PlainWidth64(std::string_view utf8) const {
   if (!plainCharacters) return std::nullopt;
   // One walk: each character plain, and the sum within the 32-bit number
   // of 64ths that Qt adds a line's advances in (a line wider than some 33
@@ -846,18 +850,21 @@ std::optional<std::int64_t> FontData::RunWidth64(std::string_view utf8) const {
     return sum >= 0 && sum <= INT32_MAX - 32;
   });
   if (plain) return sum;
-  return FromShapedGlyphs64(utf8);
+  return std::nullopt;
 }
 
 std::optional<std::int64_t> FontData::LineWidth64(std::string_view utf8) const {
-  if (utf8.find('\t') == std::string_view::npos) return RunWidth64(utf8);
+  if (utf8.find('\t') == std::string_view::npos) {
+    if (const std::optional<std::int64_t> plain = PlainWidth64(utf8)) return plain;
+    return FromShapedGlyphs64(utf8);
+  }
   // The runs between tabs are shaped apart, and each tab moves on from the
-  // width of all before it. Cut at tabs only where the bytes read as UTF-8
-  // whole, as Qt reads them, and where each run after a tab begins with a
-  // plain character: a mark there would join the tab's cluster.
-  if (!plainCharacters || QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toUtf8() !=
-                              QByteArrayView(utf8.data(), qsizetype(utf8.size())))
-    return std::nullopt;
+  // width of all before it. Cut at tabs only where each run after a tab
+  // begins with a plain character (a mark there would join the tab's
+  // cluster), and, for a run that is shaped, where the bytes read as UTF-8
+  // whole, as Qt reads them (a plain run is whole UTF-8 already).
+  if (!plainCharacters) return std::nullopt;
+  bool readWhole = false;
   std::int64_t x = 0;
   for (std::size_t start = 0;;) {
     const std::size_t tab = utf8.find('\t', start);
@@ -869,7 +876,14 @@ std::optional<std::int64_t> FontData::LineWidth64(std::string_view utf8) const {
         const std::size_t index = PlainIndex(NextCharacter(run, next));
         if (index == kPlainCount || !plainCharacters->plain[index]) return std::nullopt;
       }
-      const std::optional<std::int64_t> width = RunWidth64(run);
+      std::optional<std::int64_t> width = PlainWidth64(run);
+      if (!width) {
+        if (!readWhole && QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toUtf8() !=
+                              QByteArrayView(utf8.data(), qsizetype(utf8.size())))
+          return std::nullopt;
+        readWhole = true;
+        width = FromShapedGlyphs64(run);
+      }
       if (!width) return std::nullopt;
       x += *width;
     }

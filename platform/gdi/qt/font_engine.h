@@ -77,8 +77,8 @@ private:
   std::int32_t PlainAdvance64(std::size_t index, char32_t ch) const;
   std::optional<std::int64_t> FromShapedGlyphs64(std::string_view utf8) const;
   // The width in 64ths of a pixel, where it is known without the engine, of
-  // a run without tabs and of a whole line.
-  std::optional<std::int64_t> RunWidth64(std::string_view utf8) const;
+  // a line of plain characters only, and of any line.
+  std::optional<std::int64_t> PlainWidth64(std::string_view utf8) const;
   std::optional<std::int64_t> LineWidth64(std::string_view utf8) const;
 };
 

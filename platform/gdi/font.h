@@ -16,9 +16,9 @@
 
 namespace platform::gdi {
 
-// The realisation, and Create, GetLogFont and QueryFaceMetrics, belong to
-// the font engine of gdi/qt (Qt's font database); a program that makes fonts
-// links it.
+// The realisation, and Create, GetLogFont, QueryFaceMetrics and
+// QueryTextMetrics, belong to the font engine of gdi/qt (Qt's font
+// database); a program that makes fonts links it.
 struct FontData;
 
 class Font {
@@ -73,5 +73,10 @@ struct FaceMetrics {
 // Metrics of the face a logical font resolves to (its weight and slant
 // taken into account); no result when no face can be found at all.
 std::optional<FaceMetrics> QueryFaceMetrics(const LogFont &logFont);
+
+// The metrics a font of a logical font has (Create's font selected into a
+// context answers them), without making the font; none where Create makes
+// none.
+std::optional<TextMetrics> QueryTextMetrics(const LogFont &logFont);
 
 } // namespace platform::gdi

@@ -10,8 +10,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <queue>
 #include <unordered_map>
+#include <vector>
 
 namespace plotra {
 
@@ -268,8 +270,13 @@ struct FontTable::Opener::Tables {
   std::uint32_t lastNumber = UINT32_MAX; // and its number; none yet
   SizeTable open;
   std::priority_queue<std::int32_t, std::vector<std::int32_t>, std::greater<>> closed;
-  // A face's metrics by style number and weight: all QueryFaceMetrics reads.
-  std::unordered_map<std::uint64_t, std::optional<platform::gdi::FaceMetrics>> metrics;
+  // A face's metrics by style number, regular and bold: all QueryFaceMetrics
+  // reads. Style numbers are dense.
+  struct Metrics {
+    std::array<std::optional<platform::gdi::FaceMetrics>, 2> of;
+    std::array<bool, 2> read{};
+  };
+  std::vector<Metrics> metrics;
 
   std::uint32_t StyleNumber(const StyleKey &key) {
     if (lastNumber != UINT32_MAX && key == lastStyle) return lastNumber;
@@ -324,10 +331,14 @@ std::int32_t FontTable::Opener::Open(const ViewTransform &view, const Request &r
   font->SetStrikeOut(request.strikeOut);
   font->open = 1;
   const platform::gdi::LogFont &lf = font->logfont;
-  const auto [metrics, unread] =
-      tables_->metrics.try_emplace(std::uint64_t(style) << 32 | std::uint32_t(lf.weight));
-  if (unread) metrics->second = platform::gdi::QueryFaceMetrics(lf);
-  font->SetFaceMetrics(metrics->second, view);
+  if (tables_->metrics.size() <= style) tables_->metrics.resize(std::size_t(style) + 1);
+  Tables::Metrics &metrics = tables_->metrics[style];
+  const bool bold = font->IsBold();
+  if (!metrics.read[bold]) {
+    metrics.of[bold] = platform::gdi::QueryFaceMetrics(lf);
+    metrics.read[bold] = true;
+  }
+  font->SetFaceMetrics(metrics.of[bold], view);
   tables_->open.Get(style, request.size).Note(handle, font->IsBold());
   if (tables_->closed.empty()) {
     table_.Append(std::move(font));

@@ -18,10 +18,6 @@
 #include <string>
 #include <string_view>
 
-namespace platform::gdi {
-class DeviceContext;
-}
-
 namespace plotra {
 
 // Table kinds.
@@ -44,9 +40,9 @@ public:
   // descent / (ascent - internal leading) of the face at a height of 10
   // pixels: a DXF text height is the font size / (1 + ratio). The ratio of
   // the last face measured stays when a face cannot be measured (an empty
-  // name); it is 0 before the first.
-  // Measured on `dc` (the view's measuring context).
-  double FontDescentRatio(std::string_view faceName, platform::gdi::DeviceContext &dc);
+  // name); it is 0 before the first. The same on every device: a font's
+  // metrics are its face's, scaled.
+  double FontDescentRatio(std::string_view faceName);
 
   // ---- reading (all stages read `model`'s file through `scanner`) ----
   // Every stage of a read in order: header, tables, blocks, entities.

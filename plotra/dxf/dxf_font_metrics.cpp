@@ -3,7 +3,6 @@
 // from the face's metrics.
 #include "plotra/dxf/dxf_converter.h"
 
-#include "platform/gdi/device_context.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/types.h"
 
@@ -25,8 +24,7 @@ std::map<std::string, std::optional<double>, std::less<>> &Cache() {
   return cache;
 }
 
-std::optional<double> MeasureDescentRatio(std::string_view faceName,
-                                          platform::gdi::DeviceContext &dc) {
+std::optional<double> MeasureDescentRatio(std::string_view faceName) {
   // The face at an em height of 10 pixels, regular weight, TrueType
   // preferred, as the drawing asks for its fonts.
   platform::gdi::LogFont lf;
@@ -35,19 +33,16 @@ std::optional<double> MeasureDescentRatio(std::string_view faceName,
   lf.charSet = 0;
   lf.outPrecision = platform::gdi::OUT_TT_PRECIS;
   lf.SetFaceName(faceName);
-  const platform::gdi::Font font = platform::gdi::Font::Create(lf);
-  if (!font) return std::nullopt;
-  const platform::gdi::Font old = dc.SelectFont(font);
-  const platform::gdi::TextMetrics tm = dc.GetTextMetrics();
-  dc.SelectFont(old);
-  const double above = double(tm.ascent) - double(tm.internalLeading);
+  const std::optional<platform::gdi::TextMetrics> tm = platform::gdi::QueryTextMetrics(lf);
+  if (!tm) return std::nullopt;
+  const double above = double(tm->ascent) - double(tm->internalLeading);
   if (above <= 0) return std::nullopt;
-  return double(tm.descent) / above;
+  return double(tm->descent) / above;
 }
 
 } // namespace
 
-double DxfConverter::FontDescentRatio(std::string_view faceName, platform::gdi::DeviceContext &dc) {
+double DxfConverter::FontDescentRatio(std::string_view faceName) {
   std::optional<double> ratio;
   {
     const std::lock_guard lock(cacheMutex);
@@ -55,7 +50,7 @@ double DxfConverter::FontDescentRatio(std::string_view faceName, platform::gdi::
     if (it != Cache().end()) {
       ratio = it->second;
     } else {
-      ratio = MeasureDescentRatio(faceName, dc);
+      ratio = MeasureDescentRatio(faceName);
       // Bounded: a file may name a face for each of its texts.
       if (Cache().size() >= kFacesHeld) Cache().clear();
       Cache().emplace(std::string(faceName), ratio);

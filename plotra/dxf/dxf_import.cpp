@@ -585,7 +585,7 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
     // The style's font at the size whose capitals stand as high as the DXF
     // text. The size is written with '.' whatever the locale.
     const std::string fontName = FromFile(fontFile);
-    const double ratio = converter_.FontDescentRatio(fontName, view_.MeasureContext());
+    const double ratio = converter_.FontDescentRatio(fontName);
     const double size = height + ratio * height;
     // One opener for as long as the table changes only through it: a file
     // whose texts ask for thousands of sizes would otherwise have the whole

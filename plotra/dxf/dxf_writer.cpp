@@ -289,7 +289,7 @@ bool SetText(DxfEntity &e, CTextShape &shape, ShapeView &view, DxfConverter &con
   if (font == nullptr) font = view.fonts.GetFont(0);
   if (font == nullptr) font = &fallback;
   const std::string face(font->GetFaceName());
-  const double ratio = converter.FontDescentRatio(face, view.MeasureContext());
+  const double ratio = converter.FontDescentRatio(face);
   data->height = font->size / (1 + ratio);
   const CadPoint at = shape.GetPoint(0, &view);
   if (data->justification == 0 && data->verticalAlignment == 0) {

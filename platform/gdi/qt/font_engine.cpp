@@ -20,7 +20,6 @@
 #include <span>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace platform::gdi {
 
@@ -520,14 +519,15 @@ bool HeldByDatabase(const QString &family) {
   return held.contains(family.toCaseFolded());
 }
 
-// The names not installed that were looked up, and those that took the
-// default face once a reader's budget was spent. A name looked up once is
-// looked up again in any style; a name that took the default face keeps it
-// while the process lives, so that a text is drawn in the face it was
-// measured in. As many as the files read named.
+// The names not installed that were looked up (false), and those that took
+// the default face once a reader's budget was spent (true). A name looked
+// up once is looked up again in any style; a name that took the default
+// face keeps it while the process lives, so that a text is drawn in the
+// face it was measured in. As many as the files read named; one table, so
+// that a new name costs one probe of it.
 struct NamesLookedUp {
   std::mutex mutex;
-  std::unordered_set<std::string> lookedUp, defaulted;
+  std::unordered_map<std::string, bool> defaulted;
 };
 
 NamesLookedUp &LookedUp() {
@@ -547,18 +547,16 @@ thread_local FaceLookUpBudget *innermostBudget = nullptr;
 struct FaceLookUps {
   static bool TakeDefault(std::string_view name) {
     NamesLookedUp &names = LookedUp();
-    std::string key(name);
     const std::lock_guard lock(names.mutex);
-    if (names.defaulted.contains(key)) return true;
-    if (names.lookedUp.contains(key)) return false;
+    const auto [it, isNew] = names.defaulted.try_emplace(std::string(name), false);
+    if (!isNew) return it->second;
     if (FaceLookUpBudget *const budget = innermostBudget) {
       if (budget->left_ == 0) {
-        names.defaulted.insert(std::move(key));
+        it->second = true;
         return true;
       }
       --budget->left_;
     }
-    names.lookedUp.insert(std::move(key));
     return false;
   }
 };
@@ -605,13 +603,17 @@ std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
   key += '\0';
   key += std::to_string(lf.weight);
   key += lf.italic != 0 ? 'i' : 'u';
-  // Bounded: a file may name thousands of faces.
+  // Bounded: a file may name thousands of faces. The names that took the
+  // default face are kept apart from the faces read, so that a file naming
+  // a face of its own for each text does not turn over the faces its other
+  // texts are in (reading a face again costs a reading of its tables).
   constexpr std::size_t kFacesHeld = 4096;
   static std::mutex mutex;
-  static std::unordered_map<std::string, std::shared_ptr<const FaceInfo>> faces;
+  static std::unordered_map<std::string, std::shared_ptr<const FaceInfo>> faces, defaulted;
   {
     const std::lock_guard lock(mutex);
     if (const auto it = faces.find(key); it != faces.end()) return it->second;
+    if (const auto it = defaulted.find(key); it != defaulted.end()) return it->second;
   }
   if (!HeldByDatabase(QString::fromLatin1(name.data(), qsizetype(name.size()))) &&
       FaceLookUps::TakeDefault(name)) {
@@ -622,8 +624,8 @@ std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
       instead.SetFaceName(fallback);
       std::shared_ptr<const FaceInfo> info = FaceOf(instead);
       const std::lock_guard lock(mutex);
-      if (faces.size() >= kFacesHeld) faces.clear();
-      return faces.emplace(std::move(key), std::move(info)).first->second;
+      if (defaulted.size() >= kFacesHeld) defaulted.clear();
+      return defaulted.emplace(std::move(key), std::move(info)).first->second;
     }
   }
   auto info = std::make_shared<FaceInfo>();
@@ -707,7 +709,9 @@ std::optional<std::int64_t> ShapedAdvance64(const ScaledPlain &scaled, const QFo
   if (it == shaped.lines.end()) {
     // Met for the first time: the engine measures it at this size.
     if (shaped.lines.size() >= ShapedLines::kLinesHeld) shaped.lines.clear();
-    shaped.lines.emplace(std::move(key), ShapedLines::Line{.firstXScale = xScale});
+    shaped.lines.emplace(
+        std::move(key),
+        ShapedLines::Line{.firstXScale = xScale, .shaped = false, .units = std::nullopt});
     return std::nullopt;
   }
   if (!it->second.shaped) {
@@ -939,16 +943,28 @@ std::optional<AbcWidths> FontData::Abc(char32_t ch) const {
   });
 }
 
-Font Font::Create(const LogFont &logFont) {
+namespace {
+
+// What a font of a logical font is realised as: its Qt font, pixel size
+// and metrics, and the face's tables it is measured from.
+struct Realised {
+  QFont qfont;
+  std::int32_t pixelSize = 0;
+  TextMetrics metrics;
+  std::shared_ptr<const FontData::PlainSet> plainCharacters;
+  std::shared_ptr<const ScaledPlain> scaled;
+  std::int64_t xScale = 0;
+};
+
+std::optional<Realised> Realise(const LogFont &logFont) {
   if (logFont.FaceName().empty() || logFont.height < -kMaxPixelHeight ||
       logFont.height > kMaxPixelHeight)
-    return Font();
-  auto data = std::make_shared<FontData>();
-  data->logFont = logFont;
+    return std::nullopt;
+  Realised data;
   const std::shared_ptr<const FaceInfo> face = FaceOf(logFont);
-  data->qfont = face->face;
-  data->qfont.setUnderline(logFont.underline != 0);
-  data->qfont.setStrikeOut(logFont.strikeOut != 0);
+  data.qfont = face->face;
+  data.qfont.setUnderline(logFont.underline != 0);
+  data.qfont.setStrikeOut(logFont.strikeOut != 0);
   const std::optional<DesignMetrics> &design = face->design;
 
   // A negative height is the em height, a positive one the cell height.
@@ -960,16 +976,16 @@ Font Font::Create(const LogFont &logFont) {
     if (design && design->ascent + design->descent > 0)
       em = std::max(1, Scale(logFont.height, design->unitsPerEm, design->ascent + design->descent));
   }
-  data->pixelSize = std::max(1, em);
-  data->qfont.setPixelSize(data->pixelSize);
+  data.pixelSize = std::max(1, em);
+  data.qfont.setPixelSize(data.pixelSize);
 
-  TextMetrics &tm = data->metrics;
+  TextMetrics &tm = data.metrics;
   if (design && design->ascent + design->descent > 0) {
-    tm.ascent = Scale(design->ascent, data->pixelSize, design->unitsPerEm);
-    tm.descent = Scale(design->descent, data->pixelSize, design->unitsPerEm);
-    tm.aveCharWidth = Scale(design->avgWidth, data->pixelSize, design->unitsPerEm);
+    tm.ascent = Scale(design->ascent, data.pixelSize, design->unitsPerEm);
+    tm.descent = Scale(design->descent, data.pixelSize, design->unitsPerEm);
+    tm.aveCharWidth = Scale(design->avgWidth, data.pixelSize, design->unitsPerEm);
   } else {
-    const QFontMetrics fm(data->qfont);
+    const QFontMetrics fm(data.qfont);
     tm.ascent = fm.ascent();
     tm.descent = fm.descent();
     tm.aveCharWidth = fm.averageCharWidth();
@@ -983,35 +999,56 @@ Font Font::Create(const LogFont &logFont) {
     const int stretch =
         std::clamp(int(std::lround(100.0 * logFont.width / tm.aveCharWidth)), 1, 4000);
     if (stretch != 100) {
-      data->qfont.setStretch(stretch);
+      data.qfont.setStretch(stretch);
       tm.aveCharWidth = logFont.width;
       stretched = true;
     }
   }
   tm.height = tm.ascent + tm.descent;
-  tm.internalLeading = std::max(0, tm.height - data->pixelSize);
+  tm.internalLeading = std::max(0, tm.height - data.pixelSize);
   std::shared_ptr<const FaceInfo::Stretched> stretchedFace;
-  if (stretched) stretchedFace = face->StretchedTo(data->qfont.stretch());
+  if (stretched) stretchedFace = face->StretchedTo(data.qfont.stretch());
   const std::shared_ptr<const ScaledPlain> &scaled =
       stretched ? stretchedFace->scaled : face->scaled;
-  data->plainCharacters = stretched ? stretchedFace->plain : face->plain;
-  if (scaled && scaled->face.Covers(data->pixelSize, scaled->stretch)) {
+  data.plainCharacters = stretched ? stretchedFace->plain : face->plain;
+  if (scaled && scaled->face.Covers(data.pixelSize, scaled->stretch)) {
     // Scaled from the face's tables: no font is realised for this size
     // until a text is drawn or shaped with it.
-    data->scaled = scaled;
-    data->xScale = scaled->face.XScale(data->pixelSize, scaled->stretch);
-    tm.externalLeading = std::max(0, scaled->face.Leading(data->pixelSize));
-    tm.maxCharWidth = scaled->face.MaxWidth(data->xScale);
+    data.scaled = scaled;
+    data.xScale = scaled->face.XScale(data.pixelSize, scaled->stretch);
+    tm.externalLeading = std::max(0, scaled->face.Leading(data.pixelSize));
+    tm.maxCharWidth = scaled->face.MaxWidth(data.xScale);
   } else {
-    const QFontMetrics fm(data->qfont);
+    const QFontMetrics fm(data.qfont);
     tm.externalLeading = std::max(0, fm.leading());
     tm.maxCharWidth = fm.maxWidth();
   }
   tm.weight = logFont.weight;
+  return data;
+}
 
+} // namespace
+
+Font Font::Create(const LogFont &logFont) {
+  std::optional<Realised> realised = Realise(logFont);
+  if (!realised) return Font();
+  auto data = std::make_shared<FontData>();
+  data->logFont = logFont;
+  data->qfont = std::move(realised->qfont);
+  data->pixelSize = realised->pixelSize;
+  data->metrics = realised->metrics;
+  data->plainCharacters = std::move(realised->plainCharacters);
+  data->scaled = std::move(realised->scaled);
+  data->xScale = realised->xScale;
   Font font;
   font.data_ = std::move(data);
   return font;
+}
+
+std::optional<TextMetrics> QueryTextMetrics(const LogFont &logFont) {
+  const std::optional<Realised> realised = Realise(logFont);
+  if (!realised) return std::nullopt;
+  return realised->metrics;
 }
 
 const LogFont &Font::GetLogFont() const {

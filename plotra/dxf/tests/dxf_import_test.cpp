@@ -252,8 +252,11 @@ TEST(DxfImport, OpensTheFontOfATextAtTheSizeOfItsHeight) {
     return d.view.fonts.GetFont(t.fontHandle);
   };
   DxfConverter converter;
-  const double ratio = converter.FontDescentRatio("Liberation Serif", d.view.MeasureContext());
-  EXPECT_GT(ratio, 0.1);
+  // Liberation Serif's hhea ascender 1825 and descender 443 of 2048 units
+  // (read with Python's struct module) give at 10 pixels an ascent of 9, a
+  // descent of 2 and an internal leading of 1: 2 / (9 - 1).
+  const double ratio = converter.FontDescentRatio("Liberation Serif");
+  EXPECT_EQ(ratio, 0.25);
   ASSERT_NE(fontOf(0), nullptr);
   EXPECT_EQ(fontOf(0)->GetFaceName(), "Liberation Serif");
   EXPECT_NEAR(fontOf(0)->size, 2.5 * (1 + ratio), 1e-12);
@@ -278,7 +281,7 @@ TEST(DxfImport, OpensTheFontItsFontTextNames) {
     return d.view.fonts.GetFont(t.fontHandle);
   };
   DxfConverter converter;
-  const double ratio = converter.FontDescentRatio("Txt", d.view.MeasureContext());
+  const double ratio = converter.FontDescentRatio("Txt");
   for (const auto &[i, height] : {std::pair{0, 0.3333333333333333}, {1, 123456.78901234567}}) {
     const std::string written = platform::text::formatGeneral((height + ratio * height));
     std::size_t used = 0;

@@ -421,7 +421,7 @@ TEST(DxfWriter, WritesTextsWithTheirPlacementAndFont) {
   EXPECT_EQ(report.entities, 2u);
   EXPECT_EQ(report.shapesNotWritten, 1u);
   DxfConverter converter;
-  const double ratio = converter.FontDescentRatio("Arial", d.view.MeasureContext());
+  const double ratio = converter.FontDescentRatio("Arial");
   const std::string height = Fixed6(12 / (1 + ratio));
   EXPECT_NE(
       text.find(" 10\r\n0.000000\r\n 20\r\n0.000000\r\n 30\r\n0.000000\r\n 40\r\n" + height +

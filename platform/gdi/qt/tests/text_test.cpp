@@ -4,6 +4,8 @@
 
 #include <QFontInfo>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 namespace platform::gdi {
 namespace {
@@ -71,6 +73,29 @@ TEST(Fonts, CreationFailsWithoutFaceOrWithAbsurdHeight) {
   EXPECT_FALSE(Font::Create(Face("", -12)));
   EXPECT_FALSE(Font::Create(Face("Arial", -20000)));
   EXPECT_TRUE(Font::Create(Face("Arial", 0)));
+}
+
+TEST(Fonts, TextMetricsAreTheCreatedFontsWithoutMakingIt) {
+  Canvas canvas(4, 4);
+  PainterDeviceContext dc(canvas.image);
+  for (const char *face : {"Arial", "DejaVu Serif", "Face that is not installed"})
+    for (const std::int32_t height : {-10, -1, 0, 23, -16384, -16385})
+      for (const std::int32_t width : {0, 7}) {
+        LogFont lf = Face(face, height);
+        lf.width = width;
+        lf.weight = width == 0 ? FW_NORMAL : FW_BOLD;
+        const Font font = Font::Create(lf);
+        const std::optional<TextMetrics> queried = QueryTextMetrics(lf);
+        ASSERT_EQ(bool(font), queried.has_value()) << face << " " << height;
+        if (!font) continue;
+        dc.SelectFont(font);
+        const TextMetrics tm = dc.GetTextMetrics();
+        const auto fields = [](const TextMetrics &m) {
+          return std::vector{m.height,          m.ascent,       m.descent,      m.internalLeading,
+                             m.externalLeading, m.aveCharWidth, m.maxCharWidth, m.weight};
+        };
+        EXPECT_EQ(fields(*queried), fields(tm)) << face << " " << height << " " << width;
+      }
 }
 
 TEST(TextMeasure, ExtentsAndCharacterWidths) {

@@ -92,8 +92,14 @@ void CadLayer::Insert(std::int32_t index, CObjShape *shape) {
   RenumberPositions(index);
 }
 
+std::vector<CObjShape *>::iterator CadLayer::Locate(const CObjShape *shape) {
+  const std::int32_t at = shape->Position();
+  if (at >= 0 && at < Count() && shapes_[std::size_t(at)] == shape) return shapes_.begin() + at;
+  return std::find(shapes_.begin(), shapes_.end(), shape);
+}
+
 bool CadLayer::Detach(CObjShape *shape) {
-  const auto it = std::find(shapes_.begin(), shapes_.end(), shape);
+  const auto it = Locate(shape);
   if (it == shapes_.end()) return false;
   const auto index = std::int32_t(it - shapes_.begin());
   shapes_.erase(it);
@@ -127,7 +133,7 @@ void CadLayer::UnglueAllShapes() {
 }
 
 bool CadLayer::MoveShapeBy(CObjShape *shape, std::int32_t n) {
-  const auto it = std::find(shapes_.begin(), shapes_.end(), shape);
+  const auto it = Locate(shape);
   if (it == shapes_.end()) return false;
   const auto from = std::int32_t(it - shapes_.begin());
   const std::int32_t to = std::clamp(from + n, 0, Count() - 1);
@@ -140,7 +146,7 @@ bool CadLayer::MoveShapeBy(CObjShape *shape, std::int32_t n) {
 
 bool CadLayer::SetShapePosition(CObjShape *shape, std::int32_t position) {
   if (position < 0 || position >= Count()) return false;
-  const auto it = std::find(shapes_.begin(), shapes_.end(), shape);
+  const auto it = Locate(shape);
   if (it == shapes_.end()) return false;
   return MoveShapeBy(shape, position - std::int32_t(it - shapes_.begin()));
 }

@@ -97,6 +97,11 @@ public:
   PackedStyle &EnsureStyle(const PackedStyle &from);
 
 private:
+  // Where a shape stands in the list: at the position it records when that
+  // holds (a shape just appended and taken out again is found at once, not
+  // by a search of a layer of a million), else where a search finds it.
+  std::vector<CObjShape *>::iterator Locate(const CObjShape *shape);
+
   std::vector<CObjShape *> shapes_;
 };
 

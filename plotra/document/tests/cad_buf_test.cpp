@@ -350,6 +350,20 @@ TEST(CadBuf, DrawingOrderMovesAndRenumbersPositions) {
   EXPECT_EQ(order(), (std::vector<int>{4, 3, 1, 2}));
   EXPECT_TRUE(layer.SetShapePosition(s[1], 0));
   EXPECT_EQ(order(), (std::vector<int>{2, 4, 3, 1}));
+  // A shape is found by its recorded position, and where that is wrong by
+  // a search: it is moved or taken out all the same.
+  s[3]->SetPosition(3);
+  EXPECT_TRUE(layer.MoveShapeBy(s[3], 1));
+  EXPECT_EQ(order(), (std::vector<int>{2, 3, 4, 1}));
+  s[2]->SetPosition(-1);
+  EXPECT_TRUE(layer.Detach(s[2]));
+  EXPECT_EQ(s[2]->Position(), -1);
+  EXPECT_EQ(order(), (std::vector<int>{2, 4, 1}));
+  EXPECT_FALSE(layer.Detach(s[2]));
+  layer.Append(s[2]);
+  EXPECT_TRUE(layer.Detach(s[0]));
+  EXPECT_EQ(order(), (std::vector<int>{2, 4, 3}));
+  layer.Append(s[0]); // the layer owns it again
 }
 
 TEST(CadBuf, DuplicateSelectionCopiesWithNewNumbers) {

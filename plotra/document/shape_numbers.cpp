@@ -18,7 +18,18 @@ bool ShapeNumbers::Add(std::int32_t number, CObjShape *shape) {
     CObjShape *&slot = array_[std::size_t(number) - 1];
     if (slot != nullptr) return false;
     slot = shape;
-  } else if (number >= 1 && std::size_t(number) == array_.size() + 1 && !others_.contains(number)) {
+  } else if (number >= 1 && std::size_t(number) - array_.size() <= kGapJoined &&
+             !others_.contains(number)) {
+    // The array grows to the number; numbers held between move into it.
+    for (auto it = others_.upper_bound(std::int32_t(array_.size()));
+         array_.size() + 1 < std::size_t(number);) {
+      if (it != others_.end() && std::size_t(it->first) == array_.size() + 1) {
+        array_.push_back(it->second);
+        it = others_.erase(it);
+      } else {
+        array_.push_back(nullptr);
+      }
+    }
     array_.push_back(shape);
     AbsorbFollowing();
   } else if (!others_.emplace(number, shape).second) {

@@ -42,6 +42,13 @@ private:
   // Moves the numbers that now follow the array on without a gap into it.
   void AbsorbFollowing();
 
+  // A number at most this far beyond the array's highest joins the array,
+  // the numbers between left empty: a drawing numbered by a running counter
+  // leaves a gap where a shape was numbered and taken out again (a DXF
+  // attribute, numbered again as a member of its block's copy), and every
+  // number after such a gap would otherwise go to the ordered map.
+  static constexpr std::size_t kGapJoined = 16;
+
   // array_[n - 1] holds number n (null: not held). The last slot is never
   // null, so the array's size is its highest number.
   MappedList<CObjShape *> array_;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -125,20 +127,28 @@ TEST(CadBuf, TheLowestFreeNumberFollowsEveryChangeOfTheNumbers) {
 // The number map answers as an ordered map of the pairs would: numbers
 // added in order and out of it, with gaps, far away, zero and negative,
 // taken again (the first shape stays), erased in the middle and at the top
-// (the array shrinks and numbers beyond it later join it), and cleared.
+// (the array shrinks and numbers beyond it later join it), a little
+// beyond the highest of the run from 1 (the array grows over the gap) and
+// further, and cleared.
 TEST(ShapeNumbers, AnswerAsAnOrderedMapOfThePairsWould) {
   ShapeNumbers numbers;
   std::map<std::int32_t, CObjShape *> model;
   std::vector<CRectShape> shapes(4);
   std::mt19937 rng(23);
   const auto pick = [&]() -> std::int32_t {
-    switch (rng() % 8) {
+    switch (rng() % 9) {
     case 0:
       return std::int32_t(rng() % 8) - 4;
     case 1:
       return INT32_MAX - 1 - std::int32_t(rng() % 3);
     case 2:
       return std::int32_t(numbers.Size()) + 1 + std::int32_t(rng() % 3);
+    case 3: {
+      // Beyond the highest number of the small ones by up to 24.
+      const auto small = model.lower_bound(1000);
+      const std::int32_t top = small == model.begin() ? 0 : std::max(0, std::prev(small)->first);
+      return top + 1 + std::int32_t(rng() % 24);
+    }
     default:
       return std::int32_t(rng() % 80) + 1;
     }

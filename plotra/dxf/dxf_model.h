@@ -262,6 +262,79 @@ struct DxfAttribData : DxfGeometry {
   DxfPoint3 alignment;                // 11, 21, 31
 };
 
+// Entities in file order, held in segments: the list grows without moving
+// what it holds, and a list read apart is joined to it without moving any.
+class DxfEntityList {
+  using Segments = std::vector<std::vector<DxfEntity>>;
+
+public:
+  template <typename Entity, typename Segment> class Iterator {
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = DxfEntity;
+    using difference_type = std::ptrdiff_t;
+    using pointer = Entity *;
+    using reference = Entity &;
+
+    Iterator() = default;
+    Iterator(Segment *segment, Segment *end) : segment_(segment), end_(end) { SkipEmpty(); }
+    reference operator*() const { return (*segment_)[index_]; }
+    pointer operator->() const { return &(*segment_)[index_]; }
+    Iterator &operator++() {
+      if (++index_ == segment_->size()) {
+        ++segment_;
+        index_ = 0;
+        SkipEmpty();
+      }
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    friend bool operator==(const Iterator &a, const Iterator &b) {
+      return a.segment_ == b.segment_ && a.index_ == b.index_;
+    }
+
+  private:
+    void SkipEmpty() {
+      while (segment_ != end_ && segment_->empty())
+        ++segment_;
+    }
+    Segment *segment_ = nullptr, *end_ = nullptr;
+    std::size_t index_ = 0;
+  };
+  using iterator = Iterator<DxfEntity, std::vector<DxfEntity>>;
+  using const_iterator = Iterator<const DxfEntity, const std::vector<DxfEntity>>;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void push_back(DxfEntity &&entity);
+  DxfEntity &back();
+  const DxfEntity &back() const;
+  // Walks the segments: for reading a few entities, not for visiting all.
+  DxfEntity &operator[](std::size_t i);
+  const DxfEntity &operator[](std::size_t i) const { return const_cast<DxfEntityList &>(*this)[i]; }
+  // Takes the entities of `other` after these; `other` is left empty.
+  void Append(DxfEntityList &&other);
+
+  iterator begin() { return {segments_.data(), segments_.data() + segments_.size()}; }
+  iterator end() {
+    Segments::pointer last = segments_.data() + segments_.size();
+    return {last, last};
+  }
+  const_iterator begin() const { return {segments_.data(), segments_.data() + segments_.size()}; }
+  const_iterator end() const {
+    Segments::const_pointer last = segments_.data() + segments_.size();
+    return {last, last};
+  }
+
+private:
+  Segments segments_;
+  std::size_t size_ = 0;
+};
+
 struct DxfPolylineData : DxfGeometry {
   ~DxfPolylineData() override;       // where DxfEntity is complete
   std::int16_t verticesFollow = 0;   // 66
@@ -272,7 +345,7 @@ struct DxfPolylineData : DxfGeometry {
   double endWidth = 0;               // 41
   std::int16_t meshM = 0, meshN = 0; // 71, 72
   std::int16_t smoothDensityM = 0, smoothDensityN = 0; // 73, 74
-  std::vector<DxfEntity> vertices;                     // VERTEX entities
+  DxfEntityList vertices;                              // VERTEX entities
 };
 
 struct DxfVertexData : DxfGeometry {
@@ -387,6 +460,13 @@ struct DxfEntity {
   template <typename T> T &Data() { return static_cast<T &>(*geometry); }
   template <typename T> const T &Data() const { return static_cast<const T &>(*geometry); }
 };
+
+inline DxfEntity &DxfEntityList::back() {
+  return segments_.back().back();
+}
+inline const DxfEntity &DxfEntityList::back() const {
+  return segments_.back().back();
+}
 
 inline std::size_t DxfEntityVector::size() const {
   return list_ ? list_->size() : 0;
@@ -570,79 +650,6 @@ struct DxfBlockRecord {
   std::int16_t flags = 0; // 70
   DxfPoint3 base;         // 10, 20, 30
   DxfEntitySpan entities;
-};
-
-// Entities in file order, held in segments: the list grows without moving
-// what it holds, and a list read apart is joined to it without moving any.
-class DxfEntityList {
-  using Segments = std::vector<std::vector<DxfEntity>>;
-
-public:
-  template <typename Entity, typename Segment> class Iterator {
-  public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = DxfEntity;
-    using difference_type = std::ptrdiff_t;
-    using pointer = Entity *;
-    using reference = Entity &;
-
-    Iterator() = default;
-    Iterator(Segment *segment, Segment *end) : segment_(segment), end_(end) { SkipEmpty(); }
-    reference operator*() const { return (*segment_)[index_]; }
-    pointer operator->() const { return &(*segment_)[index_]; }
-    Iterator &operator++() {
-      if (++index_ == segment_->size()) {
-        ++segment_;
-        index_ = 0;
-        SkipEmpty();
-      }
-      return *this;
-    }
-    Iterator operator++(int) {
-      Iterator before = *this;
-      ++*this;
-      return before;
-    }
-    friend bool operator==(const Iterator &a, const Iterator &b) {
-      return a.segment_ == b.segment_ && a.index_ == b.index_;
-    }
-
-  private:
-    void SkipEmpty() {
-      while (segment_ != end_ && segment_->empty())
-        ++segment_;
-    }
-    Segment *segment_ = nullptr, *end_ = nullptr;
-    std::size_t index_ = 0;
-  };
-  using iterator = Iterator<DxfEntity, std::vector<DxfEntity>>;
-  using const_iterator = Iterator<const DxfEntity, const std::vector<DxfEntity>>;
-
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  void push_back(DxfEntity &&entity);
-  DxfEntity &back() { return segments_.back().back(); }
-  const DxfEntity &back() const { return segments_.back().back(); }
-  // Walks the segments: for reading a few entities, not for visiting all.
-  DxfEntity &operator[](std::size_t i);
-  const DxfEntity &operator[](std::size_t i) const { return const_cast<DxfEntityList &>(*this)[i]; }
-  // Takes the entities of `other` after these; `other` is left empty.
-  void Append(DxfEntityList &&other);
-
-  iterator begin() { return {segments_.data(), segments_.data() + segments_.size()}; }
-  iterator end() {
-    Segments::pointer last = segments_.data() + segments_.size();
-    return {last, last};
-  }
-  const_iterator begin() const { return {segments_.data(), segments_.data() + segments_.size()}; }
-  const_iterator end() const {
-    Segments::const_pointer last = segments_.data() + segments_.size();
-    return {last, last};
-  }
-
-private:
-  Segments segments_;
-  std::size_t size_ = 0;
 };
 
 struct DxfModel {

@@ -236,7 +236,6 @@ void SetPolyline(DxfEntity &e, std::int16_t flags, const std::vector<CadPoint> &
   auto data = std::make_unique<DxfPolylineData>();
   data->verticesFollow = 1;
   data->flags = flags;
-  data->vertices.reserve(points.size());
   for (const CadPoint &p : points)
     data->vertices.push_back(Vertex(p));
   e.geometry = std::move(data);

@@ -166,6 +166,79 @@ const std::string &TextsFile(int kind) {
   return path;
 }
 
+constexpr int kSurveyPoints = 100000;
+constexpr int kPolylineVertices = 1000000;
+constexpr int kBlocks = 200000;
+
+// What a survey sheet holds: a point block (a point and a circle) inserted
+// for each of 100,000 survey points on layer POINTS, each with its number,
+// depth and code as attributes of one height (36 MB).
+const std::string &SurveyPointsFile() {
+  static const std::string path = [] {
+    std::string text = "0\r\nSECTION\r\n2\r\nBLOCKS\r\n0\r\nBLOCK\r\n2\r\nPT\r\n70\r\n2\r\n"
+                       "0\r\nPOINT\r\n10\r\n0\r\n20\r\n0\r\n"
+                       "0\r\nCIRCLE\r\n10\r\n0\r\n20\r\n0\r\n40\r\n0.2\r\n";
+    const char *tags[] = {"PN", "Z", "CODE"};
+    for (const char *tag : tags)
+      text += std::string("0\r\nATTDEF\r\n10\r\n0.3\r\n20\r\n0\r\n40\r\n0.5\r\n1\r\n\r\n2\r\n") +
+              tag + "\r\n70\r\n0\r\n";
+    text += "0\r\nENDBLK\r\n0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+    const char *codes[] = {"SP", "TOP", "TOE", "BM"};
+    char line[160];
+    for (int i = 0; i < kSurveyPoints; ++i) {
+      const double x = 500000 + i * 0.37, y = 6000000 + (i * 7919 % 100000) * 0.1;
+      std::snprintf(
+          line, sizeof line,
+          "0\r\nINSERT\r\n8\r\nPOINTS\r\n66\r\n1\r\n2\r\nPT\r\n10\r\n%.3f\r\n20\r\n%.3f\r\n", x, y);
+      text += line;
+      const std::string values[] = {std::to_string(1000 + i),
+                                    std::to_string(-(i % 500) * 7 / 100.0).substr(0, 6),
+                                    codes[i % 4]};
+      for (int a = 0; a < 3; ++a) {
+        std::snprintf(
+            line, sizeof line,
+            "0\r\nATTRIB\r\n8\r\nPOINTS\r\n10\r\n%.3f\r\n20\r\n%.3f\r\n40\r\n0.5\r\n1\r\n", x + 0.3,
+            y + 0.6 * (1 - a));
+        text += line + values[a] + "\r\n2\r\n" + tags[a] + "\r\n70\r\n0\r\n";
+      }
+      text += "0\r\nSEQEND\r\n";
+    }
+    text += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    return WriteFile("survey_points.dxf", text);
+  }();
+  return path;
+}
+
+// A sounding line as one POLYLINE of 1,000,000 vertices (29 MB).
+const std::string &LongPolylineFile() {
+  static const std::string path = [] {
+    std::string text = "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nPOLYLINE\r\n66\r\n1\r\n";
+    for (int i = 0; i < kPolylineVertices; ++i)
+      text += "0\r\nVERTEX\r\n10\r\n" + std::to_string(i) + "\r\n20\r\n" + std::to_string(i % 100) +
+              "\r\n";
+    text += "0\r\nSEQEND\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    return WriteFile("long_polyline.dxf", text);
+  }();
+  return path;
+}
+
+// 200,000 blocks of one line each, each inserted once (21 MB).
+const std::string &ManyBlocksFile() {
+  static const std::string path = [] {
+    std::string text = "0\r\nSECTION\r\n2\r\nBLOCKS\r\n", entities;
+    for (int i = 0; i < kBlocks; ++i) {
+      const std::string n = std::to_string(i);
+      text += "0\r\nBLOCK\r\n2\r\nB" + n +
+              "\r\n0\r\nLINE\r\n10\r\n0\r\n20\r\n0\r\n11\r\n1\r\n21\r\n1\r\n0\r\nENDBLK\r\n";
+      entities += "0\r\nINSERT\r\n2\r\nB" + n + "\r\n10\r\n" + n + "\r\n20\r\n0\r\n";
+    }
+    text += "0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nENTITIES\r\n" + entities +
+            "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    return WriteFile("many_blocks.dxf", text);
+  }();
+  return path;
+}
+
 // A figure of the process's memory in kB ("VmHWM", the resident
 // high-water mark, or "VmRSS"), and the reset of the high-water mark.
 long StatusKb(const char *field) {
@@ -307,5 +380,30 @@ BENCHMARK(BM_TextsAtOnePixelPerUnit)
     ->Arg(6)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Every survey point is a group on layer POINTS of its point, circle and
+// three texts.
+void BM_SurveyPoints(benchmark::State &state) {
+  LoadHostile(state, SurveyPointsFile(), [](const DxfImportReport &r, std::size_t shapes) {
+    return shapes == std::size_t(kSurveyPoints) && r.shapes == 6 * std::size_t(kSurveyPoints);
+  });
+}
+BENCHMARK(BM_SurveyPoints)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One shape of every vertex.
+void BM_LongPolyline(benchmark::State &state) {
+  LoadHostile(state, LongPolylineFile(), [](const DxfImportReport &r, std::size_t shapes) {
+    return shapes == 1 && r.shapes == 1;
+  });
+}
+BENCHMARK(BM_LongPolyline)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Each insert is a group of its line.
+void BM_ManyBlocks(benchmark::State &state) {
+  LoadHostile(state, ManyBlocksFile(), [](const DxfImportReport &r, std::size_t shapes) {
+    return shapes == std::size_t(kBlocks) && r.shapes >= 2 * std::size_t(kBlocks);
+  });
+}
+BENCHMARK(BM_ManyBlocks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,12 +1,16 @@
 // Hostile DXF files, generated here: a TEXT whose value is one line of
 // 50 MB; thirty nested blocks each inserting the one below it twice
 // (2^30 copies of a LINE); and thousands of blocks each refused for the
-// copy bound, all reaching one wide block still to be built; and 100,000
-// texts, of one height or each of its own. Each is loaded from its file as
-// DXFLoad loads it; the time is the benchmark's (bytes_per_second: the file's bytes), and the
-// counters give the peak memory the load added (peak_MB, the process's high-water mark reset before
-// each load) and what the drawing holds afterwards. A load that gives a drawing other than the
-// sound answer is reported as an error.
+// copy bound, all reaching one wide block still to be built; 100,000
+// texts, of one height or each of its own; and what large survey sheets
+// hold: survey points as blocks with attributes, polylines long and short,
+// and many blocks. Each is loaded from its file as DXFLoad loads it; the
+// time is the wall-clock time of the load (the reader reads the entities
+// on a thread of its own), bytes_per_second the file's bytes in it, and the
+// counters give the peak memory the load added (peak_MB, the process's
+// high-water mark reset before each load) and what the drawing holds
+// afterwards. A load that gives a drawing other than the sound answer is
+// reported as an error.
 #include "bench/support/offscreen_application.h"
 #include "bench/support/viewed_drawing.h"
 #include "bench_folder.h"
@@ -168,6 +172,7 @@ const std::string &TextsFile(int kind) {
 
 constexpr int kSurveyPoints = 100000;
 constexpr int kPolylineVertices = 1000000;
+constexpr int kPolylines = 200000;
 constexpr int kBlocks = 200000;
 
 // What a survey sheet holds: a point block (a point and a circle) inserted
@@ -218,6 +223,21 @@ const std::string &LongPolylineFile() {
               "\r\n";
     text += "0\r\nSEQEND\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
     return WriteFile("long_polyline.dxf", text);
+  }();
+  return path;
+}
+
+// Sounding lines as 200,000 POLYLINEs of two vertices each (17 MB).
+const std::string &ManyPolylinesFile() {
+  static const std::string path = [] {
+    std::string text = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+    for (int i = 0; i < kPolylines; ++i) {
+      const std::string x = std::to_string(i);
+      text += "0\r\nPOLYLINE\r\n66\r\n1\r\n0\r\nVERTEX\r\n10\r\n" + x +
+              "\r\n20\r\n0\r\n0\r\nVERTEX\r\n10\r\n" + x + "\r\n20\r\n1\r\n0\r\nSEQEND\r\n";
+    }
+    text += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    return WriteFile("many_polylines.dxf", text);
   }();
   return path;
 }
@@ -320,7 +340,7 @@ void BM_HostileLongValue(benchmark::State &state) {
     return r.overlongLine == 18 && r.shapes == 1 && shapes == 1;
   });
 }
-BENCHMARK(BM_HostileLongValue)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HostileLongValue)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The INSERT that would make 2^30 copies is refused before anything is
 // copied: the drawing holds nothing.
@@ -329,7 +349,7 @@ void BM_HostileNestedBlocks(benchmark::State &state) {
     return r.refusedInserts >= 1 && shapes == 0;
   });
 }
-BENCHMARK(BM_HostileNestedBlocks)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HostileNestedBlocks)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Every INSERT of an X<j> is refused; LEAF and every P<k> are copied, a
 // group and its one shape each.
@@ -339,7 +359,7 @@ void BM_HostileRefusedBlocks(benchmark::State &state) {
     return r.refusedInserts == std::size_t(kRefused) && shapes == taken && r.shapes == 2 * taken;
   });
 }
-BENCHMARK(BM_HostileRefusedBlocks)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HostileRefusedBlocks)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Every text is kept (the kinds of TextsFile).
 void BM_Texts(benchmark::State &state) {
@@ -356,6 +376,7 @@ BENCHMARK(BM_Texts)
     ->Arg(3)
     ->Arg(4)
     ->Arg(5)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -378,6 +399,7 @@ BENCHMARK(BM_TextsAtOnePixelPerUnit)
     ->Arg(4)
     ->Arg(5)
     ->Arg(6)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -388,7 +410,7 @@ void BM_SurveyPoints(benchmark::State &state) {
     return shapes == std::size_t(kSurveyPoints) && r.shapes == 6 * std::size_t(kSurveyPoints);
   });
 }
-BENCHMARK(BM_SurveyPoints)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SurveyPoints)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One shape of every vertex.
 void BM_LongPolyline(benchmark::State &state) {
@@ -396,7 +418,15 @@ void BM_LongPolyline(benchmark::State &state) {
     return shapes == 1 && r.shapes == 1;
   });
 }
-BENCHMARK(BM_LongPolyline)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LongPolyline)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One shape of each polyline.
+void BM_ManyPolylines(benchmark::State &state) {
+  LoadHostile(state, ManyPolylinesFile(), [](const DxfImportReport &r, std::size_t shapes) {
+    return shapes == std::size_t(kPolylines) && r.shapes == std::size_t(kPolylines);
+  });
+}
+BENCHMARK(BM_ManyPolylines)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Each insert is a group of its line.
 void BM_ManyBlocks(benchmark::State &state) {
@@ -404,6 +434,6 @@ void BM_ManyBlocks(benchmark::State &state) {
     return shapes == std::size_t(kBlocks) && r.shapes >= 2 * std::size_t(kBlocks);
   });
 }
-BENCHMARK(BM_ManyBlocks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ManyBlocks)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

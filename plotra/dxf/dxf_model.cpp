@@ -24,10 +24,15 @@ void DxfEntityVector::clear() {
 
 void DxfEntityList::push_back(DxfEntity &&entity) {
   // Segments are filled to the size they were made with and never grow.
-  constexpr std::size_t kSegment = 256; // 40 KB: heap memory, never a mapping of its own
+  // The first holds 2 entities and each next one twice the last, up to 256
+  // (27 KB: heap memory, never a mapping of its own): a polyline of two
+  // vertices takes room for two, not for 256.
+  constexpr std::size_t kFirstSegment = 2, kSegment = 256;
   if (segments_.empty() || segments_.back().size() == segments_.back().capacity()) {
+    const std::size_t room =
+        segments_.empty() ? kFirstSegment : std::min(kSegment, 2 * segments_.back().capacity());
     segments_.emplace_back();
-    segments_.back().reserve(kSegment);
+    segments_.back().reserve(room);
   }
   segments_.back().push_back(std::move(entity));
   ++size_;

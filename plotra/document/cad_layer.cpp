@@ -93,6 +93,7 @@ void CadLayer::Insert(std::int32_t index, CObjShape *shape) {
 }
 
 std::vector<CObjShape *>::iterator CadLayer::Locate(const CObjShape *shape) {
+  if (shape == nullptr) return shapes_.end();
   const std::int32_t at = shape->Position();
   if (at >= 0 && at < Count() && shapes_[std::size_t(at)] == shape) return shapes_.begin() + at;
   return std::find(shapes_.begin(), shapes_.end(), shape);

@@ -308,6 +308,11 @@ public:
   using iterator = Iterator<DxfEntity, std::vector<DxfEntity>>;
   using const_iterator = Iterator<const DxfEntity, const std::vector<DxfEntity>>;
 
+  DxfEntityList() = default;
+  // A list moved from is left empty.
+  DxfEntityList(DxfEntityList &&other) noexcept;
+  DxfEntityList &operator=(DxfEntityList &&other) noexcept;
+
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   void push_back(DxfEntity &&entity);
@@ -461,6 +466,13 @@ struct DxfEntity {
   template <typename T> const T &Data() const { return static_cast<const T &>(*geometry); }
 };
 
+inline DxfEntityList::DxfEntityList(DxfEntityList &&other) noexcept
+    : segments_(std::exchange(other.segments_, {})), size_(std::exchange(other.size_, 0)) {}
+inline DxfEntityList &DxfEntityList::operator=(DxfEntityList &&other) noexcept {
+  segments_ = std::exchange(other.segments_, {});
+  size_ = std::exchange(other.size_, 0);
+  return *this;
+}
 inline DxfEntity &DxfEntityList::back() {
   return segments_.back().back();
 }

@@ -370,6 +370,8 @@ TEST(CadBuf, DrawingOrderMovesAndRenumbersPositions) {
   EXPECT_EQ(s[2]->Position(), -1);
   EXPECT_EQ(order(), (std::vector<int>{2, 4, 1}));
   EXPECT_FALSE(layer.Detach(s[2]));
+  EXPECT_FALSE(layer.Detach(nullptr));
+  EXPECT_FALSE(layer.MoveShapeBy(nullptr, 1));
   layer.Append(s[2]);
   EXPECT_TRUE(layer.Detach(s[0]));
   EXPECT_EQ(order(), (std::vector<int>{2, 4, 3}));

@@ -312,6 +312,27 @@ TEST(DxfReader, ReadsPolylineVerticesWithTheirDefaultWidths) {
   EXPECT_EQ(m.entities[1].code, kDxfLine);
 }
 
+// Vertices are held in segments of growing size: every one is kept, in
+// order; and a list moved from is left empty.
+TEST(DxfReader, KeepsEveryVertexOfALongPolylineInOrder) {
+  std::string entities = "0|POLYLINE|66|1|";
+  for (int i = 0; i < 1000; ++i)
+    entities += "0|VERTEX|10|" + std::to_string(i) + "|";
+  DxfModel m = Read(EntitiesFile(entities + "0|SEQEND"));
+  ASSERT_EQ(m.entities.size(), 1u);
+  const auto &p = m.entities[0].Data<DxfPolylineData>();
+  ASSERT_EQ(p.vertices.size(), 1000u);
+  double x = 0;
+  for (const DxfEntity &v : p.vertices)
+    EXPECT_EQ(v.Data<DxfVertexData>().point.x, x++);
+  EXPECT_EQ(x, 1000);
+  const DxfEntityList taken = std::move(m.entities);
+  EXPECT_EQ(taken.size(), 1u);
+  EXPECT_TRUE(m.entities.empty());
+  EXPECT_EQ(m.entities.size(), 0u);
+  EXPECT_TRUE(m.entities.begin() == m.entities.end());
+}
+
 TEST(DxfReader, EndsAPolylineWithoutSeqendAtTheNextEntity) {
   const DxfModel m = Read(EntitiesFile("0|POLYLINE|8|P|66|1|0|VERTEX|10|1|0|VERTEX|10|2|"
                                        "0|LINE|8|L|10|5|0|POLYLINE|8|Q"));

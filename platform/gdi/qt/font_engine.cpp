@@ -227,17 +227,27 @@ std::shared_ptr<const FontData::PlainSet> ReadPlainCharacters(const QRawFont &ra
     if (glyphOf(i) != 0 && glyphOf(i) <= 0xFFFF) candidates.push_back(std::uint16_t(glyphOf(i)));
   std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  const QByteArray gsub = raw.fontTable("GSUB"), gpos = raw.fontTable("GPOS");
+  // The glyphs at which a lookup begins in a line of `glyphs` (sorted), and
+  // the pairs at which a ligature does; false where a table is not read
+  // whole.
+  const auto collect = [&](const std::vector<std::uint16_t> &glyphs, GlyphRanges &acted,
+                           std::vector<GlyphPair> &pairs, std::vector<Ligature> &ligatures) {
+    if (!gsub.isEmpty() && !CollectLookupStarts(BytesOf(gsub), LayoutTable::Gsub, IsOffByDefault,
+                                                acted, &glyphs, &pairs, &ligatures))
+      return false;
+    if (!gpos.isEmpty() &&
+        !CollectLookupStarts(BytesOf(gpos), LayoutTable::Gpos, IsOffByDefault, acted, &glyphs))
+      return false;
+    acted.Merge();
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    return true;
+  };
   GlyphRanges acted;
   std::vector<GlyphPair> pairs;
-  for (const auto &[name, kind] :
-       {std::pair{"GSUB", LayoutTable::Gsub}, std::pair{"GPOS", LayoutTable::Gpos}}) {
-    const QByteArray table = raw.fontTable(name);
-    if (!table.isEmpty() &&
-        !CollectLookupStarts(BytesOf(table), kind, IsOffByDefault, acted, &candidates,
-                             kind == LayoutTable::Gsub ? &pairs : nullptr))
-      return nullptr;
-  }
-  acted.Merge();
+  std::vector<Ligature> ligatures;
+  if (!collect(candidates, acted, pairs, ligatures)) return nullptr;
   auto set = std::make_shared<FontData::PlainSet>();
   for (std::size_t i = 0; i < kPlainCount; ++i) {
     const quint32 glyph = glyphOf(i);
@@ -247,7 +257,6 @@ std::shared_ptr<const FontData::PlainSet> ReadPlainCharacters(const QRawFont &ra
   }
   // The pairs of plain characters whose glyphs begin a ligature (several
   // characters may share a glyph).
-  std::sort(pairs.begin(), pairs.end());
   for (std::size_t i = 0; i < kPlainCount; ++i) {
     if (!set->plain[i]) continue;
     for (std::size_t j = 0; j < kPlainCount; ++j) {
@@ -258,6 +267,43 @@ std::shared_ptr<const FontData::PlainSet> ReadPlainCharacters(const QRawFont &ra
       set->startsPair[i] = true;
       set->pairs.push_back(std::uint32_t(i * kPlainCount + j));
     }
+  }
+  // Whether the ligatures of plain characters are all that acts once they
+  // are made: read again for lines that hold the glyphs they make too, no
+  // lookup may begin at a plain character's glyph or at one they make, and
+  // no ligature may begin at or take one they make. (Ligatures of other
+  // glyphs never form in a line of plain characters.)
+  const auto isPlainGlyph = [&](std::uint16_t g) {
+    return std::binary_search(candidates.begin(), candidates.end(), g);
+  };
+  std::vector<std::uint16_t> made;
+  std::size_t longest = 0;
+  for (const Ligature &ligature : ligatures)
+    if (std::all_of(ligature.components.begin(), ligature.components.end(), isPlainGlyph)) {
+      made.push_back(ligature.made);
+      longest = std::max(longest, ligature.components.size());
+    }
+  std::sort(made.begin(), made.end());
+  made.erase(std::unique(made.begin(), made.end()), made.end());
+  if (!set->pairs.empty() && longest >= 2) {
+    std::vector<std::uint16_t> glyphs = candidates;
+    glyphs.insert(glyphs.end(), made.begin(), made.end());
+    std::sort(glyphs.begin(), glyphs.end());
+    glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+    GlyphRanges actedWithMade;
+    std::vector<GlyphPair> pairsWithMade;
+    std::vector<Ligature> again;
+    const auto isMade = [&](std::uint16_t g) {
+      return std::binary_search(made.begin(), made.end(), g);
+    };
+    bool alone = collect(glyphs, actedWithMade, pairsWithMade, again) && again == ligatures;
+    for (const Ligature &ligature : again)
+      alone = alone && std::none_of(ligature.components.begin(), ligature.components.end(), isMade);
+    for (const std::uint16_t g : made)
+      alone = alone && !actedWithMade.Holds(g);
+    for (std::size_t i = 0; i < kPlainCount; ++i)
+      alone = alone && (!set->plain[i] || !actedWithMade.Holds(std::uint16_t(glyphOf(i))));
+    if (alone) set->ligatureSpan = longest;
   }
   return set;
 }
@@ -634,7 +680,12 @@ std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
   info->plain = PlainCharactersOf(info->face);
   if (info->plain) info->scaled = ScaledPlainOf(info->face, info->plain->plain, 100);
   const std::lock_guard lock(mutex);
-  if (faces.size() >= kFacesHeld) faces.clear();
+  if (faces.size() >= kFacesHeld) {
+    // The names that took the default face go with it, so that it is read
+    // again once, not once for each.
+    faces.clear();
+    defaulted.clear();
+  }
   return faces.emplace(std::move(key), std::move(info)).first->second;
 }
 
@@ -699,9 +750,11 @@ std::optional<std::vector<std::uint16_t>> ShapeOnce(const ScaledPlain &scaled, S
 }
 
 // The width of such a line at `xScale`, in 64ths of a pixel; none where it
-// is measured otherwise.
+// is measured otherwise. A line is shaped when it comes again at another
+// size, or, `againAtAnySize`, at any.
 std::optional<std::int64_t> ShapedAdvance64(const ScaledPlain &scaled, const QFont &font,
-                                            std::string_view line, std::int64_t xScale) {
+                                            std::string_view line, std::int64_t xScale,
+                                            bool againAtAnySize = false) {
   ShapedLines &shaped = *scaled.shaped;
   std::unique_lock lock(shaped.mutex);
   std::string key(line);
@@ -715,7 +768,7 @@ std::optional<std::int64_t> ShapedAdvance64(const ScaledPlain &scaled, const QFo
     return std::nullopt;
   }
   if (!it->second.shaped) {
-    if (it->second.firstXScale == xScale) return std::nullopt;
+    if (!againAtAnySize && it->second.firstXScale == xScale) return std::nullopt;
     lock.unlock();
     std::optional<std::vector<std::uint16_t>> units = ShapeOnce(scaled, shaped, font, line);
     lock.lock();
@@ -764,6 +817,36 @@ std::int32_t DrawnAs(const ScaledPlain &scaled, const std::bitset<kPlainCount> &
   const std::lock_guard lock(shaped.mutex);
   if (shaped.characters.size() >= ShapedLines::kCharactersHeld) shaped.characters.clear();
   return shaped.characters.emplace(ch, drawnAs).first->second;
+}
+
+// The stretch of a line of plain characters in which ligatures may form,
+// as byte offsets [first, second): from the first pair of characters at
+// which a ligature may begin to the last, and as many characters on as a
+// ligature takes (see PlainSet::ligatureSpan). None where the line holds
+// another character or no such pair, or the face's ligatures are not all
+// that acts. The line is at most ShapedLines::kLongestLine bytes.
+std::optional<std::pair<std::size_t, std::size_t>> LigatureStretch(const FontData::PlainSet &set,
+                                                                   std::string_view utf8) {
+  if (set.ligatureSpan == 0 || utf8.size() > ShapedLines::kLongestLine) return std::nullopt;
+  // The byte offset of each character, and of the end.
+  std::array<std::uint16_t, ShapedLines::kLongestLine + 1> at{};
+  std::size_t count = 0, first = SIZE_MAX, last = 0, previous = kPlainCount;
+  for (std::size_t i = 0; i < utf8.size();) {
+    at[count] = std::uint16_t(i);
+    const std::size_t index = PlainIndex(NextCharacter(utf8, i));
+    if (index == kPlainCount || !set.plain[index]) return std::nullopt;
+    if (previous < kPlainCount && !set.Admits(previous, index)) {
+      // A pair: a ligature may begin at the character before.
+      first = std::min(first, count - 1);
+      last = count - 1;
+    }
+    previous = index;
+    ++count;
+  }
+  at[count] = std::uint16_t(utf8.size());
+  if (first == SIZE_MAX) return std::nullopt;
+  return std::pair<std::size_t, std::size_t>{at[first],
+                                             at[std::min(count, last + set.ligatureSpan)]};
 }
 
 // Characters the engine lays out as items of their own, where a line is not
@@ -830,6 +913,22 @@ std::optional<std::int64_t> FontData::FromShapedGlyphs64(std::string_view utf8) 
   if (!scaled || !plainCharacters || utf8.size() > ShapedLines::kLongestLine ||
       HoldsLaidApart(utf8))
     return std::nullopt;
+  if (const auto stretch = LigatureStretch(*plainCharacters, utf8)) {
+    // Ligatures form within the stretch alone, and nothing acts on what
+    // lies before and after it: the stretch is shaped once it comes again,
+    // in any line and at any size ("fix" of "fix 1", "fix 2", ...), and the
+    // rest laid glyph by glyph.
+    const auto [begin, end] = *stretch;
+    const std::optional<std::int64_t> shaped =
+        ShapedAdvance64(*scaled, qfont, utf8.substr(begin, end - begin), xScale, true);
+    const std::optional<std::int64_t> before = PlainWidth64(utf8.substr(0, begin));
+    const std::optional<std::int64_t> after = PlainWidth64(utf8.substr(end));
+    if (shaped && before && after) {
+      const std::int64_t width = *before + *shaped + *after;
+      if (width > INT32_MAX - 32) return std::nullopt;
+      return width;
+    }
+  }
   const std::optional<std::int64_t> sum = ShapedAdvance64(*scaled, qfont, utf8, xScale);
   // Within the 32-bit number of 64ths that Qt adds a line's advances in.
   if (!sum || *sum > INT32_MAX - 32) return std::nullopt;

@@ -58,6 +58,13 @@ struct FontData {
     // others: the pairs (first * kPlainCharacters + second), sorted.
     std::bitset<kPlainCharacters> startsPair;
     std::vector<std::uint32_t> pairs;
+    // The most characters a ligature of plain characters takes, where those
+    // ligatures are all that acts in a line of plain characters (no lookup
+    // acts at a glyph they make, nor with one as context); 0 otherwise.
+    // Such a line is then shaped as its stretch from the first pair to the
+    // last pair and as many characters on: what lies before and after it is
+    // laid glyph by glyph.
+    std::size_t ligatureSpan = 0;
     // Whether the character `index` is plain after `previous`
     // (kPlainCharacters at the start of a line).
     bool Admits(std::size_t previous, std::size_t index) const;

@@ -76,9 +76,9 @@ class Collector {
 public:
   Collector(std::span<const std::uint8_t> table, LayoutTable kind, GlyphRanges &out, Budget &budget,
             const std::vector<std::uint16_t> *candidates, std::vector<GlyphPair> *pairs,
-            std::vector<std::uint16_t> &called)
+            std::vector<Ligature> *ligatures, std::vector<std::uint16_t> &called)
       : t_(table), kind_(kind), out_(out), budget_(budget), candidates_(candidates), pairs_(pairs),
-        called_(called) {}
+        ligatures_(ligatures), called_(called) {}
 
   // Calls `each(first, last, index)` for each range of the coverage table
   // at `at` (a glyph of format 1 is a range of one), `index` the coverage
@@ -232,6 +232,18 @@ private:
         const auto second = t_.U16(set + *ligature + 4);
         if (!second) return false;
         pairs_->emplace_back(firsts[i], *second);
+        if (ligatures_) {
+          const auto made = t_.U16(set + *ligature);
+          if (!made || !budget_.Spend(*components)) return false;
+          Ligature &taken = ligatures_->emplace_back();
+          taken.made = *made;
+          taken.components.push_back(firsts[i]);
+          for (std::size_t c = 1; c < *components; ++c) {
+            const auto component = t_.U16(set + *ligature + 2 + 2 * c);
+            if (!component) return false;
+            taken.components.push_back(*component);
+          }
+        }
       }
     }
     return true;
@@ -483,6 +495,7 @@ private:
   Budget &budget_;
   const std::vector<std::uint16_t> *candidates_;
   std::vector<GlyphPair> *pairs_;
+  std::vector<Ligature> *ligatures_;
   std::vector<std::uint16_t> &called_;
 };
 
@@ -517,7 +530,7 @@ bool RequiredFeatures(const Bytes &t, std::size_t scriptList, std::vector<bool> 
 bool CollectLookupStarts(std::span<const std::uint8_t> table, LayoutTable kind,
                          const std::function<bool(std::uint32_t tag)> &ignoredFeature,
                          GlyphRanges &out, const std::vector<std::uint16_t> *candidates,
-                         std::vector<GlyphPair> *pairs) {
+                         std::vector<GlyphPair> *pairs, std::vector<Ligature> *ligatures) {
   const Bytes t(table);
   const auto major = t.U16(0), minor = t.U16(2);
   const auto scriptList = t.U16(4), featureList = t.U16(6), lookupList = t.U16(8);
@@ -561,7 +574,7 @@ bool CollectLookupStarts(std::span<const std::uint8_t> table, LayoutTable kind,
   for (std::size_t i = *lookupCount; i-- > 0;)
     if (candidates ? (named[i] & 1) != 0 : named[i] != 2) called.push_back(std::uint16_t(i));
   std::vector<bool> done(*lookupCount, false);
-  Collector collect(table, kind, out, budget, candidates, pairs, called);
+  Collector collect(table, kind, out, budget, candidates, pairs, ligatures, called);
   while (!called.empty()) {
     const std::uint16_t i = called.back();
     called.pop_back();

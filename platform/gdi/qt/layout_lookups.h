@@ -45,6 +45,14 @@ enum class LayoutTable { Gsub, Gpos };
 // stands right after it.
 using GlyphPair = std::pair<std::uint16_t, std::uint16_t>;
 
+// A ligature that gives a pair (see below): the glyph it makes and the
+// glyphs it takes, in order.
+struct Ligature {
+  std::uint16_t made = 0;
+  std::vector<std::uint16_t> components;
+  friend bool operator==(const Ligature &, const Ligature &) = default;
+};
+
 // Adds the glyphs at which a lookup of `table` may begin to `out`; false
 // when the table is not read whole (see above), `out` then partly filled.
 // A lookup a context calls counts wherever that context does, whatever
@@ -57,11 +65,12 @@ using GlyphPair = std::pair<std::uint16_t, std::uint16_t>;
 // where a context calls it (a shaper runs no other). With `pairs`, a
 // ligature lookup that skips no glyph (no ignore flags) adds the first two
 // glyphs of each ligature of two or more to `pairs`, rather than the first
-// to `out`.
+// to `out`; with `ligatures` too, those ligatures.
 bool CollectLookupStarts(std::span<const std::uint8_t> table, LayoutTable kind,
                          const std::function<bool(std::uint32_t tag)> &ignoredFeature,
                          GlyphRanges &out, const std::vector<std::uint16_t> *candidates = nullptr,
-                         std::vector<GlyphPair> *pairs = nullptr);
+                         std::vector<GlyphPair> *pairs = nullptr,
+                         std::vector<Ligature> *ligatures = nullptr);
 
 // The features a shaper leaves off in horizontal text unless asked for
 // them, and kerning, which the drawing turns off; fractions apply only

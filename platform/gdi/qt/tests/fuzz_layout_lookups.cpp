@@ -34,7 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }();
     GlyphRanges some;
     std::vector<GlyphPair> pairs;
-    const bool read = CollectLookupStarts(table, kind, IsOffByDefault, some, &candidates, &pairs);
+    std::vector<Ligature> ligatures;
+    const bool read =
+        CollectLookupStarts(table, kind, IsOffByDefault, some, &candidates, &pairs, &ligatures);
+    // Each pair comes of a ligature of two or more glyphs that begins with it.
+    if (read && ligatures.size() != pairs.size()) std::abort();
+    for (std::size_t i = 0; read && i < ligatures.size(); ++i)
+      if (ligatures[i].components.size() < 2 || ligatures[i].components[0] != pairs[i].first ||
+          ligatures[i].components[1] != pairs[i].second)
+        std::abort();
     GlyphRanges all;
     if (read && CollectLookupStarts(table, kind, IsOffByDefault, all)) {
       all.Merge();

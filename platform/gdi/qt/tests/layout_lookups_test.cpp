@@ -193,6 +193,14 @@ TEST(LayoutLookups, ALineOfCandidatesMeetsOnlyWhatItCanMatch) {
     const std::set<std::pair<unsigned, unsigned>> found(pairs.begin(), pairs.end());
     EXPECT_EQ(found, c.pairs);
   }
+  // The ligatures that give pairs: the glyph each makes (900 here) and the
+  // glyphs it takes.
+  GlyphRanges out;
+  std::vector<GlyphPair> pairs;
+  std::vector<Ligature> ligatures;
+  EXPECT_TRUE(CollectLookupStarts(cases[0].table, LayoutTable::Gsub, IsOffByDefault, out,
+                                  &candidates, &pairs, &ligatures));
+  EXPECT_EQ(ligatures, (std::vector<Ligature>{{900, {5, 6}}, {900, {5, 7, 8}}, {900, {9, 5}}}));
 }
 
 TEST(LayoutLookups, ATableNotReadWholeIsSaid) {
@@ -269,6 +277,9 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
       "fj", "st", "->", "www", "  x ", "f i", "T1 A", "Km 3", "~!@#$%", "{|}", "\"'`^",
       "AVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAV", "Fix", "ij", "j1", "office", "f.", "xfl ", "fi fi",
       "i j", "Iskele 12.5 m",
+      // Ligatures among plain characters, before, between and after others.
+      "fix 1", "fix 22", "3 fix", "a fi b fl c", "ffi ffl ff", "Offset 12.5", "fifififi",
+      "affluent 7", "f", "fff", "ffff i", "fl 5", "1fl", "f f", " fi ", "fi\tfix 2", "fix\t1",
       // Tabs, control characters and characters
       // the face lacks.
       "\t", "\t12.5", "a\tb", "\t\t", "fi\tfl", "WWWWWWWWWWWW\tx\t", "\x01", "a\x01b", "x\x7F fi",
@@ -318,6 +329,15 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
     }
     lines.push_back(line);
   }
+  // And random lines rich in ligatures among the plain characters.
+  const char *const parts[] = {"f", "f", "f", "i", "l", "t", " ", "1", "2", ".", "-", "T", "A",
+                               "V", "W", "a", "o", "s", "j", "ı", "ş", "İ", "x", "F", ","};
+  for (int i = 0; i < 80; ++i) {
+    std::string line;
+    for (std::size_t n = 1 + random() % 16; n > 0; --n)
+      line += parts[random() % std::size(parts)];
+    lines.push_back(line);
+  }
   int plain = 0, shaped = 0, shapedOnce = 0;
   for (const char *face :
        {"Arial", "Liberation Serif", "Courier New", "DejaVu Sans", "DejaVu Sans Mono", "txt"})
@@ -343,8 +363,7 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
   EXPECT_GT(shapedOnce, 100);
   // A line met at one size only is left to the engine; met again at
   // another, it is shaped once.
-  for (const char *line :
-       {"fix 3.5 once", "office once", "Buoy fl once", "a\x01b once", "\x7F once"}) {
+  for (const char *line : {"a\x01b once", "\x7F once"}) {
     EXPECT_FALSE(Font::Create(Face("txt", -9, false, false)).Data()->MeasuresFromShapedGlyphs(line))
         << line;
     EXPECT_FALSE(Font::Create(Face("txt", -9, false, false)).Data()->MeasuresFromShapedGlyphs(line))
@@ -354,6 +373,27 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
           Font::Create(Face("txt", height, false, false)).Data()->MeasuresFromShapedGlyphs(line))
           << line << " at " << height;
   }
+  // Where the face's ligatures of plain characters are all that acts
+  // (DejaVu Sans, the default face), the stretch where they may form is
+  // shaped once it comes again, in any line and at any size, and the rest
+  // of the line laid glyph by glyph: a new stretch is left to the engine.
+  const Font nine = Font::Create(Face("txt", -9, false, false));
+  ASSERT_TRUE(nine.Data()->plainCharacters);
+  EXPECT_EQ(nine.Data()->plainCharacters->ligatureSpan, 3u);
+  const QFontMetrics nineShaping(nine.Data()->qfont);
+  for (const auto &[line, once] : {std::pair{"Qfflq 1", false},
+                                   {"Qfflq 2", true},
+                                   {"2 Qfflq 3", true},
+                                   {"Qfflq", true},
+                                   {"a\x01 Qfflq", false}}) {
+    EXPECT_EQ(nine.Data()->MeasuresFromShapedGlyphs(line), once) << line;
+    EXPECT_EQ(nine.Data()->Advance(line), nineShaping.horizontalAdvance(QString::fromUtf8(line)))
+        << line;
+  }
+  EXPECT_EQ(Font::Create(Face("Liberation Serif", -9, false, false))
+                .Data()
+                ->plainCharacters->ligatureSpan,
+            0u); // no ligatures of plain characters
   const Font arial = Font::Create(Face("Arial", -13, false, false));
   EXPECT_TRUE(arial.Data()->MeasuresPlainly("0123456789.- T"));
   EXPECT_TRUE(arial.Data()->MeasuresPlainly("Şamandıra İskele"));

@@ -80,6 +80,13 @@ int CheckNamesAroundTheBudget() {
   // After the budget: the names that took the default face keep it (their
   // texts were measured in it); others are looked up as ever.
   expect("Helvetica", fallback, "a name that took the default face, after the budget");
+  // In every style: bold, it is not looked up either.
+  if (const Font bold = Font::Create(Face("Helvetica", -20, true, false));
+      FamilyOf(bold) != EngineFamily("Face 0", true, false)) {
+    std::fprintf(stderr, "\"Helvetica\" bold, after the budget, gave %s\n",
+                 qPrintable(FamilyOf(bold)));
+    ++wrong;
+  }
   for (const char *name : {"Times New Roman", "Courier New", "Face 2000"})
     expect(name, EngineFamily(name), "a new name after the budget");
   return wrong;

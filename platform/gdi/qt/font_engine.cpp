@@ -38,11 +38,13 @@ struct ShapedLines {
   std::optional<GlyphRanges> positioned; // where GPOS may act; none: not read whole
   static constexpr std::size_t kLinesHeld = 4096;
   static constexpr std::size_t kLongestLine = 256; // bytes
-  // A line is shaped once only when it comes again at another size: a line
-  // met at one size only is measured by the engine at that size, which
-  // costs less than shaping it once and checking the sum.
+  // A line is shaped once only when it comes again at another size, or a
+  // stretch of a line (see LigatureStretch) in another line: a line met at
+  // one size only is measured by the engine at that size, which costs less
+  // than shaping it once and checking the sum.
   struct Line {
-    std::int64_t firstXScale = 0; // the size it was first met at
+    std::int64_t firstXScale = 0;   // the size it was first met at
+    std::uint64_t firstContext = 0; // and the line a stretch was met in
     bool shaped = false;
     std::optional<std::vector<std::uint16_t>> units; // once shaped
   };
@@ -751,10 +753,11 @@ std::optional<std::vector<std::uint16_t>> ShapeOnce(const ScaledPlain &scaled, S
 
 // The width of such a line at `xScale`, in 64ths of a pixel; none where it
 // is measured otherwise. A line is shaped when it comes again at another
-// size, or, `againAtAnySize`, at any.
+// size; a stretch of a line, also when it comes again in another line
+// (`context`, a hash of the line it stands in; 0 for a whole line).
 std::optional<std::int64_t> ShapedAdvance64(const ScaledPlain &scaled, const QFont &font,
                                             std::string_view line, std::int64_t xScale,
-                                            bool againAtAnySize = false) {
+                                            std::uint64_t context = 0) {
   ShapedLines &shaped = *scaled.shaped;
   std::unique_lock lock(shaped.mutex);
   std::string key(line);
@@ -762,13 +765,14 @@ std::optional<std::int64_t> ShapedAdvance64(const ScaledPlain &scaled, const QFo
   if (it == shaped.lines.end()) {
     // Met for the first time: the engine measures it at this size.
     if (shaped.lines.size() >= ShapedLines::kLinesHeld) shaped.lines.clear();
-    shaped.lines.emplace(
-        std::move(key),
-        ShapedLines::Line{.firstXScale = xScale, .shaped = false, .units = std::nullopt});
+    shaped.lines.emplace(std::move(key), ShapedLines::Line{.firstXScale = xScale,
+                                                           .firstContext = context,
+                                                           .shaped = false,
+                                                           .units = std::nullopt});
     return std::nullopt;
   }
   if (!it->second.shaped) {
-    if (!againAtAnySize && it->second.firstXScale == xScale) return std::nullopt;
+    if (it->second.firstXScale == xScale && it->second.firstContext == context) return std::nullopt;
     lock.unlock();
     std::optional<std::vector<std::uint16_t>> units = ShapeOnce(scaled, shaped, font, line);
     lock.lock();
@@ -819,6 +823,26 @@ std::int32_t DrawnAs(const ScaledPlain &scaled, const std::bitset<kPlainCount> &
   return shaped.characters.emplace(ch, drawnAs).first->second;
 }
 
+// The script the engine takes a plain character to be of: Latin, none of
+// its own (Common or Inherited: it takes the script of its neighbours), or
+// another.
+enum class Script { None, Latin, Other };
+
+Script PlainScript(std::size_t index) {
+  static const std::array<Script, kPlainCount> scripts = [] {
+    std::array<Script, kPlainCount> all{};
+    for (std::size_t i = 0; i < kPlainCount; ++i) {
+      const QChar::Script script = QChar::script(uint(PlainCharacter(i)));
+      all[i] = script == QChar::Script_Latin ? Script::Latin
+               : script == QChar::Script_Common || script == QChar::Script_Inherited
+                   ? Script::None
+                   : Script::Other;
+    }
+    return all;
+  }();
+  return scripts[index];
+}
+
 // The stretch of a line of plain characters in which ligatures may form,
 // as byte offsets [first, second): from the first pair of characters at
 // which a ligature may begin to the last, and as many characters on as a
@@ -828,13 +852,18 @@ std::int32_t DrawnAs(const ScaledPlain &scaled, const std::bitset<kPlainCount> &
 std::optional<std::pair<std::size_t, std::size_t>> LigatureStretch(const FontData::PlainSet &set,
                                                                    std::string_view utf8) {
   if (set.ligatureSpan == 0 || utf8.size() > ShapedLines::kLongestLine) return std::nullopt;
-  // The byte offset of each character, and of the end.
+  // The byte offset of each character, and of the end; whether it is a
+  // letter (Latin, the one script of the plain characters).
   std::array<std::uint16_t, ShapedLines::kLongestLine + 1> at{};
+  std::array<bool, ShapedLines::kLongestLine> letter{};
   std::size_t count = 0, first = SIZE_MAX, last = 0, previous = kPlainCount;
   for (std::size_t i = 0; i < utf8.size();) {
     at[count] = std::uint16_t(i);
     const std::size_t index = PlainIndex(NextCharacter(utf8, i));
     if (index == kPlainCount || !set.plain[index]) return std::nullopt;
+    const Script script = PlainScript(index);
+    if (script == Script::Other) return std::nullopt;
+    letter[count] = script == Script::Latin;
     if (previous < kPlainCount && !set.Admits(previous, index)) {
       // A pair: a ligature may begin at the character before.
       first = std::min(first, count - 1);
@@ -845,8 +874,40 @@ std::optional<std::pair<std::size_t, std::size_t>> LigatureStretch(const FontDat
   }
   at[count] = std::uint16_t(utf8.size());
   if (first == SIZE_MAX) return std::nullopt;
-  return std::pair<std::size_t, std::size_t>{at[first],
-                                             at[std::min(count, last + set.ligatureSpan)]};
+  const std::size_t end = std::min(count, last + set.ligatureSpan);
+  // The engine gives characters of no script of their own (digits,
+  // punctuation, spaces) the script of the letters about them, and a face
+  // may take other features for another script: a stretch without a letter
+  // is shaped alone as it is in the line only where the line has none.
+  const auto lettered = [&](std::size_t from, std::size_t to) {
+    return std::any_of(letter.begin() + std::ptrdiff_t(from), letter.begin() + std::ptrdiff_t(to),
+                       [](bool b) { return b; });
+  };
+  if (!lettered(first, end) && lettered(0, count)) return std::nullopt;
+  return std::pair<std::size_t, std::size_t>{at[first], at[end]};
+}
+
+// Whether `part` of `line` (a run between tabs), shaped alone, takes the
+// script it takes within the line, whatever the characters: where the line
+// holds letters of at most one script and `part` one of them, or the line
+// none (see LigatureStretch).
+bool ShapedAloneAsInLine(std::string_view line, std::string_view part) {
+  const auto strongScripts = [](std::string_view text, QChar::Script &script) {
+    int distinct = 0;
+    for (const uint ch : QString::fromUtf8(text.data(), qsizetype(text.size())).toUcs4()) {
+      const QChar::Script s = QChar::script(ch);
+      if (s == QChar::Script_Common || s == QChar::Script_Inherited || s == QChar::Script_Unknown ||
+          (distinct > 0 && s == script))
+        continue;
+      script = s;
+      if (++distinct > 1) break;
+    }
+    return distinct;
+  };
+  QChar::Script inLine = QChar::Script_Unknown, inPart = QChar::Script_Unknown;
+  const int lineScripts = strongScripts(line, inLine);
+  if (lineScripts == 0) return true;
+  return lineScripts == 1 && strongScripts(part, inPart) == 1 && inPart == inLine;
 }
 
 // Characters the engine lays out as items of their own, where a line is not
@@ -916,18 +977,17 @@ std::optional<std::int64_t> FontData::FromShapedGlyphs64(std::string_view utf8) 
   if (const auto stretch = LigatureStretch(*plainCharacters, utf8)) {
     // Ligatures form within the stretch alone, and nothing acts on what
     // lies before and after it: the stretch is shaped once it comes again,
-    // in any line and at any size ("fix" of "fix 1", "fix 2", ...), and the
-    // rest laid glyph by glyph.
+    // in another line or at another size ("fix" of "fix 1", "fix 2", ...),
+    // and the rest laid glyph by glyph. The line itself is not kept.
     const auto [begin, end] = *stretch;
     const std::optional<std::int64_t> shaped =
-        ShapedAdvance64(*scaled, qfont, utf8.substr(begin, end - begin), xScale, true);
+        ShapedAdvance64(*scaled, qfont, utf8.substr(begin, end - begin), xScale,
+                        std::hash<std::string_view>()(utf8) | 1);
     const std::optional<std::int64_t> before = PlainWidth64(utf8.substr(0, begin));
     const std::optional<std::int64_t> after = PlainWidth64(utf8.substr(end));
-    if (shaped && before && after) {
-      const std::int64_t width = *before + *shaped + *after;
-      if (width > INT32_MAX - 32) return std::nullopt;
-      return width;
-    }
+    if (!shaped || !before || !after || *before + *shaped + *after > INT32_MAX - 32)
+      return std::nullopt;
+    return *before + *shaped + *after;
   }
   const std::optional<std::int64_t> sum = ShapedAdvance64(*scaled, qfont, utf8, xScale);
   // Within the 32-bit number of 64ths that Qt adds a line's advances in.
@@ -985,6 +1045,7 @@ std::optional<std::int64_t> FontData::LineWidth64(std::string_view utf8) const {
                               QByteArrayView(utf8.data(), qsizetype(utf8.size())))
           return std::nullopt;
         readWhole = true;
+        if (!ShapedAloneAsInLine(utf8, run)) return std::nullopt;
         width = FromShapedGlyphs64(run);
       }
       if (!width) return std::nullopt;

@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -382,6 +384,7 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
   EXPECT_EQ(nine.Data()->plainCharacters->ligatureSpan, 3u);
   const QFontMetrics nineShaping(nine.Data()->qfont);
   for (const auto &[line, once] : {std::pair{"Qfflq 1", false},
+                                   {"Qfflq 1", false}, // the same line again
                                    {"Qfflq 2", true},
                                    {"2 Qfflq 3", true},
                                    {"Qfflq", true},
@@ -405,6 +408,42 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
   EXPECT_FALSE(arial.Data()->MeasuresPlainly("\xC5"));     // cut short
   EXPECT_FALSE(arial.Data()->MeasuresPlainly("\xC2\x85")); // a control character
   EXPECT_FALSE(arial.Data()->MeasuresPlainly("soft\u00ADhyphen"));
+}
+
+// The engine gives characters of no script of their own (digits,
+// punctuation) the script of the letters about them, and a face may take
+// other features for another script: a stretch where ligatures may form
+// that holds no letter is shaped apart only in a line that holds none.
+// Shown with DejaVu Sans given a ligature of "-." that it does not have.
+TEST(PlainLines, AStretchWithoutALetterIsShapedApartOnlyInALineWithoutOne) {
+  const Font font = Font::Create(Face("DejaVu Sans", -13, false, false));
+  ASSERT_TRUE(font && font.Data()->plainCharacters && font.Data()->scaled);
+  const FontData &real = *font.Data();
+  FontData data;
+  data.logFont = real.logFont;
+  data.qfont = real.qfont;
+  data.pixelSize = real.pixelSize;
+  data.metrics = real.metrics;
+  data.scaled = real.scaled;
+  data.xScale = real.xScale;
+  auto set = std::make_shared<FontData::PlainSet>(*real.plainCharacters);
+  const std::size_t dash = '-' - 0x20, dot = '.' - 0x20;
+  set->startsPair[dash] = true;
+  set->pairs.push_back(std::uint32_t(dash * FontData::kPlainCharacters + dot));
+  std::sort(set->pairs.begin(), set->pairs.end());
+  set->ligatureSpan = 3;
+  data.plainCharacters = set;
+  const QFontMetrics shaping(data.qfont);
+  for (const auto &[line, apart] : {std::pair{"1-.", false}, // the stretch "-." first met
+                                    {"2-.", true},           // and again, in a line of no letter
+                                    {"a-.", false},          // in a line with one, never
+                                    {"b-.", false},
+                                    {"-. a", false},
+                                    {"a-.b", false}, // the stretch "-.b" first met
+                                    {"c-.b", true}}) {
+    EXPECT_EQ(data.MeasuresFromShapedGlyphs(line), apart) << line;
+    EXPECT_EQ(data.Advance(line), shaping.horizontalAdvance(QString::fromUtf8(line))) << line;
+  }
 }
 
 // A line wider than Qt can add up in 64ths of a pixel is measured as Qt

@@ -259,6 +259,26 @@ const std::string &ManyBlocksFile() {
   return path;
 }
 
+constexpr int kTabbedTexts = 100;
+
+// 100 texts, each of 20,000 runs "fi" between tabs (60 KB, near the
+// longest line a DXF file may hold) and each at a height of its own, so
+// that the run is shaped once and then measured in every text (6 MB).
+const std::string &TabbedTextsFile() {
+  static const std::string path = [] {
+    std::string runs;
+    for (int i = 0; i < 20000; ++i)
+      runs += "fi\t";
+    std::string text = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+    for (int i = 0; i < kTabbedTexts; ++i)
+      text += "0\r\nTEXT\r\n10\r\n" + std::to_string(i) + "\r\n20\r\n0\r\n40\r\n" +
+              std::to_string(0.25 + i * 0.25) + "\r\n1\r\n" + runs + std::to_string(i) + "\r\n";
+    text += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    return WriteFile("tabbed_texts.dxf", text);
+  }();
+  return path;
+}
+
 // A figure of the process's memory in kB ("VmHWM", the resident
 // high-water mark, or "VmRSS"), and the reset of the high-water mark.
 long StatusKb(const char *field) {
@@ -435,5 +455,17 @@ void BM_ManyBlocks(benchmark::State &state) {
   });
 }
 BENCHMARK(BM_ManyBlocks)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Every text is kept; read into a view of one pixel per unit, where each
+// text is measured at a pixel size of its own.
+void BM_TabbedTexts(benchmark::State &state) {
+  LoadHostile(
+      state, TabbedTextsFile(),
+      [](const DxfImportReport &r, std::size_t shapes) {
+        return shapes == std::size_t(kTabbedTexts) && r.shapes == std::size_t(kTabbedTexts);
+      },
+      1);
+}
+BENCHMARK(BM_TabbedTexts)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -853,9 +853,11 @@ std::optional<std::pair<std::size_t, std::size_t>> LigatureStretch(const FontDat
                                                                    std::string_view utf8) {
   if (set.ligatureSpan == 0 || utf8.size() > ShapedLines::kLongestLine) return std::nullopt;
   // The byte offset of each character, and of the end; whether it is a
-  // letter (Latin, the one script of the plain characters).
-  std::array<std::uint16_t, ShapedLines::kLongestLine + 1> at{};
-  std::array<bool, ShapedLines::kLongestLine> letter{};
+  // letter (Latin, the one script of the plain characters). Left unset
+  // beyond the characters of the line: this runs for each such line
+  // measured.
+  std::array<std::uint16_t, ShapedLines::kLongestLine + 1> at;
+  std::array<bool, ShapedLines::kLongestLine> letter;
   std::size_t count = 0, first = SIZE_MAX, last = 0, previous = kPlainCount;
   for (std::size_t i = 0; i < utf8.size();) {
     at[count] = std::uint16_t(i);
@@ -887,27 +889,47 @@ std::optional<std::pair<std::size_t, std::size_t>> LigatureStretch(const FontDat
   return std::pair<std::size_t, std::size_t>{at[first], at[end]};
 }
 
-// Whether `part` of `line` (a run between tabs), shaped alone, takes the
-// script it takes within the line, whatever the characters: where the line
-// holds letters of at most one script and `part` one of them, or the line
-// none (see LigatureStretch).
-bool ShapedAloneAsInLine(std::string_view line, std::string_view part) {
-  const auto strongScripts = [](std::string_view text, QChar::Script &script) {
-    int distinct = 0;
-    for (const uint ch : QString::fromUtf8(text.data(), qsizetype(text.size())).toUcs4()) {
-      const QChar::Script s = QChar::script(ch);
-      if (s == QChar::Script_Common || s == QChar::Script_Inherited || s == QChar::Script_Unknown ||
-          (distinct > 0 && s == script))
-        continue;
-      script = s;
-      if (++distinct > 1) break;
+// The scripts of the letters of a text of whole UTF-8, as far as a run
+// between tabs needs them: how many distinct ones (up to 2), and the one
+// when there is one. Characters of no script of their own (Common,
+// Inherited) are not letters.
+struct LetterScripts {
+  int count = 0;
+  QChar::Script script = QChar::Script_Unknown;
+};
+
+LetterScripts LettersOf(std::string_view utf8) {
+  LetterScripts letters;
+  for (std::size_t i = 0; i < utf8.size() && letters.count < 2;) {
+    const std::size_t at = i;
+    char32_t ch = NextCharacter(utf8, i);
+    if (i == at) {
+      // A character of four bytes: the line is whole UTF-8.
+      if (utf8.size() - at < 4) break;
+      const auto byte = [&](std::size_t k) { return char32_t(std::uint8_t(utf8[at + k])); };
+      ch = (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 |
+           (byte(3) & 0x3F);
+      i = at + 4;
     }
-    return distinct;
-  };
-  QChar::Script inLine = QChar::Script_Unknown, inPart = QChar::Script_Unknown;
-  const int lineScripts = strongScripts(line, inLine);
-  if (lineScripts == 0) return true;
-  return lineScripts == 1 && strongScripts(part, inPart) == 1 && inPart == inLine;
+    const QChar::Script s = QChar::script(uint(ch));
+    if (s == QChar::Script_Common || s == QChar::Script_Inherited || s == QChar::Script_Unknown ||
+        (letters.count > 0 && s == letters.script))
+      continue;
+    letters.script = s;
+    ++letters.count;
+  }
+  return letters;
+}
+
+// Whether a run between tabs of a line whose letters are `line`, shaped
+// alone, takes the script it takes within the line, whatever the
+// characters: where the line holds letters of at most one script and the
+// run one of them, or the line none (see LigatureStretch).
+bool ShapedAloneAsInLine(const LetterScripts &line, std::string_view run) {
+  if (line.count == 0) return true;
+  if (line.count > 1) return false;
+  const LetterScripts own = LettersOf(run);
+  return own.count == 1 && own.script == line.script;
 }
 
 // Characters the engine lays out as items of their own, where a line is not
@@ -983,10 +1005,10 @@ std::optional<std::int64_t> FontData::FromShapedGlyphs64(std::string_view utf8) 
     const std::optional<std::int64_t> shaped =
         ShapedAdvance64(*scaled, qfont, utf8.substr(begin, end - begin), xScale,
                         std::hash<std::string_view>()(utf8) | 1);
+    if (!shaped) return std::nullopt;
     const std::optional<std::int64_t> before = PlainWidth64(utf8.substr(0, begin));
     const std::optional<std::int64_t> after = PlainWidth64(utf8.substr(end));
-    if (!shaped || !before || !after || *before + *shaped + *after > INT32_MAX - 32)
-      return std::nullopt;
+    if (!before || !after || *before + *shaped + *after > INT32_MAX - 32) return std::nullopt;
     return *before + *shaped + *after;
   }
   const std::optional<std::int64_t> sum = ShapedAdvance64(*scaled, qfont, utf8, xScale);
@@ -1027,7 +1049,8 @@ std::optional<std::int64_t> FontData::LineWidth64(std::string_view utf8) const {
   // cluster), and, for a run that is shaped, where the bytes read as UTF-8
   // whole, as Qt reads them (a plain run is whole UTF-8 already).
   if (!plainCharacters) return std::nullopt;
-  bool readWhole = false;
+  // The line's letters, read once the first run is to be shaped.
+  std::optional<LetterScripts> letters;
   std::int64_t x = 0;
   for (std::size_t start = 0;;) {
     const std::size_t tab = utf8.find('\t', start);
@@ -1041,11 +1064,15 @@ std::optional<std::int64_t> FontData::LineWidth64(std::string_view utf8) const {
       }
       std::optional<std::int64_t> width = PlainWidth64(run);
       if (!width) {
-        if (!readWhole && QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toUtf8() !=
-                              QByteArrayView(utf8.data(), qsizetype(utf8.size())))
+        if (!letters) {
+          const QString whole = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+          if (whole.toUtf8() != QByteArrayView(utf8.data(), qsizetype(utf8.size())))
+            return std::nullopt;
+          letters = LettersOf(utf8);
+        }
+        // A run too long to be shaped once is left, with its line, to Qt.
+        if (run.size() > ShapedLines::kLongestLine || !ShapedAloneAsInLine(*letters, run))
           return std::nullopt;
-        readWhole = true;
-        if (!ShapedAloneAsInLine(utf8, run)) return std::nullopt;
         width = FromShapedGlyphs64(run);
       }
       if (!width) return std::nullopt;

@@ -43,9 +43,12 @@ struct FontData {
   // face where no positioning lookup acts at any of its glyphs. The shaper
   // gives a line the same glyphs at every size, and then lays each with its
   // own advance. A line is shaped once when it comes again at a size other
-  // than the one it was first met at; until then the engine measures it. A
-  // line with tabs is measured run by run, each tab moving on to the next
-  // stop of 80 pixels, as Qt lays tabs.
+  // than the one it was first met at; until then the engine measures it.
+  // Where only ligatures of plain characters act (PlainSet::ligatureSpan),
+  // only the line's stretch where they may form is shaped, once it comes
+  // again in another line or at another size. A line with tabs is measured
+  // run by run, each tab moving on to the next stop of 80 pixels, as Qt
+  // lays tabs.
   bool MeasuresFromShapedGlyphs(std::string_view utf8) const;
 
   // Which of the plain characters (in the order above) the face maps to a

@@ -282,6 +282,10 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
       // Ligatures among plain characters, before, between and after others.
       "fix 1", "fix 22", "3 fix", "a fi b fl c", "ffi ffl ff", "Offset 12.5", "fifififi",
       "affluent 7", "f", "fff", "ffff i", "fl 5", "1fl", "f f", " fi ", "fi\tfix 2", "fix\t1",
+      // Runs between tabs in lines of characters of four bytes, of no
+      // script (an emoji) and of another script (Gothic).
+      "fi\t1 \xF0\x9F\x98\x80", "\xF0\x9F\x98\x80\tfi 2", "a\tfi\xF0\x90\x8C\xB0",
+      "\xF0\x90\x8C\xB0\tfi 3", "-.\t\xF0\x9F\x98\x80\t-,",
       // Tabs, control characters and characters
       // the face lacks.
       "\t", "\t12.5", "a\tb", "\t\t", "fi\tfl", "WWWWWWWWWWWW\tx\t", "\x01", "a\x01b", "x\x7F fi",

@@ -68,12 +68,8 @@ Bytes LayerFileWithFaces(std::uint32_t count) {
   Bytes f;
   f.signature("Plotra.3100_", 'B');
   f.u16(1).u16(count);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::string face = "Face " + std::to_string(i);
-    f.u8(1).i32(-12).i32(0).i32(0).i32(0).i32(400);
-    f.u8(0).u8(0).u8(0).u8(1).u8(4).u8(0).u8(0).u8(0);
-    f.u8(std::uint8_t(face.size() + 1)).raw(face).u8(0).f64(2.5).f64(0).i32(904).i32(2355);
-  }
+  for (std::uint32_t i = 0; i < count; ++i)
+    fixtures::FontRecord(f, "Face " + std::to_string(i), 2.5);
   f.u32(0);
   fixtures::DefaultPalette(f);
   f.text("L").text("").u16(15).u8(1).u16(0xFFFF).u16(0xFFFF);

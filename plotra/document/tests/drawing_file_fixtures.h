@@ -398,15 +398,20 @@ inline Bytes LayerFileWithColours(std::uint32_t count, int shift = 0) {
 }
 
 // A layer file with `count` open fonts, each of its own size.
+// An open font record of a layer file: regular, 12 pixels, `face` at
+// `size` world units.
+inline void FontRecord(Bytes &f, const std::string &face, double size) {
+  f.u8(1).i32(-12).i32(0).i32(0).i32(0).i32(400);
+  f.u8(0).u8(0).u8(0).u8(1).u8(4).u8(0).u8(0).u8(0);
+  f.u8(std::uint8_t(face.size() + 1)).raw(face).u8(0).f64(size).f64(0).i32(904).i32(2355);
+}
+
 inline Bytes LayerFileWithFonts(std::uint32_t count) {
   Bytes f;
   f.signature("Plotra.3100_", 'B');
   f.u16(1).u16(count);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    f.u8(1).i32(-12).i32(0).i32(0).i32(0).i32(400);
-    f.u8(0).u8(0).u8(0).u8(1).u8(4).u8(0).u8(0).u8(0);
-    f.u8(2).raw("F").u8(0).f64(1 + i).f64(0).i32(904).i32(2355);
-  }
+  for (std::uint32_t i = 0; i < count; ++i)
+    FontRecord(f, "F", 1 + i);
   f.u32(0);
   DefaultPalette(f);
   EmptyLayerRecord(f);

@@ -149,6 +149,10 @@ std::string DrawingArchive::ToFileCodePage(const std::string &utf8) {
   return out;
 }
 
+bool DrawingArchive::IsPlainAscii(std::string_view text) {
+  return IsAscii(reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
+}
+
 std::string DrawingArchive::FromFileCodePage(std::span<const std::uint8_t> ansi) {
   if (IsAscii(ansi.data(), ansi.size())) return std::string(ansi.begin(), ansi.end());
   const auto &table = Tables().toUnicode;

@@ -23,6 +23,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,9 @@ public:
   // page lacks are written as '?'.
   static std::string ToFileCodePage(const std::string &utf8);
   static std::string FromFileCodePage(std::span<const std::uint8_t> ansi);
+  // Whether a text is plain ASCII, which both conversions give back as it
+  // stands.
+  static bool IsPlainAscii(std::string_view text);
 
   // ---- what the shape records hand to their reader ----
   // The shape number the last shape head read from the file.

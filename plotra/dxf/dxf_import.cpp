@@ -105,6 +105,7 @@ private:
   CObjShape *TextToShape(const DxfEntity &entity, std::int32_t layer);
   CObjShape *InsertToShape(const DxfEntity &entity, std::int32_t layer, bool indexNow);
   std::int32_t LayerOf(std::string_view fileName);
+  std::int32_t FindLayer(std::string_view fileName);
   std::int16_t PenStyleOf(std::string_view lineType) const;
 
   bool SearchMethod(int type) const {
@@ -149,9 +150,13 @@ private:
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
   };
   std::unordered_map<std::string, std::int16_t, NameHash, std::equal_to<>> penStyles_;
-  std::unordered_map<std::string, std::int32_t> layerByName_;             // drawing names
-  std::unordered_map<std::string, std::int32_t> layerByFileName_;         // file names, looked up
-  const std::pair<const std::string, std::int32_t> *lastLayer_ = nullptr; // the last looked up
+  // Layers by drawing name; and by file name, for the names that are not
+  // plain ASCII (which the drawing names as the file does) once converted.
+  std::unordered_map<std::string, std::int32_t, NameHash, std::equal_to<>> layerByName_;
+  std::unordered_map<std::string, std::int32_t, NameHash, std::equal_to<>> layerByFileName_;
+  bool lookedUpLayer_ = false; // the file name looked up last, and its layer
+  std::string lastLayerName_;
+  std::int32_t lastLayer_ = -1;
   DxfBlockIndex blockByName_;
   DxfTable<Template> templates_;
   // What each block's copies and template take, counted before anything
@@ -245,23 +250,35 @@ std::int16_t Importer::PenStyleOf(std::string_view lineType) const {
 // buffer layer's name land there and go with the templates.
 std::int32_t Importer::LayerOf(std::string_view fileName) {
   // Entities mostly come in runs on one layer.
-  if (lastLayer_ == nullptr || lastLayer_->first != fileName) {
-    std::string name(fileName);
-    auto it = layerByFileName_.find(name);
-    if (it == layerByFileName_.end()) {
-      const auto named = layerByName_.find(FromFile(fileName));
-      it = layerByFileName_
-               .emplace(std::move(name), named == layerByName_.end() ? -1 : named->second)
-               .first;
-    }
-    lastLayer_ = &*it;
+  if (!lookedUpLayer_ || lastLayerName_ != fileName) {
+    lookedUpLayer_ = true;
+    lastLayerName_.assign(fileName);
+    lastLayer_ = FindLayer(fileName);
   }
-  const std::int32_t index = lastLayer_->second;
+  const std::int32_t index = lastLayer_;
   if (index < 0) return 1;
   // The buffer layer takes shapes only to drop them; it never becomes the
   // layer the user draws on.
   if (index != 0) buf_.SetCurrentLayer(index);
   return index;
+}
+
+// The layer a file's layer name names, -1 for none. A file may name a
+// layer in every entity, each name of its own: a plain ASCII name is
+// looked up as it stands, and only the others are converted and kept.
+std::int32_t Importer::FindLayer(std::string_view fileName) {
+  if (DrawingArchive::IsPlainAscii(fileName)) {
+    const auto it = layerByName_.find(fileName);
+    return it == layerByName_.end() ? -1 : it->second;
+  }
+  auto it = layerByFileName_.find(fileName);
+  if (it == layerByFileName_.end()) {
+    const auto named = layerByName_.find(FromFile(fileName));
+    it = layerByFileName_
+             .emplace(std::string(fileName), named == layerByName_.end() ? -1 : named->second)
+             .first;
+  }
+  return it->second;
 }
 
 // Every block becomes a template first, unless the file's INSERTs would

@@ -106,6 +106,21 @@ TEST(DxfImport, PutsEntitiesOnTheLayerOfTheirNameOrOnLayer1) {
   ASSERT_EQ(plain.buf.LayerCount(), 2);
   EXPECT_EQ(plain.Layer(1).name, "Layer 1");
   EXPECT_EQ(plain.Layer(1).Count(), 1);
+  // A name outside ASCII is the file's code page (Turkish here: "Çay"), met
+  // again after other names; the same letters written in UTF-8 name
+  // another layer, which the drawing has not.
+  Loaded turkish(DxfFile("0|TABLE|2|LAYER|0|LAYER|2|A|0|LAYER|2|\xC7"
+                         "ay|0|ENDTAB",
+                         "",
+                         "0|LINE|8|\xC7"
+                         "ay|0|LINE|8|A|0|LINE|8|\xC7"
+                         "ay|0|LINE|8|\xC3\x87"
+                         "ay|0|LINE|8|\xC7"
+                         "ay"));
+  ASSERT_EQ(turkish.buf.LayerCount(), 3);
+  EXPECT_EQ(turkish.Layer(2).name, "Çay");
+  EXPECT_EQ(turkish.Layer(1).Count(), 2);
+  EXPECT_EQ(turkish.Layer(2).Count(), 3);
 }
 
 TEST(DxfImport, GivesShapesTheirOwnColourAndLineTypeOrLetsThemInherit) {

@@ -11,10 +11,10 @@ namespace {
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-static_assert(kNone == DxfBlockIndex::kNone);
+static_assert(kNone == DxfNameIndex::kNone);
 
 // The block an INSERT copies; kNone for none.
-std::size_t Target(const DxfEntity &entity, const DxfBlockIndex &blocks) {
+std::size_t Target(const DxfEntity &entity, const DxfNameIndex &blocks) {
   return blocks.Find(entity.Data<DxfInsertData>().blockName);
 }
 
@@ -38,7 +38,7 @@ constexpr std::uint32_t kMostBlocks = 0x7FFFFFFE;
 // shared list of block entities. Each name is looked up once, in runs
 // whose memory is loaded together. `inserts` counts the INSERTs that name
 // a block.
-DxfTable<std::uint32_t> BlockEntityTargets(const DxfModel &model, const DxfBlockIndex &blocks,
+DxfTable<std::uint32_t> BlockEntityTargets(const DxfModel &model, const DxfNameIndex &blocks,
                                            std::size_t &inserts) {
   const DxfBlockEntities &entities = *model.blockEntities;
   DxfTable<std::uint32_t> targets(entities.size(), kNotInsert);
@@ -55,7 +55,7 @@ DxfTable<std::uint32_t> BlockEntityTargets(const DxfModel &model, const DxfBlock
       at[n] = first;
       name[n] = e.Data<DxfInsertData>().blockName;
       withAttributes[n] = Attributes(e) != 0;
-      hash[n] = DxfBlockIndex::Hash(name[n]);
+      hash[n] = DxfNameIndex::Hash(name[n]);
       blocks.Prefetch(hash[n++]);
     }
     for (std::size_t k = 0; k < n; ++k)
@@ -115,14 +115,14 @@ void CountBlock(const DxfModel &model, const DxfTable<std::uint32_t> &targets, s
 
 } // namespace
 
-void DxfBlockIndex::reserve(std::size_t count) {
+void DxfNameIndex::reserve(std::size_t count) {
   std::size_t slots = 16;
   while (slots / 2 < count)
     slots *= 2;
   if (slots > slots_.size()) Grow(slots);
 }
 
-bool DxfBlockIndex::emplace(std::string_view name, std::size_t block, std::size_t hash) {
+bool DxfNameIndex::emplace(std::string_view name, std::size_t block, std::size_t hash) {
   if (name.size() >= kFree || block >= kFree)
     throw std::length_error("DXF block name or number beyond the index");
   if ((count_ + 1) * 2 > slots_.size()) Grow(std::max<std::size_t>(16, slots_.size() * 2));
@@ -137,7 +137,7 @@ bool DxfBlockIndex::emplace(std::string_view name, std::size_t block, std::size_
   }
 }
 
-std::size_t DxfBlockIndex::Find(std::string_view name, std::size_t hash) const {
+std::size_t DxfNameIndex::Find(std::string_view name, std::size_t hash) const {
   if (slots_.empty()) return kNone;
   for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
     const Slot &slot = slots_[i];
@@ -146,13 +146,13 @@ std::size_t DxfBlockIndex::Find(std::string_view name, std::size_t hash) const {
   }
 }
 
-std::size_t DxfBlockIndex::at(std::string_view name) const {
+std::size_t DxfNameIndex::at(std::string_view name) const {
   const std::size_t block = Find(name);
   if (block == kNone) throw std::out_of_range("no DXF block of that name");
   return block;
 }
 
-void DxfBlockIndex::Grow(std::size_t slots) {
+void DxfNameIndex::Grow(std::size_t slots) {
   DxfTable<Slot> old(slots, Slot{});
   old.swap(slots_);
   for (const Slot &slot : old) {
@@ -181,7 +181,7 @@ void DxfInsertedBlocks::Reset(std::size_t blocks, std::size_t entries) {
 // blocks may be as long as the file allows). A component is complete only
 // after every component it reaches, so each block on no cycle is counted
 // when its component closes.
-DxfTable<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockIndex &blocks,
+DxfTable<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfNameIndex &blocks,
                                        std::size_t maxNesting, DxfInsertedBlocks &inserted) {
   const std::size_t n = model.blocks.size();
   if (n > kMostBlocks) throw std::length_error("DXF blocks beyond the counting");
@@ -238,14 +238,14 @@ DxfTable<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockInde
   return counts;
 }
 
-std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockIndex &blocks,
+std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfNameIndex &blocks,
                                           std::size_t maxNesting) {
   DxfInsertedBlocks inserted;
   const DxfTable<DxfBlockCount> counts = CountDxfBlocks(model, blocks, maxNesting, inserted);
   return {counts.begin(), counts.end()};
 }
 
-std::size_t DxfCopiesOfEveryInsert(const DxfModel &model, const DxfBlockIndex &blocks,
+std::size_t DxfCopiesOfEveryInsert(const DxfModel &model, const DxfNameIndex &blocks,
                                    std::span<const DxfBlockCount> counts) {
   std::size_t copies = 0;
   for (const DxfBlockCount &count : counts)

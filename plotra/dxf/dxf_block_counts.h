@@ -76,27 +76,28 @@ private:
 // a + b, or the largest size_t when that overflows.
 std::size_t DxfSaturatingSum(std::size_t a, std::size_t b);
 
-// The blocks of the model that hold entities, by name (the first of a name
-// is kept): one open-addressed table of names and block numbers, no node of
-// its own per block. The names are viewed, not copied: those of the model's
-// block records, which stay in place while the model lives.
-class DxfBlockIndex {
+// Records of the model by name, the first of a name kept (the blocks that
+// hold entities; the line types): one open-addressed table of names and
+// record numbers, no node of its own per record. The names are viewed, not
+// copied: those of the model's records, which stay in place while the
+// model lives.
+class DxfNameIndex {
 public:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   // Room for `count` names without growing.
   void reserve(std::size_t count);
-  // Adds `name` for `block` unless the name is there; whether it was added.
-  bool emplace(std::string_view name, std::size_t block) {
-    return emplace(name, block, Hash(name));
+  // Adds `name` for `record` unless the name is there; whether it was added.
+  bool emplace(std::string_view name, std::size_t record) {
+    return emplace(name, record, Hash(name));
   }
-  // The block of that name; kNone when there is none.
+  // The record of that name; kNone when there is none.
   std::size_t Find(std::string_view name) const { return Find(name, Hash(name)); }
 
   // The same with the name's hash given. A run of names known ahead is
   // looked up at the pace of the memory's throughput rather than its
   // latency: the hashes first, each Prefetch(hash), then each
-  // PrefetchName(hash) (where a slot names its block), then the calls.
+  // PrefetchName(hash) (where a slot names its record), then the calls.
   static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
   void Prefetch(std::size_t hash) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
@@ -104,14 +105,14 @@ public:
   void PrefetchName(std::size_t hash) const {
     if (!slots_.empty()) __builtin_prefetch(slots_[hash & (slots_.size() - 1)].name);
   }
-  bool emplace(std::string_view name, std::size_t block, std::size_t hash);
+  bool emplace(std::string_view name, std::size_t record, std::size_t hash);
   std::size_t Find(std::string_view name, std::size_t hash) const;
-  // The block of that name; throws std::out_of_range when there is none.
+  // The record of that name; throws std::out_of_range when there is none.
   std::size_t at(std::string_view name) const;
 
 private:
-  // Names and block numbers in 32 bits each: a name is one line of a file
-  // and a block several; emplace refuses (std::length_error) what does not
+  // Names and record numbers in 32 bits each: a name is one line of a file
+  // and a record several; emplace refuses (std::length_error) what does not
   // fit.
   static constexpr std::uint32_t kFree = static_cast<std::uint32_t>(-1);
   struct Slot {
@@ -131,15 +132,15 @@ private:
 // `maxNesting` levels of blocks. `inserted` receives the blocks each block
 // copies. Throws std::length_error for 2^31 - 1 blocks or more, which
 // no memory holds a model of.
-DxfTable<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockIndex &blocks,
+DxfTable<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfNameIndex &blocks,
                                        std::size_t maxNesting, DxfInsertedBlocks &inserted);
 // The counts alone.
-std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfBlockIndex &blocks,
+std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfNameIndex &blocks,
                                           std::size_t maxNesting);
 
 // The shapes that building every expandable template once and copying a
 // template for every INSERT of the ENTITIES section would copy in all.
-std::size_t DxfCopiesOfEveryInsert(const DxfModel &model, const DxfBlockIndex &blocks,
+std::size_t DxfCopiesOfEveryInsert(const DxfModel &model, const DxfNameIndex &blocks,
                                    std::span<const DxfBlockCount> counts);
 
 } // namespace plotra

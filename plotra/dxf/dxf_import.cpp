@@ -68,8 +68,9 @@ public:
 
   void Run() {
     ClassifyLineTypes(model_.lineTypes);
-    for (const DxfLineTypeRecord &t : model_.lineTypes)
-      penStyles_.emplace(t.name, t.penStyle); // the first of a name wins
+    lineTypeByName_.reserve(model_.lineTypes.size());
+    for (std::size_t i = 0; i < model_.lineTypes.size(); ++i)
+      lineTypeByName_.emplace(model_.lineTypes[i].name, i); // the first of a name wins
     for (const DxfStyleRecord &s : model_.styles)
       styleFonts_.try_emplace(s.name, s.fontName); // the first of a name wins
     ImportLayers();
@@ -149,7 +150,7 @@ private:
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
   };
-  std::unordered_map<std::string, std::int16_t, NameHash, std::equal_to<>> penStyles_;
+  DxfNameIndex lineTypeByName_; // the model's line types by name
   // Layers by drawing name; and by file name, for the names that are not
   // plain ASCII (which the drawing names as the file does) once converted.
   std::unordered_map<std::string, std::int32_t, NameHash, std::equal_to<>> layerByName_;
@@ -157,7 +158,7 @@ private:
   bool lookedUpLayer_ = false; // the file name looked up last, and its layer
   std::string lastLayerName_;
   std::int32_t lastLayer_ = -1;
-  DxfBlockIndex blockByName_;
+  DxfNameIndex blockByName_;
   DxfTable<Template> templates_;
   // What each block's copies and template take, counted before anything
   // is made; and whether the file's INSERTs would copy more than the bound
@@ -241,8 +242,8 @@ void Importer::ImportLayers() {
 }
 
 std::int16_t Importer::PenStyleOf(std::string_view lineType) const {
-  const auto it = penStyles_.find(lineType);
-  return it == penStyles_.end() ? 0 : it->second;
+  const std::size_t i = lineTypeByName_.Find(lineType);
+  return i == DxfNameIndex::kNone ? 0 : model_.lineTypes[i].penStyle;
 }
 
 // The layer of a file's layer name, which becomes current; layer 1 (not
@@ -309,7 +310,7 @@ void Importer::IndexBlocks() {
   for (std::size_t first = 0; first < n; first += kRun) {
     const std::size_t end = std::min(n, first + kRun);
     for (std::size_t i = first; i < end; ++i)
-      blockByName_.Prefetch(hash[i - first] = DxfBlockIndex::Hash(model_.blocks[i].name));
+      blockByName_.Prefetch(hash[i - first] = DxfNameIndex::Hash(model_.blocks[i].name));
     for (std::size_t i = first; i < end; ++i)
       if (!model_.blocks[i].entities.empty())
         blockByName_.emplace(model_.blocks[i].name, i, hash[i - first]);
@@ -667,7 +668,7 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
 CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, bool indexNow) {
   const auto &d = entity.Data<DxfInsertData>();
   const std::size_t block = blockByName_.Find(d.blockName);
-  if (block == DxfBlockIndex::kNone) {
+  if (block == DxfNameIndex::kNone) {
     ++report_.missingBlocks;
     return nullptr;
   }

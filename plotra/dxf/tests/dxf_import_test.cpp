@@ -652,7 +652,7 @@ TEST(DxfImport, CopiesHoldWhatTheCountsOfTheirBlocksSay) {
 
       DxfConverter converter;
       const DxfModel model = ReadDxfModel(file, converter);
-      DxfBlockIndex index;
+      DxfNameIndex index;
       for (std::size_t i = 0; i < model.blocks.size(); ++i)
         index.emplace(model.blocks[i].name, i);
       const std::vector<DxfBlockCount> counts = CountDxfBlocks(model, index, 32);
@@ -662,13 +662,13 @@ TEST(DxfImport, CopiesHoldWhatTheCountsOfTheirBlocksSay) {
   }
 }
 
-// The block index finds every name it was given, keeps the first block of
+// The name index finds every name it was given, keeps the first record of
 // a name, and tells a name it does not hold, however many names it grew to.
-TEST(DxfBlockIndex, FindsEveryNameAndKeepsTheFirstOfAName) {
+TEST(DxfNameIndex, FindsEveryNameAndKeepsTheFirstOfAName) {
   std::vector<std::string> names{"", "A", "A1", "A10", "a1", "A1 "};
   for (int i = 0; i < 50000; ++i)
     names.push_back("N" + std::to_string(i));
-  DxfBlockIndex index;
+  DxfNameIndex index;
   for (std::size_t i = 0; i < names.size(); ++i)
     EXPECT_TRUE(index.emplace(names[i], i)) << names[i];
   for (std::size_t i = 0; i < names.size(); ++i)
@@ -676,8 +676,8 @@ TEST(DxfBlockIndex, FindsEveryNameAndKeepsTheFirstOfAName) {
   EXPECT_FALSE(index.emplace(std::string("A1"), 99));
   EXPECT_EQ(index.Find("A1"), 2u);
   for (const char *missing : {"A100", "N50000", "n1", " A", "B"})
-    EXPECT_EQ(index.Find(missing), DxfBlockIndex::kNone) << missing;
-  EXPECT_EQ(DxfBlockIndex().Find("A"), DxfBlockIndex::kNone);
+    EXPECT_EQ(index.Find(missing), DxfNameIndex::kNone) << missing;
+  EXPECT_EQ(DxfNameIndex().Find("A"), DxfNameIndex::kNone);
   EXPECT_THROW((void)index.at("B"), std::out_of_range);
 }
 
@@ -694,7 +694,7 @@ TEST(DxfBlockCounts, ListEachCopiedBlockOnceInTheOrderItIsFirstInserted) {
       "|" + Block("U", "0|INSERT|2|D|0|INSERT|2|L|0|INSERT|2|T");
   DxfConverter converter;
   const DxfModel model = ReadDxfModel(DxfFile("", blocks, ""), converter);
-  DxfBlockIndex index;
+  DxfNameIndex index;
   for (std::size_t i = 0; i < model.blocks.size(); ++i)
     if (!model.blocks[i].entities.empty()) index.emplace(model.blocks[i].name, i);
   DxfInsertedBlocks inserted;

@@ -7,6 +7,7 @@
 #include "plotra/document/reserve_growing.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_device.h"
+#include "plotra/document/shape_heap.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_view.h"
 
@@ -65,6 +66,22 @@ void LayerSearchMethods::CopyFrom(const LayerSearchMethods &other) {
 }
 
 // ---- CadLayer ----
+
+void *CadLayer::operator new(std::size_t bytes) {
+#if PLOTRA_SHAPE_HEAP
+  return ShapeHeap::Shared().Allocate(bytes);
+#else
+  return ::operator new(bytes);
+#endif
+}
+
+void CadLayer::operator delete(void *layer, [[maybe_unused]] std::size_t bytes) {
+#if PLOTRA_SHAPE_HEAP
+  ShapeHeap::Shared().Free(layer, bytes);
+#else
+  ::operator delete(layer);
+#endif
+}
 
 CadLayer::CadLayer(std::string layerName) : name(std::move(layerName)) {
   searchMethods.SetDefault();

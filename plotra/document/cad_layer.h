@@ -45,6 +45,10 @@ public:
   ~CadLayer();
   CadLayer(const CadLayer &) = delete;
   CadLayer &operator=(const CadLayer &) = delete;
+  // From the shapes' heap: every group holds a layer of its own, made and
+  // freed with it.
+  static void *operator new(std::size_t bytes);
+  static void operator delete(void *layer, std::size_t bytes);
 
   // ---- shapes, in drawing order; the layer owns them ----
   const std::vector<CObjShape *> &Shapes() const { return shapes_; }

@@ -31,8 +31,9 @@
 //   again for fresh pages the system did not need meanwhile.
 // - Allocation failure throws std::bad_alloc.
 //
-// Shapes (CObjShape and every class derived from it) and the spatial
-// index's nodes are allocated here, except in AddressSanitizer builds,
+// Shapes (CObjShape and every class derived from it), layers (a group's
+// members are a layer of its own) and the spatial index's nodes are
+// allocated here, except in AddressSanitizer builds,
 // where they keep the global allocator so that the sanitizer keeps checking
 // every access to them; the heap class itself works and is tested in every
 // build.

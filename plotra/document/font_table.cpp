@@ -2,6 +2,7 @@
 
 #include "platform/io/populated_memory.h"
 #include "platform/text/number_format.h"
+#include "plotra/document/shape_heap.h"
 #include "plotra/document/view_transform.h"
 
 #include <algorithm>
@@ -64,6 +65,22 @@ std::optional<FontTable::Request> ParseFontText(std::string_view text) {
 }
 
 } // namespace
+
+void *CLogFont::operator new(std::size_t bytes) {
+#if PLOTRA_SHAPE_HEAP
+  return ShapeHeap::Shared().Allocate(bytes);
+#else
+  return ::operator new(bytes);
+#endif
+}
+
+void CLogFont::operator delete(void *font, [[maybe_unused]] std::size_t bytes) {
+#if PLOTRA_SHAPE_HEAP
+  ShapeHeap::Shared().Free(font, bytes);
+#else
+  ::operator delete(font);
+#endif
+}
 
 CLogFont::CLogFont() {
   logfont.height = -12;

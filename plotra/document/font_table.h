@@ -24,6 +24,9 @@ class CLogFont {
 public:
   CLogFont();
   virtual ~CLogFont() = default;
+  // From the shapes' heap: a drawing may hold a font for each of its texts.
+  static void *operator new(std::size_t bytes);
+  static void operator delete(void *font, std::size_t bytes);
 
   platform::gdi::LogFont logfont;
   std::uint8_t open = 1;

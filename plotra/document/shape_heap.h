@@ -32,11 +32,10 @@
 // - Allocation failure throws std::bad_alloc.
 //
 // Shapes (CObjShape and every class derived from it), layers (a group's
-// members are a layer of its own) and the spatial index's nodes are
-// allocated here, except in AddressSanitizer builds,
-// where they keep the global allocator so that the sanitizer keeps checking
-// every access to them; the heap class itself works and is tested in every
-// build.
+// members are a layer of its own), fonts (CLogFont: a drawing may hold one
+// for each text) and the spatial index's nodes are allocated here, except in AddressSanitizer
+// builds, where they keep the global allocator so that the sanitizer keeps checking every access to
+// them; the heap class itself works and is tested in every build.
 #include <atomic>
 #include <cstddef>
 #include <mutex>

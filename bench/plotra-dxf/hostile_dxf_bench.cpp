@@ -262,20 +262,25 @@ const std::string &ManyBlocksFile() {
 constexpr int kTabbedTexts = 100;
 
 // 100 texts, each of 20,000 runs "fi" between tabs (60 KB, near the
-// longest line a DXF file may hold) and each at a height of its own, so
-// that the run is shaped once and then measured in every text (6 MB).
-const std::string &TabbedTextsFile() {
-  static const std::string path = [] {
+// longest line a DXF file may hold), each at a height of its own (Arg 0) or
+// all at one (Arg 1), so that the run is shaped once and then measured in
+// every text (6 MB).
+const std::string &TabbedTextsFile(int kind) {
+  static const auto write = [](int k) {
     std::string runs;
     for (int i = 0; i < 20000; ++i)
       runs += "fi\t";
     std::string text = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
     for (int i = 0; i < kTabbedTexts; ++i)
       text += "0\r\nTEXT\r\n10\r\n" + std::to_string(i) + "\r\n20\r\n0\r\n40\r\n" +
-              std::to_string(0.25 + i * 0.25) + "\r\n1\r\n" + runs + std::to_string(i) + "\r\n";
+              (k == 0 ? std::to_string(0.25 + i * 0.25) : std::string("12")) + "\r\n1\r\n" + runs +
+              std::to_string(i) + "\r\n";
     text += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
-    return WriteFile("tabbed_texts.dxf", text);
-  }();
+    return WriteFile(k == 0 ? "tabbed_texts.dxf" : "tabbed_texts_one_height.dxf", text);
+  };
+  static std::string written[2];
+  std::string &path = written[kind];
+  if (path.empty()) path = write(kind);
   return path;
 }
 
@@ -457,15 +462,21 @@ void BM_ManyBlocks(benchmark::State &state) {
 BENCHMARK(BM_ManyBlocks)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Every text is kept; read into a view of one pixel per unit, where each
-// text is measured at a pixel size of its own.
+// text is measured at a pixel size of its own, or all at one (the Arg of
+// TabbedTextsFile).
 void BM_TabbedTexts(benchmark::State &state) {
   LoadHostile(
-      state, TabbedTextsFile(),
+      state, TabbedTextsFile(int(state.range(0))),
       [](const DxfImportReport &r, std::size_t shapes) {
         return shapes == std::size_t(kTabbedTexts) && r.shapes == std::size_t(kTabbedTexts);
       },
       1);
 }
-BENCHMARK(BM_TabbedTexts)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TabbedTexts)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

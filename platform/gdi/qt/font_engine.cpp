@@ -990,7 +990,8 @@ std::int32_t FontData::PlainAdvance64(std::size_t index, char32_t ch) const {
   return advance;
 }
 
-std::optional<std::int64_t> FontData::FromShapedGlyphs64(std::string_view utf8) const {
+std::optional<std::int64_t> FontData::FromShapedGlyphs64(std::string_view utf8,
+                                                         std::uint64_t line) const {
   // A long line is shaped by the engine at its size: kept for every face,
   // it would hold much memory, and shaping it once costs as much.
   if (!scaled || !plainCharacters || utf8.size() > ShapedLines::kLongestLine ||
@@ -1004,21 +1005,29 @@ std::optional<std::int64_t> FontData::FromShapedGlyphs64(std::string_view utf8) 
     const auto [begin, end] = *stretch;
     const std::optional<std::int64_t> shaped =
         ShapedAdvance64(*scaled, qfont, utf8.substr(begin, end - begin), xScale,
-                        std::hash<std::string_view>()(utf8) | 1);
+                        line != 0 ? line : std::hash<std::string_view>()(utf8) | 1);
     if (!shaped) return std::nullopt;
     const std::optional<std::int64_t> before = PlainWidth64(utf8.substr(0, begin));
     const std::optional<std::int64_t> after = PlainWidth64(utf8.substr(end));
     if (!before || !after || *before + *shaped + *after > INT32_MAX - 32) return std::nullopt;
     return *before + *shaped + *after;
   }
-  const std::optional<std::int64_t> sum = ShapedAdvance64(*scaled, qfont, utf8, xScale);
+  const std::optional<std::int64_t> sum = ShapedAdvance64(*scaled, qfont, utf8, xScale, line);
   // Within the 32-bit number of 64ths that Qt adds a line's advances in.
   if (!sum || *sum > INT32_MAX - 32) return std::nullopt;
   return sum;
 }
 
 bool FontData::MeasuresFromShapedGlyphs(std::string_view utf8) const {
-  return !MeasuresPlainly(utf8) && FromShapedGlyphs64(utf8).has_value();
+  if (utf8.find('\t') == std::string_view::npos)
+    return !MeasuresPlainly(utf8) && FromShapedGlyphs64(utf8).has_value();
+  bool shapedRun = false;
+  for (std::size_t start = 0; start <= utf8.size();) {
+    const std::size_t tab = std::min(utf8.find('\t', start), utf8.size());
+    shapedRun = shapedRun || !MeasuresPlainly(utf8.substr(start, tab - start));
+    start = tab + 1;
+  }
+  return shapedRun && LineWidth64(utf8).has_value();
 }
 
 std::optional<std::int64_t> FontData::PlainWidth64(std::string_view utf8) const {
@@ -1049,8 +1058,11 @@ std::optional<std::int64_t> FontData::LineWidth64(std::string_view utf8) const {
   // cluster), and, for a run that is shaped, where the bytes read as UTF-8
   // whole, as Qt reads them (a plain run is whole UTF-8 already).
   if (!plainCharacters) return std::nullopt;
-  // The line's letters, read once the first run is to be shaped.
+  // The line's letters, read once the first run is to be shaped; and the
+  // line's hash, so that a run met again in another line is shaped (as a
+  // stretch of a line is) even at the same size.
   std::optional<LetterScripts> letters;
+  std::uint64_t line = 0;
   std::int64_t x = 0;
   for (std::size_t start = 0;;) {
     const std::size_t tab = utf8.find('\t', start);
@@ -1069,11 +1081,12 @@ std::optional<std::int64_t> FontData::LineWidth64(std::string_view utf8) const {
           if (whole.toUtf8() != QByteArrayView(utf8.data(), qsizetype(utf8.size())))
             return std::nullopt;
           letters = LettersOf(utf8);
+          line = std::hash<std::string_view>()(utf8) | 1;
         }
         // A run too long to be shaped once is left, with its line, to Qt.
         if (run.size() > ShapedLines::kLongestLine || !ShapedAloneAsInLine(*letters, run))
           return std::nullopt;
-        width = FromShapedGlyphs64(run);
+        width = FromShapedGlyphs64(run, line);
       }
       if (!width) return std::nullopt;
       x += *width;

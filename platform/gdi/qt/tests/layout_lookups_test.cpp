@@ -397,6 +397,18 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
     EXPECT_EQ(nine.Data()->Advance(line), nineShaping.horizontalAdvance(QString::fromUtf8(line)))
         << line;
   }
+  // So is a run between tabs: met again in another line, at the same size
+  // too (a file of long lines of the same runs is not left to the engine
+  // line by line).
+  for (const auto &[line, once] : {std::pair{"Xffi~\t1", false},
+                                   {"Xffi~\t1", false},
+                                   {"2\tXffi~", true},
+                                   {"Xffi~\tXffi~\t3", true},
+                                   {"4\t5", false}}) {
+    EXPECT_EQ(nine.Data()->MeasuresFromShapedGlyphs(line), once) << line;
+    EXPECT_EQ(nine.Data()->Advance(line), nineShaping.horizontalAdvance(QString::fromUtf8(line)))
+        << line;
+  }
   EXPECT_EQ(Font::Create(Face("Liberation Serif", -9, false, false))
                 .Data()
                 ->plainCharacters->ligatureSpan,

@@ -132,6 +132,14 @@ void CadLayer::ReleaseAll() {
   shapes_.clear();
 }
 
+void CadLayer::ReleaseMoved() noexcept {
+  std::size_t kept = 0;
+  for (CObjShape *s : shapes_)
+    if (s->Layer() == this) shapes_[kept++] = s;
+  shapes_.resize(kept);
+  RenumberPositions(0);
+}
+
 void CadLayer::DeleteAll() {
   while (!shapes_.empty()) {
     CObjShape *s = shapes_.back();

@@ -38,7 +38,7 @@ struct LayerSearchMethods {
   void CopyFrom(const LayerSearchMethods &other);
 };
 
-class CadLayer {
+class CadLayer final {
 public:
   explicit CadLayer(std::string name = {});
   // Deletes the layer's shapes.
@@ -65,6 +65,11 @@ public:
   bool Detach(CObjShape *shape);
   // Empties the list without deleting the shapes.
   void ReleaseAll();
+  // Takes out of the list, without deleting them, the shapes that another
+  // layer has taken meanwhile (whose layer is no longer this one), in one
+  // pass: taking many out one by one would move the rest of the list each
+  // time.
+  void ReleaseMoved() noexcept;
   // Deletes every shape, the last first.
   void DeleteAll();
   void RenumberPositions(std::int32_t from);

@@ -33,9 +33,11 @@
 //
 // Shapes (CObjShape and every class derived from it), layers (a group's
 // members are a layer of its own), fonts (CLogFont: a drawing may hold one
-// for each text) and the spatial index's nodes are allocated here, except in AddressSanitizer
-// builds, where they keep the global allocator so that the sanitizer keeps checking every access to
-// them; the heap class itself works and is tested in every build.
+// for each text) and the spatial index's nodes are allocated here, except
+// in AddressSanitizer builds, where they keep the global allocator so that
+// the sanitizer keeps checking every access to them; the heap class itself
+// works and is tested in every build. Each size class in use holds a chunk
+// at least: a process that draws anything holds a few chunks.
 #include <atomic>
 #include <cstddef>
 #include <mutex>

@@ -34,42 +34,54 @@ constexpr std::uint32_t kNoBlock = 0xFFFFFFFE;
 constexpr std::uint32_t kWithAttributes = 0x80000000;
 constexpr std::uint32_t kMostBlocks = 0x7FFFFFFE;
 
+// Calls found(index, insert, block) for each INSERT among `entities`, by
+// its place among them, with the block it names (kNone for none). Each
+// name is looked up once, in runs whose memory is loaded together.
+template <typename Entities, typename Found>
+void ForEachInsertTarget(const Entities &entities, const DxfNameIndex &blocks, Found found) {
+  constexpr std::size_t kRun = 32;
+  const DxfEntity *insert[kRun];
+  std::size_t at[kRun], hash[kRun];
+  std::size_t n = 0;
+  const auto lookUp = [&] {
+    for (std::size_t k = 0; k < n; ++k)
+      blocks.PrefetchName(hash[k]);
+    for (std::size_t k = 0; k < n; ++k)
+      found(at[k], *insert[k], blocks.Find(insert[k]->Data<DxfInsertData>().blockName, hash[k]));
+    n = 0;
+  };
+  std::size_t index = 0;
+  for (const DxfEntity &e : entities) {
+    if (e.code == kDxfInsert) {
+      insert[n] = &e;
+      at[n] = index;
+      hash[n] = DxfNameIndex::Hash(e.Data<DxfInsertData>().blockName);
+      blocks.Prefetch(hash[n]);
+      if (++n == kRun) lookUp();
+    }
+    ++index;
+  }
+  lookUp();
+}
+
 // The entities of the blocks as above, by their place in the model's
-// shared list of block entities. Each name is looked up once, in runs
-// whose memory is loaded together. `inserts` counts the INSERTs that name
-// a block.
+// shared list of block entities. `inserts` counts the INSERTs that name a
+// block; and each block's count, the INSERTs of blocks that name it.
 DxfTable<std::uint32_t> BlockEntityTargets(const DxfModel &model, const DxfNameIndex &blocks,
-                                           std::size_t &inserts) {
+                                           std::size_t &inserts, DxfTable<DxfBlockCount> &counts) {
   const DxfBlockEntities &entities = *model.blockEntities;
   DxfTable<std::uint32_t> targets(entities.size(), kNotInsert);
   inserts = 0;
-  constexpr std::size_t kRun = 32;
-  std::size_t at[kRun], hash[kRun];
-  std::string_view name[kRun];
-  bool withAttributes[kRun];
-  for (std::size_t first = 0; first < entities.size();) {
-    std::size_t n = 0;
-    for (; first < entities.size() && n < kRun; ++first) {
-      const DxfEntity &e = entities[first];
-      if (e.code != kDxfInsert) continue;
-      at[n] = first;
-      name[n] = e.Data<DxfInsertData>().blockName;
-      withAttributes[n] = Attributes(e) != 0;
-      hash[n] = DxfNameIndex::Hash(name[n]);
-      blocks.Prefetch(hash[n++]);
-    }
-    for (std::size_t k = 0; k < n; ++k)
-      blocks.PrefetchName(hash[k]);
-    for (std::size_t k = 0; k < n; ++k) {
-      const std::size_t c = blocks.Find(name[k], hash[k]);
-      if (c == kNone) {
-        targets[at[k]] = kNoBlock;
-        continue;
-      }
-      targets[at[k]] = std::uint32_t(c) | (withAttributes[k] ? kWithAttributes : 0);
-      ++inserts;
-    }
-  }
+  ForEachInsertTarget(
+      entities, blocks, [&](std::size_t at, const DxfEntity &insert, std::size_t block) {
+        if (block == kNone) {
+          targets[at] = kNoBlock;
+          return;
+        }
+        targets[at] = std::uint32_t(block) | (Attributes(insert) != 0 ? kWithAttributes : 0);
+        ++counts[block].inserts;
+        ++inserts;
+      });
   return targets;
 }
 
@@ -124,7 +136,7 @@ void DxfNameIndex::reserve(std::size_t count) {
 
 bool DxfNameIndex::emplace(std::string_view name, std::size_t block, std::size_t hash) {
   if (name.size() >= kFree || block >= kFree)
-    throw std::length_error("DXF block name or number beyond the index");
+    throw std::length_error("DXF name or record number beyond the index");
   if ((count_ + 1) * 2 > slots_.size()) Grow(std::max<std::size_t>(16, slots_.size() * 2));
   for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
     Slot &slot = slots_[i];
@@ -148,7 +160,7 @@ std::size_t DxfNameIndex::Find(std::string_view name, std::size_t hash) const {
 
 std::size_t DxfNameIndex::at(std::string_view name) const {
   const std::size_t block = Find(name);
-  if (block == kNone) throw std::out_of_range("no DXF block of that name");
+  if (block == kNone) throw std::out_of_range("no DXF record of that name");
   return block;
 }
 
@@ -187,7 +199,11 @@ DxfTable<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfNameIndex
   if (n > kMostBlocks) throw std::length_error("DXF blocks beyond the counting");
   DxfTable<DxfBlockCount> counts(n);
   std::size_t inserts = 0;
-  const DxfTable<std::uint32_t> targets = BlockEntityTargets(model, blocks, inserts);
+  const DxfTable<std::uint32_t> targets = BlockEntityTargets(model, blocks, inserts, counts);
+  ForEachInsertTarget(model.entities, blocks,
+                      [&](std::size_t, const DxfEntity &, std::size_t block) {
+                        if (block != kNone) ++counts[block].inserts;
+                      });
   inserted.Reset(n, inserts);
   DxfTable<std::uint32_t> order(n, kNoBlock), low(n, kNoBlock), mark(n, kNoBlock);
   std::vector<bool> onStack(n, false), selfInsert(n, false);

@@ -37,6 +37,10 @@ struct DxfBlockCount {
   // Whether INSERTs of the block are taken: false for a block on a cycle
   // of blocks, one nested deeper than the bound, and one without entities.
   bool expandable = false;
+  // The INSERTs that name the block, among the entities and in every
+  // block, taken or not (not those among an INSERT's attributes, which a
+  // file never holds).
+  std::uint32_t inserts = 0;
 };
 
 // The blocks whose templates each counted block copies, each once, in the
@@ -79,8 +83,9 @@ std::size_t DxfSaturatingSum(std::size_t a, std::size_t b);
 // Records of the model by name, the first of a name kept (the blocks that
 // hold entities; the line types): one open-addressed table of names and
 // record numbers, no node of its own per record. The names are viewed, not
-// copied: those of the model's records, which stay in place while the
-// model lives.
+// copied: those of the model's records, which must neither be added nor
+// taken away while the index is in use (a short name lies within its
+// record, and moves with it).
 class DxfNameIndex {
 public:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

@@ -65,6 +65,13 @@ public:
            DxfImportReport &report, const DxfImportLimits &limits)
       : model_(model), converter_(converter), buf_(drawing.buffer), view_(drawing.view),
         hooks_(hooks), report_(report), limits_(limits) {}
+  // The templates taken by INSERTs leave the buffer layer's list, which
+  // owns the others, in one pass; also when the import throws.
+  ~Importer() {
+    if (CadLayer *buffer = buf_.GetLayer(0); buffer != nullptr) buffer->ReleaseMoved();
+  }
+  Importer(const Importer &) = delete;
+  Importer &operator=(const Importer &) = delete;
 
   void Run() {
     ClassifyLineTypes(model_.lineTypes);
@@ -79,10 +86,12 @@ public:
   }
 
 private:
-  // Built once `group` is set.
+  // Built once `group` is set; `taken` once the block's last INSERT has
+  // taken the group itself (TakeTemplate).
   struct Template {
     CGroupShape *group = nullptr;
     std::size_t shapes = 0;
+    bool taken = false;
     bool Built() const { return group != nullptr; }
   };
 
@@ -91,6 +100,7 @@ private:
   void IndexBlocks();
   void ImportEntities();
   CGroupShape *BuildTemplate(std::size_t block);
+  CGroupShape *TakeTemplate(std::size_t block);
   // Bounds on what building a template copies now: the template and those
   // below it not built yet, each once, their own copies summed.
   struct Copies {
@@ -161,8 +171,9 @@ private:
   DxfNameIndex blockByName_;
   DxfTable<Template> templates_;
   // What each block's copies and template take, counted before anything
-  // is made; and whether the file's INSERTs would copy more than the bound
-  // in all, when templates are built only for the INSERTs that fit.
+  // is made (its INSERTs count down as they are imported); and whether the
+  // file's INSERTs would copy more than the bound in all, when templates
+  // are built only for the INSERTs that fit.
   DxfTable<DxfBlockCount> counts_;
   DxfInsertedBlocks inserted_;
   bool bounded_ = false;
@@ -333,6 +344,26 @@ CGroupShape *Importer::BuildTemplate(std::size_t block) {
   }
   templates_[block].group = group;
   templates_[block].shapes = ShapeCount(*group);
+  templates_[block].taken = false;
+  return group;
+}
+
+// The template itself, for the block's last INSERT (placed on a layer of
+// the drawing) rather than a copy of it: most blocks of a file are inserted
+// once (an anonymous block, a label of its own), and a copy doubled their
+// shapes. It is handed on as a copy is made: unnumbered, its members of no
+// group yet. With the running counter, the numbers the copy would have
+// taken do not depend on those the template gives up.
+CGroupShape *Importer::TakeTemplate(std::size_t block) {
+  Template &t = templates_[block];
+  CGroupShape *group = t.group;
+  buf_.RemoveFromNumberMap(group);
+  // It stays in the buffer layer's list until the import ends (see
+  // ~Importer): taken out now, it would move the rest of the list.
+  group->SetNumber(-1);
+  for (CObjShape *member : group->Members())
+    member->SetParentGroup(-1);
+  t.taken = true;
   return group;
 }
 
@@ -672,6 +703,8 @@ CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, 
     ++report_.missingBlocks;
     return nullptr;
   }
+  std::uint32_t &left = counts_[block].inserts;
+  const bool last = left > 0 && --left == 0;
   if (!counts_[block].expandable) {
     ++report_.refusedInserts; // the block inserts itself, or nests too deep
     return nullptr;
@@ -703,7 +736,8 @@ CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, 
     // its own sum.
     taken_ = DxfSaturatingSum(taken_, build.high);
   }
-  if (!templates_[block].Built()) BuildTemplate(block);
+  // A template already taken is built again for an INSERT not counted.
+  if (!templates_[block].Built() || templates_[block].taken) BuildTemplate(block);
   const Template &built = templates_[block];
   if (!placeable) {
     ++report_.entitiesWithoutShape;
@@ -715,7 +749,9 @@ CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, 
   }
   copiedShapes_ += built.shapes;
 
-  CObjShape *copy = built.group->Clone(true, false).release();
+  CObjShape *copy = last && layer != 0 && buf_.settings.shapeNumberingMode == 0
+                        ? TakeTemplate(block)
+                        : built.group->Clone(true, false).release();
   // The block's base point lands on the insertion point; the block is
   // scaled (a negative scale mirrors) and then turned about it.
   const DxfPoint3 &base = model_.blocks[block].base;

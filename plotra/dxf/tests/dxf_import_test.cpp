@@ -430,6 +430,72 @@ TEST(DxfImport, PlacesInsertsByBasePointScaleMirrorAndRotation) {
   }
 }
 
+// The last INSERT of a block takes the block's template itself where the
+// numbers run on (the running counter); where the lowest free number is
+// given, every INSERT takes a copy. Both give the same drawing: the same
+// shapes in the same places, numbered alike where no attribute gives a
+// number back; and only the drawing's shapes hold numbers.
+TEST(DxfImport, TheLastInsertOfABlockGivesWhatACopyWouldGive) {
+  const std::string blocks = "0|BLOCK|2|A|0|LINE|10|0|20|0|11|1|21|0|0|ENDBLK|"
+                             "0|BLOCK|2|B|0|INSERT|2|A|10|5|20|0|0|CIRCLE|40|1|0|ENDBLK|"
+                             "0|BLOCK|2|C|0|LINE|10|0|20|0|11|0|21|1|0|ENDBLK|"
+                             "0|BLOCK|2|D|0|POINT|10|1|20|1|0|ENDBLK";
+  const std::string inserts = "0|INSERT|8|A|2|A|10|10|20|0|"
+                              "0|INSERT|8|B|2|B|10|20|20|0|"
+                              "0|INSERT|8|B|2|A|10|30|20|0|50|90|"
+                              "0|INSERT|8|A|2|C|10|50|20|0|41|2|"
+                              "0|INSERT|8|Buffer Layer|2|D|"
+                              "0|INSERT|8|A|2|B|10|40|20|0";
+  const std::string attributes = "|66|1|0|ATTRIB|1|v|2|T|10|40|20|1|40|1|0|SEQEND";
+  // Each shape at any depth: its layer, type, name, points and the place of
+  // its group among the shapes listed; and its number and its group's.
+  const auto describe = [](TestDrawing &d, bool numbers) {
+    std::vector<std::string> lines;
+    std::size_t shapes = 0;
+    const auto walk = [&](const auto &self, const CObjShape &s, int layer,
+                          std::size_t group) -> void {
+      const std::size_t at = lines.size();
+      std::string line = std::to_string(layer) + " " + std::to_string(s.GetType()) + " " +
+                         s.Name() + " in " + std::to_string(group);
+      for (int i = 0; i < s.GetPointCount(); ++i) {
+        const CadPoint p = s.GetPoint(i, &d.view);
+        line += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+      }
+      if (numbers)
+        line += " #" + std::to_string(s.Number()) + " of #" + std::to_string(s.ParentGroup());
+      lines.push_back(line);
+      ++shapes;
+      EXPECT_EQ(d.buf.FindShape(s.Number()), &s) << line;
+      if (s.GetType() == kTypeGroup)
+        for (const CObjShape *m : static_cast<const CGroupShape &>(s).Members()) {
+          EXPECT_EQ(m->ParentGroup(), s.Number()) << line;
+          self(self, *m, layer, at);
+        }
+    };
+    for (std::int32_t i = 1; i < d.buf.LayerCount(); ++i)
+      for (const CObjShape *s : d.buf.GetLayer(i)->Shapes())
+        walk(walk, *s, i, std::size_t(-1));
+    EXPECT_EQ(d.buf.GetLayer(0)->Count(), 0);
+    EXPECT_EQ(d.buf.RegisteredCount(), shapes);
+    return lines;
+  };
+  for (const bool withAttributes : {false, true}) {
+    const std::string file =
+        DxfFile(kTwoLayers, blocks, inserts + (withAttributes ? attributes : ""));
+    std::vector<std::string> drawings[2];
+    for (const std::int16_t mode : {0, 1}) {
+      TestDrawing d;
+      d.buf.settings.shapeNumberingMode = mode;
+      ASSERT_TRUE(LoadDxfBytes(file, d.Target(), {}, nullptr));
+      drawings[mode] = describe(d, !withAttributes);
+    }
+    EXPECT_EQ(drawings[0], drawings[1]) << "attributes " << withAttributes;
+    // A twice (a group and its line), B twice (a group, a copy of A and a
+    // circle), C, and the attribute.
+    EXPECT_EQ(drawings[0].size(), 14u + (withAttributes ? 1u : 0u));
+  }
+}
+
 TEST(DxfImport, TakesVisibleAttributesIntoTheCopy) {
   Loaded d(DxfFile("", "0|BLOCK|2|B|0|POINT|0|ENDBLK",
                    "0|INSERT|2|B|66|1|0|ATTRIB|1|v1|2|T|10|1|40|1|0|ATTRIB|1|hidden|70|1|"
@@ -693,7 +759,8 @@ TEST(DxfBlockCounts, ListEachCopiedBlockOnceInTheOrderItIsFirstInserted) {
       Block("S", "0|INSERT|2|S|0|LINE") + "|0|BLOCK|2|E|0|ENDBLK|" + Block("D", "0|INSERT|2|T") +
       "|" + Block("U", "0|INSERT|2|D|0|INSERT|2|L|0|INSERT|2|T");
   DxfConverter converter;
-  const DxfModel model = ReadDxfModel(DxfFile("", blocks, ""), converter);
+  const DxfModel model = ReadDxfModel(
+      DxfFile("", blocks, "0|INSERT|2|M|0|INSERT|2|L|0|INSERT|2|NONE|0|INSERT|2|E"), converter);
   DxfNameIndex index;
   for (std::size_t i = 0; i < model.blocks.size(); ++i)
     if (!model.blocks[i].entities.empty()) index.emplace(model.blocks[i].name, i);
@@ -713,6 +780,13 @@ TEST(DxfBlockCounts, ListEachCopiedBlockOnceInTheOrderItIsFirstInserted) {
     EXPECT_EQ(listed(name), list) << name;
   EXPECT_FALSE(counts[index.at("D")].expandable);
   EXPECT_TRUE(counts[index.at("T")].expandable);
+  // The INSERTs that name each block, in blocks and among the entities,
+  // taken or refused (a block without entities is named by none).
+  const std::pair<const char *, std::uint32_t> inserts[] = {
+      {"L", 5}, {"M", 3}, {"T", 2}, {"C1", 2}, {"C2", 1}, {"S", 2}, {"D", 1}, {"U", 0},
+  };
+  for (const auto &[name, count] : inserts)
+    EXPECT_EQ(counts[index.at(name)].inserts, count) << name;
 }
 
 // C1 holds a line and each further Ck inserts the one before it: a copy of

@@ -24,10 +24,10 @@ void DxfEntityVector::clear() {
 
 void DxfEntityList::push_back(DxfEntity &&entity) {
   // Segments are filled to the size they were made with and never grow.
-  // The first holds 2 entities and each next one twice the last, up to 256
-  // (27 KB: heap memory, never a mapping of its own): a polyline of two
-  // vertices takes room for two, not for 256.
-  constexpr std::size_t kFirstSegment = 2, kSegment = 256;
+  // The first holds 2 entities and each next one twice the last, up to
+  // 16,384 (1.7 MB, supplied whole): a polyline of two vertices takes room
+  // for two, and a list of millions of entities is made of few segments.
+  constexpr std::size_t kFirstSegment = 2, kSegment = 16384;
   if (segments_.empty() || segments_.back().size() == segments_.back().capacity()) {
     const std::size_t room =
         segments_.empty() ? kFirstSegment : std::min(kSegment, 2 * segments_.back().capacity());
@@ -39,7 +39,7 @@ void DxfEntityList::push_back(DxfEntity &&entity) {
 }
 
 DxfEntity &DxfEntityList::operator[](std::size_t i) {
-  for (std::vector<DxfEntity> &segment : segments_) {
+  for (Segment &segment : segments_) {
     if (i < segment.size()) return segment[i];
     i -= segment.size();
   }
@@ -47,7 +47,7 @@ DxfEntity &DxfEntityList::operator[](std::size_t i) {
 }
 
 void DxfEntityList::Append(DxfEntityList &&other) {
-  for (std::vector<DxfEntity> &segment : other.segments_)
+  for (Segment &segment : other.segments_)
     if (!segment.empty()) segments_.push_back(std::move(segment));
   size_ += other.size_;
   other.segments_.clear();

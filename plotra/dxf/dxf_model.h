@@ -265,7 +265,10 @@ struct DxfAttribData : DxfGeometry {
 // Entities in file order, held in segments: the list grows without moving
 // what it holds, and a list read apart is joined to it without moving any.
 class DxfEntityList {
-  using Segments = std::vector<std::vector<DxfEntity>>;
+  // A segment of a megabyte or more is mapped whole (mapped_list.h): a
+  // file of millions of entities fills hundreds of megabytes at once.
+  using Segment = MappedList<DxfEntity>;
+  using Segments = std::vector<Segment>;
 
 public:
   template <typename Entity, typename Segment> class Iterator {
@@ -305,8 +308,8 @@ public:
     Segment *segment_ = nullptr, *end_ = nullptr;
     std::size_t index_ = 0;
   };
-  using iterator = Iterator<DxfEntity, std::vector<DxfEntity>>;
-  using const_iterator = Iterator<const DxfEntity, const std::vector<DxfEntity>>;
+  using iterator = Iterator<DxfEntity, Segment>;
+  using const_iterator = Iterator<const DxfEntity, const Segment>;
 
   DxfEntityList() = default;
   // A list moved from is left empty.

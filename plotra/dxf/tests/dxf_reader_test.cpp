@@ -314,18 +314,21 @@ TEST(DxfReader, ReadsPolylineVerticesWithTheirDefaultWidths) {
 
 // Vertices are held in segments of growing size: every one is kept, in
 // order; and a list moved from is left empty.
+// Past the largest segment of the list (16,384 entities) too.
 TEST(DxfReader, KeepsEveryVertexOfALongPolylineInOrder) {
+  constexpr int kVertices = 40000;
   std::string entities = "0|POLYLINE|66|1|";
-  for (int i = 0; i < 1000; ++i)
+  for (int i = 0; i < kVertices; ++i)
     entities += "0|VERTEX|10|" + std::to_string(i) + "|";
   DxfModel m = Read(EntitiesFile(entities + "0|SEQEND"));
   ASSERT_EQ(m.entities.size(), 1u);
   const auto &p = m.entities[0].Data<DxfPolylineData>();
-  ASSERT_EQ(p.vertices.size(), 1000u);
+  ASSERT_EQ(p.vertices.size(), std::size_t(kVertices));
   double x = 0;
   for (const DxfEntity &v : p.vertices)
-    EXPECT_EQ(v.Data<DxfVertexData>().point.x, x++);
-  EXPECT_EQ(x, 1000);
+    ASSERT_EQ(v.Data<DxfVertexData>().point.x, x++);
+  EXPECT_EQ(x, kVertices);
+  EXPECT_EQ(p.vertices[kVertices - 1].Data<DxfVertexData>().point.x, kVertices - 1);
   const DxfEntityList taken = std::move(m.entities);
   EXPECT_EQ(taken.size(), 1u);
   EXPECT_TRUE(m.entities.empty());

@@ -66,6 +66,8 @@ public:
                         CadRect &box) const;
 
   bool AppendPoint(const CadPoint &p);
+  // Room for `count` vertices, for a caller about to append them.
+  void ReservePoints(std::size_t count) { vertices_.reserve(count); }
   bool InsertPoint(std::int32_t index, double x, double y);
   bool DeletePoint(std::int32_t index);
   // Keeps vertex-bound connection points on their vertices after a vertex

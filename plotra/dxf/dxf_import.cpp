@@ -574,6 +574,7 @@ CObjShape *Importer::EntityToShape(const DxfEntity &entity, bool indexNow) {
       auto *s = new CPolyShape();
       const int type = d.flags == 1 ? kTypePolygon : kTypePolyline;
       s->SetType(type, SearchMethod(type));
+      s->ReservePoints(d.vertices.size());
       for (const DxfEntity &v : d.vertices) {
         const DxfPoint3 &p = v.Data<DxfVertexData>().point;
         s->AppendPoint(CadPoint{p.x, p.y});

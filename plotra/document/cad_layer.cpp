@@ -68,19 +68,11 @@ void LayerSearchMethods::CopyFrom(const LayerSearchMethods &other) {
 // ---- CadLayer ----
 
 void *CadLayer::operator new(std::size_t bytes) {
-#if PLOTRA_SHAPE_HEAP
-  return ShapeHeap::Shared().Allocate(bytes);
-#else
-  return ::operator new(bytes);
-#endif
+  return AllocateInShapeHeap(bytes);
 }
 
-void CadLayer::operator delete(void *layer, [[maybe_unused]] std::size_t bytes) {
-#if PLOTRA_SHAPE_HEAP
-  ShapeHeap::Shared().Free(layer, bytes);
-#else
-  ::operator delete(layer);
-#endif
+void CadLayer::operator delete(void *layer, std::size_t bytes) {
+  FreeInShapeHeap(layer, bytes);
 }
 
 CadLayer::CadLayer(std::string layerName) : name(std::move(layerName)) {

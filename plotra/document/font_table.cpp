@@ -67,19 +67,11 @@ std::optional<FontTable::Request> ParseFontText(std::string_view text) {
 } // namespace
 
 void *CLogFont::operator new(std::size_t bytes) {
-#if PLOTRA_SHAPE_HEAP
-  return ShapeHeap::Shared().Allocate(bytes);
-#else
-  return ::operator new(bytes);
-#endif
+  return AllocateInShapeHeap(bytes);
 }
 
-void CLogFont::operator delete(void *font, [[maybe_unused]] std::size_t bytes) {
-#if PLOTRA_SHAPE_HEAP
-  ShapeHeap::Shared().Free(font, bytes);
-#else
-  ::operator delete(font);
-#endif
+void CLogFont::operator delete(void *font, std::size_t bytes) {
+  FreeInShapeHeap(font, bytes);
 }
 
 CLogFont::CLogFont() {

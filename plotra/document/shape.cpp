@@ -61,19 +61,11 @@ std::int64_t MulDivWide(std::int64_t a, std::int64_t b, std::int64_t c) {
 CObjShape::~CObjShape() = default;
 
 void *CObjShape::operator new(std::size_t bytes) {
-#if PLOTRA_SHAPE_HEAP
-  return ShapeHeap::Shared().Allocate(bytes);
-#else
-  return ::operator new(bytes);
-#endif
+  return AllocateInShapeHeap(bytes);
 }
 
-void CObjShape::operator delete(void *shape, [[maybe_unused]] std::size_t bytes) {
-#if PLOTRA_SHAPE_HEAP
-  ShapeHeap::Shared().Free(shape, bytes);
-#else
-  ::operator delete(shape);
-#endif
+void CObjShape::operator delete(void *shape, std::size_t bytes) {
+  FreeInShapeHeap(shape, bytes);
 }
 
 // The connection-point operations are in shape_sticky.cpp.

@@ -126,4 +126,22 @@ private:
   std::atomic<std::size_t> mapped_{0};
 };
 
+// The operator new and delete of the classes kept in the shared heap: the
+// heap, or the global allocator in AddressSanitizer builds.
+inline void *AllocateInShapeHeap(std::size_t bytes) {
+#if PLOTRA_SHAPE_HEAP
+  return ShapeHeap::Shared().Allocate(bytes);
+#else
+  return ::operator new(bytes);
+#endif
+}
+
+inline void FreeInShapeHeap(void *block, [[maybe_unused]] std::size_t bytes) {
+#if PLOTRA_SHAPE_HEAP
+  ShapeHeap::Shared().Free(block, bytes);
+#else
+  ::operator delete(block);
+#endif
+}
+
 } // namespace plotra

@@ -40,19 +40,11 @@ SpatialItem::~SpatialItem() {
 }
 
 void *SpatialIndex::Node::operator new(std::size_t bytes) {
-#if PLOTRA_SHAPE_HEAP
-  return ShapeHeap::Shared().Allocate(bytes);
-#else
-  return ::operator new(bytes);
-#endif
+  return AllocateInShapeHeap(bytes);
 }
 
-void SpatialIndex::Node::operator delete(void *node, [[maybe_unused]] std::size_t bytes) {
-#if PLOTRA_SHAPE_HEAP
-  ShapeHeap::Shared().Free(node, bytes);
-#else
-  ::operator delete(node);
-#endif
+void SpatialIndex::Node::operator delete(void *node, std::size_t bytes) {
+  FreeInShapeHeap(node, bytes);
 }
 
 SpatialIndex::SpatialIndex() : root_(new Node) {}

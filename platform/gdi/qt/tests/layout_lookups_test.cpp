@@ -387,20 +387,16 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
   ASSERT_TRUE(nine.Data()->plainCharacters);
   EXPECT_EQ(nine.Data()->plainCharacters->ligatureSpan, 3u);
   const QFontMetrics nineShaping(nine.Data()->qfont);
+  // So is a run between tabs: met again in another line, at the same size
+  // too (a file of long lines of the same runs is not left to the engine
+  // line by line).
   for (const auto &[line, once] : {std::pair{"Qfflq 1", false},
                                    {"Qfflq 1", false}, // the same line again
                                    {"Qfflq 2", true},
                                    {"2 Qfflq 3", true},
                                    {"Qfflq", true},
-                                   {"a\x01 Qfflq", false}}) {
-    EXPECT_EQ(nine.Data()->MeasuresFromShapedGlyphs(line), once) << line;
-    EXPECT_EQ(nine.Data()->Advance(line), nineShaping.horizontalAdvance(QString::fromUtf8(line)))
-        << line;
-  }
-  // So is a run between tabs: met again in another line, at the same size
-  // too (a file of long lines of the same runs is not left to the engine
-  // line by line).
-  for (const auto &[line, once] : {std::pair{"Xffi~\t1", false},
+                                   {"a\x01 Qfflq", false},
+                                   {"Xffi~\t1", false},
                                    {"Xffi~\t1", false},
                                    {"2\tXffi~", true},
                                    {"Xffi~\tXffi~\t3", true},

@@ -337,7 +337,9 @@ CGroupShape *Importer::BuildTemplate(std::size_t block) {
   Add(group, 0);
   group->SetName(FromFile(model_.blocks[block].name));
   for (const DxfEntity &entity : model_.blocks[block].entities) {
-    CObjShape *shape = EntityToShape(entity);
+    // Not indexed: it goes into the group at once, and each copy is
+    // measured where it is placed.
+    CObjShape *shape = EntityToShape(entity, false);
     if (shape == nullptr) continue;
     view_.ShapeBeforeChange(*shape);
     buf_.MoveShapeIntoGroup(group, shape);

@@ -466,6 +466,12 @@ TEST(DxfImport, TheLastInsertOfABlockGivesWhatACopyWouldGive) {
       lines.push_back(line);
       ++shapes;
       EXPECT_EQ(d.buf.FindShape(s.Number()), &s) << line;
+      // Its extent is what measuring it where it stands gives.
+      if (s.GetType() != kTypeGroup) {
+        CadRect measured;
+        const_cast<CObjShape &>(s).GetExtent(measured, d.view, true, true, true);
+        EXPECT_EQ(s.Extent(), measured) << line;
+      }
       if (s.GetType() == kTypeGroup)
         for (const CObjShape *m : static_cast<const CGroupShape &>(s).Members()) {
           EXPECT_EQ(m->ParentGroup(), s.Number()) << line;

@@ -752,9 +752,13 @@ CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, 
   }
   copiedShapes_ += built.shapes;
 
+  // A copy is owned here until the drawing takes it: memory may run out
+  // on the way (its attributes are made meanwhile), and the import then
+  // ends with the copy deleted. A template taken stays the buffer layer's.
+  std::unique_ptr<CObjShape> made;
   CObjShape *copy = last && layer != 0 && buf_.settings.shapeNumberingMode == 0
                         ? TakeTemplate(block)
-                        : built.group->Clone(true, false).release();
+                        : (made = built.group->Clone(true, false)).get();
   // The block's base point lands on the insertion point; the block is
   // scaled (a negative scale mirrors) and then turned about it.
   const DxfPoint3 &base = model_.blocks[block].base;
@@ -774,6 +778,7 @@ CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, 
       buf_.MoveShapeIntoGroup(group, text);
     }
   }
+  (void)made.release();
   Add(copy, layer);
   buf_.NumberGroupMembers(group, nullptr);
 

@@ -19,6 +19,7 @@
 #include <clocale>
 #include <cmath>
 #include <filesystem>
+#include <new>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -500,6 +501,33 @@ TEST(DxfImport, TheLastInsertOfABlockGivesWhatACopyWouldGive) {
     // circle), C, and the attribute.
     EXPECT_EQ(drawings[0].size(), 14u + (withAttributes ? 1u : 0u));
   }
+}
+
+// Memory running out while an INSERT is copied (here a host's hook, called
+// as the copy's attribute opens its font) ends the import with false. The
+// copy is deleted with its members, not lost (the sanitizer builds check
+// for leaks at exit), and a template taken stays the buffer layer's.
+TEST(DxfImport, MemoryRunningOutWhileACopyIsMadeLosesNoShape) {
+  const std::string attributed = "0|INSERT|8|A|2|B|66|1|0|ATTRIB|1|v|2|T|40|1|0|SEQEND";
+  const struct {
+    std::string entities;
+    int placed; // the copies placed before memory ran out
+  } cases[] = {
+      {attributed + "|0|INSERT|2|B", 0}, // a copy
+      {"0|INSERT|2|B|" + attributed, 1}, // the template itself
+  };
+  for (const auto &c : cases)
+    for (const std::int16_t mode : {0, 1}) {
+      TestDrawing d;
+      d.buf.settings.shapeNumberingMode = mode;
+      DxfLoadHooks hooks;
+      hooks.fontOpened = [](std::int32_t) { throw std::bad_alloc(); };
+      EXPECT_FALSE(LoadDxfBytes(DxfFile("", "0|BLOCK|2|B|0|POINT|10|1|20|1|0|ENDBLK", c.entities),
+                                d.Target(), hooks, nullptr))
+          << c.entities;
+      ASSERT_EQ(d.buf.LayerCount(), 2);
+      EXPECT_EQ(d.buf.GetLayer(1)->Count(), c.placed) << c.entities;
+    }
 }
 
 TEST(DxfImport, TakesVisibleAttributesIntoTheCopy) {

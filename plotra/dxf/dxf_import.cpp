@@ -337,11 +337,12 @@ CGroupShape *Importer::BuildTemplate(std::size_t block) {
   Add(group, 0);
   group->SetName(FromFile(model_.blocks[block].name));
   for (const DxfEntity &entity : model_.blocks[block].entities) {
-    // Not indexed: it goes into the group at once, and each copy is
-    // measured where it is placed.
+    // Neither indexed nor measured: it goes into the group at once, where
+    // no view draws it, and each copy is measured where it is placed (the
+    // view of the control would measure a shape about to change, to
+    // repaint where it was).
     CObjShape *shape = EntityToShape(entity, false);
     if (shape == nullptr) continue;
-    view_.ShapeBeforeChange(*shape);
     buf_.MoveShapeIntoGroup(group, shape);
   }
   templates_[block].group = group;
@@ -771,9 +772,9 @@ CObjShape *Importer::InsertToShape(const DxfEntity &entity, std::int32_t layer, 
   auto *group = static_cast<CGroupShape *>(copy);
   if (d.attributesFollow == 1) {
     for (const DxfEntity &attribute : d.attributes) {
-      CObjShape *text = EntityToShape(attribute);
+      // Measured with the copy, as a template's shapes are.
+      CObjShape *text = EntityToShape(attribute, false);
       if (text == nullptr) continue;
-      view_.ShapeBeforeChange(*text);
       buf_.RemoveFromNumberMap(text); // numbered again with the copy's members
       buf_.MoveShapeIntoGroup(group, text);
     }

@@ -376,6 +376,18 @@ TEST(CadBuf, DrawingOrderMovesAndRenumbersPositions) {
   EXPECT_TRUE(layer.Detach(s[0]));
   EXPECT_EQ(order(), (std::vector<int>{2, 4, 3}));
   layer.Append(s[0]); // the layer owns it again
+  // Shapes another layer has taken while still listed here leave the list
+  // in one pass, without being deleted; the others keep their order.
+  CadLayer other("other");
+  other.Append(s[1]);
+  other.Append(s[2]);
+  layer.ReleaseMoved();
+  EXPECT_EQ(order(), (std::vector<int>{4, 1}));
+  EXPECT_EQ(s[1]->Layer(), &other);
+  EXPECT_EQ(s[2]->Position(), 1);
+  other.ReleaseAll();
+  layer.Append(s[1]);
+  layer.Append(s[2]);
 }
 
 TEST(CadBuf, DuplicateSelectionCopiesWithNewNumbers) {

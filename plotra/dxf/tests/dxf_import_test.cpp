@@ -446,6 +446,7 @@ TEST(DxfImport, TheLastInsertOfABlockGivesWhatACopyWouldGive) {
                               "0|INSERT|8|B|2|A|10|30|20|0|50|90|"
                               "0|INSERT|8|A|2|C|10|50|20|0|41|2|"
                               "0|INSERT|8|Buffer Layer|2|D|"
+                              "0|INSERT|8|A|2|C|10|1e999|" // C's last, never placed
                               "0|INSERT|8|A|2|B|10|40|20|0";
   const std::string attributes = "|66|1|0|ATTRIB|1|v|2|T|10|40|20|1|40|1|0|SEQEND";
   // Each shape at any depth: its layer, type, name, points and the place of
@@ -486,21 +487,34 @@ TEST(DxfImport, TheLastInsertOfABlockGivesWhatACopyWouldGive) {
     EXPECT_EQ(d.buf.RegisteredCount(), shapes);
     return lines;
   };
-  for (const bool withAttributes : {false, true}) {
-    const std::string file =
-        DxfFile(kTwoLayers, blocks, inserts + (withAttributes ? attributes : ""));
-    std::vector<std::string> drawings[2];
-    for (const std::int16_t mode : {0, 1}) {
-      TestDrawing d;
-      d.buf.settings.shapeNumberingMode = mode;
-      ASSERT_TRUE(LoadDxfBytes(file, d.Target(), {}, nullptr));
-      drawings[mode] = describe(d, !withAttributes);
+  // Without a bound, and with a bound on the shapes copied that takes both
+  // INSERTs of A (the last takes A's template) and the first of B only
+  // (templates are then built as INSERTs need them).
+  const struct {
+    std::size_t bound, shapes; // the shapes placed, the attribute not counted
+  } bounds[] = {
+      // A twice (a group and its line), B twice (a group, a copy of A and
+      // a circle), C.
+      {1000, 14},
+      {10, 8},
+  };
+  for (const auto &[bound, shapes] : bounds)
+    for (const bool withAttributes : {false, true}) {
+      const std::string file =
+          DxfFile(kTwoLayers, blocks, inserts + (withAttributes ? attributes : ""));
+      DxfImportLimits limits;
+      limits.maxCopiedShapes = bound;
+      std::vector<std::string> drawings[2];
+      for (const std::int16_t mode : {0, 1}) {
+        TestDrawing d;
+        d.buf.settings.shapeNumberingMode = mode;
+        ASSERT_TRUE(LoadDxfBytes(file, d.Target(), {}, nullptr, limits));
+        drawings[mode] = describe(d, !withAttributes);
+      }
+      EXPECT_EQ(drawings[0], drawings[1]) << "attributes " << withAttributes << ", bound " << bound;
+      EXPECT_EQ(drawings[0].size(), shapes + (withAttributes && bound == 1000 ? 1u : 0u))
+          << "bound " << bound;
     }
-    EXPECT_EQ(drawings[0], drawings[1]) << "attributes " << withAttributes;
-    // A twice (a group and its line), B twice (a group, a copy of A and a
-    // circle), C, and the attribute.
-    EXPECT_EQ(drawings[0].size(), 14u + (withAttributes ? 1u : 0u));
-  }
 }
 
 // Memory running out while an INSERT is copied (here a host's hook, called

@@ -13,11 +13,6 @@ constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
 static_assert(kNone == DxfNameIndex::kNone);
 
-// The block an INSERT copies; kNone for none.
-std::size_t Target(const DxfEntity &entity, const DxfNameIndex &blocks) {
-  return blocks.Find(entity.Data<DxfInsertData>().blockName);
-}
-
 std::size_t Attributes(const DxfEntity &insert) {
   const auto &d = insert.Data<DxfInsertData>();
   return d.attributesFollow == 1 ? d.attributes.size() : 0;
@@ -202,7 +197,9 @@ DxfTable<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfNameIndex
   const DxfTable<std::uint32_t> targets = BlockEntityTargets(model, blocks, inserts, counts);
   ForEachInsertTarget(model.entities, blocks,
                       [&](std::size_t, const DxfEntity &, std::size_t block) {
-                        if (block != kNone) ++counts[block].inserts;
+                        if (block == kNone) return;
+                        ++counts[block].inserts;
+                        ++counts[block].entityInserts;
                       });
   inserted.Reset(n, inserts);
   DxfTable<std::uint32_t> order(n, kNoBlock), low(n, kNoBlock), mark(n, kNoBlock);
@@ -261,15 +258,14 @@ std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfNameIn
   return {counts.begin(), counts.end()};
 }
 
-std::size_t DxfCopiesOfEveryInsert(const DxfModel &model, const DxfNameIndex &blocks,
-                                   std::span<const DxfBlockCount> counts) {
+std::size_t DxfCopiesOfEveryInsert(std::span<const DxfBlockCount> counts) {
   std::size_t copies = 0;
-  for (const DxfBlockCount &count : counts)
-    if (count.expandable) copies = DxfSaturatingSum(copies, count.copies);
-  for (const DxfEntity &e : model.entities) {
-    if (e.code != kDxfInsert) continue;
-    const std::size_t c = Target(e, blocks);
-    if (c != kNone && counts[c].expandable) copies = DxfSaturatingSum(copies, counts[c].shapes);
+  for (const DxfBlockCount &count : counts) {
+    if (!count.expandable) continue;
+    std::size_t ofEntities = 0;
+    if (__builtin_mul_overflow(std::size_t(count.entityInserts), count.shapes, &ofEntities))
+      ofEntities = std::numeric_limits<std::size_t>::max();
+    copies = DxfSaturatingSum(copies, DxfSaturatingSum(count.copies, ofEntities));
   }
   return copies;
 }

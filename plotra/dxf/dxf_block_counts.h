@@ -39,8 +39,9 @@ struct DxfBlockCount {
   bool expandable = false;
   // The INSERTs that name the block, among the entities and in every
   // block, taken or not (not those among an INSERT's attributes, which a
-  // file never holds).
+  // file never holds); and of them, those among the entities.
   std::uint32_t inserts = 0;
+  std::uint32_t entityInserts = 0;
 };
 
 // The blocks whose templates each counted block copies, each once, in the
@@ -145,7 +146,6 @@ std::vector<DxfBlockCount> CountDxfBlocks(const DxfModel &model, const DxfNameIn
 
 // The shapes that building every expandable template once and copying a
 // template for every INSERT of the ENTITIES section would copy in all.
-std::size_t DxfCopiesOfEveryInsert(const DxfModel &model, const DxfNameIndex &blocks,
-                                   std::span<const DxfBlockCount> counts);
+std::size_t DxfCopiesOfEveryInsert(std::span<const DxfBlockCount> counts);
 
 } // namespace plotra

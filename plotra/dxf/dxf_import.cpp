@@ -87,7 +87,8 @@ public:
 
 private:
   // Built once `group` is set; `taken` once the block's last INSERT has
-  // taken the group itself (TakeTemplate).
+  // taken the group itself (TakeTemplate). A template taken still counts
+  // as built: building every template first must not build it again.
   struct Template {
     CGroupShape *group = nullptr;
     std::size_t shapes = 0;
@@ -301,7 +302,7 @@ void Importer::ImportBlocks() {
   IndexBlocks();
   counts_ = CountDxfBlocks(model_, blockByName_, std::size_t(std::max(limits_.maxBlockNesting, 0)),
                            inserted_);
-  bounded_ = DxfCopiesOfEveryInsert(model_, blockByName_, counts_) > limits_.maxCopiedShapes;
+  bounded_ = DxfCopiesOfEveryInsert(counts_) > limits_.maxCopiedShapes;
   if (bounded_) {
     found_.assign(model_.blocks.size(), Found{});
     walked_.assign(model_.blocks.size(), 0);

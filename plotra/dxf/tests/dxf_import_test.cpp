@@ -829,12 +829,19 @@ TEST(DxfBlockCounts, ListEachCopiedBlockOnceInTheOrderItIsFirstInserted) {
   EXPECT_FALSE(counts[index.at("D")].expandable);
   EXPECT_TRUE(counts[index.at("T")].expandable);
   // The INSERTs that name each block, in blocks and among the entities,
-  // taken or refused (a block without entities is named by none).
-  const std::pair<const char *, std::uint32_t> inserts[] = {
-      {"L", 5}, {"M", 3}, {"T", 2}, {"C1", 2}, {"C2", 1}, {"S", 2}, {"D", 1}, {"U", 0},
+  // taken or refused (a block without entities is named by none); and of
+  // them, those among the entities.
+  const struct {
+    const char *name;
+    std::uint32_t inserts, entityInserts;
+  } inserts[] = {
+      {"L", 5, 1},  {"M", 3, 1}, {"T", 2, 0}, {"C1", 2, 0},
+      {"C2", 1, 0}, {"S", 2, 0}, {"D", 1, 0}, {"U", 0, 0},
   };
-  for (const auto &[name, count] : inserts)
-    EXPECT_EQ(counts[index.at(name)].inserts, count) << name;
+  for (const auto &c : inserts) {
+    EXPECT_EQ(counts[index.at(c.name)].inserts, c.inserts) << c.name;
+    EXPECT_EQ(counts[index.at(c.name)].entityInserts, c.entityInserts) << c.name;
+  }
 }
 
 // C1 holds a line and each further Ck inserts the one before it: a copy of

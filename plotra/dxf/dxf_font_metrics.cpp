@@ -6,10 +6,11 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/types.h"
 
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace plotra {
 
@@ -19,8 +20,19 @@ namespace {
 // are while the process runs, so every face is measured once.
 std::mutex cacheMutex;
 constexpr std::size_t kFacesHeld = 4096;
-std::map<std::string, std::optional<double>, std::less<>> &Cache() {
-  static std::map<std::string, std::optional<double>, std::less<>> cache;
+// Hashed: names of a file's faces often differ only in their last
+// characters ("Face 1.ttf", "Face 2.ttf"), which an ordered map compares
+// again and again.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>{}(name);
+  }
+};
+using DescentRatios =
+    std::unordered_map<std::string, std::optional<double>, NameHash, std::equal_to<>>;
+DescentRatios &Cache() {
+  static DescentRatios cache;
   return cache;
 }
 

@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace platform::gdi {
 
@@ -557,14 +558,41 @@ struct FaceInfo {
 // compares them (case-folded): such a name is found there at once. Any other
 // name is first looked up through the system's font substitutions ("Arial"
 // to Liberation Sans), a sort of every installed face: some 150 µs a name.
-bool HeldByDatabase(const QString &family) {
-  static const QSet<QString> held = [] {
-    QSet<QString> names;
-    for (const QString &f : QFontDatabase::families())
-      names.insert(f.toCaseFolded());
+struct HeldFamilies {
+  QSet<QString> folded;
+  // Those whose folding is ASCII, as bytes: an ASCII name folds to its
+  // lower case, so it is looked up without a QString (a file may name a
+  // face of its own for each of 100,000 texts).
+  std::unordered_set<std::string> ascii;
+};
+
+const HeldFamilies &Held() {
+  static const HeldFamilies held = [] {
+    HeldFamilies names;
+    for (const QString &f : QFontDatabase::families()) {
+      const QString folded = f.toCaseFolded();
+      names.folded.insert(folded);
+      if (std::all_of(folded.begin(), folded.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        names.ascii.insert(folded.toStdString());
+    }
     return names;
   }();
-  return held.contains(family.toCaseFolded());
+  return held;
+}
+
+bool HeldByDatabase(const QString &family) {
+  return Held().folded.contains(family.toCaseFolded());
+}
+
+// The same for a name of Latin-1 bytes.
+bool HeldByDatabase(std::string_view latin1) {
+  std::string lower(latin1);
+  for (char &c : lower) {
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return HeldByDatabase(QString::fromLatin1(latin1.data(), qsizetype(latin1.size())));
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  return Held().ascii.contains(lower);
 }
 
 // The names not installed that were looked up (false), and those that took
@@ -658,13 +686,22 @@ std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
   constexpr std::size_t kFacesHeld = 4096;
   static std::mutex mutex;
   static std::unordered_map<std::string, std::shared_ptr<const FaceInfo>> faces, defaulted;
+  // The face last asked for: a text's face is asked for its metrics, its
+  // design metrics and its font in turn.
+  static std::string lastKey;
+  static std::shared_ptr<const FaceInfo> last;
+  const auto remember = [&](const std::shared_ptr<const FaceInfo> &info) {
+    lastKey = key;
+    last = info;
+    return info;
+  };
   {
     const std::lock_guard lock(mutex);
-    if (const auto it = faces.find(key); it != faces.end()) return it->second;
-    if (const auto it = defaulted.find(key); it != defaulted.end()) return it->second;
+    if (last && lastKey == key) return last;
+    if (const auto it = faces.find(key); it != faces.end()) return remember(it->second);
+    if (const auto it = defaulted.find(key); it != defaulted.end()) return remember(it->second);
   }
-  if (!HeldByDatabase(QString::fromLatin1(name.data(), qsizetype(name.size()))) &&
-      FaceLookUps::TakeDefault(name)) {
+  if (!HeldByDatabase(name) && FaceLookUps::TakeDefault(name)) {
     // The default face's own entry, kept under this name too: the name
     // keeps the default face.
     if (const std::string fallback = DefaultFamily(lf); !fallback.empty()) {
@@ -673,7 +710,7 @@ std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
       std::shared_ptr<const FaceInfo> info = FaceOf(instead);
       const std::lock_guard lock(mutex);
       if (defaulted.size() >= kFacesHeld) defaulted.clear();
-      return defaulted.emplace(std::move(key), std::move(info)).first->second;
+      return remember(defaulted.emplace(key, std::move(info)).first->second);
     }
   }
   auto info = std::make_shared<FaceInfo>();
@@ -688,7 +725,7 @@ std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
     faces.clear();
     defaulted.clear();
   }
-  return faces.emplace(std::move(key), std::move(info)).first->second;
+  return remember(faces.emplace(key, std::move(info)).first->second);
 }
 
 // The pixel size a line is shaped at once: where a move of a single font

@@ -37,6 +37,19 @@ inline const char *FindLineFeedOrNul(const char *p, const char *limit) {
   return p;
 }
 
+// Where the first line feed from `p` stands, or `limit`.
+inline const char *FindLineFeed(const char *p, const char *limit) {
+  while (limit - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (const std::uint64_t m = Matches(w, '\n'); m != 0) return p + (std::countr_zero(m) >> 3);
+    p += 8;
+  }
+  while (p < limit && *p != '\n')
+    ++p;
+  return p;
+}
+
 inline bool IsDigit(unsigned char c) {
   return static_cast<unsigned char>(c - '0') < 10;
 }
@@ -194,6 +207,50 @@ int DxfScanner::PeekGroup(std::int16_t &code, std::string_view &value) {
   return result;
 }
 
+// A search for a section passes the whole file when its section is missing
+// (a file without a header), and reading every group's value costs as much
+// as the reading of the file that follows. Groups as writers write their
+// code lines are passed by finding where their value lines end, as
+// ReadLine finds it; every other group, and every group of code 0 (which
+// may be the end-of-file marker) or 2, is read by ReadGroup.
+int DxfScanner::ReadGroupOfCode2(std::int16_t &code, std::string_view &value) {
+  for (;;) {
+    const std::size_t groupStart = pos_;
+    if (end_ - pos_ >= 16) {
+      // A code line of at most seven bytes: blanks, one to five digits, a
+      // carriage return or not (what ReadPlainCode reads). The value line
+      // is at least eight bytes on, so that "EOF" is compared inside the
+      // data.
+      const char *p = data_.data() + pos_;
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (const std::uint64_t m = Matches(w, '\n'); m != 0) {
+        const std::size_t codeEnd = std::size_t(std::countr_zero(m) >> 3);
+        std::size_t i = 0;
+        while (i < codeEnd && p[i] == ' ')
+          ++i;
+        const std::size_t digits = i;
+        int number = 0;
+        for (; i < codeEnd && i - digits < 5 && IsDigit(static_cast<unsigned char>(p[i])); ++i)
+          number = number * 10 + (p[i] - '0');
+        if (i > digits && i + (p[i] == '\r') == codeEnd) {
+          const std::int16_t passed = std::int16_t(number);
+          const char *start = p + codeEnd + 1;
+          const std::size_t left = end_ - pos_ - codeEnd - 1;
+          const char *limit = start + std::min(left, kDxfMaxLineBytes + 1);
+          const char *lf = FindLineFeed(start, limit);
+          if (passed != 2 && lf != limit && (passed != 0 || std::memcmp(start, "EOF", 3) != 0)) {
+            pos_ = std::size_t(lf + 1 - data_.data());
+            continue;
+          }
+        }
+      }
+    }
+    const int read = ReadGroup(code, value);
+    if (read != 0 || code == 2) return read;
+  }
+}
+
 namespace {
 
 constexpr std::string_view kSectionNames[4] = {"HEADER", "TABLES", "BLOCKS", "ENTITIES"};
@@ -231,8 +288,7 @@ int DxfScanner::FindSection(std::string_view name) {
     return 2;
   }
   pos_ = sectionsReadTo_;
-  while (ReadGroup(code, value) == 0) {
-    if (code != 2) continue;
+  while (ReadGroupOfCode2(code, value) == 0) {
     for (std::size_t i = 0; i < 4; ++i)
       if (sectionAfter_[i] == kNotSeen && NamesSection(value, kSectionNames[i]))
         sectionAfter_[i] = pos_;

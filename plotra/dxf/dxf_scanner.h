@@ -59,6 +59,8 @@ private:
   Line ReadLine(std::string_view &line, bool cutAtNul);
   bool ReadPlainCode(std::int16_t &code);
   bool ReadShortGroup(std::int16_t &code, std::string_view &value);
+  // The next group of code 2 as ReadGroup reads it, passing the others.
+  int ReadGroupOfCode2(std::int16_t &code, std::string_view &value);
   // The group read, unless it is the end-of-file marker (answers 1).
   int TakeGroup(std::size_t groupStart, std::int16_t newCode, std::string_view valueLine,
                 std::int16_t &code, std::string_view &value);

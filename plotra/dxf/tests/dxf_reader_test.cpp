@@ -164,6 +164,53 @@ TEST(DxfScanner, FindsSectionsAsTheirNamesAreCompared) {
   }
 }
 
+// A search passes the groups before its section as reading them one by one
+// does: whatever a group's lines hold, it finds the section where that
+// reading finds it, or ends where it ends.
+TEST(DxfScanner, FindsASectionWhereReadingGroupByGroupFindsIt) {
+  using namespace std::string_literals;
+  const std::string overlong(kDxfMaxLineBytes + 1, 'x');
+  const std::string section = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n";
+  const std::pair<const char *, std::string> before[] = {
+      {"nothing", ""},
+      {"an entity", "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n1.5\r\n"},
+      {"the end-of-file marker", "  0\r\nEOF\r\n"},
+      {"a marker with more after it", "0\nEOFX\n"},
+      {"a value short of the marker", "  0\r\nEO\r\n"},
+      {"a marker after a code not written in columns", "0a\r\nEOF\r\n"},
+      {"a marker after a code that is no number", "x\r\nEOF\r\n"},
+      {"a NUL in a value", "  1\r\nab\0cd\r\n"s},
+      {"a NUL before EOF", "  0\r\n\0EOF\r\n"s},
+      {"a value that reads as a code", "  1\r\n2\r\n  1\r\nENTITIES\r\n"},
+      {"a section name as a value of another code", "  3\r\nENTITIES\r\n"},
+      {"a code that wraps to 2", "65538\r\nENTITIESX\r\n"},
+      {"a code of six digits", "100002\r\nENTITIES\r\n"},
+      {"carriage returns only", "  1\r\nab\rcd\r\r\n"},
+      {"a value at the longest", "  1\r\n" + std::string(kDxfMaxLineBytes, 'y') + "\n"},
+      {"a longer value", "  1\r\n" + overlong + "\n"},
+      {"a longer code line", overlong + "\n1\n"},
+  };
+  for (const auto &[name, groups] : before)
+    for (const std::string &tail :
+         {section, section.substr(0, section.size() - 2), std::string()}) {
+      const std::string text = groups + tail;
+      DxfScanner reading(text);
+      std::int16_t code = 0;
+      std::string_view value;
+      int expected = 2;
+      while (reading.ReadGroup(code, value) == 0)
+        if (code == 2 && DxfStartsWith(value, "ENTITIES")) {
+          expected = 0;
+          break;
+        }
+      DxfScanner searching(text);
+      ASSERT_EQ(searching.FindSection("ENTITIES"), expected) << name;
+      EXPECT_EQ(searching.Position(), reading.Position()) << name;
+      EXPECT_EQ(searching.OverlongLine(), reading.OverlongLine()) << name;
+      EXPECT_EQ(searching.End(), reading.End()) << name;
+    }
+}
+
 // One scanner asked for the sections in any order, again and again, finds
 // each where a scanner asked for it alone finds it: in files with sections
 // missing, repeated, after the end-of-file marker or after a line that

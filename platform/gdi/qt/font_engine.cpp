@@ -1100,17 +1100,23 @@ std::optional<std::int64_t> FontData::LineWidth64(std::string_view utf8) const {
   // stretch of a line is) even at the same size.
   std::optional<LetterScripts> letters;
   std::uint64_t line = 0;
+  // What each run measured, by its bytes: a run's width depends on its
+  // bytes and its line only, and a line may repeat a run thousands of
+  // times (the columns of a table).
+  std::unordered_map<std::string_view, std::int64_t> measured;
   std::int64_t x = 0;
   for (std::size_t start = 0;;) {
     const std::size_t tab = utf8.find('\t', start);
     const std::string_view run =
         utf8.substr(start, tab == std::string_view::npos ? tab : tab - start);
-    if (!run.empty()) {
-      if (start > 0) {
-        std::size_t next = 0;
-        const std::size_t index = PlainIndex(NextCharacter(run, next));
-        if (index == kPlainCount || !plainCharacters->plain[index]) return std::nullopt;
-      }
+    if (!run.empty() && start > 0) {
+      std::size_t next = 0;
+      const std::size_t index = PlainIndex(NextCharacter(run, next));
+      if (index == kPlainCount || !plainCharacters->plain[index]) return std::nullopt;
+    }
+    if (const auto known = measured.find(run); known != measured.end()) {
+      x += known->second;
+    } else if (!run.empty()) {
       std::optional<std::int64_t> width = PlainWidth64(run);
       if (!width) {
         if (!letters) {
@@ -1127,6 +1133,7 @@ std::optional<std::int64_t> FontData::LineWidth64(std::string_view utf8) const {
       }
       if (!width) return std::nullopt;
       x += *width;
+      measured.emplace(run, *width);
     }
     if (tab == std::string_view::npos) return x <= INT32_MAX - 32 ? std::optional(x) : std::nullopt;
     x = NextTabStop64(x);

@@ -400,7 +400,10 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
                                    {"Xffi~\t1", false},
                                    {"2\tXffi~", true},
                                    {"Xffi~\tXffi~\t3", true},
-                                   {"4\t5", false}}) {
+                                   {"4\t5", false},
+                                   // Runs met again in their own line.
+                                   {"Xffi~\t9\tXffi~\t9\tXffi~", true},
+                                   {"1.5\t1.5\t1.5", false}}) {
     EXPECT_EQ(nine.Data()->MeasuresFromShapedGlyphs(line), once) << line;
     EXPECT_EQ(nine.Data()->Advance(line), nineShaping.horizontalAdvance(QString::fromUtf8(line)))
         << line;

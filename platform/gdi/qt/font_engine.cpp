@@ -791,10 +791,12 @@ std::optional<std::vector<std::uint16_t>> ShapeOnce(const ScaledPlain &scaled, S
 // The width of such a line at `xScale`, in 64ths of a pixel; none where it
 // is measured otherwise. A line is shaped when it comes again at another
 // size; a stretch of a line, also when it comes again in another line
-// (`context`, a hash of the line it stands in; 0 for a whole line).
+// (`context`, a hash of the line it stands in; 0 for a whole line), or at
+// once (`atOnce`) where the engine would otherwise measure a long line for
+// it.
 std::optional<std::int64_t> ShapedAdvance64(const ScaledPlain &scaled, const QFont &font,
                                             std::string_view line, std::int64_t xScale,
-                                            std::uint64_t context = 0) {
+                                            std::uint64_t context = 0, bool atOnce = false) {
   ShapedLines &shaped = *scaled.shaped;
   std::unique_lock lock(shaped.mutex);
   std::string key(line);
@@ -802,14 +804,17 @@ std::optional<std::int64_t> ShapedAdvance64(const ScaledPlain &scaled, const QFo
   if (it == shaped.lines.end()) {
     // Met for the first time: the engine measures it at this size.
     if (shaped.lines.size() >= ShapedLines::kLinesHeld) shaped.lines.clear();
-    shaped.lines.emplace(std::move(key), ShapedLines::Line{.firstXScale = xScale,
-                                                           .firstContext = context,
-                                                           .shaped = false,
-                                                           .units = std::nullopt});
-    return std::nullopt;
+    it = shaped.lines
+             .emplace(key, ShapedLines::Line{.firstXScale = xScale,
+                                             .firstContext = context,
+                                             .shaped = false,
+                                             .units = std::nullopt})
+             .first;
+    if (!atOnce) return std::nullopt;
   }
   if (!it->second.shaped) {
-    if (it->second.firstXScale == xScale && it->second.firstContext == context) return std::nullopt;
+    if (!atOnce && it->second.firstXScale == xScale && it->second.firstContext == context)
+      return std::nullopt;
     lock.unlock();
     std::optional<std::vector<std::uint16_t>> units = ShapeOnce(scaled, shaped, font, line);
     lock.lock();
@@ -938,6 +943,16 @@ struct LetterScripts {
 LetterScripts LettersOf(std::string_view utf8) {
   LetterScripts letters;
   for (std::size_t i = 0; i < utf8.size() && letters.count < 2;) {
+    if (const auto byte = std::uint8_t(utf8[i]); byte < 0x80) {
+      // ASCII: its letters are Latin, the rest of no script of its own.
+      ++i;
+      if (((byte | 0x20) - 'a') >= 26u ||
+          (letters.count > 0 && letters.script == QChar::Script_Latin))
+        continue;
+      letters.script = QChar::Script_Latin;
+      ++letters.count;
+      continue;
+    }
     const std::size_t at = i;
     char32_t ch = NextCharacter(utf8, i);
     if (i == at) {
@@ -1027,8 +1042,8 @@ std::int32_t FontData::PlainAdvance64(std::size_t index, char32_t ch) const {
   return advance;
 }
 
-std::optional<std::int64_t> FontData::FromShapedGlyphs64(std::string_view utf8,
-                                                         std::uint64_t line) const {
+std::optional<std::int64_t> FontData::FromShapedGlyphs64(std::string_view utf8, std::uint64_t line,
+                                                         bool atOnce) const {
   // A long line is shaped by the engine at its size: kept for every face,
   // it would hold much memory, and shaping it once costs as much.
   if (!scaled || !plainCharacters || utf8.size() > ShapedLines::kLongestLine ||
@@ -1042,14 +1057,15 @@ std::optional<std::int64_t> FontData::FromShapedGlyphs64(std::string_view utf8,
     const auto [begin, end] = *stretch;
     const std::optional<std::int64_t> shaped =
         ShapedAdvance64(*scaled, qfont, utf8.substr(begin, end - begin), xScale,
-                        line != 0 ? line : std::hash<std::string_view>()(utf8) | 1);
+                        line != 0 ? line : std::hash<std::string_view>()(utf8) | 1, atOnce);
     if (!shaped) return std::nullopt;
     const std::optional<std::int64_t> before = PlainWidth64(utf8.substr(0, begin));
     const std::optional<std::int64_t> after = PlainWidth64(utf8.substr(end));
     if (!before || !after || *before + *shaped + *after > INT32_MAX - 32) return std::nullopt;
     return *before + *shaped + *after;
   }
-  const std::optional<std::int64_t> sum = ShapedAdvance64(*scaled, qfont, utf8, xScale, line);
+  const std::optional<std::int64_t> sum =
+      ShapedAdvance64(*scaled, qfont, utf8, xScale, line, atOnce);
   // Within the 32-bit number of 64ths that Qt adds a line's advances in.
   if (!sum || *sum > INT32_MAX - 32) return std::nullopt;
   return sum;
@@ -1129,7 +1145,9 @@ std::optional<std::int64_t> FontData::LineWidth64(std::string_view utf8) const {
         // A run too long to be shaped once is left, with its line, to Qt.
         if (run.size() > ShapedLines::kLongestLine || !ShapedAloneAsInLine(*letters, run))
           return std::nullopt;
-        width = FromShapedGlyphs64(run, line);
+        // In a line too long to be shaped once, the run is shaped at
+        // once: the engine would otherwise measure the whole line for it.
+        width = FromShapedGlyphs64(run, line, utf8.size() > ShapedLines::kLongestLine);
       }
       if (!width) return std::nullopt;
       x += *width;

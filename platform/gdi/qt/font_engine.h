@@ -49,8 +49,9 @@ struct FontData {
   // again in another line or at another size. A line with tabs is measured
   // run by run, each tab moving on to the next stop of 80 pixels, as Qt
   // lays tabs; a run is shaped once it comes again in another line or at
-  // another size, and such a line is answered for when one of its runs at
-  // least is not plain.
+  // another size, or at once in a line longer than 256 bytes (which the
+  // engine would otherwise measure whole), and such a line is answered for
+  // when one of its runs at least is not plain.
   bool MeasuresFromShapedGlyphs(std::string_view utf8) const;
 
   // Which of the plain characters (in the order above) the face maps to a
@@ -87,9 +88,10 @@ struct FontData {
 
 private:
   std::int32_t PlainAdvance64(std::size_t index, char32_t ch) const;
-  // `line`: a hash of the line `utf8` is a run of (0: `utf8` is a line).
-  std::optional<std::int64_t> FromShapedGlyphs64(std::string_view utf8,
-                                                 std::uint64_t line = 0) const;
+  // `line`: a hash of the line `utf8` is a run of (0: `utf8` is a line);
+  // `atOnce`: the run is shaped when first met.
+  std::optional<std::int64_t> FromShapedGlyphs64(std::string_view utf8, std::uint64_t line = 0,
+                                                 bool atOnce = false) const;
   // The width in 64ths of a pixel, where it is known without the engine, of
   // a line of plain characters only, and of any line.
   std::optional<std::int64_t> PlainWidth64(std::string_view utf8) const;

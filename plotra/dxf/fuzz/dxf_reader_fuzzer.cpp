@@ -7,6 +7,7 @@
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_view.h"
 #include "plotra/dxf/dxf_import.h"
+#include "plotra/dxf/dxf_scanner.h"
 #include "plotra/dxf/dxf_writer.h"
 #include "plotra/dxf/tests/dxf_model_text.h"
 
@@ -33,6 +34,20 @@ struct Drawing {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+  // A search for a section ends where reading group by group finds it.
+  for (const std::string_view name : {"HEADER", "BLOCKS", "ENTITIES"}) {
+    plotra::DxfScanner reading(bytes), searching(bytes);
+    std::int16_t code = 0;
+    std::string_view value;
+    int expected = 2;
+    while (reading.ReadGroup(code, value) == 0)
+      if (code == 2 && (name == "BLOCKS" ? value == name : plotra::DxfStartsWith(value, name))) {
+        expected = 0;
+        break;
+      }
+    if (searching.FindSection(name) != expected || searching.Position() != reading.Position())
+      __builtin_trap();
+  }
   // Read in pieces at once, the entities are those of one read.
   {
     plotra::DxfConverter one, pieces;

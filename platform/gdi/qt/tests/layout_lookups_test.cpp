@@ -408,6 +408,15 @@ TEST(PlainLines, MeasureAsShapingThemMeasures) {
     EXPECT_EQ(nine.Data()->Advance(line), nineShaping.horizontalAdvance(QString::fromUtf8(line)))
         << line;
   }
+  // In a line too long to be shaped once, a run met for the first time is
+  // shaped at once: the engine would otherwise measure the whole line.
+  std::string longLine;
+  for (int i = 0; i < 60; ++i)
+    longLine += "Wffl~\t";
+  longLine += "1";
+  EXPECT_TRUE(nine.Data()->MeasuresFromShapedGlyphs(longLine));
+  EXPECT_EQ(nine.Data()->Advance(longLine),
+            nineShaping.horizontalAdvance(QString::fromStdString(longLine)));
   EXPECT_EQ(Font::Create(Face("Liberation Serif", -9, false, false))
                 .Data()
                 ->plainCharacters->ligatureSpan,

@@ -1071,9 +1071,69 @@ std::optional<std::int64_t> FontData::FromShapedGlyphs64(std::string_view utf8, 
   return sum;
 }
 
+std::optional<std::int64_t> FontData::LongLineWidth64(std::string_view utf8) const {
+  if (!scaled || !plainCharacters || plainCharacters->ligatureSpan == 0) return std::nullopt;
+  const PlainSet &set = *plainCharacters;
+  // Each character's plain index and byte offset (and the end's); whether
+  // the line holds a letter.
+  std::vector<std::uint16_t> index;
+  std::vector<std::uint32_t> at;
+  index.reserve(utf8.size());
+  at.reserve(utf8.size() + 1);
+  bool lettered = false;
+  for (std::size_t i = 0; i < utf8.size();) {
+    at.push_back(std::uint32_t(i));
+    const std::size_t plain = PlainIndex(NextCharacter(utf8, i));
+    if (plain == kPlainCount || !set.plain[plain]) return std::nullopt;
+    const Script script = PlainScript(plain);
+    if (script == Script::Other) return std::nullopt;
+    lettered = lettered || script == Script::Latin;
+    index.push_back(std::uint16_t(plain));
+  }
+  at.push_back(std::uint32_t(utf8.size()));
+  const std::uint64_t line = std::hash<std::string_view>()(utf8) | 1;
+  const std::size_t count = index.size();
+  std::int64_t sum = 0;
+  // The engine lays a line in items of at most this many characters (each
+  // plain character is one UTF-16 unit), and no ligature forms across two.
+  constexpr std::size_t kItemCharacters = 4096;
+  for (std::size_t item = 0; item < count; item += kItemCharacters) {
+    const std::size_t itemEnd = std::min(count, item + kItemCharacters);
+    for (std::size_t c = item; c < itemEnd;) {
+      const auto pairAt = [&](std::size_t k) {
+        return k + 1 < itemEnd && !set.Admits(index[k], index[k + 1]);
+      };
+      if (!pairAt(c)) {
+        sum += ScaledFace::Advance64(scaled->units[index[c]], xScale);
+        ++c;
+        continue;
+      }
+      // A stretch: from this pair to the last one a ligature begun in it
+      // may reach, and as many characters on as a ligature takes.
+      std::size_t end = std::min(itemEnd, c + set.ligatureSpan);
+      bool stretchLettered = false;
+      for (std::size_t k = c; k < end; ++k) {
+        if (pairAt(k)) end = std::max(end, std::min(itemEnd, k + set.ligatureSpan));
+        stretchLettered = stretchLettered || PlainScript(index[k]) == Script::Latin;
+      }
+      // The engine gives characters of no script of their own the script
+      // of the letters about them (see LigatureStretch).
+      if ((!stretchLettered && lettered) || at[end] - at[c] > ShapedLines::kLongestLine)
+        return std::nullopt;
+      const std::optional<std::int64_t> shaped =
+          ShapedAdvance64(*scaled, qfont, utf8.substr(at[c], at[end] - at[c]), xScale, line, true);
+      if (!shaped) return std::nullopt;
+      sum += *shaped;
+      c = end;
+    }
+    if (sum > INT32_MAX - 32) return std::nullopt;
+  }
+  return sum;
+}
+
 bool FontData::MeasuresFromShapedGlyphs(std::string_view utf8) const {
   if (utf8.find('\t') == std::string_view::npos)
-    return !MeasuresPlainly(utf8) && FromShapedGlyphs64(utf8).has_value();
+    return !MeasuresPlainly(utf8) && LineWidth64(utf8).has_value();
   bool shapedRun = false;
   for (std::size_t start = 0; start <= utf8.size();) {
     const std::size_t tab = std::min(utf8.find('\t', start), utf8.size());
@@ -1103,6 +1163,7 @@ std::optional<std::int64_t> FontData::PlainWidth64(std::string_view utf8) const 
 std::optional<std::int64_t> FontData::LineWidth64(std::string_view utf8) const {
   if (utf8.find('\t') == std::string_view::npos) {
     if (const std::optional<std::int64_t> plain = PlainWidth64(utf8)) return plain;
+    if (utf8.size() > ShapedLines::kLongestLine) return LongLineWidth64(utf8);
     return FromShapedGlyphs64(utf8);
   }
   // The runs between tabs are shaped apart, and each tab moves on from the

@@ -46,7 +46,8 @@ struct FontData {
   // than the one it was first met at; until then the engine measures it.
   // Where only ligatures of plain characters act (PlainSet::ligatureSpan),
   // only the line's stretch where they may form is shaped, once it comes
-  // again in another line or at another size. A line with tabs is measured
+  // again in another line or at another size; in a line longer than 256
+  // bytes, each such stretch, at once. A line with tabs is measured
   // run by run, each tab moving on to the next stop of 80 pixels, as Qt
   // lays tabs; a run is shaped once it comes again in another line or at
   // another size, or at once in a line longer than 256 bytes (which the
@@ -95,6 +96,12 @@ private:
   // The width in 64ths of a pixel, where it is known without the engine, of
   // a line of plain characters only, and of any line.
   std::optional<std::int64_t> PlainWidth64(std::string_view utf8) const;
+  // A line longer than a line shaped once, of plain characters only, in a
+  // face whose ligatures of plain characters are all that acts (see
+  // PlainSet::ligatureSpan): its stretches where ligatures may form are
+  // shaped, each at once (the stretches a face's lines hold are few), and
+  // the rest laid glyph by glyph.
+  std::optional<std::int64_t> LongLineWidth64(std::string_view utf8) const;
   std::optional<std::int64_t> LineWidth64(std::string_view utf8) const;
 };
 

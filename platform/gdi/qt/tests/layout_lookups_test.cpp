@@ -489,6 +489,46 @@ TEST(PlainLines, ALineBeyondQtsSumIsMeasuredAsQtMeasuresIt) {
   }
 }
 
+// A line too long to be shaped once, where ligatures may form, is measured
+// from its stretches where they may, each shaped alone, as Qt measures the
+// whole line: at every size, with ligatures across the engine's items of
+// 4,096 characters, chained ("ffffi"), and around characters of no script
+// of their own. Lines of another character, or with a stretch too long to
+// be shaped once, are still Qt's.
+TEST(PlainLines, ALongLineWithLigaturesMeasuresAsShapingItMeasures) {
+  std::mt19937 random(20261216);
+  const char *pieces[] = {"f", "i", "l", "fi", "ffl", "x", "1", " ", ".", "ı", "Ş", "T", "-"};
+  std::vector<std::string> lines;
+  for (int n = 0; n < 12; ++n) {
+    std::string line;
+    const std::size_t length = 257 + random() % 12000;
+    while (line.size() < length)
+      line += pieces[random() % std::size(pieces)];
+    lines.push_back(line);
+  }
+  for (const std::size_t before : {4093, 4094, 4095, 4096, 8190})
+    lines.push_back(std::string(before, 'x') + "ffi fl" + std::string(300, 'y'));
+  lines.push_back(std::string(300, '1') + " fi " + std::string(300, '2'));
+  lines.push_back(std::string(400, 'f') + "i"); // a stretch too long
+  lines.push_back(std::string(300, 'x') + "fiΩ");
+  int measured = 0;
+  for (const char *face : {"txt", "DejaVu Sans"})
+    for (const std::int32_t height : {-9, -13, -40, -100, 30}) {
+      const Font font = Font::Create(Face(face, height, false, false));
+      ASSERT_TRUE(font && font.Data()->plainCharacters);
+      ASSERT_GT(font.Data()->plainCharacters->ligatureSpan, 0u) << face;
+      const QFontMetrics shaping(font.Data()->qfont);
+      for (const std::string &line : lines) {
+        measured += font.Data()->MeasuresFromShapedGlyphs(line);
+        EXPECT_EQ(font.Data()->Advance(line),
+                  shaping.horizontalAdvance(QString::fromStdString(line)))
+            << face << " " << height << ": " << line.size() << " bytes, " << line.substr(0, 40);
+      }
+    }
+  // All but the last two, at each size.
+  EXPECT_EQ(measured, 2 * 5 * int(lines.size() - 2));
+}
+
 // A font given a width is stretched to it: its lines too measure as
 // shaping them measures, the plain ones without shaping.
 TEST(PlainLines, StretchedFontsMeasureAsShapingThemMeasures) {

@@ -1203,12 +1203,14 @@ std::optional<std::int64_t> FontData::LineWidth64(std::string_view utf8) const {
           letters = LettersOf(utf8);
           line = std::hash<std::string_view>()(utf8) | 1;
         }
-        // A run too long to be shaped once is left, with its line, to Qt.
-        if (run.size() > ShapedLines::kLongestLine || !ShapedAloneAsInLine(*letters, run))
-          return std::nullopt;
-        // In a line too long to be shaped once, the run is shaped at
-        // once: the engine would otherwise measure the whole line for it.
-        width = FromShapedGlyphs64(run, line, utf8.size() > ShapedLines::kLongestLine);
+        if (!ShapedAloneAsInLine(*letters, run)) return std::nullopt;
+        // A run too long to be shaped once is measured as such a line is
+        // (an item of the engine's of its own); in a line too long to be
+        // shaped once, a run is shaped at once: the engine would
+        // otherwise measure the whole line for it.
+        width = run.size() > ShapedLines::kLongestLine
+                    ? LongLineWidth64(run)
+                    : FromShapedGlyphs64(run, line, utf8.size() > ShapedLines::kLongestLine);
       }
       if (!width) return std::nullopt;
       x += *width;

@@ -511,6 +511,8 @@ TEST(PlainLines, ALongLineWithLigaturesMeasuresAsShapingItMeasures) {
   lines.push_back(std::string(300, '1') + " fi " + std::string(300, '2'));
   lines.push_back(std::string(400, 'f') + "i"); // a stretch too long
   lines.push_back(std::string(300, 'x') + "fiΩ");
+  // Runs between tabs too long to be shaped once, each an item of its own.
+  lines.push_back(std::string(4094, 'x') + "\tx" + std::string(4094, 'y') + "ffi\t" + lines[0]);
   int measured = 0;
   for (const char *face : {"txt", "DejaVu Sans"})
     for (const std::int32_t height : {-9, -13, -40, -100, 30}) {
@@ -525,7 +527,7 @@ TEST(PlainLines, ALongLineWithLigaturesMeasuresAsShapingItMeasures) {
             << face << " " << height << ": " << line.size() << " bytes, " << line.substr(0, 40);
       }
     }
-  // All but the last two, at each size.
+  // All but the two before the last, at each size.
   EXPECT_EQ(measured, 2 * 5 * int(lines.size() - 2));
 }
 

@@ -7,7 +7,7 @@
 namespace plotra {
 
 CObjShape *ShapeNumbers::Find(std::int32_t number) const {
-  if (InArray(number)) return array_[std::size_t(number) - 1];
+  if (InArray(number)) return array_[std::size_t(std::int64_t(number) - base_)];
   if (others_.empty()) return nullptr;
   const auto it = others_.find(number);
   return it == others_.end() ? nullptr : it->second;
@@ -15,15 +15,23 @@ CObjShape *ShapeNumbers::Find(std::int32_t number) const {
 
 bool ShapeNumbers::Add(std::int32_t number, CObjShape *shape) {
   if (InArray(number)) {
-    CObjShape *&slot = array_[std::size_t(number) - 1];
+    CObjShape *&slot = array_[std::size_t(std::int64_t(number) - base_)];
     if (slot != nullptr) return false;
     slot = shape;
-  } else if (number >= 1 && std::size_t(number) - array_.size() <= kGapJoined &&
-             !others_.contains(number)) {
+    ++count_;
+    return true;
+  }
+  if (array_.empty() && !others_.contains(number)) {
+    // The array starts again: from 1, or at a number far beyond.
+    base_ = number > std::int64_t(kGapJoined) + 1 ? number : 1;
+  }
+  if (number >= 1 && number >= NextAfterArray() &&
+      std::int64_t(number) - NextAfterArray() < std::int64_t(kGapJoined) &&
+      !others_.contains(number)) {
     // The array grows to the number; numbers held between move into it.
-    for (auto it = others_.upper_bound(std::int32_t(array_.size()));
-         array_.size() + 1 < std::size_t(number);) {
-      if (it != others_.end() && std::size_t(it->first) == array_.size() + 1) {
+    for (auto it = others_.lower_bound(std::int32_t(NextAfterArray()));
+         NextAfterArray() < number;) {
+      if (it != others_.end() && it->first == NextAfterArray()) {
         array_.push_back(it->second);
         it = others_.erase(it);
       } else {
@@ -40,8 +48,9 @@ bool ShapeNumbers::Add(std::int32_t number, CObjShape *shape) {
 }
 
 void ShapeNumbers::AbsorbFollowing() {
-  for (auto it = others_.find(std::int32_t(array_.size()) + 1);
-       it != others_.end() && std::size_t(it->first) == array_.size() + 1; it = others_.erase(it))
+  if (NextAfterArray() > INT32_MAX) return;
+  for (auto it = others_.find(std::int32_t(NextAfterArray()));
+       it != others_.end() && it->first == NextAfterArray(); it = others_.erase(it))
     array_.push_back(it->second);
 }
 
@@ -50,7 +59,7 @@ void ShapeNumbers::Erase(std::int32_t number) {
     count_ -= others_.erase(number);
     return;
   }
-  CObjShape *&slot = array_[std::size_t(number) - 1];
+  CObjShape *&slot = array_[std::size_t(std::int64_t(number) - base_)];
   if (slot == nullptr) return;
   slot = nullptr;
   --count_;
@@ -62,6 +71,7 @@ void ShapeNumbers::Clear() {
   array_.clear();
   others_.clear();
   count_ = 0;
+  base_ = 1;
 }
 
 void ShapeNumbers::Reserve(std::size_t more) {
@@ -70,7 +80,7 @@ void ShapeNumbers::Reserve(std::size_t more) {
 
 std::optional<std::int32_t> ShapeNumbers::Highest() const {
   std::optional<std::int32_t> highest;
-  if (!array_.empty()) highest = std::int32_t(array_.size());
+  if (!array_.empty()) highest = std::int32_t(NextAfterArray() - 1);
   if (!others_.empty())
     highest = std::max(highest.value_or(others_.rbegin()->first), others_.rbegin()->first);
   return highest;

@@ -1,8 +1,11 @@
 #pragma once
 // Every shape of a drawing by its number. A drawing numbers its shapes from
-// 1 upwards, so the numbers 1..n are held in a plain array (a lookup is an
+// 1 upwards, so a run of numbers is held in a plain array (a lookup is an
 // index, adding the next number an append, and a million shapes of a file
-// cost no allocation each); any other number (renumbered far away, zero or
+// cost no allocation each): from 1, or, once the array has emptied, from
+// the first number added far beyond it (a DXF import numbers a block's
+// template and gives the numbers up again, and the drawing's shapes take
+// the numbers after them). Any other number (renumbered far away, zero or
 // negative) is kept in an ordered map beside it. A number is held at most
 // once, in one of the two.
 
@@ -37,8 +40,10 @@ public:
 
 private:
   bool InArray(std::int32_t number) const {
-    return number >= 1 && std::size_t(number) <= array_.size();
+    return number >= base_ && std::size_t(std::int64_t(number) - base_) < array_.size();
   }
+  // The number after the array's highest.
+  std::int64_t NextAfterArray() const { return std::int64_t(base_) + std::int64_t(array_.size()); }
   // Moves the numbers that now follow the array on without a gap into it.
   void AbsorbFollowing();
 
@@ -49,9 +54,10 @@ private:
   // number after such a gap would otherwise go to the ordered map.
   static constexpr std::size_t kGapJoined = 16;
 
-  // array_[n - 1] holds number n (null: not held). The last slot is never
-  // null, so the array's size is its highest number.
+  // array_[n - base_] holds number n (null: not held). The last slot is
+  // never null, so the array's highest number is base_ + size - 1.
   MappedList<CObjShape *> array_;
+  std::int32_t base_ = 1;
   std::map<std::int32_t, CObjShape *> others_; // never a number of the array's range
   std::size_t count_ = 0;
 };

@@ -129,16 +129,19 @@ TEST(CadBuf, TheLowestFreeNumberFollowsEveryChangeOfTheNumbers) {
 // taken again (the first shape stays), erased in the middle and at the top
 // (the array shrinks and numbers beyond it later join it), a little
 // beyond the highest of the run from 1 (the array grows over the gap) and
-// further, and cleared.
+// further, a run far beyond (where the array starts again once emptied),
+// and cleared.
 TEST(ShapeNumbers, AnswerAsAnOrderedMapOfThePairsWould) {
   ShapeNumbers numbers;
   std::map<std::int32_t, CObjShape *> model;
   std::vector<CRectShape> shapes(4);
   std::mt19937 rng(23);
   const auto pick = [&]() -> std::int32_t {
-    switch (rng() % 9) {
+    switch (rng() % 10) {
     case 0:
       return std::int32_t(rng() % 8) - 4;
+    case 4:
+      return 500000 + std::int32_t(rng() % 40);
     case 1:
       return INT32_MAX - 1 - std::int32_t(rng() % 3);
     case 2:
@@ -170,7 +173,8 @@ TEST(ShapeNumbers, AnswerAsAnOrderedMapOfThePairsWould) {
     const std::optional<std::int32_t> highest =
         model.empty() ? std::nullopt : std::optional(model.rbegin()->first);
     ASSERT_EQ(numbers.Highest(), highest) << "step " << step;
-    for (std::int32_t k : {n - 1, n, n + 1, std::int32_t(rng() % 90) - 5}) {
+    for (std::int32_t k :
+         {n - 1, n, n + 1, std::int32_t(rng() % 90) - 5, 500000 + std::int32_t(rng() % 50) - 5}) {
       const auto it = model.find(k);
       ASSERT_EQ(numbers.Find(k), it == model.end() ? nullptr : it->second)
           << "step " << step << " number " << k;

@@ -284,6 +284,34 @@ const std::string &TabbedTextsFile(int kind) {
   return path;
 }
 
+constexpr int kLongTexts = 100;
+
+// 100 texts, each a line of 60,000 bytes of words of a sounding's notes, a
+// ligature in most ("fix", "office", "flow"), each line of its own, at one
+// height (6 MB).
+const std::string &LongTextsFile() {
+  static const std::string path = [] {
+    const char *words[] = {"fix", "file",  "flow",   "buoy",  "12.5",
+                           "m",   "depth", "office", "affix", "27"};
+    std::uint32_t seed = 7;
+    std::string text = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+    for (int i = 0; i < kLongTexts; ++i) {
+      std::string line;
+      while (line.size() < 60000) {
+        seed = seed * 1103515245u + 12345u;
+        line += words[(seed >> 16) % std::size(words)];
+        line += ' ';
+      }
+      line.resize(60000);
+      text += "0\r\nTEXT\r\n10\r\n" + std::to_string(i) + "\r\n20\r\n0\r\n40\r\n2.5\r\n1\r\n" +
+              line + "\r\n";
+    }
+    text += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    return WriteFile("long_texts.dxf", text);
+  }();
+  return path;
+}
+
 // A figure of the process's memory in kB ("VmHWM", the resident
 // high-water mark, or "VmRSS"), and the reset of the high-water mark.
 long StatusKb(const char *field) {
@@ -478,5 +506,16 @@ BENCHMARK(BM_TabbedTexts)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Every text is kept; read into a view of one pixel per unit.
+void BM_LongTexts(benchmark::State &state) {
+  LoadHostile(
+      state, LongTextsFile(),
+      [](const DxfImportReport &r, std::size_t shapes) {
+        return shapes == std::size_t(kLongTexts) && r.shapes == std::size_t(kLongTexts);
+      },
+      1);
+}
+BENCHMARK(BM_LongTexts)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -946,7 +946,7 @@ LetterScripts LettersOf(std::string_view utf8) {
     if (const auto byte = std::uint8_t(utf8[i]); byte < 0x80) {
       // ASCII: its letters are Latin, the rest of no script of its own.
       ++i;
-      if (((byte | 0x20) - 'a') >= 26u ||
+      if (unsigned((byte | 0x20) - 'a') >= 26u ||
           (letters.count > 0 && letters.script == QChar::Script_Latin))
         continue;
       letters.script = QChar::Script_Latin;
@@ -1074,8 +1074,9 @@ std::optional<std::int64_t> FontData::FromShapedGlyphs64(std::string_view utf8, 
 std::optional<std::int64_t> FontData::LongLineWidth64(std::string_view utf8) const {
   if (!scaled || !plainCharacters || plainCharacters->ligatureSpan == 0) return std::nullopt;
   const PlainSet &set = *plainCharacters;
-  // Each character's plain index and byte offset (and the end's); whether
-  // the line holds a letter.
+  // Each character's plain index, kLetter added for a letter, and byte
+  // offset (and the end's); whether the line holds a letter.
+  constexpr std::uint16_t kLetter = 0x8000;
   std::vector<std::uint16_t> index;
   std::vector<std::uint32_t> at;
   index.reserve(utf8.size());
@@ -1085,26 +1086,37 @@ std::optional<std::int64_t> FontData::LongLineWidth64(std::string_view utf8) con
     at.push_back(std::uint32_t(i));
     const std::size_t plain = PlainIndex(NextCharacter(utf8, i));
     if (plain == kPlainCount || !set.plain[plain]) return std::nullopt;
-    const Script script = PlainScript(plain);
+    // ASCII letters are Latin, the rest of ASCII of no script of its own.
+    const Script script = plain < 95
+                              ? ((plain + 0x20) | 0x20) - 'a' < 26u ? Script::Latin : Script::None
+                              : PlainScript(plain);
     if (script == Script::Other) return std::nullopt;
     lettered = lettered || script == Script::Latin;
-    index.push_back(std::uint16_t(plain));
+    index.push_back(std::uint16_t(plain | (script == Script::Latin ? kLetter : 0)));
   }
   at.push_back(std::uint32_t(utf8.size()));
   const std::uint64_t line = std::hash<std::string_view>()(utf8) | 1;
   const std::size_t count = index.size();
+  // What each stretch measured, by its bytes: a line repeats its words.
+  std::unordered_map<std::string_view, std::int64_t> measured;
   std::int64_t sum = 0;
   // The engine lays a line in items of at most this many characters (each
   // plain character is one UTF-16 unit), and no ligature forms across two.
   constexpr std::size_t kItemCharacters = 4096;
   for (std::size_t item = 0; item < count; item += kItemCharacters) {
     const std::size_t itemEnd = std::min(count, item + kItemCharacters);
+    // Whether a ligature may begin at the character `k` (every character
+    // is plain: see PlainSet::Admits).
+    const auto pairAt = [&](std::size_t k) {
+      if (k + 1 >= itemEnd) return false;
+      const std::size_t first = index[k] & ~kLetter, second = index[k + 1] & ~kLetter;
+      return set.startsPair[first] &&
+             std::binary_search(set.pairs.begin(), set.pairs.end(),
+                                std::uint32_t(first * kPlainCount + second));
+    };
     for (std::size_t c = item; c < itemEnd;) {
-      const auto pairAt = [&](std::size_t k) {
-        return k + 1 < itemEnd && !set.Admits(index[k], index[k + 1]);
-      };
       if (!pairAt(c)) {
-        sum += ScaledFace::Advance64(scaled->units[index[c]], xScale);
+        sum += ScaledFace::Advance64(scaled->units[index[c] & ~kLetter], xScale);
         ++c;
         continue;
       }
@@ -1114,16 +1126,22 @@ std::optional<std::int64_t> FontData::LongLineWidth64(std::string_view utf8) con
       bool stretchLettered = false;
       for (std::size_t k = c; k < end; ++k) {
         if (pairAt(k)) end = std::max(end, std::min(itemEnd, k + set.ligatureSpan));
-        stretchLettered = stretchLettered || PlainScript(index[k]) == Script::Latin;
+        stretchLettered = stretchLettered || (index[k] & kLetter) != 0;
       }
       // The engine gives characters of no script of their own the script
       // of the letters about them (see LigatureStretch).
       if ((!stretchLettered && lettered) || at[end] - at[c] > ShapedLines::kLongestLine)
         return std::nullopt;
-      const std::optional<std::int64_t> shaped =
-          ShapedAdvance64(*scaled, qfont, utf8.substr(at[c], at[end] - at[c]), xScale, line, true);
-      if (!shaped) return std::nullopt;
-      sum += *shaped;
+      const std::string_view stretch = utf8.substr(at[c], at[end] - at[c]);
+      if (const auto known = measured.find(stretch); known != measured.end()) {
+        sum += known->second;
+      } else {
+        const std::optional<std::int64_t> shaped =
+            ShapedAdvance64(*scaled, qfont, stretch, xScale, line, true);
+        if (!shaped) return std::nullopt;
+        sum += *shaped;
+        measured.emplace(stretch, *shaped);
+      }
       c = end;
     }
     if (sum > INT32_MAX - 32) return std::nullopt;

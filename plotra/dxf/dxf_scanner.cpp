@@ -215,7 +215,6 @@ int DxfScanner::PeekGroup(std::int16_t &code, std::string_view &value) {
 // may be the end-of-file marker) or 2, is read by ReadGroup.
 int DxfScanner::ReadGroupOfCode2(std::int16_t &code, std::string_view &value) {
   for (;;) {
-    const std::size_t groupStart = pos_;
     if (end_ - pos_ >= 16) {
       // A code line of at most seven bytes: blanks, one to five digits, a
       // carriage return or not (what ReadPlainCode reads). The value line

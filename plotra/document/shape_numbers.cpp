@@ -7,82 +7,84 @@
 namespace plotra {
 
 CObjShape *ShapeNumbers::Find(std::int32_t number) const {
-  if (InArray(number)) return array_[std::size_t(std::int64_t(number) - base_)];
+  if (low_.Holds(number)) return low_.At(number);
+  if (high_.Holds(number)) return high_.At(number);
   if (others_.empty()) return nullptr;
   const auto it = others_.find(number);
   return it == others_.end() ? nullptr : it->second;
 }
 
 bool ShapeNumbers::Add(std::int32_t number, CObjShape *shape) {
-  if (InArray(number)) {
-    CObjShape *&slot = array_[std::size_t(std::int64_t(number) - base_)];
+  Run *const holder = low_.Holds(number) ? &low_ : high_.Holds(number) ? &high_ : nullptr;
+  if (holder != nullptr) {
+    CObjShape *&slot = holder->At(number);
     if (slot != nullptr) return false;
     slot = shape;
-    ++count_;
-    return true;
-  }
-  if (array_.empty() && !others_.contains(number)) {
-    // The array starts again: from 1, or at a number far beyond.
-    base_ = number > std::int64_t(kGapJoined) + 1 ? number : 1;
-  }
-  if (number >= 1 && number >= NextAfterArray() &&
-      std::int64_t(number) - NextAfterArray() < std::int64_t(kGapJoined) &&
-      !others_.contains(number)) {
-    // The array grows to the number; numbers held between move into it.
-    for (auto it = others_.lower_bound(std::int32_t(NextAfterArray()));
-         NextAfterArray() < number;) {
-      if (it != others_.end() && it->first == NextAfterArray()) {
-        array_.push_back(it->second);
-        it = others_.erase(it);
-      } else {
-        array_.push_back(nullptr);
-      }
-    }
-    array_.push_back(shape);
-    AbsorbFollowing();
-  } else if (!others_.emplace(number, shape).second) {
+  } else if (others_.contains(number)) {
     return false;
+  } else if (number >= 1 && Joins(low_, number) && (high_.held.empty() || number < high_.base)) {
+    Grow(low_, number, shape);
+  } else if (!high_.held.empty() && Joins(high_, number)) {
+    Grow(high_, number, shape);
+  } else if (high_.held.empty() && number > low_.Next()) {
+    // Far beyond the run from 1: a run starts at the number.
+    high_.base = number;
+    Grow(high_, number, shape);
+  } else {
+    others_.emplace(number, shape);
   }
   ++count_;
   return true;
 }
 
-void ShapeNumbers::AbsorbFollowing() {
-  if (NextAfterArray() > INT32_MAX) return;
-  for (auto it = others_.find(std::int32_t(NextAfterArray()));
-       it != others_.end() && it->first == NextAfterArray(); it = others_.erase(it))
-    array_.push_back(it->second);
+void ShapeNumbers::Grow(Run &run, std::int32_t number, CObjShape *shape) {
+  for (auto it = others_.lower_bound(std::int32_t(run.Next())); run.Next() < number;) {
+    if (it != others_.end() && it->first == run.Next()) {
+      run.held.push_back(it->second);
+      it = others_.erase(it);
+    } else {
+      run.held.push_back(nullptr);
+    }
+  }
+  run.held.push_back(shape);
+  if (run.Next() > INT32_MAX) return;
+  for (auto it = others_.find(std::int32_t(run.Next()));
+       it != others_.end() && it->first == run.Next(); it = others_.erase(it))
+    run.held.push_back(it->second);
 }
 
 void ShapeNumbers::Erase(std::int32_t number) {
-  if (!InArray(number)) {
+  Run *const holder = low_.Holds(number) ? &low_ : high_.Holds(number) ? &high_ : nullptr;
+  if (holder == nullptr) {
     count_ -= others_.erase(number);
     return;
   }
-  CObjShape *&slot = array_[std::size_t(std::int64_t(number) - base_)];
+  CObjShape *&slot = holder->At(number);
   if (slot == nullptr) return;
   slot = nullptr;
   --count_;
-  while (!array_.empty() && array_.back() == nullptr)
-    array_.pop_back();
+  while (!holder->held.empty() && holder->held.back() == nullptr)
+    holder->held.pop_back();
 }
 
 void ShapeNumbers::Clear() {
-  array_.clear();
+  low_.held.clear();
+  high_.held.clear();
   others_.clear();
   count_ = 0;
-  base_ = 1;
 }
 
 void ShapeNumbers::Reserve(std::size_t more) {
-  ReserveGrowing(array_, more);
+  // For the numbers that follow the highest run.
+  ReserveGrowing(high_.held.empty() ? low_.held : high_.held, more);
 }
 
 std::optional<std::int32_t> ShapeNumbers::Highest() const {
   std::optional<std::int32_t> highest;
-  if (!array_.empty()) highest = std::int32_t(NextAfterArray() - 1);
-  if (!others_.empty())
-    highest = std::max(highest.value_or(others_.rbegin()->first), others_.rbegin()->first);
+  for (const Run *run : {&low_, &high_})
+    if (!run->held.empty())
+      highest = std::max(highest.value_or(INT32_MIN), std::int32_t(run->Next() - 1));
+  if (!others_.empty()) highest = std::max(highest.value_or(INT32_MIN), others_.rbegin()->first);
   return highest;
 }
 

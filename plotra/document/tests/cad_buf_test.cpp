@@ -182,6 +182,54 @@ TEST(ShapeNumbers, AnswerAsAnOrderedMapOfThePairsWould) {
   }
 }
 
+// Numbers go to the map only where no run of numbers can hold them:
+// numbers counted down, a far number and then numbers from 1, numbers
+// given up and taken again far beyond (as a DXF import gives up a block
+// template's numbers), a run from 1 kept beside a run far beyond it, and
+// the only shape renumbered far away before numbers from 1 follow.
+TEST(ShapeNumbers, RunsHoldNumbersCountedDownOrFarBeyondTheRunFrom1) {
+  CRectShape shape;
+  const auto addRange = [&](ShapeNumbers &numbers, std::int32_t from, std::int32_t to) {
+    for (std::int32_t i = from; from <= to ? i <= to : i >= to; i += from <= to ? 1 : -1)
+      ASSERT_TRUE(numbers.Add(i, &shape)) << i;
+  };
+  {
+    ShapeNumbers numbers;
+    addRange(numbers, 200000, 1);
+    EXPECT_EQ(numbers.Size(), 200000u);
+    EXPECT_EQ(numbers.HeldApart(), 0u);
+  }
+  {
+    ShapeNumbers numbers;
+    ASSERT_TRUE(numbers.Add(INT32_MAX - 1, &shape));
+    addRange(numbers, 1, 200000);
+    EXPECT_EQ(numbers.HeldApart(), 0u);
+    EXPECT_EQ(numbers.Find(INT32_MAX - 1), &shape);
+    EXPECT_EQ(numbers.Highest(), INT32_MAX - 1);
+  }
+  for (const bool keepRunFrom1 : {false, true}) {
+    ShapeNumbers numbers;
+    addRange(numbers, 1, 1000);
+    if (!keepRunFrom1)
+      for (std::int32_t i = 1; i <= 1000; ++i)
+        numbers.Erase(i);
+    addRange(numbers, 400001, 600000);
+    EXPECT_EQ(numbers.HeldApart(), 0u) << keepRunFrom1;
+    EXPECT_EQ(numbers.Size(), keepRunFrom1 ? 201000u : 200000u);
+    EXPECT_EQ(numbers.Find(500000), &shape);
+    EXPECT_EQ(numbers.Find(1000), keepRunFrom1 ? &shape : nullptr);
+  }
+  {
+    ShapeNumbers numbers;
+    ASSERT_TRUE(numbers.Add(1, &shape));
+    numbers.Erase(1);
+    ASSERT_TRUE(numbers.Add(100000, &shape));
+    addRange(numbers, 1, 99999);
+    EXPECT_EQ(numbers.HeldApart(), 0u);
+    EXPECT_EQ(numbers.Highest(), 100000);
+  }
+}
+
 TEST(CadBuf, AddShapeRecordsLayerPositionAndFiresTheEvent) {
   Drawing d;
   std::vector<std::pair<int, int>> added;

@@ -35,7 +35,7 @@ struct Drawing {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char *>(data), size);
   // A search for a section ends where reading group by group finds it.
-  for (const std::string_view name : {"HEADER", "BLOCKS", "ENTITIES"}) {
+  for (const std::string_view name : {"HEADER", "TABLES", "BLOCKS", "ENTITIES"}) {
     plotra::DxfScanner reading(bytes), searching(bytes);
     std::int16_t code = 0;
     std::string_view value;
@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         expected = 0;
         break;
       }
-    if (searching.FindSection(name) != expected || searching.Position() != reading.Position())
+    if (searching.FindSection(name) != expected || searching.Position() != reading.Position() ||
+        searching.End() != reading.End() || searching.OverlongLine() != reading.OverlongLine())
       __builtin_trap();
   }
   // Read in pieces at once, the entities are those of one read.

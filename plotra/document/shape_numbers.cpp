@@ -20,7 +20,7 @@ bool ShapeNumbers::Add(std::int32_t number, CObjShape *shape) {
     CObjShape *&slot = holder->At(number);
     if (slot != nullptr) return false;
     slot = shape;
-  } else if (others_.contains(number)) {
+  } else if (!others_.empty() && others_.contains(number)) {
     return false;
   } else if (number >= 1 && Joins(low_, number) && (high_.held.empty() || number < high_.base)) {
     Grow(low_, number, shape);
@@ -38,6 +38,12 @@ bool ShapeNumbers::Add(std::int32_t number, CObjShape *shape) {
 }
 
 void ShapeNumbers::Grow(Run &run, std::int32_t number, CObjShape *shape) {
+  if (others_.empty()) {
+    // Nothing to move in: the numbering of a drawing in order.
+    run.held.resize(std::size_t(std::int64_t(number) - run.base), nullptr);
+    run.held.push_back(shape);
+    return;
+  }
   for (auto it = others_.lower_bound(std::int32_t(run.Next())); run.Next() < number;) {
     if (it != others_.end() && it->first == run.Next()) {
       run.held.push_back(it->second);

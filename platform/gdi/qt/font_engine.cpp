@@ -870,7 +870,14 @@ std::int32_t DrawnAs(const ScaledPlain &scaled, const std::bitset<kPlainCount> &
 // another.
 enum class Script { None, Latin, Other };
 
+// ASCII's letters are Latin, the rest of ASCII of no script of its own.
+constexpr bool IsAsciiLetter(unsigned byte) {
+  return unsigned((byte | 0x20) - 'a') < 26u;
+}
+
 Script PlainScript(std::size_t index) {
+  // The printable ASCII characters come first (a line is mostly of them).
+  if (index < 95) return IsAsciiLetter(unsigned(index + 0x20)) ? Script::Latin : Script::None;
   static const std::array<Script, kPlainCount> scripts = [] {
     std::array<Script, kPlainCount> all{};
     for (std::size_t i = 0; i < kPlainCount; ++i) {
@@ -946,8 +953,7 @@ LetterScripts LettersOf(std::string_view utf8) {
     if (const auto byte = std::uint8_t(utf8[i]); byte < 0x80) {
       // ASCII: its letters are Latin, the rest of no script of its own.
       ++i;
-      if (unsigned((byte | 0x20) - 'a') >= 26u ||
-          (letters.count > 0 && letters.script == QChar::Script_Latin))
+      if (!IsAsciiLetter(byte) || (letters.count > 0 && letters.script == QChar::Script_Latin))
         continue;
       letters.script = QChar::Script_Latin;
       ++letters.count;
@@ -1012,13 +1018,6 @@ std::int64_t NextTabStop64(std::int64_t x) {
 }
 
 } // namespace
-
-bool FontData::PlainSet::Admits(std::size_t previous, std::size_t index) const {
-  if (!plain[index]) return false;
-  return previous >= kPlainCount || !startsPair[previous] ||
-         !std::binary_search(pairs.begin(), pairs.end(),
-                             std::uint32_t(previous * kPlainCount + index));
-}
 
 bool FontData::MeasuresPlainly(std::string_view utf8) const {
   if (!plainCharacters) return false;
@@ -1086,10 +1085,7 @@ std::optional<std::int64_t> FontData::LongLineWidth64(std::string_view utf8) con
     at.push_back(std::uint32_t(i));
     const std::size_t plain = PlainIndex(NextCharacter(utf8, i));
     if (plain == kPlainCount || !set.plain[plain]) return std::nullopt;
-    // ASCII letters are Latin, the rest of ASCII of no script of its own.
-    const Script script = plain < 95
-                              ? ((plain + 0x20) | 0x20) - 'a' < 26u ? Script::Latin : Script::None
-                              : PlainScript(plain);
+    const Script script = PlainScript(plain);
     if (script == Script::Other) return std::nullopt;
     lettered = lettered || script == Script::Latin;
     index.push_back(std::uint16_t(plain | (script == Script::Latin ? kLetter : 0)));
@@ -1105,14 +1101,12 @@ std::optional<std::int64_t> FontData::LongLineWidth64(std::string_view utf8) con
   constexpr std::size_t kItemCharacters = 4096;
   for (std::size_t item = 0; item < count; item += kItemCharacters) {
     const std::size_t itemEnd = std::min(count, item + kItemCharacters);
-    // Whether a ligature may begin at the character `k` (every character
-    // is plain: see PlainSet::Admits).
+    // Whether a ligature may begin at the character `k` (most characters
+    // begin none: the pairs are looked at only after those that may).
     const auto pairAt = [&](std::size_t k) {
-      if (k + 1 >= itemEnd) return false;
-      const std::size_t first = index[k] & ~kLetter, second = index[k + 1] & ~kLetter;
-      return set.startsPair[first] &&
-             std::binary_search(set.pairs.begin(), set.pairs.end(),
-                                std::uint32_t(first * kPlainCount + second));
+      const std::size_t first = index[k] & ~kLetter;
+      return k + 1 < itemEnd && set.startsPair[first] &&
+             !set.Admits(first, index[k + 1] & ~kLetter);
     };
     for (std::size_t c = item; c < itemEnd;) {
       if (!pairAt(c)) {

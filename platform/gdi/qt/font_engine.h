@@ -6,6 +6,7 @@
 #include "platform/gdi/qt/measure_memo.h"
 
 #include <QFont>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bitset>
@@ -74,7 +75,13 @@ struct FontData {
     std::size_t ligatureSpan = 0;
     // Whether the character `index` is plain after `previous`
     // (kPlainCharacters at the start of a line).
-    bool Admits(std::size_t previous, std::size_t index) const;
+    // Inline: it is asked for every character of every line measured.
+    bool Admits(std::size_t previous, std::size_t index) const {
+      if (!plain[index]) return false;
+      return previous >= kPlainCharacters || !startsPair[previous] ||
+             !std::binary_search(pairs.begin(), pairs.end(),
+                                 std::uint32_t(previous * kPlainCharacters + index));
+    }
   };
   std::shared_ptr<const PlainSet> plainCharacters;
   // Their advances as Qt's shaper lays them, in 64ths of a pixel, times two

@@ -468,6 +468,14 @@ TEST(PlainLines, AStretchWithoutALetterIsShapedApartOnlyInALineWithoutOne) {
     EXPECT_EQ(data.MeasuresFromShapedGlyphs(line), apart) << line;
     EXPECT_EQ(data.Advance(line), shaping.horizontalAdvance(QString::fromUtf8(line))) << line;
   }
+  // So in a line too long to be shaped once, where each stretch is shaped
+  // at once: one without a letter only in a line without one.
+  const std::string digits(300, '1'), letters(300, 'a');
+  for (const auto &[line, apart] :
+       {std::pair{digits + "-.2", true}, {letters + " 3-.4", false}, {letters + " 3-.b", true}}) {
+    EXPECT_EQ(data.MeasuresFromShapedGlyphs(line), apart) << line;
+    EXPECT_EQ(data.Advance(line), shaping.horizontalAdvance(QString::fromStdString(line))) << line;
+  }
 }
 
 // A line wider than Qt can add up in 64ths of a pixel is measured as Qt

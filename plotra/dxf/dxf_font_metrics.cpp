@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace plotra {
 
@@ -23,14 +22,7 @@ constexpr std::size_t kFacesHeld = 4096;
 // Hashed: names of a file's faces often differ only in their last
 // characters ("Face 1.ttf", "Face 2.ttf"), which an ordered map compares
 // again and again.
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const {
-    return std::hash<std::string_view>{}(name);
-  }
-};
-using DescentRatios =
-    std::unordered_map<std::string, std::optional<double>, NameHash, std::equal_to<>>;
+using DescentRatios = DxfNameMap<std::optional<double>>;
 DescentRatios &Cache() {
   static DescentRatios cache;
   return cache;

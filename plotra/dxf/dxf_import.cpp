@@ -156,16 +156,12 @@ private:
   DxfImportReport &report_;
   const DxfImportLimits &limits_;
 
-  // Looked up by the entity's name as it lies, without a string per entity.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
   DxfNameIndex lineTypeByName_; // the model's line types by name
   // Layers by drawing name; and by file name, for the names that are not
   // plain ASCII (which the drawing names as the file does) once converted.
-  std::unordered_map<std::string, std::int32_t, NameHash, std::equal_to<>> layerByName_;
-  std::unordered_map<std::string, std::int32_t, NameHash, std::equal_to<>> layerByFileName_;
+  // Looked up by the entity's name as it lies, without a string per entity.
+  DxfNameMap<std::int32_t> layerByName_;
+  DxfNameMap<std::int32_t> layerByFileName_;
   bool lookedUpLayer_ = false; // the file name looked up last, and its layer
   std::string lastLayerName_;
   std::int32_t lastLayer_ = -1;

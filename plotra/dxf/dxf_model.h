@@ -23,10 +23,22 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace plotra {
+
+// Maps keyed by a name of the file, looked up by the name as it lies (a
+// view), without a string made for each lookup.
+struct DxfNameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>{}(name);
+  }
+};
+template <typename T>
+using DxfNameMap = std::unordered_map<std::string, T, DxfNameHash, std::equal_to<>>;
 
 // The chunks of the model's lists and pool take their memory as the
 // drawing's large lists do (AllocateMappedList): a large chunk is mapped

@@ -54,6 +54,23 @@ inline bool IsDigit(unsigned char c) {
   return static_cast<unsigned char>(c - '0') < 10;
 }
 
+// A code line as writers write it from `p`: blanks, one to five digits, a
+// carriage return or not, and its line feed before `end`. Where the line
+// after it starts, with the code; null for any other line.
+inline const char *PassPlainCode(const char *p, const char *end, std::int16_t &code) {
+  while (p < end && *p == ' ')
+    ++p;
+  int n = 0;
+  const char *digits = p;
+  while (p < end && p - digits < 5 && IsDigit(static_cast<unsigned char>(*p)))
+    n = n * 10 + (*p++ - '0');
+  if (p == digits) return nullptr;
+  if (p < end && *p == '\r') ++p;
+  if (p == end || *p != '\n') return nullptr;
+  code = std::int16_t(n);
+  return p + 1;
+}
+
 } // namespace
 
 // The group as writers write it: a code line of at most three columns,
@@ -143,18 +160,9 @@ DxfScanner::Line DxfScanner::ReadLine(std::string_view &line, bool cutAtNul) {
 // give the same code for these.
 bool DxfScanner::ReadPlainCode(std::int16_t &code) {
   const char *p = data_.data() + pos_;
-  const char *end = data_.data() + std::min(end_, pos_ + kDxfMaxLineBytes);
-  while (p < end && *p == ' ')
-    ++p;
-  int n = 0;
-  const char *digits = p;
-  while (p < end && p - digits < 5 && static_cast<unsigned char>(*p - '0') < 10)
-    n = n * 10 + (*p++ - '0');
-  if (p == digits) return false;
-  if (p < end && *p == '\r') ++p;
-  if (p == end || *p != '\n') return false;
-  pos_ = std::size_t(p + 1 - data_.data());
-  code = std::int16_t(n);
+  const char *next = PassPlainCode(p, data_.data() + std::min(end_, pos_ + kDxfMaxLineBytes), code);
+  if (next == nullptr) return false;
+  pos_ = std::size_t(next - data_.data());
   return true;
 }
 
@@ -216,32 +224,18 @@ int DxfScanner::PeekGroup(std::int16_t &code, std::string_view &value) {
 int DxfScanner::ReadGroupOfCode2(std::int16_t &code, std::string_view &value) {
   for (;;) {
     if (end_ - pos_ >= 16) {
-      // A code line of at most seven bytes: blanks, one to five digits, a
-      // carriage return or not (what ReadPlainCode reads). The value line
-      // is at least eight bytes on, so that "EOF" is compared inside the
-      // data.
+      // A code line of at most seven bytes, as ReadPlainCode reads it. The
+      // value line is at least eight bytes on, so that "EOF" is compared
+      // inside the data.
       const char *p = data_.data() + pos_;
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      if (const std::uint64_t m = Matches(w, '\n'); m != 0) {
-        const std::size_t codeEnd = std::size_t(std::countr_zero(m) >> 3);
-        std::size_t i = 0;
-        while (i < codeEnd && p[i] == ' ')
-          ++i;
-        const std::size_t digits = i;
-        int number = 0;
-        for (; i < codeEnd && i - digits < 5 && IsDigit(static_cast<unsigned char>(p[i])); ++i)
-          number = number * 10 + (p[i] - '0');
-        if (i > digits && i + (p[i] == '\r') == codeEnd) {
-          const std::int16_t passed = std::int16_t(number);
-          const char *start = p + codeEnd + 1;
-          const std::size_t left = end_ - pos_ - codeEnd - 1;
-          const char *limit = start + std::min(left, kDxfMaxLineBytes + 1);
-          const char *lf = FindLineFeed(start, limit);
-          if (passed != 2 && lf != limit && (passed != 0 || std::memcmp(start, "EOF", 3) != 0)) {
-            pos_ = std::size_t(lf + 1 - data_.data());
-            continue;
-          }
+      std::int16_t passed = 0;
+      if (const char *start = PassPlainCode(p, p + 8, passed); start != nullptr && passed != 2) {
+        const char *limit =
+            start + std::min(std::size_t(data_.data() + end_ - start), kDxfMaxLineBytes + 1);
+        const char *lf = FindLineFeed(start, limit);
+        if (lf != limit && (passed != 0 || std::memcmp(start, "EOF", 3) != 0)) {
+          pos_ = std::size_t(lf + 1 - data_.data());
+          continue;
         }
       }
     }

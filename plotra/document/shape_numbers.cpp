@@ -14,9 +14,12 @@ CObjShape *ShapeNumbers::Find(std::int32_t number) const {
   return it == others_.end() ? nullptr : it->second;
 }
 
+ShapeNumbers::Run *ShapeNumbers::RunHolding(std::int32_t number) {
+  return low_.Holds(number) ? &low_ : high_.Holds(number) ? &high_ : nullptr;
+}
+
 bool ShapeNumbers::Add(std::int32_t number, CObjShape *shape) {
-  Run *const holder = low_.Holds(number) ? &low_ : high_.Holds(number) ? &high_ : nullptr;
-  if (holder != nullptr) {
+  if (Run *const holder = RunHolding(number); holder != nullptr) {
     CObjShape *&slot = holder->At(number);
     if (slot != nullptr) return false;
     slot = shape;
@@ -60,7 +63,7 @@ void ShapeNumbers::Grow(Run &run, std::int32_t number, CObjShape *shape) {
 }
 
 void ShapeNumbers::Erase(std::int32_t number) {
-  Run *const holder = low_.Holds(number) ? &low_ : high_.Holds(number) ? &high_ : nullptr;
+  Run *const holder = RunHolding(number);
   if (holder == nullptr) {
     count_ -= others_.erase(number);
     return;

@@ -63,6 +63,8 @@ private:
   static bool Joins(const Run &run, std::int32_t number) {
     return number >= run.Next() && std::int64_t(number) - run.Next() < std::int64_t(kGapJoined);
   }
+  // The run whose range holds `number`, if any.
+  Run *RunHolding(std::int32_t number);
   // The run grows to `number`, which it then holds; numbers held between
   // and after it without a gap move into it from the map.
   void Grow(Run &run, std::int32_t number, CObjShape *shape);

@@ -1226,7 +1226,8 @@ std::optional<std::int64_t> FontData::LineWidth64(std::string_view utf8) const {
       }
       if (!width) return std::nullopt;
       x += *width;
-      measured.emplace(run, *width);
+      // The last run is met no more.
+      if (tab != std::string_view::npos) measured.emplace(run, *width);
     }
     if (tab == std::string_view::npos) return x <= INT32_MAX - 32 ? std::optional(x) : std::nullopt;
     x = NextTabStop64(x);

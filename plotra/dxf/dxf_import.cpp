@@ -23,7 +23,6 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace plotra {
 
@@ -190,8 +189,8 @@ private:
   std::size_t taken_ = 0;
   DxfTable<std::size_t> walked_; // the walk of WalkToBuild that last reached a block
   std::size_t walks_ = 0;
-  std::vector<std::size_t> path_; // CopiesToBuild's blocks above the one it decides on
-  std::unordered_set<std::int32_t> reportedFonts_;
+  std::vector<std::size_t> path_;             // CopiesToBuild's blocks above the one it decides on
+  std::vector<bool> reportedFonts_;           // by handle (at most 16 bits)
   std::unique_ptr<FontTable::Opener> opener_; // the fonts of the texts' sizes
   std::uint64_t openerRevision_ = 0;          // the table's revision it knows
   // The font file of the first style of exactly that name; "txt" when none.
@@ -217,6 +216,14 @@ private:
   std::int32_t lastFont_ = -1;
   double lastHeight_ = 0;
   std::string lastFontFile_;
+  // The face of the font file a text last opened a font for, and the
+  // descent ratio the converter gave it: asked again for the same face
+  // with nothing asked between, it answers the same. Texts of a height
+  // each ask for it in turn.
+  bool ratioKnown_ = false;
+  std::string ratioFontFile_;
+  std::string ratioFace_;
+  double ratio_ = 0;
   std::size_t copiedShapes_ = 0;
 };
 
@@ -634,8 +641,14 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
       view_.fonts.Revision() != openerRevision_) {
     // The style's font at the size whose capitals stand as high as the DXF
     // text. The size is written with '.' whatever the locale.
-    const std::string fontName = FromFile(fontFile);
-    const double ratio = converter_.FontDescentRatio(fontName);
+    if (!ratioKnown_ || fontFile != ratioFontFile_) {
+      ratioFace_ = FromFile(fontFile);
+      ratio_ = converter_.FontDescentRatio(ratioFace_);
+      ratioFontFile_ = fontFile;
+      ratioKnown_ = true;
+    }
+    const std::string &fontName = ratioFace_;
+    const double ratio = ratio_;
     const double size = height + ratio * height;
     // One opener for as long as the table changes only through it: a file
     // whose texts ask for thousands of sizes would otherwise have the whole
@@ -660,7 +673,11 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
     if (font < 0 || font > std::numeric_limits<std::int16_t>::max()) {
       font = view_.fonts.Current();
     } else {
-      if (reportedFonts_.insert(font).second && hooks_.fontOpened) hooks_.fontOpened(font);
+      if (std::size_t(font) >= reportedFonts_.size()) reportedFonts_.resize(std::size_t(font) + 1);
+      if (!reportedFonts_[std::size_t(font)]) {
+        reportedFonts_[std::size_t(font)] = true;
+        if (hooks_.fontOpened) hooks_.fontOpened(font);
+      }
       lastFont_ = font, lastHeight_ = height, lastFontFile_ = fontFile;
     }
   }
@@ -676,8 +693,7 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
   Add(s, layer);
 
   TextFormat &format =
-      s->ownFormat ? *s->ownFormat
-                   : *(s->ownFormat = std::make_unique<TextFormat>(view_.ShapeTextFormat(*s)));
+      s->ownFormat ? *s->ownFormat : s->ownFormat.emplace(view_.ShapeTextFormat(*s));
   const double tenths = std::trunc(rotation * 10);
   format.orientation = std::isfinite(tenths) && std::fabs(tenths) < 1e15
                            ? TextFormat::NormalizeOrientation(std::int64_t(tenths))

@@ -46,6 +46,7 @@ bool UsesOldTextFormat(const DrawingArchive &file);
 // A "has text format" u16 and, when 1, the format in the form the file's
 // version uses. Written from `format` (null: 0).
 void SerializeTextFormatBlock(DrawingArchive &file, std::unique_ptr<TextFormat> &format);
+void SerializeTextFormatBlock(DrawingArchive &file, std::optional<TextFormat> &format);
 
 // Palette section: u32 count, count colours.
 void WritePalette(DrawingArchive &file, const Palette &palette);

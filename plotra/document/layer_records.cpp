@@ -90,14 +90,19 @@ bool UsesOldTextFormat(const DrawingArchive &file) {
   return !file.IsWriting() && (file.Version() < 20 || file.oldTextFormat);
 }
 
-void SerializeTextFormatBlock(DrawingArchive &file, std::unique_ptr<TextFormat> &format) {
+namespace {
+
+// A layer holds its format on the heap, a text in place; `make` gives the
+// holder a format to read into.
+template <typename Holder, typename Make>
+void SerializeFormatBlock(DrawingArchive &file, Holder &format, Make make) {
   std::uint16_t has = format ? 1 : 0;
   file.U16(has);
   if (has != 1) {
     if (!file.IsWriting()) format.reset();
     return;
   }
-  if (!format) format = std::make_unique<TextFormat>();
+  if (!format) make(format);
   if (UsesOldTextFormat(file)) {
     std::uint32_t packed = 0;
     file.U32(packed);
@@ -105,6 +110,17 @@ void SerializeTextFormatBlock(DrawingArchive &file, std::unique_ptr<TextFormat> 
   } else {
     SerializeTextFormat(file, *format);
   }
+}
+
+} // namespace
+
+void SerializeTextFormatBlock(DrawingArchive &file, std::unique_ptr<TextFormat> &format) {
+  SerializeFormatBlock(file, format,
+                       [](std::unique_ptr<TextFormat> &f) { f = std::make_unique<TextFormat>(); });
+}
+
+void SerializeTextFormatBlock(DrawingArchive &file, std::optional<TextFormat> &format) {
+  SerializeFormatBlock(file, format, [](std::optional<TextFormat> &f) { f.emplace(); });
 }
 
 void WritePalette(DrawingArchive &file, const Palette &palette) {

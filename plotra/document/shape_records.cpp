@@ -225,7 +225,7 @@ bool CTextShape::Serialize(DrawingArchive &file, int version, bool writing) {
   if (version < 8) file.U32(size);
   file.Skip(tail - (version < 8 ? 8 : 4));
   fontHandle = std::int16_t(packed & 0xFF);
-  ownFormat = std::make_unique<TextFormat>();
+  ownFormat.emplace();
   ownFormat->Set(int((packed >> 20) & 3), int((packed >> 22) & 3), int((packed >> 8) & 0xFFF),
                  int((packed >> 24) & 1));
   if (version < 8) file.oldTextFontSizes.emplace_back(this, size);

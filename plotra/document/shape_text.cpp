@@ -102,13 +102,13 @@ std::unique_ptr<CObjShape> CTextShape::Clone(bool copyStyle, bool keepNumber) co
   clone->second = second;
   clone->text = text;
   clone->lineCount = lineCount;
-  if (ownFormat) clone->ownFormat = std::make_unique<TextFormat>(*ownFormat);
+  clone->ownFormat = ownFormat;
   clone->fontHandle = fontHandle;
   return clone;
 }
 
 void CTextShape::Transform(const CadMatrix &m, ShapeView &view) {
-  if (!ownFormat) ownFormat = std::make_unique<TextFormat>(view.ShapeTextFormat(*this));
+  if (!ownFormat) ownFormat = view.ShapeTextFormat(*this);
   anchor = m.Apply(anchor);
   const double rotation = view.transform.lastRotationAngle;
   if (rotation == 0) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace plotra {
@@ -23,8 +24,8 @@ public:
   CadPoint second;  // kept zero
   std::string text; // lines separated by CR LF
   std::int32_t lineCount = 1;
-  std::unique_ptr<TextFormat> ownFormat; // null: inherit
-  std::int16_t fontHandle = -1;          // -1: inherit
+  std::optional<TextFormat> ownFormat; // none: inherit
+  std::int16_t fontHandle = -1;        // -1: inherit
 
   // Connection points (shape_sticky.cpp).
   void PlaceStickyPoint(StickyPoint *point, int male, ShapeView *view) override;

@@ -486,8 +486,7 @@ void SetShapeFontFormat(CCadView &view, std::int32_t number, TextFormatField fie
     view.RefreshView(0);
   } else if (shape->GetType() == kTypeText) {
     auto *text = static_cast<CTextShape *>(shape);
-    if (!text->ownFormat)
-      text->ownFormat = std::make_unique<TextFormat>(view.ShapeTextFormat(*text));
+    if (!text->ownFormat) text->ownFormat = view.ShapeTextFormat(*text);
     view.ShapeBeforeChange(*text);
     StoreField(view, *text->ownFormat, field, value, points);
     Changed(view, *text);
@@ -518,7 +517,7 @@ void ShapeFontBehaviorReset(CCadView &view, std::int32_t number) {
 bool GetShapeIsFontBehaviorSet(const CCadView &view, std::int32_t number) {
   const CObjShape *shape = FindShape(view, number);
   return shape != nullptr && shape->GetType() == kTypeText &&
-         static_cast<const CTextShape *>(shape)->ownFormat != nullptr;
+         static_cast<const CTextShape *>(shape)->ownFormat.has_value();
 }
 
 } // namespace plotra

@@ -146,7 +146,7 @@ CObjShape *RandomShape(Drawing &d, Dice &dice, int depth) {
     auto *t = new CTextShape(OpenFontHandle(dice), at, kTexts[dice.Below(4)]);
     t->second = {dice.Small(), dice.Small()};
     if (dice.Chance(50)) {
-      t->ownFormat = std::make_unique<TextFormat>();
+      t->ownFormat.emplace();
       t->ownFormat->Set(int(dice.Below(4)), int(dice.Below(3)), int(dice.Below(3600)),
                         int(dice.Below(2)));
       t->ownFormat->pixelHeight = -1 - std::int32_t(dice.Below(40));

@@ -116,7 +116,7 @@ void FillDrawing(Drawing &d) {
     Add(d, std::move(r));
   }
   auto text = std::make_unique<CTextShape>(std::int16_t(1), CadPoint{50, 60}, "Şamandıra\r\n7");
-  text->ownFormat = std::make_unique<TextFormat>();
+  text->ownFormat.emplace();
   text->ownFormat->Set(3, 1, 900, 0);
   text->ownFormat->pixelHeight = -30;
   text->EnsureOwnStyle(PackedStyle{}).SetPenColor(23);
@@ -355,7 +355,7 @@ TEST(DrawingFile, LayerFileRoundTripAppendsTheLayer) {
 TEST(DrawingFile, AbsurdSizesAreCutWhenRead) {
   Drawing source;
   auto text = std::make_unique<CTextShape>(0, CadPoint{10, 10}, "Hg");
-  text->ownFormat = std::make_unique<TextFormat>();
+  text->ownFormat.emplace();
   text->ownFormat->Set(0, 0, 0, 0); // a pixel height, not a world height
   text->ownFormat->pixelHeight = -123457;
   Add(source, std::move(text), 1);
@@ -374,7 +374,7 @@ TEST(DrawingFile, AbsurdSizesAreCutWhenRead) {
   Drawing loaded;
   ASSERT_TRUE(loaded.Load(bytes));
   const auto *read = static_cast<const CTextShape *>(loaded.buf.GetLayer(1)->Shapes().front());
-  ASSERT_NE(read->ownFormat, nullptr);
+  ASSERT_TRUE(read->ownFormat.has_value());
   EXPECT_EQ(read->ownFormat->pixelHeight, -kMaxTextPixelHeight);
   EXPECT_EQ(loaded.view.fonts.GetFont(0)->logfont.height, -kMaxTextPixelHeight);
   // Measured and drawn without undefined arithmetic (the sanitizers watch).
@@ -493,7 +493,7 @@ TEST(DrawingFile, FirstLayoutLoads) {
   EXPECT_EQ(rect->OwnStyle()->PenWidth(), 2);
   const auto *text = static_cast<const CTextShape *>(shapes[1]);
   EXPECT_EQ(text->text, "İskele");
-  ASSERT_NE(text->ownFormat, nullptr);
+  ASSERT_TRUE(text->ownFormat.has_value());
   EXPECT_EQ(text->ownFormat->orientation, 900);
   EXPECT_EQ(text->ownFormat->justification, 2);
   EXPECT_EQ(d.view.fonts.Count(), 4); // filled up to the stored handle 2, and the resized one
@@ -573,7 +573,7 @@ TEST(DrawingFile, OlderLayoutsLoadAsTheyWereWritten) {
     EXPECT_EQ(arc->end, swapped ? 1.0 : 2.0);
     const auto *text = static_cast<const CTextShape *>(layer.Shapes()[2]);
     EXPECT_EQ(text->text, "Hat");
-    ASSERT_NE(text->ownFormat, nullptr);
+    ASSERT_TRUE(text->ownFormat.has_value());
     EXPECT_EQ(text->ownFormat->orientation, 450);
     EXPECT_EQ(text->ownFormat->alignment, 2);
     EXPECT_EQ(text->ownFormat->justification, 1);

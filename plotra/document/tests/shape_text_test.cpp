@@ -81,7 +81,7 @@ TEST(TextShape, RotationTurnsTheOrientationWithinOneTurn) {
   const Case cases[] = {{900, 45, 1350}, {900, 300, 300}, {905, 10, 1000}, {0, 360, 0}};
   for (const Case &c : cases) {
     CTextShape text(0, CadPoint{10, 10}, "N");
-    text.ownFormat = std::make_unique<TextFormat>();
+    text.ownFormat.emplace();
     text.ownFormat->orientation = c.orientation;
     CadMatrix m;
     t.view.transform.BuildTransformMatrix(m, ViewTransform::kRotate, 0, 0, c.degrees, 1, 1, 0, 0, 0,
@@ -103,7 +103,7 @@ TEST(TextShape, ScalingGivesTheTextAFontOfItsOwn) {
   EXPECT_DOUBLE_EQ(t.view.fonts.GetFont(0)->size, 12); // the shared font is untouched
   EXPECT_EQ(b.fontHandle, 0);
   EXPECT_EQ(a.anchor, (CadPoint{20, 20}));
-  ASSERT_NE(a.ownFormat, nullptr); // the inherited format was copied
+  ASSERT_TRUE(a.ownFormat.has_value()); // the inherited format was copied
   // The same scaling of the other text finds the font just made.
   b.Transform(m, t.view);
   EXPECT_EQ(b.fontHandle, a.fontHandle);
@@ -133,7 +133,7 @@ TEST(TextShape, ScalingTextVanishesWhenZoomedFarOut) {
 TEST(TextShape, HeightsAtTheEndOfThe32BitRangeAreMeasuredWithoutOverflow) {
   TextView t;
   CTextShape cached(0, CadPoint{20, 80}, "Pier");
-  cached.ownFormat = std::make_unique<TextFormat>();
+  cached.ownFormat.emplace();
   cached.ownFormat->scale = 0;
   cached.ownFormat->pixelHeight = INT32_MIN;
   EXPECT_EQ(cached.RealizeFont(t.view).height, INT32_MAX);
@@ -160,7 +160,7 @@ TEST(TextShape, ExtentAndHitTestFollowTheTextBox) {
   EXPECT_TRUE(text.HitTest({30, 75}, true, t.view));
   EXPECT_FALSE(text.HitTest({30, 85}, true, t.view));
   // Turned a quarter, the text runs upwards from its anchor.
-  text.ownFormat = std::make_unique<TextFormat>();
+  text.ownFormat.emplace();
   text.ownFormat->orientation = 900;
   text.GetExtent(e, t.view, false, false, false);
   EXPECT_GT(e.top - e.bottom, 30);
@@ -186,7 +186,7 @@ TEST(TextShape, AlignmentAndJustificationPlaceTheBoxAroundTheAnchor) {
   const Case cases[] = {{0, 0, 0, 0},    {1, 0, 0.5, 0}, {3, 0, 1, 0},
                         {0, 1, 0, -0.5}, {0, 2, 0, -1},  {1, 1, 0.5, -0.5}};
   for (const Case &c : cases) {
-    text.ownFormat = std::make_unique<TextFormat>();
+    text.ownFormat.emplace();
     text.ownFormat->Set(c.alignment, c.justification, 0, 1);
     CadRect e;
     text.GetExtent(e, t.view, false, false, false);

@@ -123,7 +123,7 @@ TEST(DxfEzdxf, OpensWhatTheWriterWroteAndReadsTheSameEntities) {
   add(circle, kTypeCircle, depth);
   add(new CPointShape(CadPoint{7, 8}), kTypePoint, depth);
   auto *text = new CTextShape(0, CadPoint{10, 11}, "Şamandıra ğ");
-  text->ownFormat = std::make_unique<TextFormat>();
+  text->ownFormat.emplace();
   text->ownFormat->Set(1, 1, 900, 1);
   add(text, kTypeText, depth);
   // Fonts of one face at two sizes give two STYLE entries of one name.

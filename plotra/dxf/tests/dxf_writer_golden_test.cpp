@@ -157,7 +157,7 @@ CObjShape *MakeShape(Numbers &n, TestDrawing &d, std::int32_t layer, int depth) 
     if (n.Below(2) != 0) {
       const int alignment = int(n.Below(4)), justification = int(n.Below(3));
       const int orientation = int(n.Below(3600)), scale = int(n.Below(2));
-      s->ownFormat = std::make_unique<TextFormat>();
+      s->ownFormat.emplace();
       s->ownFormat->Set(alignment, justification, orientation, scale);
     }
     return s;

@@ -410,11 +410,11 @@ TEST(DxfWriter, WritesSplinesAsTheCurveTheViewDraws) {
 TEST(DxfWriter, WritesTextsWithTheirPlacementAndFont) {
   TestDrawing d;
   CTextShape *t = AddText(d.buf, 1, {3, 4}, "AB\r\nCD");
-  t->ownFormat = std::make_unique<TextFormat>();
+  t->ownFormat.emplace();
   t->ownFormat->Set(0, 1, 457, 0);   // top, centred, 45.7 degrees, fixed height
   AddText(d.buf, 1, {1, 1}, "\r\n"); // nothing to write
   CTextShape *baseline = AddText(d.buf, 1, {5, 6}, "Z");
-  baseline->ownFormat = std::make_unique<TextFormat>();
+  baseline->ownFormat.emplace();
   baseline->ownFormat->Set(2, 0, 0, 1);
   DxfSaveReport report;
   const std::string text = EncodeDxf(d.Target(), &report);
@@ -528,7 +528,7 @@ TEST(DxfWriter, WritesEveryShapeKindSoThatItReadsBackTheSame) {
   point->SetType(kTypePoint, false);
   d.buf.AddShape(point, second);
   CTextShape *text = AddText(d.buf, second, {20, 30}, "Derinlik 12,5 m");
-  text->ownFormat = std::make_unique<TextFormat>();
+  text->ownFormat.emplace();
   text->ownFormat->Set(1, 2, 300, 1);
   CObjShape *own = AddLine(d.buf, second, {0, 0}, {0, 9});
   d.view.palette.SetPenColor(own->EnsureOwnStyle(d.view.defaultStyle), Rgb(255, 0, 0));

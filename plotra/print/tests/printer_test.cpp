@@ -281,7 +281,7 @@ TEST_F(PrintTest, TextOfAFixedPixelHeightGrowsWithThePrintScale) {
     auto format = std::make_unique<TextFormat>();
     format->scale = 0;
     format->pixelHeight = -20;
-    label->ownFormat = std::move(format);
+    label->ownFormat = *format;
     d.view.drawing.AddShape(label);
     d.view.drawing.IndexShape(label, d.view);
     d.view.printer.orientation = 1;

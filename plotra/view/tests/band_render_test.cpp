@@ -141,7 +141,7 @@ struct Drawing {
     turned->SetType(kTypeText, false);
     auto format = std::make_unique<TextFormat>(view.defaultTextFormat);
     format->orientation = 300;
-    turned->ownFormat = std::move(format);
+    turned->ownFormat = *format;
     Add(turned);
 
     // Far beyond the view on both sides: the pixels of its visible part

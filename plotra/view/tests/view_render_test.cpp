@@ -173,7 +173,7 @@ TEST(Rendering, MovedTextRepaintsExactly) {
     Scene s;
     auto format = std::make_unique<TextFormat>();
     format->orientation = orientation;
-    static_cast<CTextShape *>(s.label)->ownFormat = std::move(format);
+    static_cast<CTextShape *>(s.label)->ownFormat = *format;
     s.view.ShapeGeometryChanged(*s.label, false, false, 0);
     s.view.drawing.IndexShape(s.label, s.view);
     Paint(s.view);
@@ -490,7 +490,7 @@ TEST(Rendering, TheCaretOfATextFarBeyondTheInt32DeviceRangeStaysOnItsSide) {
     s.Add(NewRect(kTypeRectangle, -1e10, 1e10, 1e10, -1e10));
     auto *far = new CTextShape(0, CadPoint{-1e10, 1e10}, "Buoy");
     far->SetType(kTypeText, false);
-    far->ownFormat = std::make_unique<TextFormat>();
+    far->ownFormat.emplace();
     far->ownFormat->orientation = orientation;
     s.Add(far);
     Paint(s.view);

@@ -7,6 +7,24 @@
 #include <cstring>
 #include <mutex>
 
+// Under AddressSanitizer a kept block is poisoned: a use of memory freed
+// to it is reported as one of memory freed to the general allocator is.
+#if defined(__SANITIZE_ADDRESS__)
+#define PLATFORM_POPULATED_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLATFORM_POPULATED_POISON 1
+#endif
+#endif
+#ifdef PLATFORM_POPULATED_POISON
+#include <sanitizer/asan_interface.h>
+#define POPULATED_POISON(at, size) ASAN_POISON_MEMORY_REGION(at, size)
+#define POPULATED_UNPOISON(at, size) ASAN_UNPOISON_MEMORY_REGION(at, size)
+#else
+#define POPULATED_POISON(at, size) ((void)(at), (void)(size))
+#define POPULATED_UNPOISON(at, size) ((void)(at), (void)(size))
+#endif
+
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14; older kernels refuse it and fault on first touch
 #endif
@@ -64,6 +82,7 @@ void *TakeKept(std::size_t size) {
     if (best == kept.count) return nullptr;
     b = kept.TakeAt(best);
   }
+  POPULATED_UNPOISON(b.at, b.size);
   // The rest is a whole number of huge pages on a huge-page boundary.
   if (b.size > size) ::munmap(static_cast<std::byte *>(b.at) + size, b.size - size);
   return b.at;
@@ -115,11 +134,14 @@ void FreePopulated(void *block, std::size_t bytes) {
     std::lock_guard<std::mutex> hold(kept.lock);
     while (kept.count == kKeptBlocks || kept.bytes + size > kKeptBytes)
       dropped[drop++] = kept.TakeAt(0);
+    POPULATED_POISON(block, size);
     kept.blocks[kept.count++] = {block, size};
     kept.bytes += size;
   }
-  for (std::size_t i = 0; i < drop; ++i)
+  for (std::size_t i = 0; i < drop; ++i) {
+    POPULATED_UNPOISON(dropped[i].at, dropped[i].size);
     ::munmap(dropped[i].at, dropped[i].size);
+  }
 }
 
 std::size_t KeptPopulatedBlocks() {

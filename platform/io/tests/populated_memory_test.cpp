@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -125,6 +128,29 @@ TEST(PopulatedMemory, AFreedBlockIsHandedOutAgainZeroedAndCutToTheSizeAskedFor) 
   std::fill(smaller, smaller + kHugePage, 0xEF);
   FreePopulated(smaller, kHugePage);
   EXPECT_EQ(KeptPopulatedBytes(), kHugePage);
+}
+
+// Under AddressSanitizer a kept block reads as freed memory, and reads as
+// memory again once handed out, the rest of it unmapped clean: a use of a
+// block after it was freed is caught as one of the general allocator's.
+TEST(PopulatedMemory, AKeptBlockIsPoisonedUnderAddressSanitizer) {
+#if defined(__SANITIZE_ADDRESS__)
+  const NothingKept clean;
+  const std::size_t bytes = 2 * kHugePage;
+  auto *block = static_cast<std::uint8_t *>(AllocatePopulated(bytes));
+  EXPECT_FALSE(__asan_address_is_poisoned(block + bytes - 1));
+  FreePopulated(block, bytes);
+  EXPECT_TRUE(__asan_address_is_poisoned(block));
+  EXPECT_TRUE(__asan_address_is_poisoned(block + bytes - 1));
+  auto *again = static_cast<std::uint8_t *>(AllocatePopulated(kHugePage));
+  ASSERT_EQ(again, block);
+  EXPECT_FALSE(__asan_address_is_poisoned(again));
+  EXPECT_FALSE(__asan_address_is_poisoned(again + kHugePage - 1));
+  FreePopulated(again, kHugePage);
+  EXPECT_TRUE(__asan_address_is_poisoned(again));
+#else
+  GTEST_SKIP() << "built without AddressSanitizer";
+#endif
 }
 
 // At most kKeptBlocks blocks and kKeptBytes bytes are kept, the oldest

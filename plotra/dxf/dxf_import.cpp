@@ -194,7 +194,8 @@ private:
   std::unique_ptr<FontTable::Opener> opener_; // the fonts of the texts' sizes
   std::uint64_t openerRevision_ = 0;          // the table's revision it knows
   // The font file of the first style of exactly that name; "txt" when none.
-  // `style` lies in the model, as the last one asked for does.
+  // `style` lies in the model's entities, which go as their shapes are
+  // made: the last one asked for is kept as a copy.
   std::string_view StyleFont(std::string_view style) {
     // Texts come in runs of one style.
     if (!styleLookedUp_ || style != lastStyle_) {
@@ -206,7 +207,7 @@ private:
     return lastStyleFont_;
   }
   bool styleLookedUp_ = false;
-  std::string_view lastStyle_;
+  std::string lastStyle_;
   std::string_view lastStyleFont_;
   // Font files by style name, looked up for each text: a file may hold
   // thousands of styles.
@@ -483,11 +484,24 @@ void Importer::Remember(std::size_t block, const Copies &copies) {
 
 // The shapes of the entities are indexed together once all are made:
 // filling the index in one go is far quicker than one insertion each.
+//
+// The entities are given back as their shapes are made, a segment and a
+// piece's geometry at a time: the memory goes to the shapes, and the model
+// and the drawing are never both whole at once.
 void Importer::ImportEntities() {
   std::vector<CObjShape *> made;
   made.reserve(model_.entities.size());
-  for (const DxfEntity &entity : model_.entities)
-    if (CObjShape *shape = EntityToShape(entity, false); shape != nullptr) made.push_back(shape);
+  std::vector<DxfModel::EntityPool> &pools = model_.entityPools;
+  std::size_t pool = 0;
+  model_.entities.Consume(
+      [&](const DxfEntity &entity) {
+        if (CObjShape *shape = EntityToShape(entity, false); shape != nullptr)
+          made.push_back(shape);
+      },
+      [&](std::size_t had) {
+        for (; pool < pools.size() && pools[pool].entitiesTo <= had; ++pool)
+          pools[pool].pool.reset();
+      });
   buf_.IndexShapes(made, view_);
 }
 

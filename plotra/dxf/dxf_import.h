@@ -84,7 +84,9 @@ struct DxfImportReport {
 void ClassifyLineTypes(std::vector<DxfLineTypeRecord> &lineTypes);
 
 // Replaces the drawing with the model's content (the drawing is emptied
-// first through the hooks). Throws std::bad_alloc when memory runs out.
+// first through the hooks). The model's ENTITIES go as their shapes are
+// made: its entity list is empty after. Throws std::bad_alloc when memory
+// runs out.
 void ImportDxfModel(DxfModel &model, DxfConverter &converter, DxfDrawing drawing,
                     const DxfLoadHooks &hooks, DxfImportReport &report,
                     const DxfImportLimits &limits = {});

@@ -74,27 +74,6 @@ void *DxfGeometryPool::Allocate(std::size_t bytes, std::size_t alignment) {
   return chunks_.back().get() + at;
 }
 
-void DxfGeometryPool::Adopt(DxfGeometryPool &&other) {
-  if (other.chunks_.empty()) return;
-  // Room first, so that nothing below can throw with a chunk held only by a
-  // local: its records belong to entities already handed on.
-  chunks_.reserve(chunks_.size() + other.chunks_.size());
-  // Records are only ever made in the last chunk: this one's stays last.
-  std::unique_ptr<unsigned char[], ChunkFree> last;
-  if (!chunks_.empty()) {
-    last = std::move(chunks_.back());
-    chunks_.pop_back();
-  } else {
-    used_ = other.used_;
-    capacity_ = other.capacity_;
-  }
-  for (auto &chunk : other.chunks_)
-    chunks_.push_back(std::move(chunk));
-  if (last) chunks_.push_back(std::move(last));
-  other.chunks_.clear();
-  other.used_ = other.capacity_ = 0;
-}
-
 DxfModel::DxfModel() {
   AddStandardLineTypes(*this);
 }

@@ -338,6 +338,11 @@ public:
   const DxfEntity &operator[](std::size_t i) const { return const_cast<DxfEntityList &>(*this)[i]; }
   // Takes the entities of `other` after these; `other` is left empty.
   void Append(DxfEntityList &&other);
+  // Hands each entity to `take` in order, gives a segment's memory back once
+  // `take` has had all of it, and then tells `had` how many entities it has
+  // had in all. The list is left empty; should `take` throw, it holds the
+  // segment being handed on and those after it.
+  template <typename Take, typename Had> void Consume(Take take, Had had);
 
   iterator begin() { return {segments_.data(), segments_.data() + segments_.size()}; }
   iterator end() {
@@ -428,8 +433,6 @@ public:
 
   // A default record of type T, in memory that lives as long as the pool.
   template <typename T> T *Make() { return ::new (Allocate(sizeof(T), alignof(T))) T(); }
-  // Takes the memory of `other`, which is left empty.
-  void Adopt(DxfGeometryPool &&other);
 
 private:
   void *Allocate(std::size_t bytes, std::size_t alignment);
@@ -493,6 +496,18 @@ inline DxfEntity &DxfEntityList::back() {
 }
 inline const DxfEntity &DxfEntityList::back() const {
   return segments_.back().back();
+}
+template <typename Take, typename Had> void DxfEntityList::Consume(Take take, Had had) {
+  std::size_t taken = 0;
+  for (Segment &segment : segments_) {
+    for (const DxfEntity &entity : segment)
+      take(entity);
+    taken += segment.size();
+    size_ -= segment.size();
+    Segment().swap(segment);
+    had(taken);
+  }
+  segments_.clear();
 }
 
 inline std::size_t DxfEntityVector::size() const {
@@ -687,7 +702,8 @@ struct DxfModel {
   // whole, never assigned.
   DxfModel &operator=(DxfModel &&) = delete;
 
-  // The geometry records of the entities read; it is destroyed after them.
+  // The geometry records of the blocks' entities (those of the ENTITIES
+  // section are in entityPools); it is destroyed after them.
   std::unique_ptr<DxfGeometryPool> geometryPool = std::make_unique<DxfGeometryPool>();
 
   DxfHeaderRecord header;
@@ -698,6 +714,15 @@ struct DxfModel {
   // The entities of every block, block after block; a list of its own
   // place, so that the spans of the blocks stay right when the model moves.
   std::unique_ptr<DxfBlockEntities> blockEntities = std::make_unique<DxfBlockEntities>();
+  // The geometry records of the ENTITIES section, a pool for each piece it
+  // was read in, with the count of the section's entities up to the last of
+  // that piece: the import gives a piece's memory back once it has made the
+  // shapes of its entities. Destroyed after the entities.
+  struct EntityPool {
+    std::size_t entitiesTo = 0;
+    std::unique_ptr<DxfGeometryPool> pool;
+  };
+  std::vector<EntityPool> entityPools;
   DxfEntityList entities;
   // Entities of kinds the model does not hold (DIMENSION, 3DFACE, ...),
   // skipped in the ENTITIES section and in blocks.

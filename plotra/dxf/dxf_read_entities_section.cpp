@@ -154,9 +154,13 @@ void DxfConverter::ReadEntitiesSection(DxfScanner &scanner, DxfModel &model) {
     Piece &piece = pieces[i];
     if (i > 0 && !piece.read) ReadPiece(*this, piece, limitOf(i));
     if (piece.failure) std::rethrow_exception(piece.failure);
-    // The records first: should the entities' list fail to grow, those it
-    // did not take are still freed before the pool that now holds them.
-    model.geometryPool->Adopt(std::move(*piece.pool));
+    // The pool first, kept apart so that the import can give it back once
+    // it has made the piece's shapes: should the entities' list fail to
+    // grow, those it did not take are still freed before the pool that now
+    // holds them. Room is made before the pool moves.
+    model.entityPools.emplace_back();
+    model.entityPools.back().entitiesTo = model.entities.size() + piece.entities.size();
+    model.entityPools.back().pool = std::move(piece.pool);
     model.entities.Append(std::move(piece.entities));
     model.skippedEntities += piece.skipped;
     if (piece.end == RunEnd::kSectionEnd || i + 1 == pieces.size()) {

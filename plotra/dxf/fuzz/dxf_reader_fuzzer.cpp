@@ -74,6 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       if (d.buf.FindShape(s->Number()) != s) __builtin_trap();
   // What was read writes and reads again.
   const std::string written = plotra::EncodeDxf(d.Target());
+  // Read in pieces and given back piece by piece as the shapes are made,
+  // the entities make the same drawing.
+  {
+    plotra::DxfConverter pieces;
+    pieces.readThreads = 4;
+    pieces.readPieceBytes = 16;
+    plotra::DxfModel model = plotra::ReadDxfModel(bytes, pieces);
+    Drawing inPieces;
+    plotra::DxfImportReport piecesReport;
+    plotra::ImportDxfModel(model, pieces, inPieces.Target(), {}, piecesReport, limits);
+    if (!model.entities.empty() || plotra::EncodeDxf(inPieces.Target()) != written)
+      __builtin_trap();
+  }
   Drawing again;
   if (!plotra::LoadDxfBytes(written, again.Target(), {}, nullptr, limits)) __builtin_trap();
   if (again.buf.LayerCount() != d.buf.LayerCount()) __builtin_trap();

@@ -9,6 +9,7 @@
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
 #include "plotra/dxf/dxf_block_counts.h"
+#include "plotra/dxf/dxf_writer.h"
 
 #include "dxf_test_support.h"
 #include "testing/missing.h"
@@ -1105,6 +1106,48 @@ TEST(DxfImport, SkipsEntitiesWhoseCoordinatesAreNoNumbers) {
   Loaded d(EntitiesFile("0|LINE|10|nan|0|POINT|10|1e999|0|CIRCLE|40|inf|0|POINT|10|1"));
   EXPECT_EQ(d.report.entitiesWithoutShape, 3u);
   EXPECT_EQ(d.Layer(1).Count(), 1);
+}
+
+// Texts of styles and heights of their own, INSERTs with attributes and
+// polylines with vertices, on layers: read in pieces of a few entities each,
+// whose memory the import gives back piece by piece as it makes their shapes
+// (a reference kept into an entity given back is a use after free).
+TEST(DxfImport, GivesTheEntitiesBackAsItMakesTheirShapesAndMakesWhatOneReadMakes) {
+  std::string entities;
+  for (int i = 0; i < 400; ++i) {
+    const std::string n = std::to_string(i), style = "|7|S" + std::to_string(i % 3);
+    entities += "0|TEXT|8|L" + std::to_string(i % 7) + style + "|10|" + n + "|20|1|40|" +
+                std::to_string(1 + i % 13) + "|1|t" + n + "|";
+    entities += "0|INSERT|8|L1|2|B|66|1|10|" + n + "|20|2|0|ATTRIB|2|TAG|1|v" + n + "|40|1.5" +
+                style + "|0|SEQEND|";
+    entities += "0|POLYLINE|66|1|0|VERTEX|10|0|20|0|0|VERTEX|10|" + n + "|20|3|0|SEQEND|";
+  }
+  entities.pop_back();
+  const std::string file =
+      DxfFile("0|TABLE|2|STYLE|0|STYLE|2|S0|3|txt|0|STYLE|2|S1|3|Face One.ttf|"
+              "0|STYLE|2|S2|3|romans.shx|0|ENDTAB",
+              "0|BLOCK|2|B|66|1|0|POINT|10|0|20|0|0|ATTDEF|2|TAG|1|v|40|1|0|ENDBLK", entities);
+  const auto load = [&](std::size_t pieceBytes, TestDrawing &d, DxfImportReport &report) {
+    DxfConverter converter;
+    converter.readThreads = 4;
+    converter.readPieceBytes = pieceBytes;
+    DxfModel model = ReadDxfModel(file, converter);
+    EXPECT_EQ(model.entities.size(), 1200u);
+    ImportDxfModel(model, converter, d.Target(), {}, report);
+    EXPECT_TRUE(model.entities.empty()) << pieceBytes;
+    for (const DxfModel::EntityPool &pool : model.entityPools)
+      EXPECT_EQ(pool.pool, nullptr) << pieceBytes;
+    return model.entityPools.size();
+  };
+  TestDrawing one;
+  DxfImportReport oneReport;
+  ASSERT_EQ(load(std::size_t(1) << 30, one, oneReport), 1u);
+  ASSERT_EQ(oneReport.shapes, 2000u); // an INSERT: a group of its point and attribute
+  TestDrawing many;
+  DxfImportReport report;
+  EXPECT_EQ(load(64, many, report), 4u); // as many pieces as threads
+  EXPECT_EQ(report.shapes, oneReport.shapes);
+  EXPECT_EQ(EncodeDxf(many.Target()), EncodeDxf(one.Target()));
 }
 
 // The files written by other programs that the shared test data holds.

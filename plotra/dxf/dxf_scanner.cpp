@@ -215,12 +215,27 @@ int DxfScanner::PeekGroup(std::int16_t &code, std::string_view &value) {
   return result;
 }
 
+namespace {
+
+// Whether a value line, as it lies in the data, may be read as the name of
+// a section: the value read from it is the line cut at a NUL or before its
+// carriage returns, so it names one only if the line starts with the name.
+bool MayNameSection(std::string_view line) {
+  return DxfStartsWith(line, "HEADER") || DxfStartsWith(line, "TABLES") ||
+         DxfStartsWith(line, "BLOCKS") || DxfStartsWith(line, "ENTITIES");
+}
+
+} // namespace
+
 // A search for a section passes the whole file when its section is missing
 // (a file without a header), and reading every group's value costs as much
 // as the reading of the file that follows. Groups as writers write their
 // code lines are passed by finding where their value lines end, as
-// ReadLine finds it; every other group, and every group of code 0 (which
-// may be the end-of-file marker) or 2, is read by ReadGroup.
+// ReadLine finds it; a group of code 2 is passed so only where its value
+// names no section (the names of INSERTs' blocks and of attributes' tags).
+// Every other group, every group of code 0 (which may be the end-of-file
+// marker) and a group of code 2 that may name a section is read by
+// ReadGroup.
 int DxfScanner::ReadGroupOfCode2(std::int16_t &code, std::string_view &value) {
   for (;;) {
     if (end_ - pos_ >= 16) {
@@ -229,11 +244,14 @@ int DxfScanner::ReadGroupOfCode2(std::int16_t &code, std::string_view &value) {
       // inside the data.
       const char *p = data_.data() + pos_;
       std::int16_t passed = 0;
-      if (const char *start = PassPlainCode(p, p + 8, passed); start != nullptr && passed != 2) {
+      if (const char *start = PassPlainCode(p, p + 8, passed); start != nullptr) {
         const char *limit =
             start + std::min(std::size_t(data_.data() + end_ - start), kDxfMaxLineBytes + 1);
         const char *lf = FindLineFeed(start, limit);
-        if (lf != limit && (passed != 0 || std::memcmp(start, "EOF", 3) != 0)) {
+        if (lf != limit &&
+            (passed == 0   ? std::memcmp(start, "EOF", 3) != 0
+             : passed == 2 ? !MayNameSection(std::string_view(start, std::size_t(lf - start)))
+                           : true)) {
           pos_ = std::size_t(lf + 1 - data_.data());
           continue;
         }

@@ -189,6 +189,11 @@ TEST(DxfScanner, FindsASectionWhereReadingGroupByGroupFindsIt) {
       {"a value at the longest", "  1\r\n" + std::string(kDxfMaxLineBytes, 'y') + "\n"},
       {"a longer value", "  1\r\n" + overlong + "\n"},
       {"a longer code line", overlong + "\n1\n"},
+      {"a block's name", "  2\r\nB\r\n  2\r\nENTITIE\r\n"},
+      {"the name with a NUL after it", "  2\r\nENTITIES\0x\r\n"s},
+      {"the name before carriage returns", "2\nENTITIES\r\r\n"},
+      {"the name and more", "  2\r\nENTITIESX\r\n"},
+      {"a NUL in the name", "  2\r\nENTI\0TIES\r\n"s},
   };
   for (const auto &[name, groups] : before)
     for (const std::string &tail :

@@ -14,23 +14,26 @@ DxfEntityVector &DxfEntityVector::operator=(DxfEntityVector &&other) noexcept = 
 DxfEntityVector::~DxfEntityVector() = default;
 
 void DxfEntityVector::push_back(DxfEntity &&entity) {
-  if (!list_) list_ = std::make_unique<std::vector<DxfEntity>>();
-  list_->push_back(std::move(entity));
+  // Room for one at first: most INSERTs that carry any carry one or a few.
+  if (!list_) list_ = std::make_unique<DxfEntityList>();
+  list_->push_back(std::move(entity), 1);
 }
 
 void DxfEntityVector::clear() {
   list_.reset();
 }
 
-void DxfEntityList::push_back(DxfEntity &&entity) {
+void DxfEntityList::push_back(DxfEntity &&entity, std::size_t firstRoom) {
   // Segments are filled to the size they were made with and never grow.
-  // The first holds 2 entities and each next one twice the last, up to
-  // 16,384 (1.7 MB, supplied whole): a polyline of two vertices takes room
-  // for two, and a list of millions of entities is made of few segments.
-  constexpr std::size_t kFirstSegment = 2, kSegment = 16384;
+  // The first holds 2 entities (unless asked otherwise) and each next one
+  // twice the last, up to 16,384 (1.7 MB, supplied whole): a polyline of two
+  // vertices takes room for two, and a list of millions of entities is made
+  // of few segments.
+  constexpr std::size_t kSegment = 16384;
   if (segments_.empty() || segments_.back().size() == segments_.back().capacity()) {
-    const std::size_t room =
-        segments_.empty() ? kFirstSegment : std::min(kSegment, 2 * segments_.back().capacity());
+    const std::size_t room = segments_.empty()
+                                 ? std::clamp<std::size_t>(firstRoom, 1, kSegment)
+                                 : std::min(kSegment, 2 * segments_.back().capacity());
     segments_.emplace_back();
     segments_.back().reserve(room);
   }

@@ -330,7 +330,9 @@ public:
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  void push_back(DxfEntity &&entity);
+  // The first segment holds `firstRoom` entities, each next one twice the
+  // last.
+  void push_back(DxfEntity &&entity, std::size_t firstRoom = 2);
   DxfEntity &back();
   const DxfEntity &back() const;
   // Walks the segments: for reading a few entities, not for visiting all.
@@ -385,7 +387,9 @@ struct DxfVertexData : DxfGeometry {
 
 // The entities an entity carries (an INSERT's attributes), in 8 bytes
 // instead of a vector's 24: most carry none, and a file may hold millions
-// of INSERTs.
+// of INSERTs. Held in segments as the file's entities are: an INSERT may
+// carry hundreds of thousands, which a vector would move and map again at
+// each doubling.
 class DxfEntityVector {
 public:
   DxfEntityVector() = default;
@@ -395,17 +399,18 @@ public:
 
   std::size_t size() const;
   bool empty() const { return size() == 0; }
+  // Walks the segments: for reading a few entities, not for visiting all.
   DxfEntity &operator[](std::size_t i);
   const DxfEntity &operator[](std::size_t i) const;
-  DxfEntity *begin();
-  DxfEntity *end();
-  const DxfEntity *begin() const;
-  const DxfEntity *end() const;
+  DxfEntityList::iterator begin();
+  DxfEntityList::iterator end();
+  DxfEntityList::const_iterator begin() const;
+  DxfEntityList::const_iterator end() const;
   void push_back(DxfEntity &&entity);
   void clear();
 
 private:
-  std::unique_ptr<std::vector<DxfEntity>> list_; // none while empty
+  std::unique_ptr<DxfEntityList> list_; // none while empty
 };
 
 struct DxfInsertData : DxfGeometry {
@@ -519,17 +524,17 @@ inline DxfEntity &DxfEntityVector::operator[](std::size_t i) {
 inline const DxfEntity &DxfEntityVector::operator[](std::size_t i) const {
   return (*list_)[i];
 }
-inline DxfEntity *DxfEntityVector::begin() {
-  return list_ ? list_->data() : nullptr;
+inline DxfEntityList::iterator DxfEntityVector::begin() {
+  return list_ ? list_->begin() : DxfEntityList::iterator();
 }
-inline DxfEntity *DxfEntityVector::end() {
-  return list_ ? list_->data() + list_->size() : nullptr;
+inline DxfEntityList::iterator DxfEntityVector::end() {
+  return list_ ? list_->end() : DxfEntityList::iterator();
 }
-inline const DxfEntity *DxfEntityVector::begin() const {
-  return list_ ? list_->data() : nullptr;
+inline DxfEntityList::const_iterator DxfEntityVector::begin() const {
+  return list_ ? std::as_const(*list_).begin() : DxfEntityList::const_iterator();
 }
-inline const DxfEntity *DxfEntityVector::end() const {
-  return list_ ? list_->data() + list_->size() : nullptr;
+inline DxfEntityList::const_iterator DxfEntityVector::end() const {
+  return list_ ? std::as_const(*list_).end() : DxfEntityList::const_iterator();
 }
 
 // Chunk memory for the large tables of one read or import (a number or a

@@ -22,7 +22,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <unordered_map>
 
 namespace plotra {
 
@@ -77,8 +76,20 @@ public:
     lineTypeByName_.reserve(model_.lineTypes.size());
     for (std::size_t i = 0; i < model_.lineTypes.size(); ++i)
       lineTypeByName_.emplace(model_.lineTypes[i].name, i); // the first of a name wins
+    // The names packed together, each compared where the table's probe
+    // lands: the records lie far apart.
+    std::size_t nameBytes = 0;
     for (const DxfStyleRecord &s : model_.styles)
-      styleFonts_.try_emplace(s.name, s.fontName); // the first of a name wins
+      nameBytes += s.name.size();
+    styleNames_.reserve(nameBytes);
+    styleByName_.reserve(model_.styles.size());
+    for (const DxfStyleRecord &s : model_.styles) {
+      const std::size_t at = styleNames_.size();
+      styleNames_ += s.name;
+      const std::string_view name(styleNames_.data() + at, s.name.size());
+      if (styleByName_.emplace(name, styleFonts_.size())) // the first of a name wins
+        styleFonts_.push_back(s.fontName);
+    }
     ImportLayers();
     ImportBlocks();
     ImportEntities();
@@ -199,10 +210,10 @@ private:
   std::string_view StyleFont(std::string_view style) {
     // Texts come in runs of one style.
     if (!styleLookedUp_ || style != lastStyle_) {
-      const auto it = styleFonts_.find(style);
+      const std::size_t found = styleByName_.Find(style);
       styleLookedUp_ = true;
       lastStyle_ = style;
-      lastStyleFont_ = it != styleFonts_.end() ? it->second : std::string_view("txt");
+      lastStyleFont_ = found != DxfNameIndex::kNone ? styleFonts_[found] : std::string_view("txt");
     }
     return lastStyleFont_;
   }
@@ -210,8 +221,11 @@ private:
   std::string lastStyle_;
   std::string_view lastStyleFont_;
   // Font files by style name, looked up for each text: a file may hold
-  // thousands of styles.
-  std::unordered_map<std::string_view, std::string_view> styleFonts_;
+  // thousands of styles, and a text may name any of them (a probe of a
+  // flat table and a list of the fonts alone, not the records).
+  std::string styleNames_; // never grows once the index points into it
+  DxfNameIndex styleByName_;
+  std::vector<std::string_view> styleFonts_;
   // The font the last text took (-1: none to take again), for its height
   // and font file.
   std::int32_t lastFont_ = -1;

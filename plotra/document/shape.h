@@ -222,19 +222,21 @@ protected:
                      DevicePoint last, DevicePoint beforeLast);
 
 private:
+  // The small members first, packed behind the index's own: a drawing
+  // holds millions of shapes.
   std::int32_t number_ = -1;
+  std::int32_t position_ = -1;
+  std::int32_t parentGroup_ = -1;
+  std::int16_t headStart_ = -1;
+  std::int16_t headEnd_ = -1;
+  std::uint8_t flags_ = 0;
+  std::uint8_t selected_ = 0;
+  std::uint8_t action_ = 15;
+  std::uint8_t flowAction_ = 1;
   std::string name_;
   CadRect extent_;
   std::unique_ptr<PackedStyle> style_;
-  std::uint8_t flags_ = 0;
-  std::int32_t position_ = -1;
   std::unique_ptr<StickyPointTable> stickyPoints_; // null until the shape has connection points
-  std::uint8_t selected_ = 0;
-  std::int32_t parentGroup_ = -1;
-  std::uint8_t action_ = 15;
-  std::uint8_t flowAction_ = 1;
-  std::int16_t headStart_ = -1;
-  std::int16_t headEnd_ = -1;
   CadLayer *layer_ = nullptr;
 };
 

@@ -46,10 +46,11 @@ public:
 
 private:
   friend class SpatialIndex;
-  bool indexed_ = false;
-  bool refile_ = false; // marked by a refresh to be filed again
   CadRect indexedExtent_{};
   SpatialIndex *index_ = nullptr; // the index holding the entry
+  // Last, so that an entry's own small members may follow in their padding.
+  bool indexed_ = false;
+  bool refile_ = false; // marked by a refresh to be filed again
 };
 
 class PLOTRA_EXPORT SpatialIndex {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 namespace plotra {
 
@@ -130,6 +131,12 @@ void SerializeHeaderEnd(DrawingArchive &file, HeaderRecord &h) {
 // ---- writing ----
 
 void WriteFontEntries(DrawingArchive &file, const FontTable &fonts) {
+  // The count is 16 bits: the entries of a larger table would be read as
+  // what follows them. Such a drawing is not written.
+  if (fonts.Count() > std::numeric_limits<std::uint16_t>::max()) {
+    file.Fail();
+    return;
+  }
   auto count = std::uint16_t(fonts.Count());
   file.U16(count);
   for (std::int32_t h = 0; h < fonts.Count(); ++h) {

@@ -405,6 +405,17 @@ TEST(DrawingFile, WhatTheCountsCannotHoldIsCutOrRefused) {
     poly->AppendPoint({double(i), 0});
   d.Add(poly);
   EXPECT_FALSE(EncodeDrawingFile(d.Target(), -1).has_value());
+  // Nor is a table of more fonts than the 16-bit count holds; one of as
+  // many as it holds is.
+  Drawing fonts;
+  while (fonts.view.fonts.Count() < 65535)
+    fonts.view.fonts.Append(std::make_unique<CLogFont>());
+  Drawing full;
+  ASSERT_TRUE(full.Load(fonts.Save()));
+  EXPECT_EQ(full.view.fonts.Count(), 65535);
+  fonts.view.fonts.Append(std::make_unique<CLogFont>());
+  EXPECT_FALSE(EncodeDrawingFile(fonts.Target(), -1).has_value());
+  EXPECT_FALSE(EncodeDrawingFile(fonts.Target(), 1).has_value());
 }
 
 // ---- load modes ----

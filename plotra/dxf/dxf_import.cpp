@@ -682,7 +682,8 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
     // whose texts ask for thousands of sizes would otherwise have the whole
     // table searched for each (100,000 texts took minutes).
     if (!opener_ || view_.fonts.Revision() != openerRevision_)
-      opener_ = std::make_unique<FontTable::Opener>(view_.fonts);
+      // A text names its font in 16 bits: none is opened beyond that.
+      opener_ = std::make_unique<FontTable::Opener>(view_.fonts, INT16_MAX);
     if (fontName.find(',') == std::string::npos) {
       // The font text "name,size,N" by its fields: the size as the text
       // written with the general format reads back, without writing it.

@@ -3,6 +3,7 @@
 
 #include "platform/text/number_format.h"
 #include "plotra/document/cad_layer.h"
+#include "plotra/document/drawing_file.h"
 #include "plotra/document/shape_arc.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_poly.h"
@@ -282,6 +283,34 @@ TEST(DxfImport, OpensTheFontOfATextAtTheSizeOfItsHeight) {
   // Height 0 opens no font; the text keeps the inherited one.
   EXPECT_EQ(static_cast<const CTextShape &>(*d.buf.GetLayer(1)->Shapes()[2]).fontHandle, -1);
   EXPECT_EQ(opened, (std::vector<std::int32_t>{0, 1}));
+}
+
+// Texts of more heights than a text's 16-bit font handle can name: the
+// fonts beyond it are not opened (the texts inherit theirs), so the
+// drawing's font table stays within what its file holds and the drawing can
+// be saved.
+TEST(DxfImport, OpensNoMoreFontsThanATextsHandleCanName) {
+  std::string entities;
+  constexpr int kTexts = 70000;
+  for (int i = 0; i < kTexts; ++i)
+    entities += "0|TEXT|1|t|40|" + std::to_string(1 + i) + "|";
+  entities.pop_back();
+  TestDrawing d;
+  ASSERT_TRUE(LoadDxfBytes(EntitiesFile(entities), d.Target()));
+  ASSERT_EQ(d.buf.GetLayer(1)->Count(), kTexts);
+  EXPECT_LE(d.view.fonts.Count(), 32768);
+  for (const CObjShape *s : d.buf.GetLayer(1)->Shapes()) {
+    const std::int16_t handle = static_cast<const CTextShape *>(s)->fontHandle;
+    ASSERT_TRUE(handle == -1 || d.view.fonts.GetFont(handle) != nullptr) << handle; // -1: inherit
+  }
+  DrawingViewState state;
+  const auto bytes = EncodeDrawingFile(DrawingTarget{d.buf, d.view, state}, -1);
+  ASSERT_TRUE(bytes.has_value());
+  TestDrawing back;
+  DrawingViewState backState;
+  ASSERT_TRUE(ReadDrawingBytes(*bytes, DrawingTarget{back.buf, back.view, backState}, -1, -1, 0));
+  EXPECT_EQ(back.view.fonts.Count(), d.view.fonts.Count());
+  EXPECT_EQ(back.buf.GetLayer(1)->Count(), kTexts);
 }
 
 // The font is opened as its font text "name,size,N" reads: the size as

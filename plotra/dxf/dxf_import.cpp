@@ -680,9 +680,9 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
     const double size = height + ratio * height;
     // One opener for as long as the table changes only through it: a file
     // whose texts ask for thousands of sizes would otherwise have the whole
-    // table searched for each (100,000 texts took minutes).
+    // table searched for each (100,000 texts took minutes). A text names
+    // its font in 16 bits: none is opened beyond that.
     if (!opener_ || view_.fonts.Revision() != openerRevision_)
-      // A text names its font in 16 bits: none is opened beyond that.
       opener_ = std::make_unique<FontTable::Opener>(view_.fonts, INT16_MAX);
     if (fontName.find(',') == std::string::npos) {
       // The font text "name,size,N" by its fields: the size as the text

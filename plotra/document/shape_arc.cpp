@@ -14,6 +14,8 @@ namespace plotra {
 namespace {
 
 constexpr double kTwoPi = 2 * Pi;
+// Up to this many turns an angle is reduced a turn at a time, as always.
+constexpr double kTurnsTakenOneByOne = 64;
 
 bool OrthogonalEditing(const ShapeView &view) {
   return view.drawOrthogonal != 0 && view.Settings().snapMarkerShown == 0;
@@ -155,6 +157,10 @@ void CArcShape::Transform(const CadMatrix &m, ShapeView &view) {
     end += rotation * RadiansPerDegree;
   }
   for (double *a : {&start, &end}) {
+    // An angle of many turns (a file may give any number) is brought
+    // within a turn at once: turn by turn it took as long as it has turns,
+    // and for ever where a turn is below its precision.
+    if (std::fabs(*a) > kTurnsTakenOneByOne * kTwoPi) *a = std::fmod(*a, kTwoPi);
     while (*a > kTwoPi)
       *a -= kTwoPi;
     while (*a < -kTwoPi)

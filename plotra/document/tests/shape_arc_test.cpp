@@ -127,6 +127,22 @@ TEST(ArcShape, AnglesStayWithinTwoTurnsAndMirrorsTurnTheSweep) {
   a->Transform(identity, view);
   EXPECT_NEAR(a->start, Pi, 1e-9);
   EXPECT_NEAR(a->end, -Pi, 1e-9);
+  // Angles of more turns than the reduction takes one by one, up to where a
+  // turn is below their precision (a DXF file's 8.3e40 degrees): brought
+  // within a turn at once, as the remainder of their turns.
+  for (const double angle : {403.0, -403.0, 1e9, 1.4544e39, -1e300, 1.7e308}) {
+    auto far = MakeArc(kTypeArc, {0, 0}, {1, 1}, angle, -angle);
+    far->Transform(identity, view);
+    EXPECT_EQ(far->start, std::fmod(angle, 2 * Pi)) << angle;
+    EXPECT_EQ(far->end, std::fmod(-angle, 2 * Pi)) << angle;
+  }
+  // Within them, a turn at a time as before: 60 turns and a half.
+  auto many = MakeArc(kTypeArc, {0, 0}, {1, 1}, 121 * Pi, 0);
+  many->Transform(identity, view);
+  double turned = 121 * Pi;
+  while (turned > 2 * Pi)
+    turned -= 2 * Pi;
+  EXPECT_EQ(many->start, turned);
   CadMatrix mirrorY;
   mirrorY.Reflect(0);
   auto b = MakeArc(kTypeArc, {0, 0}, {1, 1}, 0.25, 1.0);

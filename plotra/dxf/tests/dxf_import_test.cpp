@@ -197,6 +197,13 @@ TEST(DxfImport, MirrorsAnArcSeenFromBelow) {
   EXPECT_NEAR(from.y, 1 + 2 * std::sin(100 * Pi / 180), 1e-9);
   EXPECT_NEAR(to.x, -5 + 2 * std::cos(170 * Pi / 180), 1e-9);
   EXPECT_NEAR(to.y, 1 + 2 * std::sin(170 * Pi / 180), 1e-9);
+  // An angle of more turns than a double tells apart (a fuzzed file) is
+  // mirrored at once; the arc's angles within a turn.
+  Loaded far(EntitiesFile("0|ARC|10|5|20|1|40|2|50|10|51|8.3e40|230|-1"));
+  ASSERT_EQ(far.Layer(1).Count(), 1);
+  const auto &turned = static_cast<const CArcShape &>(far.Shape(1, 0));
+  EXPECT_LE(std::fabs(turned.start), 2 * Pi);
+  EXPECT_LE(std::fabs(turned.end), 2 * Pi);
 }
 
 TEST(DxfImport, FillsTracesWithTheirColourAndSolidsWithTheInheritedOne) {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace plotra {
 
@@ -217,12 +218,14 @@ int DxfScanner::PeekGroup(std::int16_t &code, std::string_view &value) {
 
 namespace {
 
+constexpr std::string_view kSectionNames[4] = {"HEADER", "TABLES", "BLOCKS", "ENTITIES"};
+
 // Whether a value line, as it lies in the data, may be read as the name of
 // a section: the value read from it is the line cut at a NUL or before its
 // carriage returns, so it names one only if the line starts with the name.
 bool MayNameSection(std::string_view line) {
-  return DxfStartsWith(line, "HEADER") || DxfStartsWith(line, "TABLES") ||
-         DxfStartsWith(line, "BLOCKS") || DxfStartsWith(line, "ENTITIES");
+  return std::any_of(std::begin(kSectionNames), std::end(kSectionNames),
+                     [line](std::string_view name) { return DxfStartsWith(line, name); });
 }
 
 } // namespace
@@ -263,8 +266,6 @@ int DxfScanner::ReadGroupOfCode2(std::int16_t &code, std::string_view &value) {
 }
 
 namespace {
-
-constexpr std::string_view kSectionNames[4] = {"HEADER", "TABLES", "BLOCKS", "ENTITIES"};
 
 bool NamesSection(std::string_view value, std::string_view name) {
   return name == "BLOCKS"     ? value == name

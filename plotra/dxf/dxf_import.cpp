@@ -843,7 +843,7 @@ std::size_t CountLayerShapes(const CadBuf &buf) {
 
 } // namespace
 
-void ClassifyLineTypes(std::vector<DxfLineTypeRecord> &lineTypes) {
+void ClassifyLineTypes(DxfChunkedList<DxfLineTypeRecord> &lineTypes) {
   for (DxfLineTypeRecord &t : lineTypes) {
     switch (t.dashCount) {
     case 0:

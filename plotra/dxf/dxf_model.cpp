@@ -111,7 +111,7 @@ void AddLineType(DxfModel &model, std::string name, std::string description,
   for (const double d : dashes)
     record.totalLength += std::fabs(d);
   record.dashes = std::move(dashes);
-  model.lineTypes.push_back(std::move(record));
+  model.lineTypes.emplace_back(std::move(record));
 }
 
 } // namespace plotra

@@ -538,7 +538,8 @@ inline DxfEntityList::const_iterator DxfEntityVector::end() const {
 }
 
 // Chunk memory for the large tables of one read or import (a number or a
-// small record for each block or entity), which are filled all over at once.
+// small record for each block or entity, a file's table entries), which
+// are filled all over at once.
 template <typename T> using DxfTable = MappedList<T>;
 
 // Records in chunks, each twice the one before up to a few megabytes: the
@@ -712,9 +713,9 @@ struct DxfModel {
   std::unique_ptr<DxfGeometryPool> geometryPool = std::make_unique<DxfGeometryPool>();
 
   DxfHeaderRecord header;
-  std::vector<DxfStyleRecord> styles;
-  std::vector<DxfLineTypeRecord> lineTypes;
-  std::vector<DxfLayerRecord> layers;
+  DxfChunkedList<DxfStyleRecord> styles;
+  DxfChunkedList<DxfLineTypeRecord> lineTypes;
+  DxfChunkedList<DxfLayerRecord> layers;
   DxfChunkedList<DxfBlockRecord> blocks;
   // The entities of every block, block after block; a list of its own
   // place, so that the spans of the blocks stay right when the model moves.

@@ -20,26 +20,25 @@ bool IsZeroGroup(std::int16_t code, std::string_view value, std::string_view wor
 // Reads a table's entries up to and including its ENDTAB: a 0 group with
 // the entry name starts an entry with the defaults; the entry before it is
 // kept. The last entry is kept at ENDTAB and dropped when the data ends.
+// Each entry is read where it is kept, not moved there.
 template <typename Record, typename Apply>
-void ReadEntries(DxfScanner &scanner, std::vector<Record> &list, std::string_view entryName,
+void ReadEntries(DxfScanner &scanner, DxfChunkedList<Record> &list, std::string_view entryName,
                  Apply apply) {
-  std::optional<Record> entry;
+  bool open = false;
   std::int16_t code = 0;
   std::string_view value;
   while (scanner.ReadGroup(code, value) == 0) {
-    if (IsZeroGroup(code, value, "ENDTAB")) {
-      if (entry) list.push_back(std::move(*entry));
-      return;
-    }
+    if (IsZeroGroup(code, value, "ENDTAB")) return;
     if (code == 0) {
       if (DxfStartsWith(value, entryName)) {
-        if (entry) list.push_back(std::move(*entry));
-        entry.emplace();
+        list.emplace_back();
+        open = true;
       }
       continue;
     }
-    if (entry) apply(*entry, code, value);
+    if (open) apply(list.back(), code, value);
   }
+  if (open) list.pop_back();
 }
 
 } // namespace

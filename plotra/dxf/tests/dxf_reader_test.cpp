@@ -538,6 +538,34 @@ TEST(DxfReader, ReadsTheThreeTablesAndSkipsTheOthers) {
   EXPECT_EQ(m.styles[0].fixedHeight, 2.5);
 }
 
+// Thousands of entries, a stray 0 group among them that does not end the
+// entry it follows: each entry keeps its own values, in order; ENDTAB keeps
+// the last one, and the entry the end of the data cuts off is dropped.
+TEST(DxfReader, KeepsEveryEntryOfALargeTableAndDropsTheOneCutOff) {
+  constexpr int kEntries = 5000;
+  std::string layers = "0|TABLE|2|LAYER", lineTypes = "0|TABLE|2|LTYPE";
+  for (int i = 0; i < kEntries; ++i) {
+    const std::string n = std::to_string(i);
+    layers +=
+        "|0|LAYER|2|L" + n + (i == 7 ? "|0|STRAY" : "") + "|62|" + std::to_string(i % 255 + 1);
+    lineTypes += "|0|LTYPE|2|T" + n + (i == 7 ? "|0|STRAY" : "") + "|3|d" + n;
+  }
+  const DxfModel whole = Read(DxfFile(layers + "|0|ENDTAB", "", ""));
+  ASSERT_EQ(whole.layers.size(), std::size_t(kEntries));
+  for (int i = 0; i < kEntries; ++i) {
+    ASSERT_EQ(whole.layers[std::size_t(i)].name, "L" + std::to_string(i));
+    ASSERT_EQ(whole.layers[std::size_t(i)].colour, i % 255 + 1) << i;
+  }
+
+  const DxfModel cut = Read(Groups("0|SECTION|2|TABLES|" + lineTypes + "|0|LTYPE|2|CUT|3|x"));
+  ASSERT_EQ(cut.lineTypes.size(), 15u + kEntries); // the built-ins first
+  for (int i = 0; i < kEntries; ++i) {
+    const DxfLineTypeRecord &t = cut.lineTypes[15 + std::size_t(i)];
+    ASSERT_EQ(t.name, "T" + std::to_string(i));
+    ASSERT_EQ(t.description, "d" + std::to_string(i));
+  }
+}
+
 TEST(DxfReader, GivesMissingTablesOneDefaultEntryUnlessAnUnknownTableComesFirst) {
   const DxfModel onlyLayers = Read(DxfFile("0|TABLE|2|LAYER|0|LAYER|2|A|0|ENDTAB", "", ""));
   ASSERT_EQ(onlyLayers.lineTypes.size(), 16u);

@@ -199,12 +199,58 @@ struct StyleKey {
   bool operator==(const StyleKey &) const = default;
 };
 
-struct StyleKeyHash {
-  std::size_t operator()(const StyleKey &k) const {
-    return std::hash<std::string_view>()(std::string_view(k.face.data(), k.face.size())) ^
-           std::size_t(k.italic) << 1 ^ std::size_t(k.underline) << 2 ^
-           std::size_t(k.strikeOut) << 3;
+std::uint64_t HashOf(const StyleKey &k) {
+  std::uint64_t h = std::hash<std::string_view>()(std::string_view(k.face.data(), k.face.size()));
+  h ^= std::uint64_t(k.italic) << 1 ^ std::uint64_t(k.underline) << 2 ^
+       std::uint64_t(k.strikeOut) << 3;
+  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9u;
+  return h ^ (h >> 27);
+}
+
+// The styles met, numbered as met, by open addressing: a file may name a
+// face of its own for each of 100,000 texts. A slot holds the key's hash
+// and number, the keys lie apart in the order met: a probe reads a block
+// of small slots, not a node through a bucket.
+class StyleNumbers {
+public:
+  std::size_t size() const { return keys_.size(); }
+  // The style's number, a new one when it is new.
+  std::uint32_t Number(const StyleKey &key) {
+    if (2 * (keys_.size() + 1) > slots_.size()) Grow();
+    const std::uint64_t hash = HashOf(key);
+    Slot &slot = slots_[Probe(key, hash)];
+    if (slot.number == 0) {
+      keys_.push_back(key);
+      slot = Slot{Tag(hash), std::uint32_t(keys_.size())};
+    }
+    return slot.number - 1;
   }
+
+private:
+  struct Slot {
+    std::uint32_t tag = 0;    // the hash's high half
+    std::uint32_t number = 0; // the style number + 1; 0: an empty slot
+  };
+  static std::uint32_t Tag(std::uint64_t hash) { return std::uint32_t(hash >> 32); }
+
+  // The slot of the key, or the empty slot where it belongs.
+  std::size_t Probe(const StyleKey &key, std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
+      const Slot &slot = slots_[i];
+      if (slot.number == 0 || (slot.tag == Tag(hash) && keys_[slot.number - 1] == key)) return i;
+    }
+  }
+  void Grow() {
+    slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), Slot{});
+    for (std::size_t n = 0; n < keys_.size(); ++n) {
+      const std::uint64_t hash = HashOf(keys_[n]);
+      slots_[Probe(keys_[n], hash)] = Slot{Tag(hash), std::uint32_t(n + 1)};
+    }
+  }
+
+  std::vector<Slot, platform::io::PopulatedAllocator<Slot>> slots_; // a power of two of them
+  std::vector<StyleKey> keys_;
 };
 
 // The first open font of a style and size, and the first bold one.
@@ -274,7 +320,7 @@ private:
 } // namespace
 
 struct FontTable::Opener::Tables {
-  std::unordered_map<StyleKey, std::uint32_t, StyleKeyHash> styles; // numbered as met
+  StyleNumbers styles;
   StyleKey lastStyle;                    // the style asked for last (texts come in runs)
   std::uint32_t lastNumber = UINT32_MAX; // and its number; none yet
   SizeTable open;
@@ -290,7 +336,7 @@ struct FontTable::Opener::Tables {
   std::uint32_t StyleNumber(const StyleKey &key) {
     if (lastNumber != UINT32_MAX && key == lastStyle) return lastNumber;
     lastStyle = key;
-    lastNumber = styles.try_emplace(key, std::uint32_t(styles.size())).first->second;
+    lastNumber = styles.Number(key);
     return lastNumber;
   }
 };

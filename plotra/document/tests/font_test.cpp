@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -264,6 +265,28 @@ TEST(Fonts, AnOpenerAnswersAsOpenFontAfterOpenFont) {
   FontTable::Opener opener(together);
   for (const std::string &fontText : fontTexts)
     got.push_back(opener.Open(view, fontText));
+  EXPECT_EQ(got, expected);
+  ExpectSameTables(together, oneByOne);
+
+  // Faces by the hundred, each met again after the styles met grew: found
+  // again, as OpenFont finds them.
+  std::vector<std::string> manyFaces;
+  for (int i = 0; i < 150; ++i)
+    manyFaces.push_back("Face " + std::to_string(i) + (i % 3 == 0 ? ",10,I" : ",10,N"));
+  for (int i = 149; i >= 0; --i) {
+    manyFaces.push_back("Face " + std::to_string(i) + (i % 3 == 0 ? ",10,I" : ",10,N"));
+    manyFaces.push_back("Face " + std::to_string(i) + ",10,U");
+  }
+  expected.clear();
+  got.clear();
+  for (const std::string &fontText : manyFaces)
+    expected.push_back(oneByOne.OpenFont(view, fontText));
+  std::map<std::string, std::int32_t> first;
+  for (const std::string &fontText : manyFaces) {
+    got.push_back(opener.Open(view, fontText));
+    const auto [it, isNew] = first.try_emplace(fontText, got.back());
+    EXPECT_EQ(got.back(), it->second) << fontText;
+  }
   EXPECT_EQ(got, expected);
   ExpectSameTables(together, oneByOne);
 

@@ -19,8 +19,11 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace platform::gdi {
 
@@ -599,11 +602,67 @@ bool HeldByDatabase(std::string_view latin1) {
 // the default face once a reader's budget was spent (true). A name looked
 // up once is looked up again in any style; a name that took the default
 // face keeps it while the process lives, so that a text is drawn in the
-// face it was measured in. As many as the files read named; one table, so
-// that a new name costs one probe of it.
-struct NamesLookedUp {
+// face it was measured in. As many as the files read named: a file may
+// name a face of its own for each of 100,000 texts, so the names lie
+// packed together and are found by open addressing over small slots, one
+// probe of a block where a node table goes through a bucket to a node.
+class NamesLookedUp {
+public:
   std::mutex mutex;
-  std::unordered_map<std::string, bool> defaulted;
+
+  // Whether `name` took the default face, its entry added (not defaulted)
+  // when it is new; and whether it is new. The answer is valid up to the
+  // next call.
+  std::pair<bool *, bool> Add(std::string_view name) {
+    if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+    const std::uint64_t hash = Hash(name);
+    Slot &slot = slots_[Probe(name, hash)];
+    if (slot.entry != 0) return {&entries_[slot.entry - 1].defaulted, false};
+    entries_.push_back(Entry{names_.size(), name.size(), false});
+    names_.append(name);
+    slot = Slot{Tag(hash), std::uint32_t(entries_.size())};
+    return {&entries_.back().defaulted, true};
+  }
+
+private:
+  struct Entry {
+    std::size_t offset, length; // in names_
+    bool defaulted;
+  };
+  struct Slot {
+    std::uint32_t tag = 0;   // the hash's high half
+    std::uint32_t entry = 0; // the entry + 1; 0: an empty slot
+  };
+  static std::uint64_t Hash(std::string_view name) {
+    std::uint64_t h = std::hash<std::string_view>()(name);
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9u;
+    return h ^ (h >> 27);
+  }
+  static std::uint32_t Tag(std::uint64_t hash) { return std::uint32_t(hash >> 32); }
+  std::string_view Name(const Entry &e) const {
+    return std::string_view(names_).substr(e.offset, e.length);
+  }
+  // The slot of the name, or the empty slot where it belongs.
+  std::size_t Probe(std::string_view name, std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
+      const Slot &slot = slots_[i];
+      if (slot.entry == 0 || (slot.tag == Tag(hash) && Name(entries_[slot.entry - 1]) == name))
+        return i;
+    }
+  }
+  void Grow() {
+    slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), Slot{});
+    for (std::size_t n = 0; n < entries_.size(); ++n) {
+      const std::string_view name = Name(entries_[n]);
+      const std::uint64_t hash = Hash(name);
+      slots_[Probe(name, hash)] = Slot{Tag(hash), std::uint32_t(n + 1)};
+    }
+  }
+
+  std::string names_;
+  std::vector<Entry> entries_;
+  std::vector<Slot> slots_; // a power of two of them, at most half taken
 };
 
 NamesLookedUp &LookedUp() {
@@ -624,11 +683,11 @@ struct FaceLookUps {
   static bool TakeDefault(std::string_view name) {
     NamesLookedUp &names = LookedUp();
     const std::lock_guard lock(names.mutex);
-    const auto [it, isNew] = names.defaulted.try_emplace(std::string(name), false);
-    if (!isNew) return it->second;
+    const auto [defaulted, isNew] = names.Add(name);
+    if (!isNew) return *defaulted;
     if (FaceLookUpBudget *const budget = innermostBudget) {
       if (budget->left_ == 0) {
-        it->second = true;
+        *defaulted = true;
         return true;
       }
       --budget->left_;

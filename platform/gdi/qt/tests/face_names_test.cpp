@@ -68,6 +68,27 @@ int CheckNamesAroundTheBudget() {
     // know.
     for (const char *name : {"Face 1000", "Helvetica", "Courier"})
       expect(name, fallback, "a new name, the budget spent");
+    // Names kept by the thousand (a file may name a face for each text):
+    // every one keeps what it resolved to. Italic, a style not asked for
+    // before, so that the name itself is looked for among those kept.
+    for (int i = 0; i < 3000; ++i)
+      expect("Many " + std::to_string(i), fallback, "one of many new names, the budget spent");
+    for (const char *name : {"Arial", "romans", "Face 3"}) {
+      const Font italic = Font::Create(Face(name, -20, false, true));
+      if (!italic || FamilyOf(italic) != EngineFamily(name, false, true)) {
+        std::fprintf(stderr, "\"%s\" italic, after many new names, gave %s\n", name,
+                     italic ? qPrintable(FamilyOf(italic)) : "no font");
+        ++wrong;
+      }
+    }
+    for (const char *name : {"Helvetica", "Many 0", "Many 2999"}) {
+      const Font italic = Font::Create(Face(name, -20, false, true));
+      if (!italic || FamilyOf(italic) != EngineFamily("Face 0", false, true)) {
+        std::fprintf(stderr, "\"%s\" italic, after many new names, gave %s\n", name,
+                     italic ? qPrintable(FamilyOf(italic)) : "no font");
+        ++wrong;
+      }
+    }
     // Fonts of such names measure as the default face's fonts do.
     const Font beyond = Font::Create(Face("Face 1001", -37, true, false));
     const Font face = Font::Create(Face(fallback.toLatin1().constData(), -37, true, false));

@@ -73,23 +73,6 @@ public:
 
   void Run() {
     ClassifyLineTypes(model_.lineTypes);
-    lineTypeByName_.reserve(model_.lineTypes.size());
-    for (std::size_t i = 0; i < model_.lineTypes.size(); ++i)
-      lineTypeByName_.emplace(model_.lineTypes[i].name, i); // the first of a name wins
-    // The names packed together, each compared where the table's probe
-    // lands: the records lie far apart.
-    std::size_t nameBytes = 0;
-    for (const DxfStyleRecord &s : model_.styles)
-      nameBytes += s.name.size();
-    styleNames_.reserve(nameBytes);
-    styleByName_.reserve(model_.styles.size());
-    for (const DxfStyleRecord &s : model_.styles) {
-      const std::size_t at = styleNames_.size();
-      styleNames_ += s.name;
-      const std::string_view name(styleNames_.data() + at, s.name.size());
-      if (styleByName_.emplace(name, styleFonts_.size())) // the first of a name wins
-        styleFonts_.push_back(s.fontName);
-    }
     ImportLayers();
     ImportBlocks();
     ImportEntities();
@@ -166,7 +149,6 @@ private:
   DxfImportReport &report_;
   const DxfImportLimits &limits_;
 
-  DxfNameIndex lineTypeByName_; // the model's line types by name
   // Layers by drawing name; and by file name, for the names that are not
   // plain ASCII (which the drawing names as the file does) once converted.
   // Looked up by the entity's name as it lies, without a string per entity.
@@ -210,22 +192,18 @@ private:
   std::string_view StyleFont(std::string_view style) {
     // Texts come in runs of one style.
     if (!styleLookedUp_ || style != lastStyle_) {
-      const std::size_t found = styleByName_.Find(style);
+      const std::size_t found = model_.styles.Find(style);
       styleLookedUp_ = true;
       lastStyle_ = style;
-      lastStyleFont_ = found != DxfNameIndex::kNone ? styleFonts_[found] : std::string_view("txt");
+      lastStyleFont_ = found != model_.styles.kNone
+                           ? std::string_view(model_.styles[found].fontName)
+                           : std::string_view("txt");
     }
     return lastStyleFont_;
   }
   bool styleLookedUp_ = false;
   std::string lastStyle_;
   std::string_view lastStyleFont_;
-  // Font files by style name, looked up for each text: a file may hold
-  // thousands of styles, and a text may name any of them (a probe of a
-  // flat table and a list of the fonts alone, not the records).
-  std::string styleNames_; // never grows once the index points into it
-  DxfNameIndex styleByName_;
-  std::vector<std::string_view> styleFonts_;
   // The font the last text took (-1: none to take again), for its height
   // and font file.
   std::int32_t lastFont_ = -1;
@@ -266,14 +244,15 @@ void Importer::ImportLayers() {
       if (entry.lineType != "CONTINUOUS") style.SetPenStyle(PenStyleOf(entry.lineType));
       ++report_.layers;
     }
+    report_.layersNotMade += model_.layersBeyond;
   }
   for (std::int32_t i = 0; i < buf_.LayerCount(); ++i)
     layerByName_.emplace(buf_.GetLayer(i)->name, i);
 }
 
 std::int16_t Importer::PenStyleOf(std::string_view lineType) const {
-  const std::size_t i = lineTypeByName_.Find(lineType);
-  return i == DxfNameIndex::kNone ? 0 : model_.lineTypes[i].penStyle;
+  const std::size_t i = model_.lineTypes.Find(lineType);
+  return i == model_.lineTypes.kNone ? 0 : model_.lineTypes[i].penStyle;
 }
 
 // The layer of a file's layer name, which becomes current; layer 1 (not
@@ -843,7 +822,7 @@ std::size_t CountLayerShapes(const CadBuf &buf) {
 
 } // namespace
 
-void ClassifyLineTypes(DxfChunkedList<DxfLineTypeRecord> &lineTypes) {
+void ClassifyLineTypes(DxfNamedTable<DxfLineTypeRecord> &lineTypes) {
   for (DxfLineTypeRecord &t : lineTypes) {
     switch (t.dashCount) {
     case 0:

@@ -81,7 +81,7 @@ struct DxfImportReport {
 
 // Pen styles of line types, by dash count: 0 solid; 2 dot when the first
 // dash is 0, else dash; 4 dash-dot; 6 dash-dot-dot; any other count dash.
-void ClassifyLineTypes(DxfChunkedList<DxfLineTypeRecord> &lineTypes);
+void ClassifyLineTypes(DxfNamedTable<DxfLineTypeRecord> &lineTypes);
 
 // Replaces the drawing with the model's content (the drawing is emptied
 // first through the hooks). The model's ENTITIES go as their shapes are

@@ -82,7 +82,7 @@ DxfModel::DxfModel() {
 }
 
 void AddStandardLineTypes(DxfModel &model) {
-  model.lineTypes.emplace_back(); // CONTINUOUS, "Solid Line"
+  model.lineTypes.Add({}); // CONTINUOUS, "Solid Line"
   AddLineType(model, "BORDER", "Border", {0.5, -0.25, 0.5, -0.25, 0.0, -0.25});
   AddLineType(model, "BORDER2", "Border 2", {0.25, -0.125, 0.25, -0.125, 0.0, -0.125});
   AddLineType(model, "CENTER", "Center", {1.25, -0.25, 0.25, -0.25});
@@ -111,7 +111,7 @@ void AddLineType(DxfModel &model, std::string name, std::string description,
   for (const double d : dashes)
     record.totalLength += std::fabs(d);
   record.dashes = std::move(dashes);
-  model.lineTypes.emplace_back(std::move(record));
+  model.lineTypes.Add(std::move(record));
 }
 
 } // namespace plotra

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -152,38 +153,38 @@ enum DxfEntityCode : std::int16_t {
 // LTYPE entry. Dash lengths in file order (one per non-empty 49 group);
 // the dash count is the file's 73 group and need not match them.
 struct DxfLineTypeRecord {
-  std::string name = "CONTINUOUS";
-  std::int16_t flags = 64;
-  std::string description = "Solid Line";
-  std::int16_t alignment = 65;
-  std::int16_t dashCount = 0;
+  DxfName name{"CONTINUOUS"};
+  DxfName description{"Solid Line"};
   double totalLength = 0;
   std::vector<double> dashes;
+  std::int16_t flags = 64;
+  std::int16_t alignment = 65;
+  std::int16_t dashCount = 0;
   std::int16_t penStyle =
       0; // derived on import: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot
 };
 
 // LAYER entry. A negative colour means the layer is off; flags 4: locked.
 struct DxfLayerRecord {
-  std::string name = "0";
+  DxfName name{"0"};
+  DxfName lineType{"CONTINUOUS"};
   std::int16_t flags = 0;
   std::int16_t colour = 7;
-  std::string lineType = "CONTINUOUS";
 };
 
 // STYLE entry. The font name is the font file's last path component
 // without its extension ("C:\FONTS\ROMANS.SHX" gives "ROMANS").
 struct DxfStyleRecord {
-  std::string name = "STANDARD";
-  std::int16_t flags = 0;
+  DxfName name{"STANDARD"};
+  DxfName fontFile{"txt"};
+  DxfName fontName{"txt"};
+  DxfName bigFontFile;
   double fixedHeight = 0;
   double widthFactor = 1.0;
   double obliqueAngle = 0;
-  std::int16_t generationFlags = 0;
   double lastHeight = 0.2;
-  std::string fontFile = "txt";
-  std::string fontName = "txt";
-  std::string bigFontFile;
+  std::int16_t flags = 0;
+  std::int16_t generationFlags = 0;
 };
 
 // The header variables a reader looks at; nothing of them changes the
@@ -662,6 +663,84 @@ private:
   std::size_t size_ = 0;
 };
 
+// A table's records in the order read, the first of each name only: the
+// import takes only the first of a name, and a file of a million entries
+// of one name holds one. Found by name through open addressing: a slot
+// holds a record's number and the low half of its name's hash, so a probe
+// reads a name only where the halves agree, and the slots grow without
+// reading one (the records lie far apart). A record's name must not change
+// once it is added.
+template <typename Record> class DxfNamedTable {
+public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  std::size_t size() const { return records_.size(); }
+  bool empty() const { return records_.empty(); }
+  Record &operator[](std::size_t i) { return records_[i]; }
+  const Record &operator[](std::size_t i) const { return records_[i]; }
+  const Record &back() const { return records_.back(); }
+  auto begin() { return records_.begin(); }
+  auto end() { return records_.end(); }
+  auto begin() const { return records_.begin(); }
+  auto end() const { return records_.end(); }
+
+  // Adds `record` unless one of its name is there; whether it was added.
+  // Throws std::length_error beyond kMostRecords.
+  bool Add(Record &&record) {
+    if (slots_.empty()) slots_.assign(64, Slot{});
+    const std::size_t hash = Hash(record.name);
+    if (slots_[SlotOf(record.name, hash)].record != 0) return false;
+    if (records_.size() >= kMostRecords) throw std::length_error("DXF table beyond its index");
+    records_.emplace_back(std::move(record));
+    if (2 * records_.size() > slots_.size()) Grow();
+    slots_[SlotOf(records_.back().name, hash)] =
+        Slot{std::uint32_t(records_.size()), std::uint32_t(hash)};
+    return true;
+  }
+  // The number of the record of that name; kNone when there is none.
+  std::size_t Find(std::string_view name) const {
+    if (slots_.empty()) return kNone;
+    const Slot &slot = slots_[SlotOf(name, Hash(name))];
+    return slot.record == 0 ? kNone : std::size_t(slot.record) - 1;
+  }
+
+private:
+  // Slot numbers stay within the 32 bits of the hash a slot keeps.
+  static constexpr std::size_t kMostRecords = std::size_t(1) << 30;
+  struct Slot {
+    std::uint32_t record = 0; // the record's number + 1; 0: an empty slot
+    std::uint32_t hash = 0;   // the low half of its name's hash
+  };
+  static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
+
+  // The slot of the name, or the empty slot where it belongs; the table
+  // has slots.
+  std::size_t SlotOf(std::string_view name, std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot &slot = slots_[i];
+      if (slot.record == 0 || (slot.hash == std::uint32_t(hash) &&
+                               std::string_view(records_[slot.record - 1].name) == name))
+        return i;
+    }
+  }
+  void Grow() {
+    DxfTable<Slot> old(2 * slots_.size(), Slot{});
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot &slot : old) {
+      if (slot.record == 0) continue;
+      std::size_t i = slot.hash & mask;
+      while (slots_[i].record != 0)
+        i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+
+  DxfChunkedList<Record> records_;
+  DxfTable<Slot> slots_; // none, or a power of two of them, at most half taken
+};
+
 using DxfBlockEntities = DxfChunkedList<DxfEntity>;
 
 // A run of a block's entities in the list all blocks share, numbered in
@@ -700,6 +779,11 @@ struct DxfBlockRecord {
   DxfEntitySpan entities;
 };
 
+// The LAYER entries a model keeps: as many as the drawing's 16-bit layer
+// indices number, the buffer layer among them; the import makes no layer of
+// an entry beyond them.
+inline constexpr std::size_t kDxfLayersKept = 32767;
+
 struct DxfModel {
   // Holds CONTINUOUS and the fourteen standard line types.
   DxfModel();
@@ -713,9 +797,13 @@ struct DxfModel {
   std::unique_ptr<DxfGeometryPool> geometryPool = std::make_unique<DxfGeometryPool>();
 
   DxfHeaderRecord header;
-  DxfChunkedList<DxfStyleRecord> styles;
-  DxfChunkedList<DxfLineTypeRecord> lineTypes;
+  // The first entry of each name, in the order read.
+  DxfNamedTable<DxfStyleRecord> styles;
+  DxfNamedTable<DxfLineTypeRecord> lineTypes;
+  // Every entry, up to kDxfLayersKept.
   DxfChunkedList<DxfLayerRecord> layers;
+  // LAYER entries beyond kDxfLayersKept, counted, not kept.
+  std::size_t layersBeyond = 0;
   DxfChunkedList<DxfBlockRecord> blocks;
   // The entities of every block, block after block; a list of its own
   // place, so that the spans of the blocks stay right when the model moves.

@@ -2,7 +2,9 @@
 #include "plotra/document/geometry.h"
 #include "plotra/dxf/dxf_converter.h"
 
+#include <cstdint>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace plotra {
@@ -19,26 +21,27 @@ bool IsZeroGroup(std::int16_t code, std::string_view value, std::string_view wor
 
 // Reads a table's entries up to and including its ENDTAB: a 0 group with
 // the entry name starts an entry with the defaults; the entry before it is
-// kept. The last entry is kept at ENDTAB and dropped when the data ends.
-// Each entry is read where it is kept, not moved there.
-template <typename Record, typename Apply>
-void ReadEntries(DxfScanner &scanner, DxfChunkedList<Record> &list, std::string_view entryName,
-                 Apply apply) {
-  bool open = false;
+// then whole, and `keep` moves it into the list or leaves it. The last
+// entry is whole at ENDTAB and dropped when the data ends.
+template <typename Record, typename Apply, typename Keep>
+void ReadEntries(DxfScanner &scanner, std::string_view entryName, Apply apply, Keep keep) {
+  std::optional<Record> entry;
   std::int16_t code = 0;
   std::string_view value;
   while (scanner.ReadGroup(code, value) == 0) {
-    if (IsZeroGroup(code, value, "ENDTAB")) return;
+    if (IsZeroGroup(code, value, "ENDTAB")) {
+      if (entry) keep(std::move(*entry));
+      return;
+    }
     if (code == 0) {
       if (DxfStartsWith(value, entryName)) {
-        list.emplace_back();
-        open = true;
+        if (entry) keep(std::move(*entry));
+        entry.emplace();
       }
       continue;
     }
-    if (open) apply(list.back(), code, value);
+    if (entry) apply(*entry, code, value);
   }
-  if (open) list.pop_back();
 }
 
 } // namespace
@@ -79,9 +82,9 @@ int DxfConverter::ReadTables(DxfScanner &scanner, DxfModel &model) {
     const int result = ReadTable(scanner, model, kind);
     if (result == 1) return 1;
     if (result == 2) {
-      if (kind == kDxfLineTypeTable) model.lineTypes.emplace_back();
+      if (kind == kDxfLineTypeTable) model.lineTypes.Add({});
       if (kind == kDxfLayerTable) model.layers.emplace_back();
-      if (kind == kDxfStyleTable) model.styles.emplace_back();
+      if (kind == kDxfStyleTable) model.styles.Add({});
     }
   }
   return 0;
@@ -131,94 +134,105 @@ int DxfConverter::ReadTable(DxfScanner &scanner, DxfModel &model, int kind) {
 }
 
 void DxfConverter::ReadLineTypeTable(DxfScanner &scanner, DxfModel &model) {
-  ReadEntries(scanner, model.lineTypes, "LTYPE",
-              [](DxfLineTypeRecord &r, std::int16_t code, std::string_view value) {
-                switch (code) {
-                case 2:
-                  r.name = std::string(value);
-                  break;
-                case 3:
-                  r.description = std::string(value);
-                  break;
-                case 40:
-                  r.totalLength = DxfReal(value);
-                  break;
-                case 49:
-                  if (!value.empty()) r.dashes.push_back(DxfReal(value));
-                  break;
-                case 70:
-                  r.flags = Int16(value);
-                  break;
-                case 72:
-                  r.alignment = Int16(value);
-                  break;
-                case 73:
-                  r.dashCount = Int16(value);
-                  break;
-                default:
-                  break;
-                }
-              });
+  ReadEntries<DxfLineTypeRecord>(
+      scanner, "LTYPE",
+      [](DxfLineTypeRecord &r, std::int16_t code, std::string_view value) {
+        switch (code) {
+        case 2:
+          r.name = value;
+          break;
+        case 3:
+          r.description = value;
+          break;
+        case 40:
+          r.totalLength = DxfReal(value);
+          break;
+        case 49:
+          if (!value.empty()) r.dashes.push_back(DxfReal(value));
+          break;
+        case 70:
+          r.flags = Int16(value);
+          break;
+        case 72:
+          r.alignment = Int16(value);
+          break;
+        case 73:
+          r.dashCount = Int16(value);
+          break;
+        default:
+          break;
+        }
+      },
+      [&model](DxfLineTypeRecord &&entry) { model.lineTypes.Add(std::move(entry)); });
 }
 
 void DxfConverter::ReadLayerTable(DxfScanner &scanner, DxfModel &model) {
-  ReadEntries(scanner, model.layers, "LAYER",
-              [](DxfLayerRecord &r, std::int16_t code, std::string_view value) {
-                switch (code) {
-                case 2:
-                  r.name = std::string(value);
-                  break;
-                case 6:
-                  r.lineType = std::string(value);
-                  break;
-                case 62:
-                  r.colour = Int16(value);
-                  break;
-                case 70:
-                  r.flags = Int16(value);
-                  break;
-                default:
-                  break;
-                }
-              });
+  ReadEntries<DxfLayerRecord>(
+      scanner, "LAYER",
+      [](DxfLayerRecord &r, std::int16_t code, std::string_view value) {
+        switch (code) {
+        case 2:
+          r.name = value;
+          break;
+        case 6:
+          r.lineType = value;
+          break;
+        case 62:
+          r.colour = Int16(value);
+          break;
+        case 70:
+          r.flags = Int16(value);
+          break;
+        default:
+          break;
+        }
+      },
+      [&model](DxfLayerRecord &&entry) {
+        if (model.layers.size() < kDxfLayersKept)
+          model.layers.emplace_back(std::move(entry));
+        else
+          ++model.layersBeyond;
+      });
 }
 
 void DxfConverter::ReadStyleTable(DxfScanner &scanner, DxfModel &model) {
-  ReadEntries(scanner, model.styles, "STYLE",
-              [](DxfStyleRecord &r, std::int16_t code, std::string_view value) {
-                switch (code) {
-                case 2:
-                  r.name = std::string(value);
-                  break;
-                case 3:
-                  r.fontFile = std::string(value);
-                  r.fontName = std::string(FileNameFromPath(value, true));
-                  break;
-                case 4:
-                  r.bigFontFile = std::string(value);
-                  break;
-                case 40:
-                  r.fixedHeight = DxfReal(value);
-                  break;
-                case 41:
-                  r.widthFactor = DxfReal(value);
-                  break;
-                case 42:
-                  r.lastHeight = DxfReal(value);
-                  break;
-                case 50:
-                  r.obliqueAngle = DxfReal(value);
-                  break;
-                case 70:
-                  r.flags = Int16(value);
-                  break;
-                case 71:
-                  r.generationFlags = Int16(value);
-                  break;
-                default:
-                  break;
-                }
-              });
+  ReadEntries<DxfStyleRecord>(
+      scanner, "STYLE",
+      [](DxfStyleRecord &r, std::int16_t code, std::string_view value) {
+        switch (code) {
+        case 2:
+          r.name = value;
+          break;
+        case 3:
+          r.fontFile = value;
+          r.fontName = FileNameFromPath(value, true);
+          break;
+        case 4:
+          r.bigFontFile = value;
+          break;
+        case 40:
+          r.fixedHeight = DxfReal(value);
+          break;
+        case 41:
+          r.widthFactor = DxfReal(value);
+          break;
+        case 42:
+          r.lastHeight = DxfReal(value);
+          break;
+        case 50:
+          r.obliqueAngle = DxfReal(value);
+          break;
+        case 70:
+          r.flags = Int16(value);
+          break;
+        case 71:
+          r.generationFlags = Int16(value);
+          break;
+        default:
+          break;
+        }
+      },
+      [&model](DxfStyleRecord &&entry) { model.styles.Add(std::move(entry)); });
 }
 
 } // namespace plotra

@@ -94,6 +94,20 @@ TEST(DxfImport, MakesLayersWithColoursLineTypesAndActions) {
   }
 }
 
+// Layer indices are 16-bit: the entries beyond the layers they number are
+// counted, whether the reader kept them or not.
+TEST(DxfImport, CountsTheLayersBeyondTheDrawingsLayers) {
+  std::string layers = "0|TABLE|2|LAYER";
+  for (int i = 0; i < 40000; ++i)
+    layers += "|0|LAYER|2|L" + std::to_string(i);
+  Loaded d(DxfFile(layers + "|0|ENDTAB", "", ""));
+  ASSERT_TRUE(d.ok);
+  ASSERT_EQ(d.buf.LayerCount(), 32767);
+  EXPECT_EQ(d.Layer(32766).name, "L32765");
+  EXPECT_EQ(d.report.layers, 32766u);
+  EXPECT_EQ(d.report.layersNotMade, 40000u - 32766u);
+}
+
 TEST(DxfImport, PutsEntitiesOnTheLayerOfTheirNameOrOnLayer1) {
   Loaded d(
       DxfFile(kTwoLayers, "", "0|LINE|8|B|10|1|0|LINE|8|A|0|LINE|8|NOSUCH|0|POINT|8|Buffer Layer"));

@@ -566,10 +566,43 @@ TEST(DxfReader, KeepsEveryEntryOfALargeTableAndDropsTheOneCutOff) {
   }
 }
 
+// The import takes the first style and line type of a name and no layer
+// beyond the drawing's 16-bit indices: a file of a hundred thousand
+// entries of one name holds one, and the layers beyond are only counted.
+TEST(DxfReader, KeepsTheFirstStyleAndLineTypeOfANameAndTheLayersTheDrawingCanHold) {
+  std::string styles = "0|TABLE|2|STYLE|0|STYLE|2|S|3|serif.ttf|0|STYLE|2|M|3|mono.ttf";
+  std::string lineTypes = "0|TABLE|2|LTYPE|0|LTYPE|2|CONTINUOUS|73|2|49|1|49|-1|0|LTYPE|2|X|3|x";
+  for (int i = 0; i < 100000; ++i) {
+    styles += i % 2 == 0 ? "|0|STYLE|2|S|3|sans.ttf" : "|0|STYLE";
+    lineTypes += i % 2 == 0 ? "|0|LTYPE|2|X|3|y" : "|0|LTYPE|2|CONTINUOUS";
+  }
+  std::string layers = "0|TABLE|2|LAYER";
+  const std::size_t kLayers = kDxfLayersKept + 5000;
+  for (std::size_t i = 0; i < kLayers; ++i)
+    layers += "|0|LAYER|2|L" + std::to_string(i);
+  const DxfModel m = Read(DxfFile(
+      styles + "|0|STYLE|2|N|0|ENDTAB|" + lineTypes + "|0|ENDTAB|" + layers + "|0|ENDTAB", "", ""));
+  ASSERT_EQ(m.styles.size(), 4u); // S, M, STANDARD (an entry without a name), N
+  EXPECT_EQ(m.styles[0].name, "S");
+  EXPECT_EQ(m.styles[0].fontName, "serif");
+  EXPECT_EQ(m.styles[1].name, "M");
+  EXPECT_EQ(m.styles[2].name, "STANDARD");
+  EXPECT_EQ(m.styles[3].name, "N");
+  ASSERT_EQ(m.lineTypes.size(), 16u); // the built-ins, CONTINUOUS among them, and X
+  EXPECT_EQ(m.lineTypes[0].name, "CONTINUOUS");
+  EXPECT_TRUE(m.lineTypes[0].dashes.empty());
+  EXPECT_EQ(m.lineTypes.back().name, "X");
+  EXPECT_EQ(m.lineTypes.back().description, "x");
+  ASSERT_EQ(m.layers.size(), kDxfLayersKept);
+  EXPECT_EQ(m.layers.back().name, "L" + std::to_string(kDxfLayersKept - 1));
+  EXPECT_EQ(m.layersBeyond, 5000u);
+}
+
 TEST(DxfReader, GivesMissingTablesOneDefaultEntryUnlessAnUnknownTableComesFirst) {
   const DxfModel onlyLayers = Read(DxfFile("0|TABLE|2|LAYER|0|LAYER|2|A|0|ENDTAB", "", ""));
-  ASSERT_EQ(onlyLayers.lineTypes.size(), 16u);
-  EXPECT_EQ(onlyLayers.lineTypes.back().name, "CONTINUOUS");
+  // The line types' default entry is CONTINUOUS, which the built-ins hold.
+  ASSERT_EQ(onlyLayers.lineTypes.size(), 15u);
+  EXPECT_NE(onlyLayers.lineTypes.Find("CONTINUOUS"), onlyLayers.lineTypes.kNone);
   ASSERT_EQ(onlyLayers.styles.size(), 1u);
   EXPECT_EQ(onlyLayers.styles[0].name, "STANDARD");
   EXPECT_EQ(onlyLayers.layers.size(), 1u);

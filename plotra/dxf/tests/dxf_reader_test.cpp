@@ -539,8 +539,9 @@ TEST(DxfReader, ReadsTheThreeTablesAndSkipsTheOthers) {
 }
 
 // Thousands of entries, a stray 0 group among them that does not end the
-// entry it follows: each entry keeps its own values, in order; ENDTAB keeps
-// the last one, and the entry the end of the data cuts off is dropped.
+// entry it follows: each entry keeps its own values, in order, and is found
+// by its name; ENDTAB keeps the last one, and the entry the end of the data
+// cuts off is dropped.
 TEST(DxfReader, KeepsEveryEntryOfALargeTableAndDropsTheOneCutOff) {
   constexpr int kEntries = 5000;
   std::string layers = "0|TABLE|2|LAYER", lineTypes = "0|TABLE|2|LTYPE";
@@ -550,6 +551,9 @@ TEST(DxfReader, KeepsEveryEntryOfALargeTableAndDropsTheOneCutOff) {
         "|0|LAYER|2|L" + n + (i == 7 ? "|0|STRAY" : "") + "|62|" + std::to_string(i % 255 + 1);
     lineTypes += "|0|LTYPE|2|T" + n + (i == 7 ? "|0|STRAY" : "") + "|3|d" + n;
   }
+  // Each name again: the first of a name holds.
+  for (int i = kEntries - 1; i >= 0; --i)
+    lineTypes += "|0|LTYPE|2|T" + std::to_string(i) + "|3|again";
   const DxfModel whole = Read(DxfFile(layers + "|0|ENDTAB", "", ""));
   ASSERT_EQ(whole.layers.size(), std::size_t(kEntries));
   for (int i = 0; i < kEntries; ++i) {
@@ -563,7 +567,9 @@ TEST(DxfReader, KeepsEveryEntryOfALargeTableAndDropsTheOneCutOff) {
     const DxfLineTypeRecord &t = cut.lineTypes[15 + std::size_t(i)];
     ASSERT_EQ(t.name, "T" + std::to_string(i));
     ASSERT_EQ(t.description, "d" + std::to_string(i));
+    ASSERT_EQ(cut.lineTypes.Find("T" + std::to_string(i)), 15 + std::size_t(i));
   }
+  EXPECT_EQ(cut.lineTypes.Find("CUT"), cut.lineTypes.kNone);
 }
 
 // The import takes the first style and line type of a name and no layer

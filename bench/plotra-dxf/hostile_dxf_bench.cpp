@@ -170,6 +170,53 @@ const std::string &TextsFile(int kind) {
   return path;
 }
 
+constexpr int kEmptyEntries = 5000000;
+constexpr int kDistinctStyles = 2500000;
+
+// A TABLES section of 5,000,000 entries without a group of their own
+// (10 bytes each, 50 MB): LAYER entries (Arg 0), STYLE entries (Arg 1) or
+// LTYPE entries (Arg 2); or 2,500,000 STYLE entries each of a name of its
+// own (Arg 3, 49 MB).
+const std::string &TableFile(int kind) {
+  static const auto write = [](int k) {
+    const char *entries[] = {"LAYER", "STYLE", "LTYPE", "STYLE"};
+    std::string text =
+        std::string("0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\n") + entries[k] + "\r\n";
+    if (k < 3) {
+      const std::string entry = std::string("0\r\n") + entries[k] + "\r\n";
+      for (int i = 0; i < kEmptyEntries; ++i)
+        text += entry;
+    } else {
+      char name[32];
+      for (int i = 0; i < kDistinctStyles; ++i) {
+        std::snprintf(name, sizeof name, "%x", unsigned(i));
+        text += std::string("0\r\nSTYLE\r\n2\r\n") + name + "\r\n";
+      }
+    }
+    text += "0\r\nENDTAB\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    const char *names[] = {"empty_layers.dxf", "empty_styles.dxf", "empty_line_types.dxf",
+                           "distinct_styles.dxf"};
+    return WriteFile(names[k], text);
+  };
+  static std::string written[4];
+  std::string &path = written[kind];
+  if (path.empty()) path = write(kind);
+  return path;
+}
+
+// 4,500,000 POINTs without a group of their own (10 bytes each, 45 MB):
+// each is a point at the origin.
+const std::string &EmptyEntitiesFile() {
+  static const std::string path = [] {
+    std::string text = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+    for (int i = 0; i < 4500000; ++i)
+      text += "0\r\nPOINT\r\n";
+    text += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    return WriteFile("empty_points.dxf", text);
+  }();
+  return path;
+}
+
 constexpr int kSurveyPoints = 100000;
 constexpr int kPolylineVertices = 1000000;
 constexpr int kPolylines = 200000;
@@ -413,6 +460,33 @@ void BM_HostileRefusedBlocks(benchmark::State &state) {
   });
 }
 BENCHMARK(BM_HostileRefusedBlocks)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The tables of TableFile: no shape; every layer beyond the drawing's
+// 32,767 is counted.
+void BM_HostileTables(benchmark::State &state) {
+  const int kind = int(state.range(0));
+  LoadHostile(state, TableFile(kind), [kind](const DxfImportReport &r, std::size_t shapes) {
+    const bool layers =
+        kind != 0 || (r.layers == 32766 && r.layersNotMade == kEmptyEntries - 32766u);
+    return layers && shapes == 0;
+  });
+}
+BENCHMARK(BM_HostileTables)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Every point is kept.
+void BM_HostileEmptyEntities(benchmark::State &state) {
+  LoadHostile(state, EmptyEntitiesFile(), [](const DxfImportReport &r, std::size_t shapes) {
+    return shapes == 4500000 && r.shapes == 4500000;
+  });
+}
+BENCHMARK(BM_HostileEmptyEntities)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Every text is kept (the kinds of TextsFile).
 void BM_Texts(benchmark::State &state) {

@@ -22,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 namespace plotra {
 
@@ -870,24 +871,29 @@ void ImportDxfModel(DxfModel &model, DxfConverter &converter, DxfDrawing drawing
 
 namespace {
 
-// The read half of a load: false when memory ran out, nothing changed.
+// The read half of a load: false when memory ran out or a table grew
+// beyond what its index numbers (std::length_error), nothing changed.
 bool ReadForLoad(std::string_view bytes, DxfConverter &converter, std::optional<DxfModel> &model) {
   try {
     model.emplace(ReadDxfModel(bytes, converter));
   } catch (const std::bad_alloc &) {
     return false;
+  } catch (const std::length_error &) {
+    return false;
   }
   return true;
 }
 
-// The import half: false when memory ran out, the drawing holding what
-// was made before.
+// The import half: false when memory ran out or an index could not number
+// what it was given, the drawing holding what was made before.
 bool ImportForLoad(DxfModel &model, DxfConverter &converter, DxfDrawing drawing,
                    const DxfLoadHooks &hooks, DxfImportReport &report,
                    const DxfImportLimits &limits) {
   try {
     ImportDxfModel(model, converter, drawing, hooks, report, limits);
   } catch (const std::bad_alloc &) {
+    return false;
+  } catch (const std::length_error &) {
     return false;
   }
   return true;

@@ -512,9 +512,14 @@ void CObjShape::ExtentLineHeadMargin(CadRect &extent, const ShapeView &view) con
 
 // ExtentStickyMargin is in shape_sticky.cpp.
 
+const std::string &CObjShape::Name() const {
+  static const std::string none;
+  return name_ ? *name_ : none;
+}
+
 void CObjShape::CopyAttributesTo(CObjShape &target, bool keepNumber) const {
   target.flags_ = flags_;
-  target.name_ = name_;
+  target.name_ = name_ ? std::make_unique<std::string>(*name_) : nullptr;
   target.number_ = keepNumber ? number_ : -1;
   target.extent_ = extent_;
   target.layer_ = layer_;

@@ -176,8 +176,10 @@ public:
   // ---- the shared record ----
   std::int32_t Number() const { return number_; }
   void SetNumber(std::int32_t n) { number_ = n; }
-  const std::string &Name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string &Name() const;
+  void SetName(std::string name) {
+    name_ = name.empty() ? nullptr : std::make_unique<std::string>(std::move(name));
+  }
   const CadRect &Extent() const { return extent_; }
   void SetExtent(const CadRect &r) { extent_ = r; }
   const PackedStyle *OwnStyle() const { return style_.get(); }
@@ -233,7 +235,9 @@ private:
   std::uint8_t selected_ = 0;
   std::uint8_t action_ = 15;
   std::uint8_t flowAction_ = 1;
-  std::string name_;
+  // Null while the shape has no name, as most have: a name's string would
+  // take 32 bytes of every shape.
+  std::unique_ptr<std::string> name_;
   CadRect extent_;
   std::unique_ptr<PackedStyle> style_;
   std::unique_ptr<StickyPointTable> stickyPoints_; // null until the shape has connection points

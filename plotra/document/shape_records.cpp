@@ -85,7 +85,11 @@ bool CObjShape::Serialize(DrawingArchive &file, int version, bool writing) {
     number_ = number;
     file.storedShapeNumber = number;
   }
-  if (version > 4) file.Text(name_);
+  if (version > 4) {
+    std::string name = writing ? Name() : std::string();
+    file.Text(name);
+    if (!writing) SetName(std::move(name));
+  }
   std::uint16_t hasStyle = style_ ? 1 : 0;
   file.U16(hasStyle);
   if (hasStyle == 1) {

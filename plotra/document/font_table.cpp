@@ -2,6 +2,7 @@
 
 #include "platform/io/populated_memory.h"
 #include "platform/text/number_format.h"
+#include "plotra/document/numbered_slots.h"
 #include "plotra/document/shape_heap.h"
 #include "plotra/document/view_transform.h"
 
@@ -207,50 +208,21 @@ std::uint64_t HashOf(const StyleKey &k) {
   return h ^ (h >> 27);
 }
 
-// The styles met, numbered as met, by open addressing: a file may name a
-// face of its own for each of 100,000 texts. A slot holds the key's hash
-// and number, the keys lie apart in the order met: a probe reads a block
-// of small slots, not a node through a bucket.
+// The styles met, numbered as met: a file may name a face of its own for
+// each of 100,000 texts.
 class StyleNumbers {
 public:
-  std::size_t size() const { return keys_.size(); }
   // The style's number, a new one when it is new.
   std::uint32_t Number(const StyleKey &key) {
-    if (2 * (keys_.size() + 1) > slots_.size()) Grow();
-    const std::uint64_t hash = HashOf(key);
-    Slot &slot = slots_[Probe(key, hash)];
-    if (slot.number == 0) {
-      keys_.push_back(key);
-      slot = Slot{Tag(hash), std::uint32_t(keys_.size())};
-    }
-    return slot.number - 1;
+    const auto [number, added] =
+        slots_.FindOrAdd(HashOf(key), [&](std::size_t n) { return keys_[n] == key; });
+    if (added) keys_.push_back(key);
+    return std::uint32_t(number);
   }
 
 private:
-  struct Slot {
-    std::uint32_t tag = 0;    // the hash's high half
-    std::uint32_t number = 0; // the style number + 1; 0: an empty slot
-  };
-  static std::uint32_t Tag(std::uint64_t hash) { return std::uint32_t(hash >> 32); }
-
-  // The slot of the key, or the empty slot where it belongs.
-  std::size_t Probe(const StyleKey &key, std::uint64_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
-      const Slot &slot = slots_[i];
-      if (slot.number == 0 || (slot.tag == Tag(hash) && keys_[slot.number - 1] == key)) return i;
-    }
-  }
-  void Grow() {
-    slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), Slot{});
-    for (std::size_t n = 0; n < keys_.size(); ++n) {
-      const std::uint64_t hash = HashOf(keys_[n]);
-      slots_[Probe(keys_[n], hash)] = Slot{Tag(hash), std::uint32_t(n + 1)};
-    }
-  }
-
-  std::vector<Slot, platform::io::PopulatedAllocator<Slot>> slots_; // a power of two of them
-  std::vector<StyleKey> keys_;
+  NumberedSlots slots_;
+  std::vector<StyleKey> keys_; // by number
 };
 
 // The first open font of a style and size, and the first bold one.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "plotra/document/mapped_list.h"
+#include "plotra/document/numbered_slots.h"
 
 #include <algorithm>
 #include <bit>
@@ -665,14 +666,12 @@ private:
 
 // A table's records in the order read, the first of each name only: the
 // import takes only the first of a name, and a file of a million entries
-// of one name holds one. Found by name through open addressing: a slot
-// holds a record's number and the low half of its name's hash, so a probe
-// reads a name only where the halves agree, and the slots grow without
-// reading one (the records lie far apart). A record's name must not change
-// once it is added.
+// of one name holds one. Found by name through NumberedSlots. A record's
+// name must not change once it is added; a table whose Add threw is not
+// used again (the read that filled it fails).
 template <typename Record> class DxfNamedTable {
 public:
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kNone = NumberedSlots::kNone;
 
   std::size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
@@ -685,60 +684,24 @@ public:
   auto end() const { return records_.end(); }
 
   // Adds `record` unless one of its name is there; whether it was added.
-  // Throws std::length_error beyond kMostRecords.
+  // Throws std::length_error beyond NumberedSlots::kMostEntries.
   bool Add(Record &&record) {
-    if (slots_.empty()) slots_.assign(64, Slot{});
-    const std::size_t hash = Hash(record.name);
-    if (slots_[SlotOf(record.name, hash)].record != 0) return false;
-    if (records_.size() >= kMostRecords) throw std::length_error("DXF table beyond its index");
-    records_.emplace_back(std::move(record));
-    if (2 * records_.size() > slots_.size()) Grow();
-    slots_[SlotOf(records_.back().name, hash)] =
-        Slot{std::uint32_t(records_.size()), std::uint32_t(hash)};
-    return true;
+    const std::string_view name = record.name;
+    const bool added = slots_.FindOrAdd(Hash(name), NameIs(name)).second;
+    if (added) records_.emplace_back(std::move(record));
+    return added;
   }
   // The number of the record of that name; kNone when there is none.
-  std::size_t Find(std::string_view name) const {
-    if (slots_.empty()) return kNone;
-    const Slot &slot = slots_[SlotOf(name, Hash(name))];
-    return slot.record == 0 ? kNone : std::size_t(slot.record) - 1;
-  }
+  std::size_t Find(std::string_view name) const { return slots_.Find(Hash(name), NameIs(name)); }
 
 private:
-  // Slot numbers stay within the 32 bits of the hash a slot keeps.
-  static constexpr std::size_t kMostRecords = std::size_t(1) << 30;
-  struct Slot {
-    std::uint32_t record = 0; // the record's number + 1; 0: an empty slot
-    std::uint32_t hash = 0;   // the low half of its name's hash
-  };
-  static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
-
-  // The slot of the name, or the empty slot where it belongs; the table
-  // has slots.
-  std::size_t SlotOf(std::string_view name, std::size_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      const Slot &slot = slots_[i];
-      if (slot.record == 0 || (slot.hash == std::uint32_t(hash) &&
-                               std::string_view(records_[slot.record - 1].name) == name))
-        return i;
-    }
-  }
-  void Grow() {
-    DxfTable<Slot> old(2 * slots_.size(), Slot{});
-    old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot &slot : old) {
-      if (slot.record == 0) continue;
-      std::size_t i = slot.hash & mask;
-      while (slots_[i].record != 0)
-        i = (i + 1) & mask;
-      slots_[i] = slot;
-    }
+  static std::uint64_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
+  auto NameIs(std::string_view name) const {
+    return [this, name](std::size_t n) { return std::string_view(records_[n].name) == name; };
   }
 
   DxfChunkedList<Record> records_;
-  DxfTable<Slot> slots_; // none, or a power of two of them, at most half taken
+  NumberedSlots slots_;
 };
 
 using DxfBlockEntities = DxfChunkedList<DxfEntity>;

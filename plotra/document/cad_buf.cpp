@@ -4,6 +4,7 @@
 #include "plotra/document/device_range.h"
 #include "plotra/document/glue.h"
 #include "plotra/document/layer_draw_walk.h"
+#include "plotra/document/mapped_list.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_picture.h"
@@ -11,13 +12,14 @@
 #include "plotra/document/shape_view.h"
 
 #include <algorithm>
+#include <span>
 
 namespace plotra {
 
 namespace {
 
 // Every shape of a list and, depth first, the members of its groups.
-template <typename F> void ForEachDeep(const std::vector<CObjShape *> &shapes, F f) {
+template <typename F> void ForEachDeep(std::span<CObjShape *const> shapes, F f) {
   for (CObjShape *s : shapes) {
     f(s);
     if (s->GetType() == kTypeGroup) ForEachDeep(static_cast<CGroupShape *>(s)->Members(), f);
@@ -146,7 +148,8 @@ void CadBuf::CopyLayer(const CadLayer &source, CadLayer &dest, ShapeView &view) 
     if ((dest.action & kActionShow) == 0) dest.UnglueAllShapes();
   }
   const std::int32_t destIndex = FindLayerIndex(&dest);
-  for (const CObjShape *shape : std::vector<CObjShape *>(source.Shapes())) {
+  for (const CObjShape *shape :
+       std::vector<CObjShape *>(source.Shapes().begin(), source.Shapes().end())) {
     CObjShape *clone = shape->Clone(true, false).release();
     AddShape(clone, destIndex, -1, true);
     if (clone->GetType() == kTypeGroup)
@@ -215,7 +218,8 @@ CObjShape *CadBuf::FindShapeByFirstNumber(std::int32_t first) const {
 
 void CadBuf::RemoveFromNumberMap(const CObjShape *shape) {
   if (shape == nullptr) return;
-  ForEachDeep(std::vector<CObjShape *>{const_cast<CObjShape *>(shape)}, [&](CObjShape *s) {
+  CObjShape *const one = const_cast<CObjShape *>(shape);
+  ForEachDeep({&one, 1}, [&](CObjShape *s) {
     if (numberMap_.Find(s->Number()) == s) ForgetNumber(s->Number());
   });
 }
@@ -232,7 +236,7 @@ void CadBuf::RemoveFromSelection(CObjShape *shape) {
 
 void CadBuf::UnregisterShape(CObjShape *shape) {
   index_.Remove(shape);
-  ForEachDeep(std::vector<CObjShape *>{shape}, [&](CObjShape *s) {
+  ForEachDeep({&shape, 1}, [&](CObjShape *s) {
     RemoveFromSelection(s);
     index_.Remove(s);
   });
@@ -304,7 +308,7 @@ void CadBuf::IndexShape(CObjShape *shape, ShapeView &view) {
 }
 
 void CadBuf::IndexShapes(std::span<CObjShape *const> shapes, ShapeView &view) {
-  std::vector<SpatialItem *> filed;
+  MappedList<SpatialItem *> filed;
   filed.reserve(shapes.size());
   for (CObjShape *shape : shapes) {
     if (shape == nullptr) continue;
@@ -422,7 +426,7 @@ bool CadBuf::RemoveShapeFromGroup(CGroupShape *group, CObjShape *shape) {
 
 void CadBuf::Ungroup(CGroupShape *group, ShapeView &view) {
   if (group == nullptr || currentLayer_ == nullptr) return;
-  const std::vector<CObjShape *> members = group->Members();
+  const std::vector<CObjShape *> members(group->Members().begin(), group->Members().end());
   group->ClearMembers();
   for (CObjShape *m : members) {
     m->SetParentGroup(-1);

@@ -101,7 +101,7 @@ void CadLayer::Insert(std::int32_t index, CObjShape *shape) {
   RenumberPositions(index);
 }
 
-std::vector<CObjShape *>::iterator CadLayer::Locate(const CObjShape *shape) {
+ShapeList::iterator CadLayer::Locate(const CObjShape *shape) {
   if (shape == nullptr) return shapes_.end();
   const std::int32_t at = shape->Position();
   if (at >= 0 && at < Count() && shapes_[std::size_t(at)] == shape) return shapes_.begin() + at;

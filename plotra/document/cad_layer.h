@@ -4,6 +4,7 @@
 // members in a layer of its own (the member list).
 
 #include "plotra/document/geometry.h"
+#include "plotra/document/mapped_list.h"
 #include "plotra/document/packed_style.h"
 #include "plotra/document/text_format.h"
 
@@ -38,6 +39,11 @@ struct LayerSearchMethods {
   void CopyFrom(const LayerSearchMethods &other);
 };
 
+// A layer's shapes: a layer of a large drawing holds millions, and its list
+// grows in memory supplied whole (see mapped_list.h) rather than a page at
+// a time.
+using ShapeList = MappedList<CObjShape *>;
+
 class CadLayer final {
 public:
   explicit CadLayer(std::string name = {});
@@ -51,7 +57,7 @@ public:
   static void operator delete(void *layer, std::size_t bytes);
 
   // ---- shapes, in drawing order; the layer owns them ----
-  const std::vector<CObjShape *> &Shapes() const { return shapes_; }
+  const ShapeList &Shapes() const { return shapes_; }
   std::int32_t Count() const { return std::int32_t(shapes_.size()); }
   // Takes ownership: the shape is appended and records the layer and its
   // position.
@@ -109,9 +115,9 @@ private:
   // Where a shape stands in the list: at the position it records when that
   // holds (a shape just appended and taken out again is found at once, not
   // by a search of a layer of a million), else where a search finds it.
-  std::vector<CObjShape *>::iterator Locate(const CObjShape *shape);
+  ShapeList::iterator Locate(const CObjShape *shape);
 
-  std::vector<CObjShape *> shapes_;
+  ShapeList shapes_;
 };
 
 } // namespace plotra

@@ -94,7 +94,7 @@ void SortByPosition(std::span<DrawEntry> entries, std::span<DrawEntry> spare, st
 }
 
 // Whether every entry's shape is where its layer's list says it is.
-bool WhereTheListSays(std::span<const DrawEntry> entries, const std::vector<CObjShape *> &shapes) {
+bool WhereTheListSays(std::span<const DrawEntry> entries, std::span<CObjShape *const> shapes) {
   return std::all_of(entries.begin(), entries.end(), [&shapes](const DrawEntry &e) {
     return e.position >= 0 && std::size_t(e.position) < shapes.size() &&
            shapes[std::size_t(e.position)] == e.shape;
@@ -105,7 +105,7 @@ bool WhereTheListSays(std::span<const DrawEntry> entries, const std::vector<CObj
 // order, into `out`. False when a filed shape is not where its layer's
 // list says it is: the list is the truth, and the caller walks it whole.
 bool InLayerOrder(const std::vector<DrawEntry> &found, std::int32_t after,
-                  const std::vector<CObjShape *> &shapes, std::vector<DrawEntry> &out) {
+                  std::span<CObjShape *const> shapes, std::vector<DrawEntry> &out) {
   out.clear();
   if (!WhereTheListSays(found, shapes)) return false;
   std::int32_t lo = INT32_MAX, hi = -1;
@@ -210,7 +210,7 @@ DrawingQuery::DrawingQuery(CadBuf &drawing, const DeviceRect &area, ShapeView &v
   searchedOnce_ = true;
 }
 
-bool DrawingQuery::Take(const CadLayer &layer, const std::vector<CObjShape *> &layerShapes,
+bool DrawingQuery::Take(const CadLayer &layer, std::span<CObjShape *const> layerShapes,
                         const DeviceRect &area, std::span<const DrawEntry> &shapes,
                         DeviceRect &searched) {
   if (!searchedOnce_ || !Covers(searched_, area)) return false;
@@ -235,7 +235,7 @@ bool DrawingQuery::Take(const CadLayer &layer, const std::vector<CObjShape *> &l
 
 // ---- LayerDrawWalk ----
 
-LayerDrawWalk::LayerDrawWalk(const CadLayer &layer, const std::vector<CObjShape *> &shapes,
+LayerDrawWalk::LayerDrawWalk(const CadLayer &layer, std::span<CObjShape *const> shapes,
                              ShapeView &view, bool extentsHold, DrawingQuery *shared)
     : layer_(layer), shapes_(shapes), view_(view), shared_(shared) {
   CadBuf *drawing = view.buffer;

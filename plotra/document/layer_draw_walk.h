@@ -81,8 +81,8 @@ public:
   // layer's order, and the device area searched; false when the query
   // holds no answer for the layer, or one for an area that does not cover
   // `area`. Each layer's answer is given once.
-  bool Take(const CadLayer &layer, const std::vector<CObjShape *> &layerShapes,
-            const DeviceRect &area, std::span<const DrawEntry> &shapes, DeviceRect &searched);
+  bool Take(const CadLayer &layer, std::span<CObjShape *const> layerShapes, const DeviceRect &area,
+            std::span<const DrawEntry> &shapes, DeviceRect &searched);
 
 private:
   // The entries of one layer, a stretch of the scratch's entries.
@@ -110,7 +110,7 @@ public:
   // has an extent that does not meet the area.
   // `shared`, when given, may hold the drawing's search for the area the
   // walk starts with.
-  LayerDrawWalk(const CadLayer &layer, const std::vector<CObjShape *> &shapes, ShapeView &view,
+  LayerDrawWalk(const CadLayer &layer, std::span<CObjShape *const> shapes, ShapeView &view,
                 bool extentsHold, DrawingQuery *shared = nullptr);
   // The next shape that may meet `area`, in drawing order; null at the end.
   CObjShape *Next(const DeviceRect &area);
@@ -128,7 +128,7 @@ private:
   void WalkWholeListFromHere();
 
   const CadLayer &layer_;
-  const std::vector<CObjShape *> &shapes_;
+  std::span<CObjShape *const> shapes_;
   ShapeView &view_;
   DrawingQuery *shared_ = nullptr;
   bool indexed_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 // MappedList: a std::vector for the lists of a drawing that hold an entry
-// per shape (the numbers, the number pairs of a load, the loader's and the
-// index's working lists): megabytes for a large drawing. From
+// per shape (a layer's shapes, the numbers, the number pairs of a load, the
+// loaders' and the index's working lists): megabytes for a large drawing. From
 // platform::io::kPopulateFrom bytes on, a list's block is mapped whole and,
 // once freed, kept for the next large list (platform/io/populated_memory.h),
 // instead of being taken a page at a time from the general allocator,

@@ -17,7 +17,7 @@ public:
 
   CadLayer &MemberList() { return *members_; }
   const CadLayer &MemberList() const { return *members_; }
-  const std::vector<CObjShape *> &Members() const { return members_->Shapes(); }
+  const ShapeList &Members() const { return members_->Shapes(); }
   std::int32_t GetMemberCount() const { return members_->Count(); }
   // Takes ownership and sets the member's parent number.
   void AddMember(CObjShape *shape);

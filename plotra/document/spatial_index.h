@@ -205,7 +205,7 @@ private:
   std::vector<SpatialItem *> results_;
   // The nodes of one level that a search still has to look into (scratch).
   std::vector<const Node *> frontier_, nextFrontier_;
-  std::vector<SpatialItem *> sideList_;
+  MappedList<SpatialItem *> sideList_;
   SplitWork work_;
   int16_t xSign_ = 1;
   int16_t ySign_ = -1;

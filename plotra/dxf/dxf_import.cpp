@@ -7,6 +7,7 @@
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/drawing_archive.h"
 #include "plotra/document/font_table.h"
+#include "plotra/document/mapped_list.h"
 #include "plotra/document/shape_arc.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_picture.h"
@@ -483,7 +484,7 @@ void Importer::Remember(std::size_t block, const Copies &copies) {
 // piece's geometry at a time: the memory goes to the shapes, and the model
 // and the drawing are never both whole at once.
 void Importer::ImportEntities() {
-  std::vector<CObjShape *> made;
+  MappedList<CObjShape *> made;
   made.reserve(model_.entities.size());
   std::vector<DxfModel::EntityPool> &pools = model_.entityPools;
   std::size_t pool = 0;

@@ -115,7 +115,7 @@ bool MeasuredFromOwnPoints(const CObjShape &shape) {
 // groups and connection points, where measuring a shape moves no other;
 // false, with nothing done, for any other layer.
 bool RemeasureWholeLayer(CCadView &view, CadLayer &layer) {
-  const std::vector<CObjShape *> &shapes = layer.Shapes();
+  const ShapeList &shapes = layer.Shapes();
   if (layer.memberList != 0 || shapes.size() < kWholeLayerMinimum) return false;
   const unsigned slices = BandsFor(shapes.size(), kShapesPerSlice, kMaxSlices);
   const auto slice = [&](unsigned i) {

@@ -37,7 +37,7 @@ inline void Changed(CCadView &view, CObjShape &shape) {
 // A copy of a layer's list: event handlers of the host and glued shapes
 // that follow may change the list while it is walked.
 inline std::vector<CObjShape *> ShapesOf(const CadLayer &layer) {
-  return layer.Shapes();
+  return {layer.Shapes().begin(), layer.Shapes().end()};
 }
 // Whether `shape` is still the drawing's shape of that number (a host's
 // event handler may have deleted it meanwhile).

@@ -43,7 +43,8 @@ void GlueBothWays(StickyPoint &a, StickyPoint &b) {
 
 bool CreateIn(CCadView &view, CObjShape &shape) {
   if (shape.GetType() == kTypeGroup) {
-    for (CObjShape *m : std::vector<CObjShape *>(static_cast<CGroupShape &>(shape).Members()))
+    const ShapeList &members = static_cast<CGroupShape &>(shape).Members();
+    for (CObjShape *m : std::vector<CObjShape *>(members.begin(), members.end()))
       CreateIn(view, *m);
     return true;
   }
@@ -298,7 +299,7 @@ StickyPointFound CadFlowStickyPointGetNearest(CCadView &view, int criteria, doub
   for (std::int32_t l = view.drawing.LayerCount() - 1; l >= 1; --l) {
     const CadLayer *layer = view.drawing.GetLayer(l);
     if ((layer->action & kActionShow) == 0) continue;
-    const std::vector<CObjShape *> &shapes = layer->Shapes();
+    const ShapeList &shapes = layer->Shapes();
     for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
       if ((view.ShapeAction(**it) & kActionShow) == 0) continue;
       double distance = 9999;

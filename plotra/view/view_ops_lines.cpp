@@ -413,7 +413,7 @@ std::vector<ShapeIntersection> ShapeIntersectPoints(CCadView &view, std::int32_t
     if (layer != -1 && l != layer) continue;
     const CadLayer *current = view.drawing.GetLayer(l);
     if ((current->action & kActionShow) == 0) continue;
-    const std::vector<CObjShape *> &shapes = current->Shapes();
+    const ShapeList &shapes = current->Shapes();
     for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
       CObjShape *candidate = *it;
       if (candidate == shape || !IsIntersectType(candidate->GetType())) continue;

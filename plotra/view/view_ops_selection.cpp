@@ -175,7 +175,7 @@ bool GroupRemoveAll(CCadView &view, std::int32_t group) {
   CGroupShape *g = FindGroup(view, group);
   if (g == nullptr || view.drawing.CurrentLayer() == nullptr) return false;
   view.ShapeBeforeChange(*g);
-  const std::vector<CObjShape *> members = g->Members();
+  const std::vector<CObjShape *> members(g->Members().begin(), g->Members().end());
   view.drawing.Ungroup(g, view);
   // The buffer files the former members but neither draws them nor moves
   // what is glued to them.

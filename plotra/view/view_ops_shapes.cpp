@@ -153,7 +153,7 @@ std::int32_t ShapeHitTest(CCadView &view, double x, double y, int searchMethod) 
   for (std::int32_t l = view.drawing.LayerCount() - 1; l >= 1; --l) {
     const CadLayer *layer = view.drawing.GetLayer(l);
     if ((layer->action & kActionShow) == 0) continue;
-    const std::vector<CObjShape *> &shapes = layer->Shapes();
+    const ShapeList &shapes = layer->Shapes();
     for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
       CObjShape *shape = *it;
       if ((shape->Action() & kActionShow) == 0) continue;

@@ -336,7 +336,7 @@ TEST(CadBuf, AGroupNeverJoinsItselfOrOneOfItsMembers) {
   d.buf.Select(g);
   d.buf.Select(s);
   EXPECT_TRUE(d.buf.GroupSelection(g, d.view));
-  EXPECT_EQ(g->Members(), (std::vector<CObjShape *>{s}));
+  EXPECT_EQ(g->Members(), (ShapeList{s}));
   EXPECT_EQ(g->Layer(), d.buf.GetLayer(1));
 }
 

@@ -210,7 +210,7 @@ TEST(CadView, RefreshViewFourDeletesTheSelectionInItsOrder) {
   d.view.RefreshView(4);
   EXPECT_EQ(d.sink.deleted, (std::vector<std::int32_t>{3, 1, 2}));
   EXPECT_TRUE(d.view.drawing.Selection().empty());
-  EXPECT_EQ(d.view.drawing.CurrentLayer()->Shapes(), (std::vector<CObjShape *>{kept}));
+  EXPECT_EQ(d.view.drawing.CurrentLayer()->Shapes(), (ShapeList{kept}));
   EXPECT_EQ(kept->GetLayerPosition(), 0); // positions renumbered
   EXPECT_EQ(d.view.drawing.Index().Size(), 1u);
   EXPECT_EQ(d.view.rebuildBitmap, 0); // the bitmap stays, the deleted areas are pending

@@ -268,7 +268,7 @@ TEST(LargeLayers, ALayerCursorAnswersAsASearchOfTheListAfterAnyChange) {
     SCOPED_TRACE(c.name);
     TrackScene s;
     const CadLayer &layer = *s.view.drawing.GetLayer(s.track);
-    const std::vector<CObjShape *> copy = layer.Shapes();
+    const ShapeList copy = layer.Shapes();
     c.change(s);
     view_ops_detail::LayerCursor cursor(layer);
     // Pointers only: a deleted shape is never dereferenced.

@@ -219,6 +219,13 @@ public:
     if (added) keys_.push_back(key);
     return std::uint32_t(number);
   }
+  // The style's number; none when it was never numbered.
+  std::optional<std::uint32_t> Find(const StyleKey &key) const {
+    const std::size_t number =
+        slots_.Find(HashOf(key), [&](std::size_t n) { return keys_[n] == key; });
+    if (number == NumberedSlots::kNone) return std::nullopt;
+    return std::uint32_t(number);
+  }
 
 private:
   NumberedSlots slots_;
@@ -311,6 +318,11 @@ struct FontTable::Opener::Tables {
     lastNumber = styles.Number(key);
     return lastNumber;
   }
+  // The same without numbering a new style: none for a style never met.
+  std::optional<std::uint32_t> KnownNumber(const StyleKey &key) const {
+    if (lastNumber != UINT32_MAX && key == lastStyle) return lastNumber;
+    return styles.Find(key);
+  }
 };
 
 FontTable::Opener::Opener(FontTable &table, std::int32_t maxHandle)
@@ -339,14 +351,20 @@ std::int32_t FontTable::Opener::Open(const ViewTransform &view, const Request &r
   if (!std::isfinite(request.size) || !(request.size > 0)) return kOpenFailed;
   const StyleKey key{FaceBytesOf(request.face), request.italic, request.underline,
                      request.strikeOut};
-  const std::uint32_t style = tables_->StyleNumber(key);
+  // A full table only finds: the styles of a file that names a face for
+  // each of its texts are not kept once none of them can be opened.
+  const bool canAdd = CanAddFont();
+  const std::optional<std::uint32_t> numbered =
+      canAdd ? tables_->StyleNumber(key) : tables_->KnownNumber(key);
+  if (!numbered) return kOpenFailed;
+  const std::uint32_t style = *numbered;
   if (const FirstOpen *first = tables_->open.Find(style, request.size)) {
     const std::int32_t found = request.bold ? first->bold : first->any;
     if (found >= 0) return found;
   }
+  if (!canAdd) return kOpenFailed;
   // The first closed slot, else a new one (as PlaceFont places a font).
   const std::int32_t handle = tables_->closed.empty() ? table_.Count() : tables_->closed.top();
-  if (handle > maxHandle_) return kOpenFailed;
   auto font = std::make_unique<CLogFont>();
   font->logfont.faceName = key.face;
   font->size = request.size;
@@ -375,6 +393,20 @@ std::int32_t FontTable::Opener::Open(const ViewTransform &view, const Request &r
     ++table_.revision_;
   }
   return handle;
+}
+
+bool FontTable::Opener::CanAddFont() const {
+  // The handle a new font takes: the first closed slot, else a new one.
+  // Only this opener changes the table, so the answer changes only as it
+  // opens fonts.
+  return (tables_->closed.empty() ? table_.Count() : tables_->closed.top()) <= maxHandle_;
+}
+
+bool FontTable::Opener::Knows(const Request &request) const {
+  return tables_
+      ->KnownNumber(
+          StyleKey{FaceBytesOf(request.face), request.italic, request.underline, request.strikeOut})
+      .has_value();
 }
 
 std::int32_t FontTable::OpenResized(const ViewTransform &view, std::int32_t handle, double size,

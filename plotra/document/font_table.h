@@ -110,6 +110,14 @@ public:
     // byte (a face with a comma too): kOpenFailed for a size that is not a
     // finite number above 0.
     std::int32_t Open(const ViewTransform &view, const Request &request);
+    // Whether a font of a face and style (italic, underline, strike-out)
+    // not open yet can still be given a handle. Once it cannot, Open
+    // finds only fonts open already, and a style it never met is refused
+    // without being kept.
+    bool CanAddFont() const;
+    // Whether a font of the request's face and style (not its size or
+    // weight) was ever open or asked for through this opener.
+    bool Knows(const Request &request) const;
 
   private:
     struct Tables;

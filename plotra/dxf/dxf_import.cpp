@@ -211,13 +211,14 @@ private:
   std::int32_t lastFont_ = -1;
   double lastHeight_ = 0;
   std::string lastFontFile_;
-  // The face of the font file a text last opened a font for, and the
-  // descent ratio the converter gave it: asked again for the same face
-  // with nothing asked between, it answers the same. Texts of a height
-  // each ask for it in turn.
+  // The face of the font file a text last asked a font for, and the
+  // descent ratio the converter gave it (once asked): asked again for the
+  // same face with nothing asked between, it answers the same. Texts of a
+  // height each ask for it in turn.
+  bool faceKnown_ = false;
+  std::string faceFontFile_;
+  std::string face_;
   bool ratioKnown_ = false;
-  std::string ratioFontFile_;
-  std::string ratioFace_;
   double ratio_ = 0;
   std::size_t copiedShapes_ = 0;
 };
@@ -648,35 +649,46 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
   std::int32_t font = lastFont_;
   if (font < 0 || height != lastHeight_ || fontFile != lastFontFile_ ||
       view_.fonts.Revision() != openerRevision_) {
-    // The style's font at the size whose capitals stand as high as the DXF
-    // text. The size is written with '.' whatever the locale.
-    if (!ratioKnown_ || fontFile != ratioFontFile_) {
-      ratioFace_ = FromFile(fontFile);
-      ratio_ = converter_.FontDescentRatio(ratioFace_);
-      ratioFontFile_ = fontFile;
-      ratioKnown_ = true;
-    }
-    const std::string &fontName = ratioFace_;
-    const double ratio = ratio_;
-    const double size = height + ratio * height;
     // One opener for as long as the table changes only through it: a file
     // whose texts ask for thousands of sizes would otherwise have the whole
     // table searched for each (100,000 texts took minutes). A text names
     // its font in 16 bits: none is opened beyond that.
     if (!opener_ || view_.fonts.Revision() != openerRevision_)
       opener_ = std::make_unique<FontTable::Opener>(view_.fonts, INT16_MAX);
-    if (fontName.find(',') == std::string::npos) {
-      // The font text "name,size,N" by its fields: the size as the text
-      // written with the general format reads back, without writing it.
-      font = opener_->Open(view_.transform,
-                           FontTable::Request{.face = fontName,
-                                              .size = double(platform::text::generalValue(
-                                                  static_cast<long double>(size)))});
+    if (!faceKnown_ || fontFile != faceFontFile_) {
+      face_ = FromFile(fontFile);
+      faceFontFile_ = fontFile;
+      faceKnown_ = true;
+      ratioKnown_ = false;
+    }
+    const std::string &fontName = face_;
+    const bool plainName = fontName.find(',') == std::string::npos;
+    // Once the table is full, a face it never had cannot be opened at any
+    // size: its metrics are not measured (a file may name a face of its own
+    // for each of a million texts).
+    if (plainName && !opener_->CanAddFont() && !opener_->Knows({.face = fontName})) {
+      font = FontTable::kOpenFailed;
     } else {
-      // A comma in the name ends the face where the text's reader ends it.
-      font = opener_->Open(
-          view_.transform,
-          fontName + "," + platform::text::formatGeneral(static_cast<long double>(size)) + ",N");
+      // The style's font at the size whose capitals stand as high as the
+      // DXF text. The size is written with '.' whatever the locale.
+      if (!ratioKnown_) {
+        ratio_ = converter_.FontDescentRatio(fontName);
+        ratioKnown_ = true;
+      }
+      const double size = height + ratio_ * height;
+      if (plainName) {
+        // The font text "name,size,N" by its fields: the size as the text
+        // written with the general format reads back, without writing it.
+        font = opener_->Open(view_.transform,
+                             FontTable::Request{.face = fontName,
+                                                .size = double(platform::text::generalValue(
+                                                    static_cast<long double>(size)))});
+      } else {
+        // A comma in the name ends the face where the text's reader ends it.
+        font = opener_->Open(
+            view_.transform,
+            fontName + "," + platform::text::formatGeneral(static_cast<long double>(size)) + ",N");
+      }
     }
     openerRevision_ = view_.fonts.Revision();
     lastFont_ = -1;

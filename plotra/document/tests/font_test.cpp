@@ -309,9 +309,22 @@ TEST(Fonts, AnOpenerAnswersAsOpenFontAfterOpenFont) {
   FontTable::Opener capped(limited, limit);
   EXPECT_EQ(capped.Open(view, "Arial,20,N"), 2); // a closed slot
   EXPECT_EQ(capped.Open(view, "Arial,21,N"), 4);
+  EXPECT_TRUE(capped.CanAddFont());
   EXPECT_EQ(capped.Open(view, "Arial,22,N"), limit);
+  EXPECT_FALSE(capped.CanAddFont());
   EXPECT_EQ(capped.Open(view, "Arial,23,N"), FontTable::kOpenFailed);
   EXPECT_EQ(capped.Open(view, "Arial,10,B"), 1);
+  EXPECT_EQ(limited.Count(), limit + 1);
+  // A full table keeps no style it never had: asked again, it is still
+  // unknown, while the styles of open fonts and of fonts asked for before
+  // are known.
+  EXPECT_EQ(capped.Open(view, "Unmet Face,10,N"), FontTable::kOpenFailed);
+  EXPECT_FALSE(capped.Knows({.face = "Unmet Face"}));
+  EXPECT_EQ(capped.Open(view, "Unmet Face,10,N"), FontTable::kOpenFailed);
+  EXPECT_TRUE(capped.Knows({.face = "Arial"}));
+  EXPECT_TRUE(capped.Knows({.face = "Arial", .size = 99, .bold = true}));
+  EXPECT_FALSE(capped.Knows({.face = "Arial", .strikeOut = true}));
+  EXPECT_EQ(capped.Open(view, "Arial,22,N"), limit);
   EXPECT_EQ(limited.Count(), limit + 1);
 }
 

@@ -309,21 +309,41 @@ TEST(DxfImport, OpensTheFontOfATextAtTheSizeOfItsHeight) {
 // Texts of more heights than a text's 16-bit font handle can name: the
 // fonts beyond it are not opened (the texts inherit theirs), so the
 // drawing's font table stays within what its file holds and the drawing can
-// be saved.
+// be saved. Once the table is full, a text still takes a font opened
+// before for its face and size.
 TEST(DxfImport, OpensNoMoreFontsThanATextsHandleCanName) {
   std::string entities;
   constexpr int kTexts = 70000;
   for (int i = 0; i < kTexts; ++i)
     entities += "0|TEXT|1|t|40|" + std::to_string(1 + i) + "|";
-  entities.pop_back();
+  // After the table is full: a height met first, a style of a face never
+  // opened, a face opened before at its height and at another.
+  entities += "0|TEXT|1|again|40|5|"
+              "0|TEXT|1|unmet|40|5|7|MONO|"
+              "0|TEXT|1|serif|40|3|7|SERIF|"
+              "0|TEXT|1|resized|40|4|7|SERIF";
   TestDrawing d;
-  ASSERT_TRUE(LoadDxfBytes(EntitiesFile(entities), d.Target()));
-  ASSERT_EQ(d.buf.GetLayer(1)->Count(), kTexts);
+  ASSERT_TRUE(LoadDxfBytes(DxfFile("0|TABLE|2|STYLE|0|STYLE|2|MONO|3|Liberation Mono.ttf|"
+                                   "0|STYLE|2|SERIF|3|Liberation Serif.ttf|0|ENDTAB",
+                                   "", "0|TEXT|1|first|40|3|7|SERIF|" + entities),
+                           d.Target()));
+  const CadLayer &layer = *d.buf.GetLayer(1);
+  ASSERT_EQ(layer.Count(), 1 + kTexts + 4);
   EXPECT_LE(d.view.fonts.Count(), 32768);
-  for (const CObjShape *s : d.buf.GetLayer(1)->Shapes()) {
+  for (const CObjShape *s : layer.Shapes()) {
     const std::int16_t handle = static_cast<const CTextShape *>(s)->fontHandle;
     ASSERT_TRUE(handle == -1 || d.view.fonts.GetFont(handle) != nullptr) << handle; // -1: inherit
   }
+  const auto fontOf = [&](int i) {
+    return static_cast<const CTextShape &>(*layer.Shapes()[std::size_t(i)]).fontHandle;
+  };
+  ASSERT_GE(fontOf(5), 0); // the text of height 5
+  EXPECT_EQ(fontOf(kTexts + 1), fontOf(5));
+  EXPECT_EQ(fontOf(kTexts + 2), -1);
+  ASSERT_GE(fontOf(0), 0);
+  EXPECT_EQ(d.view.fonts.GetFont(fontOf(0))->GetFaceName(), "Liberation Serif");
+  EXPECT_EQ(fontOf(kTexts + 3), fontOf(0));
+  EXPECT_EQ(fontOf(kTexts + 4), -1);
   DrawingViewState state;
   const auto bytes = EncodeDrawingFile(DrawingTarget{d.buf, d.view, state}, -1);
   ASSERT_TRUE(bytes.has_value());
@@ -331,7 +351,7 @@ TEST(DxfImport, OpensNoMoreFontsThanATextsHandleCanName) {
   DrawingViewState backState;
   ASSERT_TRUE(ReadDrawingBytes(*bytes, DrawingTarget{back.buf, back.view, backState}, -1, -1, 0));
   EXPECT_EQ(back.view.fonts.Count(), d.view.fonts.Count());
-  EXPECT_EQ(back.buf.GetLayer(1)->Count(), kTexts);
+  EXPECT_EQ(back.buf.GetLayer(1)->Count(), 1 + kTexts + 4);
 }
 
 // The font is opened as its font text "name,size,N" reads: the size as

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // Whatever geometry the file held, the spatial index must let go of every
   // deleted shape (a search afterwards would touch freed shapes).
   for (std::int32_t i = 0; i < d.buf.LayerCount(); ++i) {
-    const std::vector<plotra::CObjShape *> shapes = d.buf.GetLayer(i)->Shapes();
+    const plotra::ShapeList shapes = d.buf.GetLayer(i)->Shapes();
     for (std::size_t k = 0; k < shapes.size(); k += 2)
       d.buf.DeleteShape(shapes[k]);
   }

@@ -162,7 +162,7 @@ std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
 
   // Packing is the only part that can run out of memory; the tree is not
   // touched before it is done.
-  std::vector<Node *> made;
+  MappedList<Node *> made;
   int level = 0;
   Node *top = nullptr;
   try {
@@ -255,7 +255,7 @@ SpatialIndex::Box SpatialIndex::PackedBox(const void *ptr, int level) {
 // their keys and as the nodes are filled. A large level is worked on in
 // bands side by side: its time goes mostly in waiting for branches spread
 // over memory, and the bands give the same order and nodes as one pass.
-void SpatialIndex::PackLevel(PackList &entries, int level, std::vector<Node *> &made) {
+void SpatialIndex::PackLevel(PackList &entries, int level, MappedList<Node *> &made) {
   const std::size_t n = entries.size();
   const std::size_t nodes = (n + kMaxBranches - 1) / kMaxBranches;
   const auto slices = std::size_t(std::ceil(std::sqrt(double(nodes))));

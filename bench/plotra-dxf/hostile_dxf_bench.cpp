@@ -121,6 +121,7 @@ constexpr int kTexts = 100000;
 
 constexpr int kStyles = 20000;
 constexpr int kFaces = 100000;
+constexpr int kManyFaces = 500000;
 
 // Texts of one height, as the depth labels of a survey sheet are (Arg 0);
 // each of a height of its own, from 0.25 up, so that each asks for a font of
@@ -129,21 +130,27 @@ constexpr int kFaces = 100000;
 // naming a style of a font file of its own (Arg 3); or texts of words
 // ("Buoy 12.5 m", "fix 3"), each of a height of its own (Arg 4); or texts
 // after a tab, each of a height of its own (Arg 5); or texts of 25 units
-// each a line of its own with a ligature ("fix 1234 5.6", Arg 6). Kinds 4
-// to 6 name styles as kind 2 does.
+// each a line of its own with a ligature ("fix 1234 5.6", Arg 6); or
+// 500,000 texts each naming a style of a font file of its own, far more
+// faces than a drawing's font table can hold (Arg 7, 46 MB). Kinds 4 to 6
+// name styles as kind 2 does.
+bool NamesFaces(int kind) {
+  return kind == 3 || kind == 7;
+}
 int TextCount(int kind) {
-  return kind == 3 ? kFaces : kTexts;
+  return kind == 3 ? kFaces : kind == 7 ? kManyFaces : kTexts;
 }
 
 const std::string &TextsFile(int kind) {
   static const auto write = [](int k) {
     std::string text;
-    const int styles = k == 3 ? kFaces : kStyles;
+    const int styles = NamesFaces(k) ? TextCount(k) : kStyles;
     if (k >= 2) {
       text += "0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\nSTYLE\r\n";
       for (int i = 0; i < styles; ++i)
         text += "0\r\nSTYLE\r\n2\r\nS" + std::to_string(i) + "\r\n3\r\n" +
-                (k == 3 ? "Face " + std::to_string(i) + ".ttf" : std::string("txt")) + "\r\n";
+                (NamesFaces(k) ? "Face " + std::to_string(i) + ".ttf" : std::string("txt")) +
+                "\r\n";
       text += "0\r\nENDTAB\r\n0\r\nENDSEC\r\n";
     }
     text += "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
@@ -161,10 +168,10 @@ const std::string &TextsFile(int kind) {
     text += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
     const char *names[] = {"depth_labels.dxf", "text_heights.dxf", "text_styles.dxf",
                            "text_faces.dxf",   "word_heights.dxf", "omega_heights.dxf",
-                           "fix.dxf"};
+                           "fix.dxf",          "many_faces.dxf"};
     return WriteFile(names[k], text);
   };
-  static std::string written[7];
+  static std::string written[8];
   std::string &path = written[kind];
   if (path.empty()) path = write(kind);
   return path;
@@ -503,6 +510,7 @@ BENCHMARK(BM_Texts)
     ->Arg(3)
     ->Arg(4)
     ->Arg(5)
+    ->Arg(7)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

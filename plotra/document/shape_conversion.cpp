@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace plotra {
 
@@ -23,7 +24,7 @@ bool IsSampledMode(int mode) {
   return mode == kConvertSegments || mode == kConvertStep;
 }
 
-bool FillVertices(CObjShape *target, int type, const std::vector<CadPoint> &points) {
+bool FillVertices(CObjShape *target, int type, std::span<const CadPoint> points) {
   auto *poly = dynamic_cast<CPolyShape *>(target);
   if (poly == nullptr) return false;
   poly->SetType(type, false);
@@ -202,7 +203,7 @@ bool ConvertArc(const CArcShape &a, int type, CObjShape *target, int mode, doubl
 
 bool ConvertPoly(const CPolyShape &p, int type, CObjShape *target, int mode, double value,
                  ShapeView &view) {
-  const std::vector<CadPoint> &v = p.Vertices();
+  const VertexList &v = p.Vertices();
   switch (p.GetType()) {
   case kTypePolyline:
     return type == kTypePolygon && FillVertices(target, type, v);

@@ -35,7 +35,7 @@ std::vector<CadPoint> PathPoints(const CObjShape &shape) {
   std::vector<CadPoint> points;
   if (const auto *p = dynamic_cast<const CPolyShape *>(&shape);
       p != nullptr && IsPathType(p->GetType())) {
-    points = p->Vertices();
+    points.assign(p->Vertices().begin(), p->Vertices().end());
     if (p->GetType() == kTypePolygon && points.size() > 1) points.push_back(points.front());
   } else if (const auto *r = dynamic_cast<const CRectShape *>(&shape);
              r != nullptr && r->GetType() == kTypeRectangle) {

@@ -33,8 +33,9 @@ CadPoint SplinePoint(const P &p0, const P &p1, const P &p2, const P &p3, double 
 
 // Walks the spline windows of a vertex list: calls onSegment(P0, P1, P2, P3) per
 // segment.
-template <typename P, typename Emit>
-void ForEachSplineSegment(const std::vector<P> &v, bool closed, Emit onSegment) {
+template <typename List, typename Emit>
+void ForEachSplineSegment(const List &v, bool closed, Emit onSegment) {
+  using P = typename List::value_type;
   const std::size_t n = v.size();
   std::array<P, 4> w = {closed ? v[n - 1] : v[0], v[0], v[1], v[2]};
   const std::size_t segments = closed ? n : n - 1;
@@ -197,7 +198,7 @@ void CPolyShape::SampleSpline(int steps, double tension, CadRect &box,
                               std::vector<CadPoint> *points, AxisSigns signs) const {
   std::vector<CadPoint> curve;
   if (vertices_.size() <= 2) {
-    curve = vertices_;
+    curve.assign(vertices_.begin(), vertices_.end());
   } else {
     const bool closed = GetType() == kTypeClosedSpline;
     ForEachSplineSegment(vertices_, closed, [&](auto p0, auto p1, auto p2, auto p3) {

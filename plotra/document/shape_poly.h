@@ -3,6 +3,7 @@
 // closed spline and the three-point arc (the circular arc through its three
 // vertices).
 
+#include "plotra/document/heap_list.h"
 #include "plotra/document/shape.h"
 
 #include <vector>
@@ -16,11 +17,15 @@ struct ArcCircle {
   double radius = 0;
 };
 
+// A shape's vertices: a file may hold millions of shapes of a few vertices
+// each (see heap_list.h).
+using VertexList = HeapList<CadPoint>;
+
 class CPolyShape : public CObjShape {
 public:
   CPolyShape() = default;
 
-  const std::vector<CadPoint> &Vertices() const { return vertices_; }
+  const VertexList &Vertices() const { return vertices_; }
 
   ~CPolyShape() override;
   // Connection points (shape_sticky.cpp).
@@ -92,7 +97,7 @@ private:
                      DevicePoint &end) const;
   void DrawArcHeads(DeviceContext &dc, ShapeView &view, const ArcCircle &c);
 
-  std::vector<CadPoint> vertices_;
+  VertexList vertices_;
 };
 
 } // namespace plotra

@@ -13,6 +13,7 @@
 #include "plotra/document/sticky_point.h"
 
 #include <cmath>
+#include <span>
 
 namespace plotra {
 
@@ -248,7 +249,7 @@ namespace {
 
 // The point at `target` along the open chain of vertices; none when the
 // target is not above 0, there is no segment, or it lies beyond the end.
-std::optional<CadPoint> PointAlong(const std::vector<CadPoint> &v, double target) {
+std::optional<CadPoint> PointAlong(std::span<const CadPoint> v, double target) {
   if (!(target > 0) || v.size() < 2) return std::nullopt;
   for (std::size_t i = 1; i < v.size(); ++i) {
     const double len = PointDistance(v[i - 1].x, v[i - 1].y, v[i].x, v[i].y);

@@ -565,6 +565,7 @@ CObjShape *Importer::EntityToShape(const DxfEntity &entity, bool indexNow) {
     if (!invalid) {
       auto *s = new CPolyShape();
       s->SetType(kTypePolygon, SearchMethod(kTypePolygon));
+      s->ReservePoints(4);
       for (const int i : {0, 1, 3, 2})
         s->AppendPoint(CadPoint{d.corners[i].x, d.corners[i].y});
       shape = Add(s, layer);

@@ -56,7 +56,7 @@ void CPolyTool::ButtonDown(CCadView &view, int, const CadPoint &point) {
 }
 
 void CPolyTool::Finish(CCadView &view, CPolyShape &poly) {
-  const std::vector<CadPoint> &v = poly.Vertices();
+  const VertexList &v = poly.Vertices();
   const std::size_t n = v.size();
   const int type = poly.GetType();
   polyline_.Clear(); // in every case the tool forgets the shape

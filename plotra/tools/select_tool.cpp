@@ -26,7 +26,7 @@ bool Horizontal(const CadPoint &a, const CadPoint &b) {
 // For orthogonal editing of a polyline vertex: the orientation of the
 // segments on either side and over how many segments it repeats.
 void RecordOrthogonalRun(CCadView &view, const CPolyShape &poly, int handle) {
-  const std::vector<CadPoint> &v = poly.Vertices();
+  const VertexList &v = poly.Vertices();
   const int n = int(v.size());
   const int k = handle - 1;
   ShapeView::OrthoEditRecord r;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <span>
 
 namespace plotra {
 namespace {
@@ -50,7 +51,7 @@ std::unique_ptr<CPolyShape> Poly(int type, std::initializer_list<CadPoint> point
   return p;
 }
 
-void ExpectVertices(const std::vector<CadPoint> &got, const std::vector<CadPoint> &want) {
+void ExpectVertices(std::span<const CadPoint> got, const std::vector<CadPoint> &want) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
     EXPECT_NEAR(got[i].x, want[i].x, 1e-9) << i;

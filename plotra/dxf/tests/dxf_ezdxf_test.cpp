@@ -269,7 +269,7 @@ TEST(DxfEzdxf, ImportsTheR12FilesEzdxfWrites) {
   EXPECT_EQ(below.centre, (CadPoint{-5, 1}));
   const auto &closed = static_cast<const CPolyShape &>(*zero[1]);
   EXPECT_EQ(closed.GetType(), kTypePolygon);
-  EXPECT_EQ(closed.Vertices(), (std::vector<CadPoint>{{0, 0}, {4, 0}, {4, 3}}));
+  EXPECT_EQ(closed.Vertices(), (VertexList{{0, 0}, {4, 0}, {4, 3}}));
   EXPECT_EQ(zero[2]->GetType(), kTypePolyline);
   EXPECT_EQ(zero[3]->GetType(), kTypePolygon);
   EXPECT_EQ(d.view.palette.GetColor(d.view.ShapeStyle(*zero[3]).BrushColor()), Rgb(255, 0, 255));

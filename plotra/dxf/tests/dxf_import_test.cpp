@@ -192,10 +192,10 @@ TEST(DxfImport, MakesPointsCirclesArcsAndPolylines) {
   EXPECT_DOUBLE_EQ(arc.end, 90 * 0.01745329252);
   const auto &polygon = static_cast<const CPolyShape &>(d.Shape(1, 3));
   EXPECT_EQ(polygon.GetType(), kTypePolygon);
-  EXPECT_EQ(polygon.Vertices(), (std::vector<CadPoint>{{0, 0}, {4, 0}, {4, 3}, {0, 3}}));
+  EXPECT_EQ(polygon.Vertices(), (VertexList{{0, 0}, {4, 0}, {4, 3}, {0, 3}}));
   const auto &polyline = static_cast<const CPolyShape &>(d.Shape(1, 4));
   EXPECT_EQ(polyline.GetType(), kTypePolyline);
-  EXPECT_EQ(polyline.Vertices(), (std::vector<CadPoint>{{1, 1}, {2, 2}})); // bulges ignored
+  EXPECT_EQ(polyline.Vertices(), (VertexList{{1, 1}, {2, 2}})); // bulges ignored
   // The 3-D polyline and the two without vertices give nothing.
   EXPECT_EQ(d.report.entitiesWithoutShape, 3u);
 }
@@ -229,7 +229,7 @@ TEST(DxfImport, FillsTracesWithTheirColourAndSolidsWithTheInheritedOne) {
   for (int i = 0; i < 3; ++i) {
     const auto &p = static_cast<const CPolyShape &>(d.Shape(1, i));
     EXPECT_EQ(p.GetType(), kTypePolygon);
-    EXPECT_EQ(p.Vertices(), (std::vector<CadPoint>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+    EXPECT_EQ(p.Vertices(), (VertexList{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
     const PackedStyle style = d.view.ShapeStyle(p);
     EXPECT_EQ(style.BrushStyle(), 1);
     EXPECT_EQ(style.BackgroundMode(), 1);

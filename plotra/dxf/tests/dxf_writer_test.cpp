@@ -562,7 +562,7 @@ TEST(DxfWriter, WritesEveryShapeKindSoThatItReadsBackTheSame) {
       ASSERT_EQ(b.GetType(), expectedType) << layer << "/" << i;
       if (a.GetType() == kTypeRectangle) {
         const auto &poly = static_cast<const CPolyShape &>(b);
-        EXPECT_EQ(poly.Vertices(), (std::vector<CadPoint>{{0, 0}, {2, 0}, {2, 3}, {0, 3}}));
+        EXPECT_EQ(poly.Vertices(), (VertexList{{0, 0}, {2, 0}, {2, 3}, {0, 3}}));
         continue;
       }
       if (a.GetType() == kTypeGroup) {

@@ -94,7 +94,7 @@ TEST(ViewWidgetAdapter, ADoubleClickArrivesInTheOrderOfTheWindowMessages) {
                                              "WorldMouseUp"}));
   const auto *poly = dynamic_cast<const CPolyShape *>(w.view.drawing.FindShape(1));
   ASSERT_NE(poly, nullptr);
-  EXPECT_EQ(poly->Vertices(), (std::vector<CadPoint>{{10, 10}, {60, 10}, {60, 80}}));
+  EXPECT_EQ(poly->Vertices(), (VertexList{{10, 10}, {60, 10}, {60, 80}}));
 }
 
 TEST(ViewWidgetAdapter, KeysTypeIntoANewTextAndDeleteTheSelection) {

@@ -26,10 +26,11 @@ void DxfEntityVector::clear() {
 void DxfEntityList::push_back(DxfEntity &&entity, std::size_t firstRoom) {
   // Segments are filled to the size they were made with and never grow.
   // The first holds 2 entities (unless asked otherwise) and each next one
-  // twice the last, up to 16,384 (1.7 MB, supplied whole): a polyline of two
-  // vertices takes room for two, and a list of millions of entities is made
-  // of few segments.
-  constexpr std::size_t kSegment = 16384;
+  // twice the last, up to as many as fill a large chunk (2 MB, supplied
+  // whole: 20,164 entities): a polyline of two vertices takes room for two,
+  // and a list of millions of entities is made of few segments, with no
+  // part of a chunk left unused.
+  constexpr std::size_t kSegment = kDxfLargeChunkBytes / sizeof(DxfEntity);
   if (segments_.empty() || segments_.back().size() == segments_.back().capacity()) {
     const std::size_t room = segments_.empty()
                                  ? std::clamp<std::size_t>(firstRoom, 1, kSegment)

@@ -366,7 +366,7 @@ TEST(DxfReader, ReadsPolylineVerticesWithTheirDefaultWidths) {
 
 // Vertices are held in segments of growing size: every one is kept, in
 // order; and a list moved from is left empty.
-// Past the largest segment of the list (16,384 entities) too.
+// Past the largest segment of the list (20,164 entities) too.
 TEST(DxfReader, KeepsEveryVertexOfALongPolylineInOrder) {
   constexpr int kVertices = 40000;
   std::string entities = "0|POLYLINE|66|1|";

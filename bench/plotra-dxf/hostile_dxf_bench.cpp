@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -211,16 +212,25 @@ const std::string &TableFile(int kind) {
   return path;
 }
 
-// 4,500,000 POINTs without a group of their own (10 bytes each, 45 MB):
-// each is a point at the origin.
-const std::string &EmptyEntitiesFile() {
-  static const std::string path = [] {
+constexpr int kEmptyEntities = 4500000;
+constexpr const char *kEmptyEntityKinds[] = {"POINT", "LINE", "SOLID", "TEXT", "ARC"};
+
+// 4,500,000 entities without a group of their own, of one kind: POINTs
+// (Arg 0, 10 bytes each, 45 MB), LINEs (1), SOLIDs (2), TEXTs (3) or ARCs
+// (4), each a shape of that kind at the origin.
+const std::string &EmptyEntitiesFile(int kind) {
+  static const auto write = [](int k) {
+    const std::string entity = std::string("0\r\n") + kEmptyEntityKinds[k] + "\r\n";
     std::string text = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
-    for (int i = 0; i < 4500000; ++i)
-      text += "0\r\nPOINT\r\n";
+    text.reserve(text.size() + entity.size() * kEmptyEntities + 32);
+    for (int i = 0; i < kEmptyEntities; ++i)
+      text += entity;
     text += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
-    return WriteFile("empty_points.dxf", text);
-  }();
+    return WriteFile(std::string("empty_") + kEmptyEntityKinds[k] + ".dxf", text);
+  };
+  static std::string written[std::size(kEmptyEntityKinds)];
+  std::string &path = written[kind];
+  if (path.empty()) path = write(kind);
   return path;
 }
 
@@ -487,13 +497,18 @@ BENCHMARK(BM_HostileTables)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// Every point is kept.
+// Every entity is kept (Arg: the kind of EmptyEntitiesFile).
 void BM_HostileEmptyEntities(benchmark::State &state) {
-  LoadHostile(state, EmptyEntitiesFile(), [](const DxfImportReport &r, std::size_t shapes) {
-    return shapes == 4500000 && r.shapes == 4500000;
-  });
+  LoadHostile(state, EmptyEntitiesFile(int(state.range(0))),
+              [](const DxfImportReport &r, std::size_t shapes) {
+                return shapes == kEmptyEntities && r.shapes == kEmptyEntities;
+              });
 }
-BENCHMARK(BM_HostileEmptyEntities)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileEmptyEntities)
+    ->DenseRange(0, int(std::size(kEmptyEntityKinds)) - 1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Every text is kept (the kinds of TextsFile).
 void BM_Texts(benchmark::State &state) {

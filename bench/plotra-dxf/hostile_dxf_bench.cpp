@@ -2,15 +2,15 @@
 // 50 MB; thirty nested blocks each inserting the one below it twice
 // (2^30 copies of a LINE); and thousands of blocks each refused for the
 // copy bound, all reaching one wide block still to be built; 100,000
-// texts, of one height or each of its own; and what large survey sheets
-// hold: survey points as blocks with attributes, polylines long and short,
-// and many blocks. Each is loaded from its file as DXFLoad loads it; the
-// time is the wall-clock time of the load (the reader reads the entities
-// on a thread of its own), bytes_per_second the file's bytes in it, and the
-// counters give the peak memory the load added (peak_MB, the process's
-// high-water mark reset before each load) and what the drawing holds
-// afterwards. A load that gives a drawing other than the sound answer is
-// reported as an error.
+// texts, of one height or each of its own, or each of a font file of its
+// own; tables and entities of millions of entries without a group of their
+// own; and what large survey sheets hold: survey points as blocks with
+// attributes, polylines long and short, and many blocks. Each is loaded from its file as DXFLoad
+// loads it; the time is the wall-clock time of the load (the reader reads the entities on a thread
+// of its own), bytes_per_second the file's bytes in it, and the counters give the peak memory the
+// load added (peak_MB, the process's high-water mark reset before each load) and what the drawing
+// holds afterwards. A load that gives a drawing other than the sound answer is reported as an
+// error.
 #include "bench/support/offscreen_application.h"
 #include "bench/support/viewed_drawing.h"
 #include "bench_folder.h"

@@ -9,10 +9,10 @@
 // The allocator's functions are out of line, so this header does not
 // bring the heap to the users of the drawing's headers.
 
+#include "plotra/document/list_allocator.h"
 #include "plotra/picture/plotra_export.h"
 
 #include <cstddef>
-#include <new>
 #include <vector>
 
 namespace plotra {
@@ -20,21 +20,7 @@ namespace plotra {
 PLOTRA_EXPORT void *AllocateHeapList(std::size_t bytes);
 PLOTRA_EXPORT void FreeHeapList(void *block, std::size_t bytes);
 
-template <typename T> struct HeapListAllocator {
-  static_assert(alignof(T) <= 16, "the heap's blocks are on 16-byte boundaries");
-  using value_type = T;
-
-  HeapListAllocator() = default;
-  template <typename U> HeapListAllocator(const HeapListAllocator<U> &) {}
-
-  T *allocate(std::size_t n) {
-    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
-    return static_cast<T *>(AllocateHeapList(n * sizeof(T)));
-  }
-  void deallocate(T *p, std::size_t n) { FreeHeapList(p, n * sizeof(T)); }
-  template <typename U> bool operator==(const HeapListAllocator<U> &) const { return true; }
-};
-
-template <typename T> using HeapList = std::vector<T, HeapListAllocator<T>>;
+template <typename T>
+using HeapList = std::vector<T, ListAllocator<T, AllocateHeapList, FreeHeapList>>;
 
 } // namespace plotra

@@ -13,10 +13,10 @@
 // The allocator's functions are out of line, so this header does not
 // bring platform/io to the users of the drawing's headers.
 
+#include "plotra/document/list_allocator.h"
 #include "plotra/picture/plotra_export.h"
 
 #include <cstddef>
-#include <new>
 #include <vector>
 
 namespace plotra {
@@ -24,19 +24,8 @@ namespace plotra {
 PLOTRA_EXPORT void *AllocateMappedList(std::size_t bytes);
 PLOTRA_EXPORT void FreeMappedList(void *block, std::size_t bytes);
 
-template <typename T> struct MappedListAllocator {
-  using value_type = T;
-
-  MappedListAllocator() = default;
-  template <typename U> MappedListAllocator(const MappedListAllocator<U> &) {}
-
-  T *allocate(std::size_t n) {
-    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
-    return static_cast<T *>(AllocateMappedList(n * sizeof(T)));
-  }
-  void deallocate(T *p, std::size_t n) { FreeMappedList(p, n * sizeof(T)); }
-  template <typename U> bool operator==(const MappedListAllocator<U> &) const { return true; }
-};
+template <typename T>
+using MappedListAllocator = ListAllocator<T, AllocateMappedList, FreeMappedList>;
 
 template <typename T> using MappedList = std::vector<T, MappedListAllocator<T>>;
 

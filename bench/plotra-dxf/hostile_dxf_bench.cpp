@@ -43,6 +43,24 @@ std::string WriteFile(const std::string &name, const std::string &text) {
   return path;
 }
 
+// The file of a kind of a family of files, written by `write` the first
+// time that kind is asked for.
+template <std::size_t N, typename Write>
+const std::string &WrittenOnce(std::string (&written)[N], int kind, Write write) {
+  std::string &path = written[std::size_t(kind)];
+  if (path.empty()) path = write(kind);
+  return path;
+}
+
+// `record` `count` times over, after `head` and before `tail`.
+std::string Repeated(std::string head, std::string_view record, int count, std::string_view tail) {
+  head.reserve(head.size() + record.size() * std::size_t(count) + tail.size());
+  for (int i = 0; i < count; ++i)
+    head += record;
+  head += tail;
+  return head;
+}
+
 // A line before the long text, so the answer shows that what came before
 // it is kept.
 const std::string &LongValueFile() {
@@ -173,9 +191,7 @@ const std::string &TextsFile(int kind) {
     return WriteFile(names[k], text);
   };
   static std::string written[8];
-  std::string &path = written[kind];
-  if (path.empty()) path = write(kind);
-  return path;
+  return WrittenOnce(written, kind, write);
 }
 
 constexpr int kEmptyEntries = 5000000;
@@ -188,28 +204,27 @@ constexpr int kDistinctStyles = 2500000;
 const std::string &TableFile(int kind) {
   static const auto write = [](int k) {
     const char *entries[] = {"LAYER", "STYLE", "LTYPE", "STYLE"};
-    std::string text =
+    const std::string head =
         std::string("0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\n") + entries[k] + "\r\n";
+    const std::string_view tail = "0\r\nENDTAB\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    std::string text;
     if (k < 3) {
-      const std::string entry = std::string("0\r\n") + entries[k] + "\r\n";
-      for (int i = 0; i < kEmptyEntries; ++i)
-        text += entry;
+      text = Repeated(head, std::string("0\r\n") + entries[k] + "\r\n", kEmptyEntries, tail);
     } else {
+      text = head;
       char name[32];
       for (int i = 0; i < kDistinctStyles; ++i) {
         std::snprintf(name, sizeof name, "%x", unsigned(i));
         text += std::string("0\r\nSTYLE\r\n2\r\n") + name + "\r\n";
       }
+      text += tail;
     }
-    text += "0\r\nENDTAB\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
     const char *names[] = {"empty_layers.dxf", "empty_styles.dxf", "empty_line_types.dxf",
                            "distinct_styles.dxf"};
     return WriteFile(names[k], text);
   };
   static std::string written[4];
-  std::string &path = written[kind];
-  if (path.empty()) path = write(kind);
-  return path;
+  return WrittenOnce(written, kind, write);
 }
 
 constexpr int kEmptyEntities = 4500000;
@@ -220,18 +235,13 @@ constexpr const char *kEmptyEntityKinds[] = {"POINT", "LINE", "SOLID", "TEXT", "
 // (4), each a shape of that kind at the origin.
 const std::string &EmptyEntitiesFile(int kind) {
   static const auto write = [](int k) {
-    const std::string entity = std::string("0\r\n") + kEmptyEntityKinds[k] + "\r\n";
-    std::string text = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
-    text.reserve(text.size() + entity.size() * kEmptyEntities + 32);
-    for (int i = 0; i < kEmptyEntities; ++i)
-      text += entity;
-    text += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    const std::string text = Repeated("0\r\nSECTION\r\n2\r\nENTITIES\r\n",
+                                      std::string("0\r\n") + kEmptyEntityKinds[k] + "\r\n",
+                                      kEmptyEntities, "0\r\nENDSEC\r\n0\r\nEOF\r\n");
     return WriteFile(std::string("empty_") + kEmptyEntityKinds[k] + ".dxf", text);
   };
   static std::string written[std::size(kEmptyEntityKinds)];
-  std::string &path = written[kind];
-  if (path.empty()) path = write(kind);
-  return path;
+  return WrittenOnce(written, kind, write);
 }
 
 constexpr int kSurveyPoints = 100000;
@@ -343,9 +353,7 @@ const std::string &TabbedTextsFile(int kind) {
     return WriteFile(k == 0 ? "tabbed_texts.dxf" : "tabbed_texts_one_height.dxf", text);
   };
   static std::string written[2];
-  std::string &path = written[kind];
-  if (path.empty()) path = write(kind);
-  return path;
+  return WrittenOnce(written, kind, write);
 }
 
 constexpr int kLongTexts = 100;

@@ -2,10 +2,10 @@
 
 #include <sys/mman.h>
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 // Under AddressSanitizer a kept block is poisoned: a use of memory freed
 // to it is reported as one of memory freed to the general allocator is.
@@ -47,17 +47,30 @@ struct KeptBlocks {
     std::size_t size = 0; // as mapped
   };
   std::mutex lock;
-  std::array<Block, kKeptBlocks> blocks;
-  std::size_t count = 0;
+  std::vector<Block> blocks; // room for kKeptBlocks made at once
   std::size_t bytes = 0;
+  // The KeepFreedBlocks alive: while any is, nothing is dropped.
+  std::size_t keepingAll = 0;
+
+  KeptBlocks() { blocks.reserve(kKeptBlocks); }
 
   Block TakeAt(std::size_t i) {
     const Block b = blocks[i];
-    for (; i + 1 < count; ++i)
-      blocks[i] = blocks[i + 1];
-    --count;
+    blocks.erase(blocks.begin() + std::ptrdiff_t(i));
     bytes -= b.size;
     return b;
+  }
+  // Unmaps the oldest blocks beyond the bounds, unless all are kept.
+  void DropBeyondBounds() {
+    if (keepingAll > 0) return;
+    std::size_t n = 0;
+    while (blocks.size() - n > kKeptBlocks || bytes > kKeptBytes) {
+      const Block &b = blocks[n++];
+      POPULATED_UNPOISON(b.at, b.size);
+      ::munmap(b.at, b.size);
+      bytes -= b.size;
+    }
+    blocks.erase(blocks.begin(), blocks.begin() + std::ptrdiff_t(n));
   }
 };
 
@@ -67,36 +80,46 @@ KeptBlocks &Kept() {
   return *kept;
 }
 
-// The smallest kept block of at least `size` mapped bytes, cut to `size`;
-// null when none is kept.
+// A kept block of `size` mapped bytes: the newest of exactly that size, else
+// the first part of the smallest larger one, whose rest stays kept; null
+// when none is kept. Blocks of one size (the chunks of heaps and lists)
+// are the common case, found at the end of the list.
 void *TakeKept(std::size_t size) {
   KeptBlocks &kept = Kept();
   KeptBlocks::Block b;
   {
     std::lock_guard<std::mutex> hold(kept.lock);
-    std::size_t best = kept.count;
-    for (std::size_t i = 0; i < kept.count; ++i)
-      if (kept.blocks[i].size >= size &&
-          (best == kept.count || kept.blocks[i].size < kept.blocks[best].size))
+    const std::size_t none = kept.blocks.size();
+    std::size_t best = none;
+    for (std::size_t i = kept.blocks.size(); i-- > 0;) {
+      const std::size_t s = kept.blocks[i].size;
+      if (s == size) {
         best = i;
-    if (best == kept.count) return nullptr;
+        break;
+      }
+      if (s > size && (best == none || s < kept.blocks[best].size)) best = i;
+    }
+    if (best == none) return nullptr;
     b = kept.TakeAt(best);
+    if (b.size > size) {
+      // The rest is a whole number of huge pages on a huge-page boundary.
+      // It was there before the block was taken, so it fits in the room.
+      const KeptBlocks::Block rest{static_cast<std::byte *>(b.at) + size, b.size - size};
+      kept.blocks.insert(kept.blocks.begin() + std::ptrdiff_t(best), rest);
+      kept.bytes += rest.size;
+    }
   }
-  POPULATED_UNPOISON(b.at, b.size);
-  // The rest is a whole number of huge pages on a huge-page boundary.
-  if (b.size > size) ::munmap(static_cast<std::byte *>(b.at) + size, b.size - size);
+  POPULATED_UNPOISON(b.at, size);
   return b.at;
 }
 
-} // namespace
-
-void *AllocatePopulated(std::size_t bytes) {
+void *Allocate(std::size_t bytes, bool zeroed) {
   if (bytes > std::size_t(-1) - 2 * kHugePage) throw std::bad_alloc();
   const std::size_t size = MappedSize(bytes);
   if (void *block = TakeKept(size)) {
     // Its pages are mostly still there: zeroing them costs far less than
     // the system's supplying fresh ones.
-    std::memset(block, 0, bytes);
+    if (zeroed) std::memset(block, 0, bytes);
     return block;
   }
   // Mapped one huge page longer and trimmed to a huge-page boundary, so the
@@ -119,34 +142,56 @@ void *AllocatePopulated(std::size_t bytes) {
   return block;
 }
 
+} // namespace
+
+void *AllocatePopulated(std::size_t bytes) {
+  return Allocate(bytes, true);
+}
+
+void *AllocatePopulatedUnzeroed(std::size_t bytes) {
+  return Allocate(bytes, false);
+}
+
 void FreePopulated(void *block, std::size_t bytes) {
   const std::size_t size = MappedSize(bytes);
-  if (size > kKeptBytes) {
-    ::munmap(block, size);
-    return;
-  }
   // Kept with its pages: even lazy giving back (MADV_FREE) costs a flush
   // per huge page, and slowed the reloading of a large drawing measurably.
   KeptBlocks &kept = Kept();
-  std::array<KeptBlocks::Block, kKeptBlocks> dropped;
-  std::size_t drop = 0;
   {
     std::lock_guard<std::mutex> hold(kept.lock);
-    while (kept.count == kKeptBlocks || kept.bytes + size > kKeptBytes)
-      dropped[drop++] = kept.TakeAt(0);
-    POPULATED_POISON(block, size);
-    kept.blocks[kept.count++] = {block, size};
-    kept.bytes += size;
+    if (kept.keepingAll > 0 || size <= kKeptBytes) {
+      bool listed = false;
+      try {
+        kept.blocks.push_back({block, size});
+        listed = true;
+      } catch (const std::bad_alloc &) {
+        // no room to list it: unmapped below
+      }
+      if (listed) {
+        POPULATED_POISON(block, size);
+        kept.bytes += size;
+        kept.DropBeyondBounds();
+        return;
+      }
+    }
   }
-  for (std::size_t i = 0; i < drop; ++i) {
-    POPULATED_UNPOISON(dropped[i].at, dropped[i].size);
-    ::munmap(dropped[i].at, dropped[i].size);
-  }
+  ::munmap(block, size);
+}
+
+KeepFreedBlocks::KeepFreedBlocks() {
+  std::lock_guard<std::mutex> hold(Kept().lock);
+  ++Kept().keepingAll;
+}
+
+KeepFreedBlocks::~KeepFreedBlocks() {
+  std::lock_guard<std::mutex> hold(Kept().lock);
+  --Kept().keepingAll;
+  Kept().DropBeyondBounds();
 }
 
 std::size_t KeptPopulatedBlocks() {
   std::lock_guard<std::mutex> hold(Kept().lock);
-  return Kept().count;
+  return Kept().blocks.size();
 }
 
 std::size_t KeptPopulatedBytes() {

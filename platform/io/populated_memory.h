@@ -15,7 +15,8 @@
 // the system has supplied once is far cheaper to zero again than fresh
 // pages are to supply. A kept block keeps its pages, as the general
 // allocator keeps memory freed to it; a block handed out again is zeroed
-// like a fresh one.
+// like a fresh one. A kept block larger than the one asked for is cut: its
+// first part is handed out and the rest stays kept.
 //
 // An element made without arguments is default-initialised, not zeroed: a
 // mapped block is zero already, and a buffer about to be read into is not
@@ -41,7 +42,25 @@ inline constexpr std::size_t kPopulatedAlignment = std::size_t(2) << 20;
 // kPopulatedAlignment, its pages supplied at once where the kernel can;
 // throws std::bad_alloc.
 void *AllocatePopulated(std::size_t bytes);
+// The same block, but one handed out again is as it was left, not zeroed:
+// for a user that writes whatever it reads (a heap that makes its own
+// records in it), which would pay for zeroing what it overwrites.
+void *AllocatePopulatedUnzeroed(std::size_t bytes);
 void FreePopulated(void *block, std::size_t bytes);
+
+// While at least one KeepFreedBlocks lives, every block freed is kept,
+// whatever kKeptBlocks and kKeptBytes allow: one read of a large file
+// frees its parse model as the drawing made of it grows, and the drawing
+// then takes the model's pages again instead of fresh ones from the
+// system. When the last one ends, the blocks beyond the bounds are
+// unmapped, the oldest first.
+class KeepFreedBlocks {
+public:
+  KeepFreedBlocks();
+  ~KeepFreedBlocks();
+  KeepFreedBlocks(const KeepFreedBlocks &) = delete;
+  KeepFreedBlocks &operator=(const KeepFreedBlocks &) = delete;
+};
 // The blocks kept for reuse, and their bytes (as mapped: whole huge pages).
 std::size_t KeptPopulatedBlocks();
 std::size_t KeptPopulatedBytes();

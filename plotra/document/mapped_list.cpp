@@ -3,15 +3,23 @@
 #include "platform/io/populated_memory.h"
 
 #include <cstddef>
+#include <new>
 
 namespace plotra {
 
+// Every element is made in the block before it is read (a vector makes
+// what it holds, the model's chunks make their records), so a kept block
+// is handed out again without being zeroed first.
 void *AllocateMappedList(std::size_t bytes) {
-  return platform::io::PopulatedAllocator<std::byte>().allocate(bytes);
+  if (bytes < platform::io::kPopulateFrom) return ::operator new(bytes);
+  return platform::io::AllocatePopulatedUnzeroed(bytes);
 }
 
 void FreeMappedList(void *block, std::size_t bytes) {
-  platform::io::PopulatedAllocator<std::byte>().deallocate(static_cast<std::byte *>(block), bytes);
+  if (bytes < platform::io::kPopulateFrom)
+    ::operator delete(block);
+  else
+    platform::io::FreePopulated(block, bytes);
 }
 
 } // namespace plotra

@@ -126,7 +126,9 @@ ShapeHeap::Chunk *ShapeHeap::TakeChunk(std::size_t sizeClass) {
       }
   }
   if (memory == nullptr) {
-    memory = platform::io::AllocatePopulated(kChunkBytes);
+    // Not zeroed when kept: the heap makes what it hands out, as an idle
+    // chunk whose pages were given back holds anything.
+    memory = platform::io::AllocatePopulatedUnzeroed(kChunkBytes);
     mapped_.fetch_add(1, std::memory_order_relaxed);
   }
   auto *c = ::new (memory) Chunk;

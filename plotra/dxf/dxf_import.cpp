@@ -1,6 +1,7 @@
 #include "plotra/dxf/dxf_import.h"
 
 #include "platform/gdi/font.h"
+#include "platform/io/populated_memory.h"
 #include "platform/io/whole_file.h"
 #include "platform/text/number_format.h"
 #include "plotra/document/cad_buf.h"
@@ -926,6 +927,7 @@ bool LoadDxfBytes(std::string_view bytes, DxfDrawing drawing, const DxfLoadHooks
   DxfImportReport local;
   DxfImportReport &r = ResetReport(report, local);
   DxfConverter converter;
+  const platform::io::KeepFreedBlocks reuse; // see LoadDxfFile
   std::optional<DxfModel> model;
   return ReadForLoad(bytes, converter, model) &&
          ImportForLoad(*model, converter, drawing, hooks, r, limits);
@@ -955,6 +957,11 @@ bool LoadDxfFile(const std::string &path, DxfDrawing drawing, const DxfLoadHooks
   DxfImportReport localReport;
   DxfImportReport &r = ResetReport(report, localReport);
   DxfConverter converter;
+  // The file's bytes and then the model are given back while the drawing
+  // grows: the drawing takes their memory again, not fresh pages (on this
+  // path most of the time of a file of millions of small entities). What
+  // is left over is given back when the load ends, the model first.
+  const platform::io::KeepFreedBlocks reuse;
   std::optional<DxfModel> model;
   if (!ReadForLoad(bytes, converter, model)) return false;
   // The model holds copies of what it keeps: the file's bytes are not

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -102,8 +103,8 @@ private:
 };
 
 // A block freed is handed out again for the next block of its size, zeroed
-// like a fresh one; a larger kept block serves a smaller one, cut to size
-// (the rest is unmapped, and the cut block frees as its new size).
+// like a fresh one; a larger kept block serves a smaller one: its first
+// part is handed out, and the rest stays kept for the next.
 TEST(PopulatedMemory, AFreedBlockIsHandedOutAgainZeroedAndCutToTheSizeAskedFor) {
   const NothingKept clean;
   const std::size_t bytes = 3 * kHugePage - 5;
@@ -123,11 +124,30 @@ TEST(PopulatedMemory, AFreedBlockIsHandedOutAgainZeroedAndCutToTheSizeAskedFor) 
   auto *smaller = static_cast<std::uint8_t *>(AllocatePopulated(kHugePage));
   EXPECT_EQ(smaller, first);
   EXPECT_TRUE(AllZero(smaller, kHugePage));
+  EXPECT_EQ(KeptPopulatedBlocks(), 1u);
+  EXPECT_EQ(KeptPopulatedBytes(), 2 * kHugePage);
+  auto *rest = static_cast<std::uint8_t *>(AllocatePopulated(2 * kHugePage));
+  EXPECT_EQ(rest, first + kHugePage);
+  EXPECT_TRUE(AllZero(rest, 2 * kHugePage));
   EXPECT_EQ(KeptPopulatedBytes(), 0u);
-  EXPECT_FALSE(Mapped(first + kHugePage)) << "the rest of the kept block stays mapped";
   std::fill(smaller, smaller + kHugePage, 0xEF);
   FreePopulated(smaller, kHugePage);
-  EXPECT_EQ(KeptPopulatedBytes(), kHugePage);
+  FreePopulated(rest, 2 * kHugePage);
+  EXPECT_EQ(KeptPopulatedBytes(), 3 * kHugePage);
+}
+
+// A block for a user that makes what it reads is handed out as it was left
+// when it was kept (and zero when fresh): zeroing it would be wasted.
+TEST(PopulatedMemory, AnUnzeroedBlockIsHandedOutAsItWasLeft) {
+  const NothingKept clean;
+  auto *block = static_cast<std::uint8_t *>(platform::io::AllocatePopulatedUnzeroed(kHugePage));
+  EXPECT_TRUE(AllZero(block, kHugePage));
+  std::fill(block, block + kHugePage, 0x5A);
+  FreePopulated(block, kHugePage);
+  auto *again = static_cast<std::uint8_t *>(platform::io::AllocatePopulatedUnzeroed(kHugePage));
+  ASSERT_EQ(again, block);
+  EXPECT_TRUE(std::all_of(again, again + kHugePage, [](std::uint8_t b) { return b == 0x5A; }));
+  FreePopulated(again, kHugePage);
 }
 
 // Under AddressSanitizer a kept block reads as freed memory, and reads as
@@ -186,6 +206,54 @@ TEST(PopulatedMemory, KeptBlocksAreBoundedInNumberAndBytesTheOldestUnmappedFirst
   FreePopulated(huge, kKeptBytes + 1);
   EXPECT_FALSE(Mapped(huge));
   EXPECT_EQ(KeptPopulatedBlocks(), 1u);
+}
+
+// While a KeepFreedBlocks lives every block freed is kept, beyond the
+// bounds and however large; when the last one ends, the oldest are unmapped
+// until the bounds hold again.
+TEST(PopulatedMemory, KeepFreedBlocksKeepsEveryBlockUntilTheLastOneEnds) {
+  const NothingKept clean;
+  using platform::io::KeepFreedBlocks;
+  using platform::io::kKeptBlocks;
+  using platform::io::kKeptBytes;
+  std::vector<void *> blocks;
+  std::optional<KeepFreedBlocks> outer(std::in_place);
+  {
+    const KeepFreedBlocks inner;
+    for (std::size_t i = 0; i < kKeptBlocks + 2; ++i)
+      blocks.push_back(AllocatePopulated(kHugePage));
+    void *huge = AllocatePopulated(kKeptBytes + 1);
+    for (void *b : blocks)
+      FreePopulated(b, kHugePage);
+    FreePopulated(huge, kKeptBytes + 1);
+    blocks.push_back(huge);
+    EXPECT_EQ(KeptPopulatedBlocks(), kKeptBlocks + 3);
+  }
+  EXPECT_EQ(KeptPopulatedBlocks(), kKeptBlocks + 3) << "the outer one still keeps them";
+  EXPECT_TRUE(Mapped(blocks[0]));
+  EXPECT_TRUE(Mapped(blocks.back()));
+
+  outer.reset();
+  // The huge one, freed last, exceeds the bytes kept alone: every block
+  // before it went first, then it.
+  EXPECT_EQ(KeptPopulatedBlocks(), 0u);
+  EXPECT_EQ(KeptPopulatedBytes(), 0u);
+  EXPECT_FALSE(Mapped(blocks[0]));
+  EXPECT_FALSE(Mapped(blocks[kKeptBlocks + 1]));
+  EXPECT_FALSE(Mapped(blocks.back()));
+
+  // Without a huge one, only the oldest beyond kKeptBlocks go.
+  blocks.clear();
+  outer.emplace();
+  for (std::size_t i = 0; i < kKeptBlocks + 2; ++i)
+    blocks.push_back(AllocatePopulated(kHugePage));
+  for (void *b : blocks)
+    FreePopulated(b, kHugePage);
+  outer.reset();
+  EXPECT_EQ(KeptPopulatedBlocks(), kKeptBlocks);
+  EXPECT_FALSE(Mapped(blocks[0]));
+  EXPECT_FALSE(Mapped(blocks[1]));
+  EXPECT_TRUE(Mapped(blocks[2]));
 }
 
 TEST(PopulatedMemory, ABlockTooLargeForTheAddressSpaceThrowsBadAlloc) {

@@ -243,18 +243,20 @@ struct DxfCornerData : DxfGeometry {
   DxfPoint3 corners[4];
 };
 
+// A text's value and style are DxfNames (16 bytes, not a string's 32): a
+// file may hold millions of texts.
 struct DxfTextData : DxfGeometry {
   std::int16_t generationFlags = 0;   // 71
   std::int16_t justification = 0;     // 72
   std::int16_t verticalAlignment = 0; // 73
   DxfPoint3 insertion;                // 10, 20, 30
   double height = 0;                  // 40
-  std::string text;                   // 1
+  DxfName text;                       // 1
   double rotation = 0;                // 50, degrees
   double widthFactor = 1;
-  double obliqueAngle = 0;        // 51
-  std::string style = "STANDARD"; // 7
-  DxfPoint3 alignment;            // 11, 21, 31
+  double obliqueAngle = 0;   // 51
+  DxfName style{"STANDARD"}; // 7
+  DxfPoint3 alignment;       // 11, 21, 31
 };
 
 // ATTRIB (and ATTDEF, which adds the prompt).
@@ -264,13 +266,13 @@ struct DxfAttribData : DxfGeometry {
   std::int16_t justification = 0;     // 72
   DxfPoint3 insertion;                // 10, 20, 30
   double height = 0;                  // 40
-  std::string value;                  // 1
-  std::string prompt;                 // 3, ATTDEF only
-  std::string tag;                    // 2
+  DxfName value;                      // 1
+  DxfName prompt;                     // 3, ATTDEF only
+  DxfName tag;                        // 2
   double rotation = 0;                // 50
   double widthFactor = 1;             // 41
   double obliqueAngle = 0;            // 51
-  std::string style;                  // 7
+  DxfName style;                      // 7
   std::int16_t generationFlags = 0;   // 71
   std::int16_t verticalAlignment = 0; // 74
   DxfPoint3 alignment;                // 11, 21, 31

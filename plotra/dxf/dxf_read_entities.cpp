@@ -42,8 +42,8 @@ void SetText(DxfName &field, std::string_view value) {
   if (!value.empty()) field = value;
 }
 
-void SetStyle(std::string &field, std::string_view value) {
-  field = value.empty() ? std::string("STANDARD") : std::string(value);
+void SetStyle(DxfName &field, std::string_view value) {
+  field = value.empty() ? std::string_view("STANDARD") : value;
 }
 
 // `field` from the group when it is group `own`; whether it was.
@@ -162,7 +162,7 @@ int ReadCornerEntity(Cursor &c, DxfEntity &e, DxfEntityCode code) {
 // one the record shows (a TEXT's text, an attribute's value); the vertical
 // alignment is not among them: 73 for a TEXT, 74 for an attribute.
 template <typename Data>
-bool SetTextGroup(Data &d, std::string &text, std::int16_t g, std::string_view v) {
+bool SetTextGroup(Data &d, DxfName &text, std::int16_t g, std::string_view v) {
   switch (g) {
   case 1:
     SetText(text, v);

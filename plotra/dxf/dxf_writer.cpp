@@ -399,7 +399,7 @@ void WriteText(DxfPrinter &p, const DxfTextData &d) {
   if (std::fabs(d.rotation) > 1e-7) WriteReal(p, 50, d.rotation);
   if (std::fabs(d.widthFactor - 1) > 2e-7) WriteReal(p, 41, d.widthFactor);
   if (std::fabs(d.obliqueAngle) > 1e-7) WriteReal(p, 51, d.obliqueAngle);
-  p.Group(7, d.style.empty() ? "STANDARD" : d.style);
+  p.Group(7, d.style.empty() ? std::string_view("STANDARD") : std::string_view(d.style));
   if (d.justification != 0) {
     p.G(72);
     p.I(d.justification);

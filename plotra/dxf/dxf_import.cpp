@@ -207,8 +207,10 @@ private:
   bool styleLookedUp_ = false;
   std::string lastStyle_;
   std::string_view lastStyleFont_;
-  // The font the last text took (-1: none to take again), for its height
-  // and font file.
+  // The font the last text's height and font file opened (-1: none could
+  // be, the text took the current one), while the table is at
+  // openerRevision_: a text of the same asks nothing again.
+  bool lastKnown_ = false;
   std::int32_t lastFont_ = -1;
   double lastHeight_ = 0;
   std::string lastFontFile_;
@@ -649,8 +651,13 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
   // takes the font that one took.
   const std::string_view fontFile = style.empty() ? std::string_view("Txt") : StyleFont(style);
   std::int32_t font = lastFont_;
-  if (font < 0 || height != lastHeight_ || fontFile != lastFontFile_ ||
-      view_.fonts.Revision() != openerRevision_) {
+  if (lastKnown_ && height == lastHeight_ && fontFile == lastFontFile_ &&
+      view_.fonts.Revision() == openerRevision_) {
+    // A font that could not be opened is not asked for again (a file of
+    // millions of texts of height 0): the text takes the current font, as
+    // the last one did.
+    if (font < 0) font = view_.fonts.Current();
+  } else {
     // One opener for as long as the table changes only through it: a file
     // whose texts ask for thousands of sizes would otherwise have the whole
     // table searched for each (100,000 texts took minutes). A text names
@@ -693,7 +700,7 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
       }
     }
     openerRevision_ = view_.fonts.Revision();
-    lastFont_ = -1;
+    lastKnown_ = true, lastFont_ = -1, lastHeight_ = height, lastFontFile_ = fontFile;
     if (font < 0 || font > std::numeric_limits<std::int16_t>::max()) {
       font = view_.fonts.Current();
     } else {
@@ -702,7 +709,7 @@ CObjShape *Importer::TextToShape(const DxfEntity &entity, std::int32_t layer) {
         reportedFonts_[std::size_t(font)] = true;
         if (hooks_.fontOpened) hooks_.fontOpened(font);
       }
-      lastFont_ = font, lastHeight_ = height, lastFontFile_ = fontFile;
+      lastFont_ = font;
     }
   }
 

@@ -113,15 +113,9 @@ void *TakeKept(std::size_t size) {
   return b.at;
 }
 
-void *Allocate(std::size_t bytes, bool zeroed) {
-  if (bytes > std::size_t(-1) - 2 * kHugePage) throw std::bad_alloc();
-  const std::size_t size = MappedSize(bytes);
-  if (void *block = TakeKept(size)) {
-    // Its pages are mostly still there: zeroing them costs far less than
-    // the system's supplying fresh ones.
-    if (zeroed) std::memset(block, 0, bytes);
-    return block;
-  }
+// `size` bytes of address space on a huge-page boundary, readable and
+// writable, its pages not yet supplied; throws std::bad_alloc.
+std::byte *MapAligned(std::size_t size) {
   // Mapped one huge page longer and trimmed to a huge-page boundary, so the
   // whole block can be backed by huge pages: one fault per 2 MiB instead of
   // one per 4 KiB.
@@ -134,12 +128,82 @@ void *Allocate(std::size_t bytes, bool zeroed) {
   const std::uintptr_t end = start + size + kHugePage;
   if (end > aligned + size)
     ::munmap(reinterpret_cast<void *>(aligned + size), end - aligned - size);
-  void *block = reinterpret_cast<void *>(aligned);
-  // Both are advice: a system without huge pages or without the populating
-  // call still gives zeroed memory, a page at a time on first touch.
+  auto *block = reinterpret_cast<std::byte *>(aligned);
+  // Advice: a system without huge pages still gives the memory.
   ::madvise(block, size, MADV_HUGEPAGE);
-  ::madvise(block, size, MADV_POPULATE_WRITE);
   return block;
+}
+
+// A block of `size` mapped bytes made of kept blocks smaller than it, their
+// pages moved into one new mapping (no copy, no fresh pages): a list that
+// doubles past every kept block still takes the pages the model gave back.
+// Null when fewer bytes are kept. What the moves could not fill is
+// supplied fresh.
+void *AssembleKept(std::size_t size) {
+  KeptBlocks &kept = Kept();
+  std::vector<KeptBlocks::Block> pieces;
+  {
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (kept.bytes < size) return nullptr;
+    try {
+      pieces.reserve(kept.blocks.size());
+    } catch (const std::bad_alloc &) {
+      return nullptr;
+    }
+    // The newest first: the oldest are the first to be unmapped.
+    std::size_t gathered = 0;
+    while (gathered < size) {
+      KeptBlocks::Block b = kept.TakeAt(kept.blocks.size() - 1);
+      if (gathered + b.size > size) {
+        // The rest, whole huge pages on a huge-page boundary, stays kept in
+        // the room the block left.
+        const std::size_t part = size - gathered;
+        kept.blocks.push_back({static_cast<std::byte *>(b.at) + part, b.size - part});
+        kept.bytes += b.size - part;
+        b.size = part;
+      }
+      POPULATED_UNPOISON(b.at, b.size);
+      pieces.push_back(b);
+      gathered += b.size;
+    }
+  }
+  std::byte *block = nullptr;
+  try {
+    block = MapAligned(size);
+  } catch (const std::bad_alloc &) {
+    for (const KeptBlocks::Block &b : pieces)
+      ::munmap(b.at, b.size);
+    throw;
+  }
+  std::size_t at = 0;
+  for (const KeptBlocks::Block &b : pieces) {
+    void *moved = ::mremap(b.at, b.size, b.size, MREMAP_MAYMOVE | MREMAP_FIXED, block + at);
+    if (moved == MAP_FAILED) {
+      // Left where it was: given back, and its part supplied fresh.
+      ::munmap(b.at, b.size);
+      ::madvise(block + at, b.size, MADV_POPULATE_WRITE);
+    }
+    at += b.size;
+  }
+  return block;
+}
+
+void *Allocate(std::size_t bytes, bool zeroed) {
+  if (bytes > std::size_t(-1) - 2 * kHugePage) throw std::bad_alloc();
+  const std::size_t size = MappedSize(bytes);
+  void *block = TakeKept(size);
+  if (block == nullptr) block = AssembleKept(size);
+  if (block != nullptr) {
+    // Its pages are mostly still there: zeroing them costs far less than
+    // the system's supplying fresh ones.
+    if (zeroed) std::memset(block, 0, bytes);
+    return block;
+  }
+  std::byte *fresh = MapAligned(size);
+  // Advice: a system without the populating call still gives zeroed
+  // memory, a page at a time on first touch.
+  ::madvise(fresh, size, MADV_POPULATE_WRITE);
+  return fresh;
 }
 
 } // namespace

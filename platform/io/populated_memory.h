@@ -16,7 +16,9 @@
 // pages are to supply. A kept block keeps its pages, as the general
 // allocator keeps memory freed to it; a block handed out again is zeroed
 // like a fresh one. A kept block larger than the one asked for is cut: its
-// first part is handed out and the rest stays kept.
+// first part is handed out and the rest stays kept. A block larger than
+// every kept one is made of kept blocks while enough bytes are kept: their
+// pages are moved into one new mapping, neither copied nor supplied anew.
 //
 // An element made without arguments is default-initialised, not zeroed: a
 // mapped block is zero already, and a buffer about to be read into is not

@@ -150,6 +150,45 @@ TEST(PopulatedMemory, AnUnzeroedBlockIsHandedOutAsItWasLeft) {
   FreePopulated(again, kHugePage);
 }
 
+// A block larger than every kept one, when enough is kept, is made of the
+// kept blocks' pages, the newest first, moved rather than supplied afresh:
+// what was left in them is still there (zeroed only when asked), and a
+// kept block longer than the part needed keeps its rest.
+TEST(PopulatedMemory, ABlockLargerThanAnyKeptIsMadeOfTheKeptPages) {
+  const NothingKept clean;
+  const auto fill = [](void *at, std::size_t bytes, std::uint8_t value) {
+    std::fill_n(static_cast<std::uint8_t *>(at), bytes, value);
+  };
+  auto *older = static_cast<std::uint8_t *>(AllocatePopulated(2 * kHugePage));
+  auto *newer = static_cast<std::uint8_t *>(AllocatePopulated(2 * kHugePage));
+  fill(older, 2 * kHugePage, 0x11);
+  fill(newer, 2 * kHugePage, 0x22);
+  FreePopulated(older, 2 * kHugePage);
+  FreePopulated(newer, 2 * kHugePage);
+
+  auto *made = static_cast<std::uint8_t *>(platform::io::AllocatePopulatedUnzeroed(3 * kHugePage));
+  EXPECT_TRUE(std::all_of(made, made + 2 * kHugePage, [](std::uint8_t b) { return b == 0x22; }));
+  EXPECT_TRUE(std::all_of(made + 2 * kHugePage, made + 3 * kHugePage,
+                          [](std::uint8_t b) { return b == 0x11; }));
+  EXPECT_FALSE(Mapped(newer));
+  EXPECT_FALSE(Mapped(older));
+  EXPECT_TRUE(Mapped(older + kHugePage)) << "the rest of the older block stays kept";
+  EXPECT_EQ(KeptPopulatedBlocks(), 1u);
+  EXPECT_EQ(KeptPopulatedBytes(), kHugePage);
+  FreePopulated(made, 3 * kHugePage);
+
+  // Four huge pages kept; five asked for: too few to make it of.
+  auto *fresh = static_cast<std::uint8_t *>(AllocatePopulated(5 * kHugePage));
+  EXPECT_EQ(KeptPopulatedBytes(), 4 * kHugePage);
+  EXPECT_TRUE(AllZero(fresh, 5 * kHugePage));
+  // Asked zeroed, it reads zero.
+  auto *zeroed = static_cast<std::uint8_t *>(AllocatePopulated(4 * kHugePage));
+  EXPECT_EQ(KeptPopulatedBytes(), 0u);
+  EXPECT_TRUE(AllZero(zeroed, 4 * kHugePage));
+  FreePopulated(zeroed, 4 * kHugePage);
+  FreePopulated(fresh, 5 * kHugePage);
+}
+
 // Under AddressSanitizer a kept block reads as freed memory, and reads as
 // memory again once handed out, the rest of it unmapped clean: a use of a
 // block after it was freed is caught as one of the general allocator's.

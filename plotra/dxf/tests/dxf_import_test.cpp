@@ -354,6 +354,30 @@ TEST(DxfImport, OpensNoMoreFontsThanATextsHandleCanName) {
   EXPECT_EQ(back.buf.GetLayer(1)->Count(), 1 + kTexts + 4);
 }
 
+// A text whose font cannot be opened (height 0) takes the font current
+// when it is made, and so does every such text after it: a host may make
+// another font current when it hears that one was opened.
+TEST(DxfImport, EveryTextWhoseFontCannotBeOpenedTakesTheFontCurrentThen) {
+  TestDrawing d;
+  DxfLoadHooks hooks;
+  hooks.fontOpened = [&d](std::int32_t handle) { d.view.fonts.SetCurrent(handle); };
+  ASSERT_TRUE(LoadDxfBytes(DxfFile("", "",
+                                   "0|TEXT|1|a|40|0|0|TEXT|1|b|40|0|0|TEXT|1|c|40|2|"
+                                   "0|TEXT|1|d|40|0|0|TEXT|1|e|40|0"),
+                           d.Target(), hooks));
+  const CadLayer &layer = *d.buf.GetLayer(1);
+  ASSERT_EQ(layer.Count(), 5);
+  const auto fontOf = [&](std::size_t i) {
+    return static_cast<const CTextShape &>(*layer.Shapes()[i]).fontHandle;
+  };
+  // The load empties the drawing: no font is current before the first opens.
+  EXPECT_EQ(fontOf(0), -1);
+  EXPECT_EQ(fontOf(1), -1);
+  ASSERT_GE(fontOf(2), 0);
+  EXPECT_EQ(fontOf(3), fontOf(2));
+  EXPECT_EQ(fontOf(4), fontOf(2));
+}
+
 // The font is opened as its font text "name,size,N" reads: the size as
 // its general text (15 digits) reads back, and a comma in the font name
 // ending the face where the text's reader ends it.

@@ -60,6 +60,17 @@ struct KeptBlocks {
     bytes -= b.size;
     return b;
   }
+  // Block i, or only its first `part` bytes when it is longer: the rest,
+  // whole huge pages on a huge-page boundary, stays kept in its place.
+  Block TakePart(std::size_t i, std::size_t part) {
+    Block &b = blocks[i];
+    if (b.size <= part) return TakeAt(i);
+    const Block taken{b.at, part};
+    b.at = static_cast<std::byte *>(b.at) + part;
+    b.size -= part;
+    bytes -= part;
+    return taken;
+  }
   // Unmaps the oldest blocks beyond the bounds, unless all are kept.
   void DropBeyondBounds() {
     if (keepingAll > 0) return;
@@ -100,14 +111,7 @@ void *TakeKept(std::size_t size) {
       if (s > size && (best == none || s < kept.blocks[best].size)) best = i;
     }
     if (best == none) return nullptr;
-    b = kept.TakeAt(best);
-    if (b.size > size) {
-      // The rest is a whole number of huge pages on a huge-page boundary.
-      // It was there before the block was taken, so it fits in the room.
-      const KeptBlocks::Block rest{static_cast<std::byte *>(b.at) + size, b.size - size};
-      kept.blocks.insert(kept.blocks.begin() + std::ptrdiff_t(best), rest);
-      kept.bytes += rest.size;
-    }
+    b = kept.TakePart(best, size);
   }
   POPULATED_UNPOISON(b.at, size);
   return b.at;
@@ -153,15 +157,7 @@ void *AssembleKept(std::size_t size) {
     // The newest first: the oldest are the first to be unmapped.
     std::size_t gathered = 0;
     while (gathered < size) {
-      KeptBlocks::Block b = kept.TakeAt(kept.blocks.size() - 1);
-      if (gathered + b.size > size) {
-        // The rest, whole huge pages on a huge-page boundary, stays kept in
-        // the room the block left.
-        const std::size_t part = size - gathered;
-        kept.blocks.push_back({static_cast<std::byte *>(b.at) + part, b.size - part});
-        kept.bytes += b.size - part;
-        b.size = part;
-      }
+      const KeptBlocks::Block b = kept.TakePart(kept.blocks.size() - 1, size - gathered);
       POPULATED_UNPOISON(b.at, b.size);
       pieces.push_back(b);
       gathered += b.size;

@@ -6,13 +6,21 @@
 #include "plotra/document/layer_draw_walk.h"
 #include "plotra/document/mapped_list.h"
 #include "plotra/document/shape.h"
+#include "plotra/document/shape_arc.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_picture.h"
+#include "plotra/document/shape_poly.h"
+#include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
+#include "plotra/picture/side_by_side.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 #include <span>
+#include <typeinfo>
+#include <vector>
 
 namespace plotra {
 
@@ -307,14 +315,84 @@ void CadBuf::IndexShape(CObjShape *shape, ShapeView &view) {
   if (MeasureForIndex(shape, view)) index_.Insert(shape);
 }
 
+bool CadBuf::MeasuredFromOwnGeometry(const CObjShape &shape) {
+  // The type's identity compared by address: each of these classes has its
+  // type made once, with its virtual functions, and comparing by name
+  // would cost more than measuring a point. Another copy of a type could
+  // only send a shape to the caller's thread.
+  const std::type_info *type = &typeid(shape);
+  return type == &typeid(CPointShape) || type == &typeid(CRectShape) ||
+         type == &typeid(CEllipseShape) || type == &typeid(CArcShape) ||
+         type == &typeid(CPolyShape);
+}
+
+namespace {
+
+// Shapes measured side by side in pieces of this many; a piece notes
+// whether it holds any such shape.
+constexpr std::size_t kShapesPerPiece = 4096;
+constexpr std::size_t kPiecesPerBand = 4;
+constexpr unsigned kMaxMeasuringBands = 16;
+
+enum class PieceState : std::uint8_t {
+  kNone,     // no shape measured from its own geometry
+  kWaiting,  // such shapes, not measured yet
+  kMeasured, // measured side by side
+};
+
+} // namespace
+
 void CadBuf::IndexShapes(std::span<CObjShape *const> shapes, ShapeView &view) {
+  // First, in the list's order on this thread, the shapes that cannot be
+  // measured side by side, and every shape a layer holds is listed to be
+  // filed (that does not depend on the extent).
+  const std::size_t pieces = (shapes.size() + kShapesPerPiece - 1) / kShapesPerPiece;
+  std::vector<PieceState> state(pieces, PieceState::kNone);
+  const TextBoxMemo texts(view);
   MappedList<SpatialItem *> filed;
   filed.reserve(shapes.size());
-  for (CObjShape *shape : shapes) {
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    CObjShape *shape = shapes[i];
     if (shape == nullptr) continue;
     index_.Remove(shape);
-    if (MeasureForIndex(shape, view)) filed.push_back(shape);
+    bool filable;
+    if (MeasuredFromOwnGeometry(*shape)) {
+      state[i / kShapesPerPiece] = PieceState::kWaiting;
+      filable = shape->Layer() != nullptr && shape->Layer()->memberList == 0;
+    } else {
+      filable = MeasureForIndex(shape, view);
+    }
+    if (filable) filed.push_back(shape);
   }
+  // Then the others, side by side; a piece that ran out of memory on the
+  // way is measured again here.
+  const auto piece = [&](std::size_t p) {
+    return shapes.subspan(p * kShapesPerPiece,
+                          std::min(kShapesPerPiece, shapes.size() - p * kShapesPerPiece));
+  };
+  const auto measureOwn = [&](std::size_t p) {
+    for (CObjShape *shape : piece(p)) {
+      if (shape == nullptr || !MeasuredFromOwnGeometry(*shape)) continue;
+      CadRect extent;
+      shape->GetExtent(extent, view, true, true, true);
+      shape->SetExtent(extent);
+    }
+  };
+  const unsigned bands = BandsFor(pieces, kPiecesPerBand, kMaxMeasuringBands);
+  if (bands > 1 && std::find(state.begin(), state.end(), PieceState::kWaiting) != state.end()) {
+    RunSideBySide(bands, [&](unsigned band) noexcept {
+      for (std::size_t p = pieces * band / bands; p < pieces * (band + 1) / bands; ++p) {
+        if (state[p] != PieceState::kWaiting) continue;
+        try {
+          measureOwn(p);
+          state[p] = PieceState::kMeasured;
+        } catch (const std::bad_alloc &) {
+        }
+      }
+    });
+  }
+  for (std::size_t p = 0; p < pieces; ++p)
+    if (state[p] == PieceState::kWaiting) measureOwn(p);
   index_.InsertMany(filed);
 }
 

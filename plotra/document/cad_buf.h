@@ -107,8 +107,16 @@ public:
   // the shape is one the index files (a shape on a layer, not a member).
   bool MeasureForIndex(CObjShape *shape, ShapeView &view);
   // IndexShape for many shapes at once, the index filled in one go: for
-  // the shapes a whole file brings.
+  // the shapes a whole file brings. Shapes measured from their own geometry
+  // are measured side by side on the cores, the others in the list's order
+  // on the caller's thread.
   void IndexShapes(std::span<CObjShape *const> shapes, ShapeView &view);
+  // Whether a shape's extent comes from its own geometry and what the view
+  // holds, with nothing cached or looked up on the way (points, lines and
+  // rectangles, ellipses, arcs, polygons and polylines): such shapes can be
+  // measured on several threads at once. Texts realise fonts, groups
+  // measure their members and pictures their images: they cannot.
+  static bool MeasuredFromOwnGeometry(const CObjShape &shape);
   void UnindexShape(CObjShape *shape);
   SpatialIndex &Index() { return index_; }
 

@@ -282,10 +282,8 @@ void CTextShape::GetTextBoxDevice(ShapeView &view, DeviceContext &dc, DeviceRect
   a = DevicePoint{a.x - offset.x, a.y - offset.y};
 }
 
-void CTextShape::GetTextCorners(ShapeView &view, DeviceContext &dc, CadRect &box,
-                                std::array<CadPoint, 5> *points) {
-  const TextFormat format = view.ShapeTextFormat(*this);
-  const ViewTransform &t = view.transform;
+CTextShape::BoxOffsets CTextShape::MeasureBoxOffsets(const ViewTransform &t, DeviceContext &dc,
+                                                     const TextFormat &format) const {
   const Measure m = MeasureText(dc);
   std::int32_t w = m.width + std::abs(m.firstA) + std::abs(m.lastC), h = m.height;
   if (text.empty()) {
@@ -293,21 +291,34 @@ void CTextShape::GetTextCorners(ShapeView &view, DeviceContext &dc, CadRect &box
     h = std::abs(dc.GetFont() ? dc.GetFont().GetLogFont().height : 0);
   }
   const BlockOffsets b = Offsets(m, w, h, format, dc.GetTextMetrics().ascent);
-  double top, bottom, left, right;
+  return BoxOffsets{t.PixelsToWorldY(b.dy), t.PixelsToWorldY(h + 1),
+                    t.PixelsToWorldX(std::abs(m.firstA) + b.dx), t.PixelsToWorldX(w + 1)};
+}
+
+void CTextShape::BoxAt(const BoxOffsets &o, const ViewTransform &t, double &left, double &top,
+                       double &right, double &bottom) const {
   if (t.signY == 1) {
-    top = anchor.y - t.PixelsToWorldY(b.dy);
-    bottom = top + t.PixelsToWorldY(h + 1);
+    top = anchor.y - o.top;
+    bottom = top + o.height;
   } else {
-    top = anchor.y + t.PixelsToWorldY(b.dy);
-    bottom = top - t.PixelsToWorldY(h + 1);
+    top = anchor.y + o.top;
+    bottom = top - o.height;
   }
   if (t.signX == 1) {
-    left = anchor.x - t.PixelsToWorldX(std::abs(m.firstA) + b.dx);
-    right = left + t.PixelsToWorldX(w + 1);
+    left = anchor.x - o.left;
+    right = left + o.width;
   } else {
-    left = anchor.x + t.PixelsToWorldX(std::abs(m.firstA) + b.dx);
-    right = left - t.PixelsToWorldX(w + 1);
+    left = anchor.x + o.left;
+    right = left - o.width;
   }
+}
+
+void CTextShape::GetTextCorners(ShapeView &view, DeviceContext &dc, CadRect &box,
+                                std::array<CadPoint, 5> *points) {
+  const TextFormat format = view.ShapeTextFormat(*this);
+  const ViewTransform &t = view.transform;
+  double top, bottom, left, right;
+  BoxAt(MeasureBoxOffsets(t, dc, format), t, left, top, right, bottom);
   box.Set(left, top, right, bottom);
   const int orientation = EffectiveOrientation(view, format);
   if (orientation == 0) return;
@@ -418,9 +429,27 @@ bool CTextShape::Draw(DeviceContext &dc, const DeviceRect &clip, ShapeView &view
 
 void CTextShape::GetExtent(CadRect &out, ShapeView &view, bool withSticky, bool withPen, bool) {
   DeviceContext &dc = view.MeasureContext();
-  const gdi::Font old = dc.SelectFont(RealizeFont(view).font);
-  GetTextCorners(view, dc, out, nullptr);
-  dc.SelectFont(old);
+  const gdi::Font font = RealizeFont(view).font;
+  TextBoxMemo *memo = view.textBoxMemo_;
+  const TextFormat format = memo != nullptr ? view.ShapeTextFormat(*this) : TextFormat{};
+  if (memo != nullptr && format.orientation == 0) {
+    // An unturned text: its box is its anchor and the offsets, which the
+    // memo holds when the text before was measured alike.
+    const ViewTransform &t = view.transform;
+    if (!memo->Holds(dc, font, text, format, t)) {
+      const gdi::Font old = dc.SelectFont(font);
+      const BoxOffsets offsets = MeasureBoxOffsets(t, dc, format);
+      dc.SelectFont(old);
+      memo->Keep(dc, font, text, format, t, offsets);
+    }
+    double left, top, right, bottom;
+    BoxAt(memo->offsets_, t, left, top, right, bottom);
+    out.Set(left, top, right, bottom);
+  } else {
+    const gdi::Font old = dc.SelectFont(font);
+    GetTextCorners(view, dc, out, nullptr);
+    dc.SelectFont(old);
+  }
   out.Normalize(view.transform.Signs());
   if (withPen) ExtentPenMargin(out, view);
   if (withSticky) ExtentStickyMargin(out, view);
@@ -444,6 +473,38 @@ bool CTextShape::HitTest(const CadPoint &p, bool filled, ShapeView &view) {
   for (std::size_t i = 0; i < 4; ++i)
     if (HitTestSegment(corners[i], corners[i + 1], dp, true)) ++crossings;
   return crossings % 2 == 1;
+}
+
+// ---- the memo of many texts measured at once ----
+
+TextBoxMemo::TextBoxMemo(ShapeView &view) : view_(view), outer_(view.textBoxMemo_) {
+  view.textBoxMemo_ = this;
+}
+
+TextBoxMemo::~TextBoxMemo() {
+  view_.textBoxMemo_ = outer_;
+}
+
+bool TextBoxMemo::Holds(const DeviceContext &dc, const gdi::Font &font, std::string_view text,
+                        const TextFormat &format, const ViewTransform &t) const {
+  return held_ && dc_ == &dc && font_ == font && alignment_ == format.alignment &&
+         justification_ == format.justification && scaleX_ == t.scaleX && scaleY_ == t.scaleY &&
+         text_ == text;
+}
+
+void TextBoxMemo::Keep(const DeviceContext &dc, const gdi::Font &font, std::string_view text,
+                       const TextFormat &format, const ViewTransform &t,
+                       const CTextShape::BoxOffsets &offsets) {
+  held_ = false;
+  text_.assign(text); // the one step that can fail
+  dc_ = &dc;
+  font_ = font;
+  alignment_ = format.alignment;
+  justification_ = format.justification;
+  scaleX_ = t.scaleX;
+  scaleY_ = t.scaleY;
+  offsets_ = offsets;
+  held_ = true;
 }
 
 } // namespace plotra

@@ -5,11 +5,13 @@
 #include "platform/gdi/font.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/text_format.h"
+#include "plotra/document/view_transform.h"
 
 #include <array>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace plotra {
 
@@ -82,9 +84,56 @@ public:
   };
   Measure MeasureText(DeviceContext &dc) const;
 
+  // The world distances of the unturned box from the anchor: across to its
+  // left edge and down to its top (in the axes' directions), and its width
+  // and height, measured with the font selected in `dc`.
+  struct BoxOffsets {
+    double top = 0, height = 0, left = 0, width = 0;
+  };
+
 private:
+  friend class TextBoxMemo;
+
   // Whether the text is drawn turned: an orientation and a TrueType face.
   int EffectiveOrientation(ShapeView &view, const TextFormat &format) const;
+  BoxOffsets MeasureBoxOffsets(const ViewTransform &t, DeviceContext &dc,
+                               const TextFormat &format) const;
+  void BoxAt(const BoxOffsets &offsets, const ViewTransform &t, double &left, double &top,
+             double &right, double &bottom) const;
+};
+
+// While one lives on a view, its texts' extents keep the last unturned
+// text's box offsets: a text measured in the same context with the same
+// realised font, the same lines, alignment and justification, under the
+// same scales, takes them as they are (the numbers
+// measuring would give, from its own anchor), instead of being measured
+// again. For measuring the texts of a whole file at once, where thousands
+// of texts share a font and many their lines (labels, empty texts). Memos
+// nest; the innermost holds.
+class TextBoxMemo {
+public:
+  explicit TextBoxMemo(ShapeView &view);
+  ~TextBoxMemo();
+  TextBoxMemo(const TextBoxMemo &) = delete;
+  TextBoxMemo &operator=(const TextBoxMemo &) = delete;
+
+private:
+  friend class CTextShape;
+  bool Holds(const DeviceContext &dc, const platform::gdi::Font &font, std::string_view text,
+             const TextFormat &format, const ViewTransform &t) const;
+  void Keep(const DeviceContext &dc, const platform::gdi::Font &font, std::string_view text,
+            const TextFormat &format, const ViewTransform &t,
+            const CTextShape::BoxOffsets &offsets);
+
+  ShapeView &view_;
+  TextBoxMemo *outer_;
+  bool held_ = false;
+  const DeviceContext *dc_ = nullptr;
+  platform::gdi::Font font_; // held, so that no other font takes its place
+  std::string text_;
+  std::int16_t alignment_ = 0, justification_ = 0;
+  double scaleX_ = 0, scaleY_ = 0; // the offsets hold in either axis direction
+  CTextShape::BoxOffsets offsets_;
 };
 
 } // namespace plotra

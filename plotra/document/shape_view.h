@@ -29,6 +29,7 @@ namespace plotra {
 class CadBuf;
 class CadLayer;
 class CObjShape;
+class TextBoxMemo;
 
 class PLOTRA_EXPORT ShapeView {
 public:
@@ -158,11 +159,14 @@ public:
   void ApplyStyle(platform::gdi::DeviceContext &dc, const PackedStyle &style, StyleValues &last);
 
 private:
+  friend class CTextShape;
+  friend class TextBoxMemo;
   CadLayer *OwningLayer(const CObjShape &shape) const;
   const CObjShape *ParentOf(const CObjShape &shape) const;
 
   DocumentSettings ownSettings_;
   std::unique_ptr<platform::gdi::DeviceContext> measureContext_;
+  TextBoxMemo *textBoxMemo_ = nullptr; // the innermost living on this view
 };
 
 } // namespace plotra

@@ -1,7 +1,10 @@
 #include "plotra/document/cad_buf.h"
+#include "plotra/document/shape_arc.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_numbers.h"
+#include "plotra/document/shape_poly.h"
 #include "plotra/document/shape_rect.h"
+#include "plotra/document/shape_text.h"
 
 #include "shape_test_support.h"
 
@@ -266,6 +269,73 @@ TEST(CadBuf, RoomForShapesHoldsTheBatchAndGrowsGeometricallyBatchByBatch) {
   EXPECT_LE(moves, 8);
   EXPECT_EQ(d.buf.RegisteredCount(), 4500u);
   EXPECT_EQ(d.buf.FindShape(4500)->Position(), 4499);
+}
+
+// The shapes of a file filed at once: those measured from their own
+// geometry side by side (pieces of 4,096 shapes, so 40,000 make several
+// threads where there are cores), the others in order on this thread, texts
+// of one line and font sharing their measure. Each ends with the extent it
+// has measured alone, at which the index finds it; runs of one kind make
+// pieces without any shape of the other kind.
+TEST(CadBuf, ShapesFiledAtOnceHaveTheExtentsTheyHaveMeasuredAlone) {
+  Drawing d;
+  d.view.fonts.AddDefaultFont(d.view.transform);
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> at(0, 280);
+  std::vector<CObjShape *> shapes;
+  const auto make = [&](int kind, int i) -> CObjShape * {
+    const CadPoint p{at(random), at(random)};
+    switch (kind) {
+    case 0: {
+      auto *s = new CPointShape();
+      s->SetPoint(0, p.x, p.y, nullptr);
+      return s;
+    }
+    case 1:
+      return NewRect(p.x, p.y, 1 + i % 7, 2 + i % 5);
+    case 2: {
+      auto *s = new CEllipseShape(p);
+      s->SetPoint(1, 3 + i % 4, 2, nullptr);
+      return s;
+    }
+    case 3: {
+      auto *s = new CArcShape(p);
+      s->radii = {4, 3};
+      s->start = 0.1 * (i % 60);
+      s->end = s->start + 1.5;
+      return s;
+    }
+    case 4: {
+      auto *s = new CPolyShape();
+      s->SetType(i % 3 == 0 ? kTypeSpline : kTypePolyline, false);
+      for (const CadPoint &v : {p, CadPoint{p.x + 9, p.y + 4}, CadPoint{p.x + 3, p.y - 6}})
+        s->AppendPoint(v);
+      return s;
+    }
+    default:
+      return new CTextShape(0, p, i % 5 == 0 ? "Quay 7" : i % 5 == 1 ? "" : "Pier");
+    }
+  };
+  for (int i = 0; i < 40000; ++i) {
+    // Mixed for the first half, then runs of 5,000 of one kind.
+    const int kind = i < 20000 ? i % 6 : (i / 5000) % 2 == 0 ? 5 : i % 5;
+    shapes.push_back(d.buf.AddShape(make(kind, i), -1, -1, false));
+  }
+  d.buf.IndexShapes(shapes, d.view);
+  std::size_t differ = 0, unfound = 0;
+  for (CObjShape *s : shapes) {
+    CadRect alone;
+    s->GetExtent(alone, d.view, true, true, true);
+    if (!(s->Extent() == alone)) ++differ;
+    if (!s->IsIndexed()) ++unfound;
+  }
+  EXPECT_EQ(differ, 0u);
+  EXPECT_EQ(unfound, 0u);
+  EXPECT_EQ(d.buf.Index().CheckInvariants(), "");
+  for (std::size_t i = 0; i < shapes.size(); i += 997) {
+    const std::vector<SpatialItem *> found = d.buf.Index().Find(shapes[i]->Extent());
+    EXPECT_NE(std::find(found.begin(), found.end(), shapes[i]), found.end()) << i;
+  }
 }
 
 TEST(CadBuf, DeletingALayerKeepsAUserLayerCurrent) {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 namespace plotra {
 namespace {
@@ -200,6 +202,97 @@ TEST(TextShape, AlignmentAndJustificationPlaceTheBoxAroundTheAnchor) {
   text.GetExtent(e, t.view, false, false, false);
   EXPECT_GT(e.top, 52);
   EXPECT_LT(e.bottom, 50);
+}
+
+// Under a memo each text gets the extent it gets measured alone. The texts
+// are measured in order twice, alone and under one memo; each change the
+// memo must see (other lines, alignment, justification, font, a turn, the
+// scale, the axis direction) comes right after a text whose offsets it
+// holds, and repeated texts at other anchors take them. A text of a fixed
+// pixel height keeps its font when one axis's scale changes.
+TEST(TextShape, TextsMeasuredUnderAMemoGetTheExtentsTheyGetAlone) {
+  TextView t;
+  CTextShape scaled(0, CadPoint{0, 0}, "A");
+  CadMatrix m;
+  t.view.transform.BuildTransformMatrix(m, ViewTransform::kScale, 0, 0, 0, 2, 2, 0, 0, 0, 0, 0);
+  scaled.Transform(m, t.view);
+  const std::int16_t big = scaled.fontHandle; // a font of twice the size
+  ASSERT_NE(big, 0);
+  enum Window { kPlain, kZoomed, kUpsideDown, kWiderX, kWiderY };
+  struct Case {
+    std::int16_t font;
+    CadPoint anchor;
+    const char *text;
+    int alignment, justification, orientation;
+    Window window;
+    int scale = 1;
+  };
+  const Case cases[] = {
+      {0, {20, 80}, "Survey", 0, 0, 0, kPlain},
+      {0, {120, 30}, "Survey", 0, 0, 0, kPlain},
+      {0, {120, 30}, "Sounding line", 0, 0, 0, kPlain},
+      {0, {60, 30}, "Sounding line", 1, 0, 0, kPlain},
+      {0, {60, 30}, "Sounding line", 1, 2, 0, kPlain},
+      {big, {60, 30}, "Sounding line", 1, 2, 0, kPlain},
+      {big, {60, 30}, "Sounding line", 1, 2, 900, kPlain},
+      {big, {61, 31}, "Sounding line", 1, 2, 0, kPlain},
+      {big, {61, 31}, "Sounding line", 1, 2, 0, kZoomed},
+      {big, {61, 31}, "Sounding line", 1, 2, 0, kUpsideDown},
+      {0, {5, 5}, "", 3, 1, 0, kUpsideDown},
+      {0, {50, 50}, "", 3, 1, 0, kUpsideDown},
+      {0, {50, 50}, "Two\r\nlines", 3, 1, 0, kUpsideDown},
+      {0, {50, 50}, "Two\r\nlines", 3, 1, 0, kPlain},
+      {0, {50, 50}, "Two\r\nlines", 3, 1, 0, kPlain, 0},
+      {0, {50, 50}, "Two\r\nlines", 3, 1, 0, kWiderX, 0},
+      {0, {50, 50}, "Two\r\nlines", 3, 1, 0, kPlain, 0},
+      {0, {50, 50}, "Two\r\nlines", 3, 1, 0, kWiderY, 0},
+  };
+  const auto measure = [&](const Case &c) {
+    switch (c.window) {
+    case kPlain:
+      t.view.transform.SetWorldWindow(0, 99, 199, 0, 0);
+      break;
+    case kZoomed:
+      t.view.transform.SetWorldWindow(0, 49.5, 99.5, 0, 0);
+      break;
+    case kUpsideDown:
+      t.view.transform.SetWorldWindow(0, 0, 199, 99, 0);
+      break;
+    case kWiderX: // one axis's scale changes alone
+      t.view.transform.worldSquare = false;
+      t.view.transform.SetWorldWindow(0, 99, 99.5, 0, 0);
+      t.view.transform.worldSquare = true;
+      break;
+    case kWiderY:
+      t.view.transform.worldSquare = false;
+      t.view.transform.SetWorldWindow(0, 49.5, 199, 0, 0);
+      t.view.transform.worldSquare = true;
+      break;
+    }
+    CTextShape text(c.font, c.anchor, c.text);
+    text.ownFormat.emplace();
+    text.ownFormat->Set(c.alignment, c.justification, c.orientation, c.scale);
+    CadRect e;
+    text.GetExtent(e, t.view, true, true, true);
+    return e;
+  };
+  std::vector<CadRect> alone;
+  for (const Case &c : cases)
+    alone.push_back(measure(c));
+  ASSERT_NE(alone[8].right - alone[8].left, alone[7].right - alone[7].left);     // zoomed
+  ASSERT_LT(alone[9].top, alone[9].bottom);                                      // upside down
+  ASSERT_NE(alone[15].right - alone[15].left, alone[14].right - alone[14].left); // wider
+  ASSERT_EQ(alone[15].top - alone[15].bottom, alone[14].top - alone[14].bottom);
+  ASSERT_NE(alone[17].top - alone[17].bottom, alone[16].top - alone[16].bottom);
+  ASSERT_EQ(alone[17].right - alone[17].left, alone[16].right - alone[16].left);
+  const TextBoxMemo memo(t.view);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const CadRect e = measure(cases[i]);
+    EXPECT_EQ(e.left, alone[i].left) << i;
+    EXPECT_EQ(e.top, alone[i].top) << i;
+    EXPECT_EQ(e.right, alone[i].right) << i;
+    EXPECT_EQ(e.bottom, alone[i].bottom) << i;
+  }
 }
 
 } // namespace

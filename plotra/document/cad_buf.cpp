@@ -214,6 +214,10 @@ void CadBuf::ReserveForShapes(std::int32_t layerIndex, std::size_t count) {
   numberMap_.Reserve(count);
 }
 
+void CadBuf::ReserveNumbers(std::size_t count) {
+  numberMap_.Reserve(count);
+}
+
 CObjShape *CadBuf::FindShape(std::int32_t number) const {
   return numberMap_.Find(number);
 }

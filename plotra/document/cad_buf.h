@@ -79,6 +79,9 @@ public:
   // that the shapes of a file are added without the lists growing step by
   // step; repeated calls grow the room geometrically.
   void ReserveForShapes(std::int32_t layerIndex, std::size_t count);
+  // Room for `count` more numbers only: for shapes whose layers are not
+  // known before they are made.
+  void ReserveNumbers(std::size_t count);
   CObjShape *FindShape(std::int32_t number) const;
   CObjShape *FindShapeByFirstNumber(std::int32_t first) const;
   // Takes a shape (and, for a group, all its members) out of the map.

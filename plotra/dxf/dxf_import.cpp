@@ -492,10 +492,19 @@ void Importer::ImportEntities() {
   made.reserve(model_.entities.size());
   std::vector<DxfModel::EntityPool> &pools = model_.entityPools;
   std::size_t pool = 0;
+  const std::size_t entities = model_.entities.size();
+  std::size_t seen = 0;
   model_.entities.Consume(
       [&](const DxfEntity &entity) {
-        if (CObjShape *shape = EntityToShape(entity, false); shape != nullptr)
-          made.push_back(shape);
+        ++seen;
+        CObjShape *shape = EntityToShape(entity, false);
+        if (shape == nullptr) return;
+        // Once the first is numbered, room for a number per entity left
+        // (the members of a block's copy take more): the numbers of a file
+        // of millions of shapes do not grow by doubling, each step fresh
+        // memory and a copy of all before it.
+        if (made.empty()) buf_.ReserveNumbers(entities - seen);
+        made.push_back(shape);
       },
       [&](std::size_t had) {
         for (; pool < pools.size() && pools[pool].entitiesTo <= had; ++pool)

@@ -347,6 +347,11 @@ enum class PieceState : std::uint8_t {
 } // namespace
 
 void CadBuf::IndexShapes(std::span<CObjShape *const> shapes, ShapeView &view) {
+  index_.InsertMany(MeasureForIndex(shapes, view));
+}
+
+MappedList<SpatialItem *> CadBuf::MeasureForIndex(std::span<CObjShape *const> shapes,
+                                                  ShapeView &view) {
   // First, in the list's order on this thread, the shapes that cannot be
   // measured side by side, and every shape a layer holds is listed to be
   // filed (that does not depend on the extent).
@@ -397,7 +402,7 @@ void CadBuf::IndexShapes(std::span<CObjShape *const> shapes, ShapeView &view) {
   }
   for (std::size_t p = 0; p < pieces; ++p)
     if (state[p] == PieceState::kWaiting) measureOwn(p);
-  index_.InsertMany(filed);
+  return filed;
 }
 
 // ---- selection ----

@@ -114,6 +114,9 @@ public:
   // are measured side by side on the cores, the others in the list's order
   // on the caller's thread.
   void IndexShapes(std::span<CObjShape *const> shapes, ShapeView &view);
+  // Its first half: every shape measured, and the list of those the index
+  // files, for Index().InsertMany (a caller may free its own list first).
+  MappedList<SpatialItem *> MeasureForIndex(std::span<CObjShape *const> shapes, ShapeView &view);
   // Whether a shape's extent comes from its own geometry and what the view
   // holds, with nothing cached or looked up on the way (points, lines and
   // rectangles, ellipses, arcs, polygons and polylines): such shapes can be

@@ -123,15 +123,22 @@ bool SpatialIndex::Insert(SpatialItem *item) {
 }
 
 std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
-  // The branches to pack: the entries, then the nodes of each level.
+  // The entries to pack, then the nodes of each level. The entries of this
+  // call are those of `entries` and those added to the side list: on
+  // failure they alone are told that they are not indexed.
   PackList entries;
-  MappedList<SpatialItem *> flagged;
   entries.reserve(items.size());
-  flagged.reserve(items.size());
   // The side list grows as entries come (they are few in a drawing: room
   // for every item would be megabytes held for nothing); growing it is the
   // one step here that can fail.
   const std::size_t sideBefore = sideList_.size();
+  const auto forgetThisCall = [&] {
+    for (void *e : entries)
+      Forget(static_cast<SpatialItem *>(e));
+    for (std::size_t i = sideBefore; i < sideList_.size(); ++i)
+      Forget(sideList_[i]);
+    sideList_.resize(sideBefore);
+  };
   try {
     for (SpatialItem *item : items) {
       if (item == nullptr || item->indexed_) continue;
@@ -149,37 +156,37 @@ std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
       item->indexedExtent_ = extent;
       item->indexed_ = true;
       item->index_ = this;
-      flagged.push_back(item);
     }
   } catch (const std::bad_alloc &) {
-    for (SpatialItem *item : flagged)
-      Forget(item);
-    sideList_.resize(sideBefore);
+    forgetThisCall();
     throw;
   }
   const std::size_t treeItems = entries.size();
-  if (treeItems == 0) return flagged.size();
+  const std::size_t filed = treeItems + (sideList_.size() - sideBefore);
+  if (treeItems == 0) return filed;
 
   // Packing is the only part that can run out of memory; the tree is not
   // touched before it is done.
   MappedList<Node *> made;
   int level = 0;
   Node *top = nullptr;
+  PackList upper;
+  const PackList *branches = &entries;
   try {
     made.reserve(treeItems / (kMinFill - 1) + 8);
-    while (entries.size() > std::size_t(kMaxBranches))
-      PackLevel(entries, level++, made);
+    while (branches->size() > std::size_t(kMaxBranches)) {
+      upper = PackLevel(*branches, level++, made);
+      branches = &upper;
+    }
     top = new Node;
   } catch (const std::bad_alloc &) {
     for (Node *node : made)
       delete node;
-    for (SpatialItem *item : flagged)
-      Forget(item);
-    sideList_.resize(sideBefore);
+    forgetThisCall();
     throw;
   }
   top->level = level;
-  for (void *e : entries) {
+  for (void *e : *branches) {
     top->SetBox(top->count, PackedBox(e, level));
     top->ptr[top->count++] = e;
   }
@@ -201,7 +208,7 @@ std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
     delete old;
   }
   treeEntries_ += treeItems;
-  return flagged.size();
+  return filed;
 }
 
 namespace {
@@ -250,12 +257,13 @@ SpatialIndex::Box SpatialIndex::PackedBox(const void *ptr, int level) {
 
 // One level of packing: the branches, nearly sorted into squares, fill
 // nodes of `level` whose counts differ by one at most (at least kMinFill
-// each, as more than kMaxBranches are packed), and become those nodes.
+// each, as more than kMaxBranches are packed); answers those nodes.
 // The order is found on compact keys; the branches are looked at only for
 // their keys and as the nodes are filled. A large level is worked on in
 // bands side by side: its time goes mostly in waiting for branches spread
 // over memory, and the bands give the same order and nodes as one pass.
-void SpatialIndex::PackLevel(PackList &entries, int level, MappedList<Node *> &made) {
+SpatialIndex::PackList SpatialIndex::PackLevel(const PackList &entries, int level,
+                                               MappedList<Node *> &made) {
   const std::size_t n = entries.size();
   const std::size_t nodes = (n + kMaxBranches - 1) / kMaxBranches;
   const auto slices = std::size_t(std::ceil(std::sqrt(double(nodes))));
@@ -315,7 +323,7 @@ void SpatialIndex::PackLevel(PackList &entries, int level, MappedList<Node *> &m
   });
   for (void *node : parents)
     made.push_back(static_cast<Node *>(node));
-  entries = std::move(parents);
+  return parents;
 }
 
 // Files an entry at a level, growing a new root when the old one splits.

@@ -184,7 +184,7 @@ private:
   static Box PackedBox(const void *ptr, int level);
   // The branches of one level to pack.
   using PackList = MappedList<void *>;
-  void PackLevel(PackList &entries, int level, MappedList<Node *> &made);
+  PackList PackLevel(const PackList &entries, int level, MappedList<Node *> &made);
   bool InsertInto(Node *node, const Branch &entry, int level, Node **split);
   bool AddBranch(Node *node, const Branch &entry, Node **split);
   int ChooseBranch(const Node &node, const Box &box) const;

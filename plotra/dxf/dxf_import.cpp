@@ -510,7 +510,11 @@ void Importer::ImportEntities() {
         for (; pool < pools.size() && pools[pool].entitiesTo <= had; ++pool)
           pools[pool].pool.reset();
       });
-  buf_.IndexShapes(made, view_);
+  // The list of shapes made goes before the index is packed, when the
+  // load holds the most memory.
+  MappedList<SpatialItem *> filed = buf_.MeasureForIndex(made, view_);
+  MappedList<CObjShape *>().swap(made);
+  buf_.Index().InsertMany(filed);
 }
 
 CObjShape *Importer::EntityToShape(const DxfEntity &entity, bool indexNow) {

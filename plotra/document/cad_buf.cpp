@@ -373,8 +373,8 @@ MappedList<SpatialItem *> CadBuf::MeasureForIndex(std::span<CObjShape *const> sh
     }
     if (filable) filed.push_back(shape);
   }
-  // Then the others, side by side; a piece that ran out of memory on the
-  // way is measured again here.
+  // Then the shapes measured from their own geometry, side by side; a
+  // piece that ran out of memory on the way is measured here.
   const auto piece = [&](std::size_t p) {
     return shapes.subspan(p * kShapesPerPiece,
                           std::min(kShapesPerPiece, shapes.size() - p * kShapesPerPiece));

@@ -447,7 +447,7 @@ void Loader::Apply(std::int32_t layerNumber, std::int32_t destLayerNumber, std::
     buf.SetCurrentLayer(loadedInto);
   else if (fileA || !buf.SetCurrentLayer(1))
     buf.SetCurrentLayer(previousCurrent);
-  buf.Index().InsertMany(toIndex_);
+  buf.Index().InsertMany(std::move(toIndex_));
   RestoreGlue();
   buf.numberPairs.clear();
   EnsureLoadInvariants();

@@ -123,24 +123,27 @@ bool SpatialIndex::Insert(SpatialItem *item) {
 }
 
 std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
-  // The entries to pack, then the nodes of each level. The entries of this
-  // call are those of `entries` and those added to the side list: on
-  // failure they alone are told that they are not indexed.
-  PackList entries;
-  entries.reserve(items.size());
+  return InsertMany(MappedList<SpatialItem *>(items.begin(), items.end()));
+}
+
+std::size_t SpatialIndex::InsertMany(MappedList<SpatialItem *> entries) {
+  // The list keeps, in its order, the entries this call files in the tree;
+  // with those it adds to the side list they are the entries of this call,
+  // the only ones told that they are not indexed when memory runs out.
   // The side list grows as entries come (they are few in a drawing: room
   // for every item would be megabytes held for nothing); growing it is the
   // one step here that can fail.
   const std::size_t sideBefore = sideList_.size();
+  std::size_t treeItems = 0;
   const auto forgetThisCall = [&] {
-    for (void *e : entries)
-      Forget(static_cast<SpatialItem *>(e));
+    for (std::size_t i = 0; i < treeItems; ++i)
+      Forget(entries[i]);
     for (std::size_t i = sideBefore; i < sideList_.size(); ++i)
       Forget(sideList_[i]);
     sideList_.resize(sideBefore);
   };
   try {
-    for (SpatialItem *item : items) {
+    for (SpatialItem *item : entries) {
       if (item == nullptr || item->indexed_) continue;
       const CadRect extent = item->SpatialExtent();
       if (!std::isfinite(extent.left) || !std::isfinite(extent.top) ||
@@ -150,7 +153,7 @@ std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
         if (item->IsSpatialGroup()) continue;
         sideList_.push_back(item);
       } else {
-        entries.push_back(item);
+        entries[treeItems++] = item; // at or before where it was read
       }
       // Flagged at once, so that an entry listed twice is filed once.
       item->indexedExtent_ = extent;
@@ -161,7 +164,7 @@ std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
     forgetThisCall();
     throw;
   }
-  const std::size_t treeItems = entries.size();
+  entries.resize(treeItems);
   const std::size_t filed = treeItems + (sideList_.size() - sideBefore);
   if (treeItems == 0) return filed;
 
@@ -171,12 +174,12 @@ std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
   int level = 0;
   Node *top = nullptr;
   PackList upper;
-  const PackList *branches = &entries;
   try {
     made.reserve(treeItems / (kMinFill - 1) + 8);
-    while (branches->size() > std::size_t(kMaxBranches)) {
-      upper = PackLevel(*branches, level++, made);
-      branches = &upper;
+    if (entries.size() > std::size_t(kMaxBranches)) {
+      upper = PackLevel(entries, level++, made);
+      while (upper.size() > std::size_t(kMaxBranches))
+        upper = PackLevel(upper, level++, made);
     }
     top = new Node;
   } catch (const std::bad_alloc &) {
@@ -186,10 +189,16 @@ std::size_t SpatialIndex::InsertMany(std::span<SpatialItem *const> items) {
     throw;
   }
   top->level = level;
-  for (void *e : *branches) {
-    top->SetBox(top->count, PackedBox(e, level));
-    top->ptr[top->count++] = e;
-  }
+  const auto fillTop = [&](const auto &branches) {
+    for (void *e : branches) {
+      top->SetBox(top->count, PackedBox(e, level));
+      top->ptr[top->count++] = e;
+    }
+  };
+  if (level == 0)
+    fillTop(entries);
+  else
+    fillTop(upper);
   if (treeEntries_ == 0) {
     // An empty tree gives way to the packed one.
     FreeTree(root_, false);
@@ -262,7 +271,8 @@ SpatialIndex::Box SpatialIndex::PackedBox(const void *ptr, int level) {
 // their keys and as the nodes are filled. A large level is worked on in
 // bands side by side: its time goes mostly in waiting for branches spread
 // over memory, and the bands give the same order and nodes as one pass.
-SpatialIndex::PackList SpatialIndex::PackLevel(const PackList &entries, int level,
+template <typename List>
+SpatialIndex::PackList SpatialIndex::PackLevel(const List &entries, int level,
                                                MappedList<Node *> &made) {
   const std::size_t n = entries.size();
   const std::size_t nodes = (n + kMaxBranches - 1) / kMaxBranches;

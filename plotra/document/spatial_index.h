@@ -75,6 +75,9 @@ public:
   // afterwards, and a search of the packed tree looks into few nodes.
   // Throws std::bad_alloc with the index as it was.
   std::size_t InsertMany(std::span<SpatialItem *const> items);
+  // The same for a list the caller gives up: its memory holds the entries
+  // while they are packed (a list of a million shapes is not copied).
+  std::size_t InsertMany(MappedList<SpatialItem *> items);
   // False for no entry or one that is not indexed; otherwise takes it out
   // (through the extent it was filed under) and clears its flag.
   bool Remove(SpatialItem *item);
@@ -184,7 +187,8 @@ private:
   static Box PackedBox(const void *ptr, int level);
   // The branches of one level to pack.
   using PackList = MappedList<void *>;
-  PackList PackLevel(const PackList &entries, int level, MappedList<Node *> &made);
+  template <typename List>
+  PackList PackLevel(const List &entries, int level, MappedList<Node *> &made);
   bool InsertInto(Node *node, const Branch &entry, int level, Node **split);
   bool AddBranch(Node *node, const Branch &entry, Node **split);
   int ChooseBranch(const Node &node, const Box &box) const;

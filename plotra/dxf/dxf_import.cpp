@@ -511,10 +511,10 @@ void Importer::ImportEntities() {
           pools[pool].pool.reset();
       });
   // The list of shapes made goes before the index is packed, when the
-  // load holds the most memory.
+  // load holds the most memory, and the list to file becomes the index's.
   MappedList<SpatialItem *> filed = buf_.MeasureForIndex(made, view_);
   MappedList<CObjShape *>().swap(made);
-  buf_.Index().InsertMany(filed);
+  buf_.Index().InsertMany(std::move(filed));
 }
 
 CObjShape *Importer::EntityToShape(const DxfEntity &entity, bool indexNow) {

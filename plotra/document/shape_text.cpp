@@ -498,7 +498,7 @@ void TextBoxMemo::Keep(const DeviceContext &dc, const gdi::Font &font, std::stri
   held_ = false;
   text_.assign(text); // the one step that can fail
   dc_ = &dc;
-  font_ = font;
+  if (!(font_ == font)) font_ = font; // most texts keep the font: no count to change
   alignment_ = format.alignment;
   justification_ = format.justification;
   scaleX_ = t.scaleX;

@@ -20,6 +20,7 @@
 #include <new>
 #include <span>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace plotra {
@@ -306,11 +307,20 @@ void CadBuf::UnindexShape(CObjShape *shape) {
   index_.Remove(shape);
 }
 
+namespace {
+
+// A shape on a layer, not a member: one the index files.
+bool Filable(const CObjShape &shape) {
+  return shape.Layer() != nullptr && shape.Layer()->memberList == 0;
+}
+
+} // namespace
+
 bool CadBuf::MeasureForIndex(CObjShape *shape, ShapeView &view) {
   CadRect extent;
   shape->GetExtent(extent, view, true, true, true);
   shape->SetExtent(extent);
-  return shape->Layer() != nullptr && shape->Layer()->memberList == 0;
+  return Filable(*shape);
 }
 
 void CadBuf::IndexShape(CObjShape *shape, ShapeView &view) {
@@ -346,12 +356,7 @@ enum class PieceState : std::uint8_t {
 
 } // namespace
 
-void CadBuf::IndexShapes(std::span<CObjShape *const> shapes, ShapeView &view) {
-  index_.InsertMany(MeasureForIndex(shapes, view));
-}
-
-MappedList<SpatialItem *> CadBuf::MeasureForIndex(std::span<CObjShape *const> shapes,
-                                                  ShapeView &view) {
+void CadBuf::IndexShapes(MappedList<CObjShape *> shapes, ShapeView &view) {
   // First, in the list's order on this thread, the shapes that cannot be
   // measured side by side, and every shape a layer holds is listed to be
   // filed (that does not depend on the extent).
@@ -367,7 +372,7 @@ MappedList<SpatialItem *> CadBuf::MeasureForIndex(std::span<CObjShape *const> sh
     bool filable;
     if (MeasuredFromOwnGeometry(*shape)) {
       state[i / kShapesPerPiece] = PieceState::kWaiting;
-      filable = shape->Layer() != nullptr && shape->Layer()->memberList == 0;
+      filable = Filable(*shape);
     } else {
       filable = MeasureForIndex(shape, view);
     }
@@ -376,8 +381,8 @@ MappedList<SpatialItem *> CadBuf::MeasureForIndex(std::span<CObjShape *const> sh
   // Then the shapes measured from their own geometry, side by side; a
   // piece that ran out of memory on the way is measured here.
   const auto piece = [&](std::size_t p) {
-    return shapes.subspan(p * kShapesPerPiece,
-                          std::min(kShapesPerPiece, shapes.size() - p * kShapesPerPiece));
+    return std::span<CObjShape *const>(shapes).subspan(
+        p * kShapesPerPiece, std::min(kShapesPerPiece, shapes.size() - p * kShapesPerPiece));
   };
   const auto measureOwn = [&](std::size_t p) {
     for (CObjShape *shape : piece(p)) {
@@ -402,7 +407,8 @@ MappedList<SpatialItem *> CadBuf::MeasureForIndex(std::span<CObjShape *const> sh
   }
   for (std::size_t p = 0; p < pieces; ++p)
     if (state[p] == PieceState::kWaiting) measureOwn(p);
-  return filed;
+  MappedList<CObjShape *>().swap(shapes);
+  index_.InsertMany(std::move(filed));
 }
 
 // ---- selection ----

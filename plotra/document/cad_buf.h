@@ -112,15 +112,14 @@ public:
   // IndexShape for many shapes at once, the index filled in one go: for
   // the shapes a whole file brings. Shapes measured from their own geometry
   // are measured side by side on the cores, the others in the list's order
-  // on the caller's thread.
-  void IndexShapes(std::span<CObjShape *const> shapes, ShapeView &view);
-  // Its first half: every shape measured, and the list of those the index
-  // files, for Index().InsertMany (a caller may free its own list first).
-  MappedList<SpatialItem *> MeasureForIndex(std::span<CObjShape *const> shapes, ShapeView &view);
+  // on the caller's thread. The list is given up: it is freed before the
+  // index is packed, when a load holds the most memory.
+  void IndexShapes(MappedList<CObjShape *> shapes, ShapeView &view);
   // Whether a shape's extent comes from its own geometry and what the view
   // holds, with nothing cached or looked up on the way (points, lines and
   // rectangles, ellipses, arcs, polygons and polylines): such shapes can be
-  // measured on several threads at once. Texts realise fonts, groups
+  // measured on several threads at once (a spline's measure may throw
+  // std::bad_alloc, as any allocation). Texts realise fonts, groups
   // measure their members and pictures their images: they cannot.
   static bool MeasuredFromOwnGeometry(const CObjShape &shape);
   void UnindexShape(CObjShape *shape);

@@ -487,7 +487,7 @@ TextBoxMemo::~TextBoxMemo() {
 
 bool TextBoxMemo::Holds(const DeviceContext &dc, const gdi::Font &font, std::string_view text,
                         const TextFormat &format, const ViewTransform &t) const {
-  return held_ && dc_ == &dc && font_ == font && alignment_ == format.alignment &&
+  return dc_ == &dc && font_ == font && alignment_ == format.alignment &&
          justification_ == format.justification && scaleX_ == t.scaleX && scaleY_ == t.scaleY &&
          text_ == text;
 }
@@ -495,7 +495,7 @@ bool TextBoxMemo::Holds(const DeviceContext &dc, const gdi::Font &font, std::str
 void TextBoxMemo::Keep(const DeviceContext &dc, const gdi::Font &font, std::string_view text,
                        const TextFormat &format, const ViewTransform &t,
                        const CTextShape::BoxOffsets &offsets) {
-  held_ = false;
+  dc_ = nullptr;
   text_.assign(text); // the one step that can fail
   dc_ = &dc;
   if (!(font_ == font)) font_ = font; // most texts keep the font: no count to change
@@ -504,7 +504,6 @@ void TextBoxMemo::Keep(const DeviceContext &dc, const gdi::Font &font, std::stri
   scaleX_ = t.scaleX;
   scaleY_ = t.scaleY;
   offsets_ = offsets;
-  held_ = true;
 }
 
 } // namespace plotra

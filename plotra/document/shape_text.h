@@ -127,9 +127,8 @@ private:
 
   ShapeView &view_;
   TextBoxMemo *outer_;
-  bool held_ = false;
-  const DeviceContext *dc_ = nullptr;
-  platform::gdi::Font font_; // held, so that no other font takes its place
+  const DeviceContext *dc_ = nullptr; // null until offsets are held
+  platform::gdi::Font font_;          // held, so that no other font takes its place
   std::string text_;
   std::int16_t alignment_ = 0, justification_ = 0;
   double scaleX_ = 0, scaleY_ = 0; // the offsets hold in either axis direction

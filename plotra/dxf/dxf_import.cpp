@@ -510,11 +510,7 @@ void Importer::ImportEntities() {
         for (; pool < pools.size() && pools[pool].entitiesTo <= had; ++pool)
           pools[pool].pool.reset();
       });
-  // The list of shapes made goes before the index is packed, when the
-  // load holds the most memory, and the list to file becomes the index's.
-  MappedList<SpatialItem *> filed = buf_.MeasureForIndex(made, view_);
-  MappedList<CObjShape *>().swap(made);
-  buf_.Index().InsertMany(std::move(filed));
+  buf_.IndexShapes(std::move(made), view_);
 }
 
 CObjShape *Importer::EntityToShape(const DxfEntity &entity, bool indexNow) {

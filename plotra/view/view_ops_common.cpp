@@ -2,12 +2,10 @@
 
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/shape_group.h"
-#include "plotra/document/shape_rect.h"
 #include "plotra/picture/side_by_side.h"
 
 #include <algorithm>
 #include <span>
-#include <typeinfo>
 
 namespace plotra {
 
@@ -100,14 +98,6 @@ constexpr std::size_t kWholeLayerMinimum = 1024;
 constexpr std::size_t kShapesPerSlice = 512;
 constexpr unsigned kMaxSlices = 16;
 
-// Points and two-point shapes are measured from their own points and what
-// the view holds, with nothing cached or looked up by the way: they can be
-// measured on several threads at once.
-bool MeasuredFromOwnPoints(const CObjShape &shape) {
-  const std::type_info &type = typeid(shape);
-  return type == typeid(CPointShape) || type == typeid(CRectShape);
-}
-
 // Every shape of a large drawing layer measured again while it stays in the
 // index, which then takes the new extents in one walk, instead of each
 // shape being taken out and filed again; the whole view is marked for
@@ -129,7 +119,7 @@ bool RemeasureWholeLayer(CCadView &view, CadLayer &layer) {
         movesOthers[i] = 1;
         return;
       }
-      if (!MeasuredFromOwnPoints(*shape)) ownPointsOnly[i] = 0;
+      if (!CadBuf::MeasuredFromOwnGeometry(*shape)) ownPointsOnly[i] = 0;
       if (!shape->IsIndexed()) unfiled[i] = 1;
     }
   });

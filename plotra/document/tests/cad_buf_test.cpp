@@ -321,7 +321,7 @@ TEST(CadBuf, ShapesFiledAtOnceHaveTheExtentsTheyHaveMeasuredAlone) {
     const int kind = i < 20000 ? i % 6 : (i / 5000) % 2 == 0 ? 5 : i % 5;
     shapes.push_back(d.buf.AddShape(make(kind, i), -1, -1, false));
   }
-  d.buf.IndexShapes(shapes, d.view);
+  d.buf.IndexShapes(MappedList<CObjShape *>(shapes.begin(), shapes.end()), d.view);
   std::size_t differ = 0, unfound = 0;
   for (CObjShape *s : shapes) {
     CadRect alone;

@@ -10,6 +10,7 @@
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/view/view_ops_common.h"
+#include "plotra/view/view_ops_create.h"
 #include "plotra/view/view_ops_selection.h"
 #include "plotra/view/view_ops_styles.h"
 #include "plotra/view/view_ops_world.h"
@@ -213,12 +214,12 @@ TEST(LargeLayers, ThePaintsSearchKeepsMemoryOfTheSizeItNeedsAndLetsGoOfFarMore) 
 
 TEST(LargeLayers, ALayerPenSetToWhatItIsAsksForNothingAndANewWidthMeasuresEveryShape) {
   // A track of points and two-point shapes is measured on several threads;
-  // one with a circle among them on one.
-  for (const bool withCircle : {false, true}) {
-    SCOPED_TRACE(withCircle ? "with a circle" : "points and two-point shapes");
+  // one with a text among them on one.
+  for (const bool withText : {false, true}) {
+    SCOPED_TRACE(withText ? "with a text" : "points and two-point shapes");
     TrackScene s;
     CCadView &v = s.view;
-    if (withCircle) DrawCircle(v, -30, 10, 4, s.track);
+    if (withText) TextAdd(v, s.track, "Buoy 4", -30, 10, 0);
     PaintView(v);
     s.window.invalidated.clear();
     SetLayerStyleField(v, s.track, StyleField::PenWidth, 2);

@@ -264,12 +264,16 @@ std::vector<FontEntry> ReadFontEntries(DrawingArchive &file) {
   return fonts;
 }
 
-// The background picture's record (type code 12 first).
+// The background picture's record (type code 12 first). Its type byte
+// must name a picture too, as a layer's shape's must name the class of
+// its code: a picture that called itself another shape would be saved
+// under that shape's code, and the file saved would not read back.
 std::unique_ptr<CObjShape> ReadBackground(DrawingArchive &file) {
   std::uint16_t code = 0;
   file.U16(code);
   std::unique_ptr<CObjShape> shape = code == kTypePicture ? MakeShapeForType(code) : nullptr;
-  if (!shape || !shape->Serialize(file, file.Version(), false)) {
+  if (!shape || !shape->Serialize(file, file.Version(), false) ||
+      !SameShapeClass(shape->GetType(), code)) {
     file.Fail();
     return nullptr;
   }

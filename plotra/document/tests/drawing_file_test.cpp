@@ -24,11 +24,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <utility>
 
 namespace plotra {
 namespace {
@@ -688,6 +691,19 @@ TEST(DrawingFile, RefusedFilesLeaveTheDrawingUntouched) {
       {"picture that lies", fixtures::LayerFileWithBadPicture().b, FileStatus::kBadRecord});
   cases.push_back({"groups nested too deep", fixtures::LayerFileWithNestedGroups(200).b,
                    FileStatus::kBadRecord});
+  // The background's record: code 12, type byte 12, number 0; its type
+  // byte made a polyline's (such a file loaded, and its copy saved did not).
+  for (const auto &[version, stem] :
+       {std::pair(15, "Plotra.3.B1_"), std::pair(32, "Plotra.3100_")}) {
+    auto otherBackground = fixtures::VersionedFile(version, stem, version < 20).b;
+    const std::uint8_t record[] = {12, 0, 12, 0, 0, 0, 0};
+    const auto at = std::search(otherBackground.begin(), otherBackground.end(), std::begin(record),
+                                std::end(record));
+    ASSERT_NE(at, otherBackground.end());
+    at[2] = kTypePolyline;
+    cases.push_back({std::string("background of another type, ") + stem, otherBackground,
+                     FileStatus::kBadRecord});
+  }
 
   for (const auto &[what, bytes, reason] : cases) {
     SCOPED_TRACE(what);

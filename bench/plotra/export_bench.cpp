@@ -48,7 +48,7 @@ CCadView &View() {
       const int st = style(rng);
       ps.SetPenColor(pens[st]);
       if (k >= 6) ps.SetBrush(brushes[st], 0, 1, -1);
-      s->SetOwnStyle(std::make_unique<PackedStyle>(ps));
+      s->SetOwnStyle(PackedStyle(ps));
       v->drawing.AddShape(s);
       v->drawing.IndexShape(s, *v);
     }

@@ -189,7 +189,7 @@ void CObjShape::MoveHandle(int, const CadPoint &, ShapeView &) {}
 std::unique_ptr<CObjShape> CObjShape::Clone(bool copyStyle, bool keepNumber) const {
   auto clone = std::make_unique<CObjShape>();
   CopyAttributesTo(*clone, keepNumber);
-  if (copyStyle && style_) clone->style_ = std::make_unique<PackedStyle>(*style_);
+  if (copyStyle && hasOwnStyle_) clone->SetOwnStyle(style_);
   return clone;
 }
 
@@ -533,8 +533,8 @@ void CObjShape::DetachFromLayer() {
 }
 
 PackedStyle &CObjShape::EnsureOwnStyle(const PackedStyle &from) {
-  if (!style_) style_ = std::make_unique<PackedStyle>(from);
-  return *style_;
+  if (!hasOwnStyle_) SetOwnStyle(from);
+  return style_;
 }
 
 } // namespace plotra

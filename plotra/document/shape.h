@@ -182,9 +182,14 @@ public:
   }
   const CadRect &Extent() const { return extent_; }
   void SetExtent(const CadRect &r) { extent_ = r; }
-  const PackedStyle *OwnStyle() const { return style_.get(); }
-  PackedStyle *OwnStyle() { return style_.get(); }
-  void SetOwnStyle(std::unique_ptr<PackedStyle> style) { style_ = std::move(style); }
+  // The shape's own style; null while it takes its layer's.
+  const PackedStyle *OwnStyle() const { return hasOwnStyle_ ? &style_ : nullptr; }
+  PackedStyle *OwnStyle() { return hasOwnStyle_ ? &style_ : nullptr; }
+  void SetOwnStyle(const PackedStyle &style) {
+    style_ = style;
+    hasOwnStyle_ = true;
+  }
+  void ClearOwnStyle() { hasOwnStyle_ = false; }
   // The own style, created as a copy of `from` on first use.
   PackedStyle &EnsureOwnStyle(const PackedStyle &from);
   std::uint8_t FlagByte() const { return flags_; }
@@ -226,6 +231,7 @@ protected:
 private:
   // The small members first, packed behind the index's own: a drawing
   // holds millions of shapes.
+  bool hasOwnStyle_ = false;
   std::int32_t number_ = -1;
   std::int32_t position_ = -1;
   std::int32_t parentGroup_ = -1;
@@ -239,7 +245,8 @@ private:
   // take 32 bytes of every shape.
   std::unique_ptr<std::string> name_;
   CadRect extent_;
-  std::unique_ptr<PackedStyle> style_;
+  // Held in the shape, not apart: a DXF file's solids each have their own.
+  PackedStyle style_;
   std::unique_ptr<StickyPointTable> stickyPoints_; // null until the shape has connection points
   CadLayer *layer_ = nullptr;
 };

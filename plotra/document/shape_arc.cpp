@@ -28,10 +28,6 @@ CadRect CentredBox(const CadPoint &c, const CadPoint &r, AxisSigns s) {
   return box;
 }
 
-std::unique_ptr<PackedStyle> CopyOf(const PackedStyle *style) {
-  return style != nullptr ? std::make_unique<PackedStyle>(*style) : nullptr;
-}
-
 } // namespace
 
 // ---- CArcShape ----
@@ -260,7 +256,7 @@ void CArcShape::MoveHandle(int handle, const CadPoint &p, ShapeView &view) {
 std::unique_ptr<CObjShape> CArcShape::Clone(bool copyStyle, bool keepNumber) const {
   auto clone = std::make_unique<CArcShape>();
   CopyAttributesTo(*clone, keepNumber);
-  if (copyStyle) clone->SetOwnStyle(CopyOf(OwnStyle()));
+  if (copyStyle && OwnStyle() != nullptr) clone->SetOwnStyle(*OwnStyle());
   clone->centre = centre;
   clone->radii = radii;
   clone->start = start;
@@ -415,7 +411,7 @@ void CEllipseShape::MoveHandle(int handle, const CadPoint &p, ShapeView &view) {
 std::unique_ptr<CObjShape> CEllipseShape::Clone(bool copyStyle, bool keepNumber) const {
   auto clone = std::make_unique<CEllipseShape>();
   CopyAttributesTo(*clone, keepNumber);
-  if (copyStyle) clone->SetOwnStyle(CopyOf(OwnStyle()));
+  if (copyStyle && OwnStyle() != nullptr) clone->SetOwnStyle(*OwnStyle());
   clone->centre = centre;
   clone->radii = radii;
   return clone;

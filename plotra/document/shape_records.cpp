@@ -90,11 +90,11 @@ bool CObjShape::Serialize(DrawingArchive &file, int version, bool writing) {
     file.Text(name);
     if (!writing) SetName(std::move(name));
   }
-  std::uint16_t hasStyle = style_ ? 1 : 0;
+  std::uint16_t hasStyle = hasOwnStyle_ ? 1 : 0;
   file.U16(hasStyle);
   if (hasStyle == 1) {
-    if (!style_) style_ = std::make_unique<PackedStyle>();
-    SerializeStyle(file, *style_);
+    if (!hasOwnStyle_) SetOwnStyle(PackedStyle());
+    SerializeStyle(file, style_);
   }
   if (version > 14) {
     std::uint16_t action = action_;

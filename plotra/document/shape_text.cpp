@@ -96,8 +96,7 @@ void CTextShape::MoveHandle(int, const CadPoint &p, ShapeView &) {
 std::unique_ptr<CObjShape> CTextShape::Clone(bool copyStyle, bool keepNumber) const {
   auto clone = std::make_unique<CTextShape>();
   CopyAttributesTo(*clone, keepNumber);
-  if (copyStyle && OwnStyle() != nullptr)
-    clone->SetOwnStyle(std::make_unique<PackedStyle>(*OwnStyle()));
+  if (copyStyle && OwnStyle() != nullptr) clone->SetOwnStyle(PackedStyle(*OwnStyle()));
   clone->anchor = anchor;
   clone->second = second;
   clone->text = text;

@@ -77,7 +77,7 @@ bool ShapeConvert(CCadView &view, std::int32_t number, int newType, int mode, do
   std::unique_ptr<CObjShape> converted = NewShapeForConversion(newType);
   if (!converted) return false;
   old->CopyAttributesTo(*converted, true);
-  converted->SetOwnStyle(std::make_unique<PackedStyle>(view.ShapeStyle(*old)));
+  converted->SetOwnStyle(PackedStyle(view.ShapeStyle(*old)));
   converted->SetType(newType, false);
   if (mode == 2 && view.transform.angleMode == 1) value *= RadiansPerDegree;
   if (!old->ConvertTo(newType, converted.get(), mode, value, view)) return false;

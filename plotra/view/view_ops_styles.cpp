@@ -104,7 +104,7 @@ void ShapeColorReset(CCadView &view, std::int32_t number) {
   CObjShape *shape = FindShape(view, number);
   if (shape == nullptr) return;
   view.ShapeBeforeChange(*shape);
-  shape->SetOwnStyle(nullptr);
+  shape->ClearOwnStyle();
   Changed(view, *shape);
 }
 

@@ -76,7 +76,7 @@ protected:
     red.SetPenColor(kRed);
     CObjShape *shape = view.drawing.FindShape(box_);
     view.ShapeBeforeChange(*shape);
-    shape->SetOwnStyle(std::make_unique<PackedStyle>(red));
+    shape->SetOwnStyle(PackedStyle(red));
     shape->SetFilled(true);
     view.ShapeGeometryChanged(*shape, true, true, 1);
   }
@@ -161,7 +161,7 @@ TEST_F(ImageMembers, ALargePngShowsExactlyThePixelsOfTheBitmapExport) {
     pen.SetPenColor(2 + i);
     pen.SetPenStyle(i % 5);
     pen.SetPenWidth(i % 3 == 0 ? 1 : 2 * i);
-    line->SetOwnStyle(std::make_unique<PackedStyle>(pen));
+    line->SetOwnStyle(PackedStyle(pen));
     view.drawing.AddShape(line);
     view.ShapeGeometryChanged(*line, true, true, 0);
   }

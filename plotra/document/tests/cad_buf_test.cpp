@@ -677,7 +677,7 @@ TEST(CadBuf, DrawingShowsUserLayersAndTheSelectionInItsStyle) {
     return canvas.image.pixel(10, 29); // on the rectangle's left edge
   };
   CObjShape *r = d.Add(NewRect(10, 10, 20, 20));
-  r->SetOwnStyle(std::make_unique<PackedStyle>());
+  r->SetOwnStyle(PackedStyle());
   r->OwnStyle()->SetPenColor(16); // red
   EXPECT_EQ(pixelAt(r), qRgb(255, 0, 0));
   // Selected: drawn in the buffer layer's style (black) unless the select

@@ -76,7 +76,7 @@ PackedStyle RandomStyle(Dice &dice) {
 
 void Decorate(CObjShape &shape, Dice &dice) {
   shape.SetName(ShapeName(dice));
-  if (dice.Chance(30)) shape.SetOwnStyle(std::make_unique<PackedStyle>(RandomStyle(dice)));
+  if (dice.Chance(30)) shape.SetOwnStyle(PackedStyle(RandomStyle(dice)));
   if (dice.Chance(20)) shape.SetAction(std::uint8_t(1 | dice.Below(16)));
   if (dice.Chance(20)) shape.SetFlowAction(std::uint8_t(dice.Below(4)));
   if (dice.Chance(25)) {

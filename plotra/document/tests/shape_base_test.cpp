@@ -238,7 +238,7 @@ TEST(ShapeBase, CloneCopiesSharedAttributesButNotState) {
   s.SetAction(3);
   s.SetPosition(4);
   s.SetLineHeadEnd(2);
-  s.SetOwnStyle(std::make_unique<PackedStyle>());
+  s.SetOwnStyle(PackedStyle());
   s.OwnStyle()->SetPenWidth(5);
   for (bool keep : {false, true}) {
     for (bool style : {false, true}) {

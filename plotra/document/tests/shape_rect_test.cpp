@@ -206,7 +206,7 @@ TEST(RectShape, AreasLengthsAndExtents) {
   }
   // A wide pen widens the extent by half its width in pixels.
   auto wide = Make(kTypeRectangle, {40, 10}, {0, 40});
-  wide->SetOwnStyle(std::make_unique<PackedStyle>());
+  wide->SetOwnStyle(PackedStyle());
   wide->OwnStyle()->SetPenWidth(5);
   CadRect e;
   wide->GetExtent(e, view, false, true, false);

@@ -58,7 +58,7 @@ struct Drawing : printtest::WithApplication {
     auto *s = new CRectShape(CadPoint{x0, y0});
     s->p1 = CadPoint{x1, y1};
     s->SetType(type, true);
-    s->SetOwnStyle(std::make_unique<PackedStyle>(style));
+    s->SetOwnStyle(PackedStyle(style));
     view.drawing.AddShape(s);
     view.drawing.IndexShape(s, view);
     return s;

@@ -68,7 +68,7 @@ struct Drawing {
       // fills solid and hatched, opaque and transparent.
       const int style = k % 7, width = std::initializer_list<int>{1, 1, 5, 9, 15}.begin()[k % 5];
       const int brush = k % 3 == 0 ? -1 : 2 + k % 9;
-      s->SetOwnStyle(std::make_unique<PackedStyle>(
+      s->SetOwnStyle(PackedStyle(
           Style(1 + k % 8, style, width, brush, k % 3 == 2 ? 2 + k % 5 : 0, 1 + k % 2)));
       ++k;
       return Add(s);
@@ -126,7 +126,7 @@ struct Drawing {
       view.drawing.AddShape(m);
       view.drawing.MoveShapeIntoGroup(group, m);
     }
-    group->SetOwnStyle(std::make_unique<PackedStyle>(Style(5, 0, 5, 6, 0, 2)));
+    group->SetOwnStyle(PackedStyle(Style(5, 0, 5, 6, 0, 2)));
     view.ShapeGeometryChanged(*group, true, true, 0);
 
     auto *picture = new CPictShape(CadPoint{170, 70});
@@ -149,7 +149,7 @@ struct Drawing {
     auto *far = new CRectShape(CadPoint{-200000, -90000});
     far->p1 = CadPoint{200000, 90313};
     far->SetType(kTypeLine, false);
-    far->SetOwnStyle(std::make_unique<PackedStyle>(Style(3, 2, 1)));
+    far->SetOwnStyle(PackedStyle(Style(3, 2, 1)));
     Add(far);
 
     view.drawing.Select(text);

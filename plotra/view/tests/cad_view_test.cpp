@@ -112,7 +112,7 @@ TEST(CadView, ShapeStyleComesFromTheNearestGroupThenTheLayerThenTheDrawing) {
   EXPECT_EQ(d.view.GetShapeStyle(*d.rect).PenWidth(), d.view.defaultStyle.PenWidth());
   d.view.drawing.CurrentLayer()->style = std::make_unique<PackedStyle>(layerStyle);
   EXPECT_EQ(d.view.GetShapeStyle(*d.rect).PenWidth(), 3);
-  d.outer->SetOwnStyle(std::make_unique<PackedStyle>(own));
+  d.outer->SetOwnStyle(PackedStyle(own));
   EXPECT_EQ(d.view.GetShapeStyle(*d.rect).PenWidth(), 5);
 }
 

@@ -44,11 +44,11 @@ struct Drawing {
     PackedStyle box;
     box.SetPenWidth(3);
     box.SetBrush(colour ? kRed : kWhite, 0, 1, -1);
-    Add(kTypeRectangle, 5, 5, 30, 30)->SetOwnStyle(std::make_unique<PackedStyle>(box));
+    Add(kTypeRectangle, 5, 5, 30, 30)->SetOwnStyle(PackedStyle(box));
     PackedStyle round;
     round.SetPenColor(colour ? kBlue : kBlack);
     round.SetBrush(colour ? kTeal : kBlack, 0, 1, -1);
-    Add(kTypeTwoPointEllipse, 25, 10, 55, 35)->SetOwnStyle(std::make_unique<PackedStyle>(round));
+    Add(kTypeTwoPointEllipse, 25, 10, 55, 35)->SetOwnStyle(PackedStyle(round));
     Add(kTypeLine, 2, 38, 58, 2);
   }
   CObjShape *Add(int type, double x0, double y0, double x1, double y1) {

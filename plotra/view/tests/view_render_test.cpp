@@ -105,8 +105,7 @@ struct Scene {
     PackedStyle hatched;
     hatched.SetBrush(0, 22, 3, 2); // black diagonal cross, opaque on white
     hatched.SetPenWidth(3);
-    Add(NewRect(kTypeRectangle, 30, 30, 90, 80, true))
-        ->SetOwnStyle(std::make_unique<PackedStyle>(hatched));
+    Add(NewRect(kTypeRectangle, 30, 30, 90, 80, true))->SetOwnStyle(PackedStyle(hatched));
     Add(NewRect(kTypeTwoPointEllipse, 50, 20, 120, 70, true));
     Add(NewRect(kTypeRoundRectangle, 70, 50, 110, 100));
     auto *line = NewRect(kTypeLine, 10, 110, 150, 10);
@@ -120,9 +119,9 @@ struct Scene {
     PackedStyle solid;
     solid.SetBrush(12, 0, 1, -1); // solid teal
     moved = Add(NewRect(kTypeRectangle, 64, 44, 84, 64, true));
-    moved->SetOwnStyle(std::make_unique<PackedStyle>(solid));
+    moved->SetOwnStyle(PackedStyle(solid));
     faraway = Add(NewRect(kTypeRectangle, 130, 95, 150, 110, true));
-    faraway->SetOwnStyle(std::make_unique<PackedStyle>(solid));
+    faraway->SetOwnStyle(PackedStyle(solid));
     view.fonts.AddDefaultFont(view.transform);
     label = new CTextShape(0, CadPoint{36, 60}, "Wg\r\nfj");
     label->SetType(kTypeText, false);
@@ -193,7 +192,7 @@ TEST(Rendering, PixelsOutsideThePendingAreaAreNotRepainted) {
   // repaints its area, so the repainted pixels can be told apart.
   PackedStyle red;
   red.SetBrush(16, 0, 1, -1); // solid red
-  s.faraway->SetOwnStyle(std::make_unique<PackedStyle>(red));
+  s.faraway->SetOwnStyle(PackedStyle(red));
   s.Move(s.moved, -5, 3);
   const QImage partial = Paint(s.view);
   const DeviceRect repainted = s.view.LastRepaintedRect();
@@ -582,7 +581,7 @@ TEST(Rendering, GridDrawOrder) {
     auto *box = NewRect(kTypeRectangle, 4, 4, 20, 20, true);
     PackedStyle solid;
     solid.SetBrush(0, 0, 1, -1); // solid black
-    box->SetOwnStyle(std::make_unique<PackedStyle>(solid));
+    box->SetOwnStyle(PackedStyle(solid));
     view.drawing.AddShape(box);
     const DevicePoint inBox = view.transform.WorldToDevice(CadPoint{16, 16});
     const DevicePoint open = view.transform.WorldToDevice(CadPoint{40, 32});

@@ -31,8 +31,13 @@ SpatialIndex::Branch SpatialIndex::Node::Get(int i) const {
 }
 
 void SpatialIndex::Node::Set(int i, const Branch &b) {
-  SetBox(i, b.box);
-  ptr[i] = b.child != nullptr ? static_cast<void *>(b.child) : static_cast<void *>(b.item);
+  Put(i, b.box, b.child != nullptr ? static_cast<void *>(b.child) : static_cast<void *>(b.item));
+}
+
+int SpatialIndex::Node::SlotOf(const SpatialItem *item) const {
+  for (int i = 0; i < kMaxBranches; ++i)
+    if (ptr[i] == item) return i;
+  return -1;
 }
 
 SpatialItem::~SpatialItem() {
@@ -59,7 +64,7 @@ SpatialIndex::~SpatialIndex() {
 
 void SpatialIndex::Forget(SpatialItem *item) {
   item->indexed_ = false;
-  item->indexedExtent_ = CadRect{};
+  item->leaf_ = nullptr;
   item->index_ = nullptr;
 }
 
@@ -116,7 +121,6 @@ bool SpatialIndex::Insert(SpatialItem *item) {
     InsertAt(entry, 0);
     ++treeEntries_;
   }
-  item->indexedExtent_ = extent;
   item->indexed_ = true;
   item->index_ = this;
   return true;
@@ -156,7 +160,6 @@ std::size_t SpatialIndex::InsertMany(MappedList<SpatialItem *> entries) {
         entries[treeItems++] = item; // at or before where it was read
       }
       // Flagged at once, so that an entry listed twice is filed once.
-      item->indexedExtent_ = extent;
       item->indexed_ = true;
       item->index_ = this;
     }
@@ -191,8 +194,8 @@ std::size_t SpatialIndex::InsertMany(MappedList<SpatialItem *> entries) {
   top->level = level;
   const auto fillTop = [&](const auto &branches) {
     for (void *e : branches) {
-      top->SetBox(top->count, PackedBox(e, level));
-      top->ptr[top->count++] = e;
+      top->Put(top->count, PackedBox(e, level), e);
+      ++top->count;
     }
   };
   if (level == 0)
@@ -260,7 +263,7 @@ void SortByKey(std::span<std::uint64_t> values, std::span<std::uint64_t> spare) 
 } // namespace
 
 SpatialIndex::Box SpatialIndex::PackedBox(const void *ptr, int level) {
-  return level == 0 ? ToBox(static_cast<const SpatialItem *>(ptr)->indexedExtent_)
+  return level == 0 ? ToBox(static_cast<const SpatialItem *>(ptr)->SpatialExtent())
                     : Cover(*static_cast<const Node *>(ptr));
 }
 
@@ -326,8 +329,8 @@ SpatialIndex::PackList SpatialIndex::PackLevel(const List &entries, int level,
       node->level = level;
       for (std::size_t i = first(k); i < first(k + 1); ++i) {
         void *e = entries[order[i] & 0xFFFFFFFFu];
-        node->SetBox(node->count, PackedBox(e, level));
-        node->ptr[node->count++] = e;
+        node->Put(node->count, PackedBox(e, level), e);
+        ++node->count;
       }
     }
   });
@@ -497,13 +500,16 @@ void SpatialIndex::SplitNode(Node *node, const Branch &entry, Node **split) {
 
 bool SpatialIndex::Remove(SpatialItem *item) {
   if (item == nullptr || !item->indexed_ || item->index_ != this) return false;
-  if (item->indexedExtent_.IsEmpty()) {
+  if (item->leaf_ == nullptr) {
     const auto it = std::find(sideList_.begin(), sideList_.end(), item);
     if (it == sideList_.end()) return false;
     sideList_.erase(it);
   } else {
+    const auto *leaf = static_cast<const Node *>(item->leaf_);
+    const int slot = leaf->SlotOf(item);
+    if (slot < 0) return false;
     std::vector<Node *> orphans;
-    if (!RemoveFrom(root_, item, ToBox(item->indexedExtent_), orphans)) return false;
+    if (!RemoveFrom(root_, item, leaf->BoxAt(slot), orphans)) return false;
     --treeEntries_;
     // Branches of under-filled nodes go back in at their own level, the last
     // node taken out first.
@@ -761,14 +767,16 @@ bool SpatialIndex::RefreshNode(Node *node, const std::function<CadRect(SpatialIt
     }
     SpatialItem *item = node->Item(i);
     const CadRect extent = measure(*item);
-    if (extent == item->indexedExtent_) continue;
     if (extent.IsEmpty() || !Finite(extent)) {
       item->refile_ = true;
       ++refiles;
       continue;
     }
-    item->indexedExtent_ = extent;
-    node->SetBox(i, ToBox(extent));
+    const Box box = ToBox(extent);
+    const Box filed = node->BoxAt(i);
+    if (box.x0 == filed.x0 && box.y0 == filed.y0 && box.x1 == filed.x1 && box.y1 == filed.y1)
+      continue;
+    node->SetBox(i, box);
     changed = true;
   }
   return changed;
@@ -788,6 +796,15 @@ void SpatialIndex::Rebuild(int16_t xSign, int16_t ySign) {
   Clear();
   xSign_ = xSign;
   ySign_ = ySign;
+}
+
+CadRect SpatialIndex::FiledBox(const SpatialItem &item) const {
+  if (!item.indexed_ || item.index_ != this || item.leaf_ == nullptr) return CadRect{};
+  const auto *leaf = static_cast<const Node *>(item.leaf_);
+  const int slot = leaf->SlotOf(&item);
+  if (slot < 0) return CadRect{};
+  const Box b = leaf->BoxAt(slot);
+  return CadRect{b.x0, b.y0, b.x1, b.y1};
 }
 
 int SpatialIndex::RootLevel() const {
@@ -825,9 +842,8 @@ std::string SpatialIndex::CheckInvariants() const {
     fault = "tree holds " + std::to_string(entries) + " entries, expected " +
             std::to_string(treeEntries_);
   for (const SpatialItem *item : sideList_)
-    if (fault.empty() &&
-        (!item->indexed_ || item->index_ != this || !item->indexedExtent_.IsEmpty()))
-      fault = "side-list entry without flag or with an extent";
+    if (fault.empty() && (!item->indexed_ || item->index_ != this || item->leaf_ != nullptr))
+      fault = "side-list entry without flag or with a leaf";
   return fault;
 }
 
@@ -848,9 +864,7 @@ std::string SpatialIndex::CheckNode(const Node &node, bool isRoot, std::size_t &
       ++entries;
       if (b.item == nullptr || !b.item->indexed_ || b.item->index_ != this)
         return "leaf entry without flag";
-      const Box own = ToBox(b.item->indexedExtent_);
-      if (own.x0 != b.box.x0 || own.y0 != b.box.y0 || own.x1 != b.box.x1 || own.y1 != b.box.y1)
-        return "leaf box differs from the filed extent";
+      if (b.item->leaf_ != &node) return "leaf entry that names another leaf";
     }
   }
   if (used != node.count) return "entry count mismatch";

@@ -19,10 +19,11 @@ namespace plotra {
 
 class SpatialIndex;
 
-// What the index needs of an entry. The in-index flag and the extent the
-// entry was filed under belong to the index: it removes an entry through its
-// own copy of the extent, so an entry whose geometry changed while it was
-// indexed is still found and taken out.
+// What the index needs of an entry. The in-index flag and the leaf that holds
+// the entry belong to the index: it removes an entry through the box it was
+// filed under, which the leaf keeps, so an entry whose geometry changed
+// while it was indexed is still found and taken out. (A pointer to the leaf
+// rather than a copy of the extent: a drawing holds millions of entries.)
 class PLOTRA_EXPORT SpatialItem {
 public:
   SpatialItem() = default;
@@ -41,12 +42,10 @@ public:
   virtual bool HasGluePoints() const = 0;
 
   bool IsIndexed() const { return indexed_; }
-  // The extent the entry was filed under (empty when not indexed).
-  const CadRect &IndexedExtent() const { return indexedExtent_; }
 
 private:
   friend class SpatialIndex;
-  CadRect indexedExtent_{};
+  const void *leaf_ = nullptr;    // the leaf holding the entry; null in the side list
   SpatialIndex *index_ = nullptr; // the index holding the entry
   // Last, so that an entry's own small members may follow in their padding.
   bool indexed_ = false;
@@ -119,6 +118,10 @@ public:
   int16_t YSign() const { return ySign_; }
   std::size_t SideListSize() const { return sideList_.size(); }
   std::size_t Size() const { return treeEntries_ + sideList_.size(); }
+  // The box an entry is filed under in the tree, from its lowest to its
+  // highest coordinates (left and top the lowest); empty for an entry of
+  // the side list or one this index does not hold.
+  CadRect FiledBox(const SpatialItem &item) const;
 
   // Shape of the tree, for checks and diagnostics.
   int RootLevel() const;
@@ -161,6 +164,15 @@ private:
     bool IsFree(int i) const { return ptr[i] == nullptr; }
     Box BoxAt(int i) const { return Box{x0[i], y0[i], x1[i], y1[i]}; }
     void SetBox(int i, const Box &b) { x0[i] = b.x0, y0[i] = b.y0, x1[i] = b.x1, y1[i] = b.y1; }
+    // Branch i takes `p` (a child node, or an entry of a leaf, which learns
+    // its leaf) under `b`.
+    void Put(int i, const Box &b, void *p) {
+      SetBox(i, b);
+      ptr[i] = p;
+      if (level == 0) static_cast<SpatialItem *>(p)->leaf_ = this;
+    }
+    // The slot of an entry of this leaf, -1 for none.
+    int SlotOf(const SpatialItem *item) const;
     Node *Child(int i) const { return static_cast<Node *>(ptr[i]); }
     SpatialItem *Item(int i) const { return static_cast<SpatialItem *>(ptr[i]); }
     Branch Get(int i) const;
@@ -182,8 +194,8 @@ private:
   static Box Cover(const Node &n);
 
   bool InsertAt(const Branch &entry, int level);
-  // The extent a branch to be packed stands for: an entry's filed extent
-  // at level 0, a packed node's cover above.
+  // The extent a branch to be packed stands for: an entry's extent at
+  // level 0, a packed node's cover above.
   static Box PackedBox(const void *ptr, int level);
   // The branches of one level to pack.
   using PackList = MappedList<void *>;

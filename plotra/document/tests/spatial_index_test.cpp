@@ -31,6 +31,13 @@ CadRect Box(double l, double b, double r, double t) {
   return CadRect{l, t, r, b};
 }
 
+// A rectangle as the index files it: from its lowest to its highest
+// coordinates.
+CadRect Filed(const CadRect &r) {
+  return CadRect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                 std::max(r.top, r.bottom)};
+}
+
 std::multiset<const SpatialItem *> AsSet(const std::vector<SpatialItem *> &v) {
   return {v.begin(), v.end()};
 }
@@ -291,7 +298,7 @@ TEST(SpatialIndex, AnswersLikeABruteForceScanOnLargeRandomSets) {
       std::vector<SpatialItem *> inOrder;
       for (SpatialItem *item : index.EntriesDepthFirst()) {
         const auto *entry = static_cast<const Item *>(item);
-        const CadRect &r = item->IndexedExtent();
+        const CadRect r = index.FiledBox(*item);
         if (glue && !entry->group && !entry->glue) continue;
         if (std::min(r.left, r.right) <= std::max(window.left, window.right) &&
             std::min(window.left, window.right) <= std::max(r.left, r.right) &&
@@ -452,7 +459,7 @@ TEST(SpatialIndex, EntriesMeasuredAgainWhileFiledAreRefreshedInPlace) {
     const bool finite = std::isfinite(item->extent.right);
     EXPECT_EQ(item->IsIndexed(), finite);
     if (finite) {
-      EXPECT_EQ(item->IndexedExtent(), item->extent);
+      EXPECT_EQ(index.FiledBox(*item), Filed(item->extent));
     }
     filed += item->IsIndexed() ? 1 : 0;
   }
@@ -505,14 +512,14 @@ TEST(SpatialIndex, ARefreshWhoseMeasureFailsLeavesASoundTree) {
   ASSERT_EQ(index.CheckInvariants(), "");
   for (const auto &item : items) {
     ASSERT_TRUE(item->IsIndexed());
-    const CadRect &r = item->IndexedExtent();
+    const CadRect r = index.FiledBox(*item);
     const std::vector<SpatialItem *> found = index.Find(r);
     ASSERT_TRUE(std::find(found.begin(), found.end(), item.get()) != found.end());
   }
   index.Refresh();
   ASSERT_EQ(index.CheckInvariants(), "");
   for (const auto &item : items)
-    ASSERT_EQ(item->IndexedExtent(), item->extent);
+    ASSERT_EQ(index.FiledBox(*item), Filed(item->extent));
   const CadRect all = Box(-10000, -10000, 10000, 10000);
   EXPECT_EQ(AsSet(index.Find(all)), Scanned(items, all));
 }

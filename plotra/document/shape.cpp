@@ -514,18 +514,28 @@ void CObjShape::ExtentLineHeadMargin(CadRect &extent, const ShapeView &view) con
 
 const std::string &CObjShape::Name() const {
   static const std::string none;
-  return name_ ? *name_ : none;
+  return rare_ ? rare_->name : none;
+}
+
+void CObjShape::SetName(std::string name) {
+  if (name.empty() && !rare_) return;
+  EnsureRare().name = std::move(name);
+}
+
+CObjShape::Rare &CObjShape::EnsureRare() {
+  if (!rare_) rare_ = std::make_unique<Rare>();
+  return *rare_;
 }
 
 void CObjShape::CopyAttributesTo(CObjShape &target, bool keepNumber) const {
   target.flags_ = flags_;
-  target.name_ = name_ ? std::make_unique<std::string>(*name_) : nullptr;
+  target.SetName(Name());
   target.number_ = keepNumber ? number_ : -1;
   target.extent_ = extent_;
   target.layer_ = layer_;
   target.headStart_ = headStart_;
   target.headEnd_ = headEnd_;
-  target.stickyPoints_ = stickyPoints_ ? stickyPoints_->Clone(&target) : nullptr;
+  target.SetStickyPoints(HasStickyPoints() ? StickyPoints()->Clone(&target) : nullptr);
 }
 
 void CObjShape::DetachFromLayer() {

@@ -177,9 +177,7 @@ public:
   std::int32_t Number() const { return number_; }
   void SetNumber(std::int32_t n) { number_ = n; }
   const std::string &Name() const;
-  void SetName(std::string name) {
-    name_ = name.empty() ? nullptr : std::make_unique<std::string>(std::move(name));
-  }
+  void SetName(std::string name);
   const CadRect &Extent() const { return extent_; }
   void SetExtent(const CadRect &r) { extent_ = r; }
   // The shape's own style; null while it takes its layer's.
@@ -196,9 +194,9 @@ public:
   void SetFlagByte(std::uint8_t flags) { flags_ = flags; }
   std::int32_t Position() const { return position_; }
   void SetPosition(std::int32_t p) { position_ = p; }
-  bool HasStickyPoints() const { return stickyPoints_ != nullptr; }
+  bool HasStickyPoints() const { return StickyPoints() != nullptr; }
   // The connection points; null while the shape has none.
-  StickyPointTable *StickyPoints() const { return stickyPoints_.get(); }
+  StickyPointTable *StickyPoints() const { return rare_ ? rare_->stickyPoints.get() : nullptr; }
   // The table, created empty when the shape has none yet.
   StickyPointTable &EnsureStickyPoints();
   // Replaces the table (the old one's points are unglued first).
@@ -241,13 +239,17 @@ private:
   std::uint8_t selected_ = 0;
   std::uint8_t action_ = 15;
   std::uint8_t flowAction_ = 1;
-  // Null while the shape has no name, as most have: a name's string would
-  // take 32 bytes of every shape.
-  std::unique_ptr<std::string> name_;
+  // What few shapes have, held apart: a drawing holds millions of shapes,
+  // and a name's string alone would take 32 bytes of each.
+  struct Rare {
+    std::string name;
+    std::unique_ptr<StickyPointTable> stickyPoints; // null until the shape has connection points
+  };
+  Rare &EnsureRare();
+  std::unique_ptr<Rare> rare_; // null while the shape has neither
   CadRect extent_;
   // Held in the shape, not apart: a DXF file's solids each have their own.
   PackedStyle style_;
-  std::unique_ptr<StickyPointTable> stickyPoints_; // null until the shape has connection points
   CadLayer *layer_ = nullptr;
 };
 

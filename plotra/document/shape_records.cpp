@@ -107,7 +107,7 @@ bool CObjShape::Serialize(DrawingArchive &file, int version, bool writing) {
     file.I16(headEnd_);
   }
   if (version > 14) {
-    std::uint8_t hasSticky = stickyPoints_ ? 1 : 0;
+    std::uint8_t hasSticky = HasStickyPoints() ? 1 : 0;
     file.Byte(hasSticky);
     if (hasSticky == 1) {
       StickyTableRecord table;
@@ -116,9 +116,9 @@ bool CObjShape::Serialize(DrawingArchive &file, int version, bool writing) {
           return StickyPointRecord{p.number,   p.position.x, p.position.y, p.place.a2, p.place.a1,
                                    p.place.a0, p.place.b2,   p.place.b1,   p.place.b0};
         };
-        for (const auto &p : stickyPoints_->Male())
+        for (const auto &p : StickyPoints()->Male())
           table.male.push_back(toRecord(*p));
-        for (const auto &p : stickyPoints_->Female())
+        for (const auto &p : StickyPoints()->Female())
           table.female.push_back(toRecord(*p));
       }
       SerializeStickyTable(file, table);

@@ -42,12 +42,14 @@ StickyPoint *MaleAtIndex(const CObjShape &shape, std::int16_t i) {
 // ---- the base: table handling shared by every class ----
 
 StickyPointTable &CObjShape::EnsureStickyPoints() {
-  if (!stickyPoints_) stickyPoints_ = std::make_unique<StickyPointTable>(this);
-  return *stickyPoints_;
+  Rare &rare = EnsureRare();
+  if (!rare.stickyPoints) rare.stickyPoints = std::make_unique<StickyPointTable>(this);
+  return *rare.stickyPoints;
 }
 
 void CObjShape::SetStickyPoints(std::unique_ptr<StickyPointTable> table) {
-  stickyPoints_ = std::move(table);
+  if (!table && !rare_) return;
+  EnsureRare().stickyPoints = std::move(table);
 }
 
 void CObjShape::UnglueStickyPoints(int sexes, bool outsideOnly, bool keepCoincident, bool report,
@@ -55,13 +57,13 @@ void CObjShape::UnglueStickyPoints(int sexes, bool outsideOnly, bool keepCoincid
   if (GetType() == kTypeGroup)
     for (CObjShape *m : static_cast<CGroupShape *>(this)->Members())
       m->UnglueStickyPoints(sexes, outsideOnly, keepCoincident, report, view);
-  if (!stickyPoints_) return;
+  if (!HasStickyPoints()) return;
   const CGroupShape *ownTop = TopLevelGroupOf(*this);
   const CObjShape &ownRoot = ownTop != nullptr ? static_cast<const CObjShape &>(*ownTop) : *this;
   for (int sex : {kSexMale, kSexFemale}) {
     if (sexes == 1 && sex != kSexMale) continue;
     if (sexes == 2 && sex != kSexFemale) continue;
-    for (const auto &point : stickyPoints_->Points(sex)) {
+    for (const auto &point : StickyPoints()->Points(sex)) {
       const std::vector<StickyPoint *> partners = point->Glued();
       for (StickyPoint *partner : partners) {
         if (outsideOnly) {
@@ -101,12 +103,12 @@ void CObjShape::CreateStickyPoints(ShapeView *view) {
   table->Renumber();
   SetStickyPoints(std::move(table));
   for (int sex : {kSexMale, kSexFemale})
-    for (const auto &p : stickyPoints_->Points(sex))
+    for (const auto &p : StickyPoints()->Points(sex))
       PlaceStickyPoint(p.get(), sex == kSexMale ? 1 : 0, view);
 }
 
 void CObjShape::ExtentStickyMargin(CadRect &extent, const ShapeView &view) const {
-  if (!stickyPoints_) return;
+  if (!HasStickyPoints()) return;
   const DocumentSettings &s = view.Settings();
   const AxisSigns signs = view.transform.Signs();
   auto add = [&](const StickyPointTable::List &points, int markerSize) {
@@ -118,12 +120,13 @@ void CObjShape::ExtentStickyMargin(CadRect &extent, const ShapeView &view) const
       CadRect::Union(extent, box, extent, signs);
     }
   };
-  if (s.flowShowMaleStickyPoints != 0) add(stickyPoints_->Male(), s.flowMaleStickyMarkerSize);
-  if (s.flowShowFemaleStickyPoints != 0) add(stickyPoints_->Female(), s.flowFemaleStickyMarkerSize);
+  if (s.flowShowMaleStickyPoints != 0) add(StickyPoints()->Male(), s.flowMaleStickyMarkerSize);
+  if (s.flowShowFemaleStickyPoints != 0)
+    add(StickyPoints()->Female(), s.flowFemaleStickyMarkerSize);
 }
 
 void CObjShape::DeleteStickyPoints() {
-  stickyPoints_.reset(); // the table unglues its points as it goes
+  if (rare_) rare_->stickyPoints.reset(); // the table unglues its points as it goes
 }
 
 // ---- rectangle family ----

@@ -41,7 +41,7 @@ int SpatialIndex::Node::SlotOf(const SpatialItem *item) const {
 }
 
 SpatialItem::~SpatialItem() {
-  if (indexed_ && index_ != nullptr) index_->Remove(this);
+  if (SpatialIndex *index = SpatialIndex::IndexOf(*this)) index->Remove(this);
 }
 
 void *SpatialIndex::Node::operator new(std::size_t bytes) {
@@ -52,7 +52,13 @@ void SpatialIndex::Node::operator delete(void *node, std::size_t bytes) {
   FreeInShapeHeap(node, bytes);
 }
 
-SpatialIndex::SpatialIndex() : root_(new Node) {}
+SpatialIndex::SpatialIndex() : root_(new Node(this)) {}
+
+SpatialIndex *SpatialIndex::IndexOf(const SpatialItem &item) {
+  if (item.filedAt_ == 0) return nullptr;
+  if (const Node *leaf = LeafOf(item)) return leaf->owner;
+  return reinterpret_cast<SpatialIndex *>(item.filedAt_ & ~std::uintptr_t(1));
+}
 
 // Entries still held are alive (a freed entry takes itself out first), so
 // they can be told that they are no longer indexed.
@@ -63,9 +69,7 @@ SpatialIndex::~SpatialIndex() {
 }
 
 void SpatialIndex::Forget(SpatialItem *item) {
-  item->indexed_ = false;
-  item->leaf_ = nullptr;
-  item->index_ = nullptr;
+  item->filedAt_ = 0;
 }
 
 SpatialIndex::Box SpatialIndex::ToBox(const CadRect &r) {
@@ -103,7 +107,7 @@ SpatialIndex::Box SpatialIndex::Cover(const Node &n) {
 }
 
 bool SpatialIndex::Insert(SpatialItem *item) {
-  if (item == nullptr || item->indexed_) return false;
+  if (item == nullptr || item->IsIndexed()) return false;
   const CadRect extent = item->SpatialExtent();
   // A box with a coordinate that is not finite (geometry of a hostile file,
   // or an overflow) would spoil every comparison of the tree: it is not filed.
@@ -113,16 +117,15 @@ bool SpatialIndex::Insert(SpatialItem *item) {
   if (extent.IsEmpty()) {
     if (item->IsSpatialGroup()) return false;
     sideList_.push_back(item);
+    item->filedAt_ = SideListMark();
   } else {
     Branch entry;
     entry.box = ToBox(extent);
     entry.item = item;
     entry.free = false;
-    InsertAt(entry, 0);
+    InsertAt(entry, 0); // which tells the entry its leaf
     ++treeEntries_;
   }
-  item->indexed_ = true;
-  item->index_ = this;
   return true;
 }
 
@@ -148,7 +151,7 @@ std::size_t SpatialIndex::InsertMany(MappedList<SpatialItem *> entries) {
   };
   try {
     for (SpatialItem *item : entries) {
-      if (item == nullptr || item->indexed_) continue;
+      if (item == nullptr || item->IsIndexed()) continue;
       const CadRect extent = item->SpatialExtent();
       if (!std::isfinite(extent.left) || !std::isfinite(extent.top) ||
           !std::isfinite(extent.right) || !std::isfinite(extent.bottom))
@@ -159,9 +162,9 @@ std::size_t SpatialIndex::InsertMany(MappedList<SpatialItem *> entries) {
       } else {
         entries[treeItems++] = item; // at or before where it was read
       }
-      // Flagged at once, so that an entry listed twice is filed once.
-      item->indexed_ = true;
-      item->index_ = this;
+      // Marked at once, so that an entry listed twice is filed once; an
+      // entry of the tree learns its leaf as it is packed.
+      item->filedAt_ = SideListMark();
     }
   } catch (const std::bad_alloc &) {
     forgetThisCall();
@@ -184,7 +187,7 @@ std::size_t SpatialIndex::InsertMany(MappedList<SpatialItem *> entries) {
       while (upper.size() > std::size_t(kMaxBranches))
         upper = PackLevel(upper, level++, made);
     }
-    top = new Node;
+    top = new Node(this);
   } catch (const std::bad_alloc &) {
     for (Node *node : made)
       delete node;
@@ -325,7 +328,7 @@ SpatialIndex::PackList SpatialIndex::PackLevel(const List &entries, int level,
   RunSideBySide(bands, [&](unsigned b) {
     const auto [fromNode, toNode] = band(nodes, b);
     for (std::size_t k = fromNode; k < toNode; ++k) {
-      Node *node = ::new (parents[k]) Node;
+      Node *node = ::new (parents[k]) Node(this);
       node->level = level;
       for (std::size_t i = first(k); i < first(k + 1); ++i) {
         void *e = entries[order[i] & 0xFFFFFFFFu];
@@ -343,7 +346,7 @@ SpatialIndex::PackList SpatialIndex::PackLevel(const List &entries, int level,
 bool SpatialIndex::InsertAt(const Branch &entry, int level) {
   Node *split = nullptr;
   if (!InsertInto(root_, entry, level, &split)) return false;
-  Node *newRoot = new Node;
+  Node *newRoot = new Node(this);
   newRoot->level = root_->level + 1;
   Branch a;
   a.box = Cover(*root_);
@@ -424,7 +427,7 @@ void SpatialIndex::SplitNode(Node *node, const Branch &entry, Node **split) {
   for (int i = 1; i < n; ++i)
     all = Union(all, w.entries[i].box);
   const int level = node->level;
-  *node = Node{};
+  *node = Node(this);
   node->level = -1;
 
   // Seeds: per axis the entry with the highest low edge and the one with the
@@ -488,7 +491,7 @@ void SpatialIndex::SplitNode(Node *node, const Branch &entry, Node **split) {
     assign(i, g);
   }
 
-  Node *other = new Node;
+  Node *other = new Node(this);
   node->level = level;
   other->level = level;
   for (int i = 0; i < n; ++i) {
@@ -499,13 +502,13 @@ void SpatialIndex::SplitNode(Node *node, const Branch &entry, Node **split) {
 }
 
 bool SpatialIndex::Remove(SpatialItem *item) {
-  if (item == nullptr || !item->indexed_ || item->index_ != this) return false;
-  if (item->leaf_ == nullptr) {
+  if (item == nullptr || IndexOf(*item) != this) return false;
+  const Node *leaf = LeafOf(*item);
+  if (leaf == nullptr) {
     const auto it = std::find(sideList_.begin(), sideList_.end(), item);
     if (it == sideList_.end()) return false;
     sideList_.erase(it);
   } else {
-    const auto *leaf = static_cast<const Node *>(item->leaf_);
     const int slot = leaf->SlotOf(item);
     if (slot < 0) return false;
     std::vector<Node *> orphans;
@@ -784,7 +787,7 @@ bool SpatialIndex::RefreshNode(Node *node, const std::function<CadRect(SpatialIt
 
 void SpatialIndex::Clear() {
   FreeTree(root_, true);
-  root_ = new Node;
+  root_ = new Node(this);
   treeEntries_ = 0;
   for (SpatialItem *item : sideList_)
     Forget(item);
@@ -799,8 +802,8 @@ void SpatialIndex::Rebuild(int16_t xSign, int16_t ySign) {
 }
 
 CadRect SpatialIndex::FiledBox(const SpatialItem &item) const {
-  if (!item.indexed_ || item.index_ != this || item.leaf_ == nullptr) return CadRect{};
-  const auto *leaf = static_cast<const Node *>(item.leaf_);
+  const Node *leaf = LeafOf(item);
+  if (leaf == nullptr || leaf->owner != this) return CadRect{};
   const int slot = leaf->SlotOf(&item);
   if (slot < 0) return CadRect{};
   const Box b = leaf->BoxAt(slot);
@@ -842,12 +845,13 @@ std::string SpatialIndex::CheckInvariants() const {
     fault = "tree holds " + std::to_string(entries) + " entries, expected " +
             std::to_string(treeEntries_);
   for (const SpatialItem *item : sideList_)
-    if (fault.empty() && (!item->indexed_ || item->index_ != this || item->leaf_ != nullptr))
-      fault = "side-list entry without flag or with a leaf";
+    if (fault.empty() && item->filedAt_ != SideListMark())
+      fault = "side-list entry not marked as this index's";
   return fault;
 }
 
 std::string SpatialIndex::CheckNode(const Node &node, bool isRoot, std::size_t &entries) const {
+  if (node.owner != this) return "node of another index";
   int used = 0;
   for (int i = 0; i < kMaxBranches; ++i) {
     if (node.IsFree(i)) continue;
@@ -862,9 +866,8 @@ std::string SpatialIndex::CheckNode(const Node &node, bool isRoot, std::size_t &
       if (!fault.empty()) return fault;
     } else {
       ++entries;
-      if (b.item == nullptr || !b.item->indexed_ || b.item->index_ != this)
-        return "leaf entry without flag";
-      if (b.item->leaf_ != &node) return "leaf entry that names another leaf";
+      if (b.item == nullptr || b.item->filedAt_ != reinterpret_cast<std::uintptr_t>(&node))
+        return "leaf entry that names another leaf";
     }
   }
   if (used != node.count) return "entry count mismatch";

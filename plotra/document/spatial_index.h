@@ -19,11 +19,12 @@ namespace plotra {
 
 class SpatialIndex;
 
-// What the index needs of an entry. The in-index flag and the leaf that holds
-// the entry belong to the index: it removes an entry through the box it was
-// filed under, which the leaf keeps, so an entry whose geometry changed
-// while it was indexed is still found and taken out. (A pointer to the leaf
-// rather than a copy of the extent: a drawing holds millions of entries.)
+// What the index needs of an entry. Where the entry is filed belongs to the
+// index: the leaf that holds it, or the index for an entry of its side
+// list. The index removes an entry through the box it was filed under,
+// which the leaf keeps, so an entry whose geometry changed while it was
+// indexed is still found and taken out. (One word, not a copy of the
+// extent and a pointer to the index: a drawing holds millions of entries.)
 class PLOTRA_EXPORT SpatialItem {
 public:
   SpatialItem() = default;
@@ -41,14 +42,14 @@ public:
   // The glue filter keeps entries that have connection points.
   virtual bool HasGluePoints() const = 0;
 
-  bool IsIndexed() const { return indexed_; }
+  bool IsIndexed() const { return filedAt_ != 0; }
 
 private:
   friend class SpatialIndex;
-  const void *leaf_ = nullptr;    // the leaf holding the entry; null in the side list
-  SpatialIndex *index_ = nullptr; // the index holding the entry
-  // Last, so that an entry's own small members may follow in their padding.
-  bool indexed_ = false;
+  // The leaf holding the entry; for an entry of the side list (or one being
+  // filed) its index with the lowest bit set; 0 while not indexed.
+  std::uintptr_t filedAt_ = 0;
+  // Last, so that an entry's own small members may follow in its padding.
   bool refile_ = false; // marked by a refresh to be filed again
 };
 
@@ -133,6 +134,8 @@ public:
   std::vector<SpatialItem *> EntriesDepthFirst() const;
 
 private:
+  friend class SpatialItem; // which leaves its index as it is freed
+
   // Extents are kept as min/max boxes: with rectangles ordered by the axis
   // signs every decision of the tree comes out the same in either form.
   struct Box {
@@ -148,8 +151,11 @@ private:
     bool free = true;
   };
   struct Node {
+    explicit Node(SpatialIndex *index) : owner(index) {}
+
     std::int32_t count = 0;
     std::int32_t level = 0;
+    SpatialIndex *owner; // the index of the node's entries
     // The extents of the branch slots as parallel arrays, so that a search
     // reads a node's extents from a few cache lines. A slot is free when its
     // pointer (child node or entry) is null.
@@ -169,7 +175,8 @@ private:
     void Put(int i, const Box &b, void *p) {
       SetBox(i, b);
       ptr[i] = p;
-      if (level == 0) static_cast<SpatialItem *>(p)->leaf_ = this;
+      if (level == 0)
+        static_cast<SpatialItem *>(p)->filedAt_ = reinterpret_cast<std::uintptr_t>(this);
     }
     // The slot of an entry of this leaf, -1 for none.
     int SlotOf(const SpatialItem *item) const;
@@ -214,6 +221,14 @@ private:
   static void TakeMarked(Node *node, std::vector<SpatialItem *> *out);
   static bool RefreshAbove(Node *node, int level, const char *&changed);
   static void Forget(SpatialItem *item);
+  // Where an entry of this index's side list is filed (and one being filed).
+  std::uintptr_t SideListMark() const { return reinterpret_cast<std::uintptr_t>(this) | 1; }
+  // The leaf of an entry filed in a tree, null for any other.
+  static const Node *LeafOf(const SpatialItem &item) {
+    return (item.filedAt_ & 1) != 0 ? nullptr : reinterpret_cast<const Node *>(item.filedAt_);
+  }
+  // The index holding an entry, null for none.
+  static SpatialIndex *IndexOf(const SpatialItem &item);
   std::string CheckNode(const Node &node, bool isRoot, std::size_t &entries) const;
   static void CollectDepthFirst(const Node &node, std::vector<SpatialItem *> &out);
 

@@ -22,6 +22,8 @@ void TextFormat::SetFromOldFormat(std::uint32_t packed) {
 }
 
 std::int16_t TextFormat::NormalizeOrientation(std::int64_t tenths) {
+  // Most are in range already (a file's texts mostly unturned): no division.
+  if (tenths >= 0 && tenths < 3600) return std::int16_t(tenths);
   return std::int16_t(((tenths % 3600) + 3600) % 3600);
 }
 

@@ -457,6 +457,9 @@ bool PainterDeviceContext::FillRect(const Rect &box, const LogBrush &brush) {
 
 bool PainterDeviceContext::SetPixel(std::int32_t x, std::int32_t y, ColorRef color) {
   ApplyState();
+  // Only a pixel that can show is drawn: one at the end of the 32-bit
+  // range (a grid dot or a point far away) has no one-pixel box in it.
+  if (!raster::Contains(VisibleArea(), x, y)) return true;
   painter_.fillRect(QRect(x, y, 1, 1), ToQColor(color));
   return true;
 }

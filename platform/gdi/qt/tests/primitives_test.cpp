@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace platform::gdi {
 namespace {
@@ -520,6 +521,24 @@ TEST(LongLines, FiguresSpanningTheWholeCoordinateRange) {
     EXPECT_EQ(canvas.Count(kBlack), c.outline) << c.name;
     EXPECT_EQ(canvas.Count(kRed), c.fill) << c.name;
   }
+}
+
+// A pixel at either end of the 32-bit range (a grid dot or a point far
+// away) lies beyond the image and draws nothing; one inside lands where
+// it is asked for.
+TEST(LongLines, PixelsAtTheEndsOfTheCoordinateRangeDrawNothing) {
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
+  const Canvas canvas = Render(8, 8, [&](DeviceContext &dc) {
+    for (const std::int32_t far : {kMost, kLeast}) {
+      EXPECT_TRUE(dc.SetPixel(far, 3, kRed));
+      EXPECT_TRUE(dc.SetPixel(3, far, kRed));
+      EXPECT_TRUE(dc.SetPixel(far, far, kRed));
+    }
+    EXPECT_TRUE(dc.SetPixel(5, 6, kRed));
+  });
+  EXPECT_EQ(canvas.Count(kRed), 1);
+  EXPECT_EQ(canvas.At(5, 6), kRed);
 }
 
 // A bitmap lands pixel for pixel, whether it is another image (drawn

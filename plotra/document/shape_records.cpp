@@ -213,7 +213,9 @@ bool CPolyShape::Serialize(DrawingArchive &file, int version, bool writing) {
 bool CTextShape::Serialize(DrawingArchive &file, int version, bool writing) {
   if (!CObjShape::Serialize(file, version, writing)) return false;
   SerializePoint(file, anchor);
+  CadPoint second = Second();
   SerializePoint(file, second);
+  if (!writing) SetSecond(second);
   file.ShortText(text);
   if (writing || version >= 15) {
     auto font = std::uint16_t(fontHandle);

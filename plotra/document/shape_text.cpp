@@ -93,12 +93,18 @@ void CTextShape::MoveHandle(int, const CadPoint &p, ShapeView &) {
   if (!(p == anchor)) anchor = p;
 }
 
+void CTextShape::SetSecond(const CadPoint &p) {
+  if (p.x == 0 && p.y == 0 && !second_) return;
+  if (!second_) second_ = std::make_unique<CadPoint>();
+  *second_ = p;
+}
+
 std::unique_ptr<CObjShape> CTextShape::Clone(bool copyStyle, bool keepNumber) const {
   auto clone = std::make_unique<CTextShape>();
   CopyAttributesTo(*clone, keepNumber);
   if (copyStyle && OwnStyle() != nullptr) clone->SetOwnStyle(PackedStyle(*OwnStyle()));
   clone->anchor = anchor;
-  clone->second = second;
+  clone->SetSecond(Second());
   clone->text = text;
   clone->lineCount = lineCount;
   clone->ownFormat = ownFormat;

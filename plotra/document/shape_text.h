@@ -23,11 +23,15 @@ public:
   ~CTextShape() override;
 
   CadPoint anchor;
-  CadPoint second;  // kept zero
   std::string text; // lines separated by CR LF
   std::int32_t lineCount = 1;
   std::optional<TextFormat> ownFormat; // none: inherit
   std::int16_t fontHandle = -1;        // -1: inherit
+
+  // The record's second point, which this program keeps zero; one a file
+  // gives is kept and written back as it came.
+  CadPoint Second() const { return second_ ? *second_ : CadPoint{}; }
+  void SetSecond(const CadPoint &p);
 
   // Connection points (shape_sticky.cpp).
   void PlaceStickyPoint(StickyPoint *point, int male, ShapeView *view) override;
@@ -93,6 +97,9 @@ public:
 
 private:
   friend class TextBoxMemo;
+
+  // Held apart, null while zero: a drawing holds millions of texts.
+  std::unique_ptr<CadPoint> second_;
 
   // Whether the text is drawn turned: an orientation and a TrueType face.
   int EffectiveOrientation(ShapeView &view, const TextFormat &format) const;

@@ -144,7 +144,7 @@ CObjShape *RandomShape(Drawing &d, Dice &dice, int depth) {
   case 2: {
     static const char *const kTexts[] = {"", "12.4", "Derinlik ölçüsü", "line\r\nbreak"};
     auto *t = new CTextShape(OpenFontHandle(dice), at, kTexts[dice.Below(4)]);
-    t->second = {dice.Small(), dice.Small()};
+    t->SetSecond({dice.Small(), dice.Small()});
     if (dice.Chance(50)) {
       t->ownFormat.emplace();
       t->ownFormat->Set(int(dice.Below(4)), int(dice.Below(3)), int(dice.Below(3600)),

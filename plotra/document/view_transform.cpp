@@ -245,11 +245,15 @@ void ViewTransform::DrawGrid(platform::gdi::DeviceContext &dc, const DeviceRect 
       PixelDistance(node.x, node.y, stepY.x, stepY.y) <= 3)
     return;
   // Nodes are counted, not accumulated, so no rounding drift builds up
-  // across a wide view.
-  for (long long j = 0;; ++j) {
+  // across a wide view. Four pixels apart or more, no more of them fit
+  // across the area than these: a window whose edge lies past the largest
+  // double has an edge at infinity that no node would ever pass.
+  const long long mostAcross = (std::int64_t(r.right) - r.left) / 4 + 2;
+  const long long mostDown = (std::int64_t(r.bottom) - r.top) / 4 + 2;
+  for (long long j = 0; j < mostDown; ++j) {
     const double y = yStart + double(j) * gridSpacingY;
     if (y > yMax) break;
-    for (long long i = 0;; ++i) {
+    for (long long i = 0; i < mostAcross; ++i) {
       const double x = xStart + double(i) * gridSpacingX;
       if (x > xMax) break;
       const DevicePoint d = WorldToDevice({x, y});

@@ -277,6 +277,21 @@ TEST(Grid, IsDrawnAndSnapsToTheNearestNodeFarFromTheOrigin) {
   EXPECT_NEAR(p.y, 4500000.050, 1e-9);
 }
 
+// A window whose far edge, with the two pixels the grid walks beyond the
+// view, lies past the largest double: the walk ends with the nodes the
+// view shows (at most one every four pixels), instead of never reaching
+// an edge at infinity.
+TEST(Grid, AWindowReachingPastTheLargestDoubleIsWalkedToItsEdge) {
+  const double perPixel = 7.9e305; // the window ends at 1.79e308
+  ViewTransform v = View(101, 101, 1e308, 100, 1e308 + 100 * perPixel, 0, false);
+  ASSERT_TRUE(std::isfinite(v.DeviceToWorld({100, 0}).x));
+  ASSERT_FALSE(std::isfinite(v.DeviceToWorld({103, 0}).x));
+  v.SetGrid(true, 10 * perPixel, 10, 0x0000FF);
+  const int red = RedPixels(GridPicture(v));
+  EXPECT_GE(red, 10 * 11);
+  EXPECT_LE(red, 11 * 11);
+}
+
 // The move from the cursor to the point is held to the device range, from
 // a cursor at either end of it too (its negation has no 32-bit value).
 TEST(Grid, TheCursorMoveToAPointStaysInTheDeviceRangeFromAnyCursor) {

@@ -357,7 +357,10 @@ void CPolyShape::DrawArcHeads(DeviceContext &dc, ShapeView &view, const ArcCircl
         PointDistance(x1.x, x1.y, other.x, other.y) >= PointDistance(x2.x, x2.y, other.x, other.y)
             ? x1
             : x2;
-    const int tenths = int(DirectionAngle(view, tip, cross) * DegreesPerRadian) * 10;
+    // With a circle of astronomical size the crossing overflows: no head.
+    const double degrees = DirectionAngle(view, tip, cross) * DegreesPerRadian;
+    if (!std::isfinite(degrees)) return;
+    const int tenths = int(degrees) * 10;
     DrawLineHead(view, dc, t.WorldToDevice(tip), tenths, type, h, w);
   };
   head(vertices_.front(), vertices_.back(), view.ShapeLineHeadType(*this, false),

@@ -385,6 +385,11 @@ TEST(ShapeDrawing, ShapesReachingBeyondTheDeviceRangeAreHeldAtItsEdge) {
        [] {
          return Rect(kTypeLine, {-1e12, -1e12}, {1e12, 20});
        }},
+      // The heads' crossings with a circle this large overflow: no head.
+      {"three-point arc with heads",
+       [] {
+         return Poly(kTypeThreePointArc, {{-1e300, 0}, {0, 1e300}, {1e300, 0}});
+       }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);

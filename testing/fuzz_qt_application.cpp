@@ -11,8 +11,6 @@ using FuzzApplication = QApplication;
 
 #include <stdlib.h>
 
-#include <memory>
-
 // fontconfig, under Qt's font database, keeps its caches for the life of the
 // process.
 extern "C" const char *__lsan_default_suppressions() {
@@ -21,7 +19,10 @@ extern "C" const char *__lsan_default_suppressions() {
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static std::unique_ptr<FuzzApplication> application =
-      std::make_unique<FuzzApplication>(*argc, *argv);
+  // Never destroyed: the fuzzer ends the process with exit(), which
+  // destroys the caches Qt made during the run before the application made
+  // ahead of them, and the application's clean-up reaches into them.
+  static FuzzApplication *const application = new FuzzApplication(*argc, *argv);
+  (void)application;
   return 0;
 }

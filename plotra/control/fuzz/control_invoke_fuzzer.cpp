@@ -140,7 +140,11 @@ extern "C" const char *__lsan_default_suppressions() {
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static std::unique_ptr<QApplication> app = std::make_unique<QApplication>(*argc, *argv);
+  // Never destroyed: the fuzzer ends the process with exit(), which
+  // destroys the caches Qt made during the run before the application made
+  // ahead of them, and the application's clean-up reaches into them.
+  static QApplication *const app = new QApplication(*argc, *argv);
+  (void)app;
   char pattern[] = "/tmp/plotra-control-fuzz-XXXXXX";
   if (mkdtemp(pattern) == nullptr) abort();
   static Harness h;

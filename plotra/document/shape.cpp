@@ -189,7 +189,7 @@ void CObjShape::MoveHandle(int, const CadPoint &, ShapeView &) {}
 std::unique_ptr<CObjShape> CObjShape::Clone(bool copyStyle, bool keepNumber) const {
   auto clone = std::make_unique<CObjShape>();
   CopyAttributesTo(*clone, keepNumber);
-  if (copyStyle && hasOwnStyle_) clone->SetOwnStyle(style_);
+  if (copyStyle) CopyOwnStyleTo(*clone);
   return clone;
 }
 

@@ -169,6 +169,11 @@ public:
   // Copies the shared attributes into a clone (never the index state, the
   // selection, the parent group, the position or the action flags).
   void CopyAttributesTo(CObjShape &target, bool keepNumber) const;
+  // Gives a clone this shape's own style, or none when it has none.
+  void CopyOwnStyleTo(CObjShape &target) const {
+    target.style_ = style_;
+    target.hasOwnStyle_ = hasOwnStyle_;
+  }
   // Removes the shape from its owning layer's list, without deleting it.
   void DetachFromLayer();
   std::int32_t GetLayerPosition() const { return position_; }

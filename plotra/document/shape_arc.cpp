@@ -256,7 +256,7 @@ void CArcShape::MoveHandle(int handle, const CadPoint &p, ShapeView &view) {
 std::unique_ptr<CObjShape> CArcShape::Clone(bool copyStyle, bool keepNumber) const {
   auto clone = std::make_unique<CArcShape>();
   CopyAttributesTo(*clone, keepNumber);
-  if (copyStyle && OwnStyle() != nullptr) clone->SetOwnStyle(*OwnStyle());
+  if (copyStyle) CopyOwnStyleTo(*clone);
   clone->centre = centre;
   clone->radii = radii;
   clone->start = start;
@@ -411,7 +411,7 @@ void CEllipseShape::MoveHandle(int handle, const CadPoint &p, ShapeView &view) {
 std::unique_ptr<CObjShape> CEllipseShape::Clone(bool copyStyle, bool keepNumber) const {
   auto clone = std::make_unique<CEllipseShape>();
   CopyAttributesTo(*clone, keepNumber);
-  if (copyStyle && OwnStyle() != nullptr) clone->SetOwnStyle(*OwnStyle());
+  if (copyStyle) CopyOwnStyleTo(*clone);
   clone->centre = centre;
   clone->radii = radii;
   return clone;

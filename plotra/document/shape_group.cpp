@@ -121,7 +121,7 @@ bool CGroupShape::HitTest(const CadPoint &p, bool filled, ShapeView &view) {
 std::unique_ptr<CObjShape> CGroupShape::Clone(bool copyStyle, bool keepNumber) const {
   auto clone = std::make_unique<CGroupShape>();
   CopyAttributesTo(*clone, keepNumber);
-  if (copyStyle && OwnStyle() != nullptr) clone->SetOwnStyle(PackedStyle(*OwnStyle()));
+  if (copyStyle) CopyOwnStyleTo(*clone);
   for (const CObjShape *m : Members()) {
     CObjShape *copy = m->Clone(copyStyle, keepNumber).release();
     clone->members_->Append(copy);

@@ -532,7 +532,7 @@ void CPolyShape::MoveHandle(int handle, const CadPoint &point, ShapeView &view) 
 std::unique_ptr<CObjShape> CPolyShape::Clone(bool copyStyle, bool keepNumber) const {
   auto clone = std::make_unique<CPolyShape>();
   CopyAttributesTo(*clone, keepNumber);
-  if (copyStyle && OwnStyle() != nullptr) clone->SetOwnStyle(PackedStyle(*OwnStyle()));
+  if (copyStyle) CopyOwnStyleTo(*clone);
   clone->vertices_ = vertices_;
   return clone;
 }

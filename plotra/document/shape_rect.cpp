@@ -344,7 +344,7 @@ void CRectShape::MoveHandle(int handle, const CadPoint &point, ShapeView &view) 
 std::unique_ptr<CObjShape> CRectShape::Clone(bool copyStyle, bool keepNumber) const {
   auto clone = std::make_unique<CRectShape>();
   CopyAttributesTo(*clone, keepNumber);
-  if (copyStyle && OwnStyle() != nullptr) clone->SetOwnStyle(PackedStyle(*OwnStyle()));
+  if (copyStyle) CopyOwnStyleTo(*clone);
   clone->p0 = p0;
   clone->p1 = p1;
   clone->p2 = p2;
@@ -462,7 +462,7 @@ void CPointShape::MoveHandle(int handle, const CadPoint &p, ShapeView &) {
 std::unique_ptr<CObjShape> CPointShape::Clone(bool copyStyle, bool keepNumber) const {
   auto clone = std::make_unique<CPointShape>();
   CopyAttributesTo(*clone, keepNumber);
-  if (copyStyle && OwnStyle() != nullptr) clone->SetOwnStyle(PackedStyle(*OwnStyle()));
+  if (copyStyle) CopyOwnStyleTo(*clone);
   clone->point = point;
   return clone;
 }

@@ -102,7 +102,7 @@ void CTextShape::SetSecond(const CadPoint &p) {
 std::unique_ptr<CObjShape> CTextShape::Clone(bool copyStyle, bool keepNumber) const {
   auto clone = std::make_unique<CTextShape>();
   CopyAttributesTo(*clone, keepNumber);
-  if (copyStyle && OwnStyle() != nullptr) clone->SetOwnStyle(PackedStyle(*OwnStyle()));
+  if (copyStyle) CopyOwnStyleTo(*clone);
   clone->anchor = anchor;
   clone->SetSecond(Second());
   clone->text = text;

@@ -33,9 +33,9 @@ CadRect Box(double l, double b, double r, double t) {
 
 // A rectangle as the index files it: from its lowest to its highest
 // coordinates.
-CadRect Filed(const CadRect &r) {
-  return CadRect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                 std::max(r.top, r.bottom)};
+CadRect Filed(CadRect r) {
+  r.Normalize(AxisSigns{1, 1});
+  return r;
 }
 
 std::multiset<const SpatialItem *> AsSet(const std::vector<SpatialItem *> &v) {

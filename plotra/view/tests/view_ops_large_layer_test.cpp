@@ -239,9 +239,8 @@ TEST(LargeLayers, ALayerPenSetToWhatItIsAsksForNothingAndANewWidthMeasuresEveryS
         shape->GetExtent(measured, v, true, true, true);
         ASSERT_EQ(shape->Extent(), measured) << shape->Number();
         ASSERT_TRUE(shape->IsIndexed()) << shape->Number();
-        const CadRect filed{
-            std::min(measured.left, measured.right), std::min(measured.top, measured.bottom),
-            std::max(measured.left, measured.right), std::max(measured.top, measured.bottom)};
+        CadRect filed = measured; // as the index files it: lowest to highest
+        filed.Normalize(AxisSigns{1, 1});
         ASSERT_EQ(index.FiledBox(*shape), filed) << shape->Number();
         const std::vector<SpatialItem *> found = index.Find(measured);
         ASSERT_NE(std::find(found.begin(), found.end(), shape), found.end()) << shape->Number();

@@ -2,9 +2,12 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 // Under AddressSanitizer a kept block is poisoned: a use of memory freed
@@ -210,6 +213,43 @@ void *AllocatePopulated(std::size_t bytes) {
 
 void *AllocatePopulatedUnzeroed(std::size_t bytes) {
   return Allocate(bytes, false);
+}
+
+void *TakeKeptPopulated(std::size_t bytes) {
+  if (bytes > std::size_t(-1) - 2 * kHugePage) return nullptr;
+  return TakeKept(MappedSize(bytes));
+}
+
+void *AllocateFreshPopulated(std::size_t bytes, unsigned threads) {
+  if (bytes > std::size_t(-1) - 2 * kHugePage) throw std::bad_alloc();
+  const std::size_t size = MappedSize(bytes);
+  std::byte *block = MapAligned(size);
+  const std::size_t pages = size / kHugePage;
+  const std::size_t runs = std::max<std::size_t>(1, std::min<std::size_t>(threads, pages));
+  // Run r: huge pages [pages * r / runs, pages * (r + 1) / runs). Advice,
+  // as for any block: what is not supplied here is on first touch.
+  const auto supply = [block, pages, runs](std::size_t r) {
+    const std::size_t from = pages * r / runs, to = pages * (r + 1) / runs;
+    ::madvise(block + from * kHugePage, (to - from) * kHugePage, MADV_POPULATE_WRITE);
+  };
+  std::vector<std::thread> helpers;
+  std::size_t started = 0;
+  try {
+    helpers.reserve(runs - 1);
+    for (std::size_t r = 1; r < runs; ++r) {
+      helpers.emplace_back(supply, r);
+      ++started;
+    }
+  } catch (const std::system_error &) {
+    // no more threads: the runs left are supplied here
+  } catch (const std::bad_alloc &) {
+  }
+  supply(0);
+  for (std::size_t r = started + 1; r < runs; ++r)
+    supply(r);
+  for (std::thread &t : helpers)
+    t.join();
+  return block;
 }
 
 void FreePopulated(void *block, std::size_t bytes) {

@@ -50,6 +50,20 @@ void *AllocatePopulated(std::size_t bytes);
 void *AllocatePopulatedUnzeroed(std::size_t bytes);
 void FreePopulated(void *block, std::size_t bytes);
 
+// A kept block of `bytes` (at least kPopulateFrom) as it was left, or null
+// when none is kept: for a caller that supplies fresh memory its own way
+// but takes the pages the system has supplied once first.
+void *TakeKeptPopulated(std::size_t bytes);
+// A fresh block of `bytes` (at least kPopulateFrom), never a kept one, on
+// a boundary of kPopulatedAlignment, zero, its pages supplied by up to
+// `threads` threads side by side (the calling one among them), each a run
+// of whole huge pages: on a virtual machine fresh pages are the cost of a
+// large block, and the system supplies them to several threads at once two
+// to three times as fast as to one. Fewer threads are used when no more
+// can start. Its parts may be freed apart, on huge-page boundaries. Throws
+// std::bad_alloc.
+void *AllocateFreshPopulated(std::size_t bytes, unsigned threads);
+
 // While at least one KeepFreedBlocks lives, every block freed is kept,
 // whatever kKeptBlocks and kKeptBytes allow: one read of a large file
 // frees its parse model as the drawing made of it grows, and the drawing

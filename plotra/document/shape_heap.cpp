@@ -2,6 +2,7 @@
 
 #include "platform/io/populated_memory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -118,13 +119,10 @@ ShapeHeap::Chunk *ShapeHeap::TakeChunk(std::size_t sizeClass) {
   void *memory = nullptr;
   {
     std::lock_guard<std::mutex> hold(idleLock_);
-    for (std::vector<void *> *list : {&resident_, &idle_})
-      if (!list->empty()) {
-        memory = list->back();
-        list->pop_back();
-        break;
-      }
+    memory = TakeIdle();
   }
+  if (memory == nullptr && mapped_.load(std::memory_order_relaxed) >= kBatchFrom)
+    memory = SupplyInBatch();
   if (memory == nullptr) {
     // Not zeroed when kept: the heap makes what it hands out, as an idle
     // chunk whose pages were given back holds anything.
@@ -135,6 +133,52 @@ ShapeHeap::Chunk *ShapeHeap::TakeChunk(std::size_t sizeClass) {
   c->sizeClass = sizeClass;
   c->fresh = static_cast<std::byte *>(memory) + kHeadBytes;
   return c;
+}
+
+void *ShapeHeap::TakeIdle() {
+  for (std::vector<void *> *list : {&resident_, &idle_})
+    if (!list->empty()) {
+      void *memory = list->back();
+      list->pop_back();
+      return memory;
+    }
+  return nullptr;
+}
+
+void *ShapeHeap::SupplyInBatch() {
+  std::lock_guard<std::mutex> supplying(supplyLock_);
+  std::size_t n = 0;
+  {
+    // Another thread's batch may have come in while this one waited.
+    std::lock_guard<std::mutex> hold(idleLock_);
+    if (void *memory = TakeIdle()) return memory;
+    n = std::min(kMostBatch, std::max<std::size_t>(2, mapped_.load(std::memory_order_relaxed) / 8));
+    // Room to list the batch's other chunks, so that listing cannot fail.
+    try {
+      resident_.reserve(resident_.size() + n - 1);
+    } catch (const std::bad_alloc &) {
+      return nullptr;
+    }
+  }
+  // The pages the system has supplied once cost far less than fresh ones.
+  if (void *kept = platform::io::TakeKeptPopulated(kChunkBytes)) {
+    mapped_.fetch_add(1, std::memory_order_relaxed);
+    return kept;
+  }
+  const unsigned threads =
+      std::min(kSupplyThreads, std::max(1u, std::thread::hardware_concurrency()));
+  std::byte *batch = nullptr;
+  try {
+    batch =
+        static_cast<std::byte *>(platform::io::AllocateFreshPopulated(n * kChunkBytes, threads));
+  } catch (const std::bad_alloc &) {
+    return nullptr; // one chunk is mapped instead
+  }
+  mapped_.fetch_add(n, std::memory_order_relaxed);
+  std::lock_guard<std::mutex> hold(idleLock_);
+  for (std::size_t i = 1; i < n; ++i)
+    resident_.push_back(batch + i * kChunkBytes);
+  return batch;
 }
 
 void ShapeHeap::LeaveChunk(Chunk *chunk) {

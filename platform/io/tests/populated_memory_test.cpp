@@ -295,10 +295,48 @@ TEST(PopulatedMemory, KeepFreedBlocksKeepsEveryBlockUntilTheLastOneEnds) {
   EXPECT_TRUE(Mapped(blocks[2]));
 }
 
+// A block supplied by several threads: fresh (a kept block stays kept, to
+// be taken apart), on a huge-page boundary, zero and writable to its last
+// byte whatever the number of threads and pages; its huge pages free apart.
+TEST(PopulatedMemory, AFreshBlockSuppliedSideBySideIsWholeAndFreesInParts) {
+  const NothingKept clean;
+  void *kept = AllocatePopulated(kHugePage);
+  FreePopulated(kept, kHugePage);
+  void *fresh = platform::io::AllocateFreshPopulated(kHugePage, 2);
+  EXPECT_NE(fresh, kept);
+  EXPECT_EQ(KeptPopulatedBlocks(), 1u);
+  FreePopulated(fresh, kHugePage);
+  for (const std::size_t pages : {1u, 2u, 7u})
+    for (const unsigned threads : {0u, 1u, 3u, 16u}) {
+      const std::size_t bytes = pages * kHugePage;
+      auto *p = static_cast<std::uint8_t *>(platform::io::AllocateFreshPopulated(bytes, threads));
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kHugePage, 0u);
+      EXPECT_TRUE(AllZero(p, bytes)) << pages << " pages, " << threads << " threads";
+      std::fill(p, p + bytes, std::uint8_t(pages + threads));
+      for (std::size_t i = 0; i < pages; ++i)
+        FreePopulated(p + i * kHugePage, kHugePage);
+    }
+}
+
+// A kept block is taken as it was left; none kept answers null.
+TEST(PopulatedMemory, TakingAKeptBlockAnswersItAsItWasLeftOrNull) {
+  const NothingKept clean;
+  EXPECT_EQ(platform::io::TakeKeptPopulated(kHugePage), nullptr);
+  auto *block = static_cast<std::uint8_t *>(AllocatePopulated(kHugePage));
+  std::fill(block, block + kHugePage, 0x3C);
+  FreePopulated(block, kHugePage);
+  auto *again = static_cast<std::uint8_t *>(platform::io::TakeKeptPopulated(kHugePage));
+  ASSERT_EQ(again, block);
+  EXPECT_TRUE(std::all_of(again, again + kHugePage, [](std::uint8_t b) { return b == 0x3C; }));
+  EXPECT_EQ(platform::io::TakeKeptPopulated(kHugePage), nullptr);
+  FreePopulated(again, kHugePage);
+}
+
 TEST(PopulatedMemory, ABlockTooLargeForTheAddressSpaceThrowsBadAlloc) {
   PopulatedAllocator<std::uint64_t> allocator;
   EXPECT_THROW((void)allocator.allocate(std::size_t(-1) / 4), std::bad_alloc);
   EXPECT_THROW((void)allocator.allocate(std::size_t(1) << 58), std::bad_alloc);
+  EXPECT_THROW((void)platform::io::AllocateFreshPopulated(std::size_t(1) << 58, 4), std::bad_alloc);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "plotra/document/shape_heap.h"
 
+#include "platform/io/populated_memory.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -164,13 +166,60 @@ TEST(ShapeHeap, LoadingAndClosingAgainDoesNotGrowTheHeap) {
   }
 }
 
+// A heap grown past kBatchFrom chunks maps its fresh chunks in batches of
+// an eighth of those mapped (2 to kMostBatch): the rest of a batch waits
+// idle for the next blocks, so what is mapped never runs more than a batch
+// ahead of the chunks in use; every block stays intact, and all is idle
+// once freed. (Blocks the populated memory keeps are taken first: none is
+// kept here.)
+TEST(ShapeHeap, AGrowingHeapMapsItsFreshChunksInBatches) {
+  std::vector<void *> held;
+  while (platform::io::KeptPopulatedBlocks() > 0)
+    held.push_back(platform::io::AllocatePopulated(platform::io::kPopulateFrom));
+  ShapeHeap heap;
+  constexpr std::size_t kBytes = 512;
+  constexpr std::size_t kPerChunk = (ShapeHeap::kChunkBytes - 64) / kBytes;
+  // Each block holds its number at both ends: a block handed out twice or
+  // overlapping another shows.
+  std::vector<std::uint64_t *> blocks;
+  std::size_t batches = 0;
+  while (heap.MappedChunks() < 130) {
+    const std::size_t mappedBefore = heap.MappedChunks();
+    auto *b = static_cast<std::uint64_t *>(heap.Allocate(kBytes));
+    b[0] = b[kBytes / 8 - 1] = blocks.size();
+    blocks.push_back(b);
+    const std::size_t mapped = heap.MappedChunks();
+    const std::size_t inUse = (blocks.size() + kPerChunk - 1) / kPerChunk;
+    ASSERT_EQ(mapped - inUse, heap.IdleChunks());
+    if (mapped == mappedBefore) continue;
+    if (mappedBefore < ShapeHeap::kBatchFrom) {
+      ASSERT_EQ(mapped, mappedBefore + 1);
+    } else {
+      const std::size_t batch =
+          std::min(ShapeHeap::kMostBatch, std::max<std::size_t>(2, mappedBefore / 8));
+      ASSERT_EQ(mapped, mappedBefore + batch) << mappedBefore;
+      ASSERT_EQ(heap.IdleChunks(), batch - 1);
+      ++batches;
+    }
+  }
+  EXPECT_GT(batches, 10u);
+  for (std::size_t i = 0; i < blocks.size(); ++i)
+    ASSERT_TRUE(blocks[i][0] == i && blocks[i][kBytes / 8 - 1] == i) << i;
+  for (std::uint64_t *b : blocks)
+    heap.Free(b, kBytes);
+  EXPECT_EQ(heap.IdleChunks(), heap.MappedChunks());
+  for (void *b : held)
+    platform::io::FreePopulated(b, platform::io::kPopulateFrom);
+}
+
 // Threads that take blocks and free their own and each other's (as a
-// drawing made on one thread may be closed on another): nothing handed out
-// twice, nothing disturbed, and every chunk idle at the end.
+// drawing made on one thread may be closed on another), past the size
+// where fresh chunks come in batches: nothing handed out twice, nothing
+// disturbed, and every chunk idle at the end.
 TEST(ShapeHeap, SeveralThreadsTakeAndFreeEachOthersBlocks) {
   ShapeHeap heap;
   constexpr int kThreads = 4;
-  constexpr std::size_t kPerThread = 40000;
+  constexpr std::size_t kPerThread = 160000;
   std::vector<std::vector<Block>> made(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
@@ -190,6 +239,7 @@ TEST(ShapeHeap, SeveralThreadsTakeAndFreeEachOthersBlocks) {
   for (std::thread &t : threads)
     t.join();
   threads.clear();
+  EXPECT_GT(heap.MappedChunks(), ShapeHeap::kBatchFrom);
   for (const auto &mine : made)
     for (const Block &b : mine)
       ASSERT_TRUE(Intact(b));

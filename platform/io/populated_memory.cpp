@@ -232,20 +232,19 @@ void *AllocateFreshPopulated(std::size_t bytes, unsigned threads) {
     const std::size_t from = pages * r / runs, to = pages * (r + 1) / runs;
     ::madvise(block + from * kHugePage, (to - from) * kHugePage, MADV_POPULATE_WRITE);
   };
+  // Run r > 0 on helpers[r - 1]; the runs no thread took, here.
   std::vector<std::thread> helpers;
-  std::size_t started = 0;
   try {
     helpers.reserve(runs - 1);
-    for (std::size_t r = 1; r < runs; ++r) {
+    for (std::size_t r = 1; r < runs; ++r)
       helpers.emplace_back(supply, r);
-      ++started;
-    }
   } catch (const std::system_error &) {
-    // no more threads: the runs left are supplied here
+    // no more threads
   } catch (const std::bad_alloc &) {
+    // no room to list one
   }
   supply(0);
-  for (std::size_t r = started + 1; r < runs; ++r)
+  for (std::size_t r = helpers.size() + 1; r < runs; ++r)
     supply(r);
   for (std::thread &t : helpers)
     t.join();

@@ -1,5 +1,7 @@
 #include "platform/io/populated_memory.h"
 
+#include "testing/nothing_kept.h"
+
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -85,22 +87,7 @@ bool AllZero(const std::uint8_t *p, std::size_t bytes) {
   return std::all_of(p, p + bytes, [](std::uint8_t b) { return b == 0; });
 }
 
-// Holds every block kept by earlier tests while a test runs, so that it
-// sees only its own; gives them back after.
-class NothingKept {
-public:
-  NothingKept() {
-    while (KeptPopulatedBlocks() > 0)
-      held_.push_back(AllocatePopulated(kPopulateFrom));
-  }
-  ~NothingKept() {
-    for (void *b : held_)
-      FreePopulated(b, kPopulateFrom);
-  }
-
-private:
-  std::vector<void *> held_;
-};
+using testsupport::NothingKept;
 
 // A block freed is handed out again for the next block of its size, zeroed
 // like a fresh one; a larger kept block serves a smaller one: its first

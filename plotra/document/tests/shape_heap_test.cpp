@@ -1,6 +1,6 @@
 #include "plotra/document/shape_heap.h"
 
-#include "platform/io/populated_memory.h"
+#include "testing/nothing_kept.h"
 
 #include <gtest/gtest.h>
 
@@ -173,9 +173,7 @@ TEST(ShapeHeap, LoadingAndClosingAgainDoesNotGrowTheHeap) {
 // once freed. (Blocks the populated memory keeps are taken first: none is
 // kept here.)
 TEST(ShapeHeap, AGrowingHeapMapsItsFreshChunksInBatches) {
-  std::vector<void *> held;
-  while (platform::io::KeptPopulatedBlocks() > 0)
-    held.push_back(platform::io::AllocatePopulated(platform::io::kPopulateFrom));
+  const testsupport::NothingKept clean;
   ShapeHeap heap;
   constexpr std::size_t kBytes = 512;
   constexpr std::size_t kPerChunk = (ShapeHeap::kChunkBytes - 64) / kBytes;
@@ -208,8 +206,6 @@ TEST(ShapeHeap, AGrowingHeapMapsItsFreshChunksInBatches) {
   for (std::uint64_t *b : blocks)
     heap.Free(b, kBytes);
   EXPECT_EQ(heap.IdleChunks(), heap.MappedChunks());
-  for (void *b : held)
-    platform::io::FreePopulated(b, platform::io::kPopulateFrom);
 }
 
 // Threads that take blocks and free their own and each other's (as a

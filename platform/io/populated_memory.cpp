@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -43,6 +44,21 @@ std::size_t MappedSize(std::size_t bytes) {
   return (bytes + kHugePage - 1) & ~(kHugePage - 1);
 }
 
+// A fresh block of this many bytes or more is supplied side by side.
+constexpr std::size_t kSideBySideFrom = 4 * kHugePage;
+// The threads a fresh block's supply asks for, and the helpers that may
+// supply at once in the whole process: the readers of a large file each
+// supply their own memory, and beyond this the system supplies no faster.
+constexpr unsigned kSupplyThreads = 4;
+constexpr int kMostSupplyHelpers = 6;
+std::atomic<int> supplyHelpers{0};
+
+// While a read maps memory afresh: from kBatchFrom bytes mapped on, fresh
+// blocks come in batches of an eighth of what it has mapped, at most
+// kMostBatch bytes (see the header).
+constexpr std::size_t kBatchFrom = std::size_t(32) << 20;
+constexpr std::size_t kMostBatch = std::size_t(64) << 20;
+
 // The blocks freed and kept for reuse, the oldest first.
 struct KeptBlocks {
   struct Block {
@@ -54,6 +70,9 @@ struct KeptBlocks {
   std::size_t bytes = 0;
   // The KeepFreedBlocks alive: while any is, nothing is dropped.
   std::size_t keepingAll = 0;
+  // The bytes mapped afresh since the first of the KeepFreedBlocks alive
+  // began: what the read under way has mapped.
+  std::size_t freshInRead = 0;
 
   KeptBlocks() { blocks.reserve(kKeptBlocks); }
 
@@ -187,6 +206,90 @@ void *AssembleKept(std::size_t size) {
   return block;
 }
 
+// Supplies the pages of `size` mapped bytes at `block` (whole huge pages)
+// with up to `threads` threads, the calling one among them, each a run of
+// whole huge pages; fewer when no more can start or kMostSupplyHelpers are
+// at work. Advice, as for any block: what is not supplied here is on first
+// touch.
+void Supply(std::byte *block, std::size_t size, unsigned threads) {
+  const std::size_t pages = size / kHugePage;
+  const std::size_t runs = std::max<std::size_t>(1, std::min<std::size_t>(threads, pages));
+  // Run r: huge pages [pages * r / runs, pages * (r + 1) / runs).
+  const auto supply = [block, pages, runs](std::size_t r) {
+    const std::size_t from = pages * r / runs, to = pages * (r + 1) / runs;
+    ::madvise(block + from * kHugePage, (to - from) * kHugePage, MADV_POPULATE_WRITE);
+  };
+  // Run r > 0 on helpers[r - 1]; the runs no thread took, here.
+  std::vector<std::thread> helpers;
+  try {
+    helpers.reserve(runs - 1);
+    for (std::size_t r = 1; r < runs; ++r) {
+      if (supplyHelpers.fetch_add(1, std::memory_order_relaxed) >= kMostSupplyHelpers) {
+        supplyHelpers.fetch_sub(1, std::memory_order_relaxed);
+        break;
+      }
+      try {
+        helpers.emplace_back([&supply, r] {
+          supply(r);
+          supplyHelpers.fetch_sub(1, std::memory_order_relaxed);
+        });
+      } catch (...) {
+        supplyHelpers.fetch_sub(1, std::memory_order_relaxed);
+        throw;
+      }
+    }
+  } catch (const std::system_error &) {
+    // no more threads
+  } catch (const std::bad_alloc &) {
+    // no room to list one
+  }
+  supply(0);
+  for (std::size_t r = helpers.size() + 1; r < runs; ++r)
+    supply(r);
+  for (std::thread &t : helpers)
+    t.join();
+}
+
+// The threads to supply a fresh block of `size` mapped bytes with.
+unsigned SupplyThreadsFor(std::size_t size) {
+  return size < kSideBySideFrom
+             ? 1u
+             : std::min(kSupplyThreads, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// The bytes to map afresh for a block of `size` mapped bytes: `size`, or
+// within a read past kBatchFrom a whole number of such blocks up to an
+// eighth of what the read has mapped afresh (at most kMostBatch).
+std::size_t BatchBytes(std::size_t size) {
+  KeptBlocks &kept = Kept();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  if (kept.keepingAll == 0 || kept.freshInRead < kBatchFrom) return size;
+  const std::size_t batch = std::min(kMostBatch, kept.freshInRead / 8);
+  return std::max(size, batch / size * size);
+}
+
+// Counts `size` fresh bytes mapped and keeps the `rest` bytes at `at`, the
+// part of a batch not handed out (whole huge pages), as a block freed is
+// kept; unmapped when it cannot be listed.
+void CountFreshAndKeep(std::size_t size, std::byte *at, std::size_t rest) {
+  KeptBlocks &kept = Kept();
+  {
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (kept.keepingAll > 0) kept.freshInRead += size;
+    if (rest == 0) return;
+    try {
+      kept.blocks.push_back({at, rest});
+      POPULATED_POISON(at, rest);
+      kept.bytes += rest;
+      kept.DropBeyondBounds();
+      return;
+    } catch (const std::bad_alloc &) {
+      // no room to list it
+    }
+  }
+  ::munmap(at, rest);
+}
+
 void *Allocate(std::size_t bytes, bool zeroed) {
   if (bytes > std::size_t(-1) - 2 * kHugePage) throw std::bad_alloc();
   const std::size_t size = MappedSize(bytes);
@@ -198,13 +301,24 @@ void *Allocate(std::size_t bytes, bool zeroed) {
     if (zeroed) std::memset(block, 0, bytes);
     return block;
   }
-  std::byte *fresh = MapAligned(size);
+  // A read of a large file maps block after block: the next ones are
+  // supplied with this one, several threads side by side, and kept for
+  // whichever list or heap asks next.
+  std::size_t total = BatchBytes(size);
+  std::byte *fresh = nullptr;
+  try {
+    fresh = MapAligned(total);
+  } catch (const std::bad_alloc &) {
+    if (total == size) throw;
+    total = size;
+    fresh = MapAligned(total);
+  }
   // Advice: a system without the populating call still gives zeroed
   // memory, a page at a time on first touch.
-  ::madvise(fresh, size, MADV_POPULATE_WRITE);
+  Supply(fresh, total, SupplyThreadsFor(total));
+  CountFreshAndKeep(total, fresh + size, total - size);
   return fresh;
 }
-
 } // namespace
 
 void *AllocatePopulated(std::size_t bytes) {
@@ -224,30 +338,8 @@ void *AllocateFreshPopulated(std::size_t bytes, unsigned threads) {
   if (bytes > std::size_t(-1) - 2 * kHugePage) throw std::bad_alloc();
   const std::size_t size = MappedSize(bytes);
   std::byte *block = MapAligned(size);
-  const std::size_t pages = size / kHugePage;
-  const std::size_t runs = std::max<std::size_t>(1, std::min<std::size_t>(threads, pages));
-  // Run r: huge pages [pages * r / runs, pages * (r + 1) / runs). Advice,
-  // as for any block: what is not supplied here is on first touch.
-  const auto supply = [block, pages, runs](std::size_t r) {
-    const std::size_t from = pages * r / runs, to = pages * (r + 1) / runs;
-    ::madvise(block + from * kHugePage, (to - from) * kHugePage, MADV_POPULATE_WRITE);
-  };
-  // Run r > 0 on helpers[r - 1]; the runs no thread took, here.
-  std::vector<std::thread> helpers;
-  try {
-    helpers.reserve(runs - 1);
-    for (std::size_t r = 1; r < runs; ++r)
-      helpers.emplace_back(supply, r);
-  } catch (const std::system_error &) {
-    // no more threads
-  } catch (const std::bad_alloc &) {
-    // no room to list one
-  }
-  supply(0);
-  for (std::size_t r = helpers.size() + 1; r < runs; ++r)
-    supply(r);
-  for (std::thread &t : helpers)
-    t.join();
+  Supply(block, size, threads);
+  CountFreshAndKeep(size, nullptr, 0);
   return block;
 }
 
@@ -279,7 +371,7 @@ void FreePopulated(void *block, std::size_t bytes) {
 
 KeepFreedBlocks::KeepFreedBlocks() {
   std::lock_guard<std::mutex> hold(Kept().lock);
-  ++Kept().keepingAll;
+  if (Kept().keepingAll++ == 0) Kept().freshInRead = 0;
 }
 
 KeepFreedBlocks::~KeepFreedBlocks() {

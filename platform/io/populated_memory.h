@@ -70,6 +70,16 @@ void *AllocateFreshPopulated(std::size_t bytes, unsigned threads);
 // then takes the model's pages again instead of fresh ones from the
 // system. When the last one ends, the blocks beyond the bounds are
 // unmapped, the oldest first.
+//
+// Such a read also maps its fresh memory ahead: once it has mapped 32 MiB
+// afresh (counted from the first KeepFreedBlocks), a block that no kept
+// one can give is mapped with the next ones, a batch of as many blocks of
+// its size as an eighth of what the read has mapped holds (at most 64 MiB,
+// at least the one block), and the rest of the batch is kept like a block
+// freed, for whichever list or heap asks next. At most an eighth more than
+// the read asks for is mapped. Any fresh mapping of 8 MiB or more has its
+// pages supplied by up to four threads side by side (fewer while other
+// mappings are being supplied), as AllocateFreshPopulated does.
 class KeepFreedBlocks {
 public:
   KeepFreedBlocks();

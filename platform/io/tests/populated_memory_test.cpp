@@ -282,6 +282,59 @@ TEST(PopulatedMemory, KeepFreedBlocksKeepsEveryBlockUntilTheLastOneEnds) {
   EXPECT_TRUE(Mapped(blocks[2]));
 }
 
+// Within a read (a KeepFreedBlocks alive), once it has mapped 32 MiB
+// afresh, a block no kept one can give comes in a batch of an eighth of
+// what the read has mapped (whole blocks, at most 64 MiB) and the rest is
+// kept for the next blocks asked for; every block is zero and whole.
+// Outside a read, a fresh block is mapped alone.
+TEST(PopulatedMemory, AReadMapsItsFreshBlocksInBatchesOfAnEighthOfWhatItMapped) {
+  constexpr std::size_t kMiB = std::size_t(1) << 20;
+  const NothingKept clean;
+  std::vector<void *> blocks;
+  std::size_t largestBatch = 0;
+  {
+    const platform::io::KeepFreedBlocks read;
+    std::size_t fresh = 0; // mapped afresh within the read, by the rule
+    for (int i = 0; i < 130; ++i) {
+      const std::size_t keptBefore = KeptPopulatedBytes();
+      auto *b = static_cast<std::uint8_t *>(AllocatePopulated(kHugePage));
+      std::size_t keptAfter = 0;
+      if (keptBefore > 0) {
+        keptAfter = keptBefore - kHugePage;
+      } else {
+        const std::size_t batch =
+            fresh < 32 * kMiB
+                ? kHugePage
+                : std::max(kHugePage, std::min(64 * kMiB, fresh / 8) / kHugePage * kHugePage);
+        fresh += batch;
+        largestBatch = std::max(largestBatch, batch);
+        keptAfter = batch - kHugePage;
+      }
+      ASSERT_EQ(KeptPopulatedBytes(), keptAfter) << "block " << i;
+      EXPECT_TRUE(AllZero(b, kHugePage)) << "block " << i;
+      std::fill(b, b + kHugePage, std::uint8_t(i));
+      blocks.push_back(b);
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+      EXPECT_TRUE(std::all_of(static_cast<std::uint8_t *>(blocks[i]),
+                              static_cast<std::uint8_t *>(blocks[i]) + kHugePage,
+                              [i](std::uint8_t v) { return v == std::uint8_t(i); }))
+          << "block " << i << " overlaps another";
+    // A batch of 32 MiB supplied side by side.
+    EXPECT_EQ(largestBatch, 32 * kMiB);
+    for (void *b : blocks)
+      FreePopulated(b, kHugePage);
+  }
+  blocks.clear();
+  const NothingKept again;
+  for (int i = 0; i < 24; ++i) {
+    blocks.push_back(AllocatePopulated(kHugePage));
+    EXPECT_EQ(KeptPopulatedBytes(), 0u) << "block " << i << " outside a read";
+  }
+  for (void *b : blocks)
+    FreePopulated(b, kHugePage);
+}
+
 // A block supplied by several threads: fresh (a kept block stays kept, to
 // be taken apart), on a huge-page boundary, zero and writable to its last
 // byte whatever the number of threads and pages; its huge pages free apart.

@@ -48,6 +48,13 @@ public:
     return {count_ - 1, true};
   }
 
+  // Starts fetching the slot where `hash` is looked for first: a caller
+  // that files a run of keys asks a few keys ahead, so that slots far apart
+  // in a large table are not waited for one by one. Changes nothing.
+  void Prefetch(std::uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[std::size_t(hash) & (slots_.size() - 1)]);
+  }
+
 private:
   struct Slot {
     std::uint32_t number = 0; // the entry's number + 1; 0: an empty slot

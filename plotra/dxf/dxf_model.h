@@ -13,6 +13,7 @@
 #include "plotra/document/numbered_slots.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -688,22 +689,54 @@ public:
   // Adds `record` unless one of its name is there; whether it was added.
   // Throws std::length_error beyond NumberedSlots::kMostEntries.
   bool Add(Record &&record) {
-    const std::string_view name = record.name;
-    const bool added = slots_.FindOrAdd(Hash(name), NameIs(name)).second;
-    if (added) records_.emplace_back(std::move(record));
-    return added;
+    AddHeld();
+    return AddHashed(std::move(record), Hash(record.name));
+  }
+  // Adds `record` as Add does, once kHeld more records have come or at
+  // AddHeld: meanwhile its slot is fetched, so that a table read of
+  // millions of names, whose slots lie far apart, does not wait for each.
+  // The records are added in the order given; until AddHeld, those held
+  // are not in the table.
+  void AddSoon(Record &&record) {
+    const std::uint64_t hash = Hash(record.name);
+    slots_.Prefetch(hash);
+    if (heldCount_ == kHeld) {
+      AddHashed(std::move(held_[heldFirst_]), heldHashes_[heldFirst_]);
+      heldFirst_ = (heldFirst_ + 1) % kHeld;
+      --heldCount_;
+    }
+    const std::size_t at = (heldFirst_ + heldCount_) % kHeld;
+    held_[at] = std::move(record);
+    heldHashes_[at] = hash;
+    ++heldCount_;
+  }
+  void AddHeld() {
+    for (; heldCount_ > 0; --heldCount_, heldFirst_ = (heldFirst_ + 1) % kHeld)
+      AddHashed(std::move(held_[heldFirst_]), heldHashes_[heldFirst_]);
   }
   // The number of the record of that name; kNone when there is none.
   std::size_t Find(std::string_view name) const { return slots_.Find(Hash(name), NameIs(name)); }
 
 private:
+  // Records held by AddSoon: enough to cover the wait for memory.
+  static constexpr std::size_t kHeld = 8;
+
   static std::uint64_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
+  bool AddHashed(Record &&record, std::uint64_t hash) {
+    const std::string_view name = record.name;
+    const bool added = slots_.FindOrAdd(hash, NameIs(name)).second;
+    if (added) records_.emplace_back(std::move(record));
+    return added;
+  }
   auto NameIs(std::string_view name) const {
     return [this, name](std::size_t n) { return std::string_view(records_[n].name) == name; };
   }
 
   DxfChunkedList<Record> records_;
   NumberedSlots slots_;
+  std::array<Record, kHeld> held_;
+  std::array<std::uint64_t, kHeld> heldHashes_{};
+  std::size_t heldFirst_ = 0, heldCount_ = 0;
 };
 
 using DxfBlockEntities = DxfChunkedList<DxfEntity>;

@@ -163,7 +163,8 @@ void DxfConverter::ReadLineTypeTable(DxfScanner &scanner, DxfModel &model) {
           break;
         }
       },
-      [&model](DxfLineTypeRecord &&entry) { model.lineTypes.Add(std::move(entry)); });
+      [&model](DxfLineTypeRecord &&entry) { model.lineTypes.AddSoon(std::move(entry)); });
+  model.lineTypes.AddHeld();
 }
 
 void DxfConverter::ReadLayerTable(DxfScanner &scanner, DxfModel &model) {
@@ -232,7 +233,8 @@ void DxfConverter::ReadStyleTable(DxfScanner &scanner, DxfModel &model) {
           break;
         }
       },
-      [&model](DxfStyleRecord &&entry) { model.styles.Add(std::move(entry)); });
+      [&model](DxfStyleRecord &&entry) { model.styles.AddSoon(std::move(entry)); });
+  model.styles.AddHeld();
 }
 
 } // namespace plotra

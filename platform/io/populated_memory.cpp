@@ -250,6 +250,35 @@ void Supply(std::byte *block, std::size_t size, unsigned threads) {
     t.join();
 }
 
+// Supplies the pages of `size` mapped bytes at `block` (whole huge pages)
+// on up to kSupplyThreads threads of their own, without waiting for them:
+// the rest of a batch, kept and perhaps handed out meanwhile. A page its
+// user touches first is supplied to the user, as any page is; a part freed
+// or moved meanwhile is left, or its new mapping supplied (supplying writes
+// nothing). The runs no thread can be started for are supplied on touch.
+void SupplyBehind(std::byte *block, std::size_t size) {
+  const std::size_t pages = size / kHugePage;
+  const std::size_t runs = std::max<std::size_t>(1, std::min<std::size_t>(kSupplyThreads, pages));
+  for (std::size_t r = 0; r < runs; ++r) {
+    if (supplyHelpers.fetch_add(1, std::memory_order_relaxed) >= kMostSupplyHelpers) {
+      supplyHelpers.fetch_sub(1, std::memory_order_relaxed);
+      return;
+    }
+    std::byte *const from = block + pages * r / runs * kHugePage;
+    const std::size_t bytes = (pages * (r + 1) / runs - pages * r / runs) * kHugePage;
+    try {
+      std::thread([from, bytes] {
+        ::madvise(from, bytes, MADV_POPULATE_WRITE);
+        supplyHelpers.fetch_sub(1, std::memory_order_relaxed);
+      }).detach();
+    } catch (...) {
+      // no more threads: supplied on touch
+      supplyHelpers.fetch_sub(1, std::memory_order_relaxed);
+      return;
+    }
+  }
+}
+
 // The threads to supply a fresh block of `size` mapped bytes with.
 unsigned SupplyThreadsFor(std::size_t size) {
   return size < kSideBySideFrom
@@ -302,8 +331,8 @@ void *Allocate(std::size_t bytes, bool zeroed) {
     return block;
   }
   // A read of a large file maps block after block: the next ones are
-  // supplied with this one, several threads side by side, and kept for
-  // whichever list or heap asks next.
+  // mapped with this one, kept for whichever list or heap asks next, and
+  // supplied behind the read's back while it goes on with this one.
   std::size_t total = BatchBytes(size);
   std::byte *fresh = nullptr;
   try {
@@ -315,8 +344,9 @@ void *Allocate(std::size_t bytes, bool zeroed) {
   }
   // Advice: a system without the populating call still gives zeroed
   // memory, a page at a time on first touch.
-  Supply(fresh, total, SupplyThreadsFor(total));
+  Supply(fresh, size, SupplyThreadsFor(size));
   CountFreshAndKeep(total, fresh + size, total - size);
+  if (total > size) SupplyBehind(fresh + size, total - size);
   return fresh;
 }
 } // namespace

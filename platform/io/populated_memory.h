@@ -76,8 +76,10 @@ void *AllocateFreshPopulated(std::size_t bytes, unsigned threads);
 // one can give is mapped with the next ones, a batch of as many blocks of
 // its size as an eighth of what the read has mapped holds (at most 64 MiB,
 // at least the one block), and the rest of the batch is kept like a block
-// freed, for whichever list or heap asks next. At most an eighth more than
-// the read asks for is mapped. Any fresh mapping of 8 MiB or more has its
+// freed, for whichever list or heap asks next, its pages supplied by
+// threads of their own while the read goes on (a page touched first is
+// supplied to the one that touches it). At most an eighth more than the
+// read asks for is mapped. Any fresh mapping of 8 MiB or more has its
 // pages supplied by up to four threads side by side (fewer while other
 // mappings are being supplied), as AllocateFreshPopulated does.
 class KeepFreedBlocks {

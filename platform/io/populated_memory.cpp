@@ -46,18 +46,29 @@ std::size_t MappedSize(std::size_t bytes) {
 
 // A fresh block of this many bytes or more is supplied side by side.
 constexpr std::size_t kSideBySideFrom = 4 * kHugePage;
-// The threads a fresh block's supply asks for, and the helpers that may
-// supply at once in the whole process: the readers of a large file each
-// supply their own memory, and beyond this the system supplies no faster.
-constexpr unsigned kSupplyThreads = 4;
+// The helpers that may supply at once in the whole process: the readers of
+// a large file each supply their own memory, and beyond this the system
+// supplies no faster.
 constexpr int kMostSupplyHelpers = 6;
 std::atomic<int> supplyHelpers{0};
 
-// While a read maps memory afresh: from kBatchFrom bytes mapped on, fresh
-// blocks come in batches of an eighth of what it has mapped, at most
-// kMostBatch bytes (see the header).
-constexpr std::size_t kBatchFrom = std::size_t(32) << 20;
-constexpr std::size_t kMostBatch = std::size_t(64) << 20;
+// Whether one more helper may start; if so, it is counted until
+// GiveBackSupplyHelper.
+bool TakeSupplyHelper() {
+  if (supplyHelpers.fetch_add(1, std::memory_order_relaxed) < kMostSupplyHelpers) return true;
+  supplyHelpers.fetch_sub(1, std::memory_order_relaxed);
+  return false;
+}
+void GiveBackSupplyHelper() {
+  supplyHelpers.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// Supplies run r of `runs` of the `pages` huge pages at `block`: huge pages
+// [pages * r / runs, pages * (r + 1) / runs).
+void SupplyRun(std::byte *block, std::size_t pages, std::size_t runs, std::size_t r) {
+  const std::size_t from = pages * r / runs, to = pages * (r + 1) / runs;
+  ::madvise(block + from * kHugePage, (to - from) * kHugePage, MADV_POPULATE_WRITE);
+}
 
 // The blocks freed and kept for reuse, the oldest first.
 struct KeptBlocks {
@@ -214,27 +225,18 @@ void *AssembleKept(std::size_t size) {
 void Supply(std::byte *block, std::size_t size, unsigned threads) {
   const std::size_t pages = size / kHugePage;
   const std::size_t runs = std::max<std::size_t>(1, std::min<std::size_t>(threads, pages));
-  // Run r: huge pages [pages * r / runs, pages * (r + 1) / runs).
-  const auto supply = [block, pages, runs](std::size_t r) {
-    const std::size_t from = pages * r / runs, to = pages * (r + 1) / runs;
-    ::madvise(block + from * kHugePage, (to - from) * kHugePage, MADV_POPULATE_WRITE);
-  };
   // Run r > 0 on helpers[r - 1]; the runs no thread took, here.
   std::vector<std::thread> helpers;
   try {
     helpers.reserve(runs - 1);
-    for (std::size_t r = 1; r < runs; ++r) {
-      if (supplyHelpers.fetch_add(1, std::memory_order_relaxed) >= kMostSupplyHelpers) {
-        supplyHelpers.fetch_sub(1, std::memory_order_relaxed);
-        break;
-      }
+    for (std::size_t r = 1; r < runs && TakeSupplyHelper(); ++r) {
       try {
-        helpers.emplace_back([&supply, r] {
-          supply(r);
-          supplyHelpers.fetch_sub(1, std::memory_order_relaxed);
+        helpers.emplace_back([=] {
+          SupplyRun(block, pages, runs, r);
+          GiveBackSupplyHelper();
         });
       } catch (...) {
-        supplyHelpers.fetch_sub(1, std::memory_order_relaxed);
+        GiveBackSupplyHelper();
         throw;
       }
     }
@@ -243,9 +245,9 @@ void Supply(std::byte *block, std::size_t size, unsigned threads) {
   } catch (const std::bad_alloc &) {
     // no room to list one
   }
-  supply(0);
+  SupplyRun(block, pages, runs, 0);
   for (std::size_t r = helpers.size() + 1; r < runs; ++r)
-    supply(r);
+    SupplyRun(block, pages, runs, r);
   for (std::thread &t : helpers)
     t.join();
 }
@@ -259,21 +261,14 @@ void Supply(std::byte *block, std::size_t size, unsigned threads) {
 void SupplyBehind(std::byte *block, std::size_t size) {
   const std::size_t pages = size / kHugePage;
   const std::size_t runs = std::max<std::size_t>(1, std::min<std::size_t>(kSupplyThreads, pages));
-  for (std::size_t r = 0; r < runs; ++r) {
-    if (supplyHelpers.fetch_add(1, std::memory_order_relaxed) >= kMostSupplyHelpers) {
-      supplyHelpers.fetch_sub(1, std::memory_order_relaxed);
-      return;
-    }
-    std::byte *const from = block + pages * r / runs * kHugePage;
-    const std::size_t bytes = (pages * (r + 1) / runs - pages * r / runs) * kHugePage;
+  for (std::size_t r = 0; r < runs && TakeSupplyHelper(); ++r) {
     try {
-      std::thread([from, bytes] {
-        ::madvise(from, bytes, MADV_POPULATE_WRITE);
-        supplyHelpers.fetch_sub(1, std::memory_order_relaxed);
+      std::thread([=] {
+        SupplyRun(block, pages, runs, r);
+        GiveBackSupplyHelper();
       }).detach();
     } catch (...) {
-      // no more threads: supplied on touch
-      supplyHelpers.fetch_sub(1, std::memory_order_relaxed);
+      GiveBackSupplyHelper(); // no more threads: supplied on touch
       return;
     }
   }
@@ -287,36 +282,17 @@ unsigned SupplyThreadsFor(std::size_t size) {
 }
 
 // The bytes to map afresh for a block of `size` mapped bytes: `size`, or
-// within a read past kBatchFrom a whole number of such blocks up to an
-// eighth of what the read has mapped afresh (at most kMostBatch).
+// within a read its batch (FreshBatchBytes).
 std::size_t BatchBytes(std::size_t size) {
   KeptBlocks &kept = Kept();
   std::lock_guard<std::mutex> hold(kept.lock);
-  if (kept.keepingAll == 0 || kept.freshInRead < kBatchFrom) return size;
-  const std::size_t batch = std::min(kMostBatch, kept.freshInRead / 8);
-  return std::max(size, batch / size * size);
+  return kept.keepingAll == 0 ? size : FreshBatchBytes(kept.freshInRead, size);
 }
 
-// Counts `size` fresh bytes mapped and keeps the `rest` bytes at `at`, the
-// part of a batch not handed out (whole huge pages), as a block freed is
-// kept; unmapped when it cannot be listed.
-void CountFreshAndKeep(std::size_t size, std::byte *at, std::size_t rest) {
-  KeptBlocks &kept = Kept();
-  {
-    std::lock_guard<std::mutex> hold(kept.lock);
-    if (kept.keepingAll > 0) kept.freshInRead += size;
-    if (rest == 0) return;
-    try {
-      kept.blocks.push_back({at, rest});
-      POPULATED_POISON(at, rest);
-      kept.bytes += rest;
-      kept.DropBeyondBounds();
-      return;
-    } catch (const std::bad_alloc &) {
-      // no room to list it
-    }
-  }
-  ::munmap(at, rest);
+// Counts `size` bytes mapped afresh, within a read.
+void CountFresh(std::size_t size) {
+  std::lock_guard<std::mutex> hold(Kept().lock);
+  if (Kept().keepingAll > 0) Kept().freshInRead += size;
 }
 
 void *Allocate(std::size_t bytes, bool zeroed) {
@@ -345,8 +321,12 @@ void *Allocate(std::size_t bytes, bool zeroed) {
   // Advice: a system without the populating call still gives zeroed
   // memory, a page at a time on first touch.
   Supply(fresh, size, SupplyThreadsFor(size));
-  CountFreshAndKeep(total, fresh + size, total - size);
-  if (total > size) SupplyBehind(fresh + size, total - size);
+  CountFresh(total);
+  if (total > size) {
+    // The rest of the batch, kept as a freed block is.
+    FreePopulated(fresh + size, total - size);
+    SupplyBehind(fresh + size, total - size);
+  }
   return fresh;
 }
 } // namespace
@@ -369,8 +349,14 @@ void *AllocateFreshPopulated(std::size_t bytes, unsigned threads) {
   const std::size_t size = MappedSize(bytes);
   std::byte *block = MapAligned(size);
   Supply(block, size, threads);
-  CountFreshAndKeep(size, nullptr, 0);
+  CountFresh(size);
   return block;
+}
+
+std::size_t FreshBatchBytes(std::size_t mapped, std::size_t size) {
+  if (mapped < kFreshBatchFrom || size == 0) return size;
+  const std::size_t batch = std::min(kMostFreshBatch, mapped / 8);
+  return std::max(size, batch / size * size);
 }
 
 void FreePopulated(void *block, std::size_t bytes) {

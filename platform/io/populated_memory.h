@@ -50,6 +50,19 @@ void *AllocatePopulated(std::size_t bytes);
 void *AllocatePopulatedUnzeroed(std::size_t bytes);
 void FreePopulated(void *block, std::size_t bytes);
 
+// Fresh memory comes in batches once this much was mapped afresh (within a
+// read, or by a heap of its own), of an eighth of what was mapped and at
+// most kMostFreshBatch bytes; it is supplied by up to kSupplyThreads
+// threads side by side.
+inline constexpr std::size_t kFreshBatchFrom = std::size_t(32) << 20;
+inline constexpr std::size_t kMostFreshBatch = std::size_t(64) << 20;
+inline constexpr unsigned kSupplyThreads = 4;
+// The bytes to map afresh for a block of `size` bytes once `mapped` bytes
+// were mapped afresh: `size` below kFreshBatchFrom, else as many blocks of
+// `size` as an eighth of `mapped` holds, at most kMostFreshBatch bytes and
+// at least the one block.
+std::size_t FreshBatchBytes(std::size_t mapped, std::size_t size);
+
 // A kept block of `bytes` (at least kPopulateFrom) as it was left, or null
 // when none is kept: for a caller that supplies fresh memory its own way
 // but takes the pages the system has supplied once first.

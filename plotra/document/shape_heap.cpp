@@ -145,6 +145,11 @@ void *ShapeHeap::TakeIdle() {
   return nullptr;
 }
 
+// Batches follow the populated memory's rule, stated here in chunks.
+static_assert(ShapeHeap::kBatchFrom * ShapeHeap::kChunkBytes == platform::io::kFreshBatchFrom);
+static_assert(ShapeHeap::kMostBatch * ShapeHeap::kChunkBytes == platform::io::kMostFreshBatch);
+static_assert(ShapeHeap::kSupplyThreads == platform::io::kSupplyThreads);
+
 void *ShapeHeap::SupplyInBatch() {
   std::lock_guard<std::mutex> supplying(supplyLock_);
   std::size_t n = 0;
@@ -152,7 +157,9 @@ void *ShapeHeap::SupplyInBatch() {
     // Another thread's batch may have come in while this one waited.
     std::lock_guard<std::mutex> hold(idleLock_);
     if (void *memory = TakeIdle()) return memory;
-    n = std::min(kMostBatch, std::max<std::size_t>(2, mapped_.load(std::memory_order_relaxed) / 8));
+    n = platform::io::FreshBatchBytes(mapped_.load(std::memory_order_relaxed) * kChunkBytes,
+                                      kChunkBytes) /
+        kChunkBytes;
     // Room to list the batch's other chunks, so that listing cannot fail.
     try {
       resident_.reserve(resident_.size() + n - 1);

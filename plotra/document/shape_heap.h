@@ -72,8 +72,9 @@ public:
   static constexpr std::size_t kLargest = 512;
 
   static constexpr std::size_t kResidentIdle = 128; // 256 MiB
-  static constexpr std::size_t kBatchFrom = 16;     // 32 MiB
-  static constexpr std::size_t kMostBatch = 32;     // 64 MiB
+  // The populated memory's batch rule (FreshBatchBytes), in chunks.
+  static constexpr std::size_t kBatchFrom = 16; // 32 MiB
+  static constexpr std::size_t kMostBatch = 32; // 64 MiB
   static constexpr unsigned kSupplyThreads = 4;
 
   explicit ShapeHeap(std::size_t residentIdle = kResidentIdle) : residentLimit_(residentIdle) {}

@@ -101,8 +101,11 @@ private:
 };
 
 // The common groups of every entity (handle, line type, layer, elevation,
-// thickness, colour, extrusion); false for a code that is none of them.
-bool ReadDxfCommonGroup(DxfEntity &entity, std::int16_t code, std::string_view value);
+// thickness, colour, extrusion); false for a code that is none of them. A
+// placement record, when a value needs one, is made in `pool` (on the heap
+// without one), which must outlive the entity.
+bool ReadDxfCommonGroup(DxfEntity &entity, std::int16_t code, std::string_view value,
+                        DxfGeometryPool *pool = nullptr);
 
 // The whole file read into a model.
 DxfModel ReadDxfModel(std::string_view bytes, DxfConverter &converter);

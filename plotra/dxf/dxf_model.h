@@ -477,21 +477,44 @@ template <typename T> DxfGeometryPtr MakeDxfGeometry(DxfGeometryPool *pool) {
   return DxfGeometryPtr(record);
 }
 
-// One entity with its common groups and its geometry record.
-struct DxfEntity {
-  std::int16_t code = 0;           // DxfEntityCode; 0 until read
-  std::int16_t colour = 256;       // 62; 256 by layer, 0 by block
-  std::int16_t paperSpace = 0;     // 67
-  DxfName handle;                  // 5
-  DxfName layer{"0"};              // 8
-  DxfName lineType{"BYLAYER"};     // 6
+// An entity's elevation, thickness and extrusion direction: common groups
+// that almost every entity leaves at their defaults.
+struct DxfPlacementData : DxfGeometry {
   double elevation = 0;            // 38
   double thickness = 0;            // 39
   double extrusion[3] = {0, 0, 1}; // 210, 220, 230
+};
+
+// One entity with its common groups and its geometry record.
+//
+// The placement groups are held in a record of their own, made only for an
+// entity that gives one of them a value other than its default (in the
+// pool of its geometry): a file of millions of entities does not pay 40
+// bytes each for values none of them gives.
+struct DxfEntity {
+  std::int16_t code = 0;       // DxfEntityCode; 0 until read
+  std::int16_t colour = 256;   // 62; 256 by layer, 0 by block
+  std::int16_t paperSpace = 0; // 67
+  DxfName handle;              // 5
+  DxfName layer{"0"};          // 8
+  DxfName lineType{"BYLAYER"}; // 6
   DxfGeometryPtr geometry;
+  DxfGeometryPtr placement; // a DxfPlacementData, or none: every default
 
   template <typename T> T &Data() { return static_cast<T &>(*geometry); }
   template <typename T> const T &Data() const { return static_cast<const T &>(*geometry); }
+
+  // 38, 39 and 210, 220, 230, the defaults where no record is held.
+  const DxfPlacementData &Placement() const {
+    static const DxfPlacementData defaults;
+    return placement ? static_cast<const DxfPlacementData &>(*placement) : defaults;
+  }
+  // The record to change them in, made (in `pool`, or on the heap without
+  // one) when none is held.
+  DxfPlacementData &PlacementToChange(DxfGeometryPool *pool) {
+    if (!placement) placement = MakeDxfGeometry<DxfPlacementData>(pool);
+    return static_cast<DxfPlacementData &>(*placement);
+  }
 };
 
 inline DxfEntityList::DxfEntityList(DxfEntityList &&other) noexcept

@@ -77,7 +77,7 @@ bool SetCoordinate(DxfPoint3 &p, int base, std::int16_t code, std::string_view v
 // go to the entity. -2 when the data ends first.
 template <typename Own> int ReadGroups(Cursor &c, DxfEntity &entity, Own own) {
   while (c.code != 0) {
-    if (!own(c.code, c.value)) ReadDxfCommonGroup(entity, c.code, c.value);
+    if (!own(c.code, c.value)) ReadDxfCommonGroup(entity, c.code, c.value, c.pool);
     if (!c.Next()) return -2;
   }
   return 0;
@@ -401,9 +401,35 @@ bool SkipEntity(Cursor &c) {
   return true;
 }
 
+// The field of group `code` (38, 39, 210, 220 or 230) of a placement record.
+double &PlacementField(DxfPlacementData &placement, std::int16_t code) {
+  switch (code) {
+  case 38:
+    return placement.elevation;
+  case 39:
+    return placement.thickness;
+  default:
+    return placement.extrusion[(code - 210) / 10];
+  }
+}
+
+// A placement group's value: an entity gets its placement record only for
+// a value other than the default.
+void SetPlacement(DxfEntity &entity, std::int16_t code, std::string_view value,
+                  DxfGeometryPool *pool) {
+  if (value.empty()) return;
+  const double v = DxfReal(value);
+  if (entity.placement == nullptr) {
+    DxfPlacementData defaults;
+    if (PlacementField(defaults, code) == v) return;
+  }
+  PlacementField(entity.PlacementToChange(pool), code) = v;
+}
+
 } // namespace
 
-bool ReadDxfCommonGroup(DxfEntity &entity, std::int16_t code, std::string_view value) {
+bool ReadDxfCommonGroup(DxfEntity &entity, std::int16_t code, std::string_view value,
+                        DxfGeometryPool *pool) {
   switch (code) {
   case 5:
     SetText(entity.handle, value);
@@ -415,24 +441,16 @@ bool ReadDxfCommonGroup(DxfEntity &entity, std::int16_t code, std::string_view v
     SetText(entity.layer, value);
     return true;
   case 38:
-    SetReal(entity.elevation, value);
-    return true;
   case 39:
-    SetReal(entity.thickness, value);
+  case 210:
+  case 220:
+  case 230:
+    SetPlacement(entity, code, value, pool);
     return true;
   case 62:
     SetInt(entity.colour, value);
     return true;
   case 67:
-    return true;
-  case 210:
-    SetReal(entity.extrusion[0], value);
-    return true;
-  case 220:
-    SetReal(entity.extrusion[1], value);
-    return true;
-  case 230:
-    SetReal(entity.extrusion[2], value);
     return true;
   default:
     return false;

@@ -304,16 +304,18 @@ bool SetText(DxfEntity &e, CTextShape &shape, ShapeView &view, DxfConverter &con
 // ---- entity printers ----
 
 void WriteEntityCommon(DxfPrinter &p, const DxfEntity &e) {
+  const DxfPlacementData &placement = e.Placement();
+  const double *extrusion = placement.extrusion;
   p.Group(8, e.layer);
   if (!e.handle.empty()) p.Group(5, e.handle);
   if (!e.lineType.empty()) p.Group(6, e.lineType);
-  if (e.elevation != 0) {
+  if (placement.elevation != 0) {
     p.G(38);
-    p.R(e.elevation);
+    p.R(placement.elevation);
   }
-  if (e.thickness != 0) {
+  if (placement.thickness != 0) {
     p.G(39);
-    p.R(e.thickness);
+    p.R(placement.thickness);
   }
   if (e.colour != 0) {
     p.G(62);
@@ -324,14 +326,14 @@ void WriteEntityCommon(DxfPrinter &p, const DxfEntity &e) {
     p.Int(e.paperSpace, 2);
   }
   if (e.code != kDxfVertex && e.code != kDxfInsert &&
-      (std::fabs(e.extrusion[0]) > 1e-7 || std::fabs(e.extrusion[1]) > 1e-7 ||
-       std::fabs(e.extrusion[2]) > 1e-7)) {
+      (std::fabs(extrusion[0]) > 1e-7 || std::fabs(extrusion[1]) > 1e-7 ||
+       std::fabs(extrusion[2]) > 1e-7)) {
     p.G(210);
-    p.R(e.extrusion[0]);
+    p.R(extrusion[0]);
     p.G(220);
-    p.R(e.extrusion[1]);
+    p.R(extrusion[1]);
     p.G(230);
-    p.R(e.extrusion[2]);
+    p.R(extrusion[2]);
   }
 }
 

@@ -26,9 +26,10 @@ template <typename Attrib> void PutText(std::ostringstream &out, const Attrib &d
 }
 
 inline void Put(std::ostringstream &out, const DxfEntity &e) {
-  out << e.code << " [" << e.handle << "][" << e.layer << "][" << e.lineType << "] " << e.elevation
-      << ' ' << e.thickness << ' ' << e.colour << ' ' << e.paperSpace << ' ' << e.extrusion[0]
-      << ' ' << e.extrusion[1] << ' ' << e.extrusion[2] << ':';
+  out << e.code << " [" << e.handle << "][" << e.layer << "][" << e.lineType << "] "
+      << e.Placement().elevation << ' ' << e.Placement().thickness << ' ' << e.colour << ' '
+      << e.paperSpace << ' ' << e.Placement().extrusion[0] << ' ' << e.Placement().extrusion[1]
+      << ' ' << e.Placement().extrusion[2] << ':';
   switch (e.code) {
   case kDxfPoint:
     Put(out, e.Data<DxfPointData>().point);

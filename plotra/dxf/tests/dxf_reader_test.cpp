@@ -307,11 +307,40 @@ TEST(DxfReader, GivesEntitiesTheirDefaults) {
   EXPECT_EQ(line.layer, "0");
   EXPECT_EQ(line.lineType, "BYLAYER");
   EXPECT_EQ(line.colour, 256);
-  EXPECT_EQ(line.extrusion[2], 1);
+  EXPECT_EQ(line.Placement().extrusion[2], 1);
   EXPECT_EQ(line.Data<DxfLineData>().end.x, 0); // an empty 11 changes nothing
   const auto &text = m.entities[1].Data<DxfTextData>();
   EXPECT_EQ(text.style, "STANDARD"); // an empty 7
   EXPECT_EQ(text.text, "");          // no 1 group
+}
+
+// Elevation, thickness and extrusion are held in a record of their own,
+// made only for an entity that gives one of them another value than its
+// default; the last value given holds, as for every other group.
+TEST(DxfReader, HoldsPlacementGroupsOnlyForEntitiesThatGiveOtherValues) {
+  const DxfModel m = Read(EntitiesFile("0|LINE|38|2.5|39|0.5|210|0.6|220|0|230|0.8|"
+                                       "0|POINT|38|0|39|0|210|0|220|0|230|1|"
+                                       "0|CIRCLE|39|2|39|0|"
+                                       "0|SOLID|220|-1e-3|38|"));
+  ASSERT_EQ(m.entities.size(), 4u);
+  const DxfPlacementData &given = m.entities[0].Placement();
+  EXPECT_NE(m.entities[0].placement, nullptr);
+  EXPECT_EQ(given.elevation, 2.5);
+  EXPECT_EQ(given.thickness, 0.5);
+  EXPECT_EQ(given.extrusion[0], 0.6);
+  EXPECT_EQ(given.extrusion[1], 0);
+  EXPECT_EQ(given.extrusion[2], 0.8);
+
+  EXPECT_EQ(m.entities[1].placement, nullptr); // the defaults, as a writer may spell them out
+  EXPECT_EQ(m.entities[1].Placement().extrusion[2], 1);
+
+  EXPECT_NE(m.entities[2].placement, nullptr);
+  EXPECT_EQ(m.entities[2].Placement().thickness, 0);
+
+  const DxfPlacementData &solid = m.entities[3].Placement(); // an empty 38 changes nothing
+  EXPECT_EQ(solid.extrusion[1], -1e-3);
+  EXPECT_EQ(solid.elevation, 0);
+  EXPECT_EQ(solid.extrusion[2], 1);
 }
 
 TEST(DxfReader, TakesNamesThatStartWithAKeywordForThatEntity) {
@@ -343,7 +372,7 @@ TEST(DxfReader, MirrorsTheCentreOfAnArcSeenFromBelow) {
   EXPECT_EQ(below.extrusionZ, -1);
   EXPECT_EQ(below.startAngle, 10);
   EXPECT_EQ(below.endAngle, 80);
-  EXPECT_EQ(m.entities[0].extrusion[2], 1); // the arc keeps its 230 to itself
+  EXPECT_EQ(m.entities[0].Placement().extrusion[2], 1); // the arc keeps its 230 to itself
   EXPECT_EQ(m.entities[1].Data<DxfArcData>().extrusionZ, 1);
   EXPECT_EQ(m.entities[1].Data<DxfArcData>().centre.x, 5);
 }

@@ -285,9 +285,11 @@ SpatialIndex::PackList SpatialIndex::PackLevel(const List &entries, int level,
   const auto slices = std::size_t(std::ceil(std::sqrt(double(nodes))));
   const auto first = [&](std::size_t node) { return n * node / nodes; };
   // Written whole before they are read.
-  std::vector<std::uint64_t, platform::io::PopulatedAllocator<std::uint64_t>> keys(2 * n);
-  std::vector<std::uint32_t, platform::io::PopulatedAllocator<std::uint32_t>> yKeys(n);
-  const std::span<std::uint64_t> order(keys.data(), n), spare(keys.data() + n, n);
+  using Keys = std::vector<std::uint64_t, platform::io::PopulatedAllocator<std::uint64_t>>;
+  using YKeys = std::vector<std::uint32_t, platform::io::PopulatedAllocator<std::uint32_t>>;
+  Keys keys(n), spareKeys(n);
+  YKeys yKeys(n);
+  const std::span<std::uint64_t> order(keys), spare(spareKeys);
   const unsigned bands = BandsFor(n, 1 << 16, 8);
   const auto band = [&](std::size_t count, unsigned b) {
     return std::pair(count * b / bands, count * (b + 1) / bands);
@@ -313,6 +315,10 @@ SpatialIndex::PackList SpatialIndex::PackLevel(const List &entries, int level,
       SortByKey(slice, spare.subspan(at, length));
     }
   });
+  // Sorted: the spare and y keys are given back first, so that the nodes
+  // take their memory again instead of fresh pages.
+  Keys().swap(spareKeys);
+  YKeys().swap(yKeys);
   // The nodes' memory is taken here, on one thread, and made into nodes by
   // the bands: taken on the bands' threads, it would grow a heap per thread
   // or queue the threads on one lock.

@@ -199,8 +199,9 @@ struct DxfHeaderRecord {
 
 struct DxfEntity;
 
-// The geometry of one entity; which record it is follows from the entity
-// code.
+// A record an entity holds beside its common groups: its geometry, which
+// record that is following from the entity code, or its placement
+// (DxfPlacementData, held apart as `DxfEntity::placement`).
 struct DxfGeometry {
   virtual ~DxfGeometry() = default;
   // Made in a DxfGeometryPool, whose memory it is. It fills what would be

@@ -274,11 +274,14 @@ void SupplyBehind(std::byte *block, std::size_t size) {
   }
 }
 
+// `threads`, at most as many as the machine runs at once (one at least).
+unsigned WithinMachine(unsigned threads) {
+  return std::min(threads, std::max(1u, std::thread::hardware_concurrency()));
+}
+
 // The threads to supply a fresh block of `size` mapped bytes with.
 unsigned SupplyThreadsFor(std::size_t size) {
-  return size < kSideBySideFrom
-             ? 1u
-             : std::min(kSupplyThreads, std::max(1u, std::thread::hardware_concurrency()));
+  return size < kSideBySideFrom ? 1u : WithinMachine(kSupplyThreads);
 }
 
 // The bytes to map afresh for a block of `size` mapped bytes: `size`, or
@@ -348,7 +351,7 @@ void *AllocateFreshPopulated(std::size_t bytes, unsigned threads) {
   if (bytes > std::size_t(-1) - 2 * kHugePage) throw std::bad_alloc();
   const std::size_t size = MappedSize(bytes);
   std::byte *block = MapAligned(size);
-  Supply(block, size, threads);
+  Supply(block, size, WithinMachine(threads));
   CountFresh(size);
   return block;
 }

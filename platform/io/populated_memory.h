@@ -73,8 +73,8 @@ void *TakeKeptPopulated(std::size_t bytes);
 // of whole huge pages: on a virtual machine fresh pages are the cost of a
 // large block, and the system supplies them to several threads at once two
 // to three times as fast as to one. Fewer threads are used when no more
-// can start. Its parts may be freed apart, on huge-page boundaries. Throws
-// std::bad_alloc.
+// can start, and never more than the machine runs at once. Its parts may
+// be freed apart, on huge-page boundaries. Throws std::bad_alloc.
 void *AllocateFreshPopulated(std::size_t bytes, unsigned threads);
 
 // While at least one KeepFreedBlocks lives, every block freed is kept,

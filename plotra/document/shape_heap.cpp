@@ -145,10 +145,9 @@ void *ShapeHeap::TakeIdle() {
   return nullptr;
 }
 
-// Batches follow the populated memory's rule, stated here in chunks.
+// The heap states the populated memory's batch rule in chunks.
 static_assert(ShapeHeap::kBatchFrom * ShapeHeap::kChunkBytes == platform::io::kFreshBatchFrom);
 static_assert(ShapeHeap::kMostBatch * ShapeHeap::kChunkBytes == platform::io::kMostFreshBatch);
-static_assert(ShapeHeap::kSupplyThreads == platform::io::kSupplyThreads);
 
 void *ShapeHeap::SupplyInBatch() {
   std::lock_guard<std::mutex> supplying(supplyLock_);
@@ -172,12 +171,10 @@ void *ShapeHeap::SupplyInBatch() {
     mapped_.fetch_add(1, std::memory_order_relaxed);
     return kept;
   }
-  const unsigned threads =
-      std::min(kSupplyThreads, std::max(1u, std::thread::hardware_concurrency()));
   std::byte *batch = nullptr;
   try {
-    batch =
-        static_cast<std::byte *>(platform::io::AllocateFreshPopulated(n * kChunkBytes, threads));
+    batch = static_cast<std::byte *>(
+        platform::io::AllocateFreshPopulated(n * kChunkBytes, platform::io::kSupplyThreads));
   } catch (const std::bad_alloc &) {
     return nullptr; // one chunk is mapped instead
   }

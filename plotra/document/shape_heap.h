@@ -32,7 +32,7 @@
 // - Once the heap has mapped kBatchFrom chunks, it maps fresh ones (when
 //   no idle chunk and no block the populated memory keeps is left) in
 //   batches of an eighth of those mapped, 2 to kMostBatch chunks, their
-//   pages supplied by up to kSupplyThreads threads side by side: a large
+//   pages supplied by the populated memory's supply threads: a large
 //   drawing's fresh memory comes two to three times as fast on a virtual
 //   machine, and at most an eighth more than the blocks need is mapped
 //   (the rest of a batch is idle, with its pages). A batch that cannot be
@@ -72,10 +72,10 @@ public:
   static constexpr std::size_t kLargest = 512;
 
   static constexpr std::size_t kResidentIdle = 128; // 256 MiB
-  // The populated memory's batch rule (FreshBatchBytes), in chunks.
+  // The populated memory's batch rule (FreshBatchBytes), in chunks; held
+  // equal to it where the heap is built.
   static constexpr std::size_t kBatchFrom = 16; // 32 MiB
   static constexpr std::size_t kMostBatch = 32; // 64 MiB
-  static constexpr unsigned kSupplyThreads = 4;
 
   explicit ShapeHeap(std::size_t residentIdle = kResidentIdle) : residentLimit_(residentIdle) {}
   ShapeHeap(const ShapeHeap &) = delete;

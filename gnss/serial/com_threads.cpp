@@ -73,61 +73,53 @@ std::shared_ptr<platform::serial::SerialPort> TComThread::GetPortHandle() const 
   return ComDevice;
 }
 
+// Each event takes the connection as it stands when the reader fires it:
+// with NeedSynchronization on it runs later, on the main thread, by when the
+// reader may have ended.
+
 void TComThread::DoConnect() {
-  Owner.Deliver([this] {
-    const TCommPort port = Owner.FConnectedTo;
-    if (Owner.OnConnect && port != spNone) Owner.OnConnect(Owner, port);
-  });
+  Owner.deliverConnect(Owner.FConnectedTo);
 }
 
 void TComThread::DoDisconnect() {
-  Owner.Deliver([this] {
-    const TCommPort port = Owner.FConnectedTo;
-    if (Owner.OnDisconnect && port != spNone) Owner.OnDisconnect(Owner, port);
+  Owner.Deliver("disconnect event", [&owner = Owner, port = Owner.FConnectedTo.load()] {
+    if (owner.OnDisconnect && port != spNone) owner.OnDisconnect(owner, port);
   });
 }
 
 void TComThread::DoIdle() {
-  // The position is cleared together with the event, in the event's thread.
-  Owner.Deliver([this] {
-    Owner.ResetPosition();
-    if (Owner.OnIdle && Owner.FConnectedTo != spNone) Owner.OnIdle(Owner);
+  // The position is cleared together with the event, in the event's thread,
+  // after every block read before the silence.
+  Owner.Deliver("idle event", [&owner = Owner, connected = Owner.IsConnected()] {
+    owner.ResetPosition();
+    if (owner.OnIdle && connected) owner.OnIdle(owner);
   });
 }
 
 void TComThread::DoResume() {
-  Owner.Deliver([this] {
-    if (Owner.OnResume && Owner.FConnectedTo != spNone) Owner.OnResume(Owner);
+  Owner.Deliver("resume event", [&owner = Owner, connected = Owner.IsConnected()] {
+    if (owner.OnResume && connected) owner.OnResume(owner);
   });
 }
 
 void TComThread::DoTimeout() {
-  Owner.Deliver([this] {
-    if (Owner.OnTimeout && Owner.FConnectedTo != spNone) Owner.OnTimeout(Owner);
+  Owner.Deliver("time-out event", [&owner = Owner, connected = Owner.IsConnected()] {
+    if (owner.OnTimeout && connected) owner.OnTimeout(owner);
   });
 }
 
 void TComThread::DoFault() {
-  Owner.Deliver([this] {
-    // The reconnection starts even when the host's handler raises.
-    struct StartReconnection {
-      TVoskGPSReceiver &owner;
-      ~StartReconnection() { owner.startReconnection(); }
-    } start{Owner};
-    if (Owner.OnFault) Owner.OnFault(Owner, Owner.FConnectedTo);
+  Owner.Deliver("fault event", [&owner = Owner, port = Owner.FConnectedTo.load()] {
+    if (owner.OnFault) owner.OnFault(owner, port);
   });
-}
-
-void TComThread::DoReceive() {
-  Owner.Deliver([this] { Owner.FeedGPSReceiver(Owner.FBuffer, Owner.FBufferReadTime); });
+  // The reconnection starts at once, whenever the host hears of the fault.
+  Owner.startReconnection();
 }
 
 void TComThread::Execute() {
   // The port was opened and set up by Open; the loop reads it. Silence is
-  // time on the clock since the last block was handled (so that a main
-  // thread that held a block's events back is not taken for a quiet
-  // device), not a count of passes, which leaves out reading, decoding and
-  // the scheduler's lateness.
+  // time on the clock since the last block was read, not a count of passes,
+  // which would leave out reading and the scheduler's lateness.
   auto quietSince = Owner.clock_();
   while (!Terminated() && Owner.isCurrentReader(this) && GetPortHandle()) {
     try {
@@ -157,12 +149,19 @@ void TComThread::Execute() {
         DoIdle();
       }
       const std::int32_t timeout = Owner.FTimeout;
-      if (timeout > 0 && silence >= std::chrono::seconds(timeout)) {
-        struct CloseAfter {
-          TVoskGPSReceiver &owner;
-          ~CloseAfter() { owner.Close(); }
-        } close{Owner};
-        DoTimeout();
+      if (!Owner.FTimedOut && timeout > 0 && silence >= std::chrono::seconds(timeout)) {
+        if (Owner.FAutoReconnect) {
+          // The host wants the connection kept: a device that is quiet for
+          // a while (a loose cable) is read again as soon as it speaks.
+          Owner.FTimedOut = true;
+          DoTimeout();
+        } else {
+          struct CloseAfter {
+            TVoskGPSReceiver &owner;
+            ~CloseAfter() { owner.Close(); }
+          } close{Owner};
+          DoTimeout();
+        }
       }
     } catch (...) {
       platform::log::CaughtException("gnss/serial", "idle or time-out event");
@@ -205,20 +204,12 @@ void TComThread::ReadPass(std::chrono::steady_clock::time_point &quietSince) {
   }
   block.resize(static_cast<std::size_t>(got));
   failedPasses_ = 0;
-  struct QuietFromNow { // when the block has been handled, also when that raised
-    TComThread &reader;
-    std::chrono::steady_clock::time_point &quietSince;
-    ~QuietFromNow() { quietSince = reader.Owner.clock_(); }
-  } quietFromNow{*this, quietSince};
-  if (Owner.FIdleWasFired) {
-    Owner.FIdleWasFired = false;
-    DoResume();
-  }
-  if (!Terminated()) {
-    Owner.FBuffer = std::move(block);
-    Owner.FBufferReadTime = readTime;
-    DoReceive();
-  }
+  quietSince = Owner.clock_();
+  // Data after a silence: idle, timed out or both, it is over once.
+  const bool wasIdle = Owner.FIdleWasFired.exchange(false);
+  const bool wasTimedOut = Owner.FTimedOut.exchange(false);
+  if (wasIdle || wasTimedOut) DoResume();
+  if (!Terminated()) Owner.DeliverBlock(std::move(block), readTime);
 }
 
 void TComThread::PresenceCheck(bool deviceFailed) {

@@ -68,14 +68,13 @@ public:
   void DoResume();
   void DoTimeout();
   void DoFault();
-  void DoReceive();
 
 protected:
   void Execute() override;
 
 private:
-  // Reads what is waiting and hands it to the decoder; `quietSince` becomes
-  // the end of its handling.
+  // Reads what is waiting and hands it, stamped, to the decoder;
+  // `quietSince` becomes the moment of the reading.
   void ReadPass(std::chrono::steady_clock::time_point &quietSince);
   bool DataWaiting() const;
   void CheckLineStatus();

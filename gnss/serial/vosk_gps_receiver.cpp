@@ -45,14 +45,13 @@ std::string deviceBehind(const std::string &name) {
 TVoskGPSReceiver::TVoskGPSReceiver(std::shared_ptr<platform::mainthread::MainThreadInvoker> invoker)
     : invoker_(invoker ? std::move(invoker)
                        : std::make_shared<platform::mainthread::PlainMainThreadInvoker>()),
-      portLister_([] { return ps::presentPortNames(); }),
+      deliveries_(invoker_), portLister_([] { return ps::presentPortNames(); }),
       portFactory_([] { return std::make_shared<ps::SerialPort>(); }),
       clock_([] { return std::chrono::steady_clock::now(); }) {}
 
 TVoskGPSReceiver::~TVoskGPSReceiver() {
   // No thread may touch the component once it goes: stop both, then wait for
-  // every thread while running the main thread's pending work (a reader may
-  // be waiting for its last event there), then join them.
+  // every thread (none of them waits for the main thread), then join them.
   {
     std::lock_guard lock(threadMutex_);
     shuttingDown_ = true;
@@ -82,23 +81,90 @@ TVoskGPSReceiver::~TVoskGPSReceiver() {
     readers.swap(retiredReaders_);
     reconnects.swap(retiredReconnects_);
   }
-  // Each joins as it is destroyed.
+  reader.reset();
+  reconnect.reset();
+  readers.clear();
+  reconnects.clear();
+  // The last blocks and the disconnect, as a close delivers them.
+  runDeliveries();
 }
 
 void TVoskGPSReceiver::waitForThreads(const std::function<bool()> &allEnded) {
-  for (;;) {
-    invoker_->processPendingEvents();
-    std::unique_lock lock(threadMutex_);
-    if (allEnded()) return;
+  std::unique_lock lock(threadMutex_);
+  while (!allEnded())
     threadEnded_.wait_for(lock, std::chrono::milliseconds(2));
+}
+
+void TVoskGPSReceiver::waitForRetiredReaders() {
+  waitForThreads([this] {
+    return std::all_of(retiredReaders_.begin(), retiredReaders_.end(),
+                       [](const auto &t) { return t->Finished() || t->IsCallingThread(); });
+  });
+}
+
+void TVoskGPSReceiver::runDeliveries() {
+  if (FNeedSynchronization && invoker_->isMainThread()) deliveries_.run();
+}
+
+void TVoskGPSReceiver::Deliver(const char *context, std::function<void()> work) {
+  auto guarded = [context, work = std::move(work)] {
+    try {
+      work();
+    } catch (...) {
+      platform::log::CaughtException("gnss/serial", context);
+    }
+  };
+  if (!FNeedSynchronization) {
+    guarded();
+  } else if (invoker_->isMainThread()) {
+    deliveries_.run();
+    guarded();
+  } else {
+    deliveries_.post(std::move(guarded));
   }
 }
 
-void TVoskGPSReceiver::Deliver(const std::function<void()> &work) {
-  if (FNeedSynchronization)
-    invoker_->runOnMainThread(work);
-  else
-    work();
+void TVoskGPSReceiver::DeliverBlock(std::string block,
+                                    std::chrono::steady_clock::time_point readTime) {
+  auto feed = [this, readTime](const std::string &text, std::uint64_t linesLost) {
+    try {
+      if (linesLost > 0) {
+        // What waited of a sentence cut by the gap belongs to no sentence.
+        ResetDelayedData();
+        if (OnOverrun) OnOverrun(*this, linesLost);
+      }
+      FeedGPSReceiver(text, readTime);
+    } catch (...) {
+      platform::log::CaughtException("gnss/serial", "decoding a block");
+    }
+  };
+  if (!FNeedSynchronization) {
+    feed(block, 0);
+    return;
+  }
+  if (!deliveries_.postBlock(std::move(block), std::move(feed)))
+    return; // counted; told with the next block taken
+}
+
+void TVoskGPSReceiver::deliverConnect(TCommPort port) {
+  auto fire = [this, port] {
+    if (OnConnect && port != spNone) OnConnect(*this, port);
+  };
+  if (FNeedSynchronization && !invoker_->isMainThread()) {
+    // The reconnection's reopening: a host that refuses it gets the port
+    // closed again, on the main thread where it refused.
+    deliveries_.post([this, fire] {
+      try {
+        fire();
+      } catch (...) {
+        platform::log::CaughtException("gnss/serial", "connect event");
+        Close();
+      }
+    });
+    return;
+  }
+  runDeliveries();
+  fire();
 }
 
 // ------------------------------------------------------- names and rates --
@@ -378,7 +444,8 @@ bool TVoskGPSReceiver::open(bool discardWaiting) {
   if (shuttingDown_) return false;
   if (StringToCommPort(PortName()) == FConnectedTo) return false; // open already
   FIdleWasFired = false;
-  Deliver([this] {
+  FTimedOut = false;
+  Deliver("resetting the records", [this] {
     ResetPosition();
     ResetActiveRoute();
     ClearWayPoints();
@@ -393,6 +460,8 @@ bool TVoskGPSReceiver::open(bool discardWaiting) {
     hasReader = ComThread != nullptr;
   }
   if (hasReader) Close();
+  // The old reader's disconnect is queued before the new connect.
+  waitForRetiredReaders();
   reapFinishedThreads();
   if (!FSkipSetupFailed && !IsExistingCommPort(CommPortToString(GetCommPort()))) return false;
   {
@@ -438,7 +507,7 @@ bool TVoskGPSReceiver::open(bool discardWaiting) {
   }
   port.reset(); // the reader thread holds it now
   try {
-    reader->DoConnect();
+    deliverConnect(FConnectedTo);
   } catch (...) {
     // A host that refuses the connection gets it closed again.
     reader->Start();
@@ -460,6 +529,7 @@ void TVoskGPSReceiver::Close() {
     if (!ComThread) {
       FConnectedTo = spNone;
       FIdleWasFired = false;
+      FTimedOut = false;
       return;
     }
     reader = ComThread;
@@ -470,14 +540,14 @@ void TVoskGPSReceiver::Close() {
       retiredReaders_.push_back(std::move(ComThread));
       FLineStatus = 0;
       FIdleWasFired = false;
+      FTimedOut = false;
       return;
     }
   }
-  // Wait for the reader to release the port, a bounded number of passes,
-  // running the main thread's pending work so that its last events can run.
+  // Wait for the reader to release the port, a bounded number of passes (it
+  // never waits for this thread, but a host handler it runs may).
   const std::int32_t firstPause = std::max<std::int32_t>(FDelay / 2, 0);
   for (int pass = 0; pass < 200; ++pass) {
-    invoker_->processPendingEvents();
     std::unique_lock lock(threadMutex_);
     if (reader->Finished()) break;
     threadEnded_.wait_for(lock, std::chrono::milliseconds(pass == 0 ? firstPause : 5),
@@ -489,8 +559,10 @@ void TVoskGPSReceiver::Close() {
     if (ComThread == reader) retiredReaders_.push_back(std::move(ComThread));
     FLineStatus = 0;
     FIdleWasFired = false;
+    FTimedOut = false;
   }
   reapFinishedThreads();
+  runDeliveries();
 }
 
 bool TVoskGPSReceiver::isCurrentReader(const TComThread *thread) const {

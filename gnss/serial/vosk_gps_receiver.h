@@ -2,21 +2,23 @@
 //
 // Adds to the decoder a serial port with its settings, opening and closing
 // it, writing to it, the list of ports present on the machine, the reader
-// thread that feeds every received block to the decoder (watching for
-// silence, for a lost port or a device that keeps failing, and for dropped
-// modem lines), the reconnection thread that reopens a lost port, the search
-// for a port and rate on which a device talks, and the upload of waypoints
-// and routes.
+// thread that reads every block the port gives (watching for silence, for a
+// lost port or a device that keeps failing, and for dropped modem lines),
+// the reconnection thread that reopens a lost port, the search for a port
+// and rate on which a device talks, and the upload of waypoints and routes.
 //
 // Threads: the component owns its worker threads and joins every one of them
 // before it goes; a thread never joins itself. With NeedSynchronization on,
-// every event of the worker threads (and the whole decoding of each block)
-// runs on the main thread through the injected main-thread invoker while the
-// worker waits; Close and the destructor keep processing the main thread's
-// pending work while they wait for a worker, so both cannot block each other.
+// every event of the worker threads, and the whole decoding of each block,
+// runs on the main thread: the workers queue them (MainThreadDeliveries) and
+// never wait for the main thread, so a held main thread costs no reading and
+// every block keeps the moment it was read. Open and Close on the main
+// thread run what the workers queued before them, so the host sees every
+// event and block of a connection before the next one's.
 #pragma once
 
 #include "gnss/gps_receiver.h"
+#include "gnss/serial/main_thread_deliveries.h"
 #include "gnss/serial/serial_types.h"
 #include "platform/mainthread/main_thread_invoker.h"
 #include "platform/serial/serial_port.h"
@@ -38,6 +40,8 @@ class TComThread;
 class TReconnectThread;
 
 using TConnectEvent = std::function<void(TVoskGPSReceiver &Sender, TCommPort Port)>;
+// Lines lost because the main thread did not take the blocks in time.
+using TOverrunEvent = std::function<void(TVoskGPSReceiver &Sender, std::uint64_t LinesLost)>;
 using TDetectEvent =
     std::function<void(TVoskGPSReceiver &Sender, TCommPort Port, TBaudRate BaudRate, bool &Cancel)>;
 
@@ -70,6 +74,10 @@ public:
   TNotifyEvent OnTimeout;
   TNotifyEvent OnIdle;
   TNotifyEvent OnResume;
+  // Fires on the main thread before the first block taken after blocks were
+  // dropped (see DeliveryLimit); the decoder then starts afresh, so that the
+  // pieces on either side of the gap are never read as one sentence.
+  TOverrunEvent OnOverrun;
 
   // Port names and rates.
   std::string CommPortToString(TCommPort port) const;
@@ -110,7 +118,11 @@ public:
   std::int32_t Interval() const { return FDelay; }
   void SetInterval(std::int32_t ms) { FDelay = ms; }
   // Idle and time-out are seconds of silence on the receiver's monotonic
-  // clock, counted from the end of the handling of the last block read.
+  // clock, counted from the reading of the last block. Idle fires once per
+  // silence. A time-out closes the port, unless AutoReconnect is on: then
+  // the receiver keeps its port and goes on reading, and the time-out too
+  // fires once per silence; the next data fires OnResume (after an idle, a
+  // time-out or both), before its block is decoded.
   std::int32_t ConnectionTimeout() const { return FTimeout; }
   void SetConnectionTimeout(std::int32_t seconds) { FTimeout = seconds; }
   std::int32_t IdleInterval() const { return FIdleInterval; }
@@ -129,6 +141,16 @@ public:
   void SetMinCheckDisconnectedInterval(std::int32_t ms) { FMinCheckDisconnectedInterval = ms; }
   bool IsFaulted() const { return FIsFaulted; }
   bool IsIdle() const { return FIdleWasFired; }
+  // A time-out fired in this silence and the port was kept (AutoReconnect).
+  bool IsTimedOut() const { return FTimedOut; }
+  // The bytes of received blocks that may wait for the main thread
+  // (NeedSynchronization on); a block that would pass it is dropped and its
+  // lines are told through OnOverrun. Four MiB by default: minutes of a
+  // fast port.
+  std::size_t DeliveryLimit() const { return deliveries_.limit(); }
+  void SetDeliveryLimit(std::size_t bytes) { deliveries_.setLimit(bytes); }
+  // Lines lost that way since the component was made.
+  std::uint64_t OverrunLines() const { return deliveries_.linesLost(); }
   bool IsConnected() const { return ConnectedTo() != spNone; }
   TCommPort ConnectedTo() const { return FConnectedTo; }
   TLineStatusSet LineStatus() const { return TLineStatusSet::FromBits(FLineStatus); }
@@ -140,10 +162,11 @@ public:
   // port). Input the device sent while the port was closed is discarded, so
   // only what arrives after Open is read; the reconnection's own reopening
   // keeps it, since a device that returns starts sending at once. Close
-  // stops the reader thread and waits for it (a bounded number of passes,
-  // processing the main thread's pending work meanwhile); the idle state
-  // ends only once the reader has stopped, so closing never fires OnIdle
-  // again.
+  // stops the reader thread and waits for it (a bounded number of passes);
+  // on the main thread it then runs what the reader queued, its disconnect
+  // last, so every block read before the close is decoded and logged. The
+  // idle state ends only once the reader has stopped, so closing never
+  // fires OnIdle again.
   bool Open();
   void Close();
 
@@ -207,9 +230,17 @@ private:
               TBaudRate endBaudRate, bool componentTimeouts, DetectCandidate &found,
               TBaudRate &pBaudRate);
 
-  // Runs `work` in the calling thread, or on the main thread when
-  // NeedSynchronization is on.
-  void Deliver(const std::function<void()> &work);
+  // Runs an event: in the calling thread, or with NeedSynchronization on
+  // on the main thread (at once when called there, after what waits; else
+  // queued). An exception of `work` is logged under `context`.
+  void Deliver(const char *context, std::function<void()> work);
+  // Hands a block read at `readTime` to the decoder the same way.
+  void DeliverBlock(std::string block, std::chrono::steady_clock::time_point readTime);
+  // On the main thread with NeedSynchronization on: runs what waits.
+  void runDeliveries();
+  // Fires OnConnect for `port`; on the main thread a host's exception
+  // reaches the caller, elsewhere it closes the port again.
+  void deliverConnect(TCommPort port);
   platform::serial::PortSettings portSettings(std::int32_t baud) const;
   // Applies the port state again to the open port after a setter changed a
   // field; `undo` restores the field when the port refuses the state.
@@ -225,8 +256,12 @@ private:
   bool isCurrentReader(const TComThread *thread) const;
   void readerEnded(TComThread *thread);
   void waitForThreads(const std::function<bool()> &allEnded);
+  // Waits until every retired reader has ended (and so queued its last
+  // events), so that a new connection's events follow them.
+  void waitForRetiredReaders();
 
   std::shared_ptr<platform::mainthread::MainThreadInvoker> invoker_;
+  MainThreadDeliveries deliveries_;
   PortLister portLister_;
   PortFactory portFactory_;
   Clock clock_;
@@ -242,8 +277,6 @@ private:
   std::atomic<bool> FEnableDTROnOpen{true};
   std::atomic<bool> FEnableRTSOnOpen{true};
   std::atomic<TThreadPriority> FPriority{tpNormal};
-  std::string FBuffer; // written by the reader thread, read by DoReceive
-  std::chrono::steady_clock::time_point FBufferReadTime{}; // when FBuffer was read
   std::atomic<std::int32_t> FDelay{1000};
   std::atomic<std::int32_t> FTimeout{0};
   std::atomic<std::int32_t> FIdleInterval{0};
@@ -258,6 +291,7 @@ private:
   std::atomic<std::uint8_t> FLineStatus{0};
   std::atomic<std::uint8_t> FInitialLineStatus{0};
   std::atomic<bool> FIdleWasFired{false};
+  std::atomic<bool> FTimedOut{false};
   std::atomic<std::int32_t> FMinCheckDisconnectedInterval{50};
   std::atomic<bool> FCloseWhenLineStatusIsZero{true};
   std::atomic<bool> FSkipSetupFailed{false};

@@ -1,11 +1,11 @@
 // Running work on the program's main thread from a worker thread.
 //
-// Worker threads of the receiver components deliver their events to the host
-// on the main thread: the worker hands a function over and waits until the
-// main thread has run it, so the host's handlers never run concurrently with
-// its windows. The main thread in turn must keep processing pending work
-// while it waits for such a worker (for example while closing a port), or
-// both would wait for each other.
+// Worker threads of the receiver components hand their events to the host's
+// main thread, so that the host's handlers never run concurrently with its
+// windows. A worker never waits for the main thread: it posts the work and
+// goes on with its own (a reader keeps reading and stamping what arrives
+// however long the main thread is busy). The main thread runs posted work
+// from its event loop, or whenever it calls processPendingEvents.
 #pragma once
 
 #include <functional>
@@ -16,13 +16,17 @@ class MainThreadInvoker {
 public:
   virtual ~MainThreadInvoker() = default;
 
-  // Runs `work` on the main thread and returns when it has run. Called on the
-  // main thread, it runs `work` at once. An exception thrown by `work` is
-  // rethrown to the caller, in the caller's thread.
-  virtual void runOnMainThread(const std::function<void()> &work) = 0;
+  // Queues `work` to run on the main thread and returns at once, from any
+  // thread; posted from the main thread itself it runs at the next
+  // processing of pending work, never inside this call. Work runs in the
+  // order it was posted. `work` must not throw: an exception that escapes
+  // it is logged and dropped, since none may cross the event loop.
+  virtual void postToMainThread(std::function<void()> work) = 0;
 
-  // Runs the work that is waiting for the main thread. Called on the main
-  // thread; elsewhere it does nothing.
+  // Runs the work that is waiting for the main thread, until none is left
+  // (and, in a program with an event loop, its other pending events).
+  // Called on the main thread; elsewhere it does nothing. It may be called
+  // from inside posted work: the work queued behind runs then.
   virtual void processPendingEvents() = 0;
 
   // Whether the calling thread is the main thread.

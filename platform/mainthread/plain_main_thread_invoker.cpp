@@ -1,49 +1,30 @@
 #include "platform/mainthread/plain_main_thread_invoker.h"
 
-#include <exception>
+#include "platform/mainthread/posted_work.h"
 
 namespace platform::mainthread {
 
-struct PlainMainThreadInvoker::Job {
-  std::function<void()> work;
-  std::exception_ptr error;
-  bool finished = false;
-  std::condition_variable finishedSignal;
-};
-
 PlainMainThreadInvoker::PlainMainThreadInvoker() : mainThread_(std::this_thread::get_id()) {}
 
-void PlainMainThreadInvoker::runOnMainThread(const std::function<void()> &work) {
-  if (isMainThread()) {
-    work();
-    return;
+void PlainMainThreadInvoker::postToMainThread(std::function<void()> work) {
+  {
+    std::lock_guard lock(mutex_);
+    pending_.push_back(std::move(work));
   }
-  auto job = std::make_shared<Job>();
-  job->work = work;
-  std::unique_lock lock(mutex_);
-  pending_.push_back(job);
-  jobArrived_.notify_all();
-  job->finishedSignal.wait(lock, [&] { return job->finished; });
-  if (job->error) std::rethrow_exception(job->error);
+  workArrived_.notify_all();
 }
 
 void PlainMainThreadInvoker::processPendingEvents() {
   if (!isMainThread()) return;
-  std::unique_lock lock(mutex_);
-  while (!pending_.empty()) {
-    auto job = pending_.front();
-    pending_.pop_front();
-    lock.unlock();
-    std::exception_ptr error;
-    try {
-      job->work();
-    } catch (...) {
-      error = std::current_exception();
+  for (;;) {
+    std::function<void()> work;
+    {
+      std::lock_guard lock(mutex_);
+      if (pending_.empty()) return;
+      work = std::move(pending_.front());
+      pending_.pop_front();
     }
-    lock.lock();
-    job->error = error;
-    job->finished = true;
-    job->finishedSignal.notify_all();
+    RunPostedWork(work);
   }
 }
 
@@ -56,7 +37,7 @@ bool PlainMainThreadInvoker::processUntil(const std::function<bool()> &done,
     std::unique_lock lock(mutex_);
     if (std::chrono::steady_clock::now() >= deadline) return false;
     // Short waits: `done` may turn true without any work arriving.
-    jobArrived_.wait_for(lock, std::chrono::milliseconds(2), [&] { return !pending_.empty(); });
+    workArrived_.wait_for(lock, std::chrono::milliseconds(2), [&] { return !pending_.empty(); });
   }
 }
 

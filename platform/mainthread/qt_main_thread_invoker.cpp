@@ -1,13 +1,13 @@
 #include "platform/mainthread/qt_main_thread_invoker.h"
 
+#include "platform/mainthread/posted_work.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QThread>
 
-#include <condition_variable>
 #include <deque>
-#include <exception>
 #include <mutex>
 #include <stdexcept>
 
@@ -15,60 +15,51 @@ namespace platform::mainthread {
 
 namespace {
 
-// The waiting worker's side of one call: the main thread runs the work,
-// stores its outcome and wakes the worker.
-struct PendingCall {
-  const std::function<void()> *work = nullptr;
-  std::exception_ptr error;
-  bool finished = false;
-  std::condition_variable finishedSignal;
-};
+const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-const QEvent::Type kCallEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-// Lives in the application's thread. The calls travel through our own
-// queue, under our own mutex; the posted event only wakes the main thread.
+// Lives in the application's thread. The work travels through our own
+// queue, under our own mutex; a posted event only wakes the main thread, and
+// only one is on its way at a time, so that a busy worker never floods the
+// application's event queue.
 class Relay : public QObject {
 public:
-  void Enqueue(PendingCall &call) {
-    auto *wake = new QEvent(kCallEvent); // made before the queue hands it over
+  void post(std::function<void()> work) {
+    bool wake = false;
     {
       std::lock_guard lock(mutex_);
-      pending_.push_back(&call);
+      pending_.push_back(std::move(work));
+      wake = !wakePosted_;
+      wakePosted_ = true;
     }
-    QCoreApplication::postEvent(this, wake);
-    std::unique_lock lock(mutex_);
-    call.finishedSignal.wait(lock, [&] { return call.finished; });
+    if (wake) QCoreApplication::postEvent(this, new QEvent(kWakeEvent));
+  }
+
+  void runPending() {
+    for (;;) {
+      std::function<void()> work;
+      {
+        std::lock_guard lock(mutex_);
+        if (pending_.empty()) {
+          wakePosted_ = false;
+          return;
+        }
+        work = std::move(pending_.front());
+        pending_.pop_front();
+      }
+      RunPostedWork(work);
+    }
   }
 
   bool event(QEvent *e) override {
-    std::unique_lock lock(mutex_);
-    if (e->type() != kCallEvent) {
-      lock.unlock();
-      return QObject::event(e);
-    }
-    while (!pending_.empty()) {
-      PendingCall *call = pending_.front();
-      pending_.pop_front();
-      lock.unlock();
-      // No exception crosses the event loop: it is carried back.
-      std::exception_ptr error;
-      try {
-        (*call->work)();
-      } catch (...) {
-        error = std::current_exception();
-      }
-      lock.lock();
-      call->error = std::move(error); // the worker alone holds it from here
-      call->finished = true;
-      call->finishedSignal.notify_all();
-    }
+    if (e->type() != kWakeEvent) return QObject::event(e);
+    runPending();
     return true;
   }
 
 private:
   std::mutex mutex_;
-  std::deque<PendingCall *> pending_;
+  std::deque<std::function<void()>> pending_;
+  bool wakePosted_ = false;
 };
 
 } // namespace
@@ -87,20 +78,16 @@ bool QtMainThreadInvoker::isMainThread() const {
   return app != nullptr && QThread::currentThread() == app->thread();
 }
 
-void QtMainThreadInvoker::runOnMainThread(const std::function<void()> &work) {
-  if (isMainThread()) {
-    work();
-    return;
-  }
-  if (QCoreApplication::instance() == nullptr) throw std::runtime_error("main thread has ended");
-  PendingCall call;
-  call.work = &work;
-  static_cast<Relay *>(relay_.get())->Enqueue(call);
-  if (call.error) std::rethrow_exception(call.error);
+void QtMainThreadInvoker::postToMainThread(std::function<void()> work) {
+  static_cast<Relay *>(relay_.get())->post(std::move(work));
 }
 
 void QtMainThreadInvoker::processPendingEvents() {
-  if (isMainThread()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (!isMainThread()) return;
+  // The queue first: a wake already consumed by an outer handler that is
+  // pumping would otherwise leave it waiting.
+  static_cast<Relay *>(relay_.get())->runPending();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 } // namespace platform::mainthread

@@ -1,7 +1,7 @@
-// The main-thread invoker of the Qt programs: work from a worker thread is
-// posted to the application's thread as an event and the worker blocks until
-// the event loop (or a processEvents call) has run it; on the main thread it
-// runs at once.
+// The main-thread invoker of the Qt programs: work posted from any thread
+// waits in a queue of its own, and one posted event at a time wakes the
+// application's thread to run it; processPendingEvents runs the queue at
+// once and then the application's other pending events.
 #pragma once
 
 #include "platform/mainthread/main_thread_invoker.h"
@@ -14,12 +14,12 @@ namespace platform::mainthread {
 
 class QtMainThreadInvoker : public MainThreadInvoker {
 public:
-  // Needs a QCoreApplication (or derived) object to exist; every worker that
-  // calls it must have ended before it goes.
+  // Needs a QCoreApplication (or derived) object to exist. Work still queued
+  // when the invoker goes is dropped.
   QtMainThreadInvoker();
   ~QtMainThreadInvoker() override;
 
-  void runOnMainThread(const std::function<void()> &work) override;
+  void postToMainThread(std::function<void()> work) override;
   void processPendingEvents() override;
   bool isMainThread() const override;
 

@@ -51,13 +51,13 @@ TEST(QtReceiver, EventsRunOnTheGuiThreadAndCloseJoinsTheReader) {
   ASSERT_TRUE(gps->Open());
   pty.send("$GPZDA,092751.00,14,12,2026,00,00*6E\r\n");
   ASSERT_TRUE(Spin([&] { return !events.empty() && events.back() == "Receive"; }));
-  gps->Close(); // processes the events the reader waits to deliver
+  gps->Close(); // runs the events the reader queued, its disconnect last
   EXPECT_FALSE(gps->IsConnected());
   EXPECT_EQ(events, (std::vector<std::string>{"Connect", "NewCommand", "Receive", "Disconnect"}));
   EXPECT_TRUE(allOnGuiThread);
 
-  // Destroyed while the reader waits for the GUI thread: the destructor
-  // delivers what is pending and joins.
+  // Destroyed while what the reader queued waits for the GUI thread: the
+  // destructor joins the reader and delivers what is pending.
   ASSERT_TRUE(gps->Open());
   pty.send("$GPZDA,092752.00,14,12,2026,00,00*6D\r\n");
   QThread::msleep(50);

@@ -46,72 +46,85 @@ TEST_F(ReceiverTest, SentencesArriveDecodedWithEventsOnTheMainThreadInOrder) {
   EXPECT_EQ(Events().back(), "Disconnect");
 }
 
-namespace {
-
-// The test's invoker, noting when a worker first asks for the main thread.
-class WatchedInvoker : public platform::mainthread::MainThreadInvoker {
-public:
-  explicit WatchedInvoker(std::shared_ptr<platform::mainthread::PlainMainThreadInvoker> inner)
-      : inner_(std::move(inner)) {}
-  void runOnMainThread(const std::function<void()> &work) override {
-    if (!isMainThread() && !waiting) {
-      firstWaitAt = std::chrono::steady_clock::now();
-      waiting = true;
-    }
-    inner_->runOnMainThread(work);
-  }
-  void processPendingEvents() override { inner_->processPendingEvents(); }
-  bool isMainThread() const override { return inner_->isMainThread(); }
-
-  std::atomic<bool> waiting{false};
-  std::chrono::steady_clock::time_point firstWaitAt; // written before `waiting`
-
-private:
-  std::shared_ptr<platform::mainthread::PlainMainThreadInvoker> inner_;
-};
-
-} // namespace
-
-TEST_F(ReceiverTest, EventsOnAHeldMainThreadSeeWhenTheSentenceWasReadNotWhenItIsDelivered) {
+TEST_F(ReceiverTest, AReaderGoesOnReadingWhileTheMainThreadIsHeldAndStampsEachBlockOnArrival) {
+  // The main thread takes nothing for the whole time three blocks arrive a
+  // quarter of a second apart; each keeps the moment it was read, not the
+  // moment the main thread got to it.
   using Clock = std::chrono::steady_clock;
-  auto watched = std::make_shared<WatchedInvoker>(invoker);
-  gps = std::make_unique<TVoskGPSReceiver>(watched);
-  gps->SetPortLister([this] { return listed; });
-  gps->SetCustomPortName(pty.path());
   gps->SetNeedSynchronization(true);
-  gps->SetDelay(5);
+  gps->SetDelay(2);
   std::vector<std::pair<std::string, Clock::time_point>> seen;
-  auto note = [&](const std::string &event) { seen.emplace_back(event, gps->SentenceReadTime()); };
   gps->OnNewCommand = [&](TVoskCustomGPSReceiver &, std::string_view s) {
-    note(std::string(s.substr(0, 6)));
+    seen.emplace_back(std::string(s.substr(0, 6)), gps->SentenceReadTime());
   };
-  gps->OnPosition3DChange = [&](TVoskCustomGPSReceiver &, long double, long double, long double) {
-    note("3D");
+  gps->OnHeadingChange = [&](TVoskCustomGPSReceiver &, long double) {
+    seen.emplace_back("Heading", gps->SentenceReadTime());
   };
-  gps->OnHeadingChange = [&](TVoskCustomGPSReceiver &, long double) { note("Heading"); };
-  gps->OnReceive = [&](TVoskCustomGPSReceiver &, std::string_view) { note("Receive"); };
   ASSERT_TRUE(gps->Open());
 
-  const Clock::time_point sentAt = Clock::now();
-  pty.send(kFixA + Sentence("GPHDT,123.4,T"));
-  // The reader has read the block and waits for the main thread, which is
-  // held still for half a second before it takes the events.
-  const Clock::time_point deadline = sentAt + 10s;
-  while (!watched->waiting && Clock::now() < deadline)
-    std::this_thread::sleep_for(1ms);
-  ASSERT_TRUE(watched->waiting);
-  const Clock::time_point readBy = watched->firstWaitAt;
-  std::this_thread::sleep_for(500ms);
-  const Clock::time_point releasedAt = Clock::now();
-  ASSERT_TRUE(PumpUntil([&] { return !seen.empty() && seen.back().first == "Receive"; }));
-
-  ASSERT_EQ(seen.size(), 5u);
-  for (const auto &[event, at] : seen) {
-    SCOPED_TRACE(event);
-    EXPECT_GE(at, sentAt);
-    EXPECT_LE(at, readBy);
-    EXPECT_LT(at, releasedAt - 400ms);
+  const std::string blocks[] = {kFixA + Sentence("GPHDT,123.4,T"), kFixB,
+                                Sentence("GPZDA,092751.00,14,12,2026,00,00")};
+  std::vector<Clock::time_point> sentAt;
+  for (const std::string &block : blocks) {
+    sentAt.push_back(Clock::now());
+    pty.send(block);
+    std::this_thread::sleep_for(250ms);
   }
+  const Clock::time_point releasedAt = Clock::now();
+  ASSERT_TRUE(PumpUntil([&] { return seen.size() == 5; }));
+
+  const std::size_t blockOf[] = {0, 0, 0, 1, 2}; // GGA, HDT and its heading, GGA, ZDA
+  EXPECT_EQ(seen[2].first, "Heading");
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(seen[i].first + " of block " + std::to_string(blockOf[i]));
+    const Clock::time_point at = seen[i].second;
+    EXPECT_GE(at, sentAt[blockOf[i]]);
+    EXPECT_LT(at, sentAt[blockOf[i]] + 200ms) << "read late: the reader waited";
+  }
+  EXPECT_LT(seen.back().second, releasedAt - 200ms);
+  gps->Close();
+}
+
+TEST_F(ReceiverTest, BlocksPastTheDeliveryLimitAreDroppedCountedAndToldBeforeTheNextBlock) {
+  RecordEvents();
+  std::vector<std::string> commands;
+  gps->OnNewCommand = [&](TVoskCustomGPSReceiver &, std::string_view c) {
+    Record("NewCommand");
+    commands.emplace_back(c);
+  };
+  gps->SetNeedSynchronization(true);
+  gps->SetDelay(2);
+  // Room for two of the sentences below, each read as a block of its own.
+  const std::string first = Sentence("GPTXT,01,01,02,kept 0");
+  gps->SetDeliveryLimit(2 * first.size() + 10);
+  ASSERT_TRUE(gps->Open());
+  std::vector<std::string> sent;
+  for (int i = 0; i < 10; ++i)
+    sent.push_back(Sentence("GPTXT,01,01,02,kept " + std::to_string(i)));
+  // Two sentences fit; the third is cut by the gap: its head fits and waits
+  // in the decoder, its tail is dropped with the blocks after it, and the
+  // head must not be glued to the first sentence after the gap.
+  std::vector<std::string> writes{sent[0], sent[1], sent[2].substr(0, 9), sent[2].substr(9)};
+  for (int i = 3; i < 10; ++i)
+    writes.push_back(sent[i]);
+  for (const std::string &w : writes) {
+    pty.send(w);
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return commands.size() == 2; }));
+  std::this_thread::sleep_for(50ms);
+  invoker->processPendingEvents();
+  EXPECT_FALSE(HasEvent("Overrun 8")) << "told with the next block taken";
+  sent.push_back(Sentence("GPTXT,01,01,02,after the gap"));
+  pty.send(sent.back());
+  ASSERT_TRUE(PumpUntil([&] { return commands.size() == 3; }));
+  EXPECT_EQ(commands, (std::vector<std::string>{sent[0].substr(0, sent[0].size() - 2),
+                                                sent[1].substr(0, sent[1].size() - 2),
+                                                sent[10].substr(0, sent[10].size() - 2)}));
+  const auto events = From(Events(), "Overrun 8");
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[1], "NewCommand");
+  EXPECT_EQ(gps->OverrunLines(), 8u);
   gps->Close();
 }
 
@@ -244,6 +257,47 @@ TEST_F(SilenceTest, IsIdleOnceUntilDataReturnsAndClosingNeverFiresIdleAgain) {
             (std::vector<std::string>{"Idle", "Disconnect"}));
   EXPECT_EQ(CountEvent("Idle"), 2);
   EXPECT_FALSE(gps->IsIdle());
+}
+
+TEST_F(SilenceTest, WithAutoReconnectATimeOutKeepsThePortAndTheDeviceIsReadWhenItSpeaksAgain) {
+  RecordEvents();
+  gps->SetNeedSynchronization(true);
+  gps->SetDelay(2);
+  gps->SetIdleInterval(1);
+  gps->SetConnectionTimeout(5);
+  gps->SetAutoReconnect(true);
+  ASSERT_TRUE(gps->Open());
+  pty.send(kFixA);
+  ASSERT_TRUE(Handled("Receive"));
+  clock->ms = 1000;
+  ASSERT_TRUE(PumpUntilEvent("Idle"));
+  clock->ms = 5000;
+  ASSERT_TRUE(PumpUntilEvent("Timeout"));
+  EXPECT_TRUE(gps->IsTimedOut());
+  clock->ms = 60000; // a long silence: told once, the port kept
+  PumpUntil([] { return false; }, 100ms);
+  EXPECT_EQ(CountEvent("Timeout"), 1);
+  EXPECT_TRUE(gps->IsConnected());
+  EXPECT_FALSE(gps->IsFaulted());
+
+  pty.send(kFixB);
+  ASSERT_TRUE(PumpUntil([&] { return CountEvent("Receive") == 2; }));
+  EXPECT_FALSE(gps->IsTimedOut());
+  EXPECT_FALSE(gps->IsIdle());
+  EXPECT_EQ(gps->GetLatitudeMinute(), 21);
+  const auto events = From(Events(), "Idle");
+  ASSERT_GE(events.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 4),
+            (std::vector<std::string>{"Idle", "Timeout", "Resume", "NewCommand"}));
+  EXPECT_FALSE(HasEvent("Disconnect"));
+
+  // The next silence is told again, once.
+  ASSERT_TRUE(Handled("Receive"));
+  clock->ms = 70000;
+  ASSERT_TRUE(PumpUntil([&] { return CountEvent("Timeout") == 2; }));
+  EXPECT_EQ(CountEvent("Idle"), 2);
+  gps->Close();
+  EXPECT_EQ(Events().back(), "Disconnect");
 }
 
 TEST_F(SilenceTest, IsNeverTakenFromAReaderThatRanLateWhileBytesWait) {
@@ -421,21 +475,26 @@ TEST_F(ReceiverTest, AnExceptionOfAHostHandlerReachesTheReaderAndReadingGoesOn) 
   EXPECT_TRUE(gps->IsConnected());
 }
 
-TEST_F(ReceiverTest, CloseFromInsideASynchronizedHandlerReturnsWithinItsBound) {
+TEST_F(ReceiverTest, CloseFromInsideASynchronizedHandlerEndsTheConnectionAtOnce) {
   RecordEvents();
   gps->SetNeedSynchronization(true);
   gps->SetDelay(10);
   std::chrono::steady_clock::duration took{};
   gps->OnNewCommand = [&](TVoskCustomGPSReceiver &, std::string_view) {
+    Record("NewCommand");
     const auto start = std::chrono::steady_clock::now();
-    gps->Close(); // the reader waits for this very handler
+    gps->Close();
     took = std::chrono::steady_clock::now() - start;
   };
   ASSERT_TRUE(gps->Open());
-  pty.send(kFixA);
+  pty.send(kFixA + kFixB);
   ASSERT_TRUE(PumpUntil([&] { return HasEvent("Disconnect") && !gps->IsConnected(); }));
-  // The bound: half the pause, then 199 passes of 5 ms.
-  EXPECT_LT(took, 3s);
+  // The reader does not wait for the handler, so the close takes a pass;
+  // the disconnect comes after the rest of the block, never inside it.
+  EXPECT_LT(took, 1s);
+  const auto events = Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "NewCommand"), 2);
+  EXPECT_EQ(events.back(), "Disconnect");
 }
 
 TEST_F(ReceiverTest, CloseDuringHeavyTrafficReturnsInTimeAndLeavesNoThread) {

@@ -31,8 +31,8 @@ ReceiverTest::ReceiverTest()
 }
 
 ReceiverTest::~ReceiverTest() {
-  // The component must stop and join its threads even while a worker waits
-  // for the main thread.
+  // The component must stop and join its threads while work it queued for
+  // the main thread still waits.
   gps.reset();
 }
 
@@ -72,6 +72,9 @@ void ReceiverTest::RecordEvents() {
   g.OnIdle = [this](TVoskCustomGPSReceiver &) { Record("Idle"); };
   g.OnResume = [this](TVoskCustomGPSReceiver &) { Record("Resume"); };
   g.OnTimeout = [this](TVoskCustomGPSReceiver &) { Record("Timeout"); };
+  g.OnOverrun = [this](TVoskGPSReceiver &, std::uint64_t lines) {
+    Record("Overrun " + std::to_string(lines));
+  };
   g.OnReceive = [this](TVoskCustomGPSReceiver &, std::string_view) { Record("Receive"); };
   g.OnNewCommand = [this](TVoskCustomGPSReceiver &, std::string_view) { Record("NewCommand"); };
   g.OnPosition2DChange = [this](TVoskCustomGPSReceiver &, long double, long double) {

@@ -9,80 +9,106 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 using namespace platform::mainthread;
 using namespace std::chrono_literals;
 
 namespace {
 
-// A worker that asks for one call on the main thread and records where it ran
-// and what came back.
-struct WorkerCall {
-  std::atomic<bool> done{false};
-  std::thread::id ranOn;
-  std::string error;
+// A worker that posts `count` pieces of work numbered from `first`, then
+// ends without waiting for any of them; each records where it ran.
+struct Poster {
+  std::vector<int> ran;
+  std::vector<std::thread::id> ranOn;
+  std::atomic<bool> posted{false};
   std::thread worker;
 
-  WorkerCall(MainThreadInvoker &invoker, bool fail) {
-    worker = std::thread([this, &invoker, fail] {
-      try {
-        invoker.runOnMainThread([this, fail] {
-          ranOn = std::this_thread::get_id();
-          if (fail) throw std::runtime_error("handler failed");
+  Poster(MainThreadInvoker &invoker, int count) {
+    worker = std::thread([this, &invoker, count] {
+      for (int i = 0; i < count; ++i)
+        invoker.postToMainThread([this, i] {
+          ran.push_back(i);
+          ranOn.push_back(std::this_thread::get_id());
+          if (i == 1) throw std::runtime_error("a handler that fails");
         });
-      } catch (const std::exception &e) {
-        error = e.what();
-      }
-      done = true;
+      posted = true;
     });
   }
-  ~WorkerCall() { worker.join(); }
+  ~Poster() {
+    if (worker.joinable()) worker.join();
+  }
 };
+
+// Pumps `invoker` until `done` holds or five seconds have passed.
+bool PumpUntil(MainThreadInvoker &invoker, const std::function<bool()> &done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < 5000) {
+    invoker.processPendingEvents();
+    std::this_thread::sleep_for(1ms);
+  }
+  return done();
+}
+
+// Both invokers: a worker posts and goes on at once; the work runs only when
+// the main thread pumps, there, in the order posted, and one that throws
+// stops neither the others nor the pump.
+void ExpectPostedWorkRunsInOrderOnTheMainThreadWithoutHoldingTheWorker(MainThreadInvoker &invoker) {
+  Poster poster(invoker, 100);
+  poster.worker.join(); // the worker ended without the main thread running anything
+  EXPECT_TRUE(poster.posted);
+  EXPECT_TRUE(poster.ran.empty()) << "posted work runs only when the main thread pumps";
+  ASSERT_TRUE(PumpUntil(invoker, [&] { return poster.ran.size() == 100; }));
+  for (int i = 0; i < 100; ++i)
+    EXPECT_EQ(poster.ran[i], i);
+  for (const auto &id : poster.ranOn)
+    EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+// Work posted from the main thread waits for the next pump, and a pump from
+// inside posted work runs what is queued behind it.
+void ExpectWorkPostedOnTheMainThreadWaitsAndNestedPumpsRunTheRest(MainThreadInvoker &invoker) {
+  std::vector<std::string> ran;
+  invoker.postToMainThread([&] {
+    ran.push_back("outer begins");
+    invoker.processPendingEvents();
+    ran.push_back("outer ends");
+  });
+  invoker.postToMainThread([&] { ran.push_back("behind"); });
+  EXPECT_TRUE(ran.empty());
+  ASSERT_TRUE(PumpUntil(invoker, [&] { return ran.size() == 3; }));
+  EXPECT_EQ(ran, (std::vector<std::string>{"outer begins", "behind", "outer ends"}));
+}
 
 } // namespace
 
-TEST(PlainMainThreadInvoker, RunsWorkOnlyWhenTheMainThreadPumps) {
+TEST(PlainMainThreadInvoker, RunsPostedWorkInOrderOnlyWhenTheMainThreadPumps) {
   PlainMainThreadInvoker invoker;
-  for (bool fail : {false, true}) {
-    WorkerCall call(invoker, fail);
-    std::this_thread::sleep_for(20ms);
-    EXPECT_FALSE(call.done) << "the worker must wait for the main thread";
-    EXPECT_TRUE(invoker.processUntil([&] { return call.done.load(); }, 5s));
-    EXPECT_EQ(call.ranOn, std::this_thread::get_id());
-    EXPECT_EQ(call.error, fail ? "handler failed" : "");
-  }
-}
-
-TEST(PlainMainThreadInvoker, CallsDirectlyOnTheMainThreadAndPassesErrorsOn) {
-  PlainMainThreadInvoker invoker;
-  int runs = 0;
-  invoker.runOnMainThread([&] { ++runs; });
-  EXPECT_EQ(runs, 1);
-  EXPECT_THROW(invoker.runOnMainThread([] { throw std::logic_error("x"); }), std::logic_error);
+  ExpectPostedWorkRunsInOrderOnTheMainThreadWithoutHoldingTheWorker(invoker);
+  ExpectWorkPostedOnTheMainThreadWaitsAndNestedPumpsRunTheRest(invoker);
   EXPECT_TRUE(invoker.isMainThread());
-  std::thread([&] { EXPECT_FALSE(invoker.isMainThread()); }).join();
+  std::thread([&] {
+    EXPECT_FALSE(invoker.isMainThread());
+    invoker.processPendingEvents(); // does nothing off the main thread
+  }).join();
 }
 
-TEST(QtMainThreadInvoker, RunsQueuedWorkOnTheApplicationThread) {
+TEST(QtMainThreadInvoker, RunsPostedWorkInOrderOnTheApplicationThread) {
   int argc = 1;
   char name[] = "test";
   char *argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
   QtMainThreadInvoker invoker;
   EXPECT_TRUE(invoker.isMainThread());
-  for (bool fail : {false, true}) {
-    WorkerCall call(invoker, fail);
-    QElapsedTimer timer;
-    timer.start();
-    while (!call.done && timer.elapsed() < 5000) {
-      invoker.processPendingEvents();
-      std::this_thread::sleep_for(1ms);
-    }
-    EXPECT_TRUE(call.done);
-    EXPECT_EQ(call.ranOn, std::this_thread::get_id());
-    EXPECT_EQ(call.error, fail ? "handler failed" : "");
-  }
-  int runs = 0;
-  invoker.runOnMainThread([&] { ++runs; });
-  EXPECT_EQ(runs, 1);
+  ExpectPostedWorkRunsInOrderOnTheMainThreadWithoutHoldingTheWorker(invoker);
+  ExpectWorkPostedOnTheMainThreadWaitsAndNestedPumpsRunTheRest(invoker);
+
+  // The event loop alone runs posted work too, without anyone pumping.
+  Poster poster(invoker, 3);
+  QElapsedTimer timer;
+  timer.start();
+  while (poster.ran.size() < 3 && timer.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  EXPECT_EQ(poster.ran, (std::vector<int>{0, 1, 2}));
 }

@@ -15,7 +15,8 @@ namespace gnss {
 std::string NmeaLogLine(std::string_view sentence, bool withDateTime, const TFormatSettings &format,
                         const TDateTimeParts &now);
 
-// Appends `line` to the file (created when missing); false on any failure.
+// Appends `line` to the file (created when missing, and its folders with
+// it when they went away); false on any failure.
 bool AppendToFile(const std::string &fileName, std::string_view line);
 
 } // namespace gnss

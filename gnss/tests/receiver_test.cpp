@@ -224,10 +224,27 @@ TEST(NmeaLog, DateAndTimeFormats) {
     EXPECT_EQ(FormatDateTime(format, when, s), expected) << format;
 }
 
+TEST(NmeaLog, AFolderThatWentAwayIsMadeAgainAndNoSentenceIsLost) {
+  TempDir dir;
+  TVoskCustomGPSReceiver r;
+  const auto log = dir / "SOV" / "2026-12-17" / "LOG" / "gnss.log";
+  r.SetLogFile(log.string());
+  r.SetNMEALog(true);
+  r.SetLogDateTime(false);
+  r.FeedGPSReceiver(gga + "\r\n"); // the whole path made at the first line
+  std::filesystem::remove_all(dir / "SOV" / "2026-12-17" / "LOG");
+  r.FeedGPSReceiver(ggaMoved + "\r\n");
+  std::filesystem::remove_all(dir / "SOV");
+  r.FeedGPSReceiver(gga + "\r\n");
+  EXPECT_EQ(readFile(log), gga + "\r\n");
+}
+
 TEST(NmeaLog, FailingLogNeverStopsDecodingAndIsReportedOnce) {
   TempDir dir;
   TVoskCustomGPSReceiver r;
   EventRecorder rec(r, false);
+  // A file where the log's folder belongs: the log cannot be written.
+  std::ofstream(dir / "missing-folder") << "not a folder";
   r.SetLogFile((dir / "missing-folder" / "gnss.log").string());
   r.SetNMEALog(true);
   auto feed = [&](const std::string &block) -> std::string {
@@ -249,10 +266,12 @@ TEST(NmeaLog, FailingLogNeverStopsDecodingAndIsReportedOnce) {
   EXPECT_EQ(feed(gga + "\r\n"), "");
   EXPECT_EQ(r.GetPosition().FSecond, 19);
   // Once the folder exists the log resumes; a later failure is reported anew.
+  std::filesystem::remove(dir / "missing-folder");
   std::filesystem::create_directories(dir / "missing-folder");
   EXPECT_EQ(feed(ggaMoved + "\r\n"), "");
   EXPECT_EQ(readFile(dir / "missing-folder" / "gnss.log"), ggaMoved + "\r\n");
   std::filesystem::remove_all(dir / "missing-folder");
+  std::ofstream(dir / "missing-folder") << "not a folder";
   EXPECT_EQ(feed(gga + "\r\n"), "Invalid log file name or access denied.");
   // A rejected sentence is not logged and fails nothing.
   r.SetLogFile("");

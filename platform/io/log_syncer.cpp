@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -167,6 +168,16 @@ AppendResult AppendLogText(const std::string &path, std::string_view text, LogSy
   if (made) syncer.Created(path);
   if (!text.empty()) syncer.Written(path);
   return {error};
+}
+
+bool MakeFolders(const std::string &path, LogSyncer &syncer) {
+  std::filesystem::path made;
+  for (const auto &part : std::filesystem::path(path)) {
+    made /= part;
+    if (part == "/" || part.empty()) continue;
+    if (!MakeFolder(made.string(), syncer)) return false;
+  }
+  return !made.empty();
 }
 
 bool MakeFolder(const std::string &path, LogSyncer &syncer) {

@@ -115,5 +115,7 @@ AppendResult AppendLogText(const std::string &path, std::string_view text,
 // Makes the folder `path` when it is missing (its parent must exist) and has
 // its entry synced. True when the folder exists afterwards.
 bool MakeFolder(const std::string &path, LogSyncer &syncer = SharedLogSyncer());
+// The same for `path` and every missing folder above it.
+bool MakeFolders(const std::string &path, LogSyncer &syncer = SharedLogSyncer());
 
 } // namespace platform::io

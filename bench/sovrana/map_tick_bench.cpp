@@ -91,6 +91,8 @@ struct Program {
     OpenStandardLayers(main->fcad, main->state, StandardLayerOrder::ShowStep);
     main->state.CurrentLatitude = 41.0;
     main->state.CurrentLongitude = 28.5;
+    main->state.PositionKnown = true;
+    main->state.GnssCurrent = true;
     gnss::TGPSPosition &fix = main->ZGPS1.GetPosition();
     fix.FFix = 4;
     fix.FHeading = 0;

@@ -12,25 +12,38 @@ namespace sovrana {
 using platform::text::formatFixed;
 
 std::string EventMarkRecord(const EventMark &m, const gnss::TDateTimeParts &when) {
+  const auto oneDecimal = [](const std::optional<double> &v) {
+    return v ? formatFixed(*v, 1) : std::string();
+  };
   std::string line = "\nEvent No:" + std::to_string(m.number);
   line += ",\tDate & Time:" + DateTimeText(when);
-  line += ",\tEasting:" + formatFixed(m.easting, 1);
-  line += ",\tNorthing:" + formatFixed(m.northing, 1);
+  line += ",\tEasting:" + oneDecimal(m.easting);
+  line += ",\tNorthing:" + oneDecimal(m.northing);
   line += ",\tTrue Depth:" + m.depthHighText;
   line += ",\tTrue Depth:" + m.depthLowText;
-  line += ",\tHeading:" + formatFixed(m.gridHeading, 1);
+  line += ",\tHeading:" + oneDecimal(m.gridHeading);
   return line;
 }
 
 std::string EventMarkWithoutFixText(long long number, double easting, double northing,
-                                    bool turkish) {
+                                    double ageSeconds, bool turkish) {
   const std::string n = std::to_string(number);
-  const std::string where = "(E " + platform::text::formatFixed(easting, 1) + ", N " +
-                            platform::text::formatFixed(northing, 1) + ")";
-  return turkish ? n + " numaralı olay işareti için güncel GNSS konumu yok: son bilinen konuma " +
-                       where + " konuldu."
+  const std::string where =
+      "(E " + formatFixed(easting, 1) + ", N " + formatFixed(northing, 1) + ")";
+  const std::string age = formatFixed(ageSeconds, 1);
+  return turkish ? n + " numaralı olay işareti için güncel GNSS konumu yok: " + age +
+                       " sn önce okunan son bilinen konuma " + where + " konuldu."
                  : "Event mark " + n + " has no current GNSS fix: it is placed at the last known " +
-                       "position " + where + ".";
+                       "position " + where + ", read " + age + " s before the mark.";
+}
+
+std::string EventMarkWithoutPositionText(long long number, bool turkish) {
+  const std::string n = std::to_string(number);
+  return turkish ? n + " numaralı olay işareti için bu çalışmada hiç GNSS konumu alınmadı: "
+                       "işaret konumsuz kaydedildi ve haritaya konmadı."
+                 : "Event mark " + n +
+                       " has no GNSS position: none has been received in this "
+                       "run, so it is logged without a position and not drawn on the map.";
 }
 
 std::string EventLabelFont(std::string_view radiusText) {

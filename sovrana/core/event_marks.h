@@ -5,6 +5,7 @@
 
 #include "gnss/date_time.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,22 +13,29 @@ namespace sovrana {
 
 struct EventMark {
   long long number = 0;
-  double easting = 0, northing = 0; // the vessel's grid position of the last map tick
-  std::string depthHighText;        // what the high-frequency depth label shows
-  std::string depthLowText;         // what the low-frequency depth label shows
-  double gridHeading = 0;           // degrees
+  // The grid position and heading; none when no position was ever known.
+  std::optional<double> easting, northing;
+  std::string depthHighText;         // the high-frequency depth shown; empty when none
+  std::string depthLowText;          // the low-frequency depth shown; empty when none
+  std::optional<double> gridHeading; // degrees
 };
 
 // `EventMarkRecord`: "\nEvent No:7,\tDate & Time:2014-03-05 142501123,
 // \tEasting:512345.7,\tNorthing:...,\tTrue Depth:...,\tTrue Depth:...,
-// \tHeading:..." (one decimal for the position and heading), no line break
-// at its end; the log writes the line feed as CR LF.
+// \tHeading:..." (one decimal for the position and heading; a value the
+// mark does not have leaves its field empty), no line break at its end; the
+// log writes the line feed as CR LF.
 std::string EventMarkRecord(const EventMark &mark, const gnss::TDateTimeParts &when);
 
 // The notice of a mark that had no current GNSS fix to take: placed at the
-// last known position (easting, northing with one decimal).
+// last known position (easting, northing with one decimal), read that many
+// seconds before the mark.
 std::string EventMarkWithoutFixText(long long number, double easting, double northing,
-                                    bool turkish);
+                                    double ageSeconds, bool turkish);
+
+// The notice of a mark made before any GNSS position was known in this run:
+// logged without a position and not drawn on the map.
+std::string EventMarkWithoutPositionText(long long number, bool turkish);
 
 // The label's font: "Txt," + the first circle's radius text + ",N".
 std::string EventLabelFont(std::string_view radiusText);

@@ -28,7 +28,12 @@ bool IsPositionReport(std::string_view sentence) {
   return std::find(kReports.begin(), kReports.end(), type) != kReports.end();
 }
 
+bool IsPosition(const FixSnapshot &fix) {
+  return fix.positioned && (fix.latitude != 0 || fix.longitude != 0) && fix.quality > 0;
+}
+
 void FixHistory::add(const FixSnapshot &fix, std::string_view report) {
+  if (IsPosition(fix) && (!lastKnown_ || fix.read >= lastKnown_->read)) lastKnown_ = fix;
   if (fix.positioned) {
     auto last = lastReports_.find(report);
     if (last == lastReports_.end()) {
@@ -74,7 +79,7 @@ std::chrono::nanoseconds FixHistory::oldAfter() const {
 FixUse FixHistory::judge(const std::optional<FixSnapshot> &fix, ReadTime t) const {
   if (!fix || !fix->positioned || (fix->latitude == 0 && fix->longitude == 0))
     return FixUse::NoPosition;
-  if (fix->quality <= 0) return FixUse::NoFix;
+  if (!IsPosition(*fix)) return FixUse::NoFix;
   if (t - fix->read > oldAfter()) return FixUse::Old;
   return FixUse::Usable;
 }

@@ -47,6 +47,10 @@ enum class FixUse {
 // Whether a sentence reports a position (GGA, GNS, GLL, RMC by its address).
 bool IsPositionReport(std::string_view sentence);
 
+// Whether a fix is a position: held, not the zeros of none, and of a fix
+// quality that says it is one.
+bool IsPosition(const FixSnapshot &fix);
+
 class FixHistory {
 public:
   // A position report handled, or the position cleared: in read order (one
@@ -66,6 +70,10 @@ public:
   std::optional<FixSnapshot> at(ReadTime t) const;
   // The newest fix.
   std::optional<FixSnapshot> latest() const;
+  // The newest fix that was a position, however old (kept apart from the
+  // recent fixes, so that no run of fixes without one pushes it out); none
+  // when no position was ever reported.
+  std::optional<FixSnapshot> lastKnown() const { return lastKnown_; }
   // Whether `fix` is a position for something read at `t`.
   FixUse judge(const std::optional<FixSnapshot> &fix, ReadTime t) const;
   // How much older than the sounding a fix may be.
@@ -76,6 +84,7 @@ private:
   std::deque<std::chrono::nanoseconds> intervals_;           // between position reports
   std::map<std::string, ReadTime, std::less<>> lastReports_; // by report type
   ReadTime handled_{};
+  std::optional<FixSnapshot> lastKnown_;
 };
 
 } // namespace sovrana

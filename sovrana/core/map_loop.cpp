@@ -14,7 +14,7 @@ MapLoopState::PrepareResult MapLoopState::prepare(const GeodeticFieldTexts &geod
 
 MapLoopState::TickResult MapLoopState::tick(const TickInput &in) {
   TickResult result;
-  if (!parameters) return result;
+  if (!parameters || !in.positioned) return result;
   GridConvergence = GridConvergenceAt(in.latitude, in.longitude, *parameters);
   GridHeading = in.trueHeading + GridConvergence;
   const auto position = VesselGridPosition(in.latitude, in.longitude, *parameters);

@@ -38,6 +38,7 @@ struct MapLoopState {
   PrepareResult prepare(const GeodeticFieldTexts &geodetic, const VesselShapeTexts &vessel);
 
   struct TickInput {
+    bool positioned = false;            // the receiver reports a position
     double latitude = 0, longitude = 0; // `CurrentLatitude`, `CurrentLongitude`
     double trueHeading = 0;             // the receiver's heading (HDT/HDG)
     double headingForSymbol = 0;        // the gyro heading or the course over ground
@@ -51,7 +52,9 @@ struct MapLoopState {
   };
   // One tick after `prepare` gave Ready: convergence, heading, grid position;
   // when positioned, the heading for the symbol, the symbol and the mark.
-  // A conversion that fails keeps the last position and draws nothing.
+  // Without a position (none yet, or cleared) and when a conversion fails
+  // the tick keeps the last position and heading and draws nothing: the
+  // zeros of no position are no place to put the vessel.
   TickResult tick(const TickInput &input);
 };
 

@@ -77,6 +77,16 @@ std::string StatusMessage(ReceiverEvent event, bool turkish, std::string_view de
   case ReceiverEvent::SensorLost:
     return turkish ? d + " sensör portu kayboldu; geri geldiğinde yeniden açılacak."
                    : "NMEA Sensor port " + d + " is lost; it is opened again when it returns.";
+  case ReceiverEvent::GnssResume:
+    return turkish ? "GPS'ten yeniden veri alınıyor." : "GPS data received again.";
+  case ReceiverEvent::SensorResume:
+    return turkish ? "Sensörden yeniden veri alınıyor." : "Sensor data received again.";
+  case ReceiverEvent::GnssOverrun:
+    return turkish ? "GPS'ten gelen " + d + " satır program zamanında alamadığı için kaybedildi."
+                   : d + " GPS lines were lost: the program did not take them in time.";
+  case ReceiverEvent::SensorOverrun:
+    return turkish ? "Sensörden gelen " + d + " satır program zamanında alamadığı için kaybedildi."
+                   : d + " Sensor lines were lost: the program did not take them in time.";
   }
   return {};
 }

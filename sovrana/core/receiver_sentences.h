@@ -48,10 +48,15 @@ enum class ReceiverEvent {
   SensorTimeout,
   GnssLost,   // the port went away while acquisition is on: reopened when it returns
   SensorLost, // the same for the sounder
+  GnssResume, // data again after a silence (idle or time-out)
+  SensorResume,
+  GnssOverrun, // lines lost because the program did not take them in time
+  SensorOverrun,
 };
 
 // The status message of an event in the language of the moment; `detail` is
-// the port name (connect, disconnect, lost) or the bytes sent (send).
+// the port name (connect, disconnect, lost), the bytes sent (send) or the
+// number of lines lost (overrun).
 std::string StatusMessage(ReceiverEvent event, bool turkish, std::string_view detail = {});
 
 // The receiver set-up commands, one write per text, in order.

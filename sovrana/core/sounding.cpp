@@ -7,6 +7,7 @@
 #include "platform/text/number_format.h"
 
 #include <cmath>
+#include <filesystem>
 #include <optional>
 
 namespace sovrana {
@@ -171,7 +172,12 @@ SoundingLogResult WriteSoundingLog(const DayFolders &folders, bool turkish,
                                    const gnss::TDateTimeParts &now) {
   SoundingLogResult result;
   std::string text;
-  if (!state.SoundingHeaderWritten) {
+  // A log made again during the run (its folder removed) starts with its
+  // header as the first one did.
+  std::error_code error;
+  const bool freshFile = std::filesystem::file_size(folders.CoordinatesFile, error) == 0 || error;
+  const bool header = !state.SoundingHeaderWritten || freshFile;
+  if (header) {
     text += SoundingHeader(turkish);
     text += "\r\n";
   }
@@ -186,7 +192,7 @@ SoundingLogResult WriteSoundingLog(const DayFolders &folders, bool turkish,
     if (result.folders.ok) written = AppendToLog(folders.CoordinatesFile, text);
   }
   if (written) {
-    result.headerWritten = !state.SoundingHeaderWritten;
+    result.headerWritten = header;
     result.recordWritten = outcome.record;
     state.SoundingHeaderWritten = true;
   } else if (outcome.record) {

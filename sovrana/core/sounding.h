@@ -126,9 +126,10 @@ struct SoundingLogResult {
 };
 
 // Appends to `folders.CoordinatesFile`, CR LF line ends: the header of the
-// language once per run (`SoundingHeaderWritten`), then the record when one
-// is due. When the file cannot be opened the day's folders are made and the
-// write tried once more; a record that still cannot be written is counted in
+// language once per run (`SoundingHeaderWritten`) and whenever the file is
+// missing or empty (made again after its folder was removed), then the
+// record when one is due. When the file cannot be opened the day's folders
+// are made and the write tried once more; a record that still cannot be written is counted in
 // `droppedUnwritable` and reported.
 SoundingLogResult WriteSoundingLog(const DayFolders &folders, bool turkish,
                                    const SoundingOutcome &outcome, SoundingState &state,

@@ -121,12 +121,14 @@ void Acquisition::start() {
   // acquisition starts all the same.
   const FolderResult folders = CreateDataFolders(report_.folders());
   if (!folders.ok) report_(folders.message);
-  if (windows_.FGPS) {
-    windows_.FGPS->GPSSetClick();
-    windows_.FGPS->SensorSetClick();
-  }
+  const bool sounderWanted = windows_.FGPS && windows_.FGPS->SensorEnabled->isChecked();
+  // Settings that cannot be applied were named in a box by the window: no
+  // port is opened with half of them, and no second box follows the first.
+  if (windows_.FGPS &&
+      (!windows_.FGPS->GPSSetClick() || (sounderWanted && !windows_.FGPS->SensorSetClick())))
+    return;
   std::vector<gnss::TVoskGPSReceiver *> wanted{&gnss_};
-  if (windows_.FGPS && windows_.FGPS->SensorEnabled->isChecked()) wanted.push_back(&sounder_);
+  if (sounderWanted) wanted.push_back(&sounder_);
   // On before the ports open: their connect events belong to this run.
   state_.AcquisitionRunning = true;
   // Half a survey is no survey: a port that does not open leaves nothing
@@ -142,11 +144,13 @@ void Acquisition::start() {
 }
 
 void Acquisition::Stop() {
+  const bool wasRunning = state_.AcquisitionRunning;
   state_.AcquisitionRunning = false;
   for (gnss::TVoskGPSReceiver *receiver : {&gnss_, &sounder_})
     receiver->SetAutoReconnect(false);
   gnss_.Close();
   sounder_.Close();
+  if (wasRunning && onStopped) onStopped();
 }
 
 void Acquisition::ConnectIconClick() {
@@ -187,6 +191,7 @@ void Acquisition::afterDisconnect(gnss::TVoskGPSReceiver &receiver) {
     state_.AcquisitionRunning = false;
     for (gnss::TVoskGPSReceiver *r : {&gnss_, &sounder_})
       r->SetAutoReconnect(false);
+    if (onStopped) onStopped();
   }
   setRealtimeDown(state_.AcquisitionRunning);
 }
@@ -194,6 +199,8 @@ void Acquisition::afterDisconnect(gnss::TVoskGPSReceiver &receiver) {
 void Acquisition::ZGPS1Connect(gnss::TCommPort port) {
   report_(StatusMessage(ReceiverEvent::GnssConnect, state_.LanguageTurkish,
                         gnss_.CommPortToString(port)));
+  // Nothing is current until the receiver speaks on this connection.
+  state_.GnssCurrent = false;
   if (refuseUnwantedConnection(gnss_)) return;
   setDrawingToolsVisible(false);
   setRealtimeDown(true);
@@ -204,7 +211,18 @@ void Acquisition::ZGPS1Connect(gnss::TCommPort port) {
 
 void Acquisition::ZGPS1Disconnect(gnss::TCommPort port) {
   stopMapLoop();
-  clearFix();
+  clearPosition();
+  if (windows_.fRealtime) {
+    // Red while acquisition waits for the port to return; the box's own
+    // colour once the surveyor has stopped.
+    windows_.fRealtime->ShowNoGnssValues();
+    QGroupBox &box = *windows_.fRealtime->GPSGroupBox;
+    if (state_.AcquisitionRunning)
+      TfRealtime::SetBoxColour(box, kRed);
+    else
+      TfRealtime::ClearBoxColour(box);
+  }
+  state_.LastFixQuality = kNoFixQualityShown;
   report_(StatusMessage(ReceiverEvent::GnssDisconnect, state_.LanguageTurkish,
                         gnss_.CommPortToString(port)));
   setDrawingToolsVisible(true);
@@ -213,11 +231,12 @@ void Acquisition::ZGPS1Disconnect(gnss::TCommPort port) {
 
 void Acquisition::ZGPS1Idle() {
   stopMapLoop();
-  state_.CurrentLatitude = 0;
-  state_.CurrentLongitude = 0;
-  clearFix();
+  clearPosition();
   report_(StatusMessage(ReceiverEvent::GnssIdle, state_.LanguageTurkish));
-  if (windows_.fRealtime) TfRealtime::SetBoxColour(*windows_.fRealtime->GPSGroupBox, kRed);
+  if (windows_.fRealtime) {
+    windows_.fRealtime->ShowNoGnssValues();
+    TfRealtime::SetBoxColour(*windows_.fRealtime->GPSGroupBox, kRed);
+  }
   // The box is red for the silence: the next sentence paints its quality
   // again, even the quality it had before.
   state_.LastFixQuality = kNoFixQualityShown;
@@ -226,6 +245,16 @@ void Acquisition::ZGPS1Idle() {
 void Acquisition::ZGPS1Timeout() {
   report_(StatusMessage(ReceiverEvent::GnssTimeout, state_.LanguageTurkish));
   if (windows_.FGPS) setMemoColour(*windows_.FGPS->MemoGPS, kRed);
+}
+
+void Acquisition::ZGPS1Resume() {
+  report_(StatusMessage(ReceiverEvent::GnssResume, state_.LanguageTurkish));
+  // The monitor's red told of the time-out, which is over.
+  if (windows_.FGPS) windows_.FGPS->MemoGPS->setPalette(QPalette());
+}
+
+void Acquisition::ZGPS1Overrun(std::uint64_t lines) {
+  report_(StatusMessage(ReceiverEvent::GnssOverrun, state_.LanguageTurkish, std::to_string(lines)));
 }
 
 void Acquisition::ZGPS1Send(std::string_view bytes) {
@@ -265,6 +294,7 @@ void Acquisition::ZGPS1NewCommand(std::string_view sentence) {
     }
     showFixQuality();
   }
+  state_.GnssCurrent = true;
   recordFix(sentence, read);
   // Data that returns after a silence restarts the map loop the silence
   // stopped (while acquisition is on and the port open).
@@ -296,7 +326,11 @@ void Acquisition::recordFix(std::string_view sentence, ReadTime read) {
   if (onGnssHandled) onGnssHandled();
 }
 
-void Acquisition::clearFix() {
+void Acquisition::clearPosition() {
+  state_.CurrentLatitude = 0;
+  state_.CurrentLongitude = 0;
+  state_.PositionKnown = false;
+  state_.GnssCurrent = false;
   FixSnapshot cleared;
   cleared.read = std::chrono::steady_clock::now();
   state_.GnssFixes.add(cleared);
@@ -309,6 +343,8 @@ void Acquisition::ZGPS1Position3DChange(long double latitude, long double longit
   state_.CurrentLatitude = static_cast<double>(latitude);
   state_.CurrentLongitude = static_cast<double>(longitude);
   state_.CurrentAltitude = static_cast<double>(altitude);
+  // A sentence without a position (empty fields) gives zeros, not a place.
+  state_.PositionKnown = latitude != 0 || longitude != 0;
 }
 
 void Acquisition::ZGPS1SpeedChange(long double kilometresPerHour) {
@@ -339,6 +375,13 @@ void Acquisition::ZSENSORConnect(gnss::TCommPort port) {
 void Acquisition::ZSENSORDisconnect(gnss::TCommPort port) {
   report_(StatusMessage(ReceiverEvent::SensorDisconnect, state_.LanguageTurkish,
                         sounder_.CommPortToString(port)));
+  if (state_.AcquisitionRunning) {
+    setDepthFramesRed();
+  } else if (TfRealtime *panel = windows_.fRealtime) {
+    panel->ShowNoDepths();
+    TfRealtime::ClearBoxColour(*panel->DepthFrameHi);
+    TfRealtime::ClearBoxColour(*panel->DepthFrameLo);
+  }
   afterDisconnect(sounder_);
 }
 
@@ -350,6 +393,15 @@ void Acquisition::ZSENSORIdle() {
 void Acquisition::ZSENSORTimeout() {
   report_(StatusMessage(ReceiverEvent::SensorTimeout, state_.LanguageTurkish));
   setDepthFramesRed();
+}
+
+void Acquisition::ZSENSORResume() {
+  report_(StatusMessage(ReceiverEvent::SensorResume, state_.LanguageTurkish));
+}
+
+void Acquisition::ZSENSOROverrun(std::uint64_t lines) {
+  report_(
+      StatusMessage(ReceiverEvent::SensorOverrun, state_.LanguageTurkish, std::to_string(lines)));
 }
 
 void Acquisition::HemisphereGNSS1Click() {
@@ -381,6 +433,8 @@ void Acquisition::stopMapLoop() {
 
 void Acquisition::setDepthFramesRed() {
   if (!windows_.fRealtime) return;
+  // The depths shown are of before the silence.
+  windows_.fRealtime->ShowNoDepths();
   TfRealtime::SetBoxColour(*windows_.fRealtime->DepthFrameHi, kRed);
   TfRealtime::SetBoxColour(*windows_.fRealtime->DepthFrameLo, kRed);
 }

@@ -17,6 +17,7 @@
 
 #include "gnss/serial/serial_types.h"
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -63,9 +64,11 @@ public:
 
   // Starts acquisition (the day's folders made, the device settings
   // applied, the GNSS receiver and, when enabled, the sounder opened) or
-  // stops it (both closed). A port that cannot be opened is told as a
-  // status message naming it, and nothing is left running: acquisition is
-  // off and the button up. While acquisition is on, a receiver whose port
+  // stops it (both closed). Settings that cannot be applied (a port never
+  // chosen, a field that is no value) are named in one box by the device
+  // settings window and nothing is opened. A port that cannot be opened is
+  // told as a status message naming it, and nothing is left running:
+  // acquisition is off and the button up. While acquisition is on, a receiver whose port
   // is lost is reopened by the receiver itself when the port returns
   // (AutoReconnect), and the button stays down; it goes up when acquisition
   // stops, by this command or because no receiver runs or waits to be
@@ -80,7 +83,14 @@ public:
   void ZGPS1Connect(gnss::TCommPort port);
   void ZGPS1Disconnect(gnss::TCommPort port);
   void ZGPS1Idle();
+  // While acquisition is on, a time-out keeps the port (the receivers'
+  // AutoReconnect): the device is read again as soon as it speaks, which
+  // the resume event tells.
   void ZGPS1Timeout();
+  void ZGPS1Resume();
+  // Lines the program did not take in time (a main thread held up for
+  // minutes) are told with their number.
+  void ZGPS1Overrun(std::uint64_t lines);
   void ZGPS1Send(std::string_view bytes);
   void ZGPS1NewCommand(std::string_view sentence);
   void ZGPS1Position3DChange(long double latitude, long double longitude, long double altitude);
@@ -100,10 +110,15 @@ public:
   void ZSENSORDisconnect(gnss::TCommPort port);
   void ZSENSORIdle();
   void ZSENSORTimeout();
+  void ZSENSORResume();
+  void ZSENSOROverrun(std::uint64_t lines);
 
   // Called after every GNSS sentence handled and whenever the position is
   // cleared: the sounding road pairs what it holds with the fixes.
   std::function<void()> onGnssHandled;
+  // Called when acquisition has ended, by the command, the close step or
+  // because no receiver runs or waits any more.
+  std::function<void()> onStopped;
 
   // The hidden set-up submenu: the texts written to the GNSS receiver one by
   // one. On a port that is not open the receiver's error escapes (for the
@@ -121,7 +136,9 @@ private:
   bool refuseUnwantedConnection(gnss::TVoskGPSReceiver &receiver);
   void showFixQuality();
   void recordFix(std::string_view sentence, ReadTime read);
-  void clearFix();
+  // The receiver's position is gone (silence, closed port): nothing is
+  // current, and the fixes say so from now on.
+  void clearPosition();
   void setDrawingToolsVisible(bool visible);
   void setRealtimeDown(bool down);
   void startMapLoop();

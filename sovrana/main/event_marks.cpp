@@ -41,38 +41,47 @@ void EventMarks::btEventAddClick() {
   const std::string radius =
       windows_.FShape ? ToStdString(windows_.FShape->edRadious->text()) : std::string();
 
-  // The newest fix, when it is one, rather than the last tick's position.
-  PlanePoint at{state_.CurrentEasting, state_.CurrentNorthing};
-  const std::optional<FixSnapshot> fix = state_.GnssFixes.latest();
-  std::optional<PlanePoint> current;
-  if (state_.GnssFixes.judge(fix, std::chrono::steady_clock::now()) == FixUse::Usable &&
-      gridPosition_)
-    current = gridPosition_(fix->latitude, fix->longitude);
-  if (current) at = *current;
+  // The newest fix when it is current; else the last position the receiver
+  // reported in this run, with its age; else none: the zeros of no fix are
+  // no place.
+  const auto read = std::chrono::steady_clock::now();
+  const FixHistory &fixes = state_.GnssFixes;
+  std::optional<FixSnapshot> fix = fixes.latest();
+  const bool current = fixes.judge(fix, read) == FixUse::Usable;
+  if (!current) fix = fixes.lastKnown();
+  std::optional<PlanePoint> at;
+  if (fix && gridPosition_) at = gridPosition_(fix->latitude, fix->longitude);
 
-  state_.EventNumberLayer = map_.LayerFindByName(ToQString(kEventNumberLayerName));
-  map_.SetCadFontAlign(1);
-  map_.SetCadFontJustify(1);
-  const int font = map_.FontOpen(ToQString(EventLabelFont(radius)), 0);
-  map_.SetCadFontScale(1);
-  map_.TextAdd(state_.EventNumberLayer, QString::number(number), at.x, at.y, font);
+  EventMark mark;
+  mark.number = number;
+  if (at) {
+    state_.EventNumberLayer = map_.LayerFindByName(ToQString(kEventNumberLayerName));
+    map_.SetCadFontAlign(1);
+    map_.SetCadFontJustify(1);
+    const int font = map_.FontOpen(ToQString(EventLabelFont(radius)), 0);
+    map_.SetCadFontScale(1);
+    map_.TextAdd(state_.EventNumberLayer, QString::number(number), at->x, at->y, font);
+    mark.easting = at->x;
+    mark.northing = at->y;
+    mark.gridHeading = state_.GridHeading;
+  }
 
   const bool stored = settings.writeInteger(kEventsSection, kEventNumberKey, number);
 
   const auto now = env_.now();
-  EventMark mark;
-  mark.number = number;
-  mark.easting = at.x;
-  mark.northing = at.y;
   if (const TfRealtime *panel = windows_.fRealtime) {
-    mark.depthHighText = ToStdString(panel->lDepthHi->text());
-    mark.depthLowText = ToStdString(panel->lDepthLo->text());
+    mark.depthHighText = ToStdString(TfRealtime::ShownDepth(*panel->lDepthHi));
+    mark.depthLowText = ToStdString(TfRealtime::ShownDepth(*panel->lDepthLo));
   }
-  mark.gridHeading = state_.GridHeading;
   const auto log = EventsLogFile(report_.folders(), DateText(now));
   const bool logged = report_.log(WithCrLf(EventMarkRecord(mark, now)), now);
 
-  if (!current) report_(EventMarkWithoutFixText(number, at.x, at.y, env_.turkish()));
+  if (!at) {
+    report_(EventMarkWithoutPositionText(number, env_.turkish()));
+  } else if (!current) {
+    const double age = std::chrono::duration<double>(read - fix->read).count();
+    report_(EventMarkWithoutFixText(number, at->x, at->y, age, env_.turkish()));
+  }
   if (!stored) {
     warn("The event number could not be stored in the settings file; the next mark may repeat "
          "it: ",

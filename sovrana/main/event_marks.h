@@ -4,10 +4,12 @@
 // that fill the run-line window.
 //
 // A mark takes the position of the newest GNSS fix, turned into the grid
-// at the moment of the mark, so that it is never older than the last fix;
-// without a usable fix (none, no fix, too old) or while the map cannot turn
-// it into the grid, it takes the vessel's position of the last map tick and
-// the operator is told so in a status message.
+// at the moment of the mark, so that it is never older than the last fix.
+// Without a current fix (none, no fix, too old) it takes the last position
+// the receiver reported in this run, and the operator is told where and how
+// old; with no position ever known (or while the map cannot turn it into
+// the grid) the mark is logged without a position, not drawn, and told so.
+// A depth the real-time panel shows as none is logged empty.
 //
 // The event counter lives in the settings file (section "EVENTS", key
 // "Event Number") and is never reset. The day's folders are made when the

@@ -27,6 +27,12 @@ struct MainState {
 
   // Acquisition and the receivers' last values.
   bool AcquisitionRunning = false;
+  // A GNSS sentence has been handled since the receiver connected or last
+  // fell silent: what it reported is current.
+  bool GnssCurrent = false;
+  // `CurrentLatitude` and `CurrentLongitude` hold a position the receiver
+  // reported (not the zeros of a silence, a closed port or no position yet).
+  bool PositionKnown = false;
   double CurrentLatitude = 0;  // degrees
   double CurrentLongitude = 0; // degrees
   double CurrentAltitude = 0;  // metres

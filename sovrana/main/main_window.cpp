@@ -235,6 +235,14 @@ void TFNav::bindAcquisition() {
   soundingRoad_ = std::make_unique<SoundingRoad>(state, fcad, ZGPS1, ZSENSOR, windows, report);
   Acquisition &a = *acquisition_;
   a.onGnssHandled = [this] { soundingRoad_->Settle(); };
+  // No fix comes any more: the records still waiting for theirs are written
+  // with what is known now, or withheld and told, before anything (the
+  // program's end) can drop them; a stretch of records withheld or lost
+  // ends with the run and is told.
+  a.onStopped = [this] {
+    soundingRoad_->Flush();
+    soundingRoad_->EndStretches();
+  };
   // The receivers drop what a sentence or position handler throws; the
   // port events run guarded.
   ZGPS1.OnConnect = [this, &a](auto &, gnss::TCommPort p) { guarded([&] { a.ZGPS1Connect(p); }); };
@@ -243,6 +251,10 @@ void TFNav::bindAcquisition() {
   };
   ZGPS1.OnIdle = [this, &a](auto &) { guarded([&] { a.ZGPS1Idle(); }); };
   ZGPS1.OnTimeout = [this, &a](auto &) { guarded([&] { a.ZGPS1Timeout(); }); };
+  ZGPS1.OnResume = [this, &a](auto &) { guarded([&] { a.ZGPS1Resume(); }); };
+  ZGPS1.OnOverrun = [this, &a](auto &, std::uint64_t lines) {
+    guarded([&] { a.ZGPS1Overrun(lines); });
+  };
   ZGPS1.OnFault = [this, &a](auto &, gnss::TCommPort) { guarded([&] { a.ZGPS1Fault(); }); };
   ZGPS1.OnSend = [this, &a](auto &, std::string_view bytes) {
     guarded([&] { a.ZGPS1Send(bytes); });
@@ -260,6 +272,10 @@ void TFNav::bindAcquisition() {
   };
   ZSENSOR.OnIdle = [this, &a](auto &) { guarded([&] { a.ZSENSORIdle(); }); };
   ZSENSOR.OnTimeout = [this, &a](auto &) { guarded([&] { a.ZSENSORTimeout(); }); };
+  ZSENSOR.OnResume = [this, &a](auto &) { guarded([&] { a.ZSENSORResume(); }); };
+  ZSENSOR.OnOverrun = [this, &a](auto &, std::uint64_t lines) {
+    guarded([&] { a.ZSENSOROverrun(lines); });
+  };
   ZSENSOR.OnFault = [this, &a](auto &, gnss::TCommPort) { guarded([&] { a.ZSENSORFault(); }); };
   ZSENSOR.OnNewCommand = [this](auto &, std::string_view sentence) { ZSENSORNewCommand(sentence); };
   connect(Realtime, &QToolButton::clicked, this, [this] { guarded([this] { RealtimeClick(); }); });
@@ -279,6 +295,8 @@ void TFNav::unbindAcquisition() {
     r->OnDisconnect = nullptr;
     r->OnIdle = nullptr;
     r->OnTimeout = nullptr;
+    r->OnResume = nullptr;
+    r->OnOverrun = nullptr;
     r->OnFault = nullptr;
     r->OnSend = nullptr;
     r->OnNewCommand = nullptr;
@@ -292,10 +310,6 @@ void TFNav::RealtimeClick() {
 }
 void TFNav::StopAcquisition() {
   acquisition_->Stop();
-  // No fix comes any more: the records still waiting for theirs are written
-  // with what is known now, or withheld and told, before anything (the
-  // program's end) can drop them.
-  soundingRoad_->Flush();
 }
 void TFNav::ConnectIconClick() {
   acquisition_->ConnectIconClick();

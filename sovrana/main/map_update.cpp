@@ -53,9 +53,16 @@ void MapUpdate::reportOnce(QWidget &window, const FieldError &error) {
 }
 
 void MapUpdate::showReceiverStatus() {
-  panel_.Lat.setText(Fixed(state_.CurrentLatitude, 8));
-  panel_.Lon.setText(Fixed(state_.CurrentLongitude, 8));
+  // What is not current is not shown as a value: no position is no
+  // latitude of 0, and a receiver that has not spoken since it connected or
+  // fell silent reports no fix or satellites.
+  panel_.Lat.setText(state_.PositionKnown ? Fixed(state_.CurrentLatitude, 8) : QString());
+  panel_.Lon.setText(state_.PositionKnown ? Fixed(state_.CurrentLongitude, 8) : QString());
   if (TfRealtime *panel = windows_.fRealtime) {
+    if (!state_.GnssCurrent) {
+      panel->ShowNoGnssValues();
+      return;
+    }
     panel->Fixed->setText(QString::number(gps_.IsFix()));
     panel->LAntennaH->setText(Fixed(state_.RtkAntennaHeight, 2));
     const bool offsetsOpen = windows_.Offsets && windows_.Offsets->isVisible();
@@ -90,6 +97,7 @@ void MapUpdate::tMapTimer() {
   const auto trackInterval = drawnWith(navset.trackIntervalForDrawing());
 
   MapLoopState::TickInput input;
+  input.positioned = state_.PositionKnown;
   input.latitude = state_.CurrentLatitude;
   input.longitude = state_.CurrentLongitude;
   input.trueHeading = static_cast<double>(gps_.GetHeading());

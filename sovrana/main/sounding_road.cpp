@@ -69,6 +69,15 @@ std::string SoundingNoticeText(SoundingNotice notice, bool turkish, std::size_t 
   case SoundingNotice::LogWritableAgain:
     return turkish ? "Derinlik kayıt dosyasına yeniden yazılıyor; " + n + " derinlik kaybedildi."
                    : "The sounding log is written again; " + n + " soundings were lost.";
+  case SoundingNotice::StoppedWithheld:
+    return turkish ? "Veri alımı durduruldu; GNSS konumu olmayan " + n + " derinlik kaydedilmedi."
+                   : "Acquisition stopped; " + n +
+                         " soundings without a GNSS position were not logged.";
+  case SoundingNotice::StoppedLost:
+    return turkish ? "Veri alımı durduruldu; derinlik kayıt dosyasına yazılamayan " + n +
+                         " derinlik kaybedildi."
+                   : "Acquisition stopped; " + n +
+                         " soundings were lost while the sounding log could not be written.";
   }
   return {};
 }
@@ -141,6 +150,16 @@ void SoundingRoad::Settle() {
 
 void SoundingRoad::Flush() {
   settle(true);
+}
+
+void SoundingRoad::EndStretches() {
+  const bool turkish = state_.LanguageTurkish;
+  if (withheldInStretch_ > 0)
+    report_(SoundingNoticeText(SoundingNotice::StoppedWithheld, turkish, withheldInStretch_));
+  if (lostInStretch_ > 0)
+    report_(SoundingNoticeText(SoundingNotice::StoppedLost, turkish, lostInStretch_));
+  withheldInStretch_ = 0;
+  lostInStretch_ = 0;
 }
 
 void SoundingRoad::settle(bool all) {

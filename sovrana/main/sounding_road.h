@@ -58,6 +58,8 @@ enum class SoundingNotice {
   LoggingResumed,   // `count` soundings were not logged for want of a position
   LogUnwritable,    // the sounding log (`detail`) cannot be written
   LogWritableAgain, // `count` soundings were lost while it could not
+  StoppedWithheld,  // acquisition stopped; `count` soundings had no GNSS position
+  StoppedLost,      // acquisition stopped; `count` soundings were lost to the log
 };
 std::string SoundingNoticeText(SoundingNotice notice, bool turkish, std::size_t count = 0,
                                std::string_view detail = {});
@@ -76,6 +78,10 @@ public:
   void Settle();
   // Every waiting record is written with the fix known now.
   void Flush();
+  // Acquisition has ended: a stretch of records withheld or lost is told
+  // with its count, and the next start begins new stretches (told again at
+  // their first record).
+  void EndStretches();
 
   // The run's counts (header written, records withheld or lost).
   const SoundingState &sounding() const { return sounding_; }

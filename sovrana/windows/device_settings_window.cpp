@@ -450,14 +450,8 @@ void TFGPS::setLocked(bool locked) {
 }
 
 QString TFGPS::shownLabel(const QWidget *field) const {
-  for (const QLabel *l : findChildren<QLabel *>())
-    if (l->buddy() == field) {
-      QString text = l->text();
-      while (text.endsWith(':') || text.endsWith(' '))
-        text.chop(1);
-      return text;
-    }
-  return field->objectName();
+  const QString shown = ShownLabel(*this, *field);
+  return shown.isEmpty() ? field->objectName() : shown;
 }
 
 void TFGPS::showFieldError(QWidget *field, const QString &label, const FieldError &error) {
@@ -546,9 +540,35 @@ bool TFGPS::applyPortSettings(bool sounder) {
   if (!error) return true;
   auto *field = findChild<QWidget *>((sounder ? "S" : "") + ToQString(error->control));
   const QString tab =
-      PageControl1->tabText(PageControl1->indexOf(sounder ? SensorTabSheet : GPSTabSheet));
-  showFieldError(field, QString(tab).replace("&&", "&") + " - " + shownLabel(field), *error);
+      QString(PageControl1->tabText(PageControl1->indexOf(sounder ? SensorTabSheet : GPSTabSheet)))
+          .replace("&&", "&");
+  if (error->control == "Port" && error->problem == FieldError::Problem::Empty) {
+    // A port never chosen (a first start): the window opens where it is
+    // chosen, and the box says which receiver and where.
+    show();
+    raise();
+    FieldError named = *error;
+    named.problem = FieldError::Problem::Other;
+    named.detail = ToStdString(NoPortChosenText(sounder, tab, shownLabel(field), env_.turkish()));
+    showFieldError(field, shownLabel(field), named);
+    return false;
+  }
+  showFieldError(field, tab + " - " + shownLabel(field), *error);
   return false;
+}
+
+QString TFGPS::NoPortChosenText(bool sounder, const QString &tab, const QString &label,
+                                bool turkish) {
+  const QString quotedTab = "\"" + tab + "\"", quotedLabel = "\"" + label + "\"";
+  if (turkish)
+    return QString(sounder ? "İskandil (SBES) için port seçilmemiş."
+                           : "GNSS alıcısı için port "
+                             "seçilmemiş.") +
+           " Bu pencerenin " + quotedTab + " sekmesindeki " + quotedLabel +
+           " alanından bir port seçin.";
+  return QString(sounder ? "No port is chosen for the echo sounder."
+                         : "No port is chosen for the GNSS receiver.") +
+         " Choose one in " + quotedLabel + " on the " + quotedTab + " tab of this window.";
 }
 
 bool TFGPS::GPSSetClick() {

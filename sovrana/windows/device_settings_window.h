@@ -94,6 +94,10 @@ private:
   // A program step that sets the lock box (no check of the fields then).
   void setLockByProgram(bool locked);
   void showFieldError(QWidget *field, const QString &label, const FieldError &error);
+  // The box of a receiver whose port was never chosen: which receiver, and
+  // the tab and field where it is chosen (as the window shows them).
+  static QString NoPortChosenText(bool sounder, const QString &tab, const QString &label,
+                                  bool turkish);
   QString shownLabel(const QWidget *field) const;
   void monitorChanged(QPlainTextEdit *memo);
 

@@ -37,21 +37,29 @@ std::optional<FieldError> ApplyPortSettings(const PortFieldTexts &fields,
                                             gnss::TVoskGPSReceiver &receiver,
                                             const std::string &logFile) {
   const PortField *step = &field("Port");
+  const auto empty = [&](std::string PortFieldTexts::*text) {
+    return (fields.*text).find_first_not_of(" \t") == std::string::npos;
+  };
+  if (empty(&PortFieldTexts::Port)) return fieldError(*step, fields, FieldError::Problem::Empty);
   try {
     const gnss::TCommPort port = gnss::StringToCommPort(fields.Port);
     if (port == gnss::spCustom) receiver.SetCustomPortName(fields.Port);
     receiver.SetCommPort(port);
 
     step = &field("BaudRate");
-    const auto baud = WholeNumberText(fields.BaudRate);
-    if (!baud) return fieldError(*step, fields, FieldError::Problem::NotAWholeNumber);
-    if (*baud <= 0) return fieldError(*step, fields, FieldError::Problem::NotPositive);
-    const gnss::TBaudRate rate = gnss::IntToBaudRate(*baud);
-    if (rate == gnss::brCustom) receiver.SetCustomBaudRate(*baud);
-    receiver.SetBaudRate(rate);
+    if (!empty(&PortFieldTexts::BaudRate)) {
+      const auto baud = WholeNumberText(fields.BaudRate);
+      if (!baud) return fieldError(*step, fields, FieldError::Problem::NotAWholeNumber);
+      if (*baud <= 0) return fieldError(*step, fields, FieldError::Problem::NotPositive);
+      const gnss::TBaudRate rate = gnss::IntToBaudRate(*baud);
+      if (rate == gnss::brCustom) receiver.SetCustomBaudRate(*baud);
+      receiver.SetBaudRate(rate);
+    }
 
     step = &field("DataWidth");
-    const auto bits = DataBitsText(fields.DataWidth);
+    const auto bits = empty(&PortFieldTexts::DataWidth)
+                          ? std::optional<int>(5 + receiver.GetDataWidth() - gnss::dw5Bits)
+                          : DataBitsText(fields.DataWidth);
     if (!bits)
       return fieldError(*step, fields, FieldError::Problem::OutOfRange, "must be 5, 6, 7 or 8.");
     const auto width = static_cast<gnss::TDataWidth>(gnss::dw5Bits + (*bits - 5));
@@ -73,41 +81,53 @@ std::optional<FieldError> ApplyPortSettings(const PortFieldTexts &fields,
     if (stopChoice) receiver.SetStopBits(stop);
 
     step = &field("Parity");
-    const auto parity = ParityText(fields.Parity);
-    if (!parity)
-      return fieldError(*step, fields, FieldError::Problem::OutOfRange,
-                        "must be None, Odd, Even, Mark or Space.");
-    receiver.SetParity(static_cast<gnss::TParityBits>(gnss::pbNone + *parity));
+    if (!empty(&PortFieldTexts::Parity)) {
+      const auto parity = ParityText(fields.Parity);
+      if (!parity)
+        return fieldError(*step, fields, FieldError::Problem::OutOfRange,
+                          "must be None, Odd, Even, Mark or Space.");
+      receiver.SetParity(static_cast<gnss::TParityBits>(gnss::pbNone + *parity));
+    }
 
     step = &field("Priority");
-    const auto priority = PriorityText(fields.Priority);
-    if (!priority)
-      return fieldError(*step, fields, FieldError::Problem::OutOfRange,
-                        "must be Idle, Lowest, Lower, Normal, Higher, Highest or TimeCritical.");
-    receiver.SetPriority(static_cast<gnss::TThreadPriority>(gnss::tpIdle + *priority));
+    if (!empty(&PortFieldTexts::Priority)) {
+      const auto priority = PriorityText(fields.Priority);
+      if (!priority)
+        return fieldError(*step, fields, FieldError::Problem::OutOfRange,
+                          "must be Idle, Lowest, Lower, Normal, Higher, Highest or TimeCritical.");
+      receiver.SetPriority(static_cast<gnss::TThreadPriority>(gnss::tpIdle + *priority));
+    }
 
     step = &field("Delay");
-    const auto delay = WholeNumberText(fields.Delay);
-    if (!delay) return fieldError(*step, fields, FieldError::Problem::NotAWholeNumber);
-    if (*delay <= 0) return fieldError(*step, fields, FieldError::Problem::NotPositive);
-    receiver.SetDelay(*delay);
+    if (!empty(&PortFieldTexts::Delay)) {
+      const auto delay = WholeNumberText(fields.Delay);
+      if (!delay) return fieldError(*step, fields, FieldError::Problem::NotAWholeNumber);
+      if (*delay <= 0) return fieldError(*step, fields, FieldError::Problem::NotPositive);
+      receiver.SetDelay(*delay);
+    }
 
     step = &field("NMEALog");
-    const auto log = TruthValueText(fields.NMEALog);
-    if (!log)
-      return fieldError(*step, fields, FieldError::Problem::OutOfRange, "must be True or False.");
-    receiver.SetNMEALog(*log);
+    if (!empty(&PortFieldTexts::NMEALog)) {
+      const auto log = TruthValueText(fields.NMEALog);
+      if (!log)
+        return fieldError(*step, fields, FieldError::Problem::OutOfRange, "must be True or False.");
+      receiver.SetNMEALog(*log);
+    }
 
     step = &field("LogTime");
-    const auto logTime = TruthValueText(fields.LogTime);
-    if (!logTime)
-      return fieldError(*step, fields, FieldError::Problem::OutOfRange, "must be True or False.");
-    receiver.SetLogDateTime(*logTime);
+    if (!empty(&PortFieldTexts::LogTime)) {
+      const auto logTime = TruthValueText(fields.LogTime);
+      if (!logTime)
+        return fieldError(*step, fields, FieldError::Problem::OutOfRange, "must be True or False.");
+      receiver.SetLogDateTime(*logTime);
+    }
 
     step = &field("EnableDTR");
-    receiver.SetEnableDTROnOpen(LineFlagText(fields.EnableDTR));
+    if (!empty(&PortFieldTexts::EnableDTR))
+      receiver.SetEnableDTROnOpen(LineFlagText(fields.EnableDTR));
     step = &field("EnableRTS");
-    receiver.SetEnableRTSOnOpen(LineFlagText(fields.EnableRTS));
+    if (!empty(&PortFieldTexts::EnableRTS))
+      receiver.SetEnableRTSOnOpen(LineFlagText(fields.EnableRTS));
 
     receiver.SetLogFile(logFile);
   } catch (const std::exception &e) {

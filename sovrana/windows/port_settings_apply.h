@@ -24,6 +24,11 @@ namespace sovrana {
 // taken whatever the receiver held before. Parity is one of "None", "Odd",
 // "Even", "Mark" and "Space" (letter case aside).
 //
+// A port never chosen (an empty port text) is refused with an `Empty`
+// error on the port: no port of that name can be opened. Any other field
+// left empty (settings never saved) leaves the receiver's own value as it
+// is: the design value on a first start.
+//
 // The first step that cannot be applied ends the apply: the steps before it
 // stay applied, and its field's error is returned (`control` is the GNSS
 // tab's name of the field, without the sounder tab's "S"). Nothing is thrown.

@@ -80,7 +80,7 @@ QGroupBox *box(QWidget *parent, const char *name, const QString &title) {
 }
 
 QLabel *depthLabel(QWidget *parent, const char *name) {
-  QLabel *l = label(parent, name, "::::::::::");
+  QLabel *l = label(parent, name, TfRealtime::kNoDepth);
   l->setAlignment(Qt::AlignCenter);
   QFont font("Arial Narrow");
   font.setBold(true);
@@ -117,16 +117,16 @@ TfRealtime::TfRealtime(WindowEnvironment environment, QWidget *parent)
     large.setPointSize(large.pointSize() * 2);
     large.setBold(true);
     Label1 = label(GPSGroupBox, "Label1", "Fix");
-    Fixed = label(GPSGroupBox, "Fixed", ">>");
+    Fixed = label(GPSGroupBox, "Fixed", kNoValue);
     Label2 = label(GPSGroupBox, "Label2", "Speed");
-    Speed = label(GPSGroupBox, "Speed", ">>");
+    Speed = label(GPSGroupBox, "Speed", kNoValue);
     Speed->setFont(large);
     Label3 = label(GPSGroupBox, "Label3", "Satellite");
-    SatelliteLabel = label(GPSGroupBox, "SatelliteLabel", ">>");
+    SatelliteLabel = label(GPSGroupBox, "SatelliteLabel", kNoValue);
     Label4 = label(GPSGroupBox, "Label4", "Ant. Ht.");
-    LAntennaH = label(GPSGroupBox, "LAntennaH", ">>");
+    LAntennaH = label(GPSGroupBox, "LAntennaH", kNoValue);
     Label6 = label(GPSGroupBox, "Label6", "Tide Ht.");
-    LTideHt = label(GPSGroupBox, "LTideHt", ">>");
+    LTideHt = label(GPSGroupBox, "LTideHt", kNoValue);
     LTideHt->setFont(large);
     QLabel *rows[5][2] = {{Label1, Fixed},
                           {Label2, Speed},
@@ -269,6 +269,24 @@ void TfRealtime::SetBoxColour(QGroupBox &box, Colour colour) {
   palette.setColor(QPalette::Window, QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF),
                                             int((colour >> 16) & 0xFF)));
   box.setPalette(palette);
+}
+
+void TfRealtime::ClearBoxColour(QGroupBox &box) {
+  box.setPalette(QPalette()); // nothing of its own: the window's colours
+}
+
+void TfRealtime::ShowNoGnssValues() {
+  for (QLabel *value : {Fixed, Speed, SatelliteLabel, LAntennaH, LTideHt})
+    value->setText(kNoValue);
+}
+
+void TfRealtime::ShowNoDepths() {
+  lDepthHi->setText(kNoDepth);
+  lDepthLo->setText(kNoDepth);
+}
+
+QString TfRealtime::ShownDepth(const QLabel &label) {
+  return label.text() == QLatin1String(kNoDepth) ? QString() : label.text();
 }
 
 void TfRealtime::applyLanguage(bool turkish) {

@@ -63,6 +63,21 @@ public:
 
   // Fills a group box with a colour (0x00BBGGRR).
   static void SetBoxColour(QGroupBox &box, Colour colour);
+  // Gives a box back the window's own colour: it tells nothing any more
+  // (its device is closed).
+  static void ClearBoxColour(QGroupBox &box);
+
+  // What the value labels show while they hold no current value (before the
+  // first value, during a silence, once the device is closed): their design
+  // captions, the same in both languages.
+  static constexpr const char *kNoValue = ">>";
+  static constexpr const char *kNoDepth = "::::::::::";
+  // The GNSS values (fix, speed, satellites, antenna height, tide) and the
+  // two depths, shown as not current.
+  void ShowNoGnssValues();
+  void ShowNoDepths();
+  // The depth a depth label shows; empty while it shows none.
+  static QString ShownDepth(const QLabel &label);
 
   void applyLanguage(bool turkish);
 

@@ -114,10 +114,27 @@ void TellSettingsNotWritten(const WindowEnvironment &services, QWidget *window) 
       platform::qt::MessageIcon::Error, platform::qt::MessageButtons::Ok);
 }
 
+QString ShownLabel(const QWidget &window, const QWidget &field) {
+  for (const QLabel *label : window.findChildren<QLabel *>())
+    if (label->buddy() == &field) {
+      QString text = label->text();
+      while (text.endsWith(':') || text.endsWith(' '))
+        text.chop(1);
+      return text;
+    }
+  return {};
+}
+
 void ShowFieldError(const WindowEnvironment &services, QWidget &window, const FieldError &error) {
-  services.messages.show(&window, kApplicationTitle, Q(error.message(services.turkish())),
+  auto *field = window.findChild<QWidget *>(Q(error.control));
+  FieldError named = error;
+  if (field) {
+    const QString shown = ShownLabel(window, *field);
+    if (!shown.isEmpty()) named.label = shown.toStdString();
+  }
+  services.messages.show(&window, kApplicationTitle, Q(named.message(services.turkish())),
                          platform::qt::MessageIcon::Warning, platform::qt::MessageButtons::Ok);
-  if (auto *field = window.findChild<QWidget *>(Q(error.control))) field->setFocus();
+  if (field) field->setFocus();
 }
 
 void Guarded(const WindowEnvironment &services, QWidget *window,

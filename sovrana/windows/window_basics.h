@@ -50,8 +50,13 @@ bool SavePlacement(const QWidget &window, const std::filesystem::path &settings,
 // window's values were not stored), in the language of the moment.
 void TellSettingsNotWritten(const WindowEnvironment &services, QWidget *window);
 
-// Shows a field's error in a warning box and puts the focus on the field
-// (the child of `window` named by the error's control).
+// The caption the window shows for a field (the label whose buddy it is,
+// in the language of the moment, without its colon); empty when it has none.
+QString ShownLabel(const QWidget &window, const QWidget &field);
+
+// Shows a field's error in a warning box, naming the field as the window
+// shows it (in either language), and puts the focus on the field (the
+// child of `window` named by the error's control).
 void ShowFieldError(const WindowEnvironment &services, QWidget &window, const FieldError &error);
 
 // Runs a handler under the application's error display.

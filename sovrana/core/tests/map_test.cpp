@@ -305,6 +305,10 @@ TEST(MapLoop, ReadsItsParametersOnceAndReportsABadFieldOnce) {
   in.headingForSymbol = 90;
   in.fixQuality = 4;
   in.trackInterval = 0;
+  // No position reported yet: the zeros (or anything else) are no place.
+  EXPECT_FALSE(loop.tick(in).positioned);
+  EXPECT_EQ(loop.CurrentEasting, 0);
+  in.positioned = true;
   const auto first = loop.tick(in);
   ASSERT_TRUE(first.positioned);
   EXPECT_NEAR(loop.CurrentEasting, 626158.514, 0.01); // as PROJ places it above
@@ -315,6 +319,16 @@ TEST(MapLoop, ReadsItsParametersOnceAndReportsABadFieldOnce) {
               100 * std::sin((90 + loop.GridConvergence) * 3.141592653589793 / 180), 1e-6);
   EXPECT_FALSE(first.mark);
   EXPECT_TRUE(loop.tick(in).mark);
+
+  // The position cleared by a silence keeps the last place and heading.
+  const double heading = loop.GridHeading, placed = loop.CurrentEasting;
+  MapLoopState::TickInput cleared = in;
+  cleared.positioned = false;
+  cleared.latitude = 0;
+  cleared.longitude = 0;
+  EXPECT_FALSE(loop.tick(cleared).positioned);
+  EXPECT_EQ(loop.CurrentEasting, placed);
+  EXPECT_EQ(loop.GridHeading, heading);
 
   // A conversion that fails keeps the last position and draws nothing.
   const double easting = loop.CurrentEasting;

@@ -4,6 +4,7 @@
 #include "sovrana/core/colours.h"
 #include "sovrana/core/receiver_sentences.h"
 #include "sovrana/main/acquisition.h"
+#include "sovrana/main/main_window_language.h"
 #include "sovrana/main/map_update.h"
 #include "sovrana/main/project_files.h"
 #include "sovrana/plotra_client/plotra_map.h"
@@ -179,6 +180,65 @@ TEST_F(Acquiring, APortThatCannotBeOpenedIsToldAndLeavesAcquisitionOffWithTheBut
   EXPECT_EQ(memoLines().mid(2),
             (QStringList{"Connected to GPS on " + gps, "Cannot connect to port " + port + ".",
                          "Disconnected from GPS on " + gps}));
+}
+
+TEST_F(Acquiring, AFirstPressOnSettingsNeverSavedNamesThePortNotChosenOnceAndOpensNothing) {
+  // A fresh install: every port field empty.
+  setPortFields(false, "");
+  setPortFields(true, "");
+  for (QComboBox *field : FGPS->findChildren<QComboBox *>())
+    if (field != FGPS->cSBESMessage) field->setEditText("");
+  FGPS->SensorEnabled->setChecked(true);
+  struct Case {
+    bool turkish;
+    const char *text;
+  };
+  const Case cases[] = {
+      {false, "No port is chosen for the GNSS receiver. Choose one in \"Port No\" on the "
+              "\"GPS Settings\" tab of this window."},
+      {true, "GNSS alıcısı için port seçilmemiş. Bu pencerenin \"GPS Ayarları\" sekmesindeki "
+             "\"Port No\" alanından bir port seçin."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.turkish ? "Turkish" : "English");
+    if (c.turkish)
+      main->language().DilTurke1Click();
+    else
+      main->language().Dilngilizce1Click();
+    FGPS->hide();
+    messages.shown.clear();
+    const qsizetype told = memoLines().size();
+    main->Realtime->click();
+    ASSERT_EQ(messages.shown.size(), 1u) << "one box, for the first receiver without a port";
+    EXPECT_EQ(messages.shown[0].text.toStdString(), c.text);
+    EXPECT_TRUE(FGPS->isVisible()) << "the window where the port is chosen is shown";
+    EXPECT_EQ(FGPS->PageControl1->currentWidget(), FGPS->GPSTabSheet);
+    EXPECT_FALSE(main->state.AcquisitionRunning);
+    EXPECT_FALSE(main->Realtime->isChecked());
+    EXPECT_EQ(memoLines().size(), told) << "no status line of a port that was never tried";
+  }
+  main->language().Dilngilizce1Click();
+
+  // The GNSS port chosen, the rest left empty: the sounder's is told next;
+  // with both chosen acquisition starts on the design values of the rest.
+  FGPS->Port->setEditText(QString::fromStdString(gpsPort.path()));
+  messages.shown.clear();
+  main->Realtime->click();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text.toStdString(),
+            "No port is chosen for the echo sounder. Choose one in \"Port No\" on the \"Sensor "
+            "(SBES) Settings\" tab of this window.");
+  EXPECT_FALSE(main->ZGPS1.IsConnected());
+  FGPS->SPort->setEditText(QString::fromStdString(sounderPort.path()));
+  messages.shown.clear();
+  main->Realtime->click();
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_TRUE(main->ZGPS1.IsConnected());
+  EXPECT_TRUE(main->ZSENSOR.IsConnected());
+  EXPECT_EQ(main->ZGPS1.BaudRateToInt(main->ZGPS1.GetBaudRate()), 9600);
+  EXPECT_EQ(main->ZGPS1.Delay(), 2);
+  EXPECT_TRUE(main->ZGPS1.NMEALog());
+  main->Realtime->click();
 }
 
 TEST_F(Acquiring, SaveAndGoRealtimeStartsAcquisitionOnlyWhenTheGnssConnects) {
@@ -432,7 +492,7 @@ TEST_F(Acquiring, AnEventMarkTakesTheNewestFixOrSaysThatItHasNone) {
   gpsPort.send("$GPGGA,120000.00,4100.000,N,02830.000,E,4,14,0.7,12.3,M,36.5,M,,\r\n");
   ASSERT_TRUE(waitFor([&] { return main->state.CurrentLatitude != 0; }));
   main->tMapTimer();
-  const double tickEasting = main->state.CurrentEasting, tickNorthing = main->state.CurrentNorthing;
+  const double tickEasting = main->state.CurrentEasting;
   // A newer fix, not yet drawn by the loop (held still at rate 0).
   Navset->eUpdateRate->setText("0");
   gpsPort.send("$GPGGA,120001.00,4100.100,N,02830.100,E,4,14,0.7,12.3,M,36.5,M,,\r\n");
@@ -448,14 +508,17 @@ TEST_F(Acquiring, AnEventMarkTakesTheNewestFixOrSaysThatItHasNone) {
       << line;
   EXPECT_EQ(main->state.CurrentEasting, tickEasting); // the loop's own position is left as drawn
 
-  // Without a current fix the mark takes the last tick's position and says so.
+  // Without a current fix (the receiver silent, its position cleared) the
+  // mark takes the last position it reported and says so, with its age.
   ASSERT_TRUE(QTest::qWaitFor([&] { return memoLines().contains("GPS is idle!"); }, 10000));
   main->btEventAdd->click();
-  const QString told = QString::fromStdString(
+  const std::string told = memoLines().back().toStdString();
+  const std::string head =
       "Event mark 2 has no current GNSS fix: it is placed at the last known position (E " +
-      platform::text::formatFixed(tickEasting, 1) + ", N " +
-      platform::text::formatFixed(tickNorthing, 1) + ").");
-  EXPECT_EQ(memoLines().back(), told);
+      platform::text::formatFixed(newest->easting, 1) + ", N " +
+      platform::text::formatFixed(newest->northing, 1) + "), read ";
+  EXPECT_EQ(told.substr(0, head.size()), head) << told;
+  EXPECT_TRUE(told.ends_with(" s before the mark.")) << told;
   EXPECT_NE(eventsLog().find("Event No:2,"), std::string::npos);
 }
 

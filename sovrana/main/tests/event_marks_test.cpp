@@ -4,12 +4,18 @@
 
 #include "sovrana/core/day_folders.h"
 #include "sovrana/main/event_marks.h"
+#include "sovrana/main/map_update.h"
+#include "sovrana/windows/message_window.h"
+
+#include "platform/text/number_format.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -25,53 +31,62 @@ protected:
     if (HasFatalFailure()) return;
     startOnMap();
   }
+  // The status messages of the run, and the day's events log.
+  QStringList memoLines() const {
+    return windows->FMsg->Msg->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+  std::string eventsLog() const { return fileText(EventsLogFile(folders(), "2014-03-05")); }
 };
 
-TEST_F(EventMarksOnTheMap, MarksAreNumberedOnAcrossRunsLabelledAtTheVesselAndLogged) {
+// A fix of the GNSS receiver read `ago` before now (RTK fixed unless said).
+FixSnapshot FixAt(double latitude, double longitude, std::chrono::milliseconds ago,
+                  int quality = 4) {
+  FixSnapshot fix;
+  fix.read = std::chrono::steady_clock::now() - ago;
+  fix.positioned = true;
+  fix.latitude = latitude;
+  fix.longitude = longitude;
+  fix.quality = quality;
+  return fix;
+}
+
+TEST_F(EventMarksOnTheMap, MarksAreNumberedOnAcrossRunsLabelledAtTheNewestFixAndLogged) {
   ASSERT_TRUE(CreateDataFolders(main->environment().folders).ok);
   const auto log = EventsLogFile(main->environment().folders, "2014-03-05");
   struct Mark {
-    double easting, northing, heading;
+    double latitude, longitude, heading;
     const char *radius;
-    const char *line;
   };
-  const Mark marks[] = {
-      {512345.71, 4567890.14, 12.36, "10",
-       "\r\nEvent No:1,\tDate & Time:2014-03-05 140730000,\tEasting:512345.7,"
-       "\tNorthing:4567890.1,\tTrue Depth:12.34,\tTrue Depth:12.51,\tHeading:12.4"
-       // No GNSS fix in these runs: the mark says where it was placed.
-       "\r\nAuto Event:\t2014-03-05 140730000\tEvent mark 1 has no current GNSS fix: it is "
-       "placed at the last known position (E 512345.7, N 4567890.1)."},
-      {-20.25, 0, -3.04, "25",
-       "\r\nEvent No:2,\tDate & Time:2014-03-05 140730000,\tEasting:-20.3,"
-       "\tNorthing:0.0,\tTrue Depth:12.34,\tTrue Depth:12.51,\tHeading:-3.0"
-       "\r\nAuto Event:\t2014-03-05 140730000\tEvent mark 2 has no current GNSS fix: it is "
-       "placed at the last known position (E -20.3, N 0.0)."},
-  };
+  const Mark marks[] = {{41.0, 28.5, 12.36, "10"}, {40.5, 27.0, -3.04, "25"}};
   std::string expected;
-  std::vector<int> labels;
   for (const Mark &m : marks) {
     startOnMap(); // every mark in a run of its own: the counter lives in the settings
-    main->state.CurrentEasting = m.easting;
-    main->state.CurrentNorthing = m.northing;
+    main->state.GnssFixes.add(FixAt(m.latitude, m.longitude, std::chrono::milliseconds(0)));
+    main->tMapTimer(); // the map reads its parameters
     main->state.GridHeading = m.heading;
     windows->fRealtime->lDepthHi->setText("12.34");
     windows->fRealtime->lDepthLo->setText("12.51");
     windows->FShape->edRadious->setText(m.radius);
     main->btEventAdd->click();
-    expected += m.line;
-    EXPECT_EQ(fileText(log), expected);
+    const auto grid = main->mapUpdate->gridPositionOf(m.latitude, m.longitude);
+    ASSERT_TRUE(grid);
+    const std::string number = m.radius == std::string("10") ? "1" : "2";
+    expected += "\r\nEvent No:" + number + ",\tDate & Time:2014-03-05 140730000,\tEasting:" +
+                platform::text::formatFixed(grid->easting, 1) +
+                ",\tNorthing:" + platform::text::formatFixed(grid->northing, 1) +
+                ",\tTrue Depth:12.34,\tTrue Depth:12.51,\tHeading:" +
+                platform::text::formatFixed(m.heading, 1);
+    EXPECT_EQ(fileText(log), expected); // a current fix: nothing to tell
 
     const auto shapes = probe->shapes("event_number");
     ASSERT_EQ(shapes.size(), 1u);
     EXPECT_EQ(probe->type(shapes[0]), DrawingProbe::kText);
-    const std::string number = std::string(m.line).substr(11, 1);
     EXPECT_EQ(probe->text(shapes[0]), number);
     EXPECT_EQ(settings().readString("EVENTS", "Event Number", ""), number);
     const auto at = probe->points(shapes[0]);
     ASSERT_FALSE(at.empty());
-    EXPECT_NEAR(at[0].x, m.easting, 1e-6);
-    EXPECT_NEAR(at[0].y, m.northing, 1e-6);
+    EXPECT_NEAR(at[0].x, grid->easting, 1e-6);
+    EXPECT_NEAR(at[0].y, grid->northing, 1e-6);
   }
   EXPECT_TRUE(messages.shown.empty());
 
@@ -90,6 +105,61 @@ TEST_F(EventMarksOnTheMap, MarksAreNumberedOnAcrossRunsLabelledAtTheVesselAndLog
   EXPECT_EQ(probe->text(shapes[3]), "5");
 }
 
+TEST_F(EventMarksOnTheMap, WithoutAFixEverAMarkIsLoggedWithoutAPositionAndNotDrawn) {
+  // Nothing received in this run, or only fixes that hold no position: the
+  // zeros of no position (0 N 0 E) are no place to put a mark, and a depth
+  // label that shows no sounding is no depth.
+  for (bool noFixQuality : {false, true}) {
+    SCOPED_TRACE(noFixQuality ? "fixes of quality 0" : "nothing received");
+    startOnMap();
+    if (noFixQuality) main->state.GnssFixes.add(FixAt(41.0, 28.5, std::chrono::milliseconds(0), 0));
+    main->tMapTimer();
+    main->btEventAdd->click();
+    const std::string marked = eventsLog();
+    const std::string line = marked.substr(marked.rfind("Event No:"));
+    EXPECT_NE(line.find(",\tEasting:,\tNorthing:,\tTrue Depth:,\tTrue Depth:,\tHeading:"),
+              std::string::npos)
+        << line;
+    EXPECT_TRUE(probe->shapes("event_number").empty());
+    const std::string n = noFixQuality ? "2" : "1";
+    EXPECT_EQ(memoLines().back().toStdString(),
+              "Event mark " + n +
+                  " has no GNSS position: none has been received in this run, so it is logged "
+                  "without a position and not drawn on the map.");
+  }
+  // In Turkish too.
+  main->state.LanguageTurkish = true;
+  main->btEventAdd->click();
+  EXPECT_EQ(memoLines().back().toStdString(),
+            "3 numaralı olay işareti için bu çalışmada hiç GNSS konumu alınmadı: işaret konumsuz "
+            "kaydedildi ve haritaya konmadı.");
+}
+
+TEST_F(EventMarksOnTheMap, WithoutACurrentFixAMarkTakesTheLastKnownPositionAndItsAge) {
+  // The last real fix, 12 s old, then fixes without a position (a receiver
+  // that lost its fix, or a reopened port before its first fix).
+  main->state.GnssFixes.add(FixAt(41.0, 28.5, std::chrono::seconds(12)));
+  for (int i = 0; i < 300; ++i) { // more than the recent fixes kept
+    FixSnapshot cleared;
+    cleared.read = std::chrono::steady_clock::now() - std::chrono::seconds(11) +
+                   std::chrono::milliseconds(30 * i);
+    main->state.GnssFixes.add(cleared);
+  }
+  main->tMapTimer();
+  main->btEventAdd->click();
+  const auto grid = main->mapUpdate->gridPositionOf(41.0, 28.5);
+  ASSERT_TRUE(grid);
+  const auto at = probe->points(probe->shapes("event_number").at(0));
+  EXPECT_NEAR(at.at(0).x, grid->easting, 1e-6);
+  const std::string told = memoLines().back().toStdString();
+  const std::string head = "Event mark 1 has no current GNSS fix: it is placed at the last known "
+                           "position (E " +
+                           platform::text::formatFixed(grid->easting, 1) + ", N " +
+                           platform::text::formatFixed(grid->northing, 1) + "), read 12.";
+  EXPECT_EQ(told.substr(0, head.size()), head) << told;
+  EXPECT_TRUE(told.ends_with(" s before the mark.")) << told;
+}
+
 TEST_F(EventMarksOnTheMap, MakesTheDaysFoldersForItsLineWhenTheyAreMissing) {
   const auto log = EventsLogFile(main->environment().folders, "2014-03-05");
   ASSERT_FALSE(std::filesystem::exists(log.parent_path()));
@@ -103,6 +173,8 @@ TEST_F(EventMarksOnTheMap, AMarkThatCannotBeLoggedIsReportedAndStillCounted) {
   const DayFolders &folders = main->environment().folders;
   std::filesystem::create_directories(folders.DayFolder);
   std::ofstream(folders.DayLogFolder) << "not a folder";
+  main->state.GnssFixes.add(FixAt(41.0, 28.5, std::chrono::milliseconds(0)));
+  main->tMapTimer();
   main->btEventAdd->click();
   ASSERT_EQ(messages.shown.size(), 1u);
   const auto log = EventsLogFile(main->environment().folders, "2014-03-05");

@@ -39,6 +39,8 @@ protected:
     startOnMap();
     main->state.CurrentLatitude = 41.0;
     main->state.CurrentLongitude = 28.5;
+    main->state.PositionKnown = true;
+    main->state.GnssCurrent = true;
     gnss::TGPSPosition &fix = main->ZGPS1.GetPosition();
     fix.FFix = 4;
     fix.FHeading = 0;
@@ -143,6 +145,36 @@ TEST_F(MapLoopOnTheMap, ShowsPositionReceiverStatusTideAndLatencyEveryTick) {
   windows->Offsets->show();
   tick();
   EXPECT_EQ(windows->fRealtime->LTideHt->text(), "-");
+}
+
+TEST_F(MapLoopOnTheMap, WithoutAPositionDrawsNoVesselAndShowsNoValues) {
+  // Before the first fix (or after a silence cleared it) the latitude and
+  // longitude are zeros: no place for the vessel, nothing to pan to, and
+  // nothing the panel shows is a value.
+  for (bool spokeSinceConnect : {false, true}) {
+    SCOPED_TRACE(spokeSinceConnect ? "a sentence without a position" : "nothing since connect");
+    main->state.PositionKnown = false;
+    main->state.GnssCurrent = spokeSinceConnect;
+    main->state.CurrentLatitude = 0;
+    main->state.CurrentLongitude = 0;
+    const double left = main->fcad.GetWorldLeft();
+    tick(3);
+    EXPECT_TRUE(probe->shapes("Marvesta Vessel").empty());
+    EXPECT_TRUE(probe->shapes("track_fix").empty());
+    EXPECT_EQ(main->fcad.GetWorldLeft(), left) << "the view follows no vessel";
+    EXPECT_EQ(main->state.CurrentEasting, 0);
+    EXPECT_EQ(main->Lat->text(), "");
+    EXPECT_EQ(main->Lon->text(), "");
+    EXPECT_EQ(windows->fRealtime->Fixed->text(), spokeSinceConnect ? "4" : ">>");
+    EXPECT_EQ(windows->fRealtime->SatelliteLabel->text(), spokeSinceConnect ? "12" : ">>");
+  }
+  // The first position puts it on the map.
+  main->state.PositionKnown = true;
+  main->state.CurrentLatitude = 41.0;
+  main->state.CurrentLongitude = 28.5;
+  tick();
+  EXPECT_EQ(probe->shapes("Marvesta Vessel").size(), 7u);
+  EXPECT_GT(main->state.CurrentEasting, 600000);
 }
 
 TEST_F(MapLoopOnTheMap, LaysTrackMarksAtTheIntervalOnTheLayerAndPenOfTheFixQuality) {

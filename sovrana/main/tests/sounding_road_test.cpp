@@ -392,9 +392,12 @@ TEST_F(PairingTest, StoppingAcquisitionLogsOrTellsEverySoundingStillWaitingForIt
     std::vector<std::pair<std::string, std::string>> logged;
     std::size_t withheld;
   };
+  // The third round starts again while the fix is still lost: its first
+  // withheld sounding is told again, and so is its count at the stop.
   const Round rounds[] = {
       {false, {{"7.038", "10.5"}, {"7.038", "10.6"}}, 0},
       {true, {{"7.038", "10.5"}, {"7.038", "10.6"}}, 2},
+      {true, {{"7.038", "10.5"}, {"7.038", "10.6"}}, 4},
   };
   for (const Round &round : rounds) {
     SCOPED_TRACE(round.fixLost);
@@ -419,14 +422,36 @@ TEST_F(PairingTest, StoppingAcquisitionLogsOrTellsEverySoundingStillWaitingForIt
     EXPECT_EQ(records(), round.logged);
     EXPECT_EQ(main->soundingRoad().sounding().withheldWithoutPosition, round.withheld);
     if (round.fixLost) {
-      EXPECT_EQ(memoLines().back(),
-                "No GNSS position: soundings are not logged until a position arrives.");
+      // Told at the first, and the stretch's count told as the stop ends it.
+      EXPECT_EQ(memoLines().mid(memoLines().size() - 2),
+                (QStringList{"No GNSS position: soundings are not logged until a position arrives.",
+                             "Acquisition stopped; 2 soundings without a GNSS position were not "
+                             "logged."}));
     }
     ASSERT_TRUE(lateDisconnect);
     lateDisconnect(); // and nothing is written twice
     lateDisconnect = nullptr;
     EXPECT_EQ(records(), round.logged);
   }
+}
+
+TEST_F(SoundingRoadTest, ALogMadeAgainAfterItsFolderWasRemovedStartsWithItsHeader) {
+  fix();
+  sounder("$SDDPT,12.34");
+  ASSERT_EQ(log().size(), 2u);
+  // The day's log folder removed during acquisition: the log is made again
+  // by the next record, header first, and nothing is lost.
+  std::filesystem::remove_all(folders().DayLogFolder);
+  fix();
+  sounder("$SDDPT,12.5");
+  const auto lines = log();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], kHeader);
+  EXPECT_EQ(fields(lines[1]).at(7), "12.5");
+  // A log already begun takes no second header.
+  fix();
+  sounder("$SDDPT,12.6");
+  EXPECT_EQ(log().size(), 3u);
 }
 
 TEST_F(SoundingRoadTest, ALogThatCannotBeWrittenIsToldOnceAndItsLostRecordsCounted) {

@@ -451,9 +451,12 @@ TEST_F(PortApply, TheFirstFieldThatCannotBeAppliedEndsTheApplyAndIsNamed) {
       {dw5Bits, sb1_5Bits, "8", "", "None", "5", "9600", "DataWidth", dw5Bits, sb1_5Bits},
       {dw8Bits, sb1Bit, "9", "2", "None", "5", "9600", "DataWidth", dw8Bits, sb1Bit},
       {dw8Bits, sb1Bit, "7", "2", "Evens", "5", "9600", "Parity", dw7Bits, sb2Bits},
-      {dw8Bits, sb1Bit, "7", "2", "None", "", "9600", "Delay", dw7Bits, sb2Bits},
-      {dw8Bits, sb1Bit, "7", "2", "None", "5", "", "BaudRate", dw8Bits, sb1Bit},
+      {dw8Bits, sb1Bit, "7", "2", "None", "5 ms", "9600", "Delay", dw7Bits, sb2Bits},
+      {dw8Bits, sb1Bit, "7", "2", "None", "5", "96OO", "BaudRate", dw8Bits, sb1Bit},
       {dw8Bits, sb1Bit, "7", "2", "None", "5", "-9600", "BaudRate", dw8Bits, sb1Bit},
+      // A field left empty (settings never saved) keeps the receiver's value.
+      {dw8Bits, sb1Bit, "7", "2", "", "", "", nullptr, dw7Bits, sb2Bits},
+      {dw7Bits, sb2Bits, "", "", "None", "5", "9600", nullptr, dw7Bits, sb2Bits},
   };
   for (const Case &c : cases) {
     gnss::TVoskGPSReceiver r(invoker);
@@ -481,6 +484,7 @@ TEST_F(PortApply, TheFirstFieldThatCannotBeAppliedEndsTheApplyAndIsNamed) {
     EXPECT_EQ(r.GetStopBits(), c.stopAfter) << name;
     EXPECT_EQ(r.NMEALog(), !c.failing) << name << ": the steps after the failing one are skipped";
     EXPECT_EQ(r.LogFile().empty(), c.failing != nullptr) << name;
+    if (!c.failing && std::string(c.delay).empty()) EXPECT_EQ(r.Delay(), 77) << name;
   }
   // The messages of the two new refusals.
   PortFieldTexts fields = working();
@@ -531,14 +535,47 @@ TEST_F(PortApply, DataBitsStopBitsAndParityReachTheOpenPortAsChosen) {
   receiver.Close();
 }
 
-TEST_F(PortApply, AFirstStartWithEmptyFieldsSelectsTheCustomPortAndStopsAtTheBaudRate) {
-  const std::int32_t designRate = receiver.BaudRateToInt(receiver.GetBaudRate());
-  const auto error = ApplyPortSettings(PortFieldTexts{}, receiver, "/logs/x");
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->control, "BaudRate");
-  EXPECT_EQ(error->message(false), "Baud Rate: '' is not a valid whole number.");
-  EXPECT_EQ(receiver.GetCommPort(), gnss::spCustom);
-  EXPECT_EQ(receiver.BaudRateToInt(receiver.GetBaudRate()), designRate);
+TEST_F(PortApply, AFirstStartRefusesAPortNeverChosenAndKeepsTheDesignValuesOfEmptyFields) {
+  // Settings never saved: every field empty. No port has been chosen, and
+  // that is what is said; nothing is applied.
+  // Values of the program's design, none of them the component's default.
+  receiver.SetBaudRate(gnss::IntToBaudRate(9600));
+  receiver.SetDelay(2);
+  receiver.SetPriority(gnss::tpTimeCritical);
+  receiver.SetNMEALog(true);
+  receiver.SetLogDateTime(true);
+  receiver.SetEnableDTROnOpen(false);
+  receiver.SetEnableRTSOnOpen(false);
+  const auto none = ApplyPortSettings(PortFieldTexts{}, receiver, "/logs/x");
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->control, "Port");
+  EXPECT_EQ(none->problem, FieldError::Problem::Empty);
+  EXPECT_TRUE(receiver.LogFile().empty());
+
+  // A port chosen, the rest still empty: the receiver keeps its design rate,
+  // framing, poll, priority, logs and lines.
+  PortFieldTexts fields;
+  fields.Port = "/dev/ttyUSB0";
+  const std::int32_t rate = receiver.BaudRateToInt(receiver.GetBaudRate());
+  const auto width = receiver.GetDataWidth();
+  const auto stop = receiver.GetStopBits();
+  const auto priority = receiver.Priority();
+  const std::int32_t delay = receiver.Delay();
+  const bool log = receiver.NMEALog(), logTime = receiver.LogDateTime();
+  const bool dtr = receiver.EnableDTROnOpen(), rts = receiver.EnableRTSOnOpen();
+  const auto error = ApplyPortSettings(fields, receiver, "/logs/x");
+  EXPECT_FALSE(error) << error->message(false);
+  EXPECT_EQ(receiver.PortName(), "/dev/ttyUSB0");
+  EXPECT_EQ(receiver.BaudRateToInt(receiver.GetBaudRate()), rate);
+  EXPECT_EQ(receiver.GetDataWidth(), width);
+  EXPECT_EQ(receiver.GetStopBits(), stop);
+  EXPECT_EQ(receiver.Priority(), priority);
+  EXPECT_EQ(receiver.Delay(), delay);
+  EXPECT_EQ(receiver.NMEALog(), log);
+  EXPECT_EQ(receiver.LogDateTime(), logTime);
+  EXPECT_EQ(receiver.EnableDTROnOpen(), dtr);
+  EXPECT_EQ(receiver.EnableRTSOnOpen(), rts);
+  EXPECT_EQ(receiver.LogFile(), "/logs/x");
 }
 
 // The Set button on a port that is open: the new rate reaches the line.

@@ -105,6 +105,69 @@ TEST_F(Acquiring, RealtimeConnectsTheGnssReceiverAndTheSecondPressUndoesEverySte
   EXPECT_FALSE(main->tMap->isActive());
 }
 
+TEST_F(Acquiring, TheRealtimePanelShowsNoValueThatIsNotCurrent) {
+  testing::SetMapFields(*windows);
+  OpenStandardLayers(main->fcad, main->state, StandardLayerOrder::ShowStep);
+  Offsets->hide();
+  offsets("0.5", "1520", "1.2", "0");
+  FGPS->SensorEnabled->setChecked(true);
+  FGPS->cSBESMessage->setCurrentText("NMEA DPT");
+  FGPS->eSBESFormat->setText("%*6s,%lf");
+  const QColor own = boxColour(*fRealtime->GPSGroupBox);
+  const auto valuesShown = [&] {
+    return fRealtime->Fixed->text() == "4" && fRealtime->SatelliteLabel->text() == "8" &&
+           fRealtime->lDepthHi->text() == "13.00";
+  };
+  const auto nothingShown = [&] {
+    for (QLabel *value : {fRealtime->Fixed, fRealtime->Speed, fRealtime->SatelliteLabel,
+                          fRealtime->LAntennaH, fRealtime->LTideHt})
+      if (value->text() != ">>") return false;
+    return fRealtime->lDepthHi->text() == "::::::::::" &&
+           fRealtime->lDepthLo->text() == "::::::::::";
+  };
+  const auto survey = [&] {
+    main->Realtime->click();
+    ASSERT_TRUE(main->ZSENSOR.IsConnected());
+    gpsPort.send("$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*42\r\n");
+    // The GNSS sentence copies the offsets' sound velocity for the sounding.
+    ASSERT_TRUE(waitFor([&] { return main->state.SoundVelocity == 1520; }));
+    sounderPort.send("$SDDPT,12.34,0.5\r\n");
+    ASSERT_TRUE(waitFor([&] {
+      main->tMapTimer();
+      return valuesShown();
+    })) << fRealtime->Fixed->text().toStdString()
+        << " " << fRealtime->SatelliteLabel->text().toStdString() << " "
+        << fRealtime->lDepthHi->text().toStdString();
+    EXPECT_EQ(boxColour(*fRealtime->GPSGroupBox), rgb(kGreen));
+    EXPECT_EQ(boxColour(*fRealtime->DepthFrameHi), rgb(kGreen));
+  };
+
+  // Stopped: no value is current and no box tells anything.
+  survey();
+  main->Realtime->click();
+  EXPECT_TRUE(nothingShown());
+  EXPECT_EQ(boxColour(*fRealtime->GPSGroupBox), own);
+  EXPECT_EQ(boxColour(*fRealtime->DepthFrameHi), own);
+  EXPECT_EQ(boxColour(*fRealtime->DepthFrameLo), own);
+
+  // Silent: the values of before the silence are not shown, the boxes red.
+  survey();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return main->ZSENSOR.IsIdle() && main->ZGPS1.IsIdle(); }, 10000));
+  main->tMapTimer();
+  EXPECT_TRUE(nothingShown());
+  EXPECT_EQ(boxColour(*fRealtime->GPSGroupBox), rgb(kRed));
+  EXPECT_EQ(boxColour(*fRealtime->DepthFrameHi), rgb(kRed));
+
+  // Reopened and not yet heard from: still nothing current.
+  main->Realtime->click();
+  main->Realtime->click();
+  ASSERT_TRUE(main->ZGPS1.IsConnected());
+  main->tMapTimer();
+  EXPECT_TRUE(nothingShown());
+  main->Realtime->click();
+}
+
 TEST_F(Acquiring, TheMapLoopTicksWhileConnectedAtTheUpdateRateAndAZeroRateHoldsItStill) {
   QLineEdit &rate = *Navset->eUpdateRate;
   rate.setText("0");
@@ -375,6 +438,35 @@ TEST_F(Acquiring, RealtimeMakesTheDaysFoldersSoTheConnectionAndTheFirstSentenceA
   EXPECT_NE(fileText(GnssLogFile(folders(), DateText(now))).find(fix), std::string::npos);
 }
 
+TEST_F(Acquiring, ALogFolderRemovedDuringAcquisitionIsMadeAgainAndLosesNoSentence) {
+  for (const char *name : {"NMEALog", "SNMEALog"})
+    FGPS->findChild<QComboBox *>(QString::fromLatin1(name))->setEditText(QStringLiteral("True"));
+  FGPS->SensorEnabled->setChecked(true);
+  main->Realtime->click();
+  ASSERT_TRUE(main->ZSENSOR.IsConnected());
+  const auto gnssLog = GnssLogFile(folders(), DateText(now));
+  const auto sounderLog = SounderLogFile(folders(), DateText(now));
+  const auto logged = [&](const std::filesystem::path &log, const std::string &sentence) {
+    return fileText(log).find(sentence) != std::string::npos;
+  };
+  gpsPort.send("$GPZDA,092750.00,14,12,2026,00,00\r\n");
+  ASSERT_TRUE(waitFor([&] { return logged(gnssLog, "$GPZDA,092750.00"); }));
+
+  // The day's log folder removed by hand, and three GNSS sentences and a
+  // sounding right after it: every one in the logs made again.
+  std::filesystem::remove_all(folders().DayLogFolder);
+  const std::vector<std::string> after{"$GPZDA,092751.00,14,12,2026,00,00",
+                                       "$GPZDA,092752.00,14,12,2026,00,00",
+                                       "$GPZDA,092753.00,14,12,2026,00,00"};
+  for (const std::string &sentence : after)
+    gpsPort.send(sentence + "\r\n");
+  sounderPort.send("$SDDPT,12.34,0.5\r\n");
+  ASSERT_TRUE(waitFor([&] { return logged(gnssLog, after.back()) && logged(sounderLog, "DPT"); }));
+  for (const std::string &sentence : after)
+    EXPECT_TRUE(logged(gnssLog, sentence)) << sentence;
+  main->Realtime->click();
+}
+
 TEST_F(Acquiring, AnUnpluggedDeviceIsToldAsSilenceAndTimeOutBeforeItsDisconnect) {
   // Devices of their own, whose device side the test closes as a cable is
   // pulled: the receiver then finds its port dead at once, without the
@@ -438,6 +530,10 @@ TEST_F(Acquiring, AnUnpluggedDeviceIsToldAsSilenceAndTimeOutBeforeItsDisconnect)
   EXPECT_EQ(main->state.CurrentLongitude, 0);
   EXPECT_FALSE(main->tMap->isActive());
   EXPECT_EQ(boxColour(*fRealtime->GPSGroupBox), rgb(kRed));
+  // Nothing of the receiver that is gone is shown as current.
+  EXPECT_EQ(fRealtime->Fixed->text(), ">>");
+  EXPECT_EQ(fRealtime->SatelliteLabel->text(), ">>");
+  EXPECT_EQ(fRealtime->lDepthHi->text(), "::::::::::");
 }
 
 TEST_F(Acquiring, AGnssGapBetweenIdleAndTimeOutHoldsTheMapOnlyUntilDataReturns) {
@@ -576,8 +672,12 @@ TEST_F(Acquiring, EachLostDeviceIsReopenedWhenItReturnsWithEverySentenceSentAfte
     // Pulled: the device and its link go (as udev removes a by-id link).
     d.pty.reset();
     std::filesystem::remove(d.link);
-    ASSERT_TRUE(waitFor([&] { return !d.receiver->IsConnected(); }));
-    EXPECT_TRUE(memoLines().contains(QString::fromUtf8(d.lost).arg(link)));
+    // The receiver ends the connection at once; the main thread hears of it
+    // when it takes the receiver's events.
+    ASSERT_TRUE(waitFor([&] {
+      return !d.receiver->IsConnected() &&
+             memoLines().contains(QString::fromUtf8(d.lost).arg(link));
+    }));
     // Acquisition goes on, waiting for the device.
     EXPECT_TRUE(main->state.AcquisitionRunning);
     EXPECT_TRUE(main->Realtime->isChecked());

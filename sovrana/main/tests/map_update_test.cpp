@@ -1,5 +1,6 @@
 #include "main_fixture.h"
 #include "map_testing.h"
+#include "sovrana/main/main_window_language.h"
 #include "sovrana/main/sovrana_program.h"
 
 #include "sovrana/main/map_commands.h"
@@ -371,6 +372,16 @@ TEST_F(MapLoopOnTheMap, NamesAnEmptyGeodeticFieldAsWhatTheMapLacks) {
   EXPECT_EQ(messages.shown[0].text,
             "Semi Major Axis: no value; the map needs it to show the vessel.");
   EXPECT_TRUE(probe->shapes("Marvesta Vessel").empty());
+
+  // In Turkish the field is named as the Turkish window shows it.
+  startOnMap();
+  main->language().DilTurke1Click();
+  windows->FGPS->edSMA->setText("");
+  messages.shown.clear();
+  tick();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text.toStdString(),
+            "Büyük Yarı Eksen: değer girilmemiş; haritada teknenin gösterilmesi için gereklidir.");
 }
 
 TEST_F(MapLoopOnTheMap, ADisplaySettingItCannotDrawWithIsDrawnAtTheNearestAndToldOnce) {

@@ -113,6 +113,7 @@ ScriptFeeder::ScriptFeeder(const SurveyScript &script, double from, double to, d
     double at; // seconds of wall time after the start
     platform::serial::testing::PtyPair *port;
     std::string bytes;
+    SentWrite sent;
   };
   std::vector<Write> writes;
   for (const ScriptSentence &s : script.sentences) {
@@ -120,18 +121,21 @@ ScriptFeeder::ScriptFeeder(const SurveyScript &script, double from, double to, d
     auto *port = s.port == SurveyPort::Gnss ? gnss : sounder;
     if (port == nullptr) continue;
     const double at = (s.time - from) / speedUp;
-    if (!writes.empty() && writes.back().port == port && writes.back().at == at)
-      writes.back().bytes += s.text + "\r\n";
-    else
-      writes.push_back({at, port, s.text + "\r\n"});
+    if (writes.empty() || writes.back().port != port || writes.back().at != at)
+      writes.push_back({at, port, "", SentWrite{s.port, {}, {}, {}}});
+    writes.back().bytes += s.text + "\r\n";
+    writes.back().sent.sentences.push_back(s.text);
   }
-  thread_ = std::thread([this, writes = std::move(writes)] {
+  thread_ = std::thread([this, writes = std::move(writes)]() mutable {
     const auto start = std::chrono::steady_clock::now();
-    for (const Write &w : writes) {
+    for (Write &w : writes) {
       std::this_thread::sleep_until(start +
                                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                         std::chrono::duration<double>(w.at)));
+      w.sent.began = std::chrono::steady_clock::now();
       w.port->send(w.bytes);
+      w.sent.ended = std::chrono::steady_clock::now();
+      sent_.push_back(std::move(w.sent));
     }
     done_ = true;
   });

@@ -13,6 +13,7 @@
 #include "pty_pair.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -70,6 +71,14 @@ struct SurveyScript {
 // k cm deep, so that every sounding of a run has its own depth.
 SurveyScript MakeSurveyScript(const SurveyLine &line, double duration);
 
+// One write of the feeder: the sentences it carried and when it began and
+// ended on the steady clock.
+struct SentWrite {
+  SurveyPort port = SurveyPort::Gnss;
+  std::vector<std::string> sentences;
+  std::chrono::steady_clock::time_point began, ended;
+};
+
 // Writes the sentences of [from, to) in a thread of its own, each with CR LF
 // at (time - from) / speedUp seconds after the start; the three sentences of
 // one GNSS epoch go in one write. A port given as null is not written.
@@ -84,9 +93,12 @@ public:
 
   bool done() const { return done_; }
   void join();
+  // Every write made, in order; read once done() (or after join).
+  const std::vector<SentWrite> &sent() const { return sent_; }
 
 private:
   std::atomic<bool> done_{false};
+  std::vector<SentWrite> sent_; // written by the thread until done_
   std::thread thread_;
 };
 

@@ -710,5 +710,163 @@ TEST_F(SurveyRun, ASurveyThatGoesWrongLogsEverySoundingItCanAndTellsWhatItCannot
             << " ms\n";
 }
 
+// The write that carried `sentence`, or null.
+const testing::SentWrite *writeOf(const std::vector<testing::SentWrite> &sent,
+                                  const std::string &sentence) {
+  for (const testing::SentWrite &w : sent)
+    if (std::find(w.sentences.begin(), w.sentences.end(), sentence) != w.sentences.end()) return &w;
+  return nullptr;
+}
+
+// The GGA of the last GNSS write that had ended before `at`.
+const std::string *ggaSentBefore(const std::vector<testing::SentWrite> &sent, ReadTime at) {
+  const std::string *gga = nullptr;
+  for (const testing::SentWrite &w : sent)
+    if (w.port == SurveyPort::Gnss && w.ended <= at)
+      for (const std::string &sentence : w.sentences)
+        if (sentence.find("GGA") != std::string::npos) gga = &sentence;
+  return gga;
+}
+
+TEST_F(
+    SurveyRun,
+    AHeldMainThreadAndSilencesPastTheTimeOutsLoseNothingAndPairEachSoundingWithTheFixSentBeforeIt) {
+  PtyPair gnss, sounder;
+  writeSettings(gnss.path(), sounder.path());
+  start();
+  if (HasFatalFailure()) return;
+  // Time-outs short enough for a silence past them to fit the run; the
+  // rules are the same at any length.
+  main->ZGPS1.SetConnectionTimeout(2);   // idle after 1 s
+  main->ZSENSOR.SetConnectionTimeout(3); // idle after 2 s
+
+  // 24 s of survey at its real pace (a GGA 50 ms before each sounding and
+  // 50 ms after it), with, in the script:
+  //    3, 6, 9 s:    the main thread held still for half a second, both ports running;
+  //   10 - 13.5 s:   the GNSS silent, past its time-out;
+  //   15 - 19.5 s:   the sounder silent, past its time-out.
+  constexpr double kPace = 1;
+  SurveyScript script = MakeSurveyScript(kLine, 24.0);
+  std::erase_if(script.sentences, [](const testing::ScriptSentence &s) {
+    return s.port == SurveyPort::Gnss ? s.time >= 10 && s.time < 13.5
+                                      : s.time >= 15 && s.time < 19.5;
+  });
+  feedFirstEpoch(script, gnss, 0);
+  if (HasFatalFailure()) return;
+  for (double at : {3.0, 6.0, 9.0})
+    QTimer::singleShot(static_cast<int>((at - 0.05) / kPace * 1000), main,
+                       [] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
+  ScriptFeeder feeder(script, 0.05, 24, kPace, &gnss, &sounder);
+  ASSERT_TRUE(runUntil([&] { return feeder.done(); }, 60000));
+  const std::vector<std::string> gnssSent = script.textsOf(SurveyPort::Gnss, 0, 24);
+  const std::vector<std::string> sounderSent = script.textsOf(SurveyPort::Sounder, 0, 24);
+  ASSERT_TRUE(runUntil([&] {
+    return nmeaLog(sounderLog()).size() >= sounderSent.size() &&
+           nmeaLog(gnssLog()).size() >= gnssSent.size() && main->soundingRoad().waiting() == 0;
+  })) << nmeaLog(sounderLog()).size()
+      << " of " << sounderSent.size() << " soundings, " << nmeaLog(gnssLog()).size() << " of "
+      << gnssSent.size() << " GNSS sentences";
+  // Through both silences acquisition ran on, and the map follows the
+  // vessel again to its last fix.
+  EXPECT_TRUE(main->Realtime->isChecked());
+  EXPECT_TRUE(main->state.AcquisitionRunning);
+  EXPECT_TRUE(main->ZGPS1.IsConnected());
+  EXPECT_TRUE(main->ZSENSOR.IsConnected());
+  expectVesselOnTheLastFix(script);
+  const std::size_t withheld = main->soundingRoad().sounding().withheldWithoutPosition;
+  main->close();
+
+  // Every sentence sent, once each and in order, the ones after each return
+  // included.
+  EXPECT_EQ(nmeaLog(gnssLog()), gnssSent);
+  EXPECT_EQ(nmeaLog(sounderLog()), sounderSent);
+
+  // Each record is a sounding sent, logged once, with the fix of the last
+  // GGA whose write had ended before the sounding's began.
+  std::map<std::string, const testing::ScriptDepth *> depths;
+  for (const testing::ScriptDepth &d : script.depths)
+    depths[twoDecimals(d.raw)] = &d;
+  const std::vector<std::string> records = soundingRecords();
+  std::set<std::string> logged;
+  std::size_t wrongFix = 0;
+  for (const std::string &record : records) {
+    SCOPED_TRACE(record);
+    const auto f = split(record, ',');
+    ASSERT_EQ(f.size(), 16u);
+    const auto depth = depths.find(twoDecimals(std::stod(f[7])));
+    ASSERT_NE(depth, depths.end()) << "a stray record";
+    EXPECT_TRUE(logged.insert(depth->second->sentence).second) << "a record twice";
+    const testing::SentWrite *write = writeOf(feeder.sent(), depth->second->sentence);
+    ASSERT_NE(write, nullptr) << "a record of a sounding never sent";
+    const std::string *gga = ggaSentBefore(feeder.sent(), write->began);
+    const ScriptFix *fix = gga ? script.fixOf(*gga) : &script.fixes.front();
+    ASSERT_NE(fix, nullptr);
+    const bool right = std::abs(std::stod(f[1]) - fix->latitude) < 1e-9 &&
+                       std::abs(std::stod(f[2]) - fix->longitude) < 1e-9;
+    if (!right) ++wrongFix;
+    EXPECT_TRUE(right) << "the fix sent before it is " << fix->sentence;
+  }
+  // The rest were refused for want of a fix (the GNSS silence), and counted.
+  EXPECT_EQ(records.size() + withheld, sounderSent.size());
+  EXPECT_GE(withheld, 20u);
+
+  // Each silence told once up to its end, which is told too (the silence
+  // after the last sentence may be told before the close); no port closed
+  // before the close step.
+  const std::vector<std::string> told = events();
+  const auto count = [&](const std::string &text) {
+    return std::count(told.begin(), told.end(), text);
+  };
+  const auto countBefore = [&](const std::string &text, const std::string &end) {
+    const auto last = std::find(told.begin(), told.end(), end);
+    EXPECT_NE(last, told.end()) << end;
+    return std::count(told.begin(), last, text);
+  };
+  for (const char *silence : {"GPS is idle!", "GPS Timeout!"})
+    EXPECT_EQ(countBefore(silence, "GPS data received again."), 1) << silence;
+  for (const char *silence :
+       {"Sensor timeout! Check your connection to the Sensor.", "Sensor TimeOut."})
+    EXPECT_EQ(countBefore(silence, "Sensor data received again."), 1) << silence;
+  EXPECT_EQ(count("GPS data received again."), 1);
+  EXPECT_EQ(count("Sensor data received again."), 1);
+  EXPECT_EQ(count("Disconnected from GPS on " + gnss.path()), 1); // the close step's
+  EXPECT_EQ(count("Disconnected from NMEA Sensor on " + sounder.path()), 1);
+  EXPECT_EQ(count("Connected to GPS on " + gnss.path()), 1);
+
+  // How late each sentence was stamped after its write ended (the k-th
+  // sentence read of a port is the k-th written to it), and how long the
+  // main thread kept them waiting.
+  ReadTime::duration latest{}, longestWait{};
+  for (const auto &[port, reads] :
+       {std::pair{SurveyPort::Gnss, &gnssReads}, std::pair{SurveyPort::Sounder, &sounderReads}}) {
+    std::vector<std::pair<const std::string *, ReadTime>> written;
+    for (const testing::SentWrite &w : feeder.sent())
+      if (w.port == port)
+        for (const std::string &sentence : w.sentences)
+          written.emplace_back(&sentence, w.ended);
+    ASSERT_GE(reads->size(), written.size());
+    const std::size_t first = reads->size() - written.size(); // the epoch fed before
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      const Read &read = (*reads)[first + i];
+      ASSERT_EQ(read.sentence, *written[i].first);
+      latest = std::max(latest, read.at - written[i].second);
+    }
+    for (const Read &read : *reads)
+      longestWait = std::max(longestWait, read.handled - read.at);
+  }
+  EXPECT_GE(longestWait, std::chrono::milliseconds(400)) << "the main thread was held";
+  const auto ms = [](ReadTime::duration d) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+  };
+  std::cout << "held main thread and silences past the time-outs: " << sounderSent.size()
+            << " soundings and " << gnssSent.size() << " GNSS sentences sent, "
+            << nmeaLog(sounderLog()).size() << " and " << nmeaLog(gnssLog()).size()
+            << " in the NMEA logs, " << records.size() << " logged (" << wrongFix
+            << " with another fix than the one sent before), " << withheld
+            << " refused for want of a fix and counted; stamped at most " << ms(latest)
+            << " ms after their write, waited at most " << ms(longestWait)
+            << " ms for the main thread\n";
+}
+
 } // namespace
 } // namespace sovrana

@@ -25,7 +25,9 @@ bool TVoskGPSReceiver::detect(const std::vector<DetectCandidate> &candidates,
   for (const auto &candidate : candidates) {
     // The search uses a handle of its own; a port held by anyone (the
     // component included) does not open and is skipped.
-    ps::SerialPort port;
+    const std::shared_ptr<ps::SerialPort> handle = portFactory_();
+    if (!handle) continue;
+    ps::SerialPort &port = *handle;
     if (!port.open(ps::devicePathForPortName(candidate.name))) continue;
     for (int r = startBaudRate; r <= endBaudRate; ++r) {
       const auto rate = static_cast<TBaudRate>(r);

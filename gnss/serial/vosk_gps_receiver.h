@@ -183,7 +183,8 @@ public:
   // Present ports. The default lister reads the system's terminal class; a
   // host or test may give its own (before opening: the threads call it).
   void SetPortLister(PortLister lister);
-  // Makes the port object Open uses (tests give one that plays modem lines).
+  // Makes the port objects Open and the port search use (tests give ones
+  // that play modem lines or what a device sends).
   void SetPortFactory(PortFactory factory);
   // The monotonic clock on which silence is measured; the steady clock
   // unless a test gives one it moves (before opening: the threads read it).

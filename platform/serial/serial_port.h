@@ -111,10 +111,12 @@ public:
   const Timeouts &timeouts() const { return timeouts_; }
 
   // Number of received bytes waiting to be read; nullopt on failure.
-  std::optional<std::size_t> bytesWaiting() const;
+  // Virtual, with `read`, so that tests and fuzz targets can play what a
+  // device sends, cut into the blocks they choose.
+  virtual std::optional<std::size_t> bytesWaiting() const;
   // Reads at most buffer.size() bytes under the time-outs; the number read,
   // or -1 on failure (the device has gone, for example).
-  long read(std::span<char> buffer);
+  virtual long read(std::span<char> buffer);
   // Writes the bytes within the write time-out; the number written, or -1.
   long write(std::span<const char> bytes);
   bool purge(unsigned flags);

@@ -142,8 +142,8 @@ void TVoskGPSReceiver::DeliverBlock(std::string block,
     feed(block, 0);
     return;
   }
-  if (!deliveries_.postBlock(std::move(block), std::move(feed)))
-    return; // counted; told with the next block taken
+  // A block over the limit is counted there and told with the next block.
+  deliveries_.postBlock(std::move(block), std::move(feed));
 }
 
 void TVoskGPSReceiver::deliverConnect(TCommPort port) {
@@ -443,8 +443,7 @@ bool TVoskGPSReceiver::Open() {
 bool TVoskGPSReceiver::open(bool discardWaiting) {
   if (shuttingDown_) return false;
   if (StringToCommPort(PortName()) == FConnectedTo) return false; // open already
-  FIdleWasFired = false;
-  FTimedOut = false;
+  endSilence();
   Deliver("resetting the records", [this] {
     ResetPosition();
     ResetActiveRoute();
@@ -528,8 +527,7 @@ void TVoskGPSReceiver::Close() {
     std::lock_guard lock(threadMutex_);
     if (!ComThread) {
       FConnectedTo = spNone;
-      FIdleWasFired = false;
-      FTimedOut = false;
+      endSilence();
       return;
     }
     reader = ComThread;
@@ -539,8 +537,7 @@ void TVoskGPSReceiver::Close() {
       // owner joins it later; a thread never waits for itself.
       retiredReaders_.push_back(std::move(ComThread));
       FLineStatus = 0;
-      FIdleWasFired = false;
-      FTimedOut = false;
+      endSilence();
       return;
     }
   }
@@ -558,11 +555,15 @@ void TVoskGPSReceiver::Close() {
     std::lock_guard lock(threadMutex_);
     if (ComThread == reader) retiredReaders_.push_back(std::move(ComThread));
     FLineStatus = 0;
-    FIdleWasFired = false;
-    FTimedOut = false;
+    endSilence();
   }
   reapFinishedThreads();
   runDeliveries();
+}
+
+void TVoskGPSReceiver::endSilence() {
+  FIdleWasFired = false;
+  FTimedOut = false;
 }
 
 bool TVoskGPSReceiver::isCurrentReader(const TComThread *thread) const {

@@ -251,6 +251,9 @@ private:
   bool open(bool discardWaiting);
   [[noreturn]] void raiseCannotConnect() const;
 
+  // No silence is under way any more (the port opened or closed).
+  void endSilence();
+
   // Thread bookkeeping.
   void reapFinishedThreads();
   void startReconnection();

@@ -444,6 +444,15 @@ bool TVoskGPSReceiver::open(bool discardWaiting) {
   if (shuttingDown_) return false;
   if (StringToCommPort(PortName()) == FConnectedTo) return false; // open already
   endSilence();
+  bool hasReader;
+  {
+    std::lock_guard lock(threadMutex_);
+    hasReader = ComThread != nullptr;
+  }
+  if (hasReader) Close();
+  // The old reader's last events are queued before the new connection's.
+  waitForRetiredReaders();
+  reapFinishedThreads();
   Deliver("resetting the records", [this] {
     ResetPosition();
     ResetActiveRoute();
@@ -453,15 +462,6 @@ bool TVoskGPSReceiver::open(bool discardWaiting) {
     ResetTrack();
     ResetDelayedData();
   });
-  bool hasReader;
-  {
-    std::lock_guard lock(threadMutex_);
-    hasReader = ComThread != nullptr;
-  }
-  if (hasReader) Close();
-  // The old reader's disconnect is queued before the new connect.
-  waitForRetiredReaders();
-  reapFinishedThreads();
   if (!FSkipSetupFailed && !IsExistingCommPort(CommPortToString(GetCommPort()))) return false;
   {
     std::lock_guard lock(threadMutex_);

@@ -201,6 +201,8 @@ void Acquisition::ZGPS1Connect(gnss::TCommPort port) {
                         gnss_.CommPortToString(port)));
   // Nothing is current until the receiver speaks on this connection.
   state_.GnssCurrent = false;
+  state_.GnssRunning = true;
+  gnssSilenceTold_ = false;
   if (refuseUnwantedConnection(gnss_)) return;
   setDrawingToolsVisible(false);
   setRealtimeDown(true);
@@ -230,6 +232,7 @@ void Acquisition::ZGPS1Disconnect(gnss::TCommPort port) {
 }
 
 void Acquisition::ZGPS1Idle() {
+  gnssSilenceTold_ = true;
   stopMapLoop();
   clearPosition();
   report_(StatusMessage(ReceiverEvent::GnssIdle, state_.LanguageTurkish));
@@ -295,6 +298,10 @@ void Acquisition::ZGPS1NewCommand(std::string_view sentence) {
     showFixQuality();
   }
   state_.GnssCurrent = true;
+  // Data after a silence: the receiver runs again, unless it has been closed
+  // since (the sentences a close finds queued are handled in it).
+  state_.GnssRunning = gnss_.IsConnected();
+  gnssSilenceTold_ = false;
   recordFix(sentence, read);
   // Data that returns after a silence restarts the map loop the silence
   // stopped (while acquisition is on and the port open).
@@ -331,6 +338,7 @@ void Acquisition::clearPosition() {
   state_.CurrentLongitude = 0;
   state_.PositionKnown = false;
   state_.GnssCurrent = false;
+  state_.GnssRunning = false;
   FixSnapshot cleared;
   cleared.read = std::chrono::steady_clock::now();
   state_.GnssFixes.add(cleared);
@@ -353,20 +361,21 @@ void Acquisition::ZGPS1SpeedChange(long double kilometresPerHour) {
 }
 
 void Acquisition::ZGPS1Fault() {
-  if (!gnss_.IsIdle()) ZGPS1Idle();
+  if (!gnssSilenceTold_) ZGPS1Idle();
   ZGPS1Timeout();
   if (state_.AcquisitionRunning && gnss_.AutoReconnect())
     report_(StatusMessage(ReceiverEvent::GnssLost, state_.LanguageTurkish, gnss_.PortName()));
 }
 
 void Acquisition::ZSENSORFault() {
-  if (!sounder_.IsIdle()) ZSENSORIdle();
+  if (!sounderSilenceTold_) ZSENSORIdle();
   ZSENSORTimeout();
   if (state_.AcquisitionRunning && sounder_.AutoReconnect())
     report_(StatusMessage(ReceiverEvent::SensorLost, state_.LanguageTurkish, sounder_.PortName()));
 }
 
 void Acquisition::ZSENSORConnect(gnss::TCommPort port) {
+  sounderSilenceTold_ = false;
   report_(StatusMessage(ReceiverEvent::SensorConnect, state_.LanguageTurkish,
                         sounder_.CommPortToString(port)));
   refuseUnwantedConnection(sounder_);
@@ -386,6 +395,7 @@ void Acquisition::ZSENSORDisconnect(gnss::TCommPort port) {
 }
 
 void Acquisition::ZSENSORIdle() {
+  sounderSilenceTold_ = true;
   report_(StatusMessage(ReceiverEvent::SensorIdle, state_.LanguageTurkish));
   setDepthFramesRed();
 }
@@ -396,6 +406,7 @@ void Acquisition::ZSENSORTimeout() {
 }
 
 void Acquisition::ZSENSORResume() {
+  sounderSilenceTold_ = false;
   report_(StatusMessage(ReceiverEvent::SensorResume, state_.LanguageTurkish));
 }
 

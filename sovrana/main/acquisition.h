@@ -147,6 +147,12 @@ private:
   bool refreshOffsets();
   bool open(gnss::TVoskGPSReceiver &receiver);
 
+  // A silence told (idle) and not yet ended by data or a new connection, as
+  // the events told it: a lost port is told as that silence only when it is
+  // not told already.
+  bool gnssSilenceTold_ = false;
+  bool sounderSilenceTold_ = false;
+
   MainState &state_;
   PlotraMap &map_;
   gnss::TVoskGPSReceiver &gnss_;

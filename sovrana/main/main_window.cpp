@@ -232,7 +232,7 @@ void TFNav::bindAcquisition() {
                           tMap,
                           themeSelection1},
       report);
-  soundingRoad_ = std::make_unique<SoundingRoad>(state, fcad, ZGPS1, ZSENSOR, windows, report);
+  soundingRoad_ = std::make_unique<SoundingRoad>(state, fcad, ZSENSOR, windows, report);
   Acquisition &a = *acquisition_;
   a.onGnssHandled = [this] { soundingRoad_->Settle(); };
   // No fix comes any more: the records still waiting for theirs are written

@@ -82,11 +82,11 @@ std::string SoundingNoticeText(SoundingNotice notice, bool turkish, std::size_t 
   return {};
 }
 
-SoundingRoad::SoundingRoad(MainState &state, PlotraMap &map, const gnss::TVoskGPSReceiver &ZGPS1,
+SoundingRoad::SoundingRoad(MainState &state, PlotraMap &map,
                            const gnss::TVoskCustomGPSReceiver &ZSENSOR, SovranaWindows &windows,
                            StatusReporter report)
-    : state_(state), map_(map), gnss_(ZGPS1), sounder_(ZSENSOR), windows_(windows),
-      report_(std::move(report)), settleTimer_(std::make_unique<QTimer>()) {
+    : state_(state), map_(map), sounder_(ZSENSOR), windows_(windows), report_(std::move(report)),
+      settleTimer_(std::make_unique<QTimer>()) {
   settleTimer_->setSingleShot(true);
   QObject::connect(settleTimer_.get(), &QTimer::timeout, [this] { settle(false); });
 }
@@ -165,8 +165,9 @@ void SoundingRoad::EndStretches() {
 void SoundingRoad::settle(bool all) {
   const auto now = std::chrono::steady_clock::now();
   const FixHistory &fixes = state_.GnssFixes;
-  // Nothing more can come from a GNSS that is closed or silent.
-  const bool gnssRunning = gnss_.IsConnected() && !gnss_.IsIdle();
+  // Nothing more can come from a GNSS that is closed or silent, as far as
+  // its events have come here (what it read before may still be on its way).
+  const bool gnssRunning = state_.GnssRunning;
   const auto bound = fixes.oldAfter();
   while (!waiting_.empty()) {
     Waiting &first = waiting_.front();

@@ -12,17 +12,17 @@
 // (once a run), when soundings are not logged for want of a usable GNSS fix
 // (saying why), and when the sounding log cannot be written; each stretch of
 // withheld or lost records is counted and the count told when logging
-// resumes.
+// resumes or acquisition stops.
 //
 // Each record takes the fix that was current when its sentence was read
 // from the port, and the time of that reading: the two receivers' events
 // reach the main thread in no fixed order, so a sounding may be handled
 // before the GNSS sentences read just before it. Labels, alarm and echogram
 // follow at once; the record waits (in order) until a GNSS sentence read
-// after it has been handled, or the GNSS is silent or closed, or the bound
-// of a fix's age has passed since it was handled, whichever comes first.
-// `Flush` writes what waits; the end of acquisition calls it
-// (TFNav::StopAcquisition), as a record still waiting when the road is
+// after it has been handled, or the GNSS is silent or closed (as its events
+// have told the main thread), or the bound of a fix's age has passed since
+// it was handled, whichever comes first. `Flush` writes what waits; the end
+// of acquisition calls it, as a record still waiting when the road is
 // destroyed would be lost.
 //
 // Runs on the main thread, like the GNSS handlers that write the values it
@@ -44,7 +44,6 @@ class QTimer;
 
 namespace gnss {
 class TVoskCustomGPSReceiver;
-class TVoskGPSReceiver;
 } // namespace gnss
 
 namespace sovrana {
@@ -66,9 +65,8 @@ std::string SoundingNoticeText(SoundingNotice notice, bool turkish, std::size_t 
 
 class SoundingRoad {
 public:
-  SoundingRoad(MainState &state, PlotraMap &map, const gnss::TVoskGPSReceiver &ZGPS1,
-               const gnss::TVoskCustomGPSReceiver &ZSENSOR, SovranaWindows &windows,
-               StatusReporter report);
+  SoundingRoad(MainState &state, PlotraMap &map, const gnss::TVoskCustomGPSReceiver &ZSENSOR,
+               SovranaWindows &windows, StatusReporter report);
   ~SoundingRoad();
 
   // `ZSENSORNewCommand`: one received line of the sounder.
@@ -102,7 +100,6 @@ private:
 
   MainState &state_;
   PlotraMap &map_;
-  const gnss::TVoskGPSReceiver &gnss_;
   const gnss::TVoskCustomGPSReceiver &sounder_;
   SovranaWindows &windows_;
   StatusReporter report_;

@@ -536,6 +536,29 @@ TEST_F(Acquiring, AnUnpluggedDeviceIsToldAsSilenceAndTimeOutBeforeItsDisconnect)
   EXPECT_EQ(fRealtime->lDepthHi->text(), "::::::::::");
 }
 
+TEST_F(Acquiring, ADeviceSilentBeforeItIsPulledIsToldSilentOnce) {
+  auto sounder = std::make_unique<platform::serial::testing::PtyPair>();
+  const std::string path = sounder->path();
+  main->ZSENSOR.SetPortLister([path] { return std::vector{path}; });
+  setPortFields(true, path);
+  FGPS->SensorEnabled->setChecked(true);
+  main->Realtime->click();
+  ASSERT_TRUE(main->ZSENSOR.IsConnected());
+  sounder->send("$SDDPT,12.34,0.5\r\n");
+  const QString silent = "Sensor timeout! Check your connection to the Sensor.";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return memoLines().contains(silent); }, 10000));
+  const qsizetype before = memoLines().size();
+  sounder.reset(); // pulled while silent
+  const QString gone = "Disconnected from NMEA Sensor on " + QString::fromStdString(path);
+  ASSERT_TRUE(waitFor([&] { return memoLines().contains(gone); }));
+  EXPECT_EQ(memoLines().mid(before),
+            (QStringList{"Sensor TimeOut.",
+                         "NMEA Sensor port " + QString::fromStdString(path) +
+                             " is lost; it is opened again when it returns.",
+                         gone}));
+  main->Realtime->click();
+}
+
 TEST_F(Acquiring, AGnssGapBetweenIdleAndTimeOutHoldsTheMapOnlyUntilDataReturns) {
   testing::SetMapFields(*windows);
   OpenStandardLayers(main->fcad, main->state, StandardLayerOrder::ShowStep);

@@ -484,7 +484,9 @@ TEST_F(PortApply, TheFirstFieldThatCannotBeAppliedEndsTheApplyAndIsNamed) {
     EXPECT_EQ(r.GetStopBits(), c.stopAfter) << name;
     EXPECT_EQ(r.NMEALog(), !c.failing) << name << ": the steps after the failing one are skipped";
     EXPECT_EQ(r.LogFile().empty(), c.failing != nullptr) << name;
-    if (!c.failing && std::string(c.delay).empty()) EXPECT_EQ(r.Delay(), 77) << name;
+    if (!c.failing && std::string(c.delay).empty()) {
+      EXPECT_EQ(r.Delay(), 77) << name;
+    }
   }
   // The messages of the two new refusals.
   PortFieldTexts fields = working();

@@ -63,9 +63,12 @@ void BM_OpenAndDrawDepthSheet(benchmark::State &state) {
       state.SkipWithError("the sheet did not read");
     const auto read = Clock::now();
     view->transform.SetWorldWindow(0, kViewHeight, kViewWidth, 0, 0);
-    ImageExportFrame frame(*view, 1920, 1080, 0);
-    benchmark::DoNotOptimize(frame.RenderOffscreen().constBits());
-    const auto drawn = Clock::now();
+    Clock::time_point drawn;
+    {
+      ImageExportFrame frame(*view, 1920, 1080, 0);
+      benchmark::DoNotOptimize(frame.RenderOffscreen().constBits());
+      drawn = Clock::now();
+    }
     readMs += std::chrono::duration<double, std::milli>(read - start).count();
     drawMs += std::chrono::duration<double, std::milli>(drawn - read).count();
     state.PauseTiming();

@@ -24,10 +24,10 @@ namespace {
 using namespace plotra;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kColumns = 200, kRows = 100;        // 20,000 labels
-constexpr double kDx = 12.5, kDy = 3.5;           // metres between labels
+constexpr int kColumns = 200, kRows = 100;               // 20,000 labels
+constexpr double kDx = 12.5, kDy = 3.5;                  // metres between labels
 constexpr double kViewWidth = 500, kViewHeight = 281.25; // the part in view
-constexpr double kTextHeight = 3;                 // metres: 11.5 pixels
+constexpr double kTextHeight = 3;                        // metres: 11.5 pixels
 
 std::string SheetPath(bool named) {
   const std::string path = (std::filesystem::temp_directory_path() /
@@ -38,9 +38,13 @@ std::string SheetPath(bool named) {
   view->fonts.GetFont(0)->SetPointSize(kTextHeight);
   for (int i = 0; i < kColumns * kRows; ++i) {
     const int cm = 200 + int(std::uint32_t(i) * 7919u % 3000u);
-    std::string label = std::to_string(cm / 100) + "." + std::to_string(cm / 10 % 10) +
-                        std::to_string(cm % 10);
-    if (named) label = "\xC5\x9E" "amand\xC4\xB1" "ra " + label;
+    std::string label =
+        std::to_string(cm / 100) + "." + std::to_string(cm / 10 % 10) + std::to_string(cm % 10);
+    if (named)
+      label = "\xC5\x9E"
+              "amand\xC4\xB1"
+              "ra " +
+              label;
     const CadPoint at{(i % kColumns) * kDx, (i / kColumns) * kDy};
     view->drawing.AddShape(new CTextShape(0, at, label), -1, -1, false);
   }

@@ -2,6 +2,7 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/qt/font_engine.h"
 #include "platform/gdi/qt/font_measure.h"
+#include "testing/missing.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -137,6 +138,9 @@ TEST(TextMeasure, LinesOfCharactersTheFaceLacksMeasureAsQtsShaperMeasuresThem) {
                                "\x01\xCE\xA9",
                                "\x01\xE0\xB8\x81",
                                std::string("\0\0\xE4\xB8\xAD\0", 6)};
+  if (!QFontMetrics(Font::Create(Face("Courier New", -12)).Data()->qfont).inFontUcs4(0x4E2D))
+    HS_NOTE_MISSING("no installed face maps \"\xE4\xB8\xAD\" (Debian's fonts-wqy-microhei): "
+                    "no face stands in for it, and the line is laid in the font's own face");
   for (const char *face : {"Courier New", "Arial", "DejaVu Sans", "txt"})
     for (const std::int32_t height : {-12, -7, -100, -12})
       for (const std::string &line : lines) {

@@ -5,8 +5,8 @@
 // the index, for its box and for each line it draws, and a drawing of many
 // labels repeats them ("T1", "12.5"). A realised font never changes, so an
 // answer once measured is the answer, where it depends on the font alone: a
-// measure may say that its answer is not to be kept (by taking a second
-// argument, `bool &keep`, which starts true).
+// measure that takes a second argument, `bool &keep`, may set it false to
+// say that its answer depends on more and is not to be kept.
 //
 // Bounded: only lines of at most kMaxLineBytes are kept, at most kMaxEntries
 // of each kind (enough for the depth labels of a survey sheet, a few

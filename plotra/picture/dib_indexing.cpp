@@ -65,7 +65,7 @@ std::vector<QRgb> DistinctColors(const QImage &image, std::size_t limit) {
         const QRgb c = row[x] | kOpaque;
         if (c == last) continue;
         last = c;
-        if (!seen[b].emplace(c, 0).second) continue;
+        if (!seen[b].try_emplace(c, 0).second) continue;
         colors.push_back(c);
         if (colors.size() > limit) {
           tooMany = true;
@@ -78,7 +78,7 @@ std::vector<QRgb> DistinctColors(const QImage &image, std::size_t limit) {
   ColorMap all;
   for (const std::vector<QRgb> &band : found)
     for (const QRgb c : band) {
-      if (!all.emplace(c, 0).second) continue;
+      if (!all.try_emplace(c, 0).second) continue;
       colors.push_back(c);
       if (colors.size() > limit) return colors;
     }

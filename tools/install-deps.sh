@@ -13,6 +13,7 @@ test_packages=(
   libgtest-dev libbenchmark-dev clang-14 clang-format-14 libfuzzer-14-dev libclang-rt-14-dev locales
   proj-bin geographiclib-tools gpsbabel pngcheck giflib-tools emf2svg poppler-utils
   python3 python3-ezdxf python3-pil python3-numpy python3-nmea2 python3-pyftpdlib
+  fonts-wqy-microhei
 )
 
 wanted=("${build_packages[@]}")

@@ -2,7 +2,8 @@
 // hostile ones of about 50 MB (one text of 50 MB, millions of empty
 // elements, elements nested deep). Each must be answered in time
 // proportional to the file and in memory proportional to what it holds;
-// bytes_per_second is the existing file's size over the time. Each case
+// bytes_per_second is the existing file's size over the time. A day's
+// track is the file a surveyor's export meets every day. Each case
 // runs with the fast reader where it is certain and with Qt's reader only,
 // one after the other.
 #include "bench/support/hostile_text.h"
@@ -34,13 +35,13 @@ template <int depth> std::string nested() {
   return bench_support::RepeatedText(5 + 3 * depth, "<a>", "<gpx>") +
          bench_support::RepeatedText(4 * depth, "</a>", "", "</gpx>");
 }
-// A track file as the export writes it, of about 50 MB: one segment of
-// 300,000 points.
-std::string track(const std::string &encoding) {
+// A track file as the export writes it: one segment of `points` points, or
+// of about 50 MB (300,000 points) for 0.
+std::string track(const std::string &encoding, int points = 0) {
   std::string text = "<?xml version=\"1.0\" encoding=\"" + encoding +
                      "\" standalone=\"yes\"?>\n"
                      "<gpx version=\"1.1\" creator=\"Vosk Soft\">\n  <trk>\n    <trkseg>\n";
-  for (int i = 0; text.size() < kSize; ++i)
+  for (int i = 0; points > 0 ? i < points : text.size() < kSize; ++i)
     text += "      <trkpt lon=\"29.0083333333333\" lat=\"-41.5" + std::to_string(i) +
             "\">\n        <ele>45.6</ele>\n        <time>2020-03-05T07:08:09Z</time>\n"
             "        <hdop>0.8</hdop>\n        <vdop>1.2</vdop>\n        <pdop>1.4</pdop>\n"
@@ -49,6 +50,10 @@ std::string track(const std::string &encoding) {
 }
 std::string realTrack() {
   return track("ISO-8859-1");
+}
+// A day's track at a point a second (86,400 points, about 15 MB).
+std::string dayTrack() {
+  return track("ISO-8859-1", 86400);
 }
 // The same bytes declared UTF-8, which Qt's reader decodes faster.
 std::string realTrackUtf8() {
@@ -90,6 +95,7 @@ constexpr auto kQt = gnss::GpxReading::QtReaderOnly;
 #define GPX_CASE(Make)                                                                             \
   BENCHMARK_TEMPLATE(ExtendGpxFile, Make, kQt)->Unit(benchmark::kMillisecond)->Iterations(1);      \
   BENCHMARK_TEMPLATE(ExtendGpxFile, Make, kFast)->Unit(benchmark::kMillisecond)->Iterations(1)
+GPX_CASE(dayTrack);
 GPX_CASE(realTrack);
 GPX_CASE(realTrackUtf8);
 GPX_CASE(longText);

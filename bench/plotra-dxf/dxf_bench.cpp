@@ -81,6 +81,37 @@ void BM_ReadAndImport(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadAndImport)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// A real file of another program (../shared/testdata/dxf) read and imported
+// once, as a surveyor opens one: run one case per process to time it.
+void BM_RealFileReadAndImport(benchmark::State &state, const char *name) {
+  const std::string path = std::string(HS_SHARED_DIR) + "/testdata/dxf/" + name;
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError(("no " + path).c_str());
+    return;
+  }
+  bench_support::OffscreenApplication();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto d = std::make_unique<Drawing>();
+    state.ResumeTiming();
+    DxfImportReport report;
+    if (!LoadDxfFile(path, d->Target(), {}, &report)) state.SkipWithError("the file did not load");
+    state.PauseTiming();
+    state.counters["shapes"] = double(report.shapes);
+    d.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK_CAPTURE(BM_RealFileReadAndImport, ascii_r12, "ASCII_R12.dxf")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_RealFileReadAndImport, polylines, "POLI-ALL210_12.DXF")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_RealFileReadAndImport, dxflib, "cc_dxflib.dxf")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // The reading alone: the file's bytes into the parse model.
 void BM_ReadModelOnly(benchmark::State &state) {
   const std::string &path = FilePath();

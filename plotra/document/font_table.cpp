@@ -1,8 +1,6 @@
 #include "plotra/document/font_table.h"
 
-#include "platform/io/populated_memory.h"
 #include "platform/text/number_format.h"
-#include "plotra/document/numbered_slots.h"
 #include "plotra/document/shape_heap.h"
 #include "plotra/document/view_transform.h"
 
@@ -14,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <queue>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -200,13 +199,14 @@ struct StyleKey {
   bool operator==(const StyleKey &) const = default;
 };
 
-std::uint64_t HashOf(const StyleKey &k) {
-  std::uint64_t h = std::hash<std::string_view>()(std::string_view(k.face.data(), k.face.size()));
-  h ^= std::uint64_t(k.italic) << 1 ^ std::uint64_t(k.underline) << 2 ^
-       std::uint64_t(k.strikeOut) << 3;
-  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9u;
-  return h ^ (h >> 27);
-}
+struct StyleKeyHash {
+  std::size_t operator()(const StyleKey &k) const {
+    const std::size_t h =
+        std::hash<std::string_view>()(std::string_view(k.face.data(), k.face.size()));
+    return h ^ (std::size_t(k.italic) << 1 | std::size_t(k.underline) << 2 |
+                std::size_t(k.strikeOut) << 3);
+  }
+};
 
 // The styles met, numbered as met: a file may name a face of its own for
 // each of 100,000 texts.
@@ -214,22 +214,17 @@ class StyleNumbers {
 public:
   // The style's number, a new one when it is new.
   std::uint32_t Number(const StyleKey &key) {
-    const auto [number, added] =
-        slots_.FindOrAdd(HashOf(key), [&](std::size_t n) { return keys_[n] == key; });
-    if (added) keys_.push_back(key);
-    return std::uint32_t(number);
+    return numbers_.try_emplace(key, std::uint32_t(numbers_.size())).first->second;
   }
   // The style's number; none when it was never numbered.
   std::optional<std::uint32_t> Find(const StyleKey &key) const {
-    const std::size_t number =
-        slots_.Find(HashOf(key), [&](std::size_t n) { return keys_[n] == key; });
-    if (number == NumberedSlots::kNone) return std::nullopt;
-    return std::uint32_t(number);
+    const auto it = numbers_.find(key);
+    if (it == numbers_.end()) return std::nullopt;
+    return it->second;
   }
 
 private:
-  NumberedSlots slots_;
-  std::vector<StyleKey> keys_; // by number
+  std::unordered_map<StyleKey, std::uint32_t, StyleKeyHash> numbers_;
 };
 
 // The first open font of a style and size, and the first bold one.
@@ -241,59 +236,32 @@ struct FirstOpen {
   }
 };
 
-// FirstOpen by style number and size, by open addressing: one block of
-// slots, at most half of them used, instead of a node per size (an old
-// file may ask for a size per text). Sizes match by their bits, which for
-// the sizes asked for (finite, above 0) is matching by value.
+// FirstOpen by style number and size (an old file may ask for a size per
+// text). Sizes match by their bits, which for the sizes asked for (finite,
+// above 0) is matching by value.
 class SizeTable {
 public:
   FirstOpen *Find(std::uint32_t style, double size) {
-    if (slots_.empty()) return nullptr;
-    Slot &slot = slots_[Probe(style, std::bit_cast<std::uint64_t>(size))];
-    return slot.style == 0 ? nullptr : &slot.first;
+    const auto it = first_.find(Key{style, std::bit_cast<std::uint64_t>(size)});
+    return it == first_.end() ? nullptr : &it->second;
   }
   // The entry, added when there is none.
   FirstOpen &Get(std::uint32_t style, double size) {
-    if (2 * (used_ + 1) > slots_.size()) Grow();
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(size);
-    Slot &slot = slots_[Probe(style, bits)];
-    if (slot.style == 0) {
-      slot = Slot{bits, style + 1, FirstOpen{}};
-      ++used_;
-    }
-    return slot.first;
+    return first_[Key{style, std::bit_cast<std::uint64_t>(size)}];
   }
 
 private:
-  struct Slot {
-    std::uint64_t sizeBits = 0;
-    std::uint32_t style = 0; // the style number + 1; 0: an empty slot
-    FirstOpen first;
+  struct Key {
+    std::uint32_t style;
+    std::uint64_t sizeBits;
+    bool operator==(const Key &) const = default;
   };
-
-  // The slot of the key, or the empty slot where it belongs.
-  std::size_t Probe(std::uint32_t style, std::uint64_t bits) const {
-    std::uint64_t h = bits ^ (std::uint64_t(style) + 1) * 0x9E3779B97F4A7C15u;
-    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9u;
-    h = (h ^ (h >> 27)) * 0x94D049BB133111EBu;
-    h ^= h >> 31;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = std::size_t(h) & mask;; i = (i + 1) & mask) {
-      const Slot &slot = slots_[i];
-      if (slot.style == 0 || (slot.style == style + 1 && slot.sizeBits == bits)) return i;
+  struct KeyHash {
+    std::size_t operator()(const Key &k) const {
+      return std::hash<std::uint64_t>()(k.sizeBits ^ (std::uint64_t(k.style) << 52 | k.style));
     }
-  }
-  void Grow() {
-    const auto old = std::move(slots_);
-    slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
-    for (const Slot &slot : old)
-      if (slot.style != 0) slots_[Probe(slot.style - 1, slot.sizeBits)] = slot;
-  }
-
-  // A power of two of them; a large table on memory supplied whole, not a
-  // page at a time as its slots are first written.
-  std::vector<Slot, platform::io::PopulatedAllocator<Slot>> slots_;
-  std::size_t used_ = 0;
+  };
+  std::unordered_map<Key, FirstOpen, KeyHash> first_;
 };
 
 } // namespace

@@ -10,7 +10,6 @@
 #pragma once
 
 #include "plotra/document/mapped_list.h"
-#include "plotra/document/numbered_slots.h"
 
 #include <algorithm>
 #include <array>
@@ -693,12 +692,13 @@ private:
 
 // A table's records in the order read, the first of each name only: the
 // import takes only the first of a name, and a file of a million entries
-// of one name holds one. Found by name through NumberedSlots. A record's
-// name must not change once it is added; a table whose Add threw is not
-// used again (the read that filled it fails).
+// of one name holds one. Found by name through a map of views of the
+// records' names (a record never moves once added). A record's name must
+// not change once it is added; a table whose Add threw is not used again
+// (the read that filled it fails).
 template <typename Record> class DxfNamedTable {
 public:
-  static constexpr std::size_t kNone = NumberedSlots::kNone;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   std::size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
@@ -711,56 +711,21 @@ public:
   auto end() const { return records_.end(); }
 
   // Adds `record` unless one of its name is there; whether it was added.
-  // Throws std::length_error beyond NumberedSlots::kMostEntries.
   bool Add(Record &&record) {
-    AddHeld();
-    return AddHashed(std::move(record), Hash(record.name));
-  }
-  // Adds `record` as Add does, once kHeld more records have come or at
-  // AddHeld: meanwhile its slot is fetched, so that a table read of
-  // millions of names, whose slots lie far apart, does not wait for each.
-  // The records are added in the order given; until AddHeld, those held
-  // are not in the table.
-  void AddSoon(Record &&record) {
-    const std::uint64_t hash = Hash(record.name);
-    slots_.Prefetch(hash);
-    if (heldCount_ == kHeld) {
-      AddHashed(std::move(held_[heldFirst_]), heldHashes_[heldFirst_]);
-      heldFirst_ = (heldFirst_ + 1) % kHeld;
-      --heldCount_;
-    }
-    const std::size_t at = (heldFirst_ + heldCount_) % kHeld;
-    held_[at] = std::move(record);
-    heldHashes_[at] = hash;
-    ++heldCount_;
-  }
-  void AddHeld() {
-    for (; heldCount_ > 0; --heldCount_, heldFirst_ = (heldFirst_ + 1) % kHeld)
-      AddHashed(std::move(held_[heldFirst_]), heldHashes_[heldFirst_]);
+    if (numbers_.contains(std::string_view(record.name))) return false;
+    records_.emplace_back(std::move(record));
+    numbers_.emplace(std::string_view(records_.back().name), records_.size() - 1);
+    return true;
   }
   // The number of the record of that name; kNone when there is none.
-  std::size_t Find(std::string_view name) const { return slots_.Find(Hash(name), NameIs(name)); }
+  std::size_t Find(std::string_view name) const {
+    const auto it = numbers_.find(name);
+    return it == numbers_.end() ? kNone : it->second;
+  }
 
 private:
-  // Records held by AddSoon: enough to cover the wait for memory.
-  static constexpr std::size_t kHeld = 8;
-
-  static std::uint64_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
-  bool AddHashed(Record &&record, std::uint64_t hash) {
-    const std::string_view name = record.name;
-    const bool added = slots_.FindOrAdd(hash, NameIs(name)).second;
-    if (added) records_.emplace_back(std::move(record));
-    return added;
-  }
-  auto NameIs(std::string_view name) const {
-    return [this, name](std::size_t n) { return std::string_view(records_[n].name) == name; };
-  }
-
   DxfChunkedList<Record> records_;
-  NumberedSlots slots_;
-  std::array<Record, kHeld> held_;
-  std::array<std::uint64_t, kHeld> heldHashes_{};
-  std::size_t heldFirst_ = 0, heldCount_ = 0;
+  std::unordered_map<std::string_view, std::size_t> numbers_;
 };
 
 using DxfBlockEntities = DxfChunkedList<DxfEntity>;

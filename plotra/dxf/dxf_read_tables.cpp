@@ -163,8 +163,7 @@ void DxfConverter::ReadLineTypeTable(DxfScanner &scanner, DxfModel &model) {
           break;
         }
       },
-      [&model](DxfLineTypeRecord &&entry) { model.lineTypes.AddSoon(std::move(entry)); });
-  model.lineTypes.AddHeld();
+      [&model](DxfLineTypeRecord &&entry) { model.lineTypes.Add(std::move(entry)); });
 }
 
 void DxfConverter::ReadLayerTable(DxfScanner &scanner, DxfModel &model) {
@@ -233,8 +232,7 @@ void DxfConverter::ReadStyleTable(DxfScanner &scanner, DxfModel &model) {
           break;
         }
       },
-      [&model](DxfStyleRecord &&entry) { model.styles.AddSoon(std::move(entry)); });
-  model.styles.AddHeld();
+      [&model](DxfStyleRecord &&entry) { model.styles.Add(std::move(entry)); });
 }
 
 } // namespace plotra

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <limits>
+#include <unordered_map>
 
 namespace plotra {
 namespace {
@@ -14,41 +15,12 @@ namespace {
 constexpr std::size_t kBandPixels = std::size_t(1) << 18;
 constexpr unsigned kMaxBands = 16;
 
-// Every colour is taken opaque, so no colour is 0: the empty slot, and the
-// colour "before" the first pixel of a row.
+// Every colour is taken opaque, so no colour is 0: the colour "before" the
+// first pixel of a row.
 constexpr QRgb kOpaque = 0xFF000000u;
 
-// Opaque colours and a byte each, by open addressing. It holds at most
-// kCapacity colours, a quarter of its slots, so every probe ends.
-class ColorMap {
-public:
-  static constexpr std::size_t kCapacity = 257;
-
-  // The byte filed with `c`, or -1.
-  int Find(QRgb c) const {
-    for (std::size_t i = Slot(c);; i = (i + 1) & kMask) {
-      if (keys_[i] == c) return values_[i];
-      if (keys_[i] == 0) return -1;
-    }
-  }
-  // Files `c` with `value`; false when it is there already.
-  bool Insert(QRgb c, std::uint8_t value) {
-    std::size_t i = Slot(c);
-    for (; keys_[i] != 0; i = (i + 1) & kMask)
-      if (keys_[i] == c) return false;
-    keys_[i] = c;
-    values_[i] = value;
-    return true;
-  }
-
-private:
-  static constexpr std::size_t kSlots = 1024;
-  static constexpr std::size_t kMask = kSlots - 1;
-  static std::size_t Slot(QRgb c) { return std::size_t((std::uint32_t(c) * 0x9E3779B1u) >> 22); }
-
-  std::array<QRgb, kSlots> keys_{};
-  std::array<std::uint8_t, kSlots> values_{};
-};
+// Opaque colours and a byte each.
+using ColorMap = std::unordered_map<QRgb, std::uint8_t>;
 
 struct RowRange {
   int top = 0;
@@ -93,7 +65,7 @@ std::vector<QRgb> DistinctColors(const QImage &image, std::size_t limit) {
         const QRgb c = row[x] | kOpaque;
         if (c == last) continue;
         last = c;
-        if (!seen[b].Insert(c, 0)) continue;
+        if (!seen[b].try_emplace(c, 0).second) continue;
         colors.push_back(c);
         if (colors.size() > limit) {
           tooMany = true;
@@ -106,7 +78,7 @@ std::vector<QRgb> DistinctColors(const QImage &image, std::size_t limit) {
   ColorMap all;
   for (const std::vector<QRgb> &band : found)
     for (const QRgb c : band) {
-      if (!all.Insert(c, 0)) continue;
+      if (!all.try_emplace(c, 0).second) continue;
       colors.push_back(c);
       if (colors.size() > limit) return colors;
     }
@@ -218,10 +190,10 @@ IndexedPicture IndexPicture(const QImage &image, std::uint16_t bitCount, const L
     ColorMap entries;
     for (std::size_t i = 0; i < picture.table.size(); ++i) {
       const RgbQuad &q = picture.table[i];
-      entries.Insert(kOpaque | qRgb(q.red, q.green, q.blue), std::uint8_t(i));
+      entries.emplace(kOpaque | qRgb(q.red, q.green, q.blue), std::uint8_t(i));
     }
     RunSideBySide(unsigned(bands.size()), [&](unsigned b) noexcept {
-      const auto lookup = [&entries](QRgb c) { return std::uint8_t(entries.Find(c)); };
+      const auto lookup = [&entries](QRgb c) { return entries.find(c)->second; };
       IndexRows(image, bands[b], indices, stride, lookup);
     });
   } else {

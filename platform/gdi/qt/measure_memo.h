@@ -4,7 +4,9 @@
 // the same lines of one font again and again: every text is measured for
 // the index, for its box and for each line it draws, and a drawing of many
 // labels repeats them ("T1", "12.5"). A realised font never changes, so an
-// answer once measured is the answer.
+// answer once measured is the answer, where it depends on the font alone: a
+// measure that takes a second argument, `bool &keep`, may set it false to
+// say that its answer depends on more and is not to be kept.
 //
 // Bounded: only lines of at most kMaxLineBytes are kept, at most kMaxEntries
 // of each kind (enough for the depth labels of a survey sheet, a few
@@ -22,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 namespace platform::gdi {
@@ -33,12 +36,14 @@ public:
 
   // The advance of the line, measured by `measure(line)` unless known.
   template <typename Measure> std::int32_t Advance(std::string_view line, Measure &&measure) {
-    if (line.size() > kMaxLineBytes) return measure(line);
+    bool keep = line.size() <= kMaxLineBytes;
+    if (!keep) return Measured(measure, line, keep);
     {
       const std::lock_guard lock(mutex_);
       if (const auto it = advances_.find(line); it != advances_.end()) return it->second;
     }
-    const std::int32_t advance = measure(line);
+    const std::int32_t advance = Measured(measure, line, keep);
+    if (!keep) return advance;
     const std::lock_guard lock(mutex_);
     if (advances_.size() >= kMaxEntries) advances_.clear();
     advances_.emplace(std::string(line), advance);
@@ -51,7 +56,9 @@ public:
       const std::lock_guard lock(mutex_);
       if (const auto it = abc_.find(ch); it != abc_.end()) return it->second;
     }
-    const std::optional<AbcWidths> abc = measure(ch);
+    bool keep = true;
+    const std::optional<AbcWidths> abc = Measured(measure, ch, keep);
+    if (!keep) return abc;
     const std::lock_guard lock(mutex_);
     if (abc_.size() >= kMaxEntries) abc_.clear();
     abc_.emplace(ch, abc);
@@ -59,6 +66,14 @@ public:
   }
 
 private:
+  template <typename Measure, typename Key>
+  static auto Measured(Measure &measure, const Key &key, bool &keep) {
+    if constexpr (std::is_invocable_v<Measure &, const Key &, bool &>)
+      return measure(key, keep);
+    else
+      return measure(key);
+  }
+
   // Lines are looked up by view, without a string made for the lookup.
   struct LineHash {
     using is_transparent = void;

@@ -34,9 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     line += piece;
   const Font font = Font::Create(lf);
   if (!font) return 0;
+  // Measured, then laid by the shaper as the painter lays it after.
+  const std::int32_t measured = font.Data()->Advance(line);
   const QFontMetrics qt(font.Data()->qfont);
-  if (font.Data()->Advance(line) !=
-      qt.horizontalAdvance(QString::fromUtf8(line.data(), qsizetype(line.size()))))
+  if (measured != qt.horizontalAdvance(QString::fromUtf8(line.data(), qsizetype(line.size()))))
     __builtin_trap();
   return 0;
 }

@@ -101,6 +101,33 @@ TEST(MeasureMemo, AFullMemoStartsAgainAndStillAnswersRight) {
   EXPECT_EQ(abcCalls, int(2 * MeasureMemo::kMaxEntries) + 1);
 }
 
+// An answer the measure says not to keep (a line of characters the face
+// lacks) is measured again each time it is asked for; the others once.
+TEST(MeasureMemo, AnswersNotToBeKeptAreMeasuredEachTime) {
+  MeasureMemo memo;
+  CountingMeasure measure;
+  const auto ask = [&](std::string_view line) {
+    return memo.Advance(line, [&](std::string_view l, bool &keep) {
+      keep = l.front() != '!';
+      return measure(l);
+    });
+  };
+  for (int round = 0; round < 3; ++round)
+    for (const char *line : {"12.5", "!lacked", "T1"})
+      ASSERT_EQ(ask(line), CountingMeasure::Expected(line)) << line;
+  EXPECT_EQ(measure.calls, 2 + 3);
+
+  int abcCalls = 0;
+  for (int round = 0; round < 3; ++round)
+    for (const char32_t ch : {U'a', U'\x01'})
+      memo.Abc(ch, [&](char32_t c, bool &keep) -> std::optional<AbcWidths> {
+        ++abcCalls;
+        keep = c != U'\x01';
+        return std::nullopt;
+      });
+  EXPECT_EQ(abcCalls, 1 + 3);
+}
+
 // The bands of a picture measure with one font at once.
 TEST(MeasureMemo, ThreadsAskingAtOnceGetTheMeasuredAnswers) {
   MeasureMemo memo;

@@ -1,10 +1,15 @@
 #include "canvas.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/qt/font_engine.h"
+#include "platform/gdi/qt/font_measure.h"
+#include "testing/missing.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QString>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform::gdi {
@@ -114,6 +119,40 @@ TEST(TextMeasure, ExtentsAndCharacterWidths) {
   ASSERT_TRUE(w);
   EXPECT_GT(w->b, 0u);
   EXPECT_EQ(w->a + std::int32_t(w->b) + w->c, dc.GetTextExtent("W").cx);
+}
+
+// A control character takes the glyph of a missing one; before a character
+// the face lacks, the shaper lays it in the first face standing in for
+// others that it has loaded and that maps it, and loads the face standing
+// in for a character the first time it meets one: the first shaping of
+// "\0中" in "Courier New" at 12 pixels, where a face holding "中" is
+// installed, gives 19 pixels and every later one 24. Each line is measured
+// at several sizes, and again, as a drawing measures its texts while it
+// zooms.
+TEST(TextMeasure, LinesOfCharactersTheFaceLacksMeasureAsQtsShaperMeasuresThem) {
+  const std::string lines[] = {std::string("\0\xE4\xB8\xAD", 4), // "\0中"
+                               "\x01\xE4\xB8\xAD",
+                               "\x1F\xE4\xB8\xAD 12.5",
+                               "a\x7F\xE4\xB8\xAD",
+                               "\xC2\x85\xE4\xB8\xAD",
+                               "\x01\xCE\xA9",
+                               "\x01\xE0\xB8\x81",
+                               std::string("\0\0\xE4\xB8\xAD\0", 6)};
+  if (!QFontMetrics(Font::Create(Face("Courier New", -12)).Data()->qfont).inFontUcs4(0x4E2D))
+    HS_NOTE_MISSING("no installed face maps \"\xE4\xB8\xAD\" (Debian's fonts-wqy-microhei): "
+                    "no face stands in for it, and the line is laid in the font's own face");
+  for (const char *face : {"Courier New", "Arial", "DejaVu Sans", "txt"})
+    for (const std::int32_t height : {-12, -7, -100, -12})
+      for (const std::string &line : lines) {
+        const Font font = Font::Create(Face(face, height));
+        ASSERT_TRUE(font);
+        // Measured, then laid by the shaper as the painter lays it after.
+        const std::int32_t measured = TextAdvance(font, line);
+        const QFontMetrics qt(font.Data()->qfont);
+        EXPECT_EQ(measured,
+                  qt.horizontalAdvance(QString::fromUtf8(line.data(), qsizetype(line.size()))))
+            << face << " " << height << " \"" << QString::fromUtf8(line).toStdString() << "\"";
+      }
 }
 
 TEST(TextMeasure, WidthStretchesTheFace) {

@@ -34,10 +34,6 @@ void SetInt(std::int16_t &field, std::string_view value) {
   if (!value.empty()) field = std::int16_t(DxfInt(value));
 }
 
-void SetText(std::string &field, std::string_view value) {
-  if (!value.empty()) field.assign(value);
-}
-
 void SetText(DxfName &field, std::string_view value) {
   if (!value.empty()) field = value;
 }

@@ -279,6 +279,13 @@ void TfCanvas::showEvent(QShowEvent *event) {
 }
 
 void TfCanvas::closeEvent(QCloseEvent *event) {
+  // The window offers no close button, and no command shows it again: a
+  // close that a window manager offers all the same leaves it open. The
+  // program's own close at its end goes on.
+  if (event->spontaneous()) {
+    event->ignore();
+    return;
+  }
   Guarded(services_, this, [this] { FormCloseQuery(); });
   event->accept();
 }

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -191,6 +192,17 @@ TfRealtime::TfRealtime(WindowEnvironment environment, QWidget *parent)
 void TfRealtime::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   LoadPlacement(*this, env_, "fRealtime", false);
+}
+
+void TfRealtime::closeEvent(QCloseEvent *event) {
+  // The panel offers no close button, and no command shows it again: a close
+  // that a window manager offers all the same leaves it open. The program's
+  // own close at its end goes on.
+  if (event->spontaneous()) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void TfRealtime::setHideImage(int index) {

@@ -1,5 +1,6 @@
 #include "sovrana/windows/echogram_window.h"
 
+#include "close_request.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -150,6 +151,23 @@ TEST_F(EchogramTest, ClosingStoresTheFiveValuesAndRestoreDefaultResetsAllButTheI
   EXPECT_EQ(w->sNumberOfData->value(), 50);
   EXPECT_EQ(w->sInterval->value(), 750);
   EXPECT_EQ(w->height(), 100);
+}
+
+// The echogram offers no close button, and no command shows it again: a
+// close request from a window manager (which may offer one all the same)
+// leaves it open and stores nothing; the program's own close at its end
+// closes it and stores its values.
+TEST_F(EchogramTest, AWindowManagersCloseRequestLeavesItOpenAndStoresNothing) {
+  auto w = make();
+  w->show();
+  QApplication::processEvents();
+  testing::RequestClose(*w);
+  QApplication::processEvents();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(read("ECHOGRAM", "sUpDepth"), "<missing>");
+  EXPECT_TRUE(w->close());
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(read("ECHOGRAM", "sUpDepth"), "0");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "sovrana/windows/language_captions.h"
 #include "sovrana/windows/realtime_panel.h"
 
+#include "close_request.h"
 #include "sovrana_windows_fixture.h"
 
 #include "gnss/gps_receiver.h"
@@ -196,6 +197,20 @@ TEST_F(RealtimePanel, EachLanguageColumnReachesEveryTargetOfTheWindow) {
   EXPECT_EQ(ApplyLanguageColumn(*panel, "fRealtime", false), QStringList());
   EXPECT_EQ(panel->lDepthLo->text(), "::::::::::");
   EXPECT_EQ(panel->btOpenLogFolder->text(), "");
+}
+
+// The panel offers no close button, and no command shows it again: a close
+// request from a window manager (which may offer one all the same) leaves
+// it open; the program's own close at its end still closes it.
+TEST_F(RealtimePanel, AWindowManagersCloseRequestLeavesThePanelOpen) {
+  auto panel = create();
+  panel->show();
+  QApplication::processEvents();
+  sovrana::testing::RequestClose(*panel);
+  QApplication::processEvents();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_TRUE(panel->close());
+  EXPECT_FALSE(panel->isVisible());
 }
 
 } // namespace

@@ -91,6 +91,28 @@ TEST_F(RealtimePanel, CompactModeGivesTheMainWindowToTheMapAndASecondPressRestor
   EXPECT_TRUE(main.window.menuBar()->isVisible());
 }
 
+// A switch of mode makes the main window's platform window anew: shown
+// again, its frame (in compact mode, the window itself) keeps its corner,
+// and after two switches the window is where it was.
+TEST_F(RealtimePanel, CompactModeKeepsTheMainWindowsFrameWhereItWas) {
+  MainWindowParts main;
+  auto panel = create();
+  panel->FNav = &main.window;
+  panel->Navset = &main.Navset;
+  const QPoint corner(200, 150);
+  main.window.move(corner);
+  QApplication::processEvents();
+  ASSERT_EQ(main.window.frameGeometry().topLeft(), corner);
+  ASSERT_NE(main.window.geometry().topLeft(), corner) << "no frame to tell the corners apart";
+  for (int press = 1; press <= 4; ++press) {
+    SCOPED_TRACE("press " + std::to_string(press));
+    panel->btHide->click();
+    QApplication::processEvents();
+    EXPECT_EQ(main.framed(), press % 2 == 0);
+    EXPECT_EQ(main.window.frameGeometry().topLeft(), corner);
+  }
+}
+
 TEST_F(RealtimePanel, TheOneShotTimerAppliesTheChosenMessageTypeOnce) {
   sovrana::environment_testing::writeFile(
       settingsPath(), "[SENSOR COMUNICATION SETTINGS]\ncSBESMessage=Marvesta XDR LO\n");

@@ -31,8 +31,8 @@ TEST(SavedPlaces, AStoredFrameIsKeptOnTheScreenAndOffTheBarsByTheShortestMove) {
        {828, 643, 302, 125},
        {302, 125},
        {828, 643, 302, 125}},
-      // Stored on a 1920 x 1080 screen: the spec's rule put its left, past
-      // 1366, at 0, over the bars; it goes below them.
+      // Stored on a 1920 x 1080 screen, its left past 1366 was brought to
+      // 0 and its top past 768 to 0, over the bars: it goes below them.
       {"a window put over the bars goes below them",
        {0, 0, 302, 125},
        {302, 125},
@@ -42,7 +42,7 @@ TEST(SavedPlaces, AStoredFrameIsKeptOnTheScreenAndOffTheBarsByTheShortestMove) {
        {227, 496},
        {0, 129, 227, 496}},
       {"a window off the right edge comes back whole",
-       {1366 - 318 + 100, 141, 486, 281},
+       {1148, 141, 486, 281},
        {486, 281},
        {880, 141, 486, 281}},
       {"a window below the foot comes up", {828, 700, 302, 125}, {302, 125}, {828, 643, 302, 125}},

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 #include <exception>
@@ -23,6 +24,37 @@ QWidget *BoxOwner(QWidget *parent) {
   if (active && active != owner && active->windowType() != Qt::Popup) return active;
   return owner;
 }
+
+// A modal window opens in the layer of the windows that stay on top of the
+// others: the newest there, it is above all of them. In the ordinary layer
+// it would open beneath the program's panels, which stay on top, and block
+// the program unseen.
+void PutOnTop(QDialog &dialog) {
+  dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+// A dialog that lives on between its runs (an About box) is owned by the
+// window in use and on top only while it runs, and given back its own
+// owner and flags afterwards.
+class RunOnTop {
+public:
+  explicit RunOnTop(QDialog &dialog)
+      : dialog_(dialog), parent_(dialog.parentWidget()), flags_(dialog.windowFlags()) {
+    QWidget *owner = BoxOwner(parent_);
+    if (owner == &dialog_) owner = parent_;
+    dialog_.setParent(owner, flags_ | Qt::WindowStaysOnTopHint);
+  }
+  ~RunOnTop() {
+    if (!dialog_.isVisible()) dialog_.setParent(parent_, flags_);
+  }
+  RunOnTop(const RunOnTop &) = delete;
+  RunOnTop &operator=(const RunOnTop &) = delete;
+
+private:
+  QDialog &dialog_;
+  QPointer<QWidget> parent_;
+  Qt::WindowFlags flags_;
+};
 
 } // namespace
 
@@ -59,9 +91,7 @@ MessageResult QtMessageBoxes::show(QWidget *parent, const QString &title, const 
     break;
   }
   QMessageBox box(qtIcon, title, text, qtButtons, BoxOwner(parent));
-  // In the layer of the windows that stay on top of the others: the newest
-  // there, the box is above all of them.
-  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  PutOnTop(box);
   switch (box.exec()) {
   case QMessageBox::Yes:
     return MessageResult::Yes;
@@ -95,6 +125,10 @@ QString withDefaultExtension(const QString &path, const QString &defaultExtensio
 
 namespace {
 void setUp(QFileDialog &dialog, const FileDialogOptions &options) {
+  // The desktop's own dialog is a window of another toolkit, which cannot be
+  // put on top of the program's panels.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  PutOnTop(dialog);
   dialog.setWindowTitle(options.title);
   dialog.setNameFilters(nameFilters(options.filter));
   if (!options.initialFolder.isEmpty()) dialog.setDirectory(options.initialFolder);
@@ -107,7 +141,7 @@ void setUp(QFileDialog &dialog, const FileDialogOptions &options) {
 } // namespace
 
 std::optional<QString> QtFileDialogs::openFile(QWidget *parent, const FileDialogOptions &options) {
-  QFileDialog dialog(parent);
+  QFileDialog dialog(BoxOwner(parent));
   setUp(dialog, options);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -116,7 +150,7 @@ std::optional<QString> QtFileDialogs::openFile(QWidget *parent, const FileDialog
 }
 
 std::optional<QString> QtFileDialogs::saveFile(QWidget *parent, const FileDialogOptions &options) {
-  QFileDialog dialog(parent);
+  QFileDialog dialog(BoxOwner(parent));
   setUp(dialog, options);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -139,6 +173,8 @@ void QtTrayIcon::showBalloon(const QString &title, const QString &text) {
 }
 
 int QtModalRunner::exec(QDialog &dialog) {
+  if (dialog.isVisible()) return dialog.exec();
+  RunOnTop onTop(dialog);
   return dialog.exec();
 }
 

@@ -64,9 +64,10 @@ public:
   virtual void showBalloon(const QString &title, const QString &text) = 0;
 };
 
-// The Qt implementations. A message box opens over the window the operator
-// is working in and on top of every window of the program, also those that
-// stay on top of the others.
+// The Qt implementations. A message box, a file dialog and a modal window
+// open over the window the operator is working in and on top of every window
+// of the program, also those that stay on top of the others; a modal window
+// that lives on between its runs is given back its own owner afterwards.
 class QtMessageBoxes : public MessageBoxes {
 public:
   MessageResult show(QWidget *parent, const QString &title, const QString &text, MessageIcon icon,

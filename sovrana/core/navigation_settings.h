@@ -30,7 +30,6 @@ std::span<const NavigationKey> NavigationKeys();
 
 // The platform's colour numbers of the window's design values.
 inline constexpr Colour kNavy = 0x800000;
-inline constexpr Colour kWhite = 0xFFFFFF;
 inline constexpr Colour kDesignRed = 0x0000FF;
 inline constexpr Colour kDesignGreen = 0x008000;
 

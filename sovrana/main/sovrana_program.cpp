@@ -168,6 +168,9 @@ void SovranaProgram::bind() {
     main.Save1Click();
     LoadPlacement(*w.fRunline1, main.environment(), "fRunline1", false);
     w.fRunline1->show();
+    // Already shown, perhaps behind another window: brought forward.
+    w.fRunline1->raise();
+    w.fRunline1->activateWindow();
   });
   QObject::connect(main.tbRunline, &QToolButton::clicked, &main,
                    [&main] { main.Generate1->trigger(); });

@@ -1,11 +1,15 @@
 #include "sovrana/main/window_places.h"
 
+#include "sovrana/core/saved_places.h"
+#include "sovrana/windows/window_basics.h"
+
 #include <QApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -48,11 +52,15 @@ bool IsProgramWindow(const QWidget *widget) {
 
 } // namespace
 
-FrameMargins AssumedFrame(const QWidget &window) {
+FrameMargins ReportedFrame(const QWidget &window) {
   const QRect client = window.geometry();
   const QRect frame = window.frameGeometry();
-  const FrameMargins reported{client.left() - frame.left(), client.top() - frame.top(),
-                              frame.right() - client.right(), frame.bottom() - client.bottom()};
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
+}
+
+FrameMargins AssumedFrame(const QWidget &window) {
+  const FrameMargins reported = ReportedFrame(window);
   if (window.windowFlags().testFlag(Qt::FramelessWindowHint)) return reported;
   return {std::max(reported.left, kDesktopFrame.left), std::max(reported.top, kDesktopFrame.top),
           std::max(reported.right, kDesktopFrame.right),
@@ -69,11 +77,19 @@ std::vector<ScreenRect> WindowPlaces::keepClear() const {
   if (!main_.isVisible()) return {};
   // From the top of the main window's frame (its title bar) down to the
   // lowest of its bars along the top.
-  const ScreenRect frame = FrameOf(main_);
-  int bottom = main_.geometry().top();
+  ScreenRect frame = FrameOf(main_);
+  int clientTop = main_.geometry().top();
+  const QWindow *handle = main_.windowHandle();
+  if (mainRestored_ && handle && handle->frameMargins().isNull() &&
+      !main_.windowFlags().testFlag(Qt::FramelessWindowHint)) {
+    // Not framed yet: the frame will stand where it was restored.
+    frame = *mainRestored_;
+    clientTop = frame.top + AssumedFrame(main_).top;
+  }
+  int bottom = clientTop;
   const auto lower = [&](const QWidget *bar) {
     if (bar && bar->isVisibleTo(&main_))
-      bottom = std::max(bottom, main_.geometry().top() + bar->geometry().bottom() + 1);
+      bottom = std::max(bottom, clientTop + bar->geometry().bottom() + 1);
   };
   lower(main_.menuWidget());
   for (const QToolBar *bar : main_.findChildren<QToolBar *>(Qt::FindDirectChildrenOnly))
@@ -112,6 +128,40 @@ void WindowPlaces::place(QWidget &window) {
   }
   if (!frame) frame = FirstFramePlace(size, area(), keepClear(), others(window));
   window.setGeometry(ToQRect(ClientWithin(*frame, margins)));
+}
+
+void WindowPlaces::restore(QWidget &window, const FormPlacement &placement, bool restoreSize) {
+  QSize client = ShownSize(window);
+  QSize smallest = client;
+  if (restoreSize) {
+    if (placement.width > 0 && placement.height > 0) client = {placement.width, placement.height};
+    smallest = window.minimumSize().expandedTo(window.minimumSizeHint()).boundedTo(client);
+  }
+  const bool isMain = &window == &main_;
+  const std::vector<ScreenRect> bars = isMain ? std::vector<ScreenRect>{} : keepClear();
+  const ScreenRect room = area();
+  // The stored corner is that of the frame the window manager drew, which
+  // may be narrower than the frame taken for a window not framed yet: a
+  // place that is good with the frame the platform reports now is kept, so
+  // that a window put against an edge or a neighbour by a first start comes
+  // back to the same pixel. A size stored whole is kept only where it fits
+  // with the frame taken (a window closed maximised has no borders).
+  const FrameMargins reported = ReportedFrame(window), taken = AssumedFrame(window);
+  const ScreenSize size{client.width(), client.height()};
+  const ScreenSize thinnest = FrameSize(size, reported), framed = FrameSize(size, taken);
+  const ScreenRect least{placement.left, placement.top, thinnest.width, thinnest.height};
+  ScreenRect frame{placement.left, placement.top, framed.width, framed.height};
+  const bool sizeFits =
+      !restoreSize || (framed.width <= room.width && framed.height <= room.height);
+  if (!sizeFits || KeepSavedFrame(least, thinnest, room, bars, {}) != least)
+    frame = KeepSavedFrame(frame, FrameSize({smallest.width(), smallest.height()}, taken), room,
+                           bars, isMain ? std::vector<ScreenRect>{} : others(window));
+  if (restoreSize) {
+    const ScreenRect kept = ClientWithin(frame, taken);
+    window.resize(kept.width, kept.height);
+  }
+  MoveFrameTo(window, {frame.left, frame.top});
+  if (isMain) mainRestored_ = frame;
 }
 
 void WindowPlaces::reserve(std::span<QWidget *const> windows) {

@@ -11,10 +11,12 @@
 #pragma once
 
 #include "sovrana/core/first_places.h"
+#include "sovrana/core/placement.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,7 +24,11 @@ class QMainWindow;
 
 namespace sovrana {
 
-// The frame taken to lie around `window`.
+// The frame the platform reports around `window` now (none, under a window
+// manager, before it framed the window).
+FrameMargins ReportedFrame(const QWidget &window);
+// The frame taken to lie around `window`: the reported one, and never less
+// than a common desktop's.
 FrameMargins AssumedFrame(const QWidget &window);
 
 class WindowPlaces {
@@ -36,6 +42,17 @@ public:
   // its own clear of the main window's bars and, where the screen has room,
   // of the shown windows and the places reserved for others.
   void place(QWidget &window);
+
+  // A window whose place the settings file keeps: its frame's corner there,
+  // with its client area of the stored size when `restoreSize` (otherwise of
+  // the size it will be shown at). Where that frame would not lie whole on
+  // the screen's available area, or (every window but the main one) would
+  // cover the main window's title, menu or tool bars, it is kept as
+  // `KeepSavedFrame` keeps it: moved the least, clear of the program's shown
+  // windows where the screen has room, and made smaller where it is larger
+  // than the area (a main window closed maximised, a frame of a larger
+  // screen).
+  void restore(QWidget &window, const FormPlacement &placement, bool restoreSize);
 
   // Reserves places for windows about to be shown together (the start-up
   // windows), so that the first shown does not take the room the others
@@ -54,6 +71,9 @@ private:
 
   QMainWindow &main_;
   std::vector<Reserved> reserved_;
+  // The main window's frame as restored, until the window manager frames
+  // it: its client area stands at that corner until then.
+  std::optional<ScreenRect> mainRestored_;
 };
 
 } // namespace sovrana

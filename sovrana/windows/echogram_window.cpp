@@ -122,10 +122,21 @@ TfCanvas::TfCanvas(WindowEnvironment services, QWidget *parent)
   for (ArrowSpinEdit *spin : {sDataWidth, sNumberOfData, sInterval})
     connect(spin, &QSpinBox::valueChanged, this, [this] { placeChildren(); });
 
+  setBackground(kWhite);
   columns_ = ClampEchogramColumns(sNumberOfData->value(), sDataWidth->value());
   resize(int(EchogramWindowWidth(sNumberOfData->value(), sDataWidth->value())), 100);
   applyWidth();
   showMiddleDepth();
+}
+
+void TfCanvas::setBackground(Colour colour) {
+  background_ = ToQColor(colour);
+  // The label lies on the strip: its text takes the colour that stands out
+  // from the background the operator chose (black on the default black
+  // would not show).
+  QPalette palette = lGridDepth->palette();
+  palette.setColor(QPalette::WindowText, ToQColor(ContrastingColour(colour)));
+  lGridDepth->setPalette(palette);
 }
 
 void TfCanvas::setTimerInterval(int milliseconds) {
@@ -209,7 +220,7 @@ void TfCanvas::FormShow() {
     (this->*k.spin)->setValue(int(std::clamp<std::int64_t>(*value, INT_MIN, INT_MAX)));
   }
   setTimerInterval(sInterval->value());
-  if (backgroundColour) background_ = ToQColor(backgroundColour());
+  if (backgroundColour) setBackground(backgroundColour());
   showMiddleDepth();
   LoadPlacement(*this, services_, "fCanvas", true);
   applyWidth();
@@ -279,6 +290,13 @@ void TfCanvas::showEvent(QShowEvent *event) {
 }
 
 void TfCanvas::closeEvent(QCloseEvent *event) {
+  // The window offers no close button, and no command shows it again: a
+  // close that a window manager offers all the same leaves it open. The
+  // program's own close at its end goes on.
+  if (event->spontaneous()) {
+    event->ignore();
+    return;
+  }
   Guarded(services_, this, [this] { FormCloseQuery(); });
   event->accept();
 }

@@ -84,11 +84,12 @@ private:
   void showMiddleDepth();
   void placeChildren();
   void setTimerInterval(int milliseconds);
+  void setBackground(Colour colour);
 
   WindowEnvironment services_;
   EchogramHistory history_;
   EchogramColumns columns_;
-  QColor background_ = Qt::white;
+  QColor background_;
 };
 
 } // namespace sovrana

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -193,6 +194,17 @@ void TfRealtime::showEvent(QShowEvent *event) {
   LoadPlacement(*this, env_, "fRealtime", false);
 }
 
+void TfRealtime::closeEvent(QCloseEvent *event) {
+  // The panel offers no close button, and no command shows it again: a close
+  // that a window manager offers all the same leaves it open. The program's
+  // own close at its end goes on.
+  if (event->spontaneous()) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
 void TfRealtime::setHideImage(int index) {
   hideImageIndex_ = index;
   btHide->setIcon(picture(index == 1 ? Picture::Compact : Picture::Expand));
@@ -205,21 +217,28 @@ void TfRealtime::btHideClick() {
     for (const char *name : {"tRealtime", "tDraw", "pRealtime"})
       if (QWidget *w = part(name)) w->setVisible(shown);
   };
+  // Changing the frame hides the window and makes its platform window anew;
+  // shown again, it keeps the corner of its frame where it was (with no
+  // frame, its own corner), instead of its client area's, a title bar lower
+  // at every switch.
+  const auto setFramed = [this](bool framed) {
+    const bool visible = FNav->isVisible();
+    const QPoint corner = FrameCorner(*FNav);
+    FNav->setWindowFlag(Qt::FramelessWindowHint, !framed);
+    if (FNav->menuBar()) FNav->menuBar()->setVisible(framed);
+    if (!visible) return;
+    FNav->show();
+    MoveFrameTo(*FNav, corner);
+  };
   if (hideImageIndex_ == 0) {
     setShown(false);
     if (Navset) Navset->close();
-    const bool visible = FNav->isVisible();
-    FNav->setWindowFlag(Qt::FramelessWindowHint, true);
-    if (FNav->menuBar()) FNav->menuBar()->setVisible(false);
-    if (visible) FNav->show(); // changing the frame hides a window
+    setFramed(false);
     setHideImage(1);
   } else if (hideImageIndex_ == 1) {
     setShown(true);
     if (Navset) Navset->show();
-    const bool visible = FNav->isVisible();
-    FNav->setWindowFlag(Qt::FramelessWindowHint, false);
-    if (FNav->menuBar()) FNav->menuBar()->setVisible(true);
-    if (visible) FNav->show();
+    setFramed(true);
     setHideImage(0);
   }
 }

@@ -83,6 +83,7 @@ public:
 
 protected:
   void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
 
 private:
   void setHideImage(int index);

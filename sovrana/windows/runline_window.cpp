@@ -52,7 +52,9 @@ std::string Text(const QLineEdit *edit) {
 } // namespace
 
 TfRunline1::TfRunline1(WindowEnvironment services, QWidget *parent)
-    : QWidget(parent, Qt::Window), services_(std::move(services)) {
+    // It asks for clicks on the map: a click there raises the main window,
+    // which must not then hide it.
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), services_(std::move(services)) {
   setObjectName(QStringLiteral("fRunline1"));
   setWindowTitle(QStringLiteral("Runline"));
 

@@ -23,36 +23,78 @@ QSize ScreenSize() {
   return {0, 0};
 }
 
+// The frame margins the window manager gave the window while it was last
+// shown. A hidden window has no frame (the window manager takes it away
+// with the window), yet its place is still its frame's: without these, a
+// window closed before the program would store its client area's corner, a
+// title bar lower than its frame, and come back lower at every start.
+class FrameMemory : public QObject {
+public:
+  static FrameMemory &of(QWidget &window) {
+    if (FrameMemory *memory = find(window)) return *memory;
+    return *new FrameMemory(window);
+  }
+  static FrameMemory *find(const QWidget &window) {
+    for (QObject *child : window.children())
+      if (auto *memory = dynamic_cast<FrameMemory *>(child)) return memory;
+    return nullptr;
+  }
+  QMargins margins() const { return margins_; }
+
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Expose:
+    case QEvent::WindowStateChange:
+    case QEvent::WindowActivate:
+      note();
+      break;
+    case QEvent::Hide:
+      // The window manager may not have taken the frame away yet.
+      if (const QWindow *handle = window_.windowHandle();
+          handle && !handle->frameMargins().isNull())
+        margins_ = handle->frameMargins();
+      break;
+    default:
+      break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+  // The margins of the moment, while the window is shown and framed.
+  void note() {
+    const QWindow *handle = window_.windowHandle();
+    if (handle != nullptr && window_.isVisible() && handle->isExposed())
+      margins_ = handle->frameMargins();
+  }
+
+private:
+  explicit FrameMemory(QWidget &window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+    note();
+  }
+  QWidget &window_;
+  QMargins margins_;
+};
+
 // The top-left corner of the window's frame and the size of its client
 // area. The frame is taken from the platform window's margins, which follow
 // the window manager: the widget's own frame position can keep the frame it
 // knew before the window manager framed the window (none), and would then
-// store the client area's corner, a title bar lower than the frame.
+// store the client area's corner, a title bar lower than the frame. A
+// hidden window takes the margins it had when last shown.
 FormPlacement PlacementOf(const QWidget &window) {
   QPoint corner = window.geometry().topLeft();
-  if (const QWindow *handle = window.windowHandle()) {
-    const QMargins frame = handle->frameMargins();
-    corner -= QPoint(frame.left(), frame.top());
+  QMargins frame;
+  if (window.isVisible()) {
+    if (const QWindow *handle = window.windowHandle()) frame = handle->frameMargins();
+  } else if (const FrameMemory *memory = FrameMemory::find(window)) {
+    frame = memory->margins();
   }
+  corner -= QPoint(frame.left(), frame.top());
   return {corner.x(), corner.y(), window.width(), window.height()};
-}
-
-// Puts the top-left corner of the window's frame at `corner`. While a window
-// is being shown for the first time it has its platform window but no frame
-// yet, and a widget's move then places its client area at `corner`: the
-// frame would open a title bar higher than it was stored, one title bar
-// more at every start. The platform window is told that the place is its
-// frame's, which the window manager honours when it frames the window. The
-// widget is moved too, and the platform window given the widget's size (a
-// layout may have sized the widget for this showing without telling it),
-// so that showing the window keeps that place instead of setting its client
-// area anew.
-void MoveFrameTo(QWidget &window, QPoint corner) {
-  window.move(corner);
-  QWindow *handle = window.windowHandle();
-  if (handle == nullptr) return;
-  if (handle->size() != window.size()) handle->resize(window.size());
-  handle->setFramePosition(corner);
 }
 
 // Places its window at the window's first showing, then goes.
@@ -78,8 +120,31 @@ private:
 
 } // namespace
 
+QPoint FrameCorner(const QWidget &window) {
+  const FormPlacement p = PlacementOf(window);
+  return {p.left, p.top};
+}
+
+// While a window is being shown for the first time it has its platform
+// window but no frame yet, and a widget's move then places its client area
+// at `corner`: the frame would open a title bar higher than it was stored,
+// one title bar more at every start. The platform window is told that the
+// place is its frame's, which the window manager honours when it frames the
+// window. The widget is moved too, and the platform window given the
+// widget's size (a layout may have sized the widget for this showing without
+// telling it), so that showing the window keeps that place instead of
+// setting its client area anew.
+void MoveFrameTo(QWidget &window, QPoint corner) {
+  window.move(corner);
+  QWindow *handle = window.windowHandle();
+  if (handle == nullptr) return;
+  if (handle->size() != window.size()) handle->resize(window.size());
+  handle->setFramePosition(corner);
+}
+
 void LoadPlacement(QWidget &window, const WindowEnvironment &environment,
                    std::string_view windowName, bool restoreSize) {
+  FrameMemory::of(window);
   const platform::profile::ProfileReading settings(
       platform::profile::ProfileFile(environment.settingsPath), PlacementKeys(windowName));
   if (!HasSavedPlacement(settings, windowName) && environment.placeUnsaved) {
@@ -89,6 +154,10 @@ void LoadPlacement(QWidget &window, const WindowEnvironment &environment,
   const QSize screen = ScreenSize();
   const FormPlacement p = LoadFormPlacement(settings, windowName, PlacementOf(window), restoreSize,
                                             screen.width(), screen.height());
+  if (environment.placeSaved) {
+    environment.placeSaved(window, p, restoreSize);
+    return;
+  }
   if (restoreSize && p.width > 0 && p.height > 0) window.resize(p.width, p.height);
   MoveFrameTo(window, {p.left, p.top});
 }

@@ -9,6 +9,7 @@
 
 #include "platform/qt/dialogs.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <filesystem>
@@ -31,9 +32,20 @@ inline QString Q(std::string_view text) {
 // its client area, from its section, kept on the primary screen. A window whose
 // section holds no position is placed by the environment's `placeUnsaved`
 // instead of at the screen's top-left corner, where its title bar would lie
-// off the screen and the window over the main window's menus.
+// off the screen and the window over the main window's menus; one whose
+// section holds one is placed there by the environment's `placeSaved`, which
+// keeps it reachable on this screen.
 void LoadPlacement(QWidget &window, const WindowEnvironment &environment,
                    std::string_view windowName, bool restoreSize);
+// The top-left corner of the window's frame, as the window manager frames it
+// now, or framed it when it was last shown.
+QPoint FrameCorner(const QWidget &window);
+
+// Puts the top-left corner of the window's frame at `corner`, also while the
+// window is being shown for the first time and the window manager has not
+// framed it yet.
+void MoveFrameTo(QWidget &window, QPoint corner);
+
 // For a window whose place is never stored: the environment's
 // `placeUnsaved` places it when it is first shown; from then on it stays
 // where the operator moves it.

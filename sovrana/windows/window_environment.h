@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sovrana/core/day_folders.h"
+#include "sovrana/core/placement.h"
 
 #include "gnss/date_time.h"
 #include "platform/qt/dialogs.h"
@@ -34,6 +35,11 @@ struct WindowEnvironment {
   // Places a window that the settings file keeps no placement for (every
   // window at a first start); unset: the window stays where it is.
   std::function<void(QWidget &)> placeUnsaved = nullptr;
+  // Places a window at the placement the settings file keeps for it (the
+  // corner of its frame; its client size when `restoreSize`), kept on the
+  // screen and off the main window's bars; unset: the frame's corner is
+  // placed as it stands.
+  std::function<void(QWidget &, const FormPlacement &, bool restoreSize)> placeSaved = nullptr;
 };
 
 inline const QString kSovranaTitle = QStringLiteral("Sovrana");

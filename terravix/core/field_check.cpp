@@ -2,6 +2,7 @@
 
 #include "geodetic/angles.h"
 #include "platform/text/number_format.h"
+#include "platform/text/utf8.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -149,6 +150,26 @@ std::vector<Field> pointFields(ConversionPage page, Direction direction) {
     return cartesian;
   }
   return {};
+}
+
+std::optional<std::string> gridProblem(ConversionPage page, Direction direction,
+                                       const StringGrid &grid) {
+  const std::vector<Field> fields = pointFields(page, direction);
+  const bool gridSide =
+      page == ConversionPage::TransverseMercator && direction == Direction::RightToLeft;
+  for (int row = 1; row < grid.rowCount(); ++row) {
+    if (gridSide && (grid.cell(1, row).empty() || grid.cell(2, row).empty())) break;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const std::string_view text = grid.cell(static_cast<int>(i) + 1, row);
+      if (blank(text)) continue;
+      if (auto problem = fieldProblem(text, fields[i])) {
+        const std::string number = std::to_string(row);
+        const std::string point = platform::text::quotedExcerpt(grid.cell(0, row));
+        return cat({"Row ", number, " (point \"", point, "\") of the grid: ", *problem});
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> conversionSetupProblem(ConversionPage page, Direction direction,

@@ -12,6 +12,7 @@
 #include "terravix/core/conversions.h"
 #include "terravix/core/datum.h"
 #include "terravix/core/parameter_texts.h"
+#include "terravix/core/string_grid.h"
 
 #include <optional>
 #include <string>
@@ -52,6 +53,17 @@ std::optional<std::string> projectionProblem(const TMParameters &tm);
 
 // The point edits a command reads, in input order.
 std::vector<Field> pointFields(ConversionPage page, Direction direction);
+
+// The first problem among the points of a grid that a grid command reads:
+// each cell that holds a text is checked as the point edit of its column
+// is, and the answer names the row (counted from 1 below the header) and
+// its point, "Row 3 (point "P2") of the grid: Latitude "1e999" lies outside
+// -90 to 90 degrees.". Blank cells are left to the command, which takes a
+// row without its numbers for an empty one (and on the grid side of the
+// Transverse Mercator page ends its points at the first row without
+// easting or northing, as the check does).
+std::optional<std::string> gridProblem(ConversionPage page, Direction direction,
+                                       const StringGrid &grid);
 
 // Everything a conversion command reads besides its points: that both sides
 // name a datum, the numbers of the datums they name and, on the Transverse

@@ -578,8 +578,11 @@ void TGeoForm::convertGrid(ConversionPage page, Direction direction) {
   if (!holdsPoints(source->grid(), 1, pointFieldCount(page)))
     return warn(QString::fromStdString(nothingToConvertMessage(direction, true)));
   const ConversionSetup setup = conversionSetup(page);
-  if (auto problem = conversionSetupProblem(page, direction, setup))
-    return warn(QString::fromStdString(*problem));
+  // Every cell is checked before a row is read: a value out of its range
+  // would convert to no point, an empty row nobody is told of.
+  auto problem = gridProblem(page, direction, source->grid());
+  if (!problem) problem = conversionSetupProblem(page, direction, setup);
+  if (problem) return warn(QString::fromStdString(*problem));
   const int rows = source->grid().rowCount();
   progbar->setRange(0, rows);
   progbar->setValue(0);

@@ -264,6 +264,19 @@ QLabel *namedLabel(const char *name, const QString &text = {}) {
   return l;
 }
 
+// A label that shows a computed value in a white box, as high as an edit of
+// the window: the boxes of a panel keep one height whatever else shares
+// their rows.
+QLabel *valueBox(const QWidget &window, const char *name, int minimumWidth) {
+  QLabel *value = namedLabel(name);
+  value->setStyleSheet("background: white;");
+  value->setMinimumWidth(minimumWidth);
+  QLineEdit edit;
+  edit.setFont(window.font());
+  value->setFixedHeight(edit.sizeHint().height());
+  return value;
+}
+
 QLineEdit *namedEdit(const char *name, const QString &text = {}) {
   auto *e = new QLineEdit(text);
   e->setObjectName(name);
@@ -335,10 +348,8 @@ void addParameterLabels(TGeoForm &form, QGridLayout *layout,
   int row = 0;
   for (const ParameterLabel &l : labels) {
     form.*l.caption = namedLabel(l.captionName);
-    QLabel *value = namedLabel(l.valueName);
+    QLabel *value = valueBox(form, l.valueName, 120);
     form.*l.value = value;
-    value->setStyleSheet("background: white;");
-    value->setMinimumWidth(120);
     layout->addWidget(form.*l.caption, row, 0);
     layout->addWidget(value, row++, 1);
   }
@@ -537,9 +548,7 @@ QGroupBox *estimatedParametersBox(TGeoForm &form) {
       {&TGeoForm::dy, "dy", "Y Shifting", 1, 2},       {&TGeoForm::dz, "dz", "Z Shifting", 2, 2},
       {&TGeoForm::scale, "scale", "Scale Diff.", 0, 4}};
   for (const ValueLabel &v : values) {
-    auto *value = namedLabel(v.name);
-    value->setStyleSheet("background: white;");
-    value->setMinimumWidth(110);
+    QLabel *value = valueBox(form, v.name, 110);
     form.*v.slot = value;
     layout->addWidget(new QLabel(v.caption), v.row, v.column);
     layout->addWidget(value, v.row, v.column + 1);

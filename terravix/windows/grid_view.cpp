@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -114,7 +115,14 @@ int GridView::contentWidth(int column) const {
 }
 
 void GridView::fitColumnWidth() {
-  const int width = FitColumnWidth(this->width(), grid().colCount());
+  // The columns share the room they show in: the grid's width less its
+  // vertical scroll bar while that shows (the ten pixels kept aside are for
+  // the frame, not for the bar). A scroll bar that comes or goes resizes the
+  // viewport, which fits the columns again.
+  int room = this->width();
+  if (verticalScrollBar()->isVisibleTo(this))
+    room -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+  const int width = FitColumnWidth(room, grid().colCount());
   if (width <= 0) return;
   horizontalHeader()->setDefaultSectionSize(width);
   // The even share of the width, or more where a column's texts need it;

@@ -52,8 +52,9 @@ public:
   // after a move is written.
   void moveColumn(int from, int to);
 
-  // Default column width := (width - 10) / column count; a column whose
-  // texts need more gets what they need.
+  // Default column width := (width - 10) / column count, the width less the
+  // vertical scroll bar while it shows; a column whose texts need more gets
+  // what they need.
   void fitColumnWidth();
 
 signals:

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +67,73 @@ TEST(QtMessageBoxes, ABoxOpensOverTheWindowInUseAndOnTopOfEveryWindow) {
             MessageResult::Ok);
   EXPECT_EQ(owner, &panel);
   EXPECT_TRUE(onTop);
+}
+
+// The About box, a property sheet or a file dialog run from the main window
+// while the operator works in a panel that stays on top: each opens over the
+// panel, in the layer of the windows on top, and a dialog that lives on
+// between its runs gets its own owner and flags back afterwards.
+TEST(QtModalWindows, EveryModalWindowOpensOverTheWindowInUseAndOnTopOfEveryWindow) {
+  QWidget main;
+  QWidget panel(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+  main.show();
+  panel.show();
+
+  struct Seen {
+    QWidget *owner = nullptr;
+    bool onTop = false;
+    bool modal = false;
+  };
+  // Notes the modal window that runs, then closes it.
+  const auto answer = [](Seen &seen) {
+    QTimer::singleShot(0, [&seen] {
+      QWidget *dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      seen.owner = dialog->parentWidget();
+      seen.onTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      seen.modal = dialog->isModal();
+      static_cast<QDialog *>(dialog)->reject();
+    });
+  };
+  const auto workInPanel = [&] {
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+  };
+
+  QtModalRunner runner;
+  struct KeptDialog {
+    const char *name;
+    QWidget *parent;
+  } kept[] = {{"a dialog of its own (the About box)", nullptr},
+              {"a dialog of the main window (a property sheet)", &main}};
+  for (const KeptDialog &k : kept) {
+    SCOPED_TRACE(k.name);
+    QDialog about(k.parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    for (int run = 0; run < 2; ++run) {
+      workInPanel();
+      Seen seen;
+      answer(seen);
+      EXPECT_EQ(runner.exec(about), QDialog::Rejected);
+      EXPECT_EQ(seen.owner, &panel);
+      EXPECT_TRUE(seen.onTop);
+      EXPECT_TRUE(seen.modal);
+      EXPECT_EQ(about.parentWidget(), k.parent);
+      EXPECT_EQ(about.windowFlags(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    }
+  }
+
+  QtFileDialogs files;
+  for (bool open : {true, false}) {
+    SCOPED_TRACE(open ? "File > Open..." : "File > Save As...");
+    workInPanel();
+    Seen seen;
+    answer(seen);
+    const FileDialogOptions options{"Open", "Sovrana project [*.sov]|*.sov", "sov", {}, {}, false};
+    EXPECT_EQ(open ? files.openFile(&main, options) : files.saveFile(&main, options), std::nullopt);
+    EXPECT_EQ(seen.owner, &panel);
+    EXPECT_TRUE(seen.onTop);
+    EXPECT_TRUE(seen.modal);
+  }
 }
 
 } // namespace

@@ -32,7 +32,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sovrana {
@@ -206,6 +208,57 @@ TEST_P(StartLayout, WindowsOpenedLaterComeOnTheScreenOffTheBarsAndClearOfTheSurv
     expectPlaced(c.window, c.besidePanels ? panels : std::vector<QWidget *>{});
     c.window->hide();
   }
+}
+
+// The places a start on a 1920 x 1080 screen stores (the panels at its right
+// and foot) with the main window closed maximised there, used at the next
+// start on this screen: every window whole on the screen and off the main
+// window's bars, those that had to move apart from the others, the main
+// window no larger than the screen. On the screen
+// they were stored on, a place that fits there and leaves the bars free is
+// kept as it is.
+TEST_P(StartLayout, PlacesStoredOnALargerScreenComeBackWholeOnThisOneAndOffTheBars) {
+  program.reset();
+  struct Stored {
+    const char *window;
+    int left, top, width, height;
+    bool fitsOnALargeScreen;
+  };
+  const Stored stored[] = {
+      {"FNav", 0, 0, 1920, 1059, false},      {"Navset", 1198, 141, 484, 260, true},
+      {"Offsets", 1424, 527, 491, 330, true}, {"fRealtime", 1690, 12, 225, 471, false},
+      {"fCanvas", 1615, 897, 300, 100, true},
+  };
+  for (const Stored &s : stored)
+    for (const auto &[key, value] :
+         {std::pair{"Left", s.left}, {"Top", s.top}, {"Width", s.width}, {"Height", s.height}})
+      ASSERT_TRUE(settings().writeString(s.window, key, std::to_string(value)));
+  program = makeShownProgram();
+  main = &program->FNav();
+  windows = &program->windows();
+  Settle();
+  const SovranaWindows &w = *windows;
+  const std::vector<QWidget *> shown{main, w.Navset, w.Offsets, w.fRealtime, w.fCanvas};
+  // A stored place is the corner of the frame the platform draws, here the
+  // offscreen display's own frame rather than the one modelled above.
+  for (QWidget *window : shown) {
+    SCOPED_TRACE(Name(window));
+    ASSERT_TRUE(window->isVisible());
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << "not whole on the screen";
+    if (window != main) {
+      EXPECT_FALSE(frame.intersects(bars())) << "over the main window's bars";
+    }
+    const Stored &s = *std::find_if(std::begin(stored), std::end(stored),
+                                    [&](const Stored &s) { return Name(window) == s.window; });
+    if (kScreen == QSize(1920, 1080) && s.fitsOnALargeScreen) {
+      EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(s.left, s.top));
+    }
+  }
+  EXPECT_EQ(w.fCanvas->height(), 100);
+  // The echogram and the real-time panel, both moved off the bars, are put
+  // apart from each other where the screen has room.
+  EXPECT_FALSE(w.fCanvas->frameGeometry().intersects(w.fRealtime->frameGeometry()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StartLayout, ::testing::Values(false, true),

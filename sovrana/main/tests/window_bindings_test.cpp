@@ -11,6 +11,8 @@
 #include "gnss/serial/vosk_gps_receiver.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QToolButton>
 
 namespace sovrana {
@@ -90,6 +92,22 @@ TEST_F(WindowBindings, TheRunlineButtonSavesTheProjectAndShowsTheRunlineWindow) 
   main->tbRunline->click();
   EXPECT_TRUE(std::filesystem::exists(automaticName()));
   EXPECT_TRUE(runlines.isVisible());
+}
+
+// The run-line window asks for clicks on the map, and a click there makes
+// the main window the active one: the window stays above the main window
+// (in the layer of the windows on top, as the other panels), and its
+// command, given again while it is open, brings it forward.
+TEST_F(WindowBindings, TheRunlineWindowStaysAboveTheMainWindowAndItsCommandBringsItForward) {
+  TfRunline1 &runlines = *program->windows().fRunline1;
+  main->Generate1->trigger();
+  ASSERT_TRUE(runlines.isVisible());
+  EXPECT_TRUE(runlines.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  main->activateWindow(); // a click on the map
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+  main->Generate1->trigger();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&runlines));
+  EXPECT_EQ(QApplication::activeWindow(), &runlines);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "sovrana/windows/echogram_window.h"
 
+#include "close_request.h"
 #include "window_fixture.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace sovrana {
@@ -150,6 +153,55 @@ TEST_F(EchogramTest, ClosingStoresTheFiveValuesAndRestoreDefaultResetsAllButTheI
   EXPECT_EQ(w->sNumberOfData->value(), 50);
   EXPECT_EQ(w->sInterval->value(), 750);
   EXPECT_EQ(w->height(), 100);
+}
+
+// The echogram offers no close button, and no command shows it again: a
+// close request from a window manager (which may offer one all the same)
+// leaves it open and stores nothing; the program's own close at its end
+// closes it and stores its values.
+TEST_F(EchogramTest, AWindowManagersCloseRequestLeavesItOpenAndStoresNothing) {
+  auto w = make();
+  w->show();
+  QApplication::processEvents();
+  testing::RequestClose(*w);
+  QApplication::processEvents();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(read("ECHOGRAM", "sUpDepth"), "<missing>");
+  EXPECT_TRUE(w->close());
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(read("ECHOGRAM", "sUpDepth"), "0");
+}
+
+// The middle-depth label lies on the strip, whose background is the map's
+// colour the operator chose: on each, its text stands out at least as a
+// readable text must (a contrast ratio of 4.5, measured on the pixels
+// shown).
+TEST_F(EchogramTest, TheDepthLabelStandsOutFromEveryBackgroundTheOperatorMayChoose) {
+  const auto luminance = [](const QColor &c) {
+    return RelativeLuminance(
+        Rgb(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())));
+  };
+  const Colour backgrounds[] = {
+      0x000000, 0xFFFFFF, 0x800000 /* navy */, 0x00FFFF /* yellow */, 0x808080, 0x0000FF, 0x008000};
+  for (Colour background : backgrounds) {
+    SCOPED_TRACE("background " + std::to_string(background));
+    auto w = make();
+    w->backgroundColour = [background] { return background; };
+    w->show();
+    QApplication::processEvents();
+    ASSERT_EQ(w->lGridDepth->text(), "25.0 m");
+    const QRect label = w->lGridDepth->geometry();
+    const QImage shown = w->grab(label).toImage();
+    const double back = luminance(shown.pixelColor(0, 0));
+    double best = 1;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        if (label.top() + y == w->height() / 2) continue; // the middle line's row
+        const double l = luminance(shown.pixelColor(x, y));
+        best = std::max(best, (std::max(l, back) + 0.05) / (std::min(l, back) + 0.05));
+      }
+    EXPECT_GE(best, 4.5);
+  }
 }
 
 } // namespace

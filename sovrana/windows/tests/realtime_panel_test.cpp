@@ -2,6 +2,7 @@
 #include "sovrana/windows/language_captions.h"
 #include "sovrana/windows/realtime_panel.h"
 
+#include "close_request.h"
 #include "sovrana_windows_fixture.h"
 
 #include "gnss/gps_receiver.h"
@@ -88,6 +89,28 @@ TEST_F(RealtimePanel, CompactModeGivesTheMainWindowToTheMapAndASecondPressRestor
   EXPECT_TRUE(main.Navset.isVisible());
   EXPECT_TRUE(main.framed());
   EXPECT_TRUE(main.window.menuBar()->isVisible());
+}
+
+// A switch of mode makes the main window's platform window anew: shown
+// again, its frame (in compact mode, the window itself) keeps its corner,
+// and after two switches the window is where it was.
+TEST_F(RealtimePanel, CompactModeKeepsTheMainWindowsFrameWhereItWas) {
+  MainWindowParts main;
+  auto panel = create();
+  panel->FNav = &main.window;
+  panel->Navset = &main.Navset;
+  const QPoint corner(200, 150);
+  main.window.move(corner);
+  QApplication::processEvents();
+  ASSERT_EQ(main.window.frameGeometry().topLeft(), corner);
+  ASSERT_NE(main.window.geometry().topLeft(), corner) << "no frame to tell the corners apart";
+  for (int press = 1; press <= 4; ++press) {
+    SCOPED_TRACE("press " + std::to_string(press));
+    panel->btHide->click();
+    QApplication::processEvents();
+    EXPECT_EQ(main.framed(), press % 2 == 0);
+    EXPECT_EQ(main.window.frameGeometry().topLeft(), corner);
+  }
 }
 
 TEST_F(RealtimePanel, TheOneShotTimerAppliesTheChosenMessageTypeOnce) {
@@ -196,6 +219,20 @@ TEST_F(RealtimePanel, EachLanguageColumnReachesEveryTargetOfTheWindow) {
   EXPECT_EQ(ApplyLanguageColumn(*panel, "fRealtime", false), QStringList());
   EXPECT_EQ(panel->lDepthLo->text(), "::::::::::");
   EXPECT_EQ(panel->btOpenLogFolder->text(), "");
+}
+
+// The panel offers no close button, and no command shows it again: a close
+// request from a window manager (which may offer one all the same) leaves
+// it open; the program's own close at its end still closes it.
+TEST_F(RealtimePanel, AWindowManagersCloseRequestLeavesThePanelOpen) {
+  auto panel = create();
+  panel->show();
+  QApplication::processEvents();
+  sovrana::testing::RequestClose(*panel);
+  QApplication::processEvents();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_TRUE(panel->close());
+  EXPECT_FALSE(panel->isVisible());
 }
 
 } // namespace

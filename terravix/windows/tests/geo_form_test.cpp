@@ -340,7 +340,7 @@ TEST_F(Terravix, AGridCommandThatConvertsNoRowKeepsTheOtherGrid) {
   // Source grids that hold text but no row the command converts: "0 0"
   // rows, which the geographic side takes for empty; a first grid row
   // without a northing, where the grid's points end; cells that are no
-  // numbers.
+  // numbers, which are named.
   defineDatums();
   fill({form->CM, form->RL, form->SF, form->FE, form->FN}, {"27", "0", "0.9996", "500000", "0"});
   const struct {
@@ -348,6 +348,7 @@ TEST_F(Terravix, AGridCommandThatConvertsNoRowKeepsTheOtherGrid) {
     ConversionPage page;
     Direction direction;
     std::vector<std::vector<std::string>> rows;
+    std::string message = ""; // empty: that there is nothing to convert
   } cases[] = {
       {"zero rows",
        ConversionPage::TransverseMercator,
@@ -360,11 +361,13 @@ TEST_F(Terravix, AGridCommandThatConvertsNoRowKeepsTheOtherGrid) {
       {"no numbers",
        ConversionPage::TransverseMercator,
        Direction::RightToLeft,
-       {{"1", "abc", "def", ""}}},
+       {{"1", "abc", "def", ""}},
+       "Row 1 (point \"1\") of the grid: Easting \"abc\" is not a number."},
       {"no numbers",
        ConversionPage::Cartesian,
        Direction::LeftToRight,
-       {{"1", "abc", "def", "ghi"}}},
+       {{"1", "abc", "def", "ghi"}},
+       "Row 1 (point \"1\") of the grid: X \"abc\" is not a number."},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -381,7 +384,8 @@ TEST_F(Terravix, AGridCommandThatConvertsNoRowKeepsTheOtherGrid) {
     const int page = c.page == ConversionPage::TransverseMercator ? 2 : 3;
     click(("SpeedButton" + std::to_string(4 * page + (ltr ? 3 : 4))).c_str());
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text.toStdString(), nothingToConvertMessage(c.direction, true));
+    EXPECT_EQ(messages.shown[0].text.toStdString(),
+              c.message.empty() ? nothingToConvertMessage(c.direction, true) : c.message);
     EXPECT_EQ(target->grid(), held);
   }
 }

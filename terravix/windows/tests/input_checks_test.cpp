@@ -194,6 +194,56 @@ TEST_F(InputChecks, ParametersAreCheckedBeforePointOrGridIsConverted) {
   EXPECT_EQ(form->ecefx3->text(), "");
 }
 
+// A grid read from a file or typed into holds a value its column cannot
+// take: the grid command says which row, point and field, and converts
+// nothing (a row that does not convert would otherwise be left empty, with
+// no word).
+TEST_F(InputChecks, AGridCellOutsideItsRangeStopsTheGridCommandNamingItsRowAndField) {
+  struct Case {
+    const char *command;
+    GridView *TGeoForm::*source;
+    GridView *TGeoForm::*target;
+    std::vector<std::vector<std::string>> rows;
+    std::string message;
+  } cases[] = {
+      {"SpeedButton7",
+       &TGeoForm::datumTrGrid1,
+       &TGeoForm::datumTrGrid2,
+       {{"P1", "41", "28", "10"}, {"P2", "1e999", "28", "10"}},
+       "Row 2 (point \"P2\") of the grid: Latitude \"1e999\" lies outside -90 to 90 degrees."},
+      {"SpeedButton11",
+       &TGeoForm::utmDMS,
+       &TGeoForm::utmEN,
+       {{"A", "41", "200"}},
+       "Row 1 (point \"A\") of the grid: Longitude \"200\" lies outside -180 to 180 degrees."},
+      {"SpeedButton12",
+       &TGeoForm::utmEN,
+       &TGeoForm::utmDMS,
+       {{"B", "626154.332", "4539840.583"}, {"C", "626154.332", "45398.4O"}},
+       "Row 2 (point \"C\") of the grid: Northing \"45398.4O\" is not a number."},
+      {"SpeedButton15",
+       &TGeoForm::grdEcef2,
+       &TGeoForm::grdEcef3,
+       {{"Q1", "3785057.8", "-2251770.3", "1e99999"}},
+       "Row 1 (point \"Q1\") of the grid: Z \"1e99999\" is not a number."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.message);
+    setGrid(form->*c.source, c.rows);
+    setGrid(form->*c.target, {{"kept", "1", "2", "3"}});
+    messages.shown.clear();
+    click(c.command);
+    EXPECT_EQ(onlyMessage(), c.message);
+    EXPECT_EQ((form->*c.target)->grid().cell(0, 1), "kept");
+  }
+  // Every cell good: the grid converts.
+  setGrid(form->datumTrGrid1, {{"P1", "41", "28", "10"}});
+  messages.shown.clear();
+  click("SpeedButton7");
+  EXPECT_TRUE(messages.shown.empty()) << onlyMessage();
+  EXPECT_EQ(form->datumTrGrid2->grid().cell(0, 1), "P1");
+}
+
 TEST_F(InputChecks, GridCommandThatFailsPartWayKeepsItsTargetGrid) {
   // A scale of -1,000,000 ppm leaves the datum's transformation without an
   // inverse: the first row already fails.

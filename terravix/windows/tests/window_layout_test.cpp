@@ -1,6 +1,7 @@
 // The windows' layout at the screen sizes a surveyor works at: every control
-// of every page shown whole, none on top of another, at 1366 x 768 and at the
-// main window's minimum size; the datum window's edits at their full height;
+// of every page shown whole, none on top of another, and every grid's columns
+// in its view, at the size the main window opens at, at 1366 x 768 and at its
+// minimum size; the datum window's edits at their full height;
 // the grid columns wide enough for their numbers. With TERRAVIX_GRAB_DIR set,
 // the windows are also saved as pictures there for a look by eye.
 #include "terravix_fixture.h"
@@ -8,12 +9,17 @@
 #include "testing/widget_layout.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
 
 namespace terravix {
 namespace {
@@ -34,14 +40,44 @@ void settle() {
     QApplication::processEvents();
 }
 
+// Every column of each shown grid in its view: a grid whose columns do not
+// fit starts with a horizontal scroll bar and a cut last column.
+void expectGridColumnsInView(QWidget *page, const std::string &where) {
+  for (GridView *grid : page->findChildren<GridView *>()) {
+    if (!grid->isVisible()) continue;
+    const std::string name = where + " " + grid->objectName().toStdString();
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << name << " scrolls sideways";
+    const int last = grid->model().columnCount() - 1;
+    EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last),
+              grid->viewport()->width())
+        << name << " cuts its last column";
+  }
+}
+
+// The boxes that show computed values (labels on a white ground) of one
+// panel share one height: a box lower than its neighbours looks squeezed.
+void expectValueBoxesOfOneHeight(QWidget *page, const std::string &where) {
+  std::map<QWidget *, std::vector<QLabel *>> panels;
+  for (QLabel *label : page->findChildren<QLabel *>())
+    if (label->isVisible() && label->styleSheet().contains("background"))
+      panels[label->parentWidget()].push_back(label);
+  for (const auto &[panel, boxes] : panels)
+    for (QLabel *box : boxes)
+      EXPECT_EQ(box->height(), boxes.front()->height())
+          << where << " " << box->objectName().toStdString() << " beside "
+          << boxes.front()->objectName().toStdString();
+}
+
 TEST_F(Layout, EveryPageShowsItsControlsWholeAtTheWorkingSizeAndAtTheMinimum) {
+  // The size the window opens at, made from its designed client area.
+  const QSize opened = form->size();
   const QSize minimum = form->minimumSize();
   // Room for the window's frame and the desktop's panel on a 1366 x 768
   // screen.
   EXPECT_LE(minimum.width(), 1366);
   EXPECT_LE(minimum.height(), 700);
   EXPECT_GT(minimum.width(), 0);
-  for (QSize size : {QSize(1366, 768), minimum}) {
+  for (QSize size : {opened, QSize(1366, 768), minimum}) {
     form->resize(size);
     settle();
     ASSERT_EQ(form->size(), size);
@@ -57,6 +93,8 @@ TEST_F(Layout, EveryPageShowsItsControlsWholeAtTheWorkingSizeAndAtTheMinimum) {
             QString("main_%1_page%2%3").arg(sizeName).arg(page).arg(projectionOpen ? "_open" : "");
         grab(form, name);
         expectNoOverlapOrClipping(sheet, name.toStdString());
+        expectGridColumnsInView(sheet, name.toStdString());
+        expectValueBoxesOfOneHeight(sheet, name.toStdString());
       }
     }
   }

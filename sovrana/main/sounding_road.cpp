@@ -153,11 +153,13 @@ void SoundingRoad::Flush() {
 }
 
 void SoundingRoad::EndStretches() {
+  endStretches(SoundingNotice::StoppedWithheld, SoundingNotice::StoppedLost);
+}
+
+void SoundingRoad::endStretches(SoundingNotice withheld, SoundingNotice lost) {
   const bool turkish = state_.LanguageTurkish;
-  if (withheldInStretch_ > 0)
-    report_(SoundingNoticeText(SoundingNotice::StoppedWithheld, turkish, withheldInStretch_));
-  if (lostInStretch_ > 0)
-    report_(SoundingNoticeText(SoundingNotice::StoppedLost, turkish, lostInStretch_));
+  if (withheldInStretch_ > 0) report_(SoundingNoticeText(withheld, turkish, withheldInStretch_));
+  if (lostInStretch_ > 0) report_(SoundingNoticeText(lost, turkish, lostInStretch_));
   withheldInStretch_ = 0;
   lostInStretch_ = 0;
 }
@@ -239,14 +241,8 @@ void SoundingRoad::tell(const SoundingOutcome &outcome, const SoundingLogResult 
       report_(SoundingNoticeText(SoundingNotice::LogUnwritable, turkish, 0, detail));
     }
   }
-  if (log.recordWritten) {
-    if (withheldInStretch_ > 0)
-      report_(SoundingNoticeText(SoundingNotice::LoggingResumed, turkish, withheldInStretch_));
-    if (lostInStretch_ > 0)
-      report_(SoundingNoticeText(SoundingNotice::LogWritableAgain, turkish, lostInStretch_));
-    withheldInStretch_ = 0;
-    lostInStretch_ = 0;
-  }
+  if (log.recordWritten)
+    endStretches(SoundingNotice::LoggingResumed, SoundingNotice::LogWritableAgain);
 }
 
 } // namespace sovrana

@@ -97,6 +97,9 @@ private:
   void write(Waiting &record);
   void show(const SoundingOutcome &outcome);
   void tell(const SoundingOutcome &outcome, const SoundingLogResult &log);
+  // Tells the counts of the stretches that end (withheld, lost) and begins
+  // new ones.
+  void endStretches(SoundingNotice withheld, SoundingNotice lost);
 
   MainState &state_;
   PlotraMap &map_;

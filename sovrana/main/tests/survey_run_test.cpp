@@ -413,6 +413,35 @@ protected:
     }
   }
 
+  // Each record of the sounding log with the sounding of the script it logs,
+  // by its raw depth; a stray record, or a sounding logged twice, fails.
+  struct LoggedSounding {
+    std::vector<std::string> fields;
+    const testing::ScriptDepth *depth = nullptr;
+  };
+  std::vector<LoggedSounding> loggedSoundings(const SurveyScript &script) const {
+    std::map<std::string, const testing::ScriptDepth *> depths;
+    for (const testing::ScriptDepth &d : script.depths)
+      depths[twoDecimals(d.raw)] = &d;
+    std::vector<LoggedSounding> out;
+    std::set<std::string> logged;
+    for (const std::string &record : soundingRecords()) {
+      auto f = split(record, ',');
+      if (f.size() != 16u) {
+        ADD_FAILURE() << "a record of " << f.size() << " fields: " << record;
+        continue;
+      }
+      const auto depth = depths.find(twoDecimals(std::stod(f[7])));
+      if (depth == depths.end()) {
+        ADD_FAILURE() << "a stray record: " << record;
+        continue;
+      }
+      EXPECT_TRUE(logged.insert(depth->second->sentence).second) << "a record twice: " << record;
+      out.push_back({std::move(f), depth->second});
+    }
+    return out;
+  }
+
   static std::vector<const testing::ScriptDepth *> depthsIn(const SurveyScript &script, double from,
                                                             double to) {
     std::vector<const testing::ScriptDepth *> out;
@@ -668,20 +697,11 @@ TEST_F(SurveyRun, ASurveyThatGoesWrongLogsEverySoundingItCanAndTellsWhatItCannot
   EXPECT_EQ(nmeaLog(gnssLog()), script.textsOf(SurveyPort::Gnss, 0, 40));
   EXPECT_EQ(nmeaLog(sounderLog()), sent);
   // Each record once, of a sounding sent, with the fix read before it.
-  std::map<std::string, const testing::ScriptDepth *> depths;
-  for (const testing::ScriptDepth &d : script.depths)
-    depths[twoDecimals(d.raw)] = &d;
-  const std::vector<std::string> records = soundingRecords();
-  std::set<std::string> logged;
-  for (const std::string &record : records) {
-    SCOPED_TRACE(record);
-    const auto f = split(record, ',');
-    ASSERT_EQ(f.size(), 16u);
-    const auto depth = depths.find(twoDecimals(std::stod(f[7])));
-    ASSERT_NE(depth, depths.end()) << "a stray record";
-    EXPECT_TRUE(logged.insert(depth->second->sentence).second) << "a record twice";
-    EXPECT_NE(std::find(sent.begin(), sent.end(), depth->second->sentence), sent.end());
-    expectRecord(script, f, *depth->second);
+  const std::vector<LoggedSounding> records = loggedSoundings(script);
+  for (const LoggedSounding &record : records) {
+    SCOPED_TRACE(record.depth->sentence);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), record.depth->sentence), sent.end());
+    expectRecord(script, record.fields, *record.depth);
   }
   // The others were refused for want of a fix, and counted.
   EXPECT_EQ(records.size() + withheld, sent.size());
@@ -783,20 +803,12 @@ TEST_F(
 
   // Each record is a sounding sent, logged once, with the fix of the last
   // GGA whose write had ended before the sounding's began.
-  std::map<std::string, const testing::ScriptDepth *> depths;
-  for (const testing::ScriptDepth &d : script.depths)
-    depths[twoDecimals(d.raw)] = &d;
-  const std::vector<std::string> records = soundingRecords();
-  std::set<std::string> logged;
+  const std::vector<LoggedSounding> records = loggedSoundings(script);
   std::size_t wrongFix = 0;
-  for (const std::string &record : records) {
-    SCOPED_TRACE(record);
-    const auto f = split(record, ',');
-    ASSERT_EQ(f.size(), 16u);
-    const auto depth = depths.find(twoDecimals(std::stod(f[7])));
-    ASSERT_NE(depth, depths.end()) << "a stray record";
-    EXPECT_TRUE(logged.insert(depth->second->sentence).second) << "a record twice";
-    const testing::SentWrite *write = writeOf(feeder.sent(), depth->second->sentence);
+  for (const LoggedSounding &record : records) {
+    SCOPED_TRACE(record.depth->sentence);
+    const std::vector<std::string> &f = record.fields;
+    const testing::SentWrite *write = writeOf(feeder.sent(), record.depth->sentence);
     ASSERT_NE(write, nullptr) << "a record of a sounding never sent";
     const std::string *gga = ggaSentBefore(feeder.sent(), write->began);
     const ScriptFix *fix = gga ? script.fixOf(*gga) : &script.fixes.front();

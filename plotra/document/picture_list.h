@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@ namespace plotra {
 // The largest picture file read: far above any real picture, and above
 // what the image readers are allowed to decode.
 inline constexpr std::size_t kMaxPictureFileBytes = std::size_t(512) << 20;
+
+// The most pixels a picture read from an image file may have. Such a
+// picture is held decoded while the drawing shows it (256 MiB at 32 bits),
+// so a larger one is refused from its header, before its pixels are read.
+inline constexpr std::uint64_t kMaxPictureFilePixels = std::uint64_t(1) << 26;
 
 class PictureList {
 public:
@@ -37,8 +43,8 @@ public:
   // under the file's last path component; with makeUnique the name gets the
   // first decimal suffix 0, 1, ... that no entry has. False, with nothing
   // registered and the reason in `error`, when the file cannot be opened or
-  // decoded, is no regular file (a folder, a device) or is larger than
-  // kMaxPictureFileBytes.
+  // decoded, is no regular file (a folder, a device), is larger than
+  // kMaxPictureFileBytes or claims more than kMaxPictureFilePixels.
   bool LoadFile(const std::string &path, bool makeUnique, Entry *out = nullptr,
                 std::string *error = nullptr);
   // The first entry whose name equals the last path component of `name`.

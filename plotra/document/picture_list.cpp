@@ -2,6 +2,7 @@
 
 #include "plotra/document/geometry.h"
 #include "plotra/picture/byte_order.h"
+#include "plotra/picture/dib_image.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -105,9 +106,20 @@ bool PictureList::LoadFile(const std::string &path, bool makeUnique, Entry *out,
       }
     }
   }
-  entries_.push_back(Entry{name, *image, nullptr});
+  // Converted once, here: the shapes that show the picture share the DIB.
+  DibPtr dib = BitmapToDib(*image, 24, BI_RGB);
+  if (!dib) {
+    if (error != nullptr) *error = "the picture cannot be held as a device-independent bitmap";
+    return false;
+  }
+  entries_.push_back(Entry{name, std::move(dib)});
   if (out != nullptr) *out = entries_.back();
   return true;
+}
+
+const QImage &PictureList::Entry::Image() const {
+  static const QImage none;
+  return dib ? dib->Image() : none;
 }
 
 const PictureList::Entry *PictureList::Find(const std::string &name) const {

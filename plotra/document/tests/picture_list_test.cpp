@@ -23,7 +23,9 @@ TEST(PictureList, NamesLoadsAndRemovals) {
   ASSERT_EQ(list.Entries().size(), 2u);
   EXPECT_EQ(list.Entries()[0].name, "chart.png0");
   EXPECT_EQ(list.Entries()[1].name, "chart.png1");
-  EXPECT_EQ(list.Entries()[0].image.size(), QSize(3, 2));
+  ASSERT_NE(list.Entries()[0].dib, nullptr);
+  EXPECT_EQ(list.Entries()[0].Image().size(), QSize(3, 2));
+  EXPECT_EQ(list.Entries()[0].Image().pixel(2, 1), qRgb(0, 0, 255));
   EXPECT_TRUE(list.LoadFile(path, false));
   ASSERT_NE(list.Find("c:\\maps\\chart.png"), nullptr);
   EXPECT_FALSE(list.LoadFile(dir.filePath("none.png").toStdString(), false));

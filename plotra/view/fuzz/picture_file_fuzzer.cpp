@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,8 +49,11 @@ void Draw(plotra::CCadView &view) {
                                plotra::DeviceRect{0, 0, kWidth, kHeight}});
 }
 
-void ConvertToEveryDepth(const QImage &image) {
-  if (std::uint64_t(image.width()) * std::uint64_t(image.height()) > kMaxConvertedPixels) return;
+void ConvertToEveryDepth(const plotra::Dib &read) {
+  if (std::uint64_t(plotra::DibWidth(read)) * std::uint64_t(std::abs(plotra::DibHeight(read))) >
+      kMaxConvertedPixels)
+    return;
+  const QImage &image = read.Image();
   const struct {
     std::uint16_t bitCount;
     std::uint32_t compression;
@@ -106,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   const plotra::PictureList::Entry *entry = view.drawing.pictures.Find(path);
   if (entry == nullptr) __builtin_trap();
-  ConvertToEveryDepth(entry->image);
+  if (entry->dib == nullptr) __builtin_trap();
+  ConvertToEveryDepth(*entry->dib);
   plotra::BackPicRemove(view);
   Draw(view);
   return 0;

@@ -1,6 +1,8 @@
 // Feeds arbitrary replies to the fetch of a drawing over http: a server on
 // 127.0.0.1, in this process, answers the fetch with the input's bytes as
-// they stand (status line, header fields, body) and closes the connection;
+// they stand (status line, header fields, body; an input that does not
+// begin with "HTTP/" is given "HTTP/1.1 " before it, so that its first bytes
+// are read as a status) and closes the connection;
 // an input whose last byte is 0 is answered and the connection then held
 // open, so that the fetch runs into its time limit. The fetch is given
 // small limits (1 KiB, a quarter of a second, no redirection: a reply that
@@ -93,15 +95,21 @@ void Answer(int listener, std::string_view reply, bool hold) {
   ::close(connection);
 }
 
-// The status of a reply that begins with a status line; 0 for none.
+// The status of a reply whose first line is a plain status line ("HTTP/1.0"
+// or "HTTP/1.1", a blank, three digits, then a blank or the line's end); 0
+// for any other. (The
+// transfer library reads a first line it cannot parse as a success of
+// HTTP/1.0, with whatever follows as the body: such a reply is no error
+// page.)
 int StatusOf(std::string_view reply) {
-  if (!reply.starts_with("HTTP/") || reply.size() < 12) return 0;
-  const std::size_t blank = reply.find(' ');
-  if (blank == std::string_view::npos || blank + 4 > reply.size()) return 0;
+  const std::string_view line = reply.substr(0, reply.find_first_of("\r\n"));
+  if (!line.starts_with("HTTP/1.0 ") && !line.starts_with("HTTP/1.1 ")) return 0;
+  const std::size_t blank = 8;
+  if (line.size() < blank + 4 || (line.size() > blank + 4 && line[blank + 4] != ' ')) return 0;
   int status = 0;
   for (std::size_t i = blank + 1; i < blank + 4; ++i) {
-    if (reply[i] < '0' || reply[i] > '9') return 0;
-    status = status * 10 + (reply[i] - '0');
+    if (line[i] < '0' || line[i] > '9') return 0;
+    status = status * 10 + (line[i] - '0');
   }
   return status;
 }
@@ -126,11 +134,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  const std::string_view reply(reinterpret_cast<const char *>(data), size);
+  std::string reply(reinterpret_cast<const char *>(data), size);
+  if (!reply.starts_with("HTTP/")) reply.insert(0, "HTTP/1.1 ");
   const bool hold = size > 0 && data[size - 1] == 0;
   int port = 0;
   const int listener = Listener(port);
-  std::thread server(Answer, listener, reply, hold);
+  std::thread server(Answer, listener, std::string_view(reply), hold);
 
   plotra::FetchLimits limits;
   limits.connectTimeout = std::chrono::milliseconds(1000);

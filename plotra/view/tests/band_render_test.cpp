@@ -40,6 +40,19 @@ PackedStyle Style(int penColor, int penStyle, int penWidth, int brushColor = -1,
   return s;
 }
 
+// A whole repaint of the view's bitmap in that many bands.
+QImage PaintView(CCadView &view, std::uint16_t bands) {
+  view.paintBands = bands;
+  view.RequestRedraw();
+  QImage target(kWidth, kHeight, QImage::Format_RGB32);
+  target.fill(qRgb(255, 0, 255));
+  {
+    gdi::PainterDeviceContext dc(target);
+    view.OnDraw(DrawInfo{DrawInfo::kContentAspect, &dc, DeviceRect{0, 0, kWidth, kHeight}});
+  }
+  return target;
+}
+
 // Every kind of shape, in every pen style, wide pens, solid and hatched
 // fills in both background modes, text (turned and not), a group, a
 // picture, a background picture, the grid, a selected shape with its
@@ -167,18 +180,7 @@ struct Drawing {
     return s;
   }
 
-  // A whole repaint of the view's bitmap in that many bands.
-  QImage Paint(std::uint16_t bands) {
-    view.paintBands = bands;
-    view.RequestRedraw();
-    QImage target(kWidth, kHeight, QImage::Format_RGB32);
-    target.fill(qRgb(255, 0, 255));
-    {
-      gdi::PainterDeviceContext dc(target);
-      view.OnDraw(DrawInfo{DrawInfo::kContentAspect, &dc, DeviceRect{0, 0, kWidth, kHeight}});
-    }
-    return target;
-  }
+  QImage Paint(std::uint16_t bands) { return PaintView(view, bands); }
 };
 
 int DifferentPixels(const QImage &a, const QImage &b) {
@@ -241,18 +243,7 @@ TEST(BandedPainting, ALargePictureShownInSeveralPlacesPaintsAsOnOneThread) {
   show({10, 160}, {120, 20}, kPictureStretch);
   show({130, 150}, {230, 90}, kPictureStretch);
   show({130, 80}, {230, 10}, kPictureTile);
-  const auto paint = [&](std::uint16_t bands) {
-    view.paintBands = bands;
-    view.RequestRedraw();
-    QImage target(kWidth, kHeight, QImage::Format_RGB32);
-    target.fill(qRgb(255, 0, 255));
-    {
-      gdi::PainterDeviceContext dc(target);
-      view.OnDraw(DrawInfo{DrawInfo::kContentAspect, &dc, DeviceRect{0, 0, kWidth, kHeight}});
-    }
-    return target;
-  };
-  const QImage serial = paint(1);
+  const QImage serial = PaintView(view, 1);
   // The pictures are there: their colour table's colours, many of them.
   std::set<QRgb> colours;
   for (const QPoint at : {QPoint(20, 20), QPoint(100, 140), QPoint(150, 30), QPoint(220, 150)})
@@ -266,7 +257,7 @@ TEST(BandedPainting, ALargePictureShownInSeveralPlacesPaintsAsOnOneThread) {
   EXPECT_GE(colours.size(), 4u);
   for (const std::uint16_t bands : {2, 7}) {
     SCOPED_TRACE(std::to_string(bands) + " bands");
-    EXPECT_EQ(DifferentPixels(serial, paint(bands)), 0);
+    EXPECT_EQ(DifferentPixels(serial, PaintView(view, bands)), 0);
   }
 }
 

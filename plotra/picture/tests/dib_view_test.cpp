@@ -191,6 +191,27 @@ TEST(DibView, ShowsThePixelsPillowShowsForEveryDepthAndView) {
   }
 }
 
+// A view drawn with fewer pixels than its visible box (a box of more than
+// can be decoded at once) shows, in each pixel, the device pixel under its
+// centre as the full view shows it.
+TEST(DibView, AViewOfFewerPixelsShowsTheDevicePixelsUnderItsCentres) {
+  const DibPtr dib = Pictures()[2].dib; // 8 bits
+  ASSERT_TRUE(dib);
+  const gdi::Rect destination{10, 20, 138, 84}, source{0, 0, 37, 23};
+  const gdi::Rect visible{20, 30, 120, 80}; // 100 x 50
+  const QImage full = RenderDibView(*dib, DibView{destination, source, visible, 100, 50});
+  const QImage fewer = RenderDibView(*dib, DibView{destination, source, visible, 30, 20});
+  ASSERT_EQ(full.size(), QSize(100, 50));
+  ASSERT_EQ(fewer.size(), QSize(30, 20));
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) {
+      // Pixel x covers device pixels 100 x / 30 to 100 (x + 1) / 30; its
+      // centre lies at (x + 0.5) * 100 / 30.
+      const int dx = (2 * x + 1) * 100 / 60, dy = (2 * y + 1) * 50 / 40;
+      ASSERT_EQ(fewer.pixel(x, y), full.pixel(dx, dy)) << x << "," << y;
+    }
+}
+
 // A picture of more pixels than are ever decoded at once, in four
 // quadrants of its own colour; the white border rows and columns are the
 // only pixels a stretch could take wrongly.

@@ -106,6 +106,9 @@ public:
   virtual TextMetrics GetTextMetrics() const = 0;
 
   virtual DeviceCaps GetDeviceCaps() const = 0;
+  // The pixels the device has, (0, 0, width, height); none for a device
+  // without a raster of its own (a metafile), where anything may be drawn.
+  virtual std::optional<Rect> DeviceArea() const { return std::nullopt; }
 
   // Bitmaps. StretchDib draws the part `source` of an image (pixels, top row
   // 0) into `destination`: copied when both have the same size, otherwise

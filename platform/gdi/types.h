@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -168,12 +169,15 @@ struct AbcWidths {
 // A true-colour picture in memory, as StretchDib takes it: `height` rows of
 // `width` pixels, top row first, rows `bytesPerLine` bytes apart, each pixel
 // one 32-bit word 0x??RRGGBB in the machine's byte order (blue first in
-// memory; the top byte is ignored). It points at memory it does not own.
+// memory; the top byte is ignored). It points at memory it does not own,
+// unless `owner` holds that memory: pixels made for one call stay alive in
+// a context that draws later (a recording) as long as it keeps the bitmap.
 struct PixelBitmap {
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::int64_t bytesPerLine = 0;
   const std::uint8_t *bits = nullptr;
+  std::shared_ptr<const void> owner = nullptr;
   bool IsNull() const { return bits == nullptr || width <= 0 || height <= 0; }
   // The pixel at (x, y), which must lie inside.
   std::uint32_t At(std::int32_t x, std::int32_t y) const {

@@ -439,7 +439,7 @@ std::optional<ParsedFile> ParseFile(std::span<const std::uint8_t> bytes, std::in
 }
 
 DibPtr EntryDib(const PictureList::Entry &e) {
-  return e.dib ? e.dib : BitmapToDib(e.image, 24, 0);
+  return e.dib;
 }
 
 bool CanWrite(DrawingTarget d, std::int32_t layerNumber) {

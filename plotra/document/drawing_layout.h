@@ -86,7 +86,7 @@ struct ParsedFile {
 };
 
 // The picture a list entry stands for as a DIB (a picture read from an
-// image file is stored as a 24-bit DIB).
+// image file is held as the 24-bit DIB made when it was read).
 DibPtr EntryDib(const PictureList::Entry &e);
 
 // Reads the bytes of a file; nothing, with the reason in `why`, for a file

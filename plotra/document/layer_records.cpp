@@ -143,7 +143,7 @@ std::vector<platform::gdi::ColorRef> ReadPalette(DrawingArchive &file) {
 
 void WritePicture(DrawingArchive &file, const Dib &dib) {
   // A picture read with the old core header is written with an info header.
-  DibPtr converted = dib.HasInfoHeader() ? nullptr : BitmapToDib(dib.Image(), 24, 0);
+  const DibPtr converted = dib.HasInfoHeader() ? nullptr : WithInfoHeader(dib);
   const auto image = DibToBmpFileImage(converted ? *converted : dib);
   if (!image) {
     file.Fail(); // a picture this format cannot hold would be lost

@@ -1,20 +1,51 @@
 #include "plotra/document/picture_list.h"
 
-#include "platform/io/whole_file.h"
 #include "plotra/document/geometry.h"
+#include "plotra/picture/byte_order.h"
+#include "plotra/picture/dib_image.h"
+
+#include <QFile>
+#include <QImageReader>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
+#include <span>
 
 namespace plotra {
 
 namespace {
 
+// Whether a picture of this size is one the program will not hold; `why`
+// then says so.
+bool TooLarge(const QSize &size, std::string &why) {
+  if (std::uint64_t(size.width()) * std::uint64_t(size.height()) <= kMaxPictureFilePixels)
+    return false;
+  why = std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+        " pixels are more than the " + std::to_string(kMaxPictureFilePixels) +
+        " a picture file may have";
+  return true;
+}
+
+// The size a BMP file's header claims, read from its first bytes: the image
+// readers refuse a header of a size they will not decode without saying
+// the size, which the refusal should name.
+std::optional<QSize> ClaimedBmpSize(QFile &file) {
+  const QByteArray head = file.peek(26);
+  if (head.size() < 26 || !head.startsWith("BM")) return std::nullopt;
+  const std::span<const std::uint8_t> b(reinterpret_cast<const std::uint8_t *>(head.data()),
+                                        std::size_t(head.size()));
+  const std::uint32_t headerSize = bytes::U32(b, 14);
+  if (headerSize == 12) return QSize(bytes::U16(b, 18), bytes::U16(b, 20));
+  if (headerSize < 40) return std::nullopt;
+  const std::int64_t width = bytes::I32(b, 18), height = bytes::I32(b, 22);
+  if (width < 0 || height == std::numeric_limits<std::int32_t>::min()) return std::nullopt;
+  return QSize(int(width), int(height < 0 ? -height : height));
+}
+
 std::optional<QImage> ReadPicture(const std::string &path, std::string &why) {
-  // The kind and size first: a device such as /dev/zero never ends, and
-  // the image readers need the whole file in memory.
+  // The kind and size first: a device such as /dev/zero never ends.
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
   if (ec) {
@@ -30,22 +61,28 @@ std::optional<QImage> ReadPicture(const std::string &path, std::string &why) {
     why = "the file is larger than " + std::to_string(kMaxPictureFileBytes) + " bytes";
     return std::nullopt;
   }
-  // One byte beyond the bound shows a file that grew since.
-  int error = 0;
-  const auto bytes = platform::io::ReadFileStart(path, kMaxPictureFileBytes + 1, &error);
-  if (!bytes) {
-    why = "the file cannot be read: " + std::string(std::strerror(error));
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    why = "the file cannot be read: " + file.errorString().toStdString();
     return std::nullopt;
   }
-  if (bytes->size() > kMaxPictureFileBytes) {
-    why = "the file is larger than " + std::to_string(kMaxPictureFileBytes) + " bytes";
+  if (const std::optional<QSize> bmp = ClaimedBmpSize(file); bmp && TooLarge(*bmp, why))
     return std::nullopt;
-  }
+  // The readers read from the file as they go: the header says the size
+  // before a pixel is read, and a picture the program will not hold is
+  // refused there.
+  QImageReader reader(&file);
+  reader.setDecideFormatFromContent(true);
+  reader.setAllocationLimit(int((kMaxPictureFilePixels * 4) >> 20));
+  const QSize claimed = reader.size();
+  if (claimed.isValid() && TooLarge(claimed, why)) return std::nullopt;
   QImage image;
-  if (!image.loadFromData(bytes->data(), int(bytes->size())) || image.isNull()) {
+  if (!reader.read(&image) || image.isNull()) {
     why = "not a picture the image readers know";
     return std::nullopt;
   }
+  // A reader that could not tell the size first is held to it after.
+  if (TooLarge(image.size(), why)) return std::nullopt;
   return image;
 }
 
@@ -69,9 +106,20 @@ bool PictureList::LoadFile(const std::string &path, bool makeUnique, Entry *out,
       }
     }
   }
-  entries_.push_back(Entry{name, *image, nullptr});
+  // Converted once, here: the shapes that show the picture share the DIB.
+  DibPtr dib = BitmapToDib(*image, 24, BI_RGB);
+  if (!dib) {
+    if (error != nullptr) *error = "the picture cannot be held as a device-independent bitmap";
+    return false;
+  }
+  entries_.push_back(Entry{name, std::move(dib)});
   if (out != nullptr) *out = entries_.back();
   return true;
+}
+
+const QImage &PictureList::Entry::Image() const {
+  static const QImage none;
+  return dib ? dib->Image() : none;
 }
 
 const PictureList::Entry *PictureList::Find(const std::string &name) const {

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,28 +18,32 @@ namespace plotra {
 // what the image readers are allowed to decode.
 inline constexpr std::size_t kMaxPictureFileBytes = std::size_t(512) << 20;
 
+// The most pixels a picture read from an image file may have. Such a
+// picture is held decoded while the drawing shows it (256 MiB at 32 bits),
+// so a larger one is refused from its header, before its pixels are read.
+inline constexpr std::uint64_t kMaxPictureFilePixels = std::uint64_t(1) << 26;
+
 class PictureList {
 public:
   struct Entry {
     std::string name;
-    // The picture read from an image file; empty for one from a drawing
-    // file, which keeps its DIB (see Image).
-    QImage image;
-    // The packed DIB as a drawing file held it, kept so that the picture is
-    // written back byte for byte; null for a picture read from an image file.
+    // The picture: the packed DIB as a drawing file held it, written back
+    // byte for byte; or, for a picture read from an image file, the 24-bit
+    // DIB made from it once, when the file was read. Every shape that shows
+    // the entry shares it.
     DibPtr dib;
-    // The picture as an image: a drawing file's DIB is decoded on first
-    // use, not when the file is read (a file's pictures may be far larger
-    // decoded than stored, and many are never shown).
-    const QImage &Image() const { return dib ? dib->Image() : image; }
+    // The picture as an image, decoded on first use, not when the file is
+    // read (a file's pictures may be far larger decoded than stored, and
+    // many are never shown); null for a picture too large to decode whole.
+    const QImage &Image() const;
   };
 
-  // Reads a picture file (any format the image readers know) and appends it
-  // under the file's last path component; with makeUnique the name gets the
+  // Reads a picture file (any format the image readers know) and appends it,
+  // as a DIB, under the file's last path component; with makeUnique the name gets the
   // first decimal suffix 0, 1, ... that no entry has. False, with nothing
   // registered and the reason in `error`, when the file cannot be opened or
-  // decoded, is no regular file (a folder, a device) or is larger than
-  // kMaxPictureFileBytes.
+  // decoded, is no regular file (a folder, a device), is larger than
+  // kMaxPictureFileBytes or claims more than kMaxPictureFilePixels.
   bool LoadFile(const std::string &path, bool makeUnique, Entry *out = nullptr,
                 std::string *error = nullptr);
   // The first entry whose name equals the last path component of `name`.
@@ -52,7 +57,7 @@ public:
                         const std::function<bool(const std::string &)> &inUse);
   // Appends a picture read from a drawing file (not decoded here).
   void Append(std::string name, DibPtr dib) {
-    entries_.push_back(Entry{std::move(name), QImage(), std::move(dib)});
+    entries_.push_back(Entry{std::move(name), std::move(dib)});
   }
   void Clear() { entries_.clear(); }
   const std::vector<Entry> &Entries() const { return entries_; }

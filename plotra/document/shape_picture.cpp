@@ -5,6 +5,7 @@
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_view.h"
 #include "plotra/picture/bmp_file.h"
+#include "plotra/picture/dib_image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,7 +116,7 @@ void CPictShape::GetExtent(CadRect &out, ShapeView &view, bool withSticky, bool,
 
 void CPictShape::DrawTile(DeviceContext &dc, const DeviceRect &tile, const DeviceRect &source) {
   if (tile.right <= tile.left || tile.bottom <= tile.top) return;
-  dc.StretchDib(tile, data_->Pixels(), source);
+  DrawDib(dc, tile, *data_, source);
 }
 
 void CPictShape::DrawNatural(DeviceContext &dc, const DeviceRect &rect) {
@@ -130,7 +131,7 @@ void CPictShape::DrawPictureInRect(DeviceContext &dc, const DeviceRect &rect) {
   const DeviceRect r = OrderedBox(rect);
   switch (mode_) {
   case kPictureStretch:
-    dc.StretchDib(r, data_->Pixels(), DeviceRect{0, 0, width_, height_});
+    DrawDib(dc, r, *data_, DeviceRect{0, 0, width_, height_});
     return;
   case kPictureTile: {
     // A picture without pixels has no tile size.

@@ -98,15 +98,6 @@ QRgb ToQRgb(const RgbQuad &c) {
 
 using ColourTable = std::array<QRgb, 256>;
 
-// Index -> colour; indices beyond the table draw black.
-ColourTable ColorLookup(const Dib &dib) {
-  ColourTable table;
-  table.fill(qRgb(0, 0, 0));
-  for (std::uint32_t i = 0; i < dib.Layout().colorCount && i < 256; ++i)
-    table[i] = ToQRgb(dib.Color(i));
-  return table;
-}
-
 std::uint8_t Expand5(std::uint32_t v) {
   return std::uint8_t((v << 3) | (v >> 2));
 }
@@ -189,14 +180,23 @@ QImage NewImage(std::uint32_t width, std::uint32_t height, QImage::Format format
 
 } // namespace
 
+std::array<std::uint32_t, 256> DibColours(const Dib &dib) {
+  ColourTable table;
+  table.fill(qRgb(0, 0, 0));
+  for (std::uint32_t i = 0; i < dib.Layout().colorCount && i < 256; ++i)
+    table[i] = ToQRgb(dib.Color(i));
+  return table;
+}
+
 QImage DecodeDibImage(const Dib &dib, bool alpha) {
   const DibLayout &l = dib.Layout();
   const std::uint32_t width = std::uint32_t(l.width);
   const std::uint32_t height = std::uint32_t(std::abs(std::int64_t(l.height)));
+  if (std::uint64_t(width) * height > kMaxDecodedDibPixels) return QImage();
   const bool withAlpha = alpha && l.bitCount == 32 && l.compression == BI_RGB;
   QImage image = NewImage(width, height, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (image.isNull()) return image;
-  const ColourTable table = ColorLookup(dib);
+  const ColourTable table = DibColours(dib);
   const std::span<const std::uint8_t> bits = DibBits(dib);
   const bool bottomUp = l.height > 0;
   if (l.compression == BI_RLE8 || l.compression == BI_RLE4) {
@@ -337,6 +337,17 @@ const QImage &Dib::Image() const {
   return image_;
 }
 
+std::shared_ptr<const QImage> Dib::ViewImage(const DibView &view) const {
+  const std::lock_guard<std::mutex> lock(viewLock_);
+  if (!viewImage_ || !(view == lastView_)) {
+    // The last view is let go first, so that two are never held at once.
+    viewImage_.reset();
+    viewImage_ = std::make_shared<const QImage>(RenderDibView(*this, view));
+    lastView_ = view;
+  }
+  return viewImage_;
+}
+
 platform::gdi::PixelBitmap Dib::Pixels() const {
   const QImage &image = Image();
   if (image.isNull()) return {};
@@ -347,6 +358,21 @@ platform::gdi::PixelBitmap Dib::Pixels() const {
 std::span<const std::uint8_t> DibBits(const Dib &dib) {
   return std::span<const std::uint8_t>(dib.Packed())
       .subspan(dib.Layout().bitsOffset, dib.Layout().imageSize);
+}
+
+DibPtr WithInfoHeader(const Dib &dib) {
+  if (dib.HasInfoHeader()) return Dib::FromPacked(dib.Packed());
+  const DibLayout &l = dib.Layout();
+  BitmapInfoHeader header;
+  header.width = l.width;
+  header.height = l.height;
+  header.bitCount = l.bitCount;
+  header.compression = BI_RGB;
+  header.sizeImage = l.imageSize;
+  std::vector<RgbQuad> colours(l.colorCount);
+  for (std::uint32_t i = 0; i < l.colorCount; ++i)
+    colours[i] = dib.Color(i);
+  return Dib::Make(header, colours, DibBits(dib));
 }
 
 DibPtr DuplicateGlobalBlock(const Dib *dib) {

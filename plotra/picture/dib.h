@@ -14,6 +14,7 @@
 
 #include <QImage>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -47,6 +48,14 @@ inline constexpr std::uint64_t kMaxDibPixels = std::uint64_t(1) << 28;
 // rows ended early. Pictures up to kRleFreePixels may skip as they like.
 inline constexpr std::uint64_t kMaxRlePixelsPerByte = 256;
 inline constexpr std::uint64_t kRleFreePixels = std::uint64_t(1) << 22;
+
+// The most pixels a picture is decoded to at once (64 MiB at 32 bits). A
+// picture up to this size is decoded whole, once, and kept (Image); a
+// larger one is never decoded whole: it is drawn from its packed bytes,
+// only the part a view shows at the view's resolution (DibView), and asked
+// for whole it gives a null image. A picture drawn larger than this on a
+// device (a poster on a printer) is drawn from this many pixels, stretched.
+inline constexpr std::uint64_t kMaxDecodedDibPixels = std::uint64_t(1) << 24;
 
 // The fields of a BITMAPINFOHEADER, in file order.
 struct BitmapInfoHeader {
@@ -110,6 +119,22 @@ std::uint64_t DibRowStride(std::uint64_t width, std::uint32_t bitCount);
 class Dib;
 using DibPtr = std::shared_ptr<const Dib>;
 
+// A part of a picture as a device shows it: the part `source` of the
+// picture (pixels, top row 0; cut to the picture) stretched over the box
+// `destination` (a negative width or height mirrors it), of which only
+// `visible` (inside the ordered destination box) is drawn, at `width` x
+// `height` pixels (the visible box's own size, or fewer for a box of more
+// than kMaxDecodedDibPixels). Each pixel shows the picture's pixel under its
+// centre.
+struct DibView {
+  platform::gdi::Rect destination;
+  platform::gdi::Rect source;
+  platform::gdi::Rect visible;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  friend bool operator==(const DibView &, const DibView &) = default;
+};
+
 class Dib {
 public:
   // A DIB from packed bytes; null when CheckDibLayout refuses them. Bytes
@@ -132,11 +157,16 @@ public:
   RgbQuad Color(std::uint32_t index) const;
 
   // The picture decoded to 32-bit RGB, top row first; decoded once on first
-  // use and shared by every later caller.
+  // use and shared by every later caller. Null for a picture of more than
+  // kMaxDecodedDibPixels.
   const QImage &Image() const;
   // The same pixels as a device context's StretchDib takes them; valid as
   // long as the DIB lives.
   platform::gdi::PixelBitmap Pixels() const;
+  // The pixels of a view of the picture (RenderDibView), made once for the
+  // last view asked for and shared while the same view is asked for again:
+  // a picture redrawn where it was costs nothing more.
+  std::shared_ptr<const QImage> ViewImage(const DibView &view) const;
 
 private:
   Dib(std::vector<std::uint8_t> packed, const DibLayout &layout);
@@ -145,13 +175,32 @@ private:
   DibLayout layout_;
   mutable std::once_flag decodeOnce_;
   mutable QImage image_;
+  mutable std::mutex viewLock_;
+  mutable DibView lastView_;
+  mutable std::shared_ptr<const QImage> viewImage_;
 };
 
 // The picture decoded afresh (the one DIB decoder: every depth, both header
 // forms, both row orders, run-length data). With `alpha` a 32-bit DIB keeps
 // its fourth bytes as alpha in an ARGB32 image, as cursor images use them;
-// otherwise the image is opaque RGB32.
+// otherwise the image is opaque RGB32. Null for a picture of more than
+// kMaxDecodedDibPixels.
 QImage DecodeDibImage(const Dib &dib, bool alpha = false);
+
+// The pixels of a view of the picture, `view.width` x `view.height` RGB32,
+// read straight from the packed bytes: only the rows and columns the view
+// shows are decoded (run-length data is read up to the last row shown).
+// Null for an empty view.
+QImage RenderDibView(const Dib &dib, const DibView &view);
+
+// Index -> colour of the picture's colour table as 32-bit RGB; indices
+// beyond the table are black.
+std::array<std::uint32_t, 256> DibColours(const Dib &dib);
+
+// The same picture under an info header: the same depth, colours and pixel
+// rows as a DIB with a core header has them, without decoding a pixel (a
+// copy of a DIB that has an info header already).
+DibPtr WithInfoHeader(const Dib &dib);
 
 // The accessors the drawing's code calls a DIB by.
 inline std::int32_t DibWidth(const Dib &dib) {

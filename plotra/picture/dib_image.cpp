@@ -4,6 +4,11 @@
 #include "plotra/picture/dib_indexing.h"
 #include "plotra/picture/rle.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
 namespace plotra {
 namespace {
 
@@ -120,12 +125,58 @@ DibPtr BitmapToDib(const QImage &bitmap, std::uint16_t bitCount, std::uint32_t c
   return Dib::Make(header, picture.table, bits);
 }
 
+namespace {
+
+gdi::Rect OrderedRect(const gdi::Rect &r) {
+  return gdi::Rect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                   std::max(r.top, r.bottom)};
+}
+
+gdi::Rect Meet(const gdi::Rect &a, const gdi::Rect &b) {
+  return gdi::Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                   std::min(a.bottom, b.bottom)};
+}
+
+// A picture too large to decode whole: the part of the destination the
+// device shows is made from the packed bytes at the device's resolution
+// (fewer pixels, stretched, for a part of more than kMaxDecodedDibPixels)
+// and drawn one to one.
+bool DrawDibView(gdi::DeviceContext &dc, const gdi::Rect &destination, const Dib &dib,
+                 const gdi::Rect &source) {
+  gdi::Rect visible = OrderedRect(destination);
+  if (const std::optional<gdi::Rect> &clip = dc.GetClipRect())
+    visible = Meet(visible, OrderedRect(*clip));
+  if (const std::optional<gdi::Rect> area = dc.DeviceArea()) visible = Meet(visible, *area);
+  if (visible.Width() <= 0 || visible.Height() <= 0) return true;
+  std::int64_t width = visible.Width(), height = visible.Height();
+  const double shown = double(width) * double(height);
+  if (shown > double(kMaxDecodedDibPixels)) {
+    const double shrink = std::sqrt(double(kMaxDecodedDibPixels) / shown);
+    width = std::max<std::int64_t>(1, std::int64_t(double(width) * shrink));
+    height = std::max<std::int64_t>(1, std::int64_t(double(height) * shrink));
+  }
+  const std::shared_ptr<const QImage> image = dib.ViewImage(
+      DibView{destination, source, visible, std::int32_t(width), std::int32_t(height)});
+  if (image->isNull()) return true;
+  // A context that draws later (a recording) keeps the view's pixels alive.
+  const gdi::PixelBitmap pixels{image->width(), image->height(),
+                                std::int64_t(image->bytesPerLine()), image->constBits(), image};
+  return dc.StretchDib(visible, pixels, gdi::Rect{0, 0, image->width(), image->height()});
+}
+
+} // namespace
+
 bool DrawDib(gdi::DeviceContext &dc, const gdi::Rect &destination, const Dib &dib,
              const gdi::Rect &source, const LogPalette * /*palette*/) {
-  const gdi::PixelBitmap pixels = dib.Pixels();
-  if (pixels.IsNull() || destination.Width() == 0 || destination.Height() == 0 ||
-      source.Width() <= 0 || source.Height() <= 0)
+  if (destination.Width() == 0 || destination.Height() == 0 || source.Width() <= 0 ||
+      source.Height() <= 0)
     return true; // nothing to draw
+  const std::uint64_t pictureWidth = std::uint64_t(DibWidth(dib));
+  const std::uint64_t pictureHeight = std::uint64_t(std::abs(std::int64_t(DibHeight(dib))));
+  if (pictureWidth * pictureHeight > kMaxDecodedDibPixels)
+    return DrawDibView(dc, destination, dib, source);
+  const gdi::PixelBitmap pixels = dib.Pixels();
+  if (pixels.IsNull()) return true;
   return dc.StretchDib(destination, pixels, source);
 }
 

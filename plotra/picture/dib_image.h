@@ -44,8 +44,11 @@ std::span<const std::uint8_t> ImageDibBits(const QImage &image);
 // dropping pixels (no smoothing); a destination with a negative width or
 // height mirrors the picture. Honours the context's clip rectangle. Drawn
 // through the context's StretchDib, so every back end that takes bitmaps
-// shows pictures. The palette only matters on palette devices, which the
-// control does not draw on. False when the context cannot take bitmaps.
+// shows pictures. A picture of more than kMaxDecodedDibPixels is not
+// decoded whole: the part of the destination the context shows (inside its
+// clip and its device area) is made from the packed bytes once for that
+// view (Dib::ViewImage) and drawn one to one. The palette only matters on palette devices, which
+// the control does not draw on. False when the context cannot take bitmaps.
 bool DrawDib(platform::gdi::DeviceContext &dc, const platform::gdi::Rect &destination,
              const Dib &dib, const platform::gdi::Rect &source,
              const LogPalette *palette = nullptr);

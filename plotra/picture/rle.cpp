@@ -133,8 +133,76 @@ private:
   std::uint64_t y_ = 0;
 };
 
-template <typename Pixel, typename Colour>
-void Decode(std::span<const std::uint8_t> data, bool rle4, PixelCursor<Pixel, Colour> cursor) {
+// Keeps the pixels of the rows asked for, one row at a time: the row the
+// stream is on is spelled out in `row_` only when it is asked for, and
+// its asked-for columns are gathered when the stream leaves it. Done once
+// the stream is past the last row asked for.
+class SampleCursor {
+public:
+  SampleCursor(std::uint32_t width, std::uint32_t height, std::span<const std::uint32_t> rows,
+               std::span<const std::uint32_t> columns, std::uint8_t *out)
+      : width_(width), height_(height), rows_(rows), columns_(columns), out_(out), row_(width, 0) {
+    Enter();
+  }
+  ~SampleCursor() { Leave(); }
+  SampleCursor(const SampleCursor &) = delete;
+  SampleCursor &operator=(const SampleCursor &) = delete;
+
+  std::uint32_t Inside(std::uint32_t count) const {
+    if (y_ >= height_ || x_ >= width_) return 0;
+    return std::uint32_t(std::min<std::uint64_t>(count, width_ - x_));
+  }
+  void Put(std::uint8_t index) {
+    if (wanted_) row_[x_] = index;
+    ++x_;
+  }
+  void Fill(std::uint32_t count, std::uint8_t index) {
+    if (wanted_) std::fill_n(row_.begin() + std::ptrdiff_t(x_), count, index);
+    x_ += count;
+  }
+  void Skip(std::uint32_t count) { x_ += count; }
+  void NextLine() { Move(0, 1, true); }
+  void Move(std::uint32_t dx, std::uint32_t dy, bool lineStart = false) {
+    if (dy != 0) {
+      Leave();
+      y_ += dy;
+      Enter();
+    }
+    x_ = lineStart ? 0 : x_ + dx;
+  }
+  bool Done() const { return next_ >= rows_.size() || y_ >= height_; }
+
+private:
+  // Whether the row the stream is now on is asked for.
+  void Enter() {
+    while (next_ < rows_.size() && rows_[next_] < y_)
+      ++next_;
+    wanted_ = next_ < rows_.size() && rows_[next_] == y_;
+    if (wanted_) std::fill(row_.begin(), row_.end(), std::uint8_t(0));
+  }
+  void Leave() {
+    if (!wanted_) return;
+    std::uint8_t *to = out_ + next_ * columns_.size();
+    for (std::size_t k = 0; k < columns_.size(); ++k)
+      to[k] = row_[columns_[k]];
+    wanted_ = false;
+    ++next_;
+  }
+
+  std::uint64_t width_;
+  std::uint64_t height_;
+  std::span<const std::uint32_t> rows_;
+  std::span<const std::uint32_t> columns_;
+  std::uint8_t *out_;
+  std::vector<std::uint8_t> row_;
+  std::size_t next_ = 0; // the first row asked for not yet gathered
+  bool wanted_ = false;
+  std::uint64_t x_ = 0;
+  std::uint64_t y_ = 0;
+};
+
+template <typename Cursor>
+void Decode(std::span<const std::uint8_t> data, bool rle4, Cursor &cursor) {
   std::size_t i = 0;
   while (i + 1 < data.size() && !cursor.Done()) {
     const std::uint8_t count = data[i];
@@ -188,17 +256,25 @@ std::vector<std::uint8_t> EncodeRle4(std::span<const std::uint8_t> indices, std:
 std::vector<std::uint8_t> DecodeRle(std::span<const std::uint8_t> data, std::uint32_t width,
                                     std::uint32_t height, bool rle4) {
   std::vector<std::uint8_t> pixels(std::size_t(width) * height, 0);
-  Decode(data, rle4,
-         PixelCursor(pixels.data(), width, height, false, [](std::uint8_t i) { return i; }));
+  PixelCursor cursor(pixels.data(), width, height, false, [](std::uint8_t i) { return i; });
+  Decode(data, rle4, cursor);
   return pixels;
 }
 
 void DecodeRleColours(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
                       bool rle4, const std::array<std::uint32_t, 256> &colours,
                       std::uint32_t *rowsTopFirst) {
-  Decode(data, rle4, PixelCursor(rowsTopFirst, width, height, true, [&colours](std::uint8_t i) {
-           return colours[i];
-         }));
+  PixelCursor cursor(rowsTopFirst, width, height, true,
+                     [&colours](std::uint8_t i) { return colours[i]; });
+  Decode(data, rle4, cursor);
+}
+
+void DecodeRleSamples(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
+                      bool rle4, std::span<const std::uint32_t> rows,
+                      std::span<const std::uint32_t> columns, std::uint8_t *out) {
+  std::fill_n(out, rows.size() * columns.size(), std::uint8_t(0));
+  SampleCursor cursor(width, height, rows, columns, out);
+  Decode(data, rle4, cursor);
 }
 
 } // namespace plotra

@@ -37,4 +37,15 @@ void DecodeRleColours(std::span<const std::uint8_t> data, std::uint32_t width, s
                       bool rle4, const std::array<std::uint32_t, 256> &colours,
                       std::uint32_t *rowsTopFirst);
 
+// Some pixels of either scheme without decoding the rest: for each of
+// `rows` (stream rows, bottom row first, ascending and distinct) the indices
+// of `columns` (each below `width`), written to `out` one row of
+// columns.size() after another. Pixels the stream skips are 0. The stream is
+// read only up to the last row asked for, and only the rows asked for are
+// spelled out: time in proportion to the stream read and width x rows, memory
+// of one row of the bitmap.
+void DecodeRleSamples(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
+                      bool rle4, std::span<const std::uint32_t> rows,
+                      std::span<const std::uint32_t> columns, std::uint8_t *out);
+
 } // namespace plotra

@@ -204,6 +204,7 @@ public:
     return measure_.GetTextMetrics();
   }
   gdi::DeviceCaps GetDeviceCaps() const override { return measure_.GetDeviceCaps(); }
+  std::optional<gdi::Rect> DeviceArea() const override { return measure_.DeviceArea(); }
   bool StretchDib(const gdi::Rect &destination, const gdi::PixelBitmap &image,
                   const gdi::Rect &source) override {
     Command &c = Add(Op::kStretchDib, OrderedBox(destination.left, destination.top,

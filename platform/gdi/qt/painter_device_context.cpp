@@ -526,9 +526,10 @@ bool PainterDeviceContext::StretchDib(const Rect &destination, const PixelBitmap
   // wider than a QRect can measure: the box is given in doubles.
   const QRectF target(double(d.left), double(d.top), double(d.Width()), double(d.Height()));
   const bool oneToOne = d.Width() == part.width() && d.Height() == part.height();
-  // Pixels copied one to one from memory that is not the target's own are
-  // drawn straight from the caller's bitmap; from the target itself,
-  // mirrored or stretched, they are copied first.
+  // Pixels from memory that is not the target's own are drawn straight from
+  // the caller's bitmap, copied or stretched (a copy of the part would cost
+  // as much as the part, whatever is shown of it); from the target itself,
+  // or mirrored, they are copied first.
   bool sharesTarget = true;
   if (device_.devType() == QInternal::Image) {
     const auto &own = static_cast<const QImage &>(device_);
@@ -542,7 +543,7 @@ bool PainterDeviceContext::StretchDib(const Rect &destination, const PixelBitmap
   painter_.save();
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter_.setCompositionMode(QPainter::CompositionMode_Source);
-  if (!sharesTarget && !mirrorX && !mirrorY && oneToOne) {
+  if (!sharesTarget && !mirrorX && !mirrorY) {
     painter_.drawImage(target, image, QRectF(part));
   } else {
     QImage pixels = image.copy(part);

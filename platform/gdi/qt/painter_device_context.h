@@ -45,6 +45,7 @@ public:
   std::optional<AbcWidths> GetCharAbcWidths(char32_t ch) const override;
   TextMetrics GetTextMetrics() const override;
   DeviceCaps GetDeviceCaps() const override;
+  std::optional<Rect> DeviceArea() const override { return Rect{0, 0, width_, height_}; }
   bool StretchDib(const Rect &destination, const PixelBitmap &image, const Rect &source) override;
   bool DrawFocusRect(const Rect &box) override;
 

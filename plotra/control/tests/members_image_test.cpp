@@ -373,7 +373,8 @@ TEST_F(ImageMembers, ARefusedPictureFileIsLoggedWithItsNameAndReason) {
       {open, "none.bmp", 0, "none.bmp\": the file cannot be opened: No such file or directory"},
       {open, "notes.bmp", 1, "notes.bmp\": not a picture the image readers know"},
       {open, "maps.bmp", 2, "maps.bmp\": the name is a folder"},
-      {background, "huge.bmp", 0, "huge.bmp\": not a picture the image readers know"},
+      {background, "huge.bmp", 0,
+       "huge.bmp\": 100000 x 100000 pixels are more than the 67108864 a picture file may have"},
       {background, "none.bmp", 0, "none.bmp\": the file cannot be opened"},
   };
   const std::string log = PathOf("failures.log");

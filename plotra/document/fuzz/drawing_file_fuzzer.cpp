@@ -1,9 +1,10 @@
 // Drawing files come from disks and servers: the reader must refuse anything
 // malformed without reading outside the bytes, allocating by absurd counts
-// or leaving a half-loaded drawing; a drawing it accepted must save and
-// load again.
+// or leaving a half-loaded drawing; a drawing it accepted must draw (its
+// pictures too, whatever size they claim), save and load again.
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/drawing_file.h"
+#include "plotra/document/fuzz/draw_drawing.h"
 #include "plotra/document/shape_view.h"
 
 #include <cstddef>
@@ -48,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     return 0;
   }
   if (d.buf.CurrentLayer() == nullptr || d.view.fonts.GetFont(0) == nullptr) __builtin_trap();
+  plotra::fuzzing::DrawWholeAndZoomed(d.buf, d.view);
   const auto saved = plotra::EncodeDrawingFile(d.Target(), -1);
   if (saved) {
     Drawing again;

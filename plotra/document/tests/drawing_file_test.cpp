@@ -657,6 +657,41 @@ TEST(DrawingFile, ALayerFileCarriesOnlyThePicturesItsShapesShow) {
   EXPECT_TRUE(layerTwo.buf.pictures.Entries().empty());
 }
 
+// A picture read with the old core header is written under an info header
+// with its own depth, colours and rows: no pixel is decoded, however large
+// the picture (this one has more pixels than are ever decoded at once), and
+// the file does not grow by the conversion.
+TEST(DrawingFile, ACoreHeaderPictureIsWrittenWithItsOwnDepthAndRows) {
+  constexpr std::uint16_t width = 4200, height = 4000;
+  static_assert(std::uint64_t(width) * height > kMaxDecodedDibPixels);
+  std::vector<std::uint8_t> packed = {12, 0, 0, 0};
+  for (const std::uint16_t v : {width, height, std::uint16_t(1), std::uint16_t(1)}) {
+    packed.push_back(std::uint8_t(v));
+    packed.push_back(std::uint8_t(v >> 8));
+  }
+  packed.insert(packed.end(), {0x10, 0x20, 0x30, 0xF0, 0xE0, 0xD0}); // two RGBTRIPLEs
+  const std::size_t stride = std::size_t(DibRowStride(width, 1));
+  for (std::size_t i = 0; i < stride * height; ++i)
+    packed.push_back(std::uint8_t(i * 131 + i / stride));
+  const DibPtr core = Dib::FromPacked(packed);
+  ASSERT_TRUE(core);
+  ASSERT_FALSE(core->HasInfoHeader());
+  Drawing d;
+  d.buf.pictures.Append("scan.bmp", core);
+  Drawing loaded;
+  ASSERT_TRUE(loaded.Load(d.Save()));
+  ASSERT_EQ(loaded.buf.pictures.Entries().size(), 1u);
+  const DibPtr &back = loaded.buf.pictures.Entries()[0].dib;
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->HasInfoHeader());
+  EXPECT_EQ(DibWidth(*back), width);
+  EXPECT_EQ(DibHeight(*back), height);
+  EXPECT_EQ(DibBitCount(*back), 1);
+  EXPECT_EQ(back->Color(0), core->Color(0));
+  EXPECT_EQ(back->Color(1), core->Color(1));
+  EXPECT_TRUE(std::ranges::equal(DibBits(*back), DibBits(*core)));
+}
+
 // ---- refused files ----
 
 TEST(DrawingFile, RefusedFilesLeaveTheDrawingUntouched) {

@@ -23,7 +23,9 @@ TEST(PictureList, NamesLoadsAndRemovals) {
   ASSERT_EQ(list.Entries().size(), 2u);
   EXPECT_EQ(list.Entries()[0].name, "chart.png0");
   EXPECT_EQ(list.Entries()[1].name, "chart.png1");
-  EXPECT_EQ(list.Entries()[0].image.size(), QSize(3, 2));
+  ASSERT_NE(list.Entries()[0].dib, nullptr);
+  EXPECT_EQ(list.Entries()[0].Image().size(), QSize(3, 2));
+  EXPECT_EQ(list.Entries()[0].Image().pixel(2, 1), qRgb(0, 0, 255));
   EXPECT_TRUE(list.LoadFile(path, false));
   ASSERT_NE(list.Find("c:\\maps\\chart.png"), nullptr);
   EXPECT_FALSE(list.LoadFile(dir.filePath("none.png").toStdString(), false));
@@ -38,7 +40,8 @@ TEST(PictureList, NamesLoadsAndRemovals) {
 }
 
 // Names that give no picture, each refused with its reason and at once: a
-// device that never ends, or a file too large for any picture, is not read.
+// device that never ends, a file too large for any picture, or one whose
+// header claims more pixels than a picture file may have, is not read.
 TEST(PictureList, RefusesWhatIsNoPictureFileWithTheReason) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -47,6 +50,41 @@ TEST(PictureList, RefusesWhatIsNoPictureFileWithTheReason) {
   std::filesystem::resize_file(huge, kMaxPictureFileBytes + 1); // sparse: nothing written
   const std::string notes = dir.filePath("notes.bmp").toStdString();
   std::ofstream(notes) << "not a picture";
+  // A complete 1-bit BMP of 65535 x 65535 (512 MiB, sparse): refused by
+  // its header, before its pixels are read.
+  const std::string square = dir.filePath("square.bmp").toStdString();
+  {
+    const std::uint32_t stride = 8192, offset = 14 + 40 + 8;
+    const std::uint32_t fileSize = offset + stride * 65535;
+    std::string head = "BM";
+    const auto put32 = [&head](std::uint32_t v) {
+      for (int i = 0; i < 4; ++i)
+        head.push_back(char(v >> (8 * i)));
+    };
+    const auto put16 = [&head](std::uint16_t v) {
+      head.push_back(char(v));
+      head.push_back(char(v >> 8));
+    };
+    put32(fileSize);
+    put32(0);
+    put32(offset);
+    put32(40);
+    put32(65535);
+    put32(65535);
+    put16(1);
+    put16(1);
+    put32(0);
+    put32(stride * 65535);
+    put32(2835);
+    put32(2835);
+    put32(2);
+    put32(0);
+    put32(0);
+    put32(0xFFFFFF);
+    std::ofstream(square, std::ios::binary) << head;
+    std::filesystem::resize_file(square, fileSize);
+    ASSERT_LE(fileSize, kMaxPictureFileBytes);
+  }
   const std::pair<std::string, std::string> cases[] = {
       {"/dev/zero", "not a regular file"},
       {dir.path().toStdString(), "the name is a folder"},
@@ -54,6 +92,7 @@ TEST(PictureList, RefusesWhatIsNoPictureFileWithTheReason) {
        "the file cannot be opened: No such file or directory"},
       {huge, "the file is larger than 536870912 bytes"},
       {notes, "not a picture the image readers know"},
+      {square, "65535 x 65535 pixels are more than the 67108864 a picture file may have"},
   };
   PictureList list;
   for (const auto &[name, reason] : cases) {

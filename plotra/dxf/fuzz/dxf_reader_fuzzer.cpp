@@ -1,9 +1,10 @@
 // DXF files come from other programs and from servers: the reader and the
 // import must take any bytes without reading outside them, without
 // endless recursion through blocks and without unbounded copies; whatever
-// they make of a file must save as DXF and load again.
+// they make of a file must draw, save as DXF and load again.
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/cad_layer.h"
+#include "plotra/document/fuzz/draw_drawing.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_view.h"
 #include "plotra/dxf/dxf_import.h"
@@ -90,5 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Drawing again;
   if (!plotra::LoadDxfBytes(written, again.Target(), {}, nullptr, limits)) __builtin_trap();
   if (again.buf.LayerCount() != d.buf.LayerCount()) __builtin_trap();
+  // Drawn last: the draw moves the view, which the writing above reads.
+  plotra::fuzzing::DrawWholeAndZoomed(d.buf, d.view);
   return 0;
 }

@@ -16,7 +16,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <set>
 #include <string>
 
 namespace plotra {
@@ -36,6 +38,19 @@ PackedStyle Style(int penColor, int penStyle, int penWidth, int brushColor = -1,
   s.SetPenWidth(penWidth);
   s.SetBrush(brushColor, 14, brushStyle, mode);
   return s;
+}
+
+// A whole repaint of the view's bitmap in that many bands.
+QImage PaintView(CCadView &view, std::uint16_t bands) {
+  view.paintBands = bands;
+  view.RequestRedraw();
+  QImage target(kWidth, kHeight, QImage::Format_RGB32);
+  target.fill(qRgb(255, 0, 255));
+  {
+    gdi::PainterDeviceContext dc(target);
+    view.OnDraw(DrawInfo{DrawInfo::kContentAspect, &dc, DeviceRect{0, 0, kWidth, kHeight}});
+  }
+  return target;
 }
 
 // Every kind of shape, in every pen style, wide pens, solid and hatched
@@ -165,18 +180,7 @@ struct Drawing {
     return s;
   }
 
-  // A whole repaint of the view's bitmap in that many bands.
-  QImage Paint(std::uint16_t bands) {
-    view.paintBands = bands;
-    view.RequestRedraw();
-    QImage target(kWidth, kHeight, QImage::Format_RGB32);
-    target.fill(qRgb(255, 0, 255));
-    {
-      gdi::PainterDeviceContext dc(target);
-      view.OnDraw(DrawInfo{DrawInfo::kContentAspect, &dc, DeviceRect{0, 0, kWidth, kHeight}});
-    }
-    return target;
-  }
+  QImage Paint(std::uint16_t bands) { return PaintView(view, bands); }
 };
 
 int DifferentPixels(const QImage &a, const QImage &b) {
@@ -203,6 +207,57 @@ TEST(BandedPainting, GivesExactlyThePixelsAndValuesOfAPaintOnOneThread) {
     EXPECT_EQ(DifferentPixels(serial, banded), 0);
     EXPECT_EQ(d.view.caret, caret);
     EXPECT_EQ(d.view.LastRepaintedRect(), repainted);
+  }
+}
+
+// A picture too large to decode whole is drawn from a view of it made for
+// each place it is shown; shown in three places in one paint (stretched
+// twice and tiled), each view is replaced by the next before the bands
+// play the record, which must keep each alive. Every pixel as on one
+// thread.
+TEST(BandedPainting, ALargePictureShownInSeveralPlacesPaintsAsOnOneThread) {
+  constexpr std::uint32_t side = 4098;
+  static_assert(std::uint64_t(side) * side > kMaxDecodedDibPixels);
+  const std::size_t stride = std::size_t(DibRowStride(side, 4));
+  std::vector<std::uint8_t> bits(stride * side);
+  for (std::size_t i = 0; i < bits.size(); ++i)
+    bits[i] = std::uint8_t((i % stride) / 64 * 17 + (i / stride) / 512);
+  BitmapInfoHeader header;
+  header.width = header.height = std::int32_t(side);
+  header.bitCount = 4;
+  std::vector<RgbQuad> palette(16);
+  for (std::uint8_t c = 0; c < 16; ++c)
+    palette[c] = RgbQuad{std::uint8_t(c * 16), std::uint8_t(255 - c * 9), std::uint8_t(c * 5), 0};
+  const DibPtr dib = Dib::Make(header, palette, bits);
+  ASSERT_TRUE(dib);
+
+  CCadView view;
+  ShowWorld(view, kWidth, kHeight);
+  const auto show = [&](CadPoint from, CadPoint to, std::uint16_t mode) {
+    auto *picture = new CPictShape(from);
+    picture->p1 = to;
+    picture->SetPicture(mode, "chart", dib, nullptr);
+    view.drawing.AddShape(picture);
+    view.drawing.IndexShape(picture, view);
+  };
+  show({10, 160}, {120, 20}, kPictureStretch);
+  show({130, 150}, {230, 90}, kPictureStretch);
+  show({130, 80}, {230, 10}, kPictureTile);
+  const QImage serial = PaintView(view, 1);
+  // The pictures are there: their colour table's colours, many of them.
+  std::set<QRgb> colours;
+  for (const QPoint at : {QPoint(20, 20), QPoint(100, 140), QPoint(150, 30), QPoint(220, 150)})
+    for (int d = 0; d < 8; ++d)
+      colours.insert(serial.pixel(at.x() + d, at.y() - d) & 0xFFFFFF);
+  for (const QRgb c : colours)
+    EXPECT_TRUE(std::ranges::any_of(
+        palette,
+        [c](const RgbQuad &q) { return qRgb(q.red, q.green, q.blue) == (c | 0xFF000000u); }))
+        << std::hex << c;
+  EXPECT_GE(colours.size(), 4u);
+  for (const std::uint16_t bands : {2, 7}) {
+    SCOPED_TRACE(std::to_string(bands) + " bands");
+    EXPECT_EQ(DifferentPixels(serial, PaintView(view, bands)), 0);
   }
 }
 

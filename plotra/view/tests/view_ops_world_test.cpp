@@ -201,5 +201,25 @@ TEST(PictureOperations, ImagesOfPictureShapes) {
   EXPECT_EQ(picture(a)->PictureWidth(), 6);
 }
 
+// A picture file is read and converted once: every shape that shows it,
+// and the background picture, share one DIB, however many show it.
+TEST(PictureOperations, APictureFileReadOnceIsSharedByEveryShapeShowingIt) {
+  QTemporaryDir dir;
+  const std::string red = WritePicture(dir, "red.bmp", 4, 4, qRgb(255, 0, 0));
+  OpsView o;
+  CCadView &v = o.view;
+  const std::int32_t a = ShapeAdd(v, kTypePicture, 1);
+  const std::int32_t b = ShapeAdd(v, kTypePicture, 1);
+  ASSERT_TRUE(ImageOpenBitmap(v, a, red, 0, 0));
+  ASSERT_TRUE(ImageOpenBitmap(v, b, red, 1, 0));
+  ASSERT_TRUE(BackPicSet(v, red, 0, 0, 0));
+  const DibPtr &shown = static_cast<const CPictShape *>(v.drawing.FindShape(a))->Data();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(static_cast<const CPictShape *>(v.drawing.FindShape(b))->Data(), shown);
+  EXPECT_EQ(v.drawing.backgroundPicture->Data(), shown);
+  ASSERT_EQ(v.drawing.pictures.Entries().size(), 1u);
+  EXPECT_EQ(v.drawing.pictures.Entries()[0].dib, shown);
+}
+
 } // namespace
 } // namespace plotra

@@ -1,0 +1,86 @@
+// For the fuzz targets that read drawings: the drawing as read, drawn as a
+// view's repaint draws it (its background picture, every layer, the
+// selection) on a small image, once over the whole drawing and once zoomed
+// far into its middle, so that its pictures are drawn shrunk and enlarged
+// whatever size they claim. Nothing is checked beyond the sanitizers: a
+// drawing that was read must draw.
+#pragma once
+
+#include "platform/gdi/qt/painter_device_context.h"
+#include "plotra/document/cad_buf.h"
+#include "plotra/document/cad_layer.h"
+#include "plotra/document/shape.h"
+#include "plotra/document/shape_picture.h"
+#include "plotra/document/shape_view.h"
+
+#include <QImage>
+
+#include <cmath>
+#include <cstdint>
+
+namespace plotra::fuzzing {
+
+inline constexpr std::int32_t kDrawWidth = 64;
+inline constexpr std::int32_t kDrawHeight = 48;
+
+// The world box of every shape and the background picture; none when no
+// shape has a finite one.
+inline bool DrawingExtent(CadBuf &buf, ShapeView &view, CadRect &extent) {
+  bool any = false;
+  const auto add = [&](CObjShape &shape) {
+    CadRect r;
+    shape.GetExtent(r, view, false, false, false);
+    if (!std::isfinite(r.left) || !std::isfinite(r.top) || !std::isfinite(r.right) ||
+        !std::isfinite(r.bottom))
+      return;
+    if (!any) {
+      extent = r;
+      any = true;
+      return;
+    }
+    extent.left = std::fmin(extent.left, std::fmin(r.left, r.right));
+    extent.right = std::fmax(extent.right, std::fmax(r.left, r.right));
+    extent.bottom = std::fmin(extent.bottom, std::fmin(r.top, r.bottom));
+    extent.top = std::fmax(extent.top, std::fmax(r.top, r.bottom));
+  };
+  if (buf.backgroundPicture) add(*buf.backgroundPicture);
+  for (std::int32_t i = 0; i < buf.LayerCount(); ++i)
+    for (CObjShape *shape : buf.GetLayer(i)->Shapes())
+      add(*shape);
+  return any;
+}
+
+inline void DrawOnce(CadBuf &buf, ShapeView &view) {
+  QImage image(kDrawWidth, kDrawHeight, QImage::Format_RGB32);
+  image.fill(0xFFFFFF);
+  platform::gdi::PainterDeviceContext dc(image);
+  const DeviceRect clip{0, 0, kDrawWidth, kDrawHeight};
+  if (buf.backgroundPicture && buf.backgroundPicture->HasPicture())
+    buf.backgroundPicture->Draw(dc, clip, view, false);
+  buf.Draw(dc, clip, view);
+  buf.DrawSelection(dc, clip, view);
+}
+
+// Draws the drawing over its extent and zoomed a thousand times into its
+// middle; the view's transform is left as the last draw set it.
+inline void DrawWholeAndZoomed(CadBuf &buf, ShapeView &view) {
+  view.transform.SetDeviceRect(kDrawWidth, kDrawHeight);
+  CadRect extent;
+  if (!DrawingExtent(buf, view, extent)) {
+    DrawOnce(buf, view);
+    return;
+  }
+  // A drawing of one point, or of one line along an axis, is given a box.
+  if (extent.right - extent.left <= 0) extent.right = extent.left + 1;
+  if (extent.top - extent.bottom <= 0) extent.top = extent.bottom + 1;
+  const double width = extent.right - extent.left, height = extent.top - extent.bottom;
+  if (!std::isfinite(width) || !std::isfinite(height)) return;
+  view.transform.SetWorldWindow(extent.left, extent.top, extent.right, extent.bottom, 0);
+  DrawOnce(buf, view);
+  const double x = extent.left + width / 2, y = extent.bottom + height / 2;
+  const double w = std::fmax(width, 1) / 2000, h = std::fmax(height, 1) / 2000;
+  view.transform.SetWorldWindow(x - w, y + h, x + w, y - h, 0);
+  DrawOnce(buf, view);
+}
+
+} // namespace plotra::fuzzing

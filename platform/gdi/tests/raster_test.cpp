@@ -139,7 +139,7 @@ TEST(EllipseChain, ASmallBoxAtTheEdgeOfThe32BitRangeHasThePixelsOfTheSameBoxAtTh
   // device range: the curve must not wrap round it.
   constexpr std::int32_t kMin = INT32_MIN, kMax = INT32_MAX;
   const std::pair<int, int> sizes[] = {{5, 5}, {4, 7}, {2, 3}};
-  for (const auto [w, h] : sizes) {
+  for (const auto &[w, h] : sizes) {
     std::set<std::pair<std::int64_t, std::int64_t>> atOrigin;
     for (const Point &p : EllipseChain(Rect{0, 0, w, h}))
       atOrigin.insert({p.x, p.y});

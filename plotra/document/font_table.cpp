@@ -1,9 +1,8 @@
 #include "plotra/document/font_table.h"
 
-#include "platform/io/populated_memory.h"
+#include "platform/io/huge_pages.h"
 #include "platform/text/number_format.h"
 #include "plotra/document/numbered_slots.h"
-#include "plotra/document/shape_heap.h"
 #include "plotra/document/view_transform.h"
 
 #include <algorithm>
@@ -66,14 +65,6 @@ std::optional<FontTable::Request> ParseFontText(std::string_view text) {
 }
 
 } // namespace
-
-void *CLogFont::operator new(std::size_t bytes) {
-  return AllocateInShapeHeap(bytes);
-}
-
-void CLogFont::operator delete(void *font, std::size_t bytes) {
-  FreeInShapeHeap(font, bytes);
-}
 
 CLogFont::CLogFont() {
   logfont.height = -12;
@@ -290,9 +281,9 @@ private:
       if (slot.style != 0) slots_[Probe(slot.style - 1, slot.sizeBits)] = slot;
   }
 
-  // A power of two of them; a large table on memory supplied whole, not a
-  // page at a time as its slots are first written.
-  std::vector<Slot, platform::io::PopulatedAllocator<Slot>> slots_;
+  // A power of two of them; a large table on huge pages, not a 4 KiB page
+  // at a time as its slots are first written.
+  std::vector<Slot, platform::io::HugePageAllocator<Slot>> slots_;
   std::size_t used_ = 0;
 };
 

@@ -15,6 +15,8 @@
 #include "plotra/document/shape_view.h"
 #include "plotra/picture/side_by_side.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -26,6 +28,15 @@
 namespace plotra {
 
 namespace {
+
+// What a closed drawing held goes back to the system. The drawing's large
+// lists are unmapped as they are freed, but the general allocator keeps
+// the memory of the shapes, their index and their parts for later requests:
+// the millions of shapes of a large drawing would stay in the process long
+// after it was closed.
+void GiveBackClosedDrawing() {
+  ::malloc_trim(0);
+}
 
 // Every shape of a list and, depth first, the members of its groups.
 template <typename F> void ForEachDeep(std::span<CObjShape *const> shapes, F f) {
@@ -46,6 +57,7 @@ CadBuf::~CadBuf() {
   ClearNumbers();
   index_.Clear();
   layers_.clear();
+  GiveBackClosedDrawing();
 }
 
 // ---- layers ----
@@ -125,6 +137,7 @@ void CadBuf::DeleteLayerShapes(std::int32_t index) {
     for (auto &layer : layers_)
       layer->DeleteAll();
     highestNumber_ = 0;
+    GiveBackClosedDrawing();
     return;
   }
   CadLayer *layer = GetLayer(index);
@@ -142,6 +155,7 @@ void CadBuf::DeleteAllLayers() {
   currentLayer_ = nullptr;
   currentLayerIndex_ = -1;
   highestNumber_ = 0;
+  GiveBackClosedDrawing();
 }
 
 void CadBuf::CopyLayer(const CadLayer &source, CadLayer &dest, ShapeView &view) {

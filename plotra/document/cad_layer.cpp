@@ -129,6 +129,7 @@ void CadLayer::DeleteAll() {
     shapes_.pop_back();
     delete s;
   }
+  ShapeList().swap(shapes_); // megabytes for a large layer
 }
 
 void CadLayer::RenumberPositions(std::int32_t from) {

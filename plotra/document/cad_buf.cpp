@@ -1,5 +1,6 @@
 #include "plotra/document/cad_buf.h"
 
+#include "platform/allocator/program_allocator.h"
 #include "platform/gdi/device_context.h"
 #include "plotra/document/device_range.h"
 #include "plotra/document/glue.h"
@@ -14,8 +15,6 @@
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
 #include "plotra/picture/side_by_side.h"
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -35,7 +34,7 @@ namespace {
 // the millions of shapes of a large drawing would stay in the process long
 // after it was closed.
 void GiveBackClosedDrawing() {
-  ::malloc_trim(0);
+  platform::allocator::GiveFreedMemoryBack();
 }
 
 // Every shape of a list and, depth first, the members of its groups.

@@ -319,7 +319,7 @@ SpatialIndex::PackList SpatialIndex::PackLevel(const List &entries, int level,
       p = ::operator new(sizeof(Node));
   } catch (const std::bad_alloc &) {
     for (void *p : parents)
-      if (p != nullptr) ::operator delete(p, sizeof(Node));
+      if (p != nullptr) ::operator delete(p);
     throw;
   }
   RunSideBySide(bands, [&](unsigned b) {

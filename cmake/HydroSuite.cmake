@@ -123,8 +123,10 @@ endfunction()
 function(hs_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
-  add_executable(${name} ${ARG_SOURCES})
+  # Allocating as the programs do (bench/support/large_pages.cpp).
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/bench/support/large_pages.cpp)
   target_compile_options(${name} PRIVATE ${HS_WARNINGS})
   target_compile_definitions(${name} PRIVATE HS_SHARED_DIR="${HS_SHARED_DIR}")
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} platform_allocator benchmark::benchmark
+                                        benchmark::benchmark_main)
 endfunction()

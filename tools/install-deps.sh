@@ -6,7 +6,7 @@ set -euo pipefail
 
 build_packages=(
   cmake ninja-build g++ ccache pkg-config python3
-  qt6-base-dev libgl-dev libpng-dev zlib1g-dev libcurl4-openssl-dev
+  qt6-base-dev libgl-dev libpng-dev zlib1g-dev libcurl4-openssl-dev libmimalloc-dev
   fonts-liberation
 )
 test_packages=(

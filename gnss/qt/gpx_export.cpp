@@ -3,7 +3,7 @@
 #include "gnss/qt/decimal_text.h"
 #include "gnss/qt/fast_xml_reader.h"
 #include "gnss/qt/gpx_export_reading.h"
-#include "platform/io/populated_memory.h"
+#include "platform/io/huge_pages.h"
 #include "platform/io/whole_file.h"
 
 #include <QDateTime>
@@ -52,10 +52,10 @@ bool IsResetPosition(const TGPSPosition &p) {
 
 // ------------------------------------------------------------ writing --
 
-// The document written, in memory whose pages come at once: a track file
-// is tens of megabytes written from start to end.
+// The document written, in memory on huge pages: a track file is tens of
+// megabytes written from start to end.
 using OutText =
-    std::basic_string<char, std::char_traits<char>, platform::io::PopulatedAllocator<char>>;
+    std::basic_string<char, std::char_traits<char>, platform::io::HugePageAllocator<char>>;
 
 // Attributes in the order the format's documents show them; others follow
 // by name.
@@ -762,8 +762,8 @@ void ExportTrackToGpx(TVoskCustomGPSReceiver &receiver, const std::string &fileN
     Save(writer, fileName);
     return;
   }
-  const std::optional<platform::io::PopulatedBytes> read =
-      platform::io::ReadWholeFilePopulated(fileName);
+  const std::optional<platform::io::HugePageBytes> read =
+      platform::io::ReadWholeFileHugePages(fileName);
   if (!read) RefuseDocument();
   const std::string_view bytes(reinterpret_cast<const char *>(read->data()), read->size());
   const std::size_t reserve = bytes.size() + (std::size_t(1) << 16);

@@ -120,8 +120,8 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string &path, 
                                               error);
 }
 
-std::optional<PopulatedBytes> ReadWholeFilePopulated(const std::string &path, int *error) {
-  return ReadStart<PopulatedBytes>(path, std::numeric_limits<std::size_t>::max(), true, error);
+std::optional<HugePageBytes> ReadWholeFileHugePages(const std::string &path, int *error) {
+  return ReadStart<HugePageBytes>(path, std::numeric_limits<std::size_t>::max(), true, error);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::string &path, std::size_t limit,

@@ -23,7 +23,7 @@
 // it.
 #pragma once
 
-#include "platform/io/populated_memory.h"
+#include "platform/io/huge_pages.h"
 
 #include <sys/types.h>
 
@@ -68,11 +68,11 @@ struct FileResult {
 inline constexpr std::size_t kMaxWholeStreamBytes = std::size_t(256) << 20;
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string &path,
                                                        int *error = nullptr);
-// The same into a buffer whose pages are mapped at once (see
-// populated_memory.h): for a file of tens of megabytes read to be parsed
-// whole, where a fresh page at a time would cost more than the reading.
-using PopulatedBytes = std::vector<std::uint8_t, PopulatedAllocator<std::uint8_t>>;
-std::optional<PopulatedBytes> ReadWholeFilePopulated(const std::string &path, int *error = nullptr);
+// The same into a buffer on huge pages (see huge_pages.h): for a file of
+// tens of megabytes read to be parsed whole, where a fresh 4 KiB page at a
+// time would cost more than the reading.
+using HugePageBytes = std::vector<std::uint8_t, HugePageAllocator<std::uint8_t>>;
+std::optional<HugePageBytes> ReadWholeFileHugePages(const std::string &path, int *error = nullptr);
 // The same, read no further than the first `limit` bytes (all of a shorter
 // file): a device or a pipe that never ends costs no more than that. A
 // folder fails with EISDIR.

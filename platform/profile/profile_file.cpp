@@ -118,11 +118,11 @@ Location locate(std::string_view content, std::string_view section, std::string_
 }
 
 // The file's bytes; none when it cannot be opened or read (a stream that
-// never ends is cut off by the whole-file reader's bound). Read into pages
-// mapped at once: a file read anew for every key must cost little.
-using Bytes = platform::io::PopulatedBytes;
+// never ends is cut off by the whole-file reader's bound). A large one is
+// read into huge pages: a file read anew for every key must cost little.
+using Bytes = platform::io::HugePageBytes;
 std::optional<Bytes> readWholeFile(const std::filesystem::path &path) {
-  return platform::io::ReadWholeFilePopulated(path.string());
+  return platform::io::ReadWholeFileHugePages(path.string());
 }
 
 std::string_view textOf(const Bytes &bytes) {
@@ -481,7 +481,7 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key,
 
 bool ProfileFile::writeStrings(std::span<const ProfileWrite> writes) {
   int error = 0;
-  const std::optional<Bytes> bytes = platform::io::ReadWholeFilePopulated(path_.string(), &error);
+  const std::optional<Bytes> bytes = platform::io::ReadWholeFileHugePages(path_.string(), &error);
   if (!bytes && error != ENOENT) return false; // an unreadable file is not replaced
   std::vector<ProfileWrite> accepted;
   accepted.reserve(writes.size());

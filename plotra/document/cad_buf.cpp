@@ -1,5 +1,6 @@
 #include "plotra/document/cad_buf.h"
 
+#include "platform/allocator/program_allocator.h"
 #include "platform/gdi/device_context.h"
 #include "plotra/document/device_range.h"
 #include "plotra/document/glue.h"
@@ -27,6 +28,15 @@ namespace plotra {
 
 namespace {
 
+// What a closed drawing held goes back to the system. The drawing's large
+// lists are unmapped as they are freed, but the general allocator keeps
+// the memory of the shapes, their index and their parts for later requests:
+// the millions of shapes of a large drawing would stay in the process long
+// after it was closed.
+void GiveBackClosedDrawing() {
+  platform::allocator::GiveFreedMemoryBack();
+}
+
 // Every shape of a list and, depth first, the members of its groups.
 template <typename F> void ForEachDeep(std::span<CObjShape *const> shapes, F f) {
   for (CObjShape *s : shapes) {
@@ -46,6 +56,7 @@ CadBuf::~CadBuf() {
   ClearNumbers();
   index_.Clear();
   layers_.clear();
+  GiveBackClosedDrawing();
 }
 
 // ---- layers ----
@@ -125,6 +136,7 @@ void CadBuf::DeleteLayerShapes(std::int32_t index) {
     for (auto &layer : layers_)
       layer->DeleteAll();
     highestNumber_ = 0;
+    GiveBackClosedDrawing();
     return;
   }
   CadLayer *layer = GetLayer(index);
@@ -142,6 +154,7 @@ void CadBuf::DeleteAllLayers() {
   currentLayer_ = nullptr;
   currentLayerIndex_ = -1;
   highestNumber_ = 0;
+  GiveBackClosedDrawing();
 }
 
 void CadBuf::CopyLayer(const CadLayer &source, CadLayer &dest, ShapeView &view) {

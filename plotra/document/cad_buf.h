@@ -78,10 +78,10 @@ public:
   // Room for `count` more shapes in the layer and among the numbers, so
   // that the shapes of a file are added without the lists growing step by
   // step; repeated calls grow the room geometrically.
-  void ReserveForShapes(std::int32_t layerIndex, std::size_t count);
+  PLOTRA_INTERNAL void ReserveForShapes(std::int32_t layerIndex, std::size_t count);
   // Room for `count` more numbers only: for shapes whose layers are not
   // known before they are made.
-  void ReserveNumbers(std::size_t count);
+  PLOTRA_INTERNAL void ReserveNumbers(std::size_t count);
   CObjShape *FindShape(std::int32_t number) const;
   CObjShape *FindShapeByFirstNumber(std::int32_t first) const;
   // Takes a shape (and, for a group, all its members) out of the map.
@@ -101,27 +101,27 @@ public:
   std::int32_t HighestNumber() const { return highestNumber_; }
   // The running counter continues after the highest number in use, so the
   // next number handed out is that number plus one (1 for no shapes).
-  void ContinueNumbersAfterHighestInUse();
+  PLOTRA_INTERNAL void ContinueNumbersAfterHighestInUse();
 
   // The shape's extent recomputed (pen, heads and markers included) and the
   // shape entered into the index; only shapes on a layer are indexed.
   void IndexShape(CObjShape *shape, ShapeView &view);
   // The first half of IndexShape: the extent recomputed; answers whether
   // the shape is one the index files (a shape on a layer, not a member).
-  bool MeasureForIndex(CObjShape *shape, ShapeView &view);
+  PLOTRA_INTERNAL bool MeasureForIndex(CObjShape *shape, ShapeView &view);
   // IndexShape for many shapes at once, the index filled in one go: for
   // the shapes a whole file brings. Shapes measured from their own geometry
   // are measured side by side on the cores, the others in the list's order
   // on the caller's thread. The list is given up: it is freed before the
   // index is packed, when a load holds the most memory.
-  void IndexShapes(MappedList<CObjShape *> shapes, ShapeView &view);
+  PLOTRA_INTERNAL void IndexShapes(MappedList<CObjShape *> shapes, ShapeView &view);
   // Whether a shape's extent comes from its own geometry and what the view
   // holds, with nothing cached or looked up on the way (points, lines and
   // rectangles, ellipses, arcs, polygons and polylines): such shapes can be
   // measured on several threads at once (a spline's measure may throw
   // std::bad_alloc, as any allocation). Texts realise fonts, groups
   // measure their members and pictures their images: they cannot.
-  static bool MeasuredFromOwnGeometry(const CObjShape &shape);
+  PLOTRA_INTERNAL static bool MeasuredFromOwnGeometry(const CObjShape &shape);
   void UnindexShape(CObjShape *shape);
   SpatialIndex &Index() { return index_; }
 
@@ -144,7 +144,7 @@ public:
   bool RemoveShapeFromGroup(CGroupShape *group, CObjShape *shape);
   void Ungroup(CGroupShape *group, ShapeView &view);
   bool GroupSelection(CGroupShape *group, ShapeView &view);
-  void NumberGroupMembers(CGroupShape *group, NumberPairs *pairs);
+  PLOTRA_INTERNAL void NumberGroupMembers(CGroupShape *group, NumberPairs *pairs);
   CGroupShape *GetTopGroup(const CObjShape *shape) const;
 
   // ---- drawing ----
@@ -168,8 +168,8 @@ public:
 private:
   void RemoveFromSelection(CObjShape *shape);
   // The number map loses an entry, or all of them.
-  void ForgetNumber(std::int32_t number);
-  void ClearNumbers();
+  PLOTRA_INTERNAL void ForgetNumber(std::int32_t number);
+  PLOTRA_INTERNAL void ClearNumbers();
   bool Contains(const CObjShape *outer, const CObjShape *inner) const;
 
   std::vector<CObjShape *> selection_;

@@ -7,7 +7,6 @@
 #include "plotra/document/reserve_growing.h"
 #include "plotra/document/shape.h"
 #include "plotra/document/shape_device.h"
-#include "plotra/document/shape_heap.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_view.h"
 
@@ -66,14 +65,6 @@ void LayerSearchMethods::CopyFrom(const LayerSearchMethods &other) {
 }
 
 // ---- CadLayer ----
-
-void *CadLayer::operator new(std::size_t bytes) {
-  return AllocateInShapeHeap(bytes);
-}
-
-void CadLayer::operator delete(void *layer, std::size_t bytes) {
-  FreeInShapeHeap(layer, bytes);
-}
 
 CadLayer::CadLayer(std::string layerName) : name(std::move(layerName)) {
   searchMethods.SetDefault();
@@ -138,6 +129,7 @@ void CadLayer::DeleteAll() {
     shapes_.pop_back();
     delete s;
   }
+  ShapeList().swap(shapes_); // megabytes for a large layer
 }
 
 void CadLayer::RenumberPositions(std::int32_t from) {

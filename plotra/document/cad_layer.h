@@ -40,8 +40,8 @@ struct LayerSearchMethods {
 };
 
 // A layer's shapes: a layer of a large drawing holds millions, and its list
-// grows in memory supplied whole (see mapped_list.h) rather than a page at
-// a time.
+// grows on huge pages (see mapped_list.h) rather than a 4 KiB page at a
+// time.
 using ShapeList = MappedList<CObjShape *>;
 
 class CadLayer final {
@@ -51,10 +51,6 @@ public:
   ~CadLayer();
   CadLayer(const CadLayer &) = delete;
   CadLayer &operator=(const CadLayer &) = delete;
-  // From the shapes' heap: every group holds a layer of its own, made and
-  // freed with it.
-  static void *operator new(std::size_t bytes);
-  static void operator delete(void *layer, std::size_t bytes);
 
   // ---- shapes, in drawing order; the layer owns them ----
   const ShapeList &Shapes() const { return shapes_; }

@@ -48,7 +48,7 @@ FileResult ReadDrawingBytes(std::span<const std::uint8_t> bytes, DrawingTarget d
 FileResult ReadDrawingFile(const std::string &path, DrawingTarget drawing, std::int32_t layerNumber,
                            std::int32_t destLayerNumber, std::int32_t loadType) {
   int error = 0;
-  const auto bytes = platform::io::ReadWholeFilePopulated(path, &error);
+  const auto bytes = platform::io::ReadWholeFileHugePages(path, &error);
   if (!bytes) return FileResult{FileStatus::kNotFound, error};
   return ReadDrawingBytes(*bytes, drawing, layerNumber, destLayerNumber, loadType);
 }

@@ -449,7 +449,9 @@ void Loader::Apply(std::int32_t layerNumber, std::int32_t destLayerNumber, std::
     buf.SetCurrentLayer(previousCurrent);
   buf.Index().InsertMany(std::move(toIndex_));
   RestoreGlue();
-  buf.numberPairs.clear();
+  // A pair for every shape of the file: megabytes not to be held for the
+  // drawing's life.
+  NumberPairs().swap(buf.numberPairs);
   EnsureLoadInvariants();
 
   const auto added = std::move(added_);

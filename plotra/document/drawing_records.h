@@ -6,7 +6,7 @@
 // applies what was read).
 
 #include "platform/gdi/types.h"
-#include "platform/io/populated_memory.h"
+#include "platform/io/huge_pages.h"
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/drawing_archive.h"
 #include "plotra/document/font_table.h"
@@ -103,9 +103,9 @@ struct LayerRecord {
   PackedStyle style;
   std::optional<std::int16_t> fontHandle; // from version 15
   std::unique_ptr<TextFormat> textFormat; // from version 15, when stored
-  // A layer of a million shapes holds megabytes of pointers, mapped whole.
+  // A layer of a million shapes holds megabytes of pointers, on huge pages.
   std::vector<std::unique_ptr<CObjShape>,
-              platform::io::PopulatedAllocator<std::unique_ptr<CObjShape>>>
+              platform::io::HugePageAllocator<std::unique_ptr<CObjShape>>>
       shapes;
 };
 

@@ -1,7 +1,6 @@
 #include "plotra/document/font_table.h"
 
 #include "platform/text/number_format.h"
-#include "plotra/document/shape_heap.h"
 #include "plotra/document/view_transform.h"
 
 #include <algorithm>

@@ -24,9 +24,6 @@ class CLogFont {
 public:
   CLogFont();
   virtual ~CLogFont() = default;
-  // From the shapes' heap: a drawing may hold a font for each of its texts.
-  static void *operator new(std::size_t bytes);
-  static void operator delete(void *font, std::size_t bytes);
 
   platform::gdi::LogFont logfont;
   std::uint8_t open = 1;
@@ -74,7 +71,8 @@ public:
   // of a layer file joining the table); answers their handles, -1 for a
   // null entry. Through a table of the open fonts, so a file of thousands
   // of fonts joins in time proportional to them.
-  std::vector<std::int32_t> FindOrAppend(std::vector<std::unique_ptr<CLogFont>> &fonts);
+  PLOTRA_INTERNAL std::vector<std::int32_t>
+  FindOrAppend(std::vector<std::unique_ptr<CLogFont>> &fonts);
 
   // Opens the font of a font text "face,size,styles" (styles: letters B, I, U, S
   // in any order; anything else means none). An open font that matches is
@@ -98,7 +96,7 @@ public:
   // face's metrics are read once (they do not depend on the size). While an
   // opener is used the table must change only through it. No font is
   // opened at a handle above `maxHandle`: Open answers kOpenFailed instead.
-  class PLOTRA_EXPORT Opener {
+  class PLOTRA_INTERNAL Opener {
   public:
     explicit Opener(FontTable &table, std::int32_t maxHandle = INT32_MAX);
     ~Opener();
@@ -156,7 +154,7 @@ public:
   // style at one pixel height, as a file may hold by the thousand): a
   // realised font depends only on its logical font, and making one costs a
   // search of the font database and a new font engine.
-  platform::gdi::Font Realize(const platform::gdi::LogFont &logFont);
+  PLOTRA_INTERNAL platform::gdi::Font Realize(const platform::gdi::LogFont &logFont);
 
 private:
   std::int32_t PlaceFont(std::unique_ptr<CLogFont> font);

@@ -1,7 +1,6 @@
 #include "plotra/document/packed_style.h"
 
 #include "plotra/document/palette.h"
-#include "plotra/document/shape_heap.h"
 
 #include <array>
 #include <cmath>
@@ -128,14 +127,6 @@ LogPen PackedStyle::GetLogPen(const Palette &palette, const PenScaling &scaling)
     pen.width = MulDiv(PenWidth(), scaling.targetPpiX, scaling.screenPpiX);
   }
   return pen;
-}
-
-void *PackedStyle::operator new(std::size_t bytes) {
-  return AllocateInShapeHeap(bytes);
-}
-
-void PackedStyle::operator delete(void *style, std::size_t bytes) {
-  FreeInShapeHeap(style, bytes);
 }
 
 } // namespace plotra

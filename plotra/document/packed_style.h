@@ -74,13 +74,6 @@ struct PackedStyle {
   platform::gdi::LogPen GetLogPen(const Palette &palette, const PenScaling &scaling) const;
 
   friend bool operator==(const PackedStyle &, const PackedStyle &) = default;
-
-  // A shape or layer of a style of its own holds it apart, and a large
-  // file's shapes may each have one (a DXF file's solids do): from the
-  // shapes' heap, as the shapes are, not a small block of the general
-  // allocator each.
-  PLOTRA_EXPORT static void *operator new(std::size_t bytes);
-  PLOTRA_EXPORT static void operator delete(void *style, std::size_t bytes);
 };
 
 } // namespace plotra

@@ -1,7 +1,7 @@
 #include "plotra/document/palette.h"
 
 #include "platform/gdi/colors.h"
-#include "platform/io/populated_memory.h"
+#include "platform/io/huge_pages.h"
 
 #include <algorithm>
 #include <array>
@@ -131,8 +131,8 @@ void Palette::MergeColors(std::span<const ColorRef> file) {
   const std::size_t held = colors_.size() + file.size();
   const std::size_t size = std::bit_ceil(held + held / 3 + 16); // at most three quarters full
   // A palette of millions of colours makes a table of tens of megabytes,
-  // which is mapped whole rather than a page at a time.
-  std::vector<Slot, platform::io::PopulatedAllocator<Slot>> slots(size);
+  // which is mapped on huge pages rather than taken a 4 KiB page at a time.
+  std::vector<Slot, platform::io::HugePageAllocator<Slot>> slots(size);
   // The high bits of a 64-bit Fibonacci product: every bit of the colour
   // moves them, so colours alike in their low bits (or in their product's
   // low bits) still spread over the table instead of piling up in one run.

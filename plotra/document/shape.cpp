@@ -4,7 +4,6 @@
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/shape_device.h"
-#include "plotra/document/shape_heap.h"
 #include "plotra/document/shape_view.h"
 #include "plotra/document/sticky_point.h"
 #include "plotra/document/tool_cursors.h"
@@ -59,14 +58,6 @@ std::int64_t MulDivWide(std::int64_t a, std::int64_t b, std::int64_t c) {
 } // namespace
 
 CObjShape::~CObjShape() = default;
-
-void *CObjShape::operator new(std::size_t bytes) {
-  return AllocateInShapeHeap(bytes);
-}
-
-void CObjShape::operator delete(void *shape, std::size_t bytes) {
-  FreeInShapeHeap(shape, bytes);
-}
 
 // The connection-point operations are in shape_sticky.cpp.
 

@@ -88,11 +88,6 @@ public:
   CObjShape(const CObjShape &) = delete;
   CObjShape &operator=(const CObjShape &) = delete;
 
-  // Every shape lives in the shape heap, but in AddressSanitizer builds
-  // (see shape_heap.h); the size freed is that of the shape's own class.
-  static void *operator new(std::size_t bytes);
-  static void operator delete(void *shape, std::size_t bytes);
-
   // ---- the virtual operations, in their fixed order ----
   // 1
   ~CObjShape() override;
@@ -181,8 +176,8 @@ public:
   // ---- the shared record ----
   std::int32_t Number() const { return number_; }
   void SetNumber(std::int32_t n) { number_ = n; }
-  const std::string &Name() const;
-  void SetName(std::string name);
+  PLOTRA_INTERNAL const std::string &Name() const;
+  PLOTRA_INTERNAL void SetName(std::string name);
   const CadRect &Extent() const { return extent_; }
   void SetExtent(const CadRect &r) { extent_ = r; }
   // The shape's own style; null while it takes its layer's.
@@ -250,7 +245,7 @@ private:
     std::string name;
     std::unique_ptr<StickyPointTable> stickyPoints; // null until the shape has connection points
   };
-  Rare &EnsureRare();
+  PLOTRA_INTERNAL Rare &EnsureRare();
   std::unique_ptr<Rare> rare_; // null while the shape has neither
   CadRect extent_;
   // Held in the shape, not apart: a DXF file's solids each have their own.

@@ -77,8 +77,9 @@ void ShapeNumbers::Erase(std::int32_t number) {
 }
 
 void ShapeNumbers::Clear() {
-  low_.held.clear();
-  high_.held.clear();
+  // Their memory too: megabytes for a large drawing.
+  MappedList<CObjShape *>().swap(low_.held);
+  MappedList<CObjShape *>().swap(high_.held);
   others_.clear();
   count_ = 0;
 }

@@ -3,7 +3,6 @@
 // closed spline and the three-point arc (the circular arc through its three
 // vertices).
 
-#include "plotra/document/heap_list.h"
 #include "plotra/document/shape.h"
 
 #include <vector>
@@ -17,9 +16,8 @@ struct ArcCircle {
   double radius = 0;
 };
 
-// A shape's vertices: a file may hold millions of shapes of a few vertices
-// each (see heap_list.h).
-using VertexList = HeapList<CadPoint>;
+// A shape's vertices.
+using VertexList = std::vector<CadPoint>;
 
 class CPolyShape : public CObjShape {
 public:

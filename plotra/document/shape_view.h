@@ -156,7 +156,8 @@ public:
     platform::gdi::ColorRef textColor = 0;
   };
   // As ApplyStyle, with the values kept in `last`.
-  void ApplyStyle(platform::gdi::DeviceContext &dc, const PackedStyle &style, StyleValues &last);
+  PLOTRA_INTERNAL void ApplyStyle(platform::gdi::DeviceContext &dc, const PackedStyle &style,
+                                  StyleValues &last);
 
 private:
   friend class CTextShape;

@@ -1,7 +1,6 @@
 #include "plotra/document/spatial_index.h"
 
-#include "platform/io/populated_memory.h"
-#include "plotra/document/shape_heap.h"
+#include "platform/io/huge_pages.h"
 #include "plotra/picture/side_by_side.h"
 
 #include <algorithm>
@@ -42,14 +41,6 @@ int SpatialIndex::Node::SlotOf(const SpatialItem *item) const {
 
 SpatialItem::~SpatialItem() {
   if (SpatialIndex *index = SpatialIndex::IndexOf(*this)) index->Remove(this);
-}
-
-void *SpatialIndex::Node::operator new(std::size_t bytes) {
-  return AllocateInShapeHeap(bytes);
-}
-
-void SpatialIndex::Node::operator delete(void *node, std::size_t bytes) {
-  FreeInShapeHeap(node, bytes);
 }
 
 SpatialIndex::SpatialIndex() : root_(new Node(this)) {}
@@ -285,8 +276,8 @@ SpatialIndex::PackList SpatialIndex::PackLevel(const List &entries, int level,
   const auto slices = std::size_t(std::ceil(std::sqrt(double(nodes))));
   const auto first = [&](std::size_t node) { return n * node / nodes; };
   // Written whole before they are read.
-  using Keys = std::vector<std::uint64_t, platform::io::PopulatedAllocator<std::uint64_t>>;
-  using YKeys = std::vector<std::uint32_t, platform::io::PopulatedAllocator<std::uint32_t>>;
+  using Keys = std::vector<std::uint64_t, platform::io::HugePageAllocator<std::uint64_t>>;
+  using YKeys = std::vector<std::uint32_t, platform::io::HugePageAllocator<std::uint32_t>>;
   Keys keys(n), spareKeys(n);
   YKeys yKeys(n);
   const std::span<std::uint64_t> order(keys), spare(spareKeys);
@@ -315,20 +306,20 @@ SpatialIndex::PackList SpatialIndex::PackLevel(const List &entries, int level,
       SortByKey(slice, spare.subspan(at, length));
     }
   });
-  // Sorted: the spare and y keys are given back first, so that the nodes
-  // take their memory again instead of fresh pages.
+  // Sorted: the spare and y keys are given back before the nodes are made,
+  // so that a load does not hold both at once.
   Keys().swap(spareKeys);
   YKeys().swap(yKeys);
   // The nodes' memory is taken here, on one thread, and made into nodes by
-  // the bands: taken on the bands' threads, it would grow a heap per thread
-  // or queue the threads on one lock.
+  // the bands: taken on the bands' threads, it would be spread over an arena
+  // of the general allocator per thread.
   PackList parents(nodes, nullptr);
   try {
     for (void *&p : parents)
-      p = Node::operator new(sizeof(Node));
+      p = ::operator new(sizeof(Node));
   } catch (const std::bad_alloc &) {
     for (void *p : parents)
-      if (p != nullptr) Node::operator delete(p, sizeof(Node));
+      if (p != nullptr) ::operator delete(p);
     throw;
   }
   RunSideBySide(bands, [&](unsigned b) {

@@ -77,7 +77,7 @@ public:
   std::size_t InsertMany(std::span<SpatialItem *const> items);
   // The same for a list the caller gives up: its memory holds the entries
   // while they are packed (a list of a million shapes is not copied).
-  std::size_t InsertMany(MappedList<SpatialItem *> items);
+  PLOTRA_INTERNAL std::size_t InsertMany(MappedList<SpatialItem *> items);
   // False for no entry or one that is not indexed; otherwise takes it out
   // (through the extent it was filed under) and clears its flag.
   bool Remove(SpatialItem *item);
@@ -98,7 +98,7 @@ public:
   // and its nodes take the covers of their branches; an entry whose extent
   // turns empty or not finite, or was empty, is taken out and filed again as
   // Insert files it. Large trees are walked on several cores.
-  void Refresh();
+  PLOTRA_INTERNAL void Refresh();
   // As Refresh, with the extent of every entry as `measure` answers it (an
   // entry measured in the walk is read once); `measure` is called once for
   // each entry, on several threads at once for a large tree, and must
@@ -106,14 +106,15 @@ public:
   // the walk of the filed entries (or a std::bad_alloc before any entry is
   // filed again) comes out of Refresh with every entry still filed and
   // found, those not measured yet under the extents they had.
-  void Refresh(const std::function<CadRect(SpatialItem &)> &measure);
+  PLOTRA_INTERNAL void Refresh(const std::function<CadRect(SpatialItem &)> &measure);
 
   const std::vector<SpatialItem *> &Results() const { return results_; }
   void ClearResults() { results_.clear(); }
   // Search into a fresh list, leaving the member result list untouched.
   std::vector<SpatialItem *> Find(const CadRect &window, bool glueFilter = false);
   // As Find, into `found` (emptied first), whose memory is kept for reuse.
-  void FindInto(const CadRect &window, std::vector<SpatialItem *> &found, bool glueFilter = false);
+  PLOTRA_INTERNAL void FindInto(const CadRect &window, std::vector<SpatialItem *> &found,
+                                bool glueFilter = false);
 
   int16_t XSign() const { return xSign_; }
   int16_t YSign() const { return ySign_; }
@@ -122,7 +123,7 @@ public:
   // The box an entry is filed under in the tree, from its lowest to its
   // highest coordinates (left and top the lowest); empty for an entry of
   // the side list or one this index does not hold.
-  CadRect FiledBox(const SpatialItem &item) const;
+  PLOTRA_INTERNAL CadRect FiledBox(const SpatialItem &item) const;
 
   // Shape of the tree, for checks and diagnostics.
   int RootLevel() const;
@@ -162,11 +163,6 @@ private:
     std::array<double, kMaxBranches> x0{}, y0{}, x1{}, y1{};
     std::array<void *, kMaxBranches> ptr{};
 
-    // Nodes are made by the thousand while a large drawing is filed, on
-    // several threads: they come from the heap of the shapes.
-    static void *operator new(std::size_t bytes);
-    static void operator delete(void *node, std::size_t bytes);
-
     bool IsFree(int i) const { return ptr[i] == nullptr; }
     Box BoxAt(int i) const { return Box{x0[i], y0[i], x1[i], y1[i]}; }
     void SetBox(int i, const Box &b) { x0[i] = b.x0, y0[i] = b.y0, x1[i] = b.x1, y1[i] = b.y1; }
@@ -179,7 +175,7 @@ private:
         static_cast<SpatialItem *>(p)->filedAt_ = reinterpret_cast<std::uintptr_t>(this);
     }
     // The slot of an entry of this leaf, -1 for none.
-    int SlotOf(const SpatialItem *item) const;
+    PLOTRA_INTERNAL int SlotOf(const SpatialItem *item) const;
     Node *Child(int i) const { return static_cast<Node *>(ptr[i]); }
     SpatialItem *Item(int i) const { return static_cast<SpatialItem *>(ptr[i]); }
     Branch Get(int i) const;
@@ -203,7 +199,7 @@ private:
   bool InsertAt(const Branch &entry, int level);
   // The extent a branch to be packed stands for: an entry's extent at
   // level 0, a packed node's cover above.
-  static Box PackedBox(const void *ptr, int level);
+  PLOTRA_INTERNAL static Box PackedBox(const void *ptr, int level);
   // The branches of one level to pack.
   using PackList = MappedList<void *>;
   template <typename List>
@@ -215,11 +211,11 @@ private:
   bool RemoveFrom(Node *node, SpatialItem *item, const Box &box, std::vector<Node *> &orphans);
   void SearchTree(const Box &window, bool glueFilter);
   void FreeTree(Node *node, bool clearFlags);
-  bool RefreshNode(Node *node, const std::function<CadRect(SpatialItem &)> &measure,
-                   std::size_t &refiles);
-  static void RecoverCovers(Node *node);
-  static void TakeMarked(Node *node, std::vector<SpatialItem *> *out);
-  static bool RefreshAbove(Node *node, int level, const char *&changed);
+  PLOTRA_INTERNAL bool RefreshNode(Node *node, const std::function<CadRect(SpatialItem &)> &measure,
+                                   std::size_t &refiles);
+  PLOTRA_INTERNAL static void RecoverCovers(Node *node);
+  PLOTRA_INTERNAL static void TakeMarked(Node *node, std::vector<SpatialItem *> *out);
+  PLOTRA_INTERNAL static bool RefreshAbove(Node *node, int level, const char *&changed);
   static void Forget(SpatialItem *item);
   // Where an entry of this index's side list is filed (and one being filed).
   std::uintptr_t SideListMark() const { return reinterpret_cast<std::uintptr_t>(this) | 1; }
@@ -228,7 +224,7 @@ private:
     return (item.filedAt_ & 1) != 0 ? nullptr : reinterpret_cast<const Node *>(item.filedAt_);
   }
   // The index holding an entry, null for none.
-  static SpatialIndex *IndexOf(const SpatialItem &item);
+  PLOTRA_INTERNAL static SpatialIndex *IndexOf(const SpatialItem &item);
   std::string CheckNode(const Node &node, bool isRoot, std::size_t &entries) const;
   static void CollectDepthFirst(const Node &node, std::vector<SpatialItem *> &out);
 

@@ -61,12 +61,13 @@ public:
   void ReadLayerTable(DxfScanner &scanner, DxfModel &model);
   void ReadStyleTable(DxfScanner &scanner, DxfModel &model);
 
-  // The ENTITIES section. A large one is read in pieces at once, up to
-  // `readThreads` (0: as many as the machine runs at once, at most 4) of at
-  // least `readPieceBytes` each: each piece starts where an entity seems to
-  // start, and is taken only when the piece before it, read on to its end,
-  // stops at that very group (else that piece is read again after it), so
-  // the model is the one a read from start to end gives.
+  // The ENTITIES section. A large one is read in pieces side by side (see
+  // plotra/picture/side_by_side.h), up to `readThreads` (0: as many as the
+  // machine runs at once, at most 4) of at least `readPieceBytes` each:
+  // each piece starts where an entity seems to start, and is taken only
+  // when the piece before it, read on to its end, stops at that very group
+  // (else that piece is read again after it), so the model is the one a
+  // read from start to end gives.
   void ReadEntitiesSection(DxfScanner &scanner, DxfModel &model);
   unsigned readThreads = 0;
   std::size_t readPieceBytes = std::size_t(1) << 20;

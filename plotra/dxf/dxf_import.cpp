@@ -1,7 +1,6 @@
 #include "plotra/dxf/dxf_import.h"
 
 #include "platform/gdi/font.h"
-#include "platform/io/populated_memory.h"
 #include "platform/io/whole_file.h"
 #include "platform/text/number_format.h"
 #include "plotra/document/cad_buf.h"
@@ -943,7 +942,6 @@ bool LoadDxfBytes(std::string_view bytes, DxfDrawing drawing, const DxfLoadHooks
   DxfImportReport local;
   DxfImportReport &r = ResetReport(report, local);
   DxfConverter converter;
-  const platform::io::KeepFreedBlocks reuse; // see LoadDxfFile
   std::optional<DxfModel> model;
   return ReadForLoad(bytes, converter, model) &&
          ImportForLoad(*model, converter, drawing, hooks, r, limits);
@@ -952,14 +950,14 @@ bool LoadDxfBytes(std::string_view bytes, DxfDrawing drawing, const DxfLoadHooks
 bool LoadDxfFile(const std::string &path, DxfDrawing drawing, const DxfLoadHooks &hooks,
                  DxfImportReport *report, const DxfImportLimits &limits) {
   if (path.empty()) return false;
-  // A local file is read into memory supplied whole at once: it is read
-  // to be parsed whole, and a fresh page at a time would cost more than
+  // A local file is read into memory on huge pages: it is read to be
+  // parsed whole, and a fresh 4 KiB page at a time would cost more than
   // the reading.
-  std::optional<platform::io::PopulatedBytes> local;
+  std::optional<platform::io::HugePageBytes> local;
   std::optional<std::vector<std::uint8_t>> fetched;
   std::string_view bytes;
   try {
-    local = platform::io::ReadWholeFilePopulated(path);
+    local = platform::io::ReadWholeFileHugePages(path);
     if (local) {
       bytes = {reinterpret_cast<const char *>(local->data()), local->size()};
     } else if (hooks.fetchRemote) {
@@ -973,11 +971,6 @@ bool LoadDxfFile(const std::string &path, DxfDrawing drawing, const DxfLoadHooks
   DxfImportReport localReport;
   DxfImportReport &r = ResetReport(report, localReport);
   DxfConverter converter;
-  // The file's bytes and then the model are given back while the drawing
-  // grows: the drawing takes their memory again, not fresh pages (on this
-  // path most of the time of a file of millions of small entities). What
-  // is left over is given back when the load ends, the model first.
-  const platform::io::KeepFreedBlocks reuse;
   std::optional<DxfModel> model;
   if (!ReadForLoad(bytes, converter, model)) return false;
   // The model holds copies of what it keeps: the file's bytes are not

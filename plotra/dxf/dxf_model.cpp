@@ -26,8 +26,8 @@ void DxfEntityVector::clear() {
 void DxfEntityList::push_back(DxfEntity &&entity, std::size_t firstRoom) {
   // Segments are filled to the size they were made with and never grow.
   // The first holds 2 entities (unless asked otherwise) and each next one
-  // twice the last, up to as many as fill a large chunk (2 MB, supplied
-  // whole: 20,164 entities): a polyline of two vertices takes room for two,
+  // twice the last, up to as many as fill a large chunk (2 MB, one huge
+  // page: 20,164 entities): a polyline of two vertices takes room for two,
   // and a list of millions of entities is made of few segments, with no
   // part of a chunk left unused.
   constexpr std::size_t kSegment = kDxfLargeChunkBytes / sizeof(DxfEntity);
@@ -68,8 +68,8 @@ void *DxfGeometryPool::Allocate(std::size_t bytes, std::size_t alignment) {
     const std::size_t grown = chunks_.empty() ? kFirstBytes : capacity_ * 2;
     const std::size_t size =
         std::max(grown <= kDxfSmallChunkBytes ? grown : kDxfLargeChunkBytes, bytes);
-    std::unique_ptr<unsigned char[], ChunkFree> chunk(
-        static_cast<unsigned char *>(AllocateMappedList(size)), ChunkFree{size});
+    std::unique_ptr<unsigned char[], DxfChunkFree> chunk(DxfChunkAllocator().allocate(size),
+                                                         DxfChunkFree{size});
     chunks_.push_back(std::move(chunk));
     capacity_ = size;
     at = 0;

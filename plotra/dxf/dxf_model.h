@@ -43,14 +43,19 @@ template <typename T>
 using DxfNameMap = std::unordered_map<std::string, T, DxfNameHash, std::equal_to<>>;
 
 // The chunks of the model's lists and pool take their memory as the
-// drawing's large lists do (AllocateMappedList): a large chunk is mapped
-// with its pages supplied at once (far fewer page faults than a page at a
-// time), a small one comes from operator new.
-// Chunks grow while below kDxfSmallChunkBytes, their pages supplied as
-// they are touched; then each holds kDxfLargeChunkBytes, one huge page
-// supplied at once, so that no more than that is taken and not yet used.
+// drawing's large lists do (mapped_list.h): a large chunk is mapped on huge
+// pages (far fewer page faults than 4 KiB pages), a small one comes from
+// operator new. Chunks grow while below kDxfSmallChunkBytes; then each holds
+// kDxfLargeChunkBytes, one huge page, so that no more than that is taken and
+// not yet used.
 inline constexpr std::size_t kDxfSmallChunkBytes = (std::size_t(1) << 20) - 1;
 inline constexpr std::size_t kDxfLargeChunkBytes = std::size_t(2) << 20;
+using DxfChunkAllocator = platform::io::HugePageAllocator<unsigned char>;
+// Frees a chunk of `bytes`, as the owner of its memory.
+struct DxfChunkFree {
+  std::size_t bytes;
+  void operator()(unsigned char *chunk) const { DxfChunkAllocator().deallocate(chunk, bytes); }
+};
 
 // A name of the model (a layer, a line type, a handle, a block) in 16 bytes
 // instead of a std::string's 32: up to 15 bytes are held in place, a longer
@@ -282,8 +287,9 @@ struct DxfAttribData : DxfGeometry {
 // Entities in file order, held in segments: the list grows without moving
 // what it holds, and a list read apart is joined to it without moving any.
 class DxfEntityList {
-  // A segment of a megabyte or more is mapped whole (mapped_list.h): a
-  // file of millions of entities fills hundreds of megabytes at once.
+  // A segment of a megabyte or more is mapped on huge pages
+  // (mapped_list.h): a file of millions of entities fills hundreds of
+  // megabytes at once.
   using Segment = MappedList<DxfEntity>;
   using Segments = std::vector<Segment>;
 
@@ -447,11 +453,7 @@ public:
 private:
   void *Allocate(std::size_t bytes, std::size_t alignment);
 
-  struct ChunkFree {
-    std::size_t bytes;
-    void operator()(unsigned char *chunk) const { FreeMappedList(chunk, bytes); }
-  };
-  std::vector<std::unique_ptr<unsigned char[], ChunkFree>> chunks_;
+  std::vector<std::unique_ptr<unsigned char[], DxfChunkFree>> chunks_;
   std::size_t used_ = 0, capacity_ = 0;
 };
 
@@ -630,7 +632,7 @@ public:
     if (size_ == ChunkStart(chunks_.size())) {
       // Raw memory: records are made in it one by one.
       const std::size_t bytes = sizeof(T) * ChunkRecords(chunks_.size());
-      chunks_.push_back(ChunkPtr(static_cast<unsigned char *>(AllocateMappedList(bytes)), {bytes}));
+      chunks_.push_back(ChunkPtr(DxfChunkAllocator().allocate(bytes), {bytes}));
     }
     T *made = ::new (static_cast<void *>(&Slot(size_))) T(std::forward<Args>(args)...);
     ++size_;
@@ -681,11 +683,7 @@ private:
     return *std::launder(reinterpret_cast<T *>(chunks_[k].get()) + at);
   }
 
-  struct ChunkFree {
-    std::size_t bytes;
-    void operator()(unsigned char *chunk) const { FreeMappedList(chunk, bytes); }
-  };
-  using ChunkPtr = std::unique_ptr<unsigned char[], ChunkFree>;
+  using ChunkPtr = std::unique_ptr<unsigned char[], DxfChunkFree>;
   std::vector<ChunkPtr> chunks_;
   std::size_t size_ = 0;
 };

@@ -8,14 +8,13 @@
 // again from where the one before stopped. Either way the model holds what
 // one read from the start gives, in the same order.
 #include "plotra/dxf/dxf_converter.h"
+#include "plotra/picture/side_by_side.h"
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,7 +23,7 @@ namespace plotra {
 namespace {
 
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
-constexpr unsigned kMostThreads = 4;
+constexpr unsigned kMostPieces = 4;
 
 // The line that starts at `at` (without its line feed), and where the next
 // one starts.
@@ -102,11 +101,9 @@ void DxfConverter::ReadEntitiesSection(DxfScanner &scanner, DxfModel &model) {
 
   // The pieces, each starting where an entity seems to start.
   const std::size_t first = scanner.GroupStart(), end = scanner.End();
-  const unsigned threads =
-      std::min(readThreads != 0 ? readThreads : std::max(1u, std::thread::hardware_concurrency()),
-               kMostThreads);
+  const unsigned most = std::min(readThreads != 0 ? readThreads : WorkThreads(), kMostPieces);
   const std::size_t pieceBytes = std::max<std::size_t>(readPieceBytes, 1);
-  const std::size_t count = std::min<std::size_t>(threads, (end - first) / pieceBytes);
+  const std::size_t count = std::min<std::size_t>(most, (end - first) / pieceBytes);
   std::vector<std::size_t> starts{first};
   const std::size_t length = count > 1 ? (end - first) / count : 0;
   for (std::size_t i = 1; i < count; ++i) {
@@ -127,14 +124,10 @@ void DxfConverter::ReadEntitiesSection(DxfScanner &scanner, DxfModel &model) {
     pieces[i].scanner = scanner;
     pieces[i].start = starts[i];
   }
-  {
-    std::vector<std::jthread> workers;
-    workers.reserve(pieces.size());
-    try {
-      for (std::size_t i = 1; i < pieces.size(); ++i)
-        workers.emplace_back([&, i] { ReadPiece(*this, pieces[i], limitOf(i)); });
-    } catch (const std::system_error &) {
-      // No more threads: the pieces left are read below, one by one.
+  RunSideBySide(unsigned(pieces.size()), [&](unsigned i) noexcept {
+    if (i > 0) {
+      ReadPiece(*this, pieces[i], limitOf(i));
+      return;
     }
     Piece &head = pieces[0];
     try {
@@ -145,7 +138,7 @@ void DxfConverter::ReadEntitiesSection(DxfScanner &scanner, DxfModel &model) {
     } catch (...) {
       head.failure = std::current_exception();
     }
-  }
+  });
 
   // Joined in order while each piece ends where the next began; a piece
   // whose guessed start was wrong is read again from where the one before

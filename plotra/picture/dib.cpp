@@ -4,7 +4,7 @@
 #include "plotra/picture/refusal.h"
 #include "plotra/picture/rle.h"
 
-#include "platform/io/populated_memory.h"
+#include "platform/io/huge_pages.h"
 
 #include <array>
 #include <cstdlib>
@@ -143,8 +143,8 @@ void DecodeRow(const std::uint8_t *src, QRgb *dst, std::uint32_t width, std::uin
 }
 
 // The memory of a decoded picture. A picture of megabytes is written all
-// over at once, so its pages come populated: supplied one fault at a time,
-// they would cost several times the decoding.
+// over at once, so it is mapped on huge pages: taken a 4 KiB page at a time,
+// its memory would cost several times the decoding.
 struct ImageBlock {
   void *pixels;
   std::size_t bytes;
@@ -152,7 +152,7 @@ struct ImageBlock {
 
 void FreeImageBlock(void *info) {
   const auto *block = static_cast<ImageBlock *>(info);
-  platform::io::FreePopulated(block->pixels, block->bytes);
+  platform::io::FreeHugePages(block->pixels, block->bytes);
   delete block;
 }
 
@@ -160,18 +160,18 @@ void FreeImageBlock(void *info) {
 // without padding; null when its memory cannot be had.
 QImage NewImage(std::uint32_t width, std::uint32_t height, QImage::Format format) {
   const std::uint64_t bytes = std::uint64_t(width) * height * 4;
-  if (bytes < platform::io::kPopulateFrom) return QImage(int(width), int(height), format);
+  if (bytes < platform::io::kHugePagesFrom) return QImage(int(width), int(height), format);
   std::unique_ptr<ImageBlock> block;
   try {
     block.reset(
-        new ImageBlock{platform::io::AllocatePopulated(std::size_t(bytes)), std::size_t(bytes)});
+        new ImageBlock{platform::io::AllocateHugePages(std::size_t(bytes)), std::size_t(bytes)});
   } catch (const std::bad_alloc &) {
     return QImage();
   }
   QImage image(static_cast<uchar *>(block->pixels), int(width), int(height), qsizetype(width) * 4,
                format, FreeImageBlock, block.get());
   if (image.isNull()) { // refused before it took the block
-    platform::io::FreePopulated(block->pixels, block->bytes);
+    platform::io::FreeHugePages(block->pixels, block->bytes);
     return image;
   }
   block.release(); // the image's now

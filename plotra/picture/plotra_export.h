@@ -8,3 +8,7 @@
 // of Plotra so that every part can use it.)
 
 #define PLOTRA_EXPORT __attribute__((visibility("default")))
+
+// A member of an exported class that only Plotra's own parts call (and
+// their tests, which link the parts themselves): left out of the face.
+#define PLOTRA_INTERNAL __attribute__((visibility("hidden")))

@@ -1,39 +1,43 @@
-// Work on pictures split into bands that run side by side on the cores.
+// Work split into jobs that run side by side on the machine's cores.
+//
+// One team of threads does it for the whole process: one thread fewer than
+// the machine runs at once, since the caller works too. They are started
+// together the first time work is split, never detached, and wait for the
+// next work as long as the process lives, so a load, a paint or an export
+// starts no threads of its own, and the work of the whole process never
+// runs on more threads than the machine has cores (a job may split its own
+// work again: it runs on the same team).
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 namespace plotra {
 
-// Runs job(i) for i in 0..count-1, each on a thread of its own but the
-// last, which runs on the caller's; jobs for which no thread can be had
-// run on the caller's too. Every thread is joined before return. Jobs must
-// not throw.
-template <class Job> void RunSideBySide(unsigned count, Job job) {
-  std::vector<std::thread> threads;
-  threads.reserve(count);
-  unsigned started = 0;
-  try {
-    for (; started + 1 < count; ++started)
-      threads.emplace_back(job, started);
-  } catch (const std::system_error &) {
-  }
-  for (unsigned i = started; i < count; ++i)
-    job(i);
-  for (std::thread &t : threads)
-    t.join();
+// The threads that work side by side, the caller's among them: as many as
+// the machine runs at once, one at least. Every split of work in Plotra is
+// sized by it.
+unsigned WorkThreads();
+
+// A job of RunSideBySide, without its type: run(job, i).
+struct SideBySideJob {
+  void (*run)(const void *job, unsigned i);
+  const void *job;
+};
+
+// Runs job(i) for every i below `count`, each once, on the team's threads
+// and the caller's; every job has ended on return. The caller takes its
+// jobs in order as long as any is left, whether or not a thread of the
+// team is free (or could be started). The first exception of a job is
+// thrown again on return; the jobs not yet begun are then not run.
+void RunSideBySide(unsigned count, SideBySideJob job);
+
+template <class Job> void RunSideBySide(unsigned count, const Job &job) {
+  const auto run = [](const void *j, unsigned i) { (*static_cast<const Job *>(j))(i); };
+  RunSideBySide(count, SideBySideJob{run, &job});
 }
 
 // How many bands a work of `size` units is worth on this machine: one per
-// `perBand` units, at least one, at most one per core and `maxBands`.
-inline unsigned BandsFor(std::size_t size, std::size_t perBand, unsigned maxBands) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  return unsigned(
-      std::clamp<std::size_t>(size / perBand, 1, std::min<std::size_t>(cores, maxBands)));
-}
+// `perBand` units, at least one, at most WorkThreads() and `maxBands`.
+unsigned BandsFor(std::size_t size, std::size_t perBand, unsigned maxBands);
 
 } // namespace plotra

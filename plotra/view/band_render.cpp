@@ -1,20 +1,17 @@
 #include "plotra/view/band_render.h"
 
 #include "platform/gdi/qt/painter_device_context.h"
+#include "plotra/picture/side_by_side.h"
 
 #include <QImage>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <exception>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace plotra {
@@ -22,14 +19,14 @@ namespace {
 
 namespace gdi = platform::gdi;
 
-// Below this many pixels per band, starting a thread costs more than it
-// saves.
+// Below this many pixels per band, handing it to another thread costs more
+// than it saves.
 constexpr std::int64_t kPixelsPerBand = std::int64_t(1) << 17;
 constexpr std::int32_t kMinBandRows = 16;
 // Bands at most, one a core: every shape that crosses a band's edge is
 // drawn (and clipped) in both bands, so more bands than cores cost more
 // processor time than they gain in balance.
-constexpr unsigned kMaxThreads = 16;
+constexpr unsigned kMaxBands = 16;
 
 // Room made for the record at first.
 constexpr std::size_t kFirstCommands = std::size_t(1) << 14;
@@ -359,47 +356,10 @@ void Recording::Play(gdi::DeviceContext &dc, const gdi::Rect &band) const {
   }
 }
 
-// Runs job(i) for every i below `count` on up to `threads` threads, the
-// calling one among them; every thread has ended on return. The first
-// exception of a job is thrown again then, and stops the jobs not yet
-// begun.
-template <class Job> void RunOnThreads(unsigned count, unsigned threads, const Job &job) {
-  std::atomic<unsigned> next = 0;
-  std::exception_ptr failure;
-  std::mutex failureLock;
-  const auto work = [&] {
-    for (unsigned i = next++; i < count; i = next++) {
-      try {
-        job(i);
-      } catch (...) {
-        const std::lock_guard<std::mutex> lock(failureLock);
-        if (!failure) failure = std::current_exception();
-        next = count;
-      }
-    }
-  };
-  std::vector<std::thread> started;
-  started.reserve(threads);
-  try {
-    while (started.size() + 1 < threads)
-      started.emplace_back(work);
-  } catch (const std::system_error &) {
-    // Fewer threads: the ones there are take the bands.
-  }
-  work();
-  for (std::thread &t : started)
-    t.join();
-  if (failure) std::rethrow_exception(failure);
-}
-
-unsigned Cores() {
-  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
-}
-
 } // namespace
 
 unsigned PaintBandsFor(std::int32_t width, std::int32_t height) {
-  const unsigned cores = Cores();
+  const unsigned cores = std::min(WorkThreads(), kMaxBands);
   if (cores < 2 || width <= 0 || height <= 0) return 1;
   const std::int64_t byPixels = std::int64_t(width) * height / kPixelsPerBand;
   const std::int64_t byRows = height / kMinBandRows;
@@ -425,7 +385,7 @@ void PaintInBands(QImage &image, unsigned bands,
     paint(recorder);
   }
   const std::int32_t width = pixels.width, height = pixels.height;
-  RunOnThreads(bands, std::min(bands, Cores()), [&](unsigned band) {
+  RunSideBySide(bands, [&](unsigned band) {
     const std::int32_t top = std::int32_t(std::int64_t(height) * band / bands);
     const std::int32_t bottom = std::int32_t(std::int64_t(height) * (band + 1) / bands);
     QImage rows = pixels.View();

@@ -25,12 +25,13 @@ namespace plotra {
 unsigned PaintBandsFor(std::int32_t width, std::int32_t height);
 
 // Runs `paint` on a recording context over `image` (a 32-bit RGB image)
-// and plays the record into `bands` bands of it on up to as many threads.
+// and plays the record into `bands` bands of it side by side (see
+// plotra/picture/side_by_side.h).
 // `paint` sees the context as it would see one on the image: its queries
 // (text measures, device size) are answered by the image's own context.
 // With 1 band, or an image of another format, `paint` draws on the image
-// directly. An exception of `paint` or of a band reaches the caller after
-// every thread has ended.
+// directly. An exception of `paint` or of a band reaches the caller once
+// every band begun has ended.
 void PaintInBands(QImage &image, unsigned bands,
                   const std::function<void(platform::gdi::DeviceContext &)> &paint);
 

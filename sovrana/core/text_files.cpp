@@ -28,7 +28,7 @@ std::optional<TextFile> ReadTextFile(const std::filesystem::path &path, TextFile
     if (why != nullptr) *why = reason;
     return std::nullopt;
   };
-  auto bytes = platform::io::ReadWholeFilePopulated(path.string());
+  auto bytes = platform::io::ReadWholeFileHugePages(path.string());
   if (!bytes) return refuse(TextFileRefusal::kUnreadable);
   TextFile file{std::move(*bytes)};
   const std::string_view content = file.text();

@@ -43,10 +43,10 @@ inline constexpr std::size_t kMaxTextLines = 4'000'000;
 // megabytes would take it minutes and gigabytes.
 inline constexpr std::size_t kMaxTextLineLength = 4096;
 
-// A text file read whole into memory supplied at once, and how many lines
+// A text file read whole into memory on huge pages, and how many lines
 // it holds.
 struct TextFile {
-  platform::io::PopulatedBytes bytes;
+  platform::io::HugePageBytes bytes;
   std::size_t lines = 0;
   std::string_view text() const {
     return {reinterpret_cast<const char *>(bytes.data()), bytes.size()};

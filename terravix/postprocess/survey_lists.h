@@ -3,7 +3,7 @@
 // that carries its own position, and the spaced point file.
 #pragma once
 
-#include "platform/io/populated_memory.h"
+#include "platform/io/huge_pages.h"
 
 #include <algorithm>
 #include <optional>
@@ -32,10 +32,10 @@ std::vector<std::string> filterLines(std::span<const std::string> lines, std::st
 // The lines of a loaded file (CR LF or LF ends; a final line end adds no
 // empty line).
 std::vector<std::string> splitFileLines(std::string_view text);
-// The same lines as views into the text, in memory supplied whole: a day's
+// The same lines as views into the text, on huge pages: a day's
 // log of millions of lines costs a view a line beside its text, not a
 // string each.
-using LineViews = std::vector<std::string_view, platform::io::PopulatedAllocator<std::string_view>>;
+using LineViews = std::vector<std::string_view, platform::io::HugePageAllocator<std::string_view>>;
 LineViews fileLineViews(std::string_view text);
 // No line of a survey log or a sound-velocity table comes near this length;
 // the memos that show the lines would take seconds to lay out a much longer

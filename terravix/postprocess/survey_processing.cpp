@@ -64,7 +64,7 @@ void appendLine(std::string &text, std::string_view line) {
 }
 
 // Appends a piece to the processed text. Each growth of its memory is
-// supplied whole, so once a few thousand soundings have shown how many bytes
+// mapped afresh, so once a few thousand soundings have shown how many bytes
 // a sounding gives, the text grows by what they foretell for the soundings
 // still to come (`done` and `left`; `recordBytes` written so far) and a
 // little more, rather than by doubling: a day's text is not given hundreds
@@ -100,10 +100,10 @@ long long roundHalfEven(double value) {
   return result;
 }
 
-template <typename T> using Table = std::vector<T, platform::io::PopulatedAllocator<T>>;
+template <typename T> using Table = std::vector<T, platform::io::HugePageAllocator<T>>;
 
 // The GNSS log read once: the stamp of every line and the GGA record where
-// the line holds one (a day's tables are tens of megabytes, supplied whole).
+// the line holds one (a day's tables are tens of megabytes, on huge pages).
 struct GnssLog {
   Table<std::optional<std::int64_t>> times;
   Table<std::optional<GgaRecord>> records;

@@ -4,7 +4,7 @@
 // the processed sounding file.
 #pragma once
 
-#include "platform/io/populated_memory.h"
+#include "platform/io/huge_pages.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +30,8 @@ struct ProcessingInput {
 };
 
 // The processed file's text. A day's is hundreds of megabytes, written in
-// one pass: its memory is supplied whole, not a fresh page at a time.
-using ProcessedText = std::vector<char, platform::io::PopulatedAllocator<char>>;
+// one pass: its memory is on huge pages, not taken a 4 KiB page at a time.
+using ProcessedText = std::vector<char, platform::io::HugePageAllocator<char>>;
 
 struct ProcessingResult {
   enum class Status { Written, NotANumber, OutsideVelocityTable };

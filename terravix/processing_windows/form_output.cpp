@@ -145,9 +145,9 @@ void TFormOutput::FileOpenClick() {
   options.filter = kFilter;
   const auto path = files_.openFile(this, options);
   if (!path) return;
-  // Read at once into memory taken whole: a report of tens of megabytes
-  // would otherwise wait on a fresh page at a time.
-  const auto bytes = platform::io::ReadWholeFilePopulated(path->toStdString());
+  // Read into memory on huge pages: a report of tens of megabytes would
+  // otherwise wait on a fresh 4 KiB page at a time.
+  const auto bytes = platform::io::ReadWholeFileHugePages(path->toStdString());
   if (!bytes) {
     messages_.show(this, kCaption, QString("Cannot open file \"%1\".").arg(*path),
                    platform::qt::MessageIcon::Error, platform::qt::MessageButtons::Ok);

@@ -75,8 +75,8 @@ void TfSV::SpeedButton55Click() {
   options.defaultExtension = "log";
   const auto path = files_.openFile(this, options);
   if (!path) return;
-  // Read into pages mapped at once, as the survey pages read a day's log.
-  const auto bytes = platform::io::ReadWholeFilePopulated(path->toStdString());
+  // Read into huge pages, as the survey pages read a day's log.
+  const auto bytes = platform::io::ReadWholeFileHugePages(path->toStdString());
   if (!bytes) {
     messages_.show(this, kCaption, QString("Cannot open file \"%1\".").arg(*path),
                    platform::qt::MessageIcon::Error, platform::qt::MessageButtons::Ok);
@@ -130,7 +130,7 @@ void TfSV::showCheckedTable(postprocess::TableCheckWalk &walk, std::size_t delet
   // units, its line ends included): all of the text in UTF-8 when it is
   // ASCII, as a table is. Other characters take two or three bytes in UTF-8,
   // and a text of them grows the buffer as it goes.
-  std::vector<char, platform::io::PopulatedAllocator<char>> kept;
+  std::vector<char, platform::io::HugePageAllocator<char>> kept;
   kept.reserve(static_cast<std::size_t>(mSVP->document()->characterCount()));
   std::size_t index = 0, shown = 0;
   bool stopped = false;

@@ -35,10 +35,10 @@ void show(SurveyPage &page, const QString &text, MessageIcon icon = MessageIcon:
   page.messages.show(page.owner, kMessageCaption, text, icon, MessageButtons::Ok);
 }
 
-// A day's log is tens of megabytes: read into memory whose pages are mapped
-// at once, and parted into lines where it lies.
-std::optional<platform::io::PopulatedBytes> readFile(SurveyPage &page, const QString &path) {
-  auto bytes = platform::io::ReadWholeFilePopulated(path.toStdString());
+// A day's log is tens of megabytes: read into memory on huge pages, and
+// parted into lines where it lies.
+std::optional<platform::io::HugePageBytes> readFile(SurveyPage &page, const QString &path) {
+  auto bytes = platform::io::ReadWholeFileHugePages(path.toStdString());
   if (!bytes) show(page, QString("Cannot open file \"%1\".").arg(path), MessageIcon::Error);
   return bytes;
 }
@@ -58,15 +58,15 @@ void setCount(QLabel *label, const char *prefix, std::size_t count) {
   if (label) label->setText(prefix + QString::number(count));
 }
 
-using PopulatedText = std::vector<char, platform::io::PopulatedAllocator<char>>;
+using HugePageText = std::vector<char, platform::io::HugePageAllocator<char>>;
 
 // The memo's plain text in UTF-8 as toPlainText() reads it (line and
 // paragraph separators as line ends, no-break spaces as spaces), converted a
-// block at a time into memory supplied at once: read whole, a day's log would
+// block at a time into memory on huge pages: read whole, a day's log would
 // be copied twice more into fresh memory.
-PopulatedText memoText(const QPlainTextEdit &memo) {
+HugePageText memoText(const QPlainTextEdit &memo) {
   const QTextDocument &doc = *memo.document();
-  PopulatedText text;
+  HugePageText text;
   text.reserve(static_cast<std::size_t>(doc.characterCount()));
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
     if (block != doc.begin()) text.push_back('\n');
@@ -80,7 +80,7 @@ PopulatedText memoText(const QPlainTextEdit &memo) {
 // how many are left.
 void filterMemo(QPlainTextEdit &memo, const QString &search, Filter filter, QLabel *count,
                 const char *prefix) {
-  const PopulatedText text = memoText(memo);
+  const HugePageText text = memoText(memo);
   setCount(count, prefix,
            setMemoFileText(memo, std::string_view(text.data(), text.size()), search.toStdString(),
                            filter));
@@ -156,7 +156,7 @@ void fillGeographicGrid(SurveyPage &page, std::span<const std::string> records) 
 } // namespace
 
 std::vector<std::string> memoLines(const QPlainTextEdit &memo) {
-  const PopulatedText text = memoText(memo);
+  const HugePageText text = memoText(memo);
   return postprocess::splitFileLines(std::string_view(text.data(), text.size()));
 }
 
@@ -223,8 +223,8 @@ void cleanZeroDepth(SurveyPage &page) {
 bool processSurveyDay(SurveyPage &page) {
   // The memos' texts, and views of their lines: a day's logs are not copied
   // a line at a time.
-  const PopulatedText gnssText = memoText(*page.GPSMemo);
-  const PopulatedText sounderText = memoText(*page.SonarMemo);
+  const HugePageText gnssText = memoText(*page.GPSMemo);
+  const HugePageText sounderText = memoText(*page.SonarMemo);
   const auto gnss = postprocess::fileLineViews({gnssText.data(), gnssText.size()});
   const auto sounder = postprocess::fileLineViews({sounderText.data(), sounderText.size()});
   // The processed file lies beside the GNSS log and replaces an earlier one

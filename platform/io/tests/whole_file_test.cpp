@@ -146,7 +146,7 @@ TEST_F(WholeFile, ReadsEveryByteOrSaysWhyNot) {
   // A device that never ends is refused once past the bound of a stream.
   EXPECT_FALSE(ReadWholeFile("/dev/zero", &error));
   EXPECT_EQ(error, EFBIG);
-  EXPECT_FALSE(ReadWholeFilePopulated("/dev/zero", &error));
+  EXPECT_FALSE(ReadWholeFileHugePages("/dev/zero", &error));
   EXPECT_EQ(error, EFBIG);
   // A pipe nobody writes to holds neither the open nor the read: it is an
   // empty stream, read at once.
@@ -176,7 +176,7 @@ TEST_F(WholeFile, AFileLargerThanABufferMayBeIsAReadThatFailsWithItsDescriptorCl
   int error = 0;
   EXPECT_FALSE(ReadWholeFile(path, &error));
   EXPECT_EQ(error, ENOMEM);
-  EXPECT_FALSE(ReadWholeFilePopulated(path, &error));
+  EXPECT_FALSE(ReadWholeFileHugePages(path, &error));
   EXPECT_EQ(error, ENOMEM);
   EXPECT_EQ(openDescriptors(), before);
   ::unlink(path.c_str());

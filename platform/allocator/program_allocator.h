@@ -1,0 +1,21 @@
+// The programs' general allocator: mimalloc (Debian's libmimalloc-dev), which
+// takes every allocation of a program linked with this library. On a virtual
+// machine the first touch of each 4 KiB page can cost tens of microseconds,
+// more than the work done on it, and a large drawing's millions of shapes
+// touch hundreds of megabytes of fresh pages: on large pages, a 2 MiB page
+// costs one fault. Under AddressSanitizer the sanitizer's own allocator takes
+// every allocation instead, as it takes them from any allocator.
+#pragma once
+
+namespace platform::allocator {
+
+// Asks for large pages for the memory allocated from now on: called once, at
+// the start of a program, before its windows and documents are made.
+void UseLargePages();
+
+// Gives the memory freed to the allocator back to the system (the general
+// allocator's own, and the C library's should it be the one in use): for a
+// program that has just closed a large document.
+void GiveFreedMemoryBack();
+
+} // namespace platform::allocator

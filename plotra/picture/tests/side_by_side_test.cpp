@@ -1,0 +1,84 @@
+#include "plotra/picture/side_by_side.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+namespace plotra {
+namespace {
+
+// The threads that ran jobs, by the kernel's thread id (which a new thread
+// does not take from one just ended, as it may take a std::thread::id).
+struct ThreadsSeen {
+  std::mutex lock;
+  std::set<pid_t> ids;
+  void Note() {
+    const std::lock_guard<std::mutex> hold(lock);
+    ids.insert(::gettid());
+  }
+};
+
+// Work split again and again, as a load splits the index's packing, its
+// readers' pieces and its measuring, runs on the same threads each time:
+// never on more than the machine runs at once, the caller's among them.
+TEST(SideBySide, WorkSplitManyTimesRunsOnNoMoreThreadsThanTheMachineHasCores) {
+  ThreadsSeen seen;
+  for (int split = 0; split < 20; ++split) {
+    std::vector<std::atomic<int>> runs(64);
+    RunSideBySide(64, [&](unsigned i) {
+      seen.Note();
+      ++runs[i];
+    });
+    for (std::size_t i = 0; i < runs.size(); ++i)
+      ASSERT_EQ(runs[i], 1) << "split " << split << ", job " << i;
+  }
+  EXPECT_LE(seen.ids.size(), WorkThreads());
+  EXPECT_TRUE(seen.ids.count(::gettid()) == 1) << "the caller works too";
+}
+
+// A job may split its own work: the inner jobs run on the same threads,
+// and every job of both levels runs once.
+TEST(SideBySide, AJobThatSplitsItsOwnWorkEndsWithEveryInnerJobDone) {
+  ThreadsSeen seen;
+  std::vector<std::atomic<int>> runs(8 * 16);
+  RunSideBySide(8, [&](unsigned outer) {
+    RunSideBySide(16, [&](unsigned inner) {
+      seen.Note();
+      ++runs[outer * 16 + inner];
+    });
+  });
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    EXPECT_EQ(runs[i], 1) << i;
+  EXPECT_LE(seen.ids.size(), WorkThreads());
+}
+
+// The first exception reaches the caller once the jobs begun have ended;
+// the team runs the next work as before.
+TEST(SideBySide, AJobsExceptionReachesTheCallerAndTheTeamGoesOn) {
+  std::atomic<int> ended = 0;
+  EXPECT_THROW(RunSideBySide(32,
+                             [&](unsigned i) {
+                               if (i == 3) throw std::runtime_error("job 3");
+                               ++ended;
+                             }),
+               std::runtime_error);
+  EXPECT_LT(ended, 32);
+  std::atomic<int> next = 0;
+  RunSideBySide(32, [&](unsigned) { ++next; });
+  EXPECT_EQ(next, 32);
+}
+
+TEST(SideBySide, BandsAreOnePerUnitsAtLeastOneAndAtMostTheThreads) {
+  EXPECT_EQ(BandsFor(0, 100, 8), 1u);
+  EXPECT_EQ(BandsFor(250, 100, 8), std::min(2u, WorkThreads()));
+  EXPECT_EQ(BandsFor(1u << 30, 100, 3), std::min(3u, WorkThreads()));
+  EXPECT_EQ(BandsFor(1u << 30, 100, 1000), WorkThreads());
+}
+
+} // namespace
+} // namespace plotra

@@ -65,14 +65,6 @@ std::optional<FontTable::Request> ParseFontText(std::string_view text) {
 
 } // namespace
 
-void *CLogFont::operator new(std::size_t bytes) {
-  return AllocateInShapeHeap(bytes);
-}
-
-void CLogFont::operator delete(void *font, std::size_t bytes) {
-  FreeInShapeHeap(font, bytes);
-}
-
 CLogFont::CLogFont() {
   logfont.height = -12;
   logfont.weight = FW_NORMAL;

@@ -198,5 +198,26 @@ TEST(ViewWidgetAdapter, TheNetBandShowsOverTheShapesWhileDragging) {
   EXPECT_EQ(w.view.drawing.Selection().size(), 1u);
 }
 
+TEST(ViewWidgetAdapter, AWidgetResizedBetweenPaintsShowsTheWholeViewAtItsNewSize) {
+  WidgetView w;
+  w.view.SetViewMouseTool(plrRectangle);
+  w.Click(40, 40);
+  w.Move(120, 100);
+  w.Click(120, 100);
+  const QImage before = w.Shown();
+  ASSERT_EQ(before.size(), QSize(200, 150));
+  // Larger, then smaller: every paint shows the view over the whole widget.
+  for (const QSize size : {QSize(260, 190), QSize(120, 90)}) {
+    w.widget.resize(size);
+    QApplication::processEvents();
+    const QImage shown = w.Shown();
+    ASSERT_EQ(shown.size(), size);
+    const QRgb background = shown.pixel(0, size.height() - 1);
+    EXPECT_EQ(background, before.pixel(0, 149));
+    EXPECT_EQ(shown.pixel(size.width() - 1, 0), background);
+    EXPECT_EQ(shown.pixel(size.width() - 1, size.height() - 1), background);
+  }
+}
+
 } // namespace
 } // namespace plotra

@@ -54,6 +54,13 @@ struct WidgetView {
     QTest::mouseClick(&widget, Qt::LeftButton, k, At(x, y));
   }
   void Move(double x, double y) { QTest::mouseMove(&widget, At(x, y)); }
+  // A rectangle drawn with the mouse from one corner to the other.
+  void DrawRectangle(double x0, double y0, double x1, double y1) {
+    view.SetViewMouseTool(plrRectangle);
+    Click(x0, y0);
+    Move(x1, y1);
+    Click(x1, y1);
+  }
   QImage Shown() {
     widget.repaint();
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -184,10 +191,7 @@ TEST(ViewWidgetAdapter, ShapesDrawnWithTheMouseShowAsStored) {
 
 TEST(ViewWidgetAdapter, TheNetBandShowsOverTheShapesWhileDragging) {
   WidgetView w;
-  w.view.SetViewMouseTool(plrRectangle);
-  w.Click(40, 40);
-  w.Move(120, 100);
-  w.Click(120, 100);
+  w.DrawRectangle(40, 40, 120, 100);
   w.view.SetViewMouseTool(plrNetSelect);
   QTest::mousePress(&w.widget, Qt::LeftButton, {}, w.At(20, 20));
   QMouseEvent drag(QEvent::MouseMove, QPointF(w.At(150, 120)), QPointF(w.At(150, 120)),
@@ -200,10 +204,7 @@ TEST(ViewWidgetAdapter, TheNetBandShowsOverTheShapesWhileDragging) {
 
 TEST(ViewWidgetAdapter, AWidgetResizedBetweenPaintsShowsTheWholeViewAtItsNewSize) {
   WidgetView w;
-  w.view.SetViewMouseTool(plrRectangle);
-  w.Click(40, 40);
-  w.Move(120, 100);
-  w.Click(120, 100);
+  w.DrawRectangle(40, 40, 120, 100);
   const QImage before = w.Shown();
   ASSERT_EQ(before.size(), QSize(200, 150));
   // Larger, then smaller: every paint shows the view over the whole widget.

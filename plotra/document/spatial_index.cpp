@@ -15,7 +15,19 @@
 namespace plotra {
 
 namespace {
+
 constexpr double kMeasurePi = 3.141593;
+
+// Asks for the cache lines of `bytes` from `at` on to be brought from
+// memory ahead of their use.
+void AskFor(const void *at, std::size_t bytes) {
+  constexpr std::uintptr_t kLine = 64;
+  const auto first = reinterpret_cast<std::uintptr_t>(at) & ~(kLine - 1);
+  const auto last = reinterpret_cast<std::uintptr_t>(at) + bytes - 1;
+  for (std::uintptr_t line = first; line <= last; line += kLine)
+    __builtin_prefetch(reinterpret_cast<const void *>(line));
+}
+
 } // namespace
 
 SpatialIndex::Branch SpatialIndex::Node::Get(int i) const {
@@ -602,8 +614,7 @@ void SpatialIndex::SearchTree(const Box &w, bool glueFilter) {
       for (int i = 0; i < kMaxBranches; ++i) {
         if (!overlaps(*node, i)) continue;
         const Node *child = node->Child(i);
-        for (std::size_t line = 0; line < sizeof(Node); line += 64)
-          __builtin_prefetch(reinterpret_cast<const char *>(child) + line);
+        AskFor(child, sizeof(Node));
         nextFrontier_.push_back(child);
       }
     }
@@ -637,6 +648,10 @@ namespace {
 // them holding about this many entries.
 constexpr std::size_t kRefreshSubtrees = 64;
 constexpr std::size_t kRefreshEntriesPerBand = 2048;
+
+// What a refresh reads of an entry lies in its first bytes (a shape's own
+// record).
+constexpr std::size_t kEntryBytesRead = 128;
 
 bool Finite(const CadRect &r) {
   return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) &&
@@ -754,12 +769,24 @@ bool SpatialIndex::RefreshAbove(Node *node, int level, const char *&changed) {
 }
 
 // Answers whether a box of the node changed (its cover then changes too).
+// The entries of a large tree lie all over memory and the walk reads each
+// once: a leaf asks for all its entries before it measures the first, and
+// a node for its next child before it walks one, so that those reads
+// overlap instead of waiting one after another.
 bool SpatialIndex::RefreshNode(Node *node, const std::function<CadRect(SpatialItem &)> &measure,
                                std::size_t &refiles) {
   bool changed = false;
+  if (node->level == 0)
+    for (const void *entry : node->ptr)
+      if (entry != nullptr) AskFor(entry, kEntryBytesRead);
   for (int i = 0; i < kMaxBranches; ++i) {
     if (node->IsFree(i)) continue;
     if (node->level > 0) {
+      for (int next = i + 1; next < kMaxBranches; ++next) {
+        if (node->IsFree(next)) continue;
+        AskFor(node->Child(next), sizeof(Node));
+        break;
+      }
       if (!RefreshNode(node->Child(i), measure, refiles)) continue;
       node->SetBox(i, Cover(*node->Child(i)));
       changed = true;

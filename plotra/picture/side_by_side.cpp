@@ -62,6 +62,13 @@ private:
   }
 
   void Work() {
+    // A thread's first allocation sets up its part of the general allocator
+    // (a heap of its own, mapped from the system). Made here, as the thread
+    // starts, it is not made by the whole team at once in the middle of the
+    // first job that allocates (a first read of the library's thread-local
+    // values allocates too), where the threads would wait on one another
+    // for the process's memory map.
+    ::operator delete(::operator new(1));
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
       work_.wait(hold, [&] { return !open_.empty(); });

@@ -2,7 +2,8 @@
 //
 // One team of threads does it for the whole process: one thread fewer than
 // the machine runs at once, since the caller works too. They are started
-// together the first time work is split, never detached, and wait for the
+// together the first time work is split (each makes its first allocation as
+// it starts, not in its first job), never detached, and wait for the
 // next work as long as the process lives, so a load, a paint or an export
 // starts no threads of its own, and the work of the whole process never
 // runs on more threads than the machine has cores (a job may split its own

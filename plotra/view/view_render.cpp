@@ -96,8 +96,12 @@ void CCadView::RenderViewToDc(gdi::DeviceContext &dc, std::int32_t left, std::in
   const bool sameSize = view.left == device.left && view.top == device.top &&
                         view.right == device.right && view.bottom == device.bottom;
   if (rebuildBitmap != 0 || !offscreen_ || !sameSize) {
+    // A bitmap of the right size is painted over whole below, so it is
+    // kept: a new one would be megabytes of fresh memory for every full
+    // repaint of the map.
     const int w = std::max(0, view.right), h = std::max(0, view.bottom);
-    offscreen_ = std::make_unique<QImage>(w, h, QImage::Format_RGB32);
+    if (!offscreen_ || offscreen_->width() != w || offscreen_->height() != h)
+      offscreen_ = std::make_unique<QImage>(w, h, QImage::Format_RGB32);
     pendingRect = DeviceRect{};
     transform.SetDeviceRect(view);
     if (scaleReady == 0 || !sameSize) {

@@ -197,14 +197,14 @@ void ViewWidgetAdapter::PumpMessages() {
 void ViewWidgetAdapter::Paint() {
   const QSize size = widget_.size();
   if (size.isEmpty()) return;
-  QImage frame(size, QImage::Format_RGB32);
+  if (frame_.size() != size) frame_ = QImage(size, QImage::Format_RGB32);
   {
-    platform::gdi::PainterDeviceContext dc(frame);
+    platform::gdi::PainterDeviceContext dc(frame_);
     view_.OnDraw(
         DrawInfo{DrawInfo::kContentAspect, &dc, DeviceRect{0, 0, size.width(), size.height()}});
   }
   QPainter painter(&widget_);
-  painter.drawImage(0, 0, frame);
+  painter.drawImage(0, 0, frame_);
 }
 
 bool ViewWidgetAdapter::eventFilter(QObject *watched, QEvent *event) {

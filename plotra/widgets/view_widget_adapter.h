@@ -19,6 +19,7 @@
 
 #include "plotra/view/view_window.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -70,6 +71,11 @@ private:
 
   QWidget &widget_;
   CCadView &view_;
+  // The frame each paint is composed in before it goes to the widget,
+  // kept at the widget's size from one paint to the next: a map
+  // repainted several times a second would otherwise take and touch
+  // megabytes of fresh memory for every paint.
+  QImage frame_;
   QPointer<QWidget> caret_;
   QSize caretSize_;
   QPoint caretPos_;

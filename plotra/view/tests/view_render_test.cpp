@@ -621,6 +621,22 @@ TEST(Rendering, ABackgroundPictureIsRepaintedWithWhatLiesOverIt) {
   EXPECT_EQ(Compare(partial, s.FullPaint()).count, 0);
 }
 
+TEST(Rendering, AFullRepaintOfTheSameSizeRepaintsEveryPixelOfTheBitmapItKeeps) {
+  Scene s;
+  Paint(s.view);
+  const uchar *kept = s.view.OffscreenBitmap()->constBits();
+  // A new background and a moved shape: a pixel left from the paint before
+  // would show against a view that never had them.
+  s.view.backgroundColor = 0x30C0F0;
+  s.Move(s.faraway, -20, 5);
+  const QImage repainted = s.FullPaint();
+  EXPECT_EQ(s.view.OffscreenBitmap()->constBits(), kept) << "a full repaint took a new bitmap";
+  Scene fresh;
+  fresh.view.backgroundColor = 0x30C0F0;
+  fresh.Move(fresh.faraway, -20, 5);
+  EXPECT_EQ(Compare(repainted, Paint(fresh.view)).count, 0);
+}
+
 TEST(Rendering, DuringAToolActionTheSelectionIsDrawnOverTheCopyOnly) {
   Scene s;
   s.view.drawing.suppressSelectionDrawing = true; // what a dragging tool sets

@@ -54,6 +54,13 @@ struct WidgetView {
     QTest::mouseClick(&widget, Qt::LeftButton, k, At(x, y));
   }
   void Move(double x, double y) { QTest::mouseMove(&widget, At(x, y)); }
+  // A rectangle drawn with the mouse from one corner to the other.
+  void DrawRectangle(double x0, double y0, double x1, double y1) {
+    view.SetViewMouseTool(plrRectangle);
+    Click(x0, y0);
+    Move(x1, y1);
+    Click(x1, y1);
+  }
   QImage Shown() {
     widget.repaint();
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -184,10 +191,7 @@ TEST(ViewWidgetAdapter, ShapesDrawnWithTheMouseShowAsStored) {
 
 TEST(ViewWidgetAdapter, TheNetBandShowsOverTheShapesWhileDragging) {
   WidgetView w;
-  w.view.SetViewMouseTool(plrRectangle);
-  w.Click(40, 40);
-  w.Move(120, 100);
-  w.Click(120, 100);
+  w.DrawRectangle(40, 40, 120, 100);
   w.view.SetViewMouseTool(plrNetSelect);
   QTest::mousePress(&w.widget, Qt::LeftButton, {}, w.At(20, 20));
   QMouseEvent drag(QEvent::MouseMove, QPointF(w.At(150, 120)), QPointF(w.At(150, 120)),
@@ -196,6 +200,24 @@ TEST(ViewWidgetAdapter, TheNetBandShowsOverTheShapesWhileDragging) {
   ExpectGolden(w.Shown(), "net_band");
   QTest::mouseRelease(&w.widget, Qt::LeftButton, {}, w.At(150, 120));
   EXPECT_EQ(w.view.drawing.Selection().size(), 1u);
+}
+
+TEST(ViewWidgetAdapter, AWidgetResizedBetweenPaintsShowsTheWholeViewAtItsNewSize) {
+  WidgetView w;
+  w.DrawRectangle(40, 40, 120, 100);
+  const QImage before = w.Shown();
+  ASSERT_EQ(before.size(), QSize(200, 150));
+  // Larger, then smaller: every paint shows the view over the whole widget.
+  for (const QSize size : {QSize(260, 190), QSize(120, 90)}) {
+    w.widget.resize(size);
+    QApplication::processEvents();
+    const QImage shown = w.Shown();
+    ASSERT_EQ(shown.size(), size);
+    const QRgb background = shown.pixel(0, size.height() - 1);
+    EXPECT_EQ(background, before.pixel(0, 149));
+    EXPECT_EQ(shown.pixel(size.width() - 1, 0), background);
+    EXPECT_EQ(shown.pixel(size.width() - 1, size.height() - 1), background);
+  }
 }
 
 } // namespace

@@ -150,10 +150,17 @@ TEST_F(Acquiring, TheRealtimePanelShowsNoValueThatIsNotCurrent) {
   EXPECT_EQ(boxColour(*fRealtime->DepthFrameHi), own);
   EXPECT_EQ(boxColour(*fRealtime->DepthFrameLo), own);
 
-  // Silent: the values of before the silence are not shown, the boxes red.
+  // Silent: the values of before the silence are not shown, the boxes red
+  // (once the main thread has heard of both silences).
   survey();
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return main->ZSENSOR.IsIdle() && main->ZGPS1.IsIdle(); }, 10000));
+  const qsizetype told = memoLines().size();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QStringList since = memoLines().mid(told);
+        return since.contains("GPS is idle!") &&
+               since.contains("Sensor timeout! Check your connection to the Sensor.");
+      },
+      10000));
   main->tMapTimer();
   EXPECT_TRUE(nothingShown());
   EXPECT_EQ(boxColour(*fRealtime->GPSGroupBox), rgb(kRed));
@@ -519,7 +526,10 @@ TEST_F(Acquiring, AnUnpluggedDeviceIsToldAsSilenceAndTimeOutBeforeItsDisconnect)
     ASSERT_TRUE(waitFor(c.handled));
     const qsizetype before = memoLines().size();
     c.device->reset();
-    ASSERT_TRUE(waitFor([&] { return !c.receiver->IsConnected(); }));
+    // The receiver ends the connection at once; the main thread hears of it
+    // when it takes the receiver's events, the disconnect last.
+    ASSERT_TRUE(
+        waitFor([&] { return !c.receiver->IsConnected() && memoLines().contains(c.told.back()); }));
     EXPECT_EQ(memoLines().mid(before), c.told);
     EXPECT_TRUE(eventsLog().ends_with("\t" + c.told.back().toStdString())) << eventsLog();
   }

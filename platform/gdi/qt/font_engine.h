@@ -15,8 +15,9 @@ namespace platform::gdi {
 // A face at one pixel size, width, underline and strike-out: its Qt font,
 // its metrics and what it has measured (a MeasureMemo). Realised once and
 // shared by every logical font that comes to it while one of them lives,
-// whatever its escapement and orientation or the name it gave the face by:
-// the labels of a sheet turned at a hundred angles are one font to measure.
+// whatever its escapement, orientation or character set (and whatever name
+// it gave, among the names that took the default face): the labels of a
+// sheet turned at a hundred angles are one font to measure.
 struct SizedFont;
 
 struct FontData {

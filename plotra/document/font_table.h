@@ -162,15 +162,18 @@ private:
   std::vector<std::unique_ptr<CLogFont>> fonts_;
   std::int32_t current_ = -1;
   std::uint64_t revision_ = 0;
-  // Realised fonts by their logical fonts; emptied when it holds
+  // Realised fonts by their logical fonts; one goes when it holds
   // kRealizedHeld, so a long session of zooming keeps no font for ever.
   // This is the only place a realised font is kept, and it keeps few: a
   // realised font holds its font engines, and Qt's font cache, once it has
   // some hundreds of engines, walks all of them for every new one to free
   // those nobody holds. Held by the thousand (a file whose texts each ask
   // for a pixel height of their own), the engines made each walk longer:
-  // 20,000 texts took minutes.
-  static constexpr std::size_t kRealizedHeld = 256;
+  // 20,000 texts took minutes; 256 held, each new height took a fifth
+  // longer than 64 held. A font realised again while one of its face and
+  // size lives (a text turned at another angle) costs a look-up, not a
+  // font engine, and keeps what that size measured.
+  static constexpr std::size_t kRealizedHeld = 64;
   struct LogFontHash {
     static_assert(std::has_unique_object_representations_v<platform::gdi::LogFont>,
                   "equal logical fonts have equal bytes");

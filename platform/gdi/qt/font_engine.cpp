@@ -1,5 +1,6 @@
 #include "platform/gdi/qt/font_engine.h"
 #include "platform/gdi/qt/font_measure.h"
+#include "platform/gdi/qt/measure_memo.h"
 
 #include <QByteArray>
 #include <QFontDatabase>
@@ -275,6 +276,19 @@ std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
 
 } // namespace
 
+// A face at one size: what a logical font is realised as, apart from its
+// escapement and orientation.
+struct SizedFont {
+  std::shared_ptr<const void> face; // the face its key names, kept alive
+  QFont qfont;
+  std::int32_t pixelSize = 0;
+  TextMetrics metrics;
+  // The font's own face, without the faces that stand in for characters it
+  // lacks.
+  QRawFont ownFace;
+  mutable MeasureMemo memo; // what Advance and Abc answered already
+};
+
 namespace {
 
 // Whether the font's own face maps every character of `text`. The shaper
@@ -282,8 +296,7 @@ namespace {
 // gives a character that no face claims (a control character) the glyph of
 // the first stand-in it has loaded that maps it: what such a text measures
 // depends on the stand-ins loaded so far, in this thread, by any text.
-bool FaceHoldsAll(const QFont &font, const QString &text) {
-  const QRawFont face = QRawFont::fromFont(font);
+bool FaceHoldsAll(const QRawFont &face, const QString &text) {
   if (!face.isValid()) return false;
   for (const char32_t ch : text.toUcs4())
     if (!face.supportsCharacter(ch)) return false;
@@ -293,11 +306,11 @@ bool FaceHoldsAll(const QFont &font, const QString &text) {
 } // namespace
 
 std::int32_t FontData::Advance(std::string_view utf8) const {
-  return memo.Advance(utf8, [this](std::string_view line, bool &keep) {
+  return sized->memo.Advance(utf8, [this](std::string_view line, bool &keep) {
     const QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
     const QFontMetrics fm(qfont);
     const std::int32_t advance = fm.horizontalAdvance(text);
-    if (FaceHoldsAll(qfont, text)) return advance;
+    if (FaceHoldsAll(sized->ownFace, text)) return advance;
     // Measured again once the stand-ins its characters need are loaded, as
     // the painter will lay it, and not kept.
     keep = false;
@@ -307,9 +320,9 @@ std::int32_t FontData::Advance(std::string_view utf8) const {
 
 std::optional<AbcWidths> FontData::Abc(char32_t ch) const {
   if (ch > 0xFFFF) return std::nullopt;
-  return memo.Abc(ch, [this](char32_t c, bool &keep) -> std::optional<AbcWidths> {
+  return sized->memo.Abc(ch, [this](char32_t c, bool &keep) -> std::optional<AbcWidths> {
     const QChar qch{char16_t(c)};
-    keep = FaceHoldsAll(qfont, QString(qch));
+    keep = FaceHoldsAll(sized->ownFace, QString(qch));
     const QFontMetrics fm(qfont);
     if (!fm.inFontUcs4(uint(c))) return std::nullopt;
     AbcWidths abc;
@@ -323,24 +336,14 @@ std::optional<AbcWidths> FontData::Abc(char32_t ch) const {
 
 namespace {
 
-// What a font of a logical font is realised as: its Qt font, pixel size
-// and metrics.
-struct Realised {
-  QFont qfont;
-  std::int32_t pixelSize = 0;
-  TextMetrics metrics;
-};
-
-std::optional<Realised> Realise(const LogFont &logFont) {
-  if (logFont.FaceName().empty() || logFont.height < -kMaxPixelHeight ||
-      logFont.height > kMaxPixelHeight)
-    return std::nullopt;
-  Realised data;
-  const std::shared_ptr<const FaceInfo> face = FaceOf(logFont);
-  data.qfont = face->face;
-  data.qfont.setUnderline(logFont.underline != 0);
-  data.qfont.setStrikeOut(logFont.strikeOut != 0);
-  const std::optional<DesignMetrics> &design = face->design;
+std::shared_ptr<const SizedFont> Realise(const LogFont &logFont,
+                                         std::shared_ptr<const FaceInfo> face) {
+  auto data = std::make_shared<SizedFont>();
+  data->qfont = face->face;
+  data->qfont.setUnderline(logFont.underline != 0);
+  data->qfont.setStrikeOut(logFont.strikeOut != 0);
+  const std::optional<DesignMetrics> design = face->design;
+  data->face = std::move(face);
 
   // A negative height is the em height, a positive one the cell height.
   std::int32_t em = kDefaultEmPixels;
@@ -351,16 +354,16 @@ std::optional<Realised> Realise(const LogFont &logFont) {
     if (design && design->ascent + design->descent > 0)
       em = std::max(1, Scale(logFont.height, design->unitsPerEm, design->ascent + design->descent));
   }
-  data.pixelSize = std::max(1, em);
-  data.qfont.setPixelSize(data.pixelSize);
+  data->pixelSize = std::max(1, em);
+  data->qfont.setPixelSize(data->pixelSize);
 
-  TextMetrics &tm = data.metrics;
+  TextMetrics &tm = data->metrics;
   if (design && design->ascent + design->descent > 0) {
-    tm.ascent = Scale(design->ascent, data.pixelSize, design->unitsPerEm);
-    tm.descent = Scale(design->descent, data.pixelSize, design->unitsPerEm);
-    tm.aveCharWidth = Scale(design->avgWidth, data.pixelSize, design->unitsPerEm);
+    tm.ascent = Scale(design->ascent, data->pixelSize, design->unitsPerEm);
+    tm.descent = Scale(design->descent, data->pixelSize, design->unitsPerEm);
+    tm.aveCharWidth = Scale(design->avgWidth, data->pixelSize, design->unitsPerEm);
   } else {
-    const QFontMetrics fm(data.qfont);
+    const QFontMetrics fm(data->qfont);
     tm.ascent = fm.ascent();
     tm.descent = fm.descent();
     tm.aveCharWidth = fm.averageCharWidth();
@@ -373,38 +376,96 @@ std::optional<Realised> Realise(const LogFont &logFont) {
     const int stretch =
         std::clamp(int(std::lround(100.0 * logFont.width / tm.aveCharWidth)), 1, 4000);
     if (stretch != 100) {
-      data.qfont.setStretch(stretch);
+      data->qfont.setStretch(stretch);
       tm.aveCharWidth = logFont.width;
     }
   }
   tm.height = tm.ascent + tm.descent;
-  tm.internalLeading = std::max(0, tm.height - data.pixelSize);
-  const QFontMetrics fm(data.qfont);
+  tm.internalLeading = std::max(0, tm.height - data->pixelSize);
+  const QFontMetrics fm(data->qfont);
   tm.externalLeading = std::max(0, fm.leading());
   tm.maxCharWidth = fm.maxWidth();
   tm.weight = logFont.weight;
+  data->ownFace = QRawFont::fromFont(data->qfont);
   return data;
+}
+
+// What makes one sized font: the face (its name, weight and slant resolved)
+// and the fields of a logical font that Realise reads beside it.
+struct SizedKey {
+  const FaceInfo *face;
+  std::int32_t height;
+  std::int32_t width;
+  bool underline;
+  bool strikeOut;
+  friend bool operator==(const SizedKey &, const SizedKey &) = default;
+};
+
+struct SizedKeyHash {
+  std::size_t operator()(const SizedKey &k) const {
+    std::size_t h = std::hash<const FaceInfo *>()(k.face);
+    for (const std::size_t v :
+         {std::size_t(std::uint32_t(k.height)), std::size_t(std::uint32_t(k.width)),
+          std::size_t(k.underline) << 1 | std::size_t(k.strikeOut)})
+      h = h * 1000003u ^ v;
+    return h;
+  }
+};
+
+// The sized fonts alive, by key. A font is kept only by the logical fonts
+// realised to it, so that the fonts a drawing no longer holds go (and with
+// them the font engines they hold in Qt's font cache); an entry whose font
+// went is dropped once such entries outnumber the living. A key's face is
+// alive while its font is, so a face made again at the same address is
+// never taken for it.
+std::shared_ptr<const SizedFont> SizedFontOf(const LogFont &logFont) {
+  if (logFont.FaceName().empty() || logFont.height < -kMaxPixelHeight ||
+      logFont.height > kMaxPixelHeight)
+    return nullptr;
+  std::shared_ptr<const FaceInfo> face = FaceOf(logFont);
+  const SizedKey key{face.get(), logFont.height, logFont.width, logFont.underline != 0,
+                     logFont.strikeOut != 0};
+  static std::mutex mutex;
+  static std::unordered_map<SizedKey, std::weak_ptr<const SizedFont>, SizedKeyHash> alive;
+  static std::size_t dropAt = 64;
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto it = alive.find(key); it != alive.end())
+      if (std::shared_ptr<const SizedFont> sized = it->second.lock()) return sized;
+  }
+  std::shared_ptr<const SizedFont> made = Realise(logFont, std::move(face));
+  const std::lock_guard lock(mutex);
+  std::weak_ptr<const SizedFont> &entry = alive[key];
+  // Another thread may have realised the same font meanwhile: one is kept.
+  if (std::shared_ptr<const SizedFont> other = entry.lock()) return other;
+  entry = made;
+  if (alive.size() >= dropAt) {
+    std::erase_if(alive, [](const auto &e) { return e.second.expired(); });
+    dropAt = std::max<std::size_t>(64, 2 * alive.size());
+  }
+  return made;
 }
 
 } // namespace
 
 Font Font::Create(const LogFont &logFont) {
-  std::optional<Realised> realised = Realise(logFont);
-  if (!realised) return Font();
+  std::shared_ptr<const SizedFont> sized = SizedFontOf(logFont);
+  if (!sized) return Font();
   auto data = std::make_shared<FontData>();
   data->logFont = logFont;
-  data->qfont = std::move(realised->qfont);
-  data->pixelSize = realised->pixelSize;
-  data->metrics = realised->metrics;
+  data->qfont = sized->qfont;
+  data->pixelSize = sized->pixelSize;
+  data->metrics = sized->metrics;
+  data->sized = std::move(sized);
   Font font;
   font.data_ = std::move(data);
   return font;
 }
 
 std::optional<TextMetrics> QueryTextMetrics(const LogFont &logFont) {
-  const std::optional<Realised> realised = Realise(logFont);
-  if (!realised) return std::nullopt;
-  return realised->metrics;
+  const std::shared_ptr<const SizedFont> sized = SizedFontOf(logFont);
+  if (!sized) return std::nullopt;
+  return sized->metrics;
 }
 
 const LogFont &Font::GetLogFont() const {

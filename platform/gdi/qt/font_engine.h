@@ -3,14 +3,22 @@
 #pragma once
 
 #include "platform/gdi/font.h"
-#include "platform/gdi/qt/measure_memo.h"
 
 #include <QFont>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 namespace platform::gdi {
+
+// A face at one pixel size, width, underline and strike-out: its Qt font,
+// its metrics and what it has measured (a MeasureMemo). Realised once and
+// shared by every logical font that comes to it while one of them lives,
+// whatever its escapement, orientation or character set (and whatever name
+// it gave, among the names that took the default face): the labels of a
+// sheet turned at a hundred angles are one font to measure.
+struct SizedFont;
 
 struct FontData {
   LogFont logFont;
@@ -26,7 +34,7 @@ struct FontData {
   // the font has no glyph for it.
   std::optional<AbcWidths> Abc(char32_t ch) const;
 
-  mutable MeasureMemo memo; // what Advance and Abc answered already
+  std::shared_ptr<const SizedFont> sized; // qfont, pixelSize and metrics are its own
 };
 
 // The font drawn when a context has none selected.

@@ -601,6 +601,42 @@ TEST(DxfReader, KeepsEveryEntryOfALargeTableAndDropsTheOneCutOff) {
   EXPECT_EQ(cut.lineTypes.Find("CUT"), cut.lineTypes.kNone);
 }
 
+// Tables of more names than the reader files before it makes room for
+// the rest at once (65,536, and the map's own room then), with a style
+// named "ENDTAB" among them (which cuts the room made short) and every name
+// again after: the first of each name holds, in order, and each is found by
+// its name.
+TEST(DxfReader, TablesOfAHundredThousandNamesKeepTheFirstOfEachAndFindEveryOne) {
+  constexpr int kNames = 100000;
+  std::string styles = "0|TABLE|2|STYLE", lineTypes = "0|TABLE|2|LTYPE";
+  for (int i = 0; i < kNames; ++i) {
+    const std::string n = i == 90000 ? "ENDTAB" : std::to_string(i);
+    styles += "|0|STYLE|2|" + n + "|3|f" + n + ".ttf";
+    lineTypes += "|0|LTYPE|2|" + n + "|3|d" + n;
+  }
+  for (int i = 0; i < kNames; ++i) {
+    styles += "|0|STYLE|2|" + std::to_string(i) + "|3|again.ttf";
+    lineTypes += "|0|LTYPE|2|" + std::to_string(i) + "|3|again";
+  }
+  const DxfModel m = Read(DxfFile(styles + "|0|ENDTAB|" + lineTypes + "|0|ENDTAB", "", ""));
+  // Every name again, and "90000", which only the second round names.
+  ASSERT_EQ(m.styles.size(), std::size_t(kNames) + 1);
+  ASSERT_EQ(m.lineTypes.size(), 15u + kNames + 1); // the built-ins first
+  for (int i = 0; i < kNames; ++i) {
+    const std::string n = i == 90000 ? "ENDTAB" : std::to_string(i);
+    const std::size_t style = m.styles.Find(n);
+    ASSERT_EQ(style, std::size_t(i)) << n;
+    ASSERT_EQ(m.styles[style].fontName, "f" + n) << n;
+    const std::size_t lineType = m.lineTypes.Find(n);
+    ASSERT_EQ(lineType, 15 + std::size_t(i)) << n;
+    ASSERT_EQ(m.lineTypes[lineType].description, "d" + n) << n;
+  }
+  EXPECT_EQ(m.styles.Find("90000"), std::size_t(kNames));
+  EXPECT_EQ(m.styles[kNames].fontName, "again");
+  EXPECT_EQ(m.lineTypes.Find("90000"), 15 + std::size_t(kNames));
+  EXPECT_EQ(m.styles.Find("100000"), m.styles.kNone);
+}
+
 // The import takes the first style and line type of a name and no layer
 // beyond the drawing's 16-bit indices: a file of a hundred thousand
 // entries of one name holds one, and the layers beyond are only counted.

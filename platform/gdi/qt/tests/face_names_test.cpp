@@ -97,6 +97,13 @@ int CheckNamesAroundTheBudget() {
       std::fprintf(stderr, "a font beyond the budget measures apart from its face\n");
       ++wrong;
     }
+    // Two such names at one size are one sized font: what one measured,
+    // the other knows.
+    if (const Font other = Font::Create(Face("Face 1002", -37, true, false));
+        !other || !beyond || other.Data()->sized != beyond.Data()->sized) {
+      std::fprintf(stderr, "two names beyond the budget are apart at one size\n");
+      ++wrong;
+    }
   }
   // After the budget: the names that took the default face keep it (their
   // texts were measured in it); others are looked up as ever.

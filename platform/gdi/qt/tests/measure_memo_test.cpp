@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,10 +159,17 @@ TEST(MeasureMemo, AFontAnswersAsQtMeasuresAfresh) {
                                "AV",
                                "W",
                                "a line longer than any the memo keeps, measured each time"};
+  const char32_t characters[] = {U'T', U'W', U'ğ', U'\u4E2D'};
   for (const std::int32_t height : {-9, -13, -40, -211}) {
     LogFont lf;
     lf.height = height;
     lf.SetFaceName("Arial");
+    // Each character measured by a font of its own, gone before the next
+    // is made: a font of one face and size shares its memo only while one
+    // lives.
+    std::map<char32_t, std::optional<AbcWidths>> freshAbc;
+    for (const char32_t ch : characters)
+      freshAbc[ch] = Font::Create(lf).Data()->Abc(ch);
     const Font font = Font::Create(lf);
     ASSERT_TRUE(font);
     const FontData &fd = *font.Data();
@@ -170,8 +178,8 @@ TEST(MeasureMemo, AFontAnswersAsQtMeasuresAfresh) {
       for (const char *line : lines)
         EXPECT_EQ(fd.Advance(line), fm.horizontalAdvance(QString::fromUtf8(line)))
             << height << " " << line;
-    for (const char32_t ch : {U'T', U'W', U'ğ', U'\u4E2D'}) {
-      const std::optional<AbcWidths> fresh = Font::Create(lf).Data()->Abc(ch);
+    for (const char32_t ch : characters) {
+      const std::optional<AbcWidths> &fresh = freshAbc[ch];
       for (int round = 0; round < 2; ++round) {
         const std::optional<AbcWidths> kept = fd.Abc(ch);
         ASSERT_EQ(kept.has_value(), fresh.has_value()) << height;

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QString>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,6 +102,41 @@ TEST(Fonts, TextMetricsAreTheCreatedFontsWithoutMakingIt) {
         };
         EXPECT_EQ(fields(*queried), fields(tm)) << face << " " << height << " " << width;
       }
+}
+
+// Logical fonts that differ only in what Qt's font does not hold (the
+// escapement, orientation and character set) are one font at one size: they
+// share what it measured. Any field the face or its size depends on makes
+// another. A sized font goes once no logical font holds it, and with it the
+// font engines it held.
+TEST(Fonts, LogicalFontsOfOneFaceAndSizeShareOneSizedFontWhileOneLives) {
+  const Font plain = Font::Create(Face("Arial", -14));
+  ASSERT_TRUE(plain);
+  LogFont turned = Face("Arial", -14, 450);
+  turned.charSet = 162;
+  turned.outPrecision = OUT_TT_ONLY_PRECIS;
+  const Font turnedFont = Font::Create(turned);
+  EXPECT_EQ(turnedFont.Data()->sized, plain.Data()->sized);
+  EXPECT_EQ(turnedFont.GetLogFont(), turned);
+
+  std::vector<LogFont> others(8, Face("Arial", -14));
+  others[0].height = -15;
+  others[1].height = 14;
+  others[2].width = 7;
+  others[3].underline = 1;
+  others[4].strikeOut = 1;
+  others[5].weight = FW_BOLD;
+  others[6].italic = 1;
+  others[7].SetFaceName("Courier New");
+  for (const LogFont &other : others) {
+    const Font font = Font::Create(other);
+    ASSERT_TRUE(font);
+    EXPECT_NE(font.Data()->sized, plain.Data()->sized)
+        << other.height << " " << other.width << " " << other.FaceName();
+  }
+
+  std::weak_ptr<const SizedFont> gone = Font::Create(Face("Arial", -77)).Data()->sized;
+  EXPECT_TRUE(gone.expired());
 }
 
 TEST(TextMeasure, ExtentsAndCharacterWidths) {

@@ -77,12 +77,9 @@ std::shared_ptr<platform::serial::SerialPort> TComThread::GetPortHandle() const 
 // with NeedSynchronization on it runs later, on the main thread, by when the
 // reader may have ended.
 
-void TComThread::DoConnect() {
-  Owner.deliverConnect(Owner.FConnectedTo);
-}
-
 void TComThread::DoDisconnect() {
   Owner.Deliver("disconnect event", [&owner = Owner, port = Owner.FConnectedTo.load()] {
+    owner.tellUntoldLoss();
     if (owner.OnDisconnect && port != spNone) owner.OnDisconnect(owner, port);
   });
 }

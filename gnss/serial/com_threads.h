@@ -62,7 +62,6 @@ public:
   // The port, or none once the thread has released it.
   std::shared_ptr<platform::serial::SerialPort> GetPortHandle() const;
 
-  void DoConnect();
   void DoDisconnect();
   void DoIdle();
   void DoResume();

@@ -40,11 +40,15 @@ bool MainThreadDeliveries::postBlock(std::string block, BlockWork work) {
   {
     std::lock_guard lock(queue_->mutex);
     if (queue_->bytes + block.size() > queue_->limit) {
-      // A block cut off in the middle of a line loses that line too.
-      const std::uint64_t lines = std::max<std::uint64_t>(LineEnds(block), 1);
+      const std::uint64_t lines = queue_->dropped.add(block);
       queue_->lostSinceLastBlock += lines;
       queue_->lost += lines;
       return false;
+    }
+    // The line the dropped bytes stopped in is lost too: its end comes now.
+    if (const std::uint64_t cut = queue_->dropped.end()) {
+      queue_->lostSinceLastBlock += cut;
+      queue_->lost += cut;
     }
     lostBefore = queue_->lostSinceLastBlock;
     queue_->lostSinceLastBlock = 0;
@@ -102,13 +106,31 @@ std::uint64_t MainThreadDeliveries::linesLost() const {
   return queue_->lost;
 }
 
-std::uint64_t MainThreadDeliveries::LineEnds(std::string_view block) {
+std::uint64_t MainThreadDeliveries::takeUntoldLoss() {
+  std::lock_guard lock(queue_->mutex);
+  const std::uint64_t cut = queue_->dropped.end();
+  queue_->lost += cut;
+  const std::uint64_t untold = queue_->lostSinceLastBlock + cut;
+  queue_->lostSinceLastBlock = 0;
+  return untold;
+}
+
+std::uint64_t MainThreadDeliveries::DroppedRun::add(std::string_view bytes) {
   std::uint64_t ends = 0;
-  for (std::size_t i = 0; i < block.size(); ++i) {
-    if (block[i] == '\n') ++ends;
-    if (block[i] == '\r' && (i + 1 == block.size() || block[i + 1] != '\n')) ++ends;
+  for (const char c : bytes) {
+    const bool lineEnd = c == '\r' || c == '\n';
+    // The LF of a CR LF ends the line its CR ended, in whatever block.
+    if (lineEnd && !(c == '\n' && afterCR)) ++ends;
+    midLine = !lineEnd;
+    afterCR = c == '\r';
   }
   return ends;
+}
+
+std::uint64_t MainThreadDeliveries::DroppedRun::end() {
+  const std::uint64_t cut = midLine ? 1 : 0;
+  *this = DroppedRun();
+  return cut;
 }
 
 } // namespace gnss

@@ -11,11 +11,12 @@
 // those of the next).
 //
 // Blocks are bounded: when the bytes of the blocks waiting would pass the
-// limit, the new block is dropped whole and its line ends are counted as
-// lines lost (a line cut by the drop counts once). The next block taken
-// carries the count, so the host hears of every loss before the data that
-// follows it. Events are never dropped: a worker posts a handful of them at
-// most per silence or connection.
+// limit, the new block is dropped whole, and every line with a byte among
+// the dropped ones counts as one line lost, however the port cut the bytes
+// into blocks (a line whose end was not dropped is counted when the next
+// block is taken). The next block taken carries the count, so the host
+// hears of every loss before the data that follows it. Events are never dropped: a worker posts a
+// handful of them at most per silence or connection.
 //
 // Thread-safe. Work still waiting when the queue goes is dropped.
 #pragma once
@@ -64,19 +65,31 @@ public:
   // Lines lost since the queue was made.
   std::uint64_t linesLost() const;
 
-  // The line ends in `block`, a CR LF counting once.
-  static std::uint64_t LineEnds(std::string_view block);
+  // The lines lost since the last block taken, not yet told with a block;
+  // the count begins anew. Called by the work that ends a connection, so
+  // that a loss no block follows is told with it.
+  std::uint64_t takeUntoldLoss();
 
 private:
   struct Item {
     std::function<void()> work;
     std::size_t bytes = 0; // of the block it carries
   };
+  // The bytes dropped since the last block taken, as lines.
+  struct DroppedRun {
+    bool midLine = false; // the last byte dropped ends no line
+    bool afterCR = false; // the last byte dropped is a CR
+    // The lines that `bytes`, dropped after the run so far, end.
+    std::uint64_t add(std::string_view bytes);
+    // 1 when the run stopped in a line; the run begins anew.
+    std::uint64_t end();
+  };
   struct Queue {
     std::mutex mutex;
     std::deque<Item> items;
     std::size_t bytes = 0;
     std::size_t limit = kDefaultLimit;
+    DroppedRun dropped;
     std::uint64_t lostSinceLastBlock = 0;
     std::uint64_t lost = 0;
     bool wakePosted = false;

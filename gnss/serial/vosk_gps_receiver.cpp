@@ -106,6 +106,11 @@ void TVoskGPSReceiver::runDeliveries() {
   if (FNeedSynchronization && invoker_->isMainThread()) deliveries_.run();
 }
 
+void TVoskGPSReceiver::tellUntoldLoss() {
+  if (const std::uint64_t lines = deliveries_.takeUntoldLoss(); lines > 0 && OnOverrun)
+    OnOverrun(*this, lines);
+}
+
 void TVoskGPSReceiver::Deliver(const char *context, std::function<void()> work) {
   auto guarded = [context, work = std::move(work)] {
     try {

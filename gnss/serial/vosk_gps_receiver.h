@@ -239,6 +239,9 @@ private:
   void DeliverBlock(std::string block, std::chrono::steady_clock::time_point readTime);
   // On the main thread with NeedSynchronization on: runs what waits.
   void runDeliveries();
+  // Tells the lines lost since the last block taken (none without
+  // NeedSynchronization): the connection ends with no block to tell them.
+  void tellUntoldLoss();
   // Fires OnConnect for `port`; on the main thread a host's exception
   // reaches the caller, elsewhere it closes the port again.
   void deliverConnect(TCommPort port);

@@ -128,6 +128,36 @@ TEST_F(ReceiverTest, BlocksPastTheDeliveryLimitAreDroppedCountedAndToldBeforeThe
   gps->Close();
 }
 
+TEST_F(ReceiverTest, LinesDroppedWithNoBlockAfterThemAreToldBeforeTheDisconnect) {
+  RecordEvents();
+  std::size_t commands = 0;
+  gps->OnNewCommand = [&](TVoskCustomGPSReceiver &, std::string_view) { ++commands; };
+  gps->SetNeedSynchronization(true);
+  gps->SetDelay(2);
+  const std::string first = Sentence("GPTXT,01,01,02,kept 0");
+  gps->SetDeliveryLimit(first.size() + 4);
+  ASSERT_TRUE(gps->Open());
+  // The first fits; the main thread, not pumped, takes nothing, so the
+  // three after it are dropped and no block follows them.
+  for (int i = 0; i < 4; ++i) {
+    pty.send(Sentence("GPTXT,01,01,02,kept " + std::to_string(i)));
+    std::this_thread::sleep_for(20ms);
+  }
+  for (int i = 0; i < 300 && gps->OverrunLines() < 3; ++i)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(gps->OverrunLines(), 3u);
+  gps->Close();
+  EXPECT_EQ(commands, 1u);
+  EXPECT_EQ(From(Events(), "Overrun 3"), (std::vector<std::string>{"Overrun 3", "Disconnect"}));
+
+  // The next connection tells nothing of the last one's loss.
+  ASSERT_TRUE(gps->Open());
+  pty.send(first);
+  ASSERT_TRUE(PumpUntil([&] { return commands == 2; }));
+  gps->Close();
+  EXPECT_EQ(CountEvent("Overrun 3"), 1);
+}
+
 TEST_F(ReceiverTest, WithoutSynchronizationTheReaderThreadFiresTheEvents) {
   RecordEvents();
   ASSERT_TRUE(gps->Open());

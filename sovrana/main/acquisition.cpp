@@ -182,8 +182,8 @@ bool Acquisition::refuseUnwantedConnection(gnss::TVoskGPSReceiver &receiver) {
 
 void Acquisition::afterDisconnect(gnss::TVoskGPSReceiver &receiver) {
   gnss::TVoskGPSReceiver &other = &receiver == &gnss_ ? sounder_ : gnss_;
-  const auto reopening = [](const gnss::TVoskGPSReceiver &r) {
-    return r.AutoReconnect() && r.IsFaulted();
+  const auto reopening = [this](const gnss::TVoskGPSReceiver &r) {
+    return r.AutoReconnect() && (&r == &gnss_ ? gnssReopening_ : sounderReopening_);
   };
   // The receiver that disconnects still counts as connected during its event.
   const bool running = reopening(receiver) || other.IsConnected() || reopening(other);
@@ -203,6 +203,9 @@ void Acquisition::ZGPS1Connect(gnss::TCommPort port) {
   state_.GnssCurrent = false;
   state_.GnssRunning = true;
   gnssSilenceTold_ = false;
+  gnssReopening_ = false;
+  // A time-out of the last connection is over.
+  if (windows_.FGPS) windows_.FGPS->MemoGPS->setPalette(QPalette());
   if (refuseUnwantedConnection(gnss_)) return;
   setDrawingToolsVisible(false);
   setRealtimeDown(true);
@@ -217,7 +220,6 @@ void Acquisition::ZGPS1Disconnect(gnss::TCommPort port) {
   if (windows_.fRealtime) {
     // Red while acquisition waits for the port to return; the box's own
     // colour once the surveyor has stopped.
-    windows_.fRealtime->ShowNoGnssValues();
     QGroupBox &box = *windows_.fRealtime->GPSGroupBox;
     if (state_.AcquisitionRunning)
       TfRealtime::SetBoxColour(box, kRed);
@@ -236,10 +238,7 @@ void Acquisition::ZGPS1Idle() {
   stopMapLoop();
   clearPosition();
   report_(StatusMessage(ReceiverEvent::GnssIdle, state_.LanguageTurkish));
-  if (windows_.fRealtime) {
-    windows_.fRealtime->ShowNoGnssValues();
-    TfRealtime::SetBoxColour(*windows_.fRealtime->GPSGroupBox, kRed);
-  }
+  if (windows_.fRealtime) TfRealtime::SetBoxColour(*windows_.fRealtime->GPSGroupBox, kRed);
   // The box is red for the silence: the next sentence paints its quality
   // again, even the quality it had before.
   state_.LastFixQuality = kNoFixQualityShown;
@@ -344,6 +343,7 @@ void Acquisition::clearPosition() {
   state_.GnssFixes.add(cleared);
   state_.GnssFixes.handledThrough(cleared.read);
   if (onGnssHandled) onGnssHandled();
+  if (onPositionCleared) onPositionCleared();
 }
 
 void Acquisition::ZGPS1Position3DChange(long double latitude, long double longitude,
@@ -363,6 +363,7 @@ void Acquisition::ZGPS1SpeedChange(long double kilometresPerHour) {
 void Acquisition::ZGPS1Fault() {
   if (!gnssSilenceTold_) ZGPS1Idle();
   ZGPS1Timeout();
+  gnssReopening_ = gnss_.AutoReconnect();
   if (state_.AcquisitionRunning && gnss_.AutoReconnect())
     report_(StatusMessage(ReceiverEvent::GnssLost, state_.LanguageTurkish, gnss_.PortName()));
 }
@@ -370,12 +371,14 @@ void Acquisition::ZGPS1Fault() {
 void Acquisition::ZSENSORFault() {
   if (!sounderSilenceTold_) ZSENSORIdle();
   ZSENSORTimeout();
+  sounderReopening_ = sounder_.AutoReconnect();
   if (state_.AcquisitionRunning && sounder_.AutoReconnect())
     report_(StatusMessage(ReceiverEvent::SensorLost, state_.LanguageTurkish, sounder_.PortName()));
 }
 
 void Acquisition::ZSENSORConnect(gnss::TCommPort port) {
   sounderSilenceTold_ = false;
+  sounderReopening_ = false;
   report_(StatusMessage(ReceiverEvent::SensorConnect, state_.LanguageTurkish,
                         sounder_.CommPortToString(port)));
   refuseUnwantedConnection(sounder_);

@@ -116,6 +116,10 @@ public:
   // Called after every GNSS sentence handled and whenever the position is
   // cleared: the sounding road pairs what it holds with the fixes.
   std::function<void()> onGnssHandled;
+  // Called when the position is cleared (a silence, a lost or closed port):
+  // the windows show that no position is known at once, since the map loop
+  // whose tick shows it is stopped.
+  std::function<void()> onPositionCleared;
   // Called when acquisition has ended, by the command, the close step or
   // because no receiver runs or waits any more.
   std::function<void()> onStopped;
@@ -152,6 +156,12 @@ private:
   // not told already.
   bool gnssSilenceTold_ = false;
   bool sounderSilenceTold_ = false;
+  // A receiver whose lost port this thread was told of, while acquisition
+  // reopens it: it waits for its port until it is told it is connected.
+  // The receiver's own fault flag runs ahead of what it told (it may have
+  // reopened the port already).
+  bool gnssReopening_ = false;
+  bool sounderReopening_ = false;
 
   MainState &state_;
   PlotraMap &map_;

@@ -238,6 +238,9 @@ void TFNav::bindAcquisition() {
   soundingRoad_ = std::make_unique<SoundingRoad>(state, fcad, ZSENSOR, windows, report);
   Acquisition &a = *acquisition_;
   a.onGnssHandled = [this] { soundingRoad_->Settle(); };
+  a.onPositionCleared = [this] {
+    if (mapUpdate) mapUpdate->showReceiverStatus();
+  };
   // No fix comes any more: the records still waiting for theirs are written
   // with what is known now, or withheld and told, before anything (the
   // program's end) can drop them; a stretch of records withheld or lost

@@ -67,8 +67,10 @@ public:
 
   // One tick of `tMap`.
   void tMapTimer();
-  // The grid position of a WGS-84 point, once the loop has its parameters.
-  std::optional<GridPosition> gridPositionOf(double latitude, double longitude) const;
+  // The grid position of a WGS-84 point. The loop's parameters are read
+  // first when no tick has read them yet; none when a field of them is
+  // wrong (told once, naming the field, as a tick tells it).
+  std::optional<GridPosition> gridPositionOf(double latitude, double longitude);
 
   // The loop's own state for the run (parameters, convergence, track, latency).
   const MapLoopState &loop() const { return loop_; }
@@ -77,8 +79,12 @@ public:
   // for the run, whoever asks (the loop, or the highlight of a track mark).
   std::int64_t drawnWith(const DisplaySetting &setting);
 
-private:
+  // Shows what is current of the receiver: the main window's latitude and
+  // longitude, and the real-time panel's fix, satellites and heights; what
+  // is not current is shown as none. Each tick shows it.
   void showReceiverStatus();
+
+private:
   bool prepared();
   void drawVessel(const VesselSymbol &symbol, int penWidth, Colour colour);
   void layTrackMark(const TrackMark &mark, int penWidth);

@@ -175,6 +175,44 @@ TEST_F(Acquiring, TheRealtimePanelShowsNoValueThatIsNotCurrent) {
   main->Realtime->click();
 }
 
+// The map loop stops with the receiver's silence or port, so the tick that
+// shows the position does not come: the position goes from the windows as
+// the receiver's data stops.
+TEST_F(Acquiring, ASilenceOrAStopTakesThePositionOffTheWindowsWithoutWaitingForATick) {
+  testing::SetMapFields(*windows);
+  OpenStandardLayers(main->fcad, main->state, StandardLayerOrder::ShowStep);
+  const auto positionShown = [&] {
+    main->tMapTimer();
+    return !main->Lat->text().isEmpty() && !main->Lon->text().isEmpty() &&
+           fRealtime->Fixed->text() == "4";
+  };
+  const auto nothingShown = [&] {
+    return main->Lat->text().isEmpty() && main->Lon->text().isEmpty() &&
+           fRealtime->Fixed->text() == ">>" && fRealtime->SatelliteLabel->text() == ">>";
+  };
+  const char *fix = "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*42\r\n";
+
+  // Silent past its idle time.
+  main->Realtime->click();
+  ASSERT_TRUE(main->ZGPS1.IsConnected());
+  gpsPort.send(fix);
+  ASSERT_TRUE(waitFor(positionShown));
+  const qsizetype told = memoLines().size();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return memoLines().mid(told).contains("GPS is idle!"); }, 10000));
+  EXPECT_TRUE(nothingShown()) << main->Lat->text().toStdString();
+  main->Realtime->click();
+
+  // Stopped while the receiver speaks.
+  main->Realtime->click();
+  ASSERT_TRUE(main->ZGPS1.IsConnected());
+  gpsPort.send(fix);
+  ASSERT_TRUE(waitFor(positionShown));
+  main->Realtime->click();
+  ASSERT_FALSE(main->ZGPS1.IsConnected());
+  EXPECT_TRUE(nothingShown()) << main->Lat->text().toStdString();
+}
+
 TEST_F(Acquiring, TheMapLoopTicksWhileConnectedAtTheUpdateRateAndAZeroRateHoldsItStill) {
   QLineEdit &rate = *Navset->eUpdateRate;
   rate.setText("0");
@@ -741,6 +779,47 @@ TEST_F(Acquiring, EachLostDeviceIsReopenedWhenItReturnsWithEverySentenceSentAfte
   EXPECT_TRUE(main->ZGPS1.IsConnected());
   EXPECT_TRUE(main->ZSENSOR.IsConnected());
   EXPECT_TRUE(main->Realtime->isChecked());
+}
+
+// The receiver reopens its port by itself before the main thread hears that
+// it was lost: acquisition, with no other device, waits for it all the same
+// and goes on once the main thread takes the events.
+TEST_F(Acquiring, AGnssLostAndBackWhileTheMainThreadIsHeldKeepsAcquisitionRunning) {
+  const std::filesystem::path link = dir / "gnss-port";
+  std::unique_ptr<platform::serial::testing::PtyPair> device;
+  const auto plugIn = [&] {
+    device = std::make_unique<platform::serial::testing::PtyPair>();
+    std::filesystem::create_symlink(device->path(), link);
+  };
+  plugIn();
+  main->ZGPS1.SetPortLister([link] {
+    return std::filesystem::exists(link) ? std::vector{link.string()} : std::vector<std::string>{};
+  });
+  setPortFields(false, link.string());
+  FGPS->SensorEnabled->setChecked(false);
+  main->Realtime->click();
+  ASSERT_TRUE(main->ZGPS1.IsConnected());
+  ASSERT_FALSE(main->ZSENSOR.IsConnected());
+  const QString connected = "Connected to GPS on " + QString::fromStdString(link.string());
+  ASSERT_EQ(memoLines().count(connected), 1);
+
+  // Pulled and plugged back while the main thread takes nothing.
+  device.reset();
+  std::filesystem::remove(link);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  plugIn();
+  for (int i = 0; i < 40 && !main->ZGPS1.IsConnected(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(main->ZGPS1.IsConnected()) << "reopened by the receiver itself";
+
+  ASSERT_TRUE(waitFor([&] { return memoLines().count(connected) == 2; }));
+  QTest::qWait(100);
+  EXPECT_TRUE(main->state.AcquisitionRunning);
+  EXPECT_TRUE(main->Realtime->isChecked());
+  EXPECT_TRUE(main->ZGPS1.IsConnected());
+  EXPECT_NE(FGPS->MemoGPS->palette().color(QPalette::Base), rgb(kRed))
+      << "the lost port's time-out is over";
+  main->Realtime->click();
 }
 
 TEST_F(Acquiring, OffsetsAreCopiedWhileTheirWindowIsHiddenUpToATextThatIsNoNumber) {

@@ -46,6 +46,15 @@ std::string EventMarkWithoutPositionText(long long number, bool turkish) {
                        "run, so it is logged without a position and not drawn on the map.";
 }
 
+std::string EventMarkNotPlacedText(long long number, bool turkish) {
+  const std::string n = std::to_string(number);
+  return turkish ? n + " numaralı olay işaretinin GNSS konumu haritanın jeodezik ayarlarıyla "
+                       "ızgaraya yerleştirilemedi: işaret konumsuz kaydedildi ve haritaya konmadı."
+                 : "Event mark " + n +
+                       " has a GNSS position that the map's geodetic settings cannot place on "
+                       "the grid, so it is logged without a position and not drawn on the map.";
+}
+
 std::string EventLabelFont(std::string_view radiusText) {
   return "Txt," + std::string(radiusText) + ",N";
 }

@@ -37,6 +37,11 @@ std::string EventMarkWithoutFixText(long long number, double easting, double nor
 // logged without a position and not drawn on the map.
 std::string EventMarkWithoutPositionText(long long number, bool turkish);
 
+// The notice of a mark made with a GNSS position that the map's geodetic
+// settings cannot place on the grid: logged without a position and not
+// drawn on the map.
+std::string EventMarkNotPlacedText(long long number, bool turkish);
+
 // The label's font: "Txt," + the first circle's radius text + ",N".
 std::string EventLabelFont(std::string_view radiusText);
 

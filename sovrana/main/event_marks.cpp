@@ -77,7 +77,8 @@ void EventMarks::btEventAddClick() {
   const bool logged = report_.log(WithCrLf(EventMarkRecord(mark, now)), now);
 
   if (!at) {
-    report_(EventMarkWithoutPositionText(number, env_.turkish()));
+    report_(fix ? EventMarkNotPlacedText(number, env_.turkish())
+                : EventMarkWithoutPositionText(number, env_.turkish()));
   } else if (!current) {
     const double age = std::chrono::duration<double>(read - fix->read).count();
     report_(EventMarkWithoutFixText(number, at->x, at->y, age, env_.turkish()));

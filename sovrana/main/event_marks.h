@@ -7,8 +7,9 @@
 // at the moment of the mark, so that it is never older than the last fix.
 // Without a current fix (none, no fix, too old) it takes the last position
 // the receiver reported in this run, and the operator is told where and how
-// old; with no position ever known (or while the map cannot turn it into
-// the grid) the mark is logged without a position, not drawn, and told so.
+// old; with no position ever known, or one the map's geodetic settings
+// cannot turn into the grid, the mark is logged without a position, not
+// drawn, and told which of the two it was.
 // A depth the real-time panel shows as none is logged empty.
 //
 // The event counter lives in the settings file (section "EVENTS", key

@@ -124,8 +124,8 @@ void MapUpdate::tMapTimer() {
   if (measure) showLatency(start);
 }
 
-std::optional<GridPosition> MapUpdate::gridPositionOf(double latitude, double longitude) const {
-  if (!loop_.parameters) return std::nullopt;
+std::optional<GridPosition> MapUpdate::gridPositionOf(double latitude, double longitude) {
+  if (!loop_.parameters && (!windows_.FGPS || !windows_.FShape || !prepared())) return std::nullopt;
   return VesselGridPosition(latitude, longitude, *loop_.parameters);
 }
 

@@ -135,6 +135,32 @@ TEST_F(EventMarksOnTheMap, WithoutAFixEverAMarkIsLoggedWithoutAPositionAndNotDra
             "kaydedildi ve haritaya konmadı.");
 }
 
+// The map reads its geodetic parameters at its first tick; a mark made
+// before it is placed all the same, and a mark whose fix the settings cannot
+// place says that, not that no position came.
+TEST_F(EventMarksOnTheMap, AMarkBeforeTheFirstTickIsPlacedAndOneTheSettingsCannotPlaceIsToldSo) {
+  main->state.GnssFixes.add(FixAt(41.0, 28.5, std::chrono::milliseconds(0)));
+  main->btEventAdd->click();
+  const auto grid = main->mapUpdate->gridPositionOf(41.0, 28.5);
+  ASSERT_TRUE(grid);
+  const auto shapes = probe->shapes("event_number");
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_NEAR(probe->points(shapes[0]).at(0).x, grid->easting, 1e-6);
+  EXPECT_TRUE(messages.shown.empty());
+
+  startOnMap();
+  windows->FGPS->edSMA->setText("");
+  main->state.GnssFixes.add(FixAt(41.0, 28.5, std::chrono::milliseconds(0)));
+  main->btEventAdd->click();
+  EXPECT_TRUE(probe->shapes("event_number").empty());
+  EXPECT_EQ(memoLines().back().toStdString(),
+            "Event mark 2 has a GNSS position that the map's geodetic settings cannot place on "
+            "the grid, so it is logged without a position and not drawn on the map.");
+  ASSERT_EQ(messages.shown.size(), 1u); // the field, named once
+  EXPECT_EQ(messages.shown[0].text,
+            "Semi Major Axis: no value; the map needs it to show the vessel.");
+}
+
 TEST_F(EventMarksOnTheMap, WithoutACurrentFixAMarkTakesTheLastKnownPositionAndItsAge) {
   // The last real fix, 12 s old, then fixes without a position (a receiver
   // that lost its fix, or a reopened port before its first fix).

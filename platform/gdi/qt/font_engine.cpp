@@ -283,9 +283,6 @@ struct SizedFont {
   QFont qfont;
   std::int32_t pixelSize = 0;
   TextMetrics metrics;
-  // The font's own face, without the faces that stand in for characters it
-  // lacks.
-  QRawFont ownFace;
   mutable MeasureMemo memo; // what Advance and Abc answered already
 };
 
@@ -296,7 +293,11 @@ namespace {
 // gives a character that no face claims (a control character) the glyph of
 // the first stand-in it has loaded that maps it: what such a text measures
 // depends on the stand-ins loaded so far, in this thread, by any text.
-bool FaceHoldsAll(const QRawFont &face, const QString &text) {
+// The face is taken in the calling thread: a raw font belongs to the font
+// cache of the thread that made it, and the bands of a picture measure in
+// threads of their own.
+bool FaceHoldsAll(const QFont &font, const QString &text) {
+  const QRawFont face = QRawFont::fromFont(font);
   if (!face.isValid()) return false;
   for (const char32_t ch : text.toUcs4())
     if (!face.supportsCharacter(ch)) return false;
@@ -310,7 +311,7 @@ std::int32_t FontData::Advance(std::string_view utf8) const {
     const QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
     const QFontMetrics fm(qfont);
     const std::int32_t advance = fm.horizontalAdvance(text);
-    if (FaceHoldsAll(sized->ownFace, text)) return advance;
+    if (FaceHoldsAll(qfont, text)) return advance;
     // Measured again once the stand-ins its characters need are loaded, as
     // the painter will lay it, and not kept.
     keep = false;
@@ -322,7 +323,7 @@ std::optional<AbcWidths> FontData::Abc(char32_t ch) const {
   if (ch > 0xFFFF) return std::nullopt;
   return sized->memo.Abc(ch, [this](char32_t c, bool &keep) -> std::optional<AbcWidths> {
     const QChar qch{char16_t(c)};
-    keep = FaceHoldsAll(sized->ownFace, QString(qch));
+    keep = FaceHoldsAll(qfont, QString(qch));
     const QFontMetrics fm(qfont);
     if (!fm.inFontUcs4(uint(c))) return std::nullopt;
     AbcWidths abc;
@@ -386,7 +387,6 @@ std::shared_ptr<const SizedFont> Realise(const LogFont &logFont,
   tm.externalLeading = std::max(0, fm.leading());
   tm.maxCharWidth = fm.maxWidth();
   tm.weight = logFont.weight;
-  data->ownFace = QRawFont::fromFont(data->qfont);
   return data;
 }
 

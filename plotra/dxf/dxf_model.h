@@ -720,14 +720,6 @@ public:
     const auto it = numbers_.find(name);
     return it == numbers_.end() ? kNone : it->second;
   }
-  // Whether the next new name makes the map of names grow, which files
-  // every name it holds again.
-  bool Full() const {
-    return double(numbers_.size() + 1) >
-           double(numbers_.bucket_count()) * numbers_.max_load_factor();
-  }
-  // Room in the map for `records` names in all, made at once.
-  void Reserve(std::size_t records) { numbers_.reserve(records); }
 
 private:
   DxfChunkedList<Record> records_;

@@ -2,7 +2,6 @@
 #include "plotra/document/geometry.h"
 #include "plotra/dxf/dxf_converter.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -43,30 +42,6 @@ void ReadEntries(DxfScanner &scanner, std::string_view entryName, Apply apply, K
     }
     if (entry) apply(*entry, code, value);
   }
-}
-
-// A table's map of names files every name again each time it grows: in a
-// table of millions of names (a hostile file) that costs more than reading
-// them. Once the map holds kNamesBeforeRoom names and is full, room is made
-// at once for as many as the bytes up to the table's ENDTAB can name (an
-// entry with a name of its own takes at least kLeastNamedEntryBytes,
-// "0\nSTYLE\n2\nx\n"), up to kRoomPerName times the names it holds: the
-// room (8 bytes a name) stays below two thirds of the table's bytes and 512
-// bytes for each name filed, and a usual table never grows so far.
-constexpr std::size_t kNamesBeforeRoom = 65536;
-constexpr std::size_t kLeastNamedEntryBytes = 12;
-constexpr std::size_t kRoomPerName = 64;
-
-template <typename Record>
-void AddNamed(DxfNamedTable<Record> &table, Record &&entry, const DxfScanner &scanner) {
-  if (table.size() >= kNamesBeforeRoom && table.Full()) {
-    const std::string_view data = scanner.Data().substr(0, scanner.End());
-    std::string_view rest = data.substr(std::min(scanner.Position(), data.size()));
-    rest = rest.substr(0, rest.find("ENDTAB"));
-    table.Reserve(table.size() +
-                  std::min((kRoomPerName - 1) * table.size(), rest.size() / kLeastNamedEntryBytes));
-  }
-  table.Add(std::move(entry));
 }
 
 } // namespace
@@ -188,9 +163,7 @@ void DxfConverter::ReadLineTypeTable(DxfScanner &scanner, DxfModel &model) {
           break;
         }
       },
-      [&model, &scanner](DxfLineTypeRecord &&entry) {
-        AddNamed(model.lineTypes, std::move(entry), scanner);
-      });
+      [&model](DxfLineTypeRecord &&entry) { model.lineTypes.Add(std::move(entry)); });
 }
 
 void DxfConverter::ReadLayerTable(DxfScanner &scanner, DxfModel &model) {
@@ -259,9 +232,7 @@ void DxfConverter::ReadStyleTable(DxfScanner &scanner, DxfModel &model) {
           break;
         }
       },
-      [&model, &scanner](DxfStyleRecord &&entry) {
-        AddNamed(model.styles, std::move(entry), scanner);
-      });
+      [&model](DxfStyleRecord &&entry) { model.styles.Add(std::move(entry)); });
 }
 
 } // namespace plotra

@@ -15,7 +15,10 @@ void UseLargePages();
 
 // Gives the memory freed to the allocator back to the system (the general
 // allocator's own, and the C library's should it be the one in use): for a
-// program that has just closed a large document.
+// program that has just closed a large document. Memory that another thread
+// still running allocated, and this one freed, stays with that thread's
+// heap until that thread allocates again: the work team's threads allocate
+// parts of a drawing they read.
 void GiveFreedMemoryBack();
 
 } // namespace platform::allocator

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <mimalloc.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -28,6 +29,31 @@ TEST(ProgramAllocator, AProgramLinkedWithItAllocatesThroughMimallocOnLargePages)
   platform::allocator::GiveFreedMemoryBack();
   EXPECT_EQ((*object)[999], 7);
 #endif
+}
+
+// What a closed drawing freed goes back to the system when it is given
+// back, not at the allocator's leisure. Asked of mimalloc itself, which
+// AddressSanitizer does not stand in for, so that every build checks it.
+TEST(ProgramAllocator, FreedMemoryGivenBackIsNoLongerCommitted) {
+  const auto committed = [] {
+    std::size_t elapsed, user, system, rss, peakRss, commit, peakCommit, faults;
+    mi_process_info(&elapsed, &user, &system, &rss, &peakRss, &commit, &peakCommit, &faults);
+    return commit;
+  };
+  constexpr std::size_t kBlocks = 200000, kBlockBytes = 512; // 100 MB of shapes' sizes
+  std::vector<void *> blocks(kBlocks);
+  for (void *&block : blocks) {
+    block = mi_malloc(kBlockBytes);
+    static_cast<char *>(block)[0] = 1;
+  }
+  for (void *block : blocks)
+    mi_free(block);
+  const std::size_t freed = committed();
+  platform::allocator::GiveFreedMemoryBack();
+  const std::size_t givenBack = committed();
+  EXPECT_LT(givenBack + kBlocks * kBlockBytes / 2, freed)
+      << freed / 1000000 << " MB committed once freed, " << givenBack / 1000000
+      << " MB once given back";
 }
 
 } // namespace

@@ -75,10 +75,10 @@ function(hs_add_test name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/test_environment.cpp)
-  # A test's own code is unoptimised in the sanitizer build: the code under
-  # test comes from the module libraries, optimised as everywhere else, while
-  # optimising the tests' expanded assertions took half of their compile time
-  # and saved little of their run.
+  # A test's own code is unoptimised in the Debug (sanitizer) build: the code
+  # under test comes from the module libraries, optimised as everywhere else,
+  # while optimising the tests' expanded assertions took about a third of
+  # the whole build and saved little of the tests' run.
   target_compile_options(${name} PRIVATE ${HS_WARNINGS} $<$<CONFIG:Debug>:-O0>)
   # The variables are set by the program itself (test_environment.cpp), so a
   # test run by hand sees the same environment as under ctest.

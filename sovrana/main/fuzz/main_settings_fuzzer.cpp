@@ -84,6 +84,10 @@ template <class Window> void ShowAndHide(Window *window) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   PrepareOnce();
+  // Each input starts with no day's logs: its event mark's line would
+  // otherwise grow one events log for the whole run.
+  std::error_code ignored;
+  std::filesystem::remove_all(Folder() / "home", ignored);
   const std::filesystem::path settings = Folder() / "Sovrana.INI";
   std::ofstream(settings, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char *>(data), std::streamsize(size));

@@ -37,22 +37,31 @@ std::string EventMarkWithoutFixText(long long number, double easting, double nor
                        "position " + where + ", read " + age + " s before the mark.";
 }
 
-std::string EventMarkWithoutPositionText(long long number, bool turkish) {
+namespace {
+
+// A mark logged without a position and not drawn: `english` and `turkish`
+// say why, after the mark's number.
+std::string NotDrawnText(long long number, bool inTurkish, std::string_view english,
+                         std::string_view turkish) {
   const std::string n = std::to_string(number);
-  return turkish ? n + " numaralı olay işareti için bu çalışmada hiç GNSS konumu alınmadı: "
-                       "işaret konumsuz kaydedildi ve haritaya konmadı."
-                 : "Event mark " + n +
-                       " has no GNSS position: none has been received in this "
-                       "run, so it is logged without a position and not drawn on the map.";
+  return inTurkish ? n + std::string(turkish) + ": işaret konumsuz kaydedildi ve haritaya konmadı."
+                   : "Event mark " + n + std::string(english) +
+                         ", so it is logged without a position and not drawn on the map.";
+}
+
+} // namespace
+
+std::string EventMarkWithoutPositionText(long long number, bool turkish) {
+  return NotDrawnText(number, turkish, " has no GNSS position: none has been received in this run",
+                      " numaralı olay işareti için bu çalışmada hiç GNSS konumu alınmadı");
 }
 
 std::string EventMarkNotPlacedText(long long number, bool turkish) {
-  const std::string n = std::to_string(number);
-  return turkish ? n + " numaralı olay işaretinin GNSS konumu haritanın jeodezik ayarlarıyla "
-                       "ızgaraya yerleştirilemedi: işaret konumsuz kaydedildi ve haritaya konmadı."
-                 : "Event mark " + n +
-                       " has a GNSS position that the map's geodetic settings cannot place on "
-                       "the grid, so it is logged without a position and not drawn on the map.";
+  return NotDrawnText(
+      number, turkish,
+      " has a GNSS position that the map's geodetic settings cannot place on the grid",
+      " numaralı olay işaretinin GNSS konumu haritanın jeodezik ayarlarıyla ızgaraya "
+      "yerleştirilemedi");
 }
 
 std::string EventLabelFont(std::string_view radiusText) {

@@ -117,9 +117,8 @@ bool PictureList::LoadFile(const std::string &path, bool makeUnique, Entry *out,
   return true;
 }
 
-const QImage &PictureList::Entry::Image() const {
-  static const QImage none;
-  return dib ? dib->Image() : none;
+QImage PictureList::Entry::Image() const {
+  return dib ? dib->Image() : QImage();
 }
 
 const PictureList::Entry *PictureList::Find(const std::string &name) const {

@@ -34,8 +34,9 @@ public:
     DibPtr dib;
     // The picture as an image, decoded on first use, not when the file is
     // read (a file's pictures may be far larger decoded than stored, and
-    // many are never shown); null for a picture too large to decode whole.
-    const QImage &Image() const;
+    // many are never shown), and kept in the picture cache; null for a
+    // picture too large to decode whole.
+    QImage Image() const;
   };
 
   // Reads a picture file (any format the image readers know) and appends it,

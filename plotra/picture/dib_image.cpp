@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace plotra {
 namespace {
@@ -137,31 +139,58 @@ gdi::Rect Meet(const gdi::Rect &a, const gdi::Rect &b) {
                    std::min(a.bottom, b.bottom)};
 }
 
-// A picture too large to decode whole: the part of the destination the
-// device shows is made from the packed bytes at the device's resolution
-// (fewer pixels, stretched, for a part of more than kMaxDecodedDibPixels)
-// and drawn one to one.
-bool DrawDibView(gdi::DeviceContext &dc, const gdi::Rect &destination, const Dib &dib,
-                 const gdi::Rect &source) {
-  gdi::Rect visible = OrderedRect(destination);
+// Decoding a picture whole costs its pixels once (it is then kept, under
+// the picture cache's budget, for every shape and draw that shows it);
+// making the part a device shows costs that part's pixels each time. A
+// picture is decoded whole, and stretched by the device, when it has at
+// most this many times the pixels the device shows of it (it is shown at
+// least half its size, or much of it is shown); otherwise only the part
+// shown is made, so that no draw costs more than a few times the pixels it
+// shows, however large the picture or small its part.
+constexpr std::uint64_t kDecodeWholeShare = 4;
+
+// The pixels of `destination` the context shows: inside its clip and its
+// device area.
+gdi::Rect ShownPart(const gdi::DeviceContext &dc, const gdi::Rect &destination) {
+  gdi::Rect shown = OrderedRect(destination);
   if (const std::optional<gdi::Rect> &clip = dc.GetClipRect())
-    visible = Meet(visible, OrderedRect(*clip));
-  if (const std::optional<gdi::Rect> area = dc.DeviceArea()) visible = Meet(visible, *area);
-  if (visible.Width() <= 0 || visible.Height() <= 0) return true;
-  std::int64_t width = visible.Width(), height = visible.Height();
+    shown = Meet(shown, OrderedRect(*clip));
+  if (const std::optional<gdi::Rect> area = dc.DeviceArea()) shown = Meet(shown, *area);
+  return shown;
+}
+
+std::uint64_t PixelsOf(const gdi::Rect &r) {
+  if (r.Width() <= 0 || r.Height() <= 0) return 0;
+  return std::uint64_t(r.Width()) * std::uint64_t(r.Height());
+}
+
+// How many pixels a part of `width` x `height` device pixels is made with:
+// all of them, or, for a part of more than kMaxDecodedDibPixels, fewer of
+// the same shape, each showing the device pixel under its centre.
+std::pair<std::int32_t, std::int32_t> MadeSize(std::int64_t width, std::int64_t height) {
   const double shown = double(width) * double(height);
   if (shown > double(kMaxDecodedDibPixels)) {
     const double shrink = std::sqrt(double(kMaxDecodedDibPixels) / shown);
     width = std::max<std::int64_t>(1, std::int64_t(double(width) * shrink));
     height = std::max<std::int64_t>(1, std::int64_t(double(height) * shrink));
   }
-  const std::shared_ptr<const QImage> image = dib.ViewImage(
-      DibView{destination, source, visible, std::int32_t(width), std::int32_t(height)});
+  return {std::int32_t(width), std::int32_t(height)};
+}
+
+// Draws pixels made for the part `shown` one to one into it; a context
+// that draws later (a recording) keeps them alive.
+bool DrawMade(gdi::DeviceContext &dc, const gdi::Rect &shown,
+              const std::shared_ptr<const QImage> &image) {
   if (image->isNull()) return true;
-  // A context that draws later (a recording) keeps the view's pixels alive.
   const gdi::PixelBitmap pixels{image->width(), image->height(),
                                 std::int64_t(image->bytesPerLine()), image->constBits(), image};
-  return dc.StretchDib(visible, pixels, gdi::Rect{0, 0, image->width(), image->height()});
+  return dc.StretchDib(shown, pixels, gdi::Rect{0, 0, image->width(), image->height()});
+}
+
+// x mod m for any sign of x.
+std::int64_t FloorMod(std::int64_t x, std::int64_t m) {
+  const std::int64_t r = x % m;
+  return r < 0 ? r + m : r;
 }
 
 } // namespace
@@ -171,13 +200,58 @@ bool DrawDib(gdi::DeviceContext &dc, const gdi::Rect &destination, const Dib &di
   if (destination.Width() == 0 || destination.Height() == 0 || source.Width() <= 0 ||
       source.Height() <= 0)
     return true; // nothing to draw
+  const gdi::Rect shown = ShownPart(dc, destination);
+  const std::uint64_t shownPixels = PixelsOf(shown);
+  if (shownPixels == 0) return true;
   const std::uint64_t pictureWidth = std::uint64_t(DibWidth(dib));
   const std::uint64_t pictureHeight = std::uint64_t(std::abs(std::int64_t(DibHeight(dib))));
-  if (pictureWidth * pictureHeight > kMaxDecodedDibPixels)
-    return DrawDibView(dc, destination, dib, source);
+  const std::uint64_t picturePixels = pictureWidth * pictureHeight;
+  if (picturePixels > kMaxDecodedDibPixels || picturePixels > kDecodeWholeShare * shownPixels) {
+    const auto [width, height] = MadeSize(shown.Width(), shown.Height());
+    return DrawMade(dc, shown, dib.ViewImage(DibView{destination, source, shown, width, height}));
+  }
   const gdi::PixelBitmap pixels = dib.Pixels();
   if (pixels.IsNull()) return true;
   return dc.StretchDib(destination, pixels, source);
+}
+
+bool DrawDibTiled(gdi::DeviceContext &dc, const gdi::Rect &area, const Dib &dib) {
+  const std::int64_t w = DibWidth(dib), h = std::abs(std::int64_t(DibHeight(dib)));
+  const gdi::Rect box = OrderedRect(area);
+  const gdi::Rect shown = ShownPart(dc, box);
+  if (w <= 0 || h <= 0 || PixelsOf(shown) == 0) return true;
+  // The tiles that meet what the device shows, counted from the area's
+  // top-left corner.
+  const std::int64_t firstColumn = (std::int64_t(shown.left) - box.left) / w;
+  const std::int64_t lastColumn = (std::int64_t(shown.right) - 1 - box.left) / w;
+  const std::int64_t firstRow = (std::int64_t(shown.top) - box.top) / h;
+  const std::int64_t lastRow = (std::int64_t(shown.bottom) - 1 - box.top) / h;
+  if ((lastColumn - firstColumn + 1) * (lastRow - firstRow + 1) <= kMaxTileDraws) {
+    bool drawn = true;
+    for (std::int64_t row = firstRow; row <= lastRow; ++row)
+      for (std::int64_t column = firstColumn; column <= lastColumn; ++column) {
+        const std::int64_t left = box.left + column * w, top = box.top + row * h;
+        const std::int64_t right = std::min<std::int64_t>(left + w, box.right);
+        const std::int64_t bottom = std::min<std::int64_t>(top + h, box.bottom);
+        const gdi::Rect tile{std::int32_t(left), std::int32_t(top), std::int32_t(right),
+                             std::int32_t(bottom)};
+        const gdi::Rect source{0, 0, std::int32_t(right - left), std::int32_t(bottom - top)};
+        drawn = DrawDib(dc, tile, dib, source) && drawn;
+      }
+    return drawn;
+  }
+  // Many small tiles: the part shown is made as one image, each pixel the
+  // picture's pixel the tiles put under its centre.
+  const auto [width, height] = MadeSize(shown.Width(), shown.Height());
+  std::vector<std::uint32_t> columns(static_cast<std::size_t>(width));
+  std::vector<std::uint32_t> rows(static_cast<std::size_t>(height));
+  for (std::int64_t k = 0; k < width; ++k)
+    columns[std::size_t(k)] = std::uint32_t(
+        FloorMod(shown.left + ((2 * k + 1) * shown.Width()) / (2 * width) - box.left, w));
+  for (std::int64_t k = 0; k < height; ++k)
+    rows[std::size_t(k)] = std::uint32_t(
+        FloorMod(shown.top + ((2 * k + 1) * shown.Height()) / (2 * height) - box.top, h));
+  return DrawMade(dc, shown, std::make_shared<const QImage>(RenderDibSamples(dib, columns, rows)));
 }
 
 namespace {

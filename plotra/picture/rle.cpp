@@ -104,10 +104,23 @@ public:
     if (y_ >= height_ || x_ >= width_) return 0;
     return std::uint32_t(std::min<std::uint64_t>(count, width_ - x_));
   }
-  // Only for the pixels Inside counts.
-  void Put(std::uint8_t index) { Row()[x_++] = colour_(index); }
-  void Fill(std::uint32_t count, std::uint8_t index) {
-    std::fill_n(Row() + x_, count, colour_(index));
+  // Only for the pixels Inside counts: a run of `value` (RLE4: its two
+  // nibbles in turn), and a literal stretch of the data at `bytes`.
+  void Run(std::uint32_t count, std::uint8_t value, bool rle4) {
+    Pixel *row = Row();
+    if (!rle4) {
+      std::fill_n(row + x_, count, colour_(value));
+    } else {
+      for (std::uint32_t k = 0; k < count; ++k)
+        row[x_ + k] = colour_((k % 2 == 0) ? value >> 4 : value & 0x0F);
+    }
+    x_ += count;
+  }
+  void Literal(std::uint32_t count, const std::uint8_t *bytes, bool rle4) {
+    Pixel *row = Row();
+    for (std::uint32_t k = 0; k < count; ++k)
+      row[x_ + k] =
+          colour_(rle4 ? ((k % 2 == 0) ? bytes[k / 2] >> 4 : bytes[k / 2] & 0x0F) : bytes[k]);
     x_ += count;
   }
   void Skip(std::uint32_t count) { x_ += count; }
@@ -133,70 +146,43 @@ private:
   std::uint64_t y_ = 0;
 };
 
-// Keeps the pixels of the rows asked for, one row at a time: the row the
-// stream is on is spelled out in `row_` only when it is asked for, and
-// its asked-for columns are gathered when the stream leaves it. Done once
-// the stream is past the last row asked for.
-class SampleCursor {
+// Keeps each run and literal stretch that lands inside the bitmap as one
+// stretch of its row.
+class StretchCursor {
 public:
-  SampleCursor(std::uint32_t width, std::uint32_t height, std::span<const std::uint32_t> rows,
-               std::span<const std::uint32_t> columns, std::uint8_t *out)
-      : width_(width), height_(height), rows_(rows), columns_(columns), out_(out), row_(width, 0) {
-    Enter();
-  }
-  ~SampleCursor() { Leave(); }
-  SampleCursor(const SampleCursor &) = delete;
-  SampleCursor &operator=(const SampleCursor &) = delete;
-
+  StretchCursor(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
+                std::vector<RleStretches::Stretch> &out)
+      : data_(data), width_(width), height_(height), out_(out) {}
   std::uint32_t Inside(std::uint32_t count) const {
     if (y_ >= height_ || x_ >= width_) return 0;
     return std::uint32_t(std::min<std::uint64_t>(count, width_ - x_));
   }
-  void Put(std::uint8_t index) {
-    if (wanted_) row_[x_] = index;
-    ++x_;
-  }
-  void Fill(std::uint32_t count, std::uint8_t index) {
-    if (wanted_) std::fill_n(row_.begin() + std::ptrdiff_t(x_), count, index);
-    x_ += count;
+  void Run(std::uint32_t count, std::uint8_t value, bool) { Add(count, 0, value); }
+  void Literal(std::uint32_t count, const std::uint8_t *bytes, bool) {
+    Add(count, RleStretches::kLiteral, std::uint32_t(bytes - data_.data()));
   }
   void Skip(std::uint32_t count) { x_ += count; }
-  void NextLine() { Move(0, 1, true); }
-  void Move(std::uint32_t dx, std::uint32_t dy, bool lineStart = false) {
-    if (dy != 0) {
-      Leave();
-      y_ += dy;
-      Enter();
-    }
-    x_ = lineStart ? 0 : x_ + dx;
+  void NextLine() {
+    x_ = 0;
+    ++y_;
   }
-  bool Done() const { return next_ >= rows_.size() || y_ >= height_; }
+  void Move(std::uint32_t dx, std::uint32_t dy) {
+    x_ += dx;
+    y_ += dy;
+  }
+  bool Done() const { return y_ >= height_; }
 
 private:
-  // Whether the row the stream is now on is asked for.
-  void Enter() {
-    while (next_ < rows_.size() && rows_[next_] < y_)
-      ++next_;
-    wanted_ = next_ < rows_.size() && rows_[next_] == y_;
-    if (wanted_) std::fill(row_.begin(), row_.end(), std::uint8_t(0));
-  }
-  void Leave() {
-    if (!wanted_) return;
-    std::uint8_t *to = out_ + next_ * columns_.size();
-    for (std::size_t k = 0; k < columns_.size(); ++k)
-      to[k] = row_[columns_[k]];
-    wanted_ = false;
-    ++next_;
+  void Add(std::uint32_t count, std::uint32_t kind, std::uint32_t at) {
+    if (count == 0) return;
+    out_.push_back(RleStretches::Stretch{std::uint32_t(y_), std::uint32_t(x_), count | kind, at});
+    x_ += count;
   }
 
+  std::span<const std::uint8_t> data_;
   std::uint64_t width_;
   std::uint64_t height_;
-  std::span<const std::uint32_t> rows_;
-  std::span<const std::uint32_t> columns_;
-  std::uint8_t *out_;
-  std::vector<std::uint8_t> row_;
-  std::size_t next_ = 0; // the first row asked for not yet gathered
-  bool wanted_ = false;
+  std::vector<RleStretches::Stretch> &out_;
   std::uint64_t x_ = 0;
   std::uint64_t y_ = 0;
 };
@@ -210,12 +196,7 @@ void Decode(std::span<const std::uint8_t> data, bool rle4, Cursor &cursor) {
     i += 2;
     if (count > 0) { // a run of one value (RLE4: two alternating nibbles)
       const std::uint32_t inside = cursor.Inside(count);
-      if (rle4) {
-        for (std::uint32_t k = 0; k < inside; ++k)
-          cursor.Put((k % 2 == 0) ? value >> 4 : value & 0x0F);
-      } else {
-        cursor.Fill(inside, value);
-      }
+      cursor.Run(inside, value, rle4);
       cursor.Skip(count - inside);
     } else if (value == 0) {
       cursor.NextLine();
@@ -228,13 +209,11 @@ void Decode(std::span<const std::uint8_t> data, bool rle4, Cursor &cursor) {
     } else { // a literal stretch of `value` pixels
       const std::size_t bytes = rle4 ? (value + 1) / 2 : value;
       const std::size_t available = std::min(bytes, data.size() - i);
-      const std::uint32_t inside = cursor.Inside(value);
-      for (std::uint32_t k = 0; k < inside; ++k) {
-        const std::size_t at = rle4 ? k / 2 : k;
-        if (at >= available) break;
-        const std::uint8_t byte = data[i + at];
-        cursor.Put(rle4 ? ((k % 2 == 0) ? byte >> 4 : byte & 0x0F) : byte);
-      }
+      // A stretch cut short by the end of the data sets the pixels it has.
+      const std::uint32_t held =
+          std::uint32_t(std::min<std::size_t>(value, rle4 ? available * 2 : available));
+      const std::uint32_t inside = cursor.Inside(held);
+      cursor.Literal(inside, data.data() + i, rle4);
       cursor.Skip(value - inside);
       i += bytes + (bytes % 2);
     }
@@ -269,12 +248,77 @@ void DecodeRleColours(std::span<const std::uint8_t> data, std::uint32_t width, s
   Decode(data, rle4, cursor);
 }
 
-void DecodeRleSamples(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
-                      bool rle4, std::span<const std::uint32_t> rows,
-                      std::span<const std::uint32_t> columns, std::uint8_t *out) {
-  std::fill_n(out, rows.size() * columns.size(), std::uint8_t(0));
-  SampleCursor cursor(width, height, rows, columns, out);
+RleStretches::RleStretches(std::span<const std::uint8_t> data, std::uint32_t width,
+                           std::uint32_t height, bool rle4)
+    : data_(data), rle4_(rle4) {
+  StretchCursor cursor(data, width, height, stretches_);
   Decode(data, rle4, cursor);
+  stretches_.shrink_to_fit();
+}
+
+std::size_t RleStretches::Bytes() const {
+  return stretches_.capacity() * sizeof(Stretch);
+}
+
+void RleStretches::Row(std::uint32_t row, std::span<const std::uint32_t> columns,
+                       std::uint8_t *out) const {
+  // The stream's position only moves on, so the stretches lie in the order
+  // of their rows and, within a row, of their columns.
+  const auto first = std::lower_bound(stretches_.begin(), stretches_.end(), row,
+                                      [](const Stretch &s, std::uint32_t r) { return s.row < r; });
+  const auto last = std::lower_bound(first, stretches_.end(), row + 1,
+                                     [](const Stretch &s, std::uint32_t r) { return s.row < r; });
+  // The stretch that holds a column is found from the last one found (a
+  // view's columns run in order: the next column lies in it or in the one
+  // after it), else searched for; the columns that follow in the same
+  // stretch are written from it at once.
+  const auto holds = [last](auto at, std::uint32_t c) {
+    return at != last && at->x <= c && (at + 1 == last || (at + 1)->x > c);
+  };
+  auto at = first;
+  std::size_t k = 0;
+  while (k < columns.size()) {
+    const std::uint32_t c = columns[k];
+    if (!holds(at, c)) {
+      if (at != last && holds(at + 1, c)) {
+        ++at;
+      } else {
+        at = std::upper_bound(first, last, c,
+                              [](std::uint32_t x, const Stretch &s) { return x < s.x; });
+        if (at == first) { // before the row's first stretch
+          out[k++] = 0;
+          continue;
+        }
+        --at;
+      }
+    }
+    const Stretch &s = *at;
+    const std::uint32_t end = s.x + (s.length & ~kLiteral);
+    const auto inside = [&] { return k < columns.size() && columns[k] >= s.x && columns[k] < end; };
+    if (c >= end) { // between two stretches
+      out[k++] = 0;
+    } else if ((s.length & kLiteral) == 0 && !rle4_) {
+      do
+        out[k++] = std::uint8_t(s.at);
+      while (inside());
+    } else if ((s.length & kLiteral) == 0) {
+      do {
+        const std::uint32_t n = columns[k] - s.x;
+        out[k++] = std::uint8_t((n % 2 == 0) ? s.at >> 4 : s.at & 0x0F);
+      } while (inside());
+    } else if (rle4_) {
+      do {
+        const std::uint32_t n = columns[k] - s.x;
+        const std::uint8_t byte = data_[s.at + n / 2];
+        out[k++] = std::uint8_t((n % 2 == 0) ? byte >> 4 : byte & 0x0F);
+      } while (inside());
+    } else {
+      do {
+        out[k] = data_[s.at + (columns[k] - s.x)];
+        ++k;
+      } while (inside());
+    }
+  }
 }
 
 } // namespace plotra

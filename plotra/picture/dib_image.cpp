@@ -51,21 +51,49 @@ std::vector<std::uint8_t> PackIndices(const std::vector<std::uint8_t> &indices, 
   return bits;
 }
 
-std::vector<std::uint8_t> TrueColorBits(const QImage &image) {
+// Rows converted to 32-bit RGB at a time: as many as keep the copies of a
+// wide picture's rows to a few megabytes.
+constexpr std::int64_t kConvertedPixels = std::int64_t(1) << 20;
+
+// The 24-bit DIB of an image, written straight into its block: rows of
+// 32-bit RGB are read as they are, any other format is converted a few rows
+// at a time, so that the memory beside the image is the DIB's own.
+DibPtr TrueColorDib(const QImage &image) {
   const std::uint32_t width = std::uint32_t(image.width());
   const std::uint32_t height = std::uint32_t(image.height());
   const std::size_t stride = std::size_t(DibRowStride(width, 24));
-  std::vector<std::uint8_t> bits(stride * height, 0);
-  for (std::uint32_t y = 0; y < height; ++y) {
-    const auto *src = reinterpret_cast<const QRgb *>(image.constScanLine(int(height - 1 - y)));
-    std::uint8_t *dst = bits.data() + stride * y;
-    for (std::uint32_t x = 0; x < width; ++x) {
-      dst[3 * x] = std::uint8_t(qBlue(src[x]));
-      dst[3 * x + 1] = std::uint8_t(qGreen(src[x]));
-      dst[3 * x + 2] = std::uint8_t(qRed(src[x]));
+  BitmapInfoHeader header;
+  header.width = std::int32_t(width);
+  header.height = std::int32_t(height);
+  header.bitCount = 24;
+  header.sizeImage = std::uint32_t(stride * height);
+  std::vector<std::uint8_t> packed;
+  packed.reserve(kInfoHeaderSize + stride * height);
+  AppendInfoHeader(packed, header);
+  packed.resize(kInfoHeaderSize + stride * height, 0);
+  std::uint8_t *const bits = packed.data() + kInfoHeaderSize;
+  const bool rgb32 = image.format() == QImage::Format_RGB32;
+  const std::uint32_t strip =
+      std::uint32_t(std::max<std::int64_t>(1, kConvertedPixels / std::max<std::int64_t>(1, width)));
+  QImage converted;
+  for (std::uint32_t first = 0; first < height; first += strip) {
+    const std::uint32_t rows = std::min(strip, height - first);
+    if (!rgb32)
+      converted =
+          image.copy(0, int(first), int(width), int(rows)).convertToFormat(QImage::Format_RGB32);
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      const std::uint32_t y = first + r; // top row 0
+      const auto *src = reinterpret_cast<const QRgb *>(rgb32 ? image.constScanLine(int(y))
+                                                             : converted.constScanLine(int(r)));
+      std::uint8_t *dst = bits + stride * (height - 1 - y);
+      for (std::uint32_t x = 0; x < width; ++x) {
+        dst[3 * x] = std::uint8_t(qBlue(src[x]));
+        dst[3 * x + 1] = std::uint8_t(qGreen(src[x]));
+        dst[3 * x + 2] = std::uint8_t(qRed(src[x]));
+      }
     }
   }
-  return bits;
+  return Dib::FromPacked(std::move(packed));
 }
 
 } // namespace
@@ -96,6 +124,7 @@ DibPtr BitmapToDib(const QImage &bitmap, std::uint16_t bitCount, std::uint32_t c
                    const LogPalette *palette) {
   const std::optional<Format> format = CheckFormat(bitCount, compression);
   if (bitmap.isNull() || !format) return nullptr;
+  if (format->bitCount == 24) return TrueColorDib(bitmap);
   const QImage image = bitmap.convertToFormat(QImage::Format_RGB32);
   const std::uint32_t width = std::uint32_t(image.width());
   const std::uint32_t height = std::uint32_t(image.height());
@@ -104,11 +133,6 @@ DibPtr BitmapToDib(const QImage &bitmap, std::uint16_t bitCount, std::uint32_t c
   header.height = std::int32_t(height);
   header.bitCount = format->bitCount;
   header.compression = format->compression;
-  if (format->bitCount == 24) {
-    const std::vector<std::uint8_t> bits = TrueColorBits(image);
-    header.sizeImage = std::uint32_t(bits.size());
-    return Dib::Make(header, {}, bits);
-  }
   // Uncompressed 8-bit rows are the indices themselves, with the rows'
   // padding; the other forms are made from one index a pixel.
   const bool rows8 = format->bitCount == 8 && format->compression == BI_RGB;

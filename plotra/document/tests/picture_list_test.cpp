@@ -1,5 +1,7 @@
 #include "plotra/document/picture_list.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -101,6 +103,89 @@ TEST(PictureList, RefusesWhatIsNoPictureFileWithTheReason) {
     EXPECT_EQ(why, reason) << name;
   }
   EXPECT_TRUE(list.Entries().empty());
+}
+
+// A file cut short after its header, which the image readers take no size
+// from, is refused naming the size the header claims; a header that claims
+// too many pixels is refused by that alone.
+TEST(PictureList, ARefusalNamesTheSizeTheHeaderClaims) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto encoded = [](const char *format, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb(20, 90, 160));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+  };
+  const auto write = [&dir](const char *name, const QByteArray &bytes) {
+    const std::string path = dir.filePath(name).toStdString();
+    std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+    return path;
+  };
+  // The PNG signature and its IHDR chunk, nothing more.
+  const QByteArray png = encoded("png", 640, 480).left(33);
+  QByteArray hugePng = png;
+  hugePng[18] = char(0x23); // 9000 x 9000
+  hugePng[19] = char(0x28);
+  hugePng[22] = char(0x23);
+  hugePng[23] = char(0x28);
+  // A JPEG up to the end of its frame header.
+  const QByteArray jpeg = encoded("jpeg", 640, 480);
+  const qsizetype frame = jpeg.indexOf(QByteArray::fromHex("ffc0"));
+  ASSERT_GT(frame, 0);
+  // A GIF's header and logical screen, nothing more.
+  const QByteArray gif =
+      QByteArray("GIF89a") + QByteArray::fromHex("8002e0010000") + QByteArray::fromHex("00");
+  const std::pair<std::string, std::string> cases[] = {
+      {write("cut.png", png), "the 640 x 480 pixels its header claims cannot be read"},
+      {write("cut.jpg", jpeg.left(frame + 19)),
+       "the 640 x 480 pixels its header claims cannot be read"},
+      {write("cut.gif", gif), "the 640 x 480 pixels its header claims cannot be read"},
+      {write("huge.png", hugePng),
+       "9000 x 9000 pixels are more than the 67108864 a picture file may have"},
+  };
+  PictureList list;
+  for (const auto &[path, reason] : cases) {
+    std::string why;
+    EXPECT_FALSE(list.LoadFile(path, false, nullptr, &why)) << path;
+    EXPECT_EQ(why.substr(0, reason.size()), reason) << path << ": " << why;
+  }
+  EXPECT_TRUE(list.Entries().empty());
+}
+
+// A picture file of any format becomes the picture as the image readers
+// give it, alpha left out, converted a few rows at a time (this one spans
+// more than one such part).
+TEST(PictureList, PicturesOfEveryFormatKeepTheirColours) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QImage alpha(1100, 1000, QImage::Format_ARGB32);
+  for (int y = 0; y < alpha.height(); ++y)
+    for (int x = 0; x < alpha.width(); ++x)
+      alpha.setPixel(x, y, qRgba(x % 256, y % 256, (x + y) % 256, (x * y) % 256));
+  const QImage cases[] = {alpha, alpha.convertToFormat(QImage::Format_Indexed8),
+                          alpha.convertToFormat(QImage::Format_Grayscale8)};
+  PictureList list;
+  for (const QImage &image : cases) {
+    SCOPED_TRACE(int(image.format()));
+    const QString path = dir.filePath("picture.png");
+    ASSERT_TRUE(image.save(path));
+    QImage read(path);
+    ASSERT_FALSE(read.isNull());
+    const QImage expected = read.convertToFormat(QImage::Format_RGB32);
+    PictureList::Entry entry;
+    ASSERT_TRUE(list.LoadFile(path.toStdString(), true, &entry));
+    const QImage got = entry.Image();
+    ASSERT_EQ(got.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < got.height(); ++y)
+      for (int x = 0; x < got.width(); ++x)
+        differing += (got.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 } // namespace

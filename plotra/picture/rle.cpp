@@ -268,6 +268,10 @@ void RleStretches::Row(std::uint32_t row, std::span<const std::uint32_t> columns
                                       [](const Stretch &s, std::uint32_t r) { return s.row < r; });
   const auto last = std::lower_bound(first, stretches_.end(), row + 1,
                                      [](const Stretch &s, std::uint32_t r) { return s.row < r; });
+  if (first == last) { // a row the stream skips
+    std::fill_n(out, columns.size(), std::uint8_t(0));
+    return;
+  }
   // The stretch that holds a column is found from the last one found (a
   // view's columns run in order: the next column lies in it or in the one
   // after it), else searched for; the columns that follow in the same

@@ -89,14 +89,11 @@ std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> indices, std::uin
   return out;
 }
 
-// Writes pixels at a moving position, dropping those outside the bitmap.
-// Row y of the stream (bottom row first) is row y of `pixels`, or with
-// `flip` row height - 1 - y (an image's top row first); each index is
-// written as `colour(index)`.
-template <typename Pixel, typename Colour> class PixelCursor {
+// The position a stream's commands move, in a bitmap of width x height:
+// what every cursor of Decode shares.
+class StreamPosition {
 public:
-  PixelCursor(Pixel *pixels, std::uint32_t width, std::uint32_t height, bool flip, Colour colour)
-      : pixels_(pixels), width_(width), height_(height), flip_(flip), colour_(colour) {}
+  StreamPosition(std::uint32_t width, std::uint32_t height) : width_(width), height_(height) {}
   // How many of the next `count` pixels land inside the bitmap: the rest of
   // a run or stretch is only stepped over, so that commands running far
   // past the right edge cost nothing per pixel.
@@ -104,6 +101,32 @@ public:
     if (y_ >= height_ || x_ >= width_) return 0;
     return std::uint32_t(std::min<std::uint64_t>(count, width_ - x_));
   }
+  void Skip(std::uint32_t count) { x_ += count; }
+  void NextLine() {
+    x_ = 0;
+    ++y_;
+  }
+  void Move(std::uint32_t dx, std::uint32_t dy) {
+    x_ += dx;
+    y_ += dy;
+  }
+  bool Done() const { return y_ >= height_; }
+
+protected:
+  std::uint64_t width_;
+  std::uint64_t height_;
+  std::uint64_t x_ = 0;
+  std::uint64_t y_ = 0;
+};
+
+// Writes pixels at a moving position, dropping those outside the bitmap.
+// Row y of the stream (bottom row first) is row y of `pixels`, or with
+// `flip` row height - 1 - y (an image's top row first); each index is
+// written as `colour(index)`.
+template <typename Pixel, typename Colour> class PixelCursor : public StreamPosition {
+public:
+  PixelCursor(Pixel *pixels, std::uint32_t width, std::uint32_t height, bool flip, Colour colour)
+      : StreamPosition(width, height), pixels_(pixels), flip_(flip), colour_(colour) {}
   // Only for the pixels Inside counts: a run of `value` (RLE4: its two
   // nibbles in turn), and a literal stretch of the data at `bytes`.
   void Run(std::uint32_t count, std::uint8_t value, bool rle4) {
@@ -123,54 +146,26 @@ public:
           colour_(rle4 ? ((k % 2 == 0) ? bytes[k / 2] >> 4 : bytes[k / 2] & 0x0F) : bytes[k]);
     x_ += count;
   }
-  void Skip(std::uint32_t count) { x_ += count; }
-  void NextLine() {
-    x_ = 0;
-    ++y_;
-  }
-  void Move(std::uint32_t dx, std::uint32_t dy) {
-    x_ += dx;
-    y_ += dy;
-  }
-  bool Done() const { return y_ >= height_; }
 
 private:
   Pixel *Row() const { return pixels_ + std::size_t((flip_ ? height_ - 1 - y_ : y_) * width_); }
 
   Pixel *pixels_;
-  std::uint64_t width_;
-  std::uint64_t height_;
   bool flip_;
   Colour colour_;
-  std::uint64_t x_ = 0;
-  std::uint64_t y_ = 0;
 };
 
 // Keeps each run and literal stretch that lands inside the bitmap as one
 // stretch of its row.
-class StretchCursor {
+class StretchCursor : public StreamPosition {
 public:
   StretchCursor(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
                 std::vector<RleStretches::Stretch> &out)
-      : data_(data), width_(width), height_(height), out_(out) {}
-  std::uint32_t Inside(std::uint32_t count) const {
-    if (y_ >= height_ || x_ >= width_) return 0;
-    return std::uint32_t(std::min<std::uint64_t>(count, width_ - x_));
-  }
+      : StreamPosition(width, height), data_(data), out_(out) {}
   void Run(std::uint32_t count, std::uint8_t value, bool) { Add(count, 0, value); }
   void Literal(std::uint32_t count, const std::uint8_t *bytes, bool) {
     Add(count, RleStretches::kLiteral, std::uint32_t(bytes - data_.data()));
   }
-  void Skip(std::uint32_t count) { x_ += count; }
-  void NextLine() {
-    x_ = 0;
-    ++y_;
-  }
-  void Move(std::uint32_t dx, std::uint32_t dy) {
-    x_ += dx;
-    y_ += dy;
-  }
-  bool Done() const { return y_ >= height_; }
 
 private:
   void Add(std::uint32_t count, std::uint32_t kind, std::uint32_t at) {
@@ -180,11 +175,7 @@ private:
   }
 
   std::span<const std::uint8_t> data_;
-  std::uint64_t width_;
-  std::uint64_t height_;
   std::vector<RleStretches::Stretch> &out_;
-  std::uint64_t x_ = 0;
-  std::uint64_t y_ = 0;
 };
 
 template <typename Cursor>

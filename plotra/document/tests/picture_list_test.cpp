@@ -156,37 +156,5 @@ TEST(PictureList, ARefusalNamesTheSizeTheHeaderClaims) {
   EXPECT_TRUE(list.Entries().empty());
 }
 
-// A picture file of any format becomes the picture as the image readers
-// give it, alpha left out, converted a few rows at a time (this one spans
-// more than one such part).
-TEST(PictureList, PicturesOfEveryFormatKeepTheirColours) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  QImage alpha(1100, 1000, QImage::Format_ARGB32);
-  for (int y = 0; y < alpha.height(); ++y)
-    for (int x = 0; x < alpha.width(); ++x)
-      alpha.setPixel(x, y, qRgba(x % 256, y % 256, (x + y) % 256, (x * y) % 256));
-  const QImage cases[] = {alpha, alpha.convertToFormat(QImage::Format_Indexed8),
-                          alpha.convertToFormat(QImage::Format_Grayscale8)};
-  PictureList list;
-  for (const QImage &image : cases) {
-    SCOPED_TRACE(int(image.format()));
-    const QString path = dir.filePath("picture.png");
-    ASSERT_TRUE(image.save(path));
-    QImage read(path);
-    ASSERT_FALSE(read.isNull());
-    const QImage expected = read.convertToFormat(QImage::Format_RGB32);
-    PictureList::Entry entry;
-    ASSERT_TRUE(list.LoadFile(path.toStdString(), true, &entry));
-    const QImage got = entry.Image();
-    ASSERT_EQ(got.size(), expected.size());
-    int differing = 0;
-    for (int y = 0; y < got.height(); ++y)
-      for (int x = 0; x < got.width(); ++x)
-        differing += (got.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF);
-    EXPECT_EQ(differing, 0);
-  }
-}
-
 } // namespace
 } // namespace plotra

@@ -214,7 +214,7 @@ TEST(BandedPainting, GivesExactlyThePixelsAndValuesOfAPaintOnOneThread) {
 
 // A picture too large to decode whole is drawn from a view of it made for
 // each place it is shown; shown in three places in one paint (stretched
-// twice and tiled), each view is replaced by the next before the bands
+// twice and tiled), each view may leave the picture cache before the bands
 // play the record, which must keep each alive. Every pixel as on one
 // thread.
 TEST(BandedPainting, ALargePictureShownInSeveralPlacesPaintsAsOnOneThread) {

@@ -124,14 +124,12 @@ void BM_OpenAndDrawTwice_10000ShapesOf8192SquareRle8(benchmark::State &state) {
 }
 BENCHMARK(BM_OpenAndDrawTwice_10000ShapesOf8192SquareRle8)->Unit(benchmark::kMillisecond);
 
-// 200 different pictures of an end of bitmap alone, each over the whole
-// view: 16 MiB each decoded, 3.2 GB if every one were kept.
+// 200 different pictures of an end of bitmap alone, each over (nearly) the
+// whole view: 16 MiB each decoded, 3.2 GB if every one were kept.
 void BM_OpenAndDrawTwice_200PicturesOf2048SquareFromTwoBytes(benchmark::State &state) {
   DrawingOpenedAndDrawnTwice(state, "many-pictures", [](PictureSheet &sheet) {
-    for (int i = 0; i < 200; ++i)
-      sheet.AddPicture(bench_support::NumberedPicture(i),
-                       RunLengthPicture(2048, 0, std::uint32_t(i)), 0, kSheetHeight, kSheetWidth,
-                       0);
+    sheet.AddStack(200, bench_support::NumberedPicture,
+                   [](int i) { return RunLengthPicture(2048, 0, std::uint32_t(i)); });
   });
 }
 BENCHMARK(BM_OpenAndDrawTwice_200PicturesOf2048SquareFromTwoBytes)->Unit(benchmark::kMillisecond);

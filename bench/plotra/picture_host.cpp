@@ -57,6 +57,34 @@ using bench_support::OnePixelPicture;
 using bench_support::PictureSheet;
 using bench_support::RunLengthPicture;
 
+// A drawing of `count` shapes of run-length pictures of side x side with
+// `runs` runs a row (RunLengthPicture), in a grid of `columns` over the view
+// (0: each over the view), all showing one picture or each its own.
+struct RunLengthShapes {
+  int count;
+  int columns;
+  bool shared;
+  std::uint32_t side;
+  std::uint32_t runs;
+};
+
+std::function<bool(const std::string &)> RunLengthDrawing(RunLengthShapes d) {
+  return [d](const std::string &path) {
+    PictureSheet s;
+    const auto name = [d](int i) {
+      return d.shared ? std::string("chart.bmp") : NumberedPicture(i);
+    };
+    const auto picture = [d](int i) {
+      return RunLengthPicture(d.side, d.runs, d.shared ? 0 : std::uint32_t(i));
+    };
+    if (d.columns > 0)
+      s.AddGrid(d.count, d.columns, name, picture);
+    else
+      s.AddStack(d.count, name, picture);
+    return s.Write(path);
+  };
+}
+
 // ---- picture files ----
 
 bool WriteBytes(const std::string &path, const QByteArray &bytes) {
@@ -182,70 +210,25 @@ const std::vector<Kind> &Kinds() {
          return s.Write(path);
        }},
       {"shared-8192-rle8", "10,000 shapes sharing one 8192 x 8192 run-length picture of 1 MB",
-       [](const std::string &path) {
-         PictureSheet s;
-         s.AddGrid(
-             10000, 100, [](int) { return std::string("chart.bmp"); },
-             [](int) { return RunLengthPicture(8192, 63, 0); });
-         return s.Write(path);
-       }},
+       RunLengthDrawing({10000, 100, true, 8192, 63})},
       {"shared-16384-rle8", "1,000 shapes sharing one 16384 x 16384 run-length picture of 1 MB",
-       [](const std::string &path) {
-         PictureSheet s;
-         s.AddGrid(
-             1000, 40, [](int) { return std::string("chart.bmp"); },
-             [](int) { return RunLengthPicture(16384, 31, 0); });
-         return s.Write(path);
-       }},
+       RunLengthDrawing({1000, 40, true, 16384, 31})},
       {"shared-8192-rle8-stacked",
-       "100 shapes over the whole view sharing one 8192 x 8192 run-length picture",
-       [](const std::string &path) {
-         PictureSheet s;
-         const DibPtr dib = RunLengthPicture(8192, 63, 0);
-         for (int i = 0; i < 100; ++i)
-           s.AddPicture("p.bmp", dib, i, kSheetHeight - i, kSheetWidth - i, i);
-         return s.Write(path);
-       }},
+       "100 shapes over the view sharing one 8192 x 8192 run-length picture",
+       RunLengthDrawing({100, 0, true, 8192, 63})},
       {"distinct-4096-rle8", "16 different 4096 x 4096 run-length pictures of 64 KB each",
-       [](const std::string &path) {
-         PictureSheet s;
-         s.AddGrid(16, 4, NumberedPicture,
-                   [](int i) { return RunLengthPicture(4096, 7, std::uint32_t(i)); });
-         return s.Write(path);
-       }},
+       RunLengthDrawing({16, 4, false, 4096, 7})},
       {"distinct-4096-rle8-stacked",
-       "16 different 4096 x 4096 run-length pictures, each over the whole view",
-       [](const std::string &path) {
-         PictureSheet s;
-         for (int i = 0; i < 16; ++i)
-           s.AddPicture(NumberedPicture(i), RunLengthPicture(4096, 7, std::uint32_t(i)), 0,
-                        kSheetHeight, kSheetWidth, 0);
-         return s.Write(path);
-       }},
+       "16 different 4096 x 4096 run-length pictures, each over the view",
+       RunLengthDrawing({16, 0, false, 4096, 7})},
       {"distinct-2048-tiny", "200 different 2048 x 2048 pictures of two data bytes each",
-       [](const std::string &path) {
-         PictureSheet s;
-         s.AddGrid(200, 20, NumberedPicture,
-                   [](int i) { return RunLengthPicture(2048, 0, std::uint32_t(i)); });
-         return s.Write(path);
-       }},
+       RunLengthDrawing({200, 20, false, 2048, 0})},
       {"distinct-2048-tiny-stacked",
-       "200 different 2048 x 2048 pictures of two data bytes, each over the whole view",
-       [](const std::string &path) {
-         PictureSheet s;
-         for (int i = 0; i < 200; ++i)
-           s.AddPicture(NumberedPicture(i), RunLengthPicture(2048, 0, std::uint32_t(i)), 0,
-                        kSheetHeight, kSheetWidth, 0);
-         return s.Write(path);
-       }},
+       "200 different 2048 x 2048 pictures of two data bytes, each over the view",
+       RunLengthDrawing({200, 0, false, 2048, 0})},
       {"distinct-2048-tiny-10mb",
        "as many different 2048 x 2048 pictures of two data bytes as 10 MB hold",
-       [](const std::string &path) {
-         PictureSheet s;
-         s.AddGrid(60000, 300, NumberedPicture,
-                   [](int i) { return RunLengthPicture(2048, 0, std::uint32_t(i)); });
-         return s.Write(path);
-       }},
+       RunLengthDrawing({60000, 300, false, 2048, 0})},
       {"png-8192-rgba", "an 8192 x 8192 PNG with alpha",
        [](const std::string &path) {
          return WriteBytes(path, Encoded(LargeImage(QImage::Format_ARGB32), "png"));

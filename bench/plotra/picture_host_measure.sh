@@ -27,19 +27,22 @@ measure() { # label, show arguments...
   local log="$work/time.log"
   (
     ulimit -v $((limit_mb * 1024))
-    QT_QPA_PLATFORM=offscreen timeout "$seconds" /usr/bin/time -v -o "$log" "$host" show "$@"
+    QT_QPA_PLATFORM=offscreen /usr/bin/time -v -o "$log" timeout "$seconds" "$host" show "$@"
   ) >"$work/out.log" 2>&1
   local status=$?
-  local wall peak
+  local wall user system peak
   wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$log" 2>/dev/null)
+  user=$(sed -n 's/.*User time (seconds): //p' "$log" 2>/dev/null)
+  system=$(sed -n 's/.*System time (seconds): //p' "$log" 2>/dev/null)
   peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$log" 2>/dev/null)
-  printf '%-40s %8s s %8s MB  exit %s  | %s\n' "$label" "${wall:-?}" \
-    "$(( ${peak:-0} / 1024 ))" "$status" "$(tr '\n' ' ' <"$work/out.log" | cut -c1-160)"
+  printf '%-44s wall %8s  cpu %6s s  peak %5s MB  exit %s | %s\n' "$label" "${wall:-?}" \
+    "$(echo "${user:-0} + ${system:-0}" | bc)" "$(( ${peak:-0} / 1024 ))" "$status" \
+    "$(grep -v XDG_RUNTIME_DIR "$work/out.log" | tr '\n' ' ' | cut -c1-200)"
 }
 
 for kind in "${kinds[@]}"; do
   file="$work/$kind"
-  if ! QT_QPA_PLATFORM=offscreen "$host" make "$kind" "$file"; then
+  if ! QT_QPA_PLATFORM=offscreen "$host" make "$kind" "$file" 2>/dev/null; then
     echo "$kind: the input could not be written"
     continue
   fi

@@ -43,10 +43,10 @@ inline plotra::DibPtr RunLengthPicture(std::uint32_t side, std::uint32_t runs,
   header.bitCount = 8;
   header.compression = BI_RLE8;
   header.sizeImage = std::uint32_t(data.size());
-  std::vector<RgbQuad> palette(runs > 0 ? 256 : 1);
-  for (std::size_t i = 0; i < palette.size(); ++i)
-    palette[i] = RgbQuad{std::uint8_t(i + seed), std::uint8_t(255 - i - seed * 7),
-                         std::uint8_t(i * 7 + seed * 13), 0};
+  std::vector<RgbQuad> palette;
+  for (std::size_t i = 0; i < (runs > 0 ? 256u : 1u); ++i)
+    palette.push_back(RgbQuad{std::uint8_t(i + seed), std::uint8_t(255 - i - seed * 7),
+                              std::uint8_t(i * 7 + seed * 13), 0});
   return Dib::Make(header, palette, data);
 }
 
@@ -98,6 +98,19 @@ struct PictureSheet {
       plotra::DibPtr &dib = made[n];
       if (!dib) dib = picture(i);
       AddPicture(n, dib, left, top, left + w * 0.9, top - h * 0.9);
+    }
+  }
+
+  // `count` shapes, each over the whole view less i units a side: shape i
+  // shows the picture named name(i), made by picture(i) the first time.
+  void AddStack(int count, const std::function<std::string(int)> &name,
+                const std::function<plotra::DibPtr(int)> &picture) {
+    std::map<std::string, plotra::DibPtr> made;
+    for (int i = 0; i < count; ++i) {
+      const std::string n = name(i);
+      plotra::DibPtr &dib = made[n];
+      if (!dib) dib = picture(i);
+      AddPicture(n, dib, i % 100, kSheetHeight - i % 100, kSheetWidth - i % 100, i % 100);
     }
   }
 

@@ -230,7 +230,8 @@ bool DrawDib(gdi::DeviceContext &dc, const gdi::Rect &destination, const Dib &di
   const std::uint64_t pictureWidth = std::uint64_t(DibWidth(dib));
   const std::uint64_t pictureHeight = std::uint64_t(std::abs(std::int64_t(DibHeight(dib))));
   const std::uint64_t picturePixels = pictureWidth * pictureHeight;
-  if (picturePixels > kMaxDecodedDibPixels || picturePixels > kDecodeWholeShare * shownPixels) {
+  // (A device without pixels of its own may show a box of 2^62 pixels.)
+  if (picturePixels > kMaxDecodedDibPixels || picturePixels / kDecodeWholeShare > shownPixels) {
     const auto [width, height] = MadeSize(shown.Width(), shown.Height());
     return DrawMade(dc, shown, dib.ViewImage(DibView{destination, source, shown, width, height}));
   }

@@ -164,14 +164,14 @@ gdi::Rect Meet(const gdi::Rect &a, const gdi::Rect &b) {
 }
 
 // Decoding a picture whole costs its pixels once (it is then kept, under
-// the picture cache's budget, for every shape and draw that shows it);
-// making the part a device shows costs that part's pixels each time. A
-// picture is decoded whole, and stretched by the device, when it has at
-// most this many times the pixels the device shows of it (it is shown at
-// least half its size, or much of it is shown); otherwise only the part
-// shown is made, so that no draw costs more than a few times the pixels it
-// shows, however large the picture or small its part.
-constexpr std::uint64_t kDecodeWholeShare = 4;
+// the picture cache's budget, for every shape and draw that shows it, and
+// stretched by the device); making the part a device shows costs that
+// part's pixels each time. A picture is decoded whole only when it has no
+// more pixels than the device shows of it (it is shown at least at its own
+// size); of any other, only the part shown is made, so that no draw costs
+// more than the pixels it shows, however large the picture or small its
+// part, and a drawing of many pictures each shown smaller than it is holds
+// no more of them than it shows.
 
 // The pixels of `destination` the context shows: inside its clip and its
 // device area.
@@ -230,8 +230,7 @@ bool DrawDib(gdi::DeviceContext &dc, const gdi::Rect &destination, const Dib &di
   const std::uint64_t pictureWidth = std::uint64_t(DibWidth(dib));
   const std::uint64_t pictureHeight = std::uint64_t(std::abs(std::int64_t(DibHeight(dib))));
   const std::uint64_t picturePixels = pictureWidth * pictureHeight;
-  // (A device without pixels of its own may show a box of 2^62 pixels.)
-  if (picturePixels > kMaxDecodedDibPixels || picturePixels / kDecodeWholeShare > shownPixels) {
+  if (picturePixels > kMaxDecodedDibPixels || picturePixels > shownPixels) {
     const auto [width, height] = MadeSize(shown.Width(), shown.Height());
     return DrawMade(dc, shown, dib.ViewImage(DibView{destination, source, shown, width, height}));
   }

@@ -46,12 +46,12 @@ std::span<const std::uint8_t> ImageDibBits(const QImage &image);
 // draws nothing where neither it nor the context's device area meets the
 // destination. Drawn through the context's StretchDib, so every back end
 // that takes bitmaps shows pictures. A picture of at most
-// kMaxDecodedDibPixels that has no more than four times the pixels the
-// context shows of it is decoded whole (kept in the picture cache, shared by
-// every draw of it) and stretched by the context; of any other, only the
-// part the context shows is made from the packed bytes (Dib::ViewImage) and
-// drawn one to one, so that a draw costs at most a few times the pixels it
-// shows. The palette only matters on palette devices, which the control
+// kMaxDecodedDibPixels that has no more pixels than the context shows of it
+// is decoded whole (kept in the picture cache, shared by every draw of it)
+// and stretched by the context; of any other, only the part the context
+// shows is made from the packed bytes (Dib::ViewImage) and drawn one to
+// one, so that a draw costs the pixels it shows. Both show the same pixels
+// (DibView). The palette only matters on palette devices, which the control
 // does not draw on. False when the context cannot take bitmaps.
 bool DrawDib(platform::gdi::DeviceContext &dc, const platform::gdi::Rect &destination,
              const Dib &dib, const platform::gdi::Rect &source,

@@ -277,9 +277,9 @@ TEST(DibView, APictureDrawnWholeAndAViewMadeOfItShowTheSamePixels) {
   }
 }
 
-// A picture is decoded whole only when it is shown at no less than a
-// quarter of its pixels; shown smaller, or mostly outside the clip, only
-// the pixels shown are made.
+// A picture is decoded whole only when it is shown at no less than its own
+// size; shown smaller, or mostly outside the clip, only the pixels shown
+// are made.
 TEST(DibView, APictureShownFarSmallerThanItIsCostsOnlyThePixelsShown) {
   const DibPtr dib = QuadrantPicture(64, 64);
   ASSERT_TRUE(dib);
@@ -290,10 +290,11 @@ TEST(DibView, APictureShownFarSmallerThanItIsCostsOnlyThePixelsShown) {
     QSize made;
   } cases[] = {
       {"its own size", {0, 0, 64, 64}, std::nullopt, {64, 64}},
-      {"half its size", {0, 0, 32, 32}, std::nullopt, {64, 64}},
+      {"a little enlarged", {0, 0, 70, 65}, std::nullopt, {64, 64}},
+      {"a little shrunk", {0, 0, 63, 64}, std::nullopt, {63, 64}},
       {"a quarter of its size", {0, 0, 16, 16}, std::nullopt, {16, 16}},
       {"enlarged, a little shown", {0, 0, 128, 128}, gdi::Rect{4, 4, 12, 12}, {8, 8}},
-      {"enlarged, much shown", {0, 0, 128, 128}, gdi::Rect{0, 0, 40, 40}, {64, 64}},
+      {"enlarged, as much shown as it has", {0, 0, 128, 128}, gdi::Rect{0, 0, 64, 64}, {64, 64}},
       {"beyond the device", {-64, 0, 0, 64}, std::nullopt, {0, 0}},
   };
   for (const auto &c : cases) {

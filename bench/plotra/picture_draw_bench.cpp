@@ -12,8 +12,10 @@
 //   draw costs the view's pixels, not the box's tiles;
 // - an 8192 x 8192 PNG with alpha as the background picture: read into its
 //   DIB without copies of the whole picture beside the one read.
-// The goal of each: 1 s and 500 MB at most. peak_rss_MB is the process's
-// peak, so run one case alone (--benchmark_filter) to read it for that case.
+// The goal of each: 1 s and 500 MB at most, but 2 s for the 200 pictures,
+// which put 400 views' worth of pixels on the screen. peak_rss_MB is the
+// process's peak, so run one case alone (--benchmark_filter) to read it for
+// that case.
 #include "bench/support/offscreen_application.h"
 #include "bench/support/peak_memory.h"
 #include "bench/support/picture_sheet.h"

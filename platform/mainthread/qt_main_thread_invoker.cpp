@@ -7,59 +7,38 @@
 #include <QObject>
 #include <QThread>
 
-#include <deque>
-#include <mutex>
 #include <stdexcept>
 
 namespace platform::mainthread {
 
 namespace {
 
-const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kWorkEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// Lives in the application's thread. The work travels through our own
-// queue, under our own mutex; a posted event only wakes the main thread, and
-// only one is on its way at a time, so that a busy worker never floods the
-// application's event queue.
-class Relay : public QObject {
+class WorkEvent : public QEvent {
 public:
-  void post(std::function<void()> work) {
-    bool wake = false;
-    {
-      std::lock_guard lock(mutex_);
-      pending_.push_back(std::move(work));
-      wake = !wakePosted_;
-      wakePosted_ = true;
-    }
-    if (wake) QCoreApplication::postEvent(this, new QEvent(kWakeEvent));
-  }
-
-  void runPending() {
-    for (;;) {
-      std::function<void()> work;
-      {
-        std::lock_guard lock(mutex_);
-        if (pending_.empty()) {
-          wakePosted_ = false;
-          return;
-        }
-        work = std::move(pending_.front());
-        pending_.pop_front();
-      }
-      RunPostedWork(work);
-    }
-  }
-
-  bool event(QEvent *e) override {
-    if (e->type() != kWakeEvent) return QObject::event(e);
-    runPending();
-    return true;
-  }
+  explicit WorkEvent(std::function<void()> work) : QEvent(kWorkEvent), work_(std::move(work)) {}
+  void run() const { RunPostedWork(work_); }
 
 private:
-  std::mutex mutex_;
-  std::deque<std::function<void()>> pending_;
-  bool wakePosted_ = false;
+  std::function<void()> work_;
+};
+
+// Lives in the application's thread and runs the work its events carry.
+class Relay : public QObject {
+public:
+  bool event(QEvent *e) override {
+    if (e->type() != kWorkEvent) return QObject::event(e);
+    ++running_;
+    static_cast<WorkEvent *>(e)->run();
+    --running_;
+    return true;
+  }
+  // Whether work of this relay is running (and pumps the loop).
+  bool running() const { return running_ > 0; }
+
+private:
+  int running_ = 0;
 };
 
 } // namespace
@@ -71,6 +50,7 @@ QtMainThreadInvoker::QtMainThreadInvoker() {
   relay_->moveToThread(app->thread());
 }
 
+// The relay's events still posted go with it.
 QtMainThreadInvoker::~QtMainThreadInvoker() = default;
 
 bool QtMainThreadInvoker::isMainThread() const {
@@ -79,14 +59,15 @@ bool QtMainThreadInvoker::isMainThread() const {
 }
 
 void QtMainThreadInvoker::postToMainThread(std::function<void()> work) {
-  static_cast<Relay *>(relay_.get())->post(std::move(work));
+  QCoreApplication::postEvent(relay_.get(), new WorkEvent(std::move(work)));
 }
 
 void QtMainThreadInvoker::processPendingEvents() {
   if (!isMainThread()) return;
-  // The queue first: a wake already consumed by an outer handler that is
-  // pumping would otherwise leave it waiting.
-  static_cast<Relay *>(relay_.get())->runPending();
+  // From inside posted work the loop does not send posted events again
+  // while it is sending them: the work waiting behind is sent here.
+  if (static_cast<Relay *>(relay_.get())->running())
+    QCoreApplication::sendPostedEvents(relay_.get(), kWorkEvent);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

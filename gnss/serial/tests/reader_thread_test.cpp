@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 using namespace gnss;
+using gnss::testing::From;
+using gnss::testing::PortWithLines;
 using gnss::testing::ReceiverTest;
 using gnss::testing::Sentence;
 using namespace std::chrono_literals;
@@ -24,11 +26,6 @@ const std::string kFixA =
     Sentence("GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,");
 const std::string kFixB =
     Sentence("GPGGA,092751.000,5321.7000,N,00630.3000,W,1,8,1.03,62.5,M,55.2,M,,");
-
-std::vector<std::string> From(const std::vector<std::string> &events, const std::string &first) {
-  auto it = std::find(events.begin(), events.end(), first);
-  return {it, events.end()};
-}
 
 } // namespace
 
@@ -94,9 +91,11 @@ TEST_F(ReceiverTest, BlocksPastTheDeliveryLimitAreDroppedCountedAndToldBeforeThe
   };
   gps->SetNeedSynchronization(true);
   gps->SetDelay(2);
-  // Room for two of the sentences below, each read as a block of its own.
+  // Room for two of the sentences below, each read as a block of its own,
+  // and the head of a third.
   const std::string first = Sentence("GPTXT,01,01,02,kept 0");
-  gps->SetDeliveryLimit(2 * first.size() + 10);
+  gps->SetDeliveryLimit(2 * MainThreadDeliveries::BlockCost(first.size()) +
+                        MainThreadDeliveries::BlockCost(9));
   ASSERT_TRUE(gps->Open());
   std::vector<std::string> sent;
   for (int i = 0; i < 10; ++i)
@@ -135,7 +134,7 @@ TEST_F(ReceiverTest, LinesDroppedWithNoBlockAfterThemAreToldBeforeTheDisconnect)
   gps->SetNeedSynchronization(true);
   gps->SetDelay(2);
   const std::string first = Sentence("GPTXT,01,01,02,kept 0");
-  gps->SetDeliveryLimit(first.size() + 4);
+  gps->SetDeliveryLimit(MainThreadDeliveries::BlockCost(first.size()) + 4);
   ASSERT_TRUE(gps->Open());
   // The first fits; the main thread, not pumped, takes nothing, so the
   // three after it are dropped and no block follows them.
@@ -610,23 +609,6 @@ TEST_F(ReceiverTest, EverySentenceArrivesExactlyOnceInOrder) {
     ASSERT_EQ(received[i] + "\r\n", sentences[i]) << i;
   }
 }
-
-namespace {
-
-// A port whose modem lines the test sets: bit 0 CTS, 1 DSR, 2 RING, 3 DCD.
-class PortWithLines : public platform::serial::SerialPort {
-public:
-  explicit PortWithLines(std::atomic<int> &lines) : lines_(lines) {}
-  std::optional<platform::serial::ModemStatus> modemStatus() const override {
-    const int l = lines_;
-    return platform::serial::ModemStatus{(l & 1) != 0, (l & 2) != 0, (l & 4) != 0, (l & 8) != 0};
-  }
-
-private:
-  std::atomic<int> &lines_;
-};
-
-} // namespace
 
 TEST_F(ReceiverTest, ModemLinesDroppingToNoneAreALostPort) {
   const struct {

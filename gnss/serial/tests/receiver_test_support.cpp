@@ -15,6 +15,11 @@ std::string Sentence(const std::string &body) {
   return "$" + body + "*" + hex + "\r\n";
 }
 
+std::vector<std::string> From(const std::vector<std::string> &events, const std::string &first) {
+  auto it = std::find(events.begin(), events.end(), first);
+  return {it, events.end()};
+}
+
 int ThreadCount() {
   int n = 0;
   for ([[maybe_unused]] auto &entry : std::filesystem::directory_iterator("/proc/self/task"))

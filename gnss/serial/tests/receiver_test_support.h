@@ -8,16 +8,33 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace gnss::testing {
 
+// A port whose modem lines the test sets: bit 0 CTS, 1 DSR, 2 RING, 3 DCD.
+class PortWithLines : public platform::serial::SerialPort {
+public:
+  explicit PortWithLines(std::atomic<int> &lines) : lines_(lines) {}
+  std::optional<platform::serial::ModemStatus> modemStatus() const override {
+    const int l = lines_;
+    return platform::serial::ModemStatus{(l & 1) != 0, (l & 2) != 0, (l & 4) != 0, (l & 8) != 0};
+  }
+
+private:
+  std::atomic<int> &lines_;
+};
+
 // "$" + body + "*" + checksum + CR LF.
 std::string Sentence(const std::string &body);
+// The events from the first `first` on.
+std::vector<std::string> From(const std::vector<std::string> &events, const std::string &first);
 // Number of threads of this process.
 int ThreadCount();
 

@@ -192,20 +192,36 @@ TEST_F(ReceiverTest, ALostPortThatReturnsAfterTheHostClosedStaysClosed) {
 }
 
 TEST_F(ReceiverTest, AHostThatDestroysTheReceiverInItsDisconnectEventEndsItCleanly) {
-  gps->SetNeedSynchronization(true);
-  gps->SetDelay(5);
-  gps->SetConnectionTimeout(1);
-  bool disconnected = false;
-  gps->OnDisconnect = [this, &disconnected](TVoskGPSReceiver &, TCommPort) {
-    disconnected = true;
-    // Destroyed by work the handler lets run, as a window that closes does.
-    invoker->postToMainThread([this] { gps.reset(); });
+  // The disconnect comes from a time-out, through the main thread's wake,
+  // or from the host's own Close, which runs it before it returns.
+  for (bool hostCloses : {false, true}) {
+    SCOPED_TRACE(hostCloses ? "closed by the host" : "timed out");
+    gps = std::make_unique<TVoskGPSReceiver>(invoker);
+    gps->SetPortLister([this] { return listed; });
+    gps->SetCustomPortName(pty.path());
+    gps->SetNeedSynchronization(true);
+    gps->SetDelay(5);
+    gps->SetConnectionTimeout(hostCloses ? 0 : 1);
+    bool disconnected = false;
+    gps->OnDisconnect = [this, &disconnected](TVoskGPSReceiver &, TCommPort) {
+      disconnected = true;
+      // Destroyed by work the handler lets run, as a window that closes does.
+      invoker->postToMainThread([this] { gps.reset(); });
+      invoker->processPendingEvents();
+    };
+    ASSERT_TRUE(gps->Open());
+    pty.send(kFix);
+    if (hostCloses) {
+      TVoskGPSReceiver *receiver = gps.get();
+      PumpUntil([] { return false; }, 50ms);
+      receiver->Close(); // not touched again: it is gone
+      EXPECT_TRUE(disconnected);
+      EXPECT_FALSE(gps);
+    } else {
+      ASSERT_TRUE(PumpUntil([&] { return disconnected && !gps; }, 5s));
+    }
     invoker->processPendingEvents();
-  };
-  ASSERT_TRUE(gps->Open());
-  pty.send(kFix);
-  ASSERT_TRUE(PumpUntil([&] { return disconnected && !gps; }, 5s));
-  invoker->processPendingEvents();
+  }
 }
 
 TEST_F(ReceiverTest, SynchronizationChangedWhileBlocksWaitHoldsFromTheNextOpen) {

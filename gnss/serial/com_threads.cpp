@@ -34,11 +34,8 @@ void TComThread::Go() {
 
 void TComThread::Terminate() {
   if (IsCallingThread()) {
-    {
-      std::lock_guard lock(mutex_);
-      closedHere_ = true;
-    }
-    Release();
+    std::lock_guard lock(mutex_);
+    closedHere_ = true;
     return;
   }
   {
@@ -50,6 +47,11 @@ void TComThread::Terminate() {
 
 bool TComThread::Terminated() const {
   return terminated_;
+}
+
+bool TComThread::Reading() const {
+  std::lock_guard lock(mutex_);
+  return !terminated_ && !closedHere_ && ComDevice != nullptr;
 }
 
 bool TComThread::Pause(std::int32_t ms) {
@@ -164,7 +166,9 @@ void TComThread::Execute() {
       held = ComDevice != nullptr;
       closedHere = closedHere_;
     }
-    if (held) {
+    if (held && closedHere) {
+      Release(); // closed by a handler in this thread, which has returned
+    } else if (held) {
       if (connection != reading) {
         reading = connection;
         quietSince = Owner.clock_();
@@ -187,7 +191,7 @@ void TComThread::ReadingPass(Clock::time_point &quietSince) {
   } catch (...) {
     platform::log::CaughtException("gnss/serial", "line status event");
   }
-  if (!GetPortHandle()) return;
+  if (!Reading()) return;
   try {
     ReadPass(quietSince);
   } catch (...) {
@@ -200,7 +204,7 @@ void TComThread::ReadingPass(Clock::time_point &quietSince) {
   }
   // A reader told to stop during its pause fires nothing more, and bytes
   // already waiting end the silence, however late this thread got to run.
-  if (Terminated() || !GetPortHandle() || !Pause(Owner.FDelay)) return;
+  if (!Reading() || !Pause(Owner.FDelay)) return;
   // Nothing arrived before this moment, which the silence's events carry.
   const auto checkedAt = Clock::now();
   if (DataWaiting()) return;
@@ -264,7 +268,7 @@ void TComThread::ReadPass(Clock::time_point &quietSince) {
   const bool wasIdle = Owner.FIdleWasFired.exchange(false);
   const bool wasTimedOut = Owner.FTimedOut.exchange(false);
   if (wasIdle || wasTimedOut) DoResume(readTime);
-  if (Terminated()) return;
+  if (!Reading()) return;
   if (synchronized_)
     Owner.deliveries_.postBlock(std::move(block), readTime);
   else

@@ -44,10 +44,13 @@ public:
   void Go();
   // Ends the connection and any reopening: the thread releases its port,
   // tells the disconnect and ends. From the thread itself (a handler that
-  // runs there closes the port) the port is released before this returns,
-  // and the thread ends once the handler has returned unless it is given a
-  // new port meanwhile.
+  // runs there closes the port) the port is released once the handler has
+  // returned, so that the disconnect follows the rest of what is being
+  // decoded, and the thread then ends unless it was given a new port.
   void Terminate();
+  // From the thread itself: releases the port now (a handler that runs
+  // there opens a port, which may be the same device, in its place).
+  void ReleaseNow() { Release(); }
   bool IsCallingThread() const { return std::this_thread::get_id() == thread_.get_id(); }
   bool Synchronized() const { return synchronized_; }
   // The port, or none once the thread has released it.
@@ -60,6 +63,8 @@ private:
   // Sleeps `ms` milliseconds or until Terminate; false when terminated.
   bool Pause(std::int32_t ms);
   bool Terminated() const;
+  // Holding a port that is to be read on (not closed meanwhile).
+  bool Reading() const;
 
   // One pass over the open port: line status, reading, the pause and the
   // silence. `quietSince` is when its last block was read.

@@ -461,14 +461,16 @@ bool TVoskGPSReceiver::Open() {
   // The port is opened and set up, and its reader thread made and started,
   // before anyone hears of the connection: a port that cannot be opened or
   // set up, or read, is closed again and reported.
-  auto port = openAndSetUp(true);
   TComThread *reader = nullptr;
-  std::unique_ptr<TComThread> made;
   {
     std::lock_guard lock(threadMutex_);
-    // Opened from a handler in the reader thread: that thread reads on.
+    // Opened from a handler in the reader thread: that thread reads on, and
+    // gives up its port first.
     if (ComThread && ComThread->IsCallingThread()) reader = ComThread.get();
   }
+  if (reader) reader->ReleaseNow();
+  auto port = openAndSetUp(true);
+  std::unique_ptr<TComThread> made;
   if (!reader) {
     try {
       made = std::make_unique<TComThread>(*this, FNeedSynchronization);
@@ -540,10 +542,14 @@ void TVoskGPSReceiver::Close() {
       reader = std::move(ComThread);
   }
   if (calling) {
-    // A handler in the reader thread: the port is released here; the
-    // thread ends when the handler returns, and is joined later.
+    // A handler in the reader thread: the port is released when the handler
+    // returns, and the thread, which ends then, is joined later.
     calling->Terminate();
-  } else if (reader) {
+    FLineStatus = 0;
+    endSilence();
+    return;
+  }
+  if (reader) {
     reader->Terminate();
     reader.reset(); // joins it: it never waits for this thread
   }

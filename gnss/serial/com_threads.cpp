@@ -310,15 +310,7 @@ bool TComThread::Reconnect() {
       if (Terminated()) return false; // `port` closes as it goes
       moment = Owner.beginConnection(*this, std::move(port));
     }
-    Owner.Deliver("resetting the records", moment, [&owner = Owner] {
-      owner.ResetPosition();
-      owner.ResetActiveRoute();
-      owner.ClearWayPoints();
-      owner.ResetNavigationInfo();
-      owner.ResetReceiverStatus();
-      owner.ResetTrack();
-      owner.ResetDelayedData();
-    });
+    Owner.Deliver("resetting the records", moment, [&owner = Owner] { owner.resetRecords(); });
     try {
       Owner.deliverConnect(Owner.FConnectedTo, moment);
     } catch (...) {

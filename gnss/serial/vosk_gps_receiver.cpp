@@ -447,15 +447,7 @@ bool TVoskGPSReceiver::Open() {
   // Whatever reads or reopens a port ends first, and its last events are
   // told before anything of the new connection.
   Close();
-  Deliver("resetting the records", std::chrono::steady_clock::now(), [this] {
-    ResetPosition();
-    ResetActiveRoute();
-    ClearWayPoints();
-    ResetNavigationInfo();
-    ResetReceiverStatus();
-    ResetTrack();
-    ResetDelayedData();
-  });
+  Deliver("resetting the records", std::chrono::steady_clock::now(), [this] { resetRecords(); });
   if (!FSkipSetupFailed && !IsExistingCommPort(CommPortToString(GetCommPort()))) return false;
 
   // The port is opened and set up, and its reader thread made and started,
@@ -514,6 +506,16 @@ std::shared_ptr<ps::SerialPort> TVoskGPSReceiver::openAndSetUp(bool discardWaiti
   // all of it is new.
   if (discardWaiting) port->purge(ps::PurgeInput);
   return port;
+}
+
+void TVoskGPSReceiver::resetRecords() {
+  ResetPosition();
+  ResetActiveRoute();
+  ClearWayPoints();
+  ResetNavigationInfo();
+  ResetReceiverStatus();
+  ResetTrack();
+  ResetDelayedData();
 }
 
 TVoskGPSReceiver::TimePoint

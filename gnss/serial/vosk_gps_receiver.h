@@ -281,6 +281,9 @@ private:
   // Opens and sets up the port named now; raises "Cannot connect..." when
   // it cannot. `discardWaiting` drops what the device sent before.
   std::shared_ptr<platform::serial::SerialPort> openAndSetUp(bool discardWaiting);
+  // A new connection starts from nothing: position, route, waypoints,
+  // navigation, receiver status, track and any unfinished sentence.
+  void resetRecords();
   // A new connection on `port`, read by `reader`: the connection's state
   // set and the port handed over. Called with threadMutex_ held; answers
   // the moment the connection began.

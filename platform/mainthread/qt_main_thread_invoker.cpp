@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QThread>
 
+#include <deque>
+#include <mutex>
 #include <stdexcept>
 
 namespace platform::mainthread {
@@ -15,22 +17,33 @@ namespace {
 
 const QEvent::Type kWorkEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-class WorkEvent : public QEvent {
-public:
-  explicit WorkEvent(std::function<void()> work) : QEvent(kWorkEvent), work_(std::move(work)) {}
-  void run() const { RunPostedWork(work_); }
-
-private:
-  std::function<void()> work_;
-};
-
-// Lives in the application's thread and runs the work its events carry.
+// Lives in the application's thread. Each piece of work has a posted event
+// of its own, so that Qt's loop runs it in order among its other events and
+// each pass runs only what was posted before it began; the work itself goes
+// through a queue under this object's lock, which hands it (and its event)
+// from the posting thread to the application's in a way every tool sees.
 class Relay : public QObject {
 public:
+  void post(std::function<void()> work) {
+    auto *wake = new QEvent(kWorkEvent);
+    {
+      std::lock_guard lock(mutex_);
+      pending_.push_back(std::move(work));
+    }
+    QCoreApplication::postEvent(this, wake);
+  }
+
   bool event(QEvent *e) override {
-    if (e->type() != kWorkEvent) return QObject::event(e);
+    std::unique_lock lock(mutex_);
+    if (e->type() != kWorkEvent) {
+      lock.unlock();
+      return QObject::event(e);
+    }
+    std::function<void()> work = std::move(pending_.front());
+    pending_.pop_front();
+    lock.unlock();
     ++running_;
-    static_cast<WorkEvent *>(e)->run();
+    RunPostedWork(work);
     --running_;
     return true;
   }
@@ -38,6 +51,8 @@ public:
   bool running() const { return running_ > 0; }
 
 private:
+  std::mutex mutex_;
+  std::deque<std::function<void()>> pending_; // one for each event on its way
   int running_ = 0;
 };
 
@@ -59,7 +74,7 @@ bool QtMainThreadInvoker::isMainThread() const {
 }
 
 void QtMainThreadInvoker::postToMainThread(std::function<void()> work) {
-  QCoreApplication::postEvent(relay_.get(), new WorkEvent(std::move(work)));
+  static_cast<Relay *>(relay_.get())->post(std::move(work));
 }
 
 void QtMainThreadInvoker::processPendingEvents() {

@@ -263,11 +263,7 @@ void Acquisition::ZGPS1Overrun(std::uint64_t lines) {
   report_(StatusMessage(ReceiverEvent::GnssOverrun, state_.LanguageTurkish, std::to_string(lines)));
   // The fixes sent from the loss on may be among the lines lost: nothing
   // read after it takes a fix read before it, until the next position.
-  FixSnapshot lost;
-  lost.read = gnss_.EventTime();
-  state_.GnssFixes.add(lost);
-  state_.GnssFixes.handledThrough(lost.read);
-  if (onGnssHandled) onGnssHandled();
+  noFixSince(gnss_.EventTime());
 }
 
 void Acquisition::ZGPS1Send(std::string_view bytes) {
@@ -345,12 +341,16 @@ void Acquisition::clearPosition(ReadTime since) {
   state_.CurrentLongitude = 0;
   state_.PositionKnown = false;
   state_.GnssCurrent = false;
-  FixSnapshot cleared;
-  cleared.read = since;
-  state_.GnssFixes.add(cleared);
-  state_.GnssFixes.handledThrough(cleared.read);
-  if (onGnssHandled) onGnssHandled();
+  noFixSince(since);
   if (onPositionCleared) onPositionCleared();
+}
+
+void Acquisition::noFixSince(ReadTime since) {
+  FixSnapshot none;
+  none.read = since;
+  state_.GnssFixes.add(none);
+  state_.GnssFixes.handledThrough(since);
+  if (onGnssHandled) onGnssHandled();
 }
 
 void Acquisition::ZGPS1Position3DChange(long double latitude, long double longitude,

@@ -147,6 +147,9 @@ private:
   // and the fixes say so from then on. What the receiver read before that
   // moment has been handled; what it read after it may still come.
   void clearPosition(ReadTime since);
+  // The fixes have no position from `since` on, until the next report; what
+  // the receiver read before it has been handled.
+  void noFixSince(ReadTime since);
   void setDrawingToolsVisible(bool visible);
   void setRealtimeDown(bool down);
   void startMapLoop();

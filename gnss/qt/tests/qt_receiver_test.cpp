@@ -32,17 +32,25 @@ bool Spin(const std::function<bool()> &done, int ms = 10000) {
   return done();
 }
 
+// A receiver on `pty` whose events run on the GUI thread, polling every
+// `delay` ms.
+std::unique_ptr<TVoskGPSReceiver> GuiThreadReceiver(platform::serial::testing::PtyPair &pty,
+                                                    int delay) {
+  auto gps = std::make_unique<TVoskGPSReceiver>(
+      std::make_shared<platform::mainthread::QtMainThreadInvoker>());
+  gps->SetPortLister([path = pty.path()] { return std::vector<std::string>{path}; });
+  gps->SetCustomPortName(pty.path());
+  gps->SetDelay(delay);
+  gps->SetNeedSynchronization(true);
+  return gps;
+}
+
 } // namespace
 
 TEST(QtReceiver, EventsRunOnTheGuiThreadAndCloseJoinsTheReader) {
   TestApp();
   platform::serial::testing::PtyPair pty;
-  auto invoker = std::make_shared<platform::mainthread::QtMainThreadInvoker>();
-  auto gps = std::make_unique<TVoskGPSReceiver>(invoker);
-  gps->SetPortLister([&] { return std::vector<std::string>{pty.path()}; });
-  gps->SetCustomPortName(pty.path());
-  gps->SetDelay(5);
-  gps->SetNeedSynchronization(true);
+  auto gps = GuiThreadReceiver(pty, 5);
   std::vector<std::string> events;
   bool allOnGuiThread = true;
   auto record = [&](const char *name) {
@@ -73,12 +81,7 @@ TEST(QtReceiver, EventsRunOnTheGuiThreadAndCloseJoinsTheReader) {
 TEST(QtReceiver, TheMainThreadsTimersTickWhileAPortFloodsItWithSentences) {
   TestApp();
   platform::serial::testing::PtyPair pty;
-  auto invoker = std::make_shared<platform::mainthread::QtMainThreadInvoker>();
-  auto gps = std::make_unique<TVoskGPSReceiver>(invoker);
-  gps->SetPortLister([&] { return std::vector<std::string>{pty.path()}; });
-  gps->SetCustomPortName(pty.path());
-  gps->SetDelay(2);
-  gps->SetNeedSynchronization(true);
+  auto gps = GuiThreadReceiver(pty, 2);
   gps->SetDeliveryLimit(8 * 1024);
   // Each sentence takes the main thread 300 us: the port delivers more than
   // it can take, and the queue keeps filling up to its limit.

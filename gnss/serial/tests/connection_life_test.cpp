@@ -90,10 +90,7 @@ TEST_F(ReceiverTest, AReaderThatFindsItsPortLostOnItsFirstPassFaultsAtOnceAndIsR
     SCOPED_TRACE(reopen ? "reopened" : "not reopened");
     std::atomic<int> firstLines{1 | 2}, laterLines{1 | 2};
     std::atomic<int> made{0};
-    gps = std::make_unique<TVoskGPSReceiver>(invoker);
-    gps->SetPortLister([this] { return listed; });
-    gps->SetCustomPortName(pty.path());
-    gps->SetDelay(5);
+    NewReceiver();
     gps->SetNeedSynchronization(true);
     gps->SetAutoReconnect(reopen);
     gps->SetAutoReconnectCheckInterval(50);
@@ -196,11 +193,8 @@ TEST_F(ReceiverTest, AHostThatDestroysTheReceiverInItsDisconnectEventEndsItClean
   // or from the host's own Close, which runs it before it returns.
   for (bool hostCloses : {false, true}) {
     SCOPED_TRACE(hostCloses ? "closed by the host" : "timed out");
-    gps = std::make_unique<TVoskGPSReceiver>(invoker);
-    gps->SetPortLister([this] { return listed; });
-    gps->SetCustomPortName(pty.path());
+    NewReceiver();
     gps->SetNeedSynchronization(true);
-    gps->SetDelay(5);
     gps->SetConnectionTimeout(hostCloses ? 0 : 1);
     bool disconnected = false;
     gps->OnDisconnect = [this, &disconnected](TVoskGPSReceiver &, TCommPort) {

@@ -623,10 +623,7 @@ TEST_F(ReceiverTest, ModemLinesDroppingToNoneAreALostPort) {
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.atOpen) + "->" + std::to_string(c.later));
     std::atomic<int> lines{c.atOpen};
-    gps = std::make_unique<TVoskGPSReceiver>(invoker);
-    gps->SetPortLister([this] { return listed; });
-    gps->SetCustomPortName(pty.path());
-    gps->SetDelay(5);
+    NewReceiver();
     gps->SetPortFactory([&] { return std::make_shared<PortWithLines>(lines); });
     gps->SetCloseWhenLineStatusIsZero(c.closeWhenZero);
     RecordEvents();

@@ -28,8 +28,13 @@ int ThreadCount() {
 }
 
 ReceiverTest::ReceiverTest()
-    : invoker(std::make_shared<platform::mainthread::PlainMainThreadInvoker>()),
-      gps(std::make_unique<TVoskGPSReceiver>(invoker)), listed{pty.path()} {
+    : invoker(std::make_shared<platform::mainthread::PlainMainThreadInvoker>()), listed{
+                                                                                     pty.path()} {
+  NewReceiver();
+}
+
+void ReceiverTest::NewReceiver() {
+  gps = std::make_unique<TVoskGPSReceiver>(invoker);
   gps->SetPortLister([this] { return listed; });
   gps->SetCustomPortName(pty.path());
   gps->SetDelay(5);

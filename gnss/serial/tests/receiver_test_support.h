@@ -43,6 +43,9 @@ protected:
   ReceiverTest();
   ~ReceiverTest() override;
 
+  // Replaces the receiver with a new one on the test's port, as the fixture
+  // made the first.
+  void NewReceiver();
   // Records every connection and decoder event as its name, with "@worker"
   // when it ran outside the main thread.
   void RecordEvents();

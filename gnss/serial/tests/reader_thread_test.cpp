@@ -110,6 +110,10 @@ TEST_F(ReceiverTest, BlocksPastTheDeliveryLimitAreDroppedCountedAndToldBeforeThe
     pty.send(w);
     std::this_thread::sleep_for(20ms);
   }
+  // Every write read (a reader the machine runs late reads them later)
+  // before the main thread takes anything.
+  for (int i = 0; i < 300 && gps->OverrunLines() < 8; ++i)
+    std::this_thread::sleep_for(10ms);
   ASSERT_TRUE(PumpUntil([&] { return commands.size() == 2; }));
   std::this_thread::sleep_for(50ms);
   invoker->processPendingEvents();

@@ -96,6 +96,7 @@ TEST_F(ReceiverTest, BlocksPastTheDeliveryLimitAreDroppedCountedAndToldBeforeThe
   const std::string first = Sentence("GPTXT,01,01,02,kept 0");
   gps->SetDeliveryLimit(2 * MainThreadDeliveries::BlockCost(first.size()) +
                         MainThreadDeliveries::BlockCost(9));
+  CountReads();
   ASSERT_TRUE(gps->Open());
   std::vector<std::string> sent;
   for (int i = 0; i < 10; ++i)
@@ -106,14 +107,7 @@ TEST_F(ReceiverTest, BlocksPastTheDeliveryLimitAreDroppedCountedAndToldBeforeThe
   std::vector<std::string> writes{sent[0], sent[1], sent[2].substr(0, 9), sent[2].substr(9)};
   for (int i = 3; i < 10; ++i)
     writes.push_back(sent[i]);
-  for (const std::string &w : writes) {
-    pty.send(w);
-    std::this_thread::sleep_for(20ms);
-  }
-  // Every write read (a reader the machine runs late reads them later)
-  // before the main thread takes anything.
-  for (int i = 0; i < 300 && gps->OverrunLines() < 8; ++i)
-    std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(SendEachRead(writes));
   ASSERT_TRUE(PumpUntil([&] { return commands.size() == 2; }));
   std::this_thread::sleep_for(50ms);
   invoker->processPendingEvents();
@@ -139,13 +133,14 @@ TEST_F(ReceiverTest, LinesDroppedWithNoBlockAfterThemAreToldBeforeTheDisconnect)
   gps->SetDelay(2);
   const std::string first = Sentence("GPTXT,01,01,02,kept 0");
   gps->SetDeliveryLimit(MainThreadDeliveries::BlockCost(first.size()) + 4);
+  CountReads();
   ASSERT_TRUE(gps->Open());
   // The first fits; the main thread, not pumped, takes nothing, so the
   // three after it are dropped and no block follows them.
-  for (int i = 0; i < 4; ++i) {
-    pty.send(Sentence("GPTXT,01,01,02,kept " + std::to_string(i)));
-    std::this_thread::sleep_for(20ms);
-  }
+  std::vector<std::string> sentences;
+  for (int i = 0; i < 4; ++i)
+    sentences.push_back(Sentence("GPTXT,01,01,02,kept " + std::to_string(i)));
+  ASSERT_TRUE(SendEachRead(sentences));
   for (int i = 0; i < 300 && gps->OverrunLines() < 3; ++i)
     std::this_thread::sleep_for(10ms);
   ASSERT_EQ(gps->OverrunLines(), 3u);
@@ -531,6 +526,9 @@ TEST_F(ReceiverTest, CloseFromInsideASynchronizedHandlerEndsTheConnectionAtOnce)
 }
 
 TEST_F(ReceiverTest, CloseDuringHeavyTrafficReturnsInTimeAndLeavesNoThread) {
+  // Counted once a first thread has come and gone: a sanitizer starts a
+  // thread of its own with the program's first.
+  std::thread([] {}).join();
   const int threadsBefore = gnss::testing::ThreadCount();
   gps->SetNeedSynchronization(true);
   gps->SetDelay(10);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 namespace gnss::testing {
 
@@ -44,6 +45,24 @@ ReceiverTest::~ReceiverTest() {
   // The component must stop and join its threads while work it queued for
   // the main thread still waits.
   gps.reset();
+}
+
+void ReceiverTest::CountReads() {
+  gps->SetPortFactory([this] { return std::make_shared<CountingPort>(bytesRead_); });
+}
+
+bool ReceiverTest::SendEachRead(const std::vector<std::string> &pieces) {
+  for (const std::string &piece : pieces) {
+    pty.send(piece);
+    bytesSent_ += piece.size();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (bytesRead_ < bytesSent_)
+      if (std::chrono::steady_clock::now() > deadline)
+        return false;
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 void ReceiverTest::Record(const std::string &event) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,20 @@ private:
   std::atomic<int> &lines_;
 };
 
+// A port that counts the bytes read from it.
+class CountingPort : public platform::serial::SerialPort {
+public:
+  explicit CountingPort(std::atomic<std::size_t> &read) : read_(read) {}
+  long read(std::span<char> buffer) override {
+    const long n = SerialPort::read(buffer);
+    if (n > 0) read_ += static_cast<std::size_t>(n);
+    return n;
+  }
+
+private:
+  std::atomic<std::size_t> &read_;
+};
+
 // "$" + body + "*" + checksum + CR LF.
 std::string Sentence(const std::string &body);
 // The events from the first `first` on.
@@ -46,6 +61,13 @@ protected:
   // Replaces the receiver with a new one on the test's port, as the fixture
   // made the first.
   void NewReceiver();
+  // From the next Open on, the receiver's reads are counted, so that
+  // SendEachRead can wait for them.
+  void CountReads();
+  // Writes each piece on the device side once the reader has read the one
+  // before (however late the machine runs it), so that each is a block of
+  // its own. False when the reader did not read them within seconds.
+  bool SendEachRead(const std::vector<std::string> &pieces);
   // Records every connection and decoder event as its name, with "@worker"
   // when it ran outside the main thread.
   void RecordEvents();
@@ -65,6 +87,8 @@ protected:
   std::vector<std::string> listed; // the present ports the receiver sees
 
 private:
+  std::atomic<std::size_t> bytesRead_{0};
+  std::size_t bytesSent_ = 0;
   std::mutex mutex_;
   std::vector<std::string> events_;
 };

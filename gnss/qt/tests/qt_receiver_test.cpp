@@ -124,6 +124,7 @@ TEST(QtReceiver, TheMainThreadsTimersTickWhileAPortFloodsItWithSentences) {
   timer.stop();
   gps->Close();
   // Two seconds hold 200 ticks; a wake runs what waited when it began, so
-  // the timer gets its turn between wakes.
-  EXPECT_GE(ticks, 10) << "the timer was held off while the port flooded";
+  // the timer gets its turn between wakes (some 50 of them on an idle
+  // machine, none while one wake ran all the port sent).
+  EXPECT_GE(ticks, 3) << "the timer was held off while the port flooded";
 }

@@ -49,6 +49,23 @@ protected:
     Offsets->OffsetC->setText(c);
     Offsets->TideHt->setText(tide);
   }
+  // Devices of their own for both receivers, named by the device settings,
+  // whose device side a test closes as a cable is pulled.
+  struct OwnDevices {
+    std::unique_ptr<platform::serial::testing::PtyPair> gnss, sounder;
+    std::string gnssPath, sounderPath;
+  };
+  OwnDevices ownDevices() {
+    OwnDevices d{std::make_unique<platform::serial::testing::PtyPair>(),
+                 std::make_unique<platform::serial::testing::PtyPair>(), "", ""};
+    d.gnssPath = d.gnss->path();
+    d.sounderPath = d.sounder->path();
+    for (gnss::TVoskGPSReceiver *r : {&main->ZGPS1, &main->ZSENSOR})
+      r->SetPortLister([g = d.gnssPath, s = d.sounderPath] { return std::vector{g, s}; });
+    setPortFields(false, d.gnssPath);
+    setPortFields(true, d.sounderPath);
+    return d;
+  }
   // One line through the GNSS receiver's decoding, as its reader hands it on
   // (no NMEA log: the design's log file has no folder).
   void gnssLine(const std::string &line) {
@@ -516,13 +533,7 @@ TEST_F(Acquiring, AnUnpluggedDeviceIsToldAsSilenceAndTimeOutBeforeItsDisconnect)
   // Devices of their own, whose device side the test closes as a cable is
   // pulled: the receiver then finds its port dead at once, without the
   // silence that would have told it.
-  auto gnss = std::make_unique<platform::serial::testing::PtyPair>();
-  auto sounder = std::make_unique<platform::serial::testing::PtyPair>();
-  const std::string gnssPath = gnss->path(), sounderPath = sounder->path();
-  for (gnss::TVoskGPSReceiver *r : {&main->ZGPS1, &main->ZSENSOR})
-    r->SetPortLister([gnssPath, sounderPath] { return std::vector{gnssPath, sounderPath}; });
-  setPortFields(false, gnssPath);
-  setPortFields(true, sounderPath);
+  auto [gnss, sounder, gnssPath, sounderPath] = ownDevices();
   FGPS->SensorEnabled->setChecked(true);
   Offsets->hide();
   main->tMap->setInterval(1000);
@@ -623,13 +634,7 @@ TEST_F(Acquiring, ADeviceSilentPastItsTimeOutAndThenPulledIsToldTimedOutOnce) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.timeout);
-    auto gnss = std::make_unique<platform::serial::testing::PtyPair>();
-    auto sounder = std::make_unique<platform::serial::testing::PtyPair>();
-    const std::string gnssPath = gnss->path(), sounderPath = sounder->path();
-    for (gnss::TVoskGPSReceiver *r : {&main->ZGPS1, &main->ZSENSOR})
-      r->SetPortLister([gnssPath, sounderPath] { return std::vector{gnssPath, sounderPath}; });
-    setPortFields(false, gnssPath);
-    setPortFields(true, sounderPath);
+    auto [gnss, sounder, gnssPath, sounderPath] = ownDevices();
     FGPS->SensorEnabled->setChecked(c.sounder);
     main->Realtime->click();
     gnss::TVoskGPSReceiver &receiver = c.sounder ? main->ZSENSOR : main->ZGPS1;

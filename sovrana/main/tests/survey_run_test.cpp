@@ -504,6 +504,24 @@ protected:
     return out;
   }
 
+  // Feeds [0.05, to) of `script` at the real pace, with the main thread held
+  // still for `hold` from the start (the first sounding is read before the
+  // next fix), and waits until every sounding sent has been handled and
+  // none waits for its fix; answers how many were withheld for want of one.
+  std::size_t feedWhileHeld(const SurveyScript &script, double to, std::chrono::seconds hold,
+                            PtyPair &gnss, PtyPair &sounder) {
+    ScriptFeeder feeder(script, 0.05, to, 1, &gnss, &sounder);
+    std::this_thread::sleep_for(hold);
+    const bool fed = runUntil([&] { return feeder.done(); }, 30000);
+    keepWrites(feeder);
+    EXPECT_TRUE(fed);
+    const std::size_t sent = script.textsOf(SurveyPort::Sounder, 0, to).size();
+    EXPECT_TRUE(runUntil([&] {
+      return nmeaLog(sounderLog()).size() >= sent && main->soundingRoad().waiting() == 0;
+    }));
+    return main->soundingRoad().sounding().withheldWithoutPosition;
+  }
+
   // Each record with the fix of the last GGA whose write had ended before
   // its sounding's write began (the first epoch's, fed before the writes
   // kept, when none); answers how many had another.
@@ -946,27 +964,16 @@ TEST_F(SurveyRun, AMainThreadHeldAcrossAGnssDropoutLogsEverySoundingThatHasAFix)
   writeSettings(gnss.path(), sounder.path());
   start();
   if (HasFatalFailure()) return;
-  // 6 s at the real pace; the GNSS silent from 1 s to 3 s (idle after 1 s).
-  constexpr double kPace = 1;
+  // 6 s at the real pace; the GNSS silent from 1 s to 3 s (idle after 1 s),
+  // the main thread held to well after it returned.
   SurveyScript script = MakeSurveyScript(kLine, 6.0);
   std::erase_if(script.sentences, [](const testing::ScriptSentence &s) {
     return s.port == SurveyPort::Gnss && s.time >= 1 && s.time < 3;
   });
   feedFirstEpoch(script, gnss, 0);
   if (HasFatalFailure()) return;
-  ScriptFeeder feeder(script, 0.05, 6, kPace, &gnss, &sounder);
-  // Held from the first sounding (read before the next fix) to well after
-  // the GNSS returned.
-  std::this_thread::sleep_for(std::chrono::seconds(5));
-  const bool fed = runUntil([&] { return feeder.done(); }, 30000);
-  keepWrites(feeder);
-  ASSERT_TRUE(fed);
+  const std::size_t withheld = feedWhileHeld(script, 6, std::chrono::seconds(5), gnss, sounder);
   const std::vector<std::string> sounderSent = script.textsOf(SurveyPort::Sounder, 0, 6);
-  ASSERT_TRUE(runUntil([&] {
-    return nmeaLog(sounderLog()).size() >= sounderSent.size() &&
-           main->soundingRoad().waiting() == 0;
-  }));
-  const std::size_t withheld = main->soundingRoad().sounding().withheldWithoutPosition;
   main->close();
 
   const std::vector<LoggedSounding> records = loggedSoundings(script);
@@ -1005,7 +1012,6 @@ TEST_F(SurveyRun, GnssLinesLostWhileTheMainThreadIsHeldLeaveNoSoundingWithAnOlde
   writeSettings(gnss.path(), sounder.path());
   start();
   if (HasFatalFailure()) return;
-  constexpr double kPace = 1;
   const SurveyScript script = MakeSurveyScript(kLine, 5.0);
   feedFirstEpoch(script, gnss, 0);
   if (HasFatalFailure()) return;
@@ -1013,17 +1019,8 @@ TEST_F(SurveyRun, GnssLinesLostWhileTheMainThreadIsHeldLeaveNoSoundingWithAnOlde
   for (const std::string &sentence : script.textsOf(SurveyPort::Gnss, 0.2, 0.21))
     epoch += sentence + "\r\n";
   main->ZGPS1.SetDeliveryLimit(3 * gnss::MainThreadDeliveries::BlockCost(epoch.size()) + 64);
-  ScriptFeeder feeder(script, 0.05, 5, kPace, &gnss, &sounder);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  const bool fed = runUntil([&] { return feeder.done(); }, 30000);
-  keepWrites(feeder);
-  ASSERT_TRUE(fed);
+  const std::size_t withheld = feedWhileHeld(script, 5, std::chrono::seconds(2), gnss, sounder);
   const std::vector<std::string> sounderSent = script.textsOf(SurveyPort::Sounder, 0, 5);
-  ASSERT_TRUE(runUntil([&] {
-    return nmeaLog(sounderLog()).size() >= sounderSent.size() &&
-           main->soundingRoad().waiting() == 0;
-  }));
-  const std::size_t withheld = main->soundingRoad().sounding().withheldWithoutPosition;
   const std::uint64_t lost = main->ZGPS1.OverrunLines();
   main->close();
 

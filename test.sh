@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every module with the sanitizers, runs every
-# test, then runs each fuzz target over its seed corpus. Exits non-zero on any
-# failure. Debug information is kept to line tables (-g1, -gline-tables-only):
-# enough for the sanitizers' reports, at a fraction of the build's size on disk.
+# test, and each fuzz target once over its seed corpus (replayed in the same
+# build: cmake/HydroSuite.cmake, hs_add_fuzzer). Exits non-zero on any failure.
+# Debug information is kept to line tables (-g1): enough for the sanitizers'
+# reports, at a fraction of the build's size on disk.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,14 +21,6 @@ cmake -S . -B build/test -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DHS_SANITIZE=ON
 cmake --build build/test -j "$jobs"
 
-cmake -S . -B build/fuzz -G Ninja \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHS_TESTS=OFF -DHS_FUZZ=ON \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG"
-cmake --build build/fuzz -j "$jobs" --target fuzzers
-
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build/fuzz -j "$jobs" --output-on-failure --timeout 900
 ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 600

@@ -98,20 +98,30 @@ function(hs_add_test name)
 endfunction()
 
 # hs_add_fuzzer(name SOURCE file LIBS ... CORPUS dir... [DICT file])
-# A libFuzzer target. In the fuzz build, a CTest test runs it once over every
-# seed corpus folder that exists. DICT names its dictionary (libFuzzer's
-# -dict= file of the format's magic values, kept beside the target's
-# source): the corpus run loads it too, so a dictionary libFuzzer cannot
-# parse fails the run.
+# A libFuzzer target. A CTest test runs it once over every seed corpus folder
+# that exists. DICT names its dictionary (libFuzzer's -dict= file of the
+# format's magic values, kept beside the target's source): the corpus run
+# loads it too, so a dictionary libFuzzer cannot parse fails the run. In the
+# fuzz build (HS_FUZZ) the target is linked with libFuzzer; in the test build
+# with testing/fuzz_replay.cpp, which only replays the corpus and checks the
+# dictionary, under the test build's sanitizers: that is all CI runs of it,
+# and it spares CI a second build of the libraries.
 function(hs_add_fuzzer name)
-  if(NOT HS_FUZZ)
+  if(NOT HS_FUZZ AND NOT HS_TESTS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "SOURCE;DICT" "LIBS;CORPUS" ${ARGN})
   add_executable(${name} ${ARG_SOURCE})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  add_dependencies(fuzzers ${name})
+  if(HS_FUZZ)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzzers ${name})
+  else()
+    # Unoptimised like a test's own code (hs_add_test): the code under test
+    # comes from the module libraries.
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+    target_link_libraries(${name} PRIVATE hs_fuzz_replay)
+  endif()
   set(dict_option)
   if(ARG_DICT)
     set(dict_option "-DDICT=${ARG_DICT}")

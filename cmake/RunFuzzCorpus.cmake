@@ -1,5 +1,6 @@
-# Runs one libFuzzer binary over each of its seed corpus folders (no
-# mutation), with its dictionary (DICT) when it has one. A folder that is
+# Runs one fuzz target over each of its seed corpus folders (no mutation),
+# with its dictionary (DICT) when it has one: a libFuzzer binary, or the test
+# build's replay of the same arguments (testing/fuzz_replay.cpp). A folder that is
 # absent is named and skipped; under CI (the CI variable set) it fails the
 # run, so a missing install step cannot hide. A dictionary that is named
 # must be there.

@@ -11,7 +11,9 @@
 // - CombiningMarks: 150 texts of one letter and 30,000 combining marks
 //   over one point (9 MB of text), at the extents: about 1000 pixels high.
 // - WideTexts: 160 texts of 60,000 "W" (a 9.6 MB DXF file) over one point,
-//   about 1000 pixels high, all but their first letters off the view.
+//   about 1000 pixels high, all but their first letters off the view; all
+//   alike (Arg 0) or each with a number of its own somewhere along it
+//   (Arg 1).
 // - MixedScripts: 150 texts of 20,000 characters of words of a dozen
 //   scripts (9 MB as UTF-8), some of which no installed face holds, 20
 //   pixels high, each line running far off the view.
@@ -212,9 +214,15 @@ void BM_CombiningMarks(benchmark::State &state) {
 BENCHMARK(BM_CombiningMarks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WideTexts(benchmark::State &state) {
+  const int kind = int(state.range(0));
+  const int texts = kind == 2 ? 36000 : 160;
   std::string entities;
-  for (int i = 0; i < 160; ++i)
-    entities += DxfText(0, 0, 800, std::string(60000, 'W'));
+  for (int i = 0; i < texts; ++i) {
+    std::string text(kind == 2 ? 250 : 60000, 'W');
+    if (kind == 1) text.replace(std::size_t(i) * 300, 3, std::to_string(100 + i));
+    if (kind == 2) text.replace(0, 6, std::to_string(100000 + i));
+    entities += DxfText(0, 0, 800, text);
+  }
   const std::string path = WriteDxf("wide_texts.dxf", "", entities);
   LoadAndDrawTwice(state, [&](Control &c) {
     if (!c.LoadDxf(path)) return false;
@@ -223,7 +231,7 @@ void BM_WideTexts(benchmark::State &state) {
   });
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_WideTexts)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WideTexts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_MixedScripts(benchmark::State &state) {
   static const char16_t *const words[] = {

@@ -141,13 +141,18 @@ std::int32_t LaidText::Bound(const LineInfo &line, const gdi::TextMetrics &tm) c
   return std::int32_t(std::min<std::int64_t>(bound, std::numeric_limits<std::int32_t>::max()));
 }
 
+std::uint32_t LaidText::WholeLineChars(std::int32_t cellHeight) {
+  return std::uint32_t(std::clamp(32768 / std::max(1, cellHeight), 16, 256));
+}
+
 std::int32_t LaidText::LineAdvance(gdi::DeviceContext &dc, std::size_t line) {
   Measures &m = With(dc);
   std::int32_t &advance = m.advances[line];
   if (advance < 0) {
     const LineInfo &info = lines_[line];
-    advance = info.chars <= kWholeLineChars ? std::max(0, dc.GetTextExtent(Line(line)).cx)
-                                            : Bound(info, dc.GetTextMetrics());
+    const gdi::TextMetrics tm = dc.GetTextMetrics();
+    advance =
+        info.chars <= WholeLineChars(tm.height) ? dc.GetTextExtent(Line(line)).cx : Bound(info, tm);
   }
   return advance;
 }

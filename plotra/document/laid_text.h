@@ -9,9 +9,9 @@
 //   first kMarksOnABase marks on their base (the bound of Unicode's
 //   stream-safe text): the shaper's cost grows with the square of a run,
 //   and further marks only stack out of sight.
-// - A line of at most kWholeLineChars characters is measured whole, as the
+// - A line of at most WholeLineChars characters is measured whole, as the
 //   shaper lays it. A longer one is measured by a bound of its advance
-//   (kBoundEms em a character, a tab at least a tab stop), which its box
+//   (kBoundEms cells a character, a tab at least a tab stop), which its box
 //   and its justification take, so that the lines of a file of megabytes
 //   are not all shaped to find boxes that reach far off the view.
 // - A line that reaches far beyond the part of the device being drawn is
@@ -46,8 +46,12 @@ struct TextBlockMeasure {
 class LaidText {
 public:
   static constexpr std::size_t kMarksOnABase = 30;
-  static constexpr std::uint32_t kWholeLineChars = 256;
   static constexpr std::int32_t kBoundEms = 3;
+  // How many characters a line measured whole may have at a cell height:
+  // 256 up to cells of 128 pixels; above, where the shaper lays each letter
+  // from its outline every time (some half microsecond each), as many as
+  // stay within 32,768 pixels of cells, and 16 at least.
+  static std::uint32_t WholeLineChars(std::int32_t cellHeight);
   // Texts of at most this many bytes with nothing to leave out are laid
   // as they stand, and what they measure is not kept: the font's own memo
   // keeps the short lines.

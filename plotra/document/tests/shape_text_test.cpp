@@ -421,27 +421,36 @@ TEST(TextShape, ALineIsLaidOnlyWhereItCanMeetTheView) {
 
 // A long line's box holds the line as the shaper lays it, without the
 // line being shaped: the bound is what its box and justification take.
+// Lines are long from 257 characters, and from fewer where letters are
+// larger than the shaper keeps the measures of (128 pixels): 32 at 1000.
 TEST(TextShape, ALongLinesBoxHoldsTheLineAsTheShaperLaysIt) {
   TextView t;
-  const std::string lines[] = {
-      Repeated("fix office 12.5 ", 40),
-      Repeated("\xE6\xB7\xB1\xE5\xBA\xA6", 150),                         // 深度
-      Repeated("\t1\t", 120),                                            // tabs
-      Repeated("\xD8\xB9\xD9\x85\xD9\x82 depth ", 60),                   // عمق
-      Repeated("\xE0\xB8\x84\xE0\xB8\xA7\xE0\xB8\xB2\xE0\xB8\xA1 ", 80), // Thai: no face here
-      Repeated("W", 300)};
-  for (const double size : {1.0, 12.0, 300.0})
-    for (const std::string &line : lines) {
-      t.view.fonts.GetFont(0)->size = size;
-      CTextShape text(0, CadPoint{10, 50}, line);
-      CountingContext &measuring = CountMeasures(t.view);
-      CadRect e;
-      text.GetExtent(e, t.view, false, false, false);
-      EXPECT_LT(measuring.measuredBytes, 200u) << size;
-      measuring.SelectFont(text.RealizeFont(t.view).font);
-      const double shaped = t.view.transform.PixelsToWorldX(measuring.GetTextExtent(line).cx);
-      EXPECT_GE(e.right - e.left, shaped) << size << " " << line.substr(0, 12);
-    }
+  struct Case {
+    double size;
+    std::string line;
+  };
+  const Case cases[] = {
+      {1, Repeated("fix office 12.5 ", 40)},
+      {12, Repeated("fix office 12.5 ", 40)},
+      {12, Repeated("\xE6\xB7\xB1\xE5\xBA\xA6", 150)},                         // 深度
+      {12, Repeated("\t1\t", 120)},                                            // tabs
+      {12, Repeated("\xD8\xB9\xD9\x85\xD9\x82 depth ", 60)},                   // عمق
+      {12, Repeated("\xE0\xB8\x84\xE0\xB8\xA7\xE0\xB8\xB2\xE0\xB8\xA1 ", 80)}, // no face here
+      {300, Repeated("W", 300)},
+      {1000, Repeated("W", 40)},
+      {1000, Repeated("fi 7 ", 8)},
+  };
+  for (const Case &c : cases) {
+    t.view.fonts.GetFont(0)->size = c.size;
+    CTextShape text(0, CadPoint{10, 50}, c.line);
+    CountingContext &measuring = CountMeasures(t.view);
+    CadRect e;
+    text.GetExtent(e, t.view, false, false, false);
+    EXPECT_LT(measuring.measuredBytes, 20u) << c.size << " " << c.line.substr(0, 12);
+    measuring.SelectFont(text.RealizeFont(t.view).font);
+    const double shaped = t.view.transform.PixelsToWorldX(measuring.GetTextExtent(c.line).cx);
+    EXPECT_GE(e.right - e.left, shaped) << c.size << " " << c.line.substr(0, 12);
+  }
 }
 
 // Copies of a text share it: one text in memory, measured once with a font

@@ -13,17 +13,20 @@
 // - WideTexts: 160 texts of 60,000 "W" (a 9.6 MB DXF file) over one point,
 //   about 1000 pixels high, all but their first letters off the view; all
 //   alike (Arg 0) or each with a number of its own somewhere along it
-//   (Arg 1).
+//   (Arg 1); or 36,000 texts of 250 "W", each with a number of its own
+//   (Arg 2, 10 MB).
 // - MixedScripts: 150 texts of 20,000 characters of words of a dozen
 //   scripts (9 MB as UTF-8), some of which no installed face holds, 20
 //   pixels high, each line running far off the view.
 // - TurnedTexts: 100,000 labels over one point, turned at 3,600 angles (a
-//   6 MB DXF file), at the extents.
+//   6 MB DXF file), at the extents, where they stand some 190 pixels high
+//   (Arg 0), or 20 pixels high (Arg 1).
 //
 // Each case is one load and two paints: to read the time and peak memory of
 // one input from outside, run one case per process under /usr/bin/time -v
 // (--benchmark_filter). The counters give the load's and the paints' share
-// and the process's peak resident memory.
+// and the process's peak resident memory. A case beyond what any file
+// under 10 MB may cost, 5 s and 1 GB, reports an error.
 #include "bench/support/offscreen_application.h"
 #include "platform/com/bstr.h"
 #include "platform/gdi/qt/painter_device_context.h"
@@ -152,7 +155,10 @@ template <typename Make> void LoadAndDrawTwice(benchmark::State &state, Make mak
   state.counters["draw_ms"] = drawMs / double(state.iterations());
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+  const double peakMb = double(usage.ru_maxrss) / 1024.0;
+  state.counters["peak_rss_MB"] = peakMb;
+  if ((loadMs + drawMs) / double(state.iterations()) > 5000 || peakMb > 1024)
+    state.SkipWithError("beyond 5 s or 1 GB");
 }
 
 // The block T holds the text; M inserts T 128 times; the drawing inserts M

@@ -20,10 +20,12 @@ constexpr char32_t kZeroWidthJoiner = U'\u200D';
 constexpr std::int64_t kTabStop = 80;
 
 bool IsControl(char32_t c) {
-  return c != kTab && QChar::category(c) == QChar::Other_Control;
+  if (c < 0x80) return (c < 0x20 && c != kTab) || c == 0x7F;
+  return QChar::category(c) == QChar::Other_Control;
 }
 
 bool IsMark(char32_t c) {
+  if (c < 0x300) return false; // the first marks are the combining diacritics
   switch (QChar::category(c)) {
   case QChar::Mark_NonSpacing:
   case QChar::Mark_SpacingCombining:
@@ -90,13 +92,6 @@ char32_t LastChar(std::string_view s) {
 }
 
 } // namespace
-
-bool LaidText::AsItStands(std::string_view text) {
-  if (text.size() >= kKeptFromBytes) return false;
-  bool leavesOut = false;
-  ForEachRawLine(text, [&](std::string_view line) { leavesOut = leavesOut || LeavesOut(line); });
-  return !leavesOut;
-}
 
 LaidText::LaidText(std::string_view text) : endsWithBreak_(EndsInBreak(text)) {
   bool leavesOut = false;

@@ -52,17 +52,17 @@ public:
   // from its outline every time (some half microsecond each), as many as
   // stay within 32,768 pixels of cells, and 16 at least.
   static std::uint32_t WholeLineChars(std::int32_t cellHeight);
-  // Texts of at most this many bytes with nothing to leave out are laid
-  // as they stand, and what they measure is not kept: the font's own memo
-  // keeps the short lines.
+  // Texts of fewer bytes with nothing to leave out are laid for each use,
+  // and what they measure is not kept: the font's own memo keeps the short
+  // lines.
   static constexpr std::size_t kKeptFromBytes = 65;
-
-  // Whether `text` is laid as it stands and too short for its measures to
-  // be worth keeping.
-  static bool AsItStands(std::string_view text);
 
   // `text` must outlive the laid form when nothing is left out of it.
   explicit LaidText(std::string_view text);
+
+  // Whether the laid form is worth keeping with the text: it left a
+  // character out, or the text is long.
+  bool WorthKeeping() const { return !laid_.empty() || text_.size() >= kKeptFromBytes; }
   LaidText(const LaidText &) = delete;
   LaidText &operator=(const LaidText &) = delete;
 

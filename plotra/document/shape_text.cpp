@@ -46,9 +46,9 @@ std::size_t LastCodePointStart(std::string_view s) {
 // short text laid as it stands, one made for the call (the font's memo
 // keeps what such a text measures).
 template <typename Use> decltype(auto) WithLaid(const SharedText &text, Use &&use) {
-  if (LaidText::AsItStands(text)) {
+  if (text.size() < LaidText::kKeptFromBytes) {
     LaidText laid(text.str());
-    return use(laid);
+    if (!laid.WorthKeeping()) return use(laid);
   }
   return text.WithLaid(use);
 }

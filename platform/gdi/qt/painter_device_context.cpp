@@ -32,6 +32,10 @@ namespace {
 // Figures up to this many pixels across get the traced one-pixel outline.
 constexpr std::int64_t kMaxTracedExtent = std::int64_t(1) << 15;
 
+// The largest em height whose glyphs Qt's raster engine keeps as images;
+// larger ones it draws from their outlines every time.
+constexpr std::int32_t kLargestCachedGlyph = 64;
+
 using raster::Figure;
 using raster::FigureKind;
 
@@ -489,9 +493,14 @@ bool PainterDeviceContext::DrawnInTextRun(std::int32_t x, std::int32_t y, std::s
     runColor_ = GetTextColor();
     runClip_ = GetClipRect();
   }
+  // Texts the painter draws from its glyph cache cost less to draw again
+  // than to look up: only turned ones and those of letters larger than the
+  // cache keeps (which are drawn from their outlines) are kept.
+  const FontData &fd = CurrentFontData();
+  const LogFont &lf = fd.logFont;
+  if (lf.escapement % 3600 == 0 && fd.pixelSize <= kLargestCachedGlyph) return false;
   // The text at its point in its logical font, which alone decides its
   // glyphs: a font realised again for the same logical font draws alike.
-  const LogFont &lf = CurrentFontData().logFont;
   const std::int32_t numbers[] = {x,        y, lf.height, lf.width, lf.escapement, lf.orientation,
                                   lf.weight};
   const std::uint8_t flags[] = {lf.italic,       lf.underline,     lf.strikeOut, lf.charSet,

@@ -88,8 +88,9 @@ private:
   // background, with one clip, make a run: each sets the pixels of its
   // glyphs to that colour, so a text the run has drawn already, in the same
   // logical font at the same point, sets none anew and is not drawn again
-  // (100,000 labels stacked at 3,600 angles draw 3,600). Anything else
-  // drawn ends the run.
+  // (100,000 labels stacked at 3,600 angles draw 3,600). Only texts that
+  // cost the painter more than a look-up are kept: turned ones, and those
+  // of letters drawn from their outlines. Anything else drawn ends the run.
   std::unordered_set<std::string> runTexts_;
   ColorRef runColor_ = 0;
   std::optional<Rect> runClip_;

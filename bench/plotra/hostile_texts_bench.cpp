@@ -28,6 +28,7 @@
 // and the process's peak resident memory. A case beyond what any file
 // under 10 MB may cost, 5 s and 1 GB, reports an error.
 #include "bench/support/offscreen_application.h"
+#include "bench/support/plotra_host.h"
 #include "platform/com/bstr.h"
 #include "platform/gdi/qt/painter_device_context.h"
 #include "plotra/control/plotra_control.h"
@@ -54,18 +55,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-struct Control {
-  platform::com::ComPtr<CPlotra> control = platform::com::MakeCom<CPlotra>(nullptr);
-  platform::com::ComPtr<::IPlotra> plotra;
-  SHORT layer = 0;
-
-  Control() {
-    ::IPlotra *p = nullptr;
-    control->QueryInterface(IID_IPlotra, reinterpret_cast<void **>(&p));
-    plotra.Attach(p);
-    control->View().transform.SetDeviceRect(kWidth, kHeight);
-  }
-  void OpenLayer() { plotra->LayerOpen(platform::com::Bstr(u"Texts").Get(), &layer); }
+struct Control : bench_support::PlotraHost {
+  Control() : PlotraHost(kWidth, kHeight, u"Texts") {}
   SHORT Font(const std::u16string &spec) {
     SHORT handle = 0;
     plotra->FontOpen(platform::com::Bstr(spec).Get(), 1, &handle);
@@ -204,7 +195,6 @@ BENCHMARK(BM_ControlTexts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 
 void BM_CombiningMarks(benchmark::State &state) {
   LoadAndDrawTwice(state, [](Control &c) {
-    c.OpenLayer();
     const SHORT font = c.Font(u"Arial,10,N");
     for (int i = 0; i < 150; ++i) {
       // One mark over and over: the shaper's cost grows with the square of
@@ -244,7 +234,6 @@ void BM_MixedScripts(benchmark::State &state) {
       u"fix",   u"δέλτα", u"глубина",    u"عمق",  u"עומק",      u"深度", u"수심", u"ความลึก",
       u"गहराई", u"ხიდი",  u"խորություն", u"12.5", u"şamandıra", u"ঘাট",  u"ಆಳ",   u"🛟"};
   LoadAndDrawTwice(state, [](Control &c) {
-    c.OpenLayer();
     c.plotra->WorldSet(0, kHeight, kWidth, 0);
     const SHORT font = c.Font(u"Arial,16,N");
     std::uint32_t seed = 11;

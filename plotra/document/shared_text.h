@@ -43,7 +43,7 @@ public:
   friend std::ostream &operator<<(std::ostream &out, const SharedText &text);
 
   // Calls `use` with the laid form of the text (made on first use), while
-  // no other thread uses it.
+  // no other thread uses it; `use` must not ask for it again.
   template <typename Use> decltype(auto) WithLaid(Use &&use) const {
     Body &body = *BodyForLaying();
     const Guard guard(body.busy);

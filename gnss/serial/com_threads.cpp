@@ -5,54 +5,68 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <vector>
-
 namespace gnss {
 
-// ---------------------------------------------------------------- worker --
-
-TWorkerThread::~TWorkerThread() {
-  if (thread_.joinable() && !IsCallingThread()) thread_.join();
-}
-
-void TWorkerThread::Start() {
+TComThread::TComThread(TVoskGPSReceiver &owner, bool synchronized)
+    : Owner(owner), synchronized_(synchronized), priority_(owner.FPriority.load()) {
   thread_ = std::thread([this] { Run(); });
 }
 
-void TWorkerThread::Run() {
-  tid_ = static_cast<int>(::gettid());
-  // Normal priority is the process's own: left as the thread inherits it.
-  if (priority_ != tpNormal) SetPriority(priority_);
-  try {
-    Execute();
-  } catch (...) {
-    // A worker's body never ends the program.
-    platform::log::CaughtException("gnss/serial", "worker thread");
-  }
-  finished_ = true;
-  if (onEnded_) onEnded_();
+TComThread::~TComThread() {
+  if (!IsCallingThread()) Terminate();
+  if (thread_.joinable() && !IsCallingThread()) thread_.join();
 }
 
-void TWorkerThread::Terminate() {
+void TComThread::Hold(std::shared_ptr<platform::serial::SerialPort> port) {
+  std::lock_guard lock(mutex_);
+  ComDevice = std::move(port);
+  closedHere_ = false;
+  ++connection_;
+}
+
+void TComThread::Go() {
   {
-    std::lock_guard lock(pauseMutex_);
+    std::lock_guard lock(mutex_);
+    go_ = true;
+  }
+  wake_.notify_all();
+}
+
+void TComThread::Terminate() {
+  if (IsCallingThread()) {
+    std::lock_guard lock(mutex_);
+    closedHere_ = true;
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
     terminated_ = true;
   }
   wake_.notify_all();
 }
 
-void TWorkerThread::Join() {
-  if (thread_.joinable() && !IsCallingThread()) thread_.join();
+bool TComThread::Terminated() const {
+  return terminated_;
 }
 
-bool TWorkerThread::Pause(std::int32_t ms) {
-  std::unique_lock lock(pauseMutex_);
+bool TComThread::Reading() const {
+  std::lock_guard lock(mutex_);
+  return !terminated_ && !closedHere_ && ComDevice != nullptr;
+}
+
+bool TComThread::Pause(std::int32_t ms) {
+  std::unique_lock lock(mutex_);
   if (ms > 0)
     wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return terminated_.load(); });
   return !terminated_;
 }
 
-void TWorkerThread::SetPriority(TThreadPriority priority) {
+std::shared_ptr<platform::serial::SerialPort> TComThread::GetPortHandle() const {
+  std::lock_guard lock(mutex_);
+  return ComDevice;
+}
+
+void TComThread::SetPriority(TThreadPriority priority) {
   priority_ = priority;
   const int tid = tid_;
   if (tid == 0) return; // applied when the thread starts
@@ -63,108 +77,156 @@ void TWorkerThread::SetPriority(TThreadPriority priority) {
   if (p >= 0 && p < 7) ::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), kNice[p]);
 }
 
-// ---------------------------------------------------------------- reader --
-
-TComThread::TComThread(TVoskGPSReceiver &owner, std::shared_ptr<platform::serial::SerialPort> port)
-    : TWorkerThread(owner.FPriority), Owner(owner), ComDevice(std::move(port)) {}
-
-std::shared_ptr<platform::serial::SerialPort> TComThread::GetPortHandle() const {
-  std::lock_guard lock(portMutex_);
-  return ComDevice;
+void TComThread::Run() {
+  tid_ = static_cast<int>(::gettid());
+  // Normal priority is the process's own: left as the thread inherits it.
+  if (priority_ != tpNormal) SetPriority(priority_);
+  try {
+    Execute();
+  } catch (...) {
+    // The reader's body never ends the program.
+    platform::log::CaughtException("gnss/serial", "reader thread");
+  }
+  try {
+    Release();
+  } catch (...) {
+    platform::log::CaughtException("gnss/serial", "disconnect event");
+  }
 }
+
+// ------------------------------------------------------------------ events --
 
 // Each event takes the connection as it stands when the reader fires it:
 // with NeedSynchronization on it runs later, on the main thread, by when the
 // reader may have ended.
 
-void TComThread::DoDisconnect() {
-  Owner.Deliver("disconnect event", [&owner = Owner, port = Owner.FConnectedTo.load()] {
+void TComThread::Deliver(const char *context, Clock::time_point moment,
+                         std::function<void()> work) {
+  if (synchronized_)
+    Owner.deliveries_.post([&owner = Owner, context, moment, work = std::move(work)] {
+      owner.runEvent(context, moment, work);
+    });
+  else
+    Owner.runEvent(context, moment, work);
+}
+
+void TComThread::DoDisconnect(Clock::time_point moment) {
+  Deliver("disconnect event", moment, [&owner = Owner, port = Owner.FConnectedTo.load()] {
     owner.tellUntoldLoss();
     if (owner.OnDisconnect && port != spNone) owner.OnDisconnect(owner, port);
   });
 }
 
-void TComThread::DoIdle() {
+void TComThread::DoIdle(Clock::time_point moment) {
   // The position is cleared together with the event, in the event's thread,
   // after every block read before the silence.
-  Owner.Deliver("idle event", [&owner = Owner, connected = Owner.IsConnected()] {
+  Deliver("idle event", moment, [&owner = Owner, connected = Owner.IsConnected()] {
     owner.ResetPosition();
     if (owner.OnIdle && connected) owner.OnIdle(owner);
   });
 }
 
-void TComThread::DoResume() {
-  Owner.Deliver("resume event", [&owner = Owner, connected = Owner.IsConnected()] {
+void TComThread::DoResume(Clock::time_point moment) {
+  Deliver("resume event", moment, [&owner = Owner, connected = Owner.IsConnected()] {
     if (owner.OnResume && connected) owner.OnResume(owner);
   });
 }
 
-void TComThread::DoTimeout() {
-  Owner.Deliver("time-out event", [&owner = Owner, connected = Owner.IsConnected()] {
+void TComThread::DoTimeout(Clock::time_point moment) {
+  Deliver("time-out event", moment, [&owner = Owner, connected = Owner.IsConnected()] {
     if (owner.OnTimeout && connected) owner.OnTimeout(owner);
   });
 }
 
-void TComThread::DoFault() {
-  Owner.Deliver("fault event", [&owner = Owner, port = Owner.FConnectedTo.load()] {
+void TComThread::DoFault(Clock::time_point moment) {
+  Deliver("fault event", moment, [&owner = Owner, port = Owner.FConnectedTo.load()] {
     if (owner.OnFault) owner.OnFault(owner, port);
   });
-  // The reconnection starts at once, whenever the host hears of the fault.
-  Owner.startReconnection();
 }
 
+// ----------------------------------------------------------------- reading --
+
 void TComThread::Execute() {
-  // The port was opened and set up by Open; the loop reads it. Silence is
-  // time on the clock since the last block was read, not a count of passes,
-  // which would leave out reading and the scheduler's lateness.
+  {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return go_ || terminated_; });
+  }
+  // Silence is time on the clock since the last block of the connection was
+  // read, not a count of passes, which would leave out reading and the
+  // scheduler's lateness.
+  std::uint64_t reading = 0; // the connection whose port is read
   auto quietSince = Owner.clock_();
-  while (!Terminated() && Owner.isCurrentReader(this) && GetPortHandle()) {
-    try {
-      CheckLineStatus();
-    } catch (...) {
-      platform::log::CaughtException("gnss/serial", "line status event");
+  for (;;) {
+    std::uint64_t connection = 0;
+    bool held = false, closedHere = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (terminated_) break;
+      connection = connection_;
+      held = ComDevice != nullptr;
+      closedHere = closedHere_;
     }
-    try {
-      ReadPass(quietSince);
-    } catch (...) {
-      platform::log::CaughtException("gnss/serial", "reading the port");
-      try {
-        PresenceCheck(false);
-      } catch (...) {
-        platform::log::CaughtException("gnss/serial", "checking the port after a failed read");
+    if (held && closedHere) {
+      Release(); // closed by a handler in this thread, which has returned
+    } else if (held) {
+      if (connection != reading) {
+        reading = connection;
+        quietSince = Owner.clock_();
+        failedPasses_ = 0;
       }
-    }
-    if (Terminated()) continue;
-    // A reader told to stop during its pause fires nothing more, and bytes
-    // already waiting end the silence, however late this thread got to run.
-    if (!Pause(Owner.FDelay) || DataWaiting()) continue;
-    try {
-      const auto silence = Owner.clock_() - quietSince;
-      const std::int32_t idle = Owner.FIdleInterval;
-      if (!Owner.FIdleWasFired && idle > 0 && silence >= std::chrono::seconds(idle)) {
-        Owner.FIdleWasFired = true;
-        DoIdle();
-      }
-      const std::int32_t timeout = Owner.FTimeout;
-      if (!Owner.FTimedOut && timeout > 0 && silence >= std::chrono::seconds(timeout)) {
-        if (Owner.FAutoReconnect) {
-          // The host wants the connection kept: a device that is quiet for
-          // a while (a loose cable) is read again as soon as it speaks.
-          Owner.FTimedOut = true;
-          DoTimeout();
-        } else {
-          struct CloseAfter {
-            TVoskGPSReceiver &owner;
-            ~CloseAfter() { owner.Close(); }
-          } close{Owner};
-          DoTimeout();
-        }
-      }
-    } catch (...) {
-      platform::log::CaughtException("gnss/serial", "idle or time-out event");
+      ReadingPass(quietSince);
+    } else if (!closedHere && Owner.FAutoReconnect && Owner.FIsFaulted) {
+      // The port was lost and is to be reopened; the first success ends the
+      // search, and a failed attempt is made again after the interval.
+      if (!Reconnect()) Pause(static_cast<std::int32_t>(Owner.FAutoReconnectCheckInterval));
+    } else {
+      break;
     }
   }
-  Release();
+}
+
+void TComThread::ReadingPass(Clock::time_point &quietSince) {
+  try {
+    CheckLineStatus();
+  } catch (...) {
+    platform::log::CaughtException("gnss/serial", "line status event");
+  }
+  if (!Reading()) return;
+  try {
+    ReadPass(quietSince);
+  } catch (...) {
+    platform::log::CaughtException("gnss/serial", "reading the port");
+    try {
+      PresenceCheck(false);
+    } catch (...) {
+      platform::log::CaughtException("gnss/serial", "checking the port after a failed read");
+    }
+  }
+  // A reader told to stop during its pause fires nothing more, and bytes
+  // already waiting end the silence, however late this thread got to run.
+  if (!Reading() || !Pause(Owner.FDelay)) return;
+  // Nothing arrived before this moment, which the silence's events carry.
+  const auto checkedAt = Clock::now();
+  if (DataWaiting()) return;
+  try {
+    const auto silence = Owner.clock_() - quietSince;
+    const std::int32_t idle = Owner.FIdleInterval;
+    if (!Owner.FIdleWasFired && idle > 0 && silence >= std::chrono::seconds(idle)) {
+      Owner.FIdleWasFired = true;
+      DoIdle(checkedAt);
+    }
+    const std::int32_t timeout = Owner.FTimeout;
+    if (!Owner.FTimedOut && timeout > 0 && silence >= std::chrono::seconds(timeout)) {
+      // With AutoReconnect the host wants the connection kept: a device that
+      // is quiet for a while (a loose cable) is read again as soon as it
+      // speaks. Otherwise the time-out ends the connection.
+      if (Owner.FAutoReconnect) Owner.FTimedOut = true;
+      DoTimeout(checkedAt);
+      if (!Owner.FAutoReconnect) Release();
+    }
+  } catch (...) {
+    platform::log::CaughtException("gnss/serial", "idle or time-out event");
+  }
 }
 
 bool TComThread::DataWaiting() const {
@@ -183,7 +245,7 @@ void TComThread::CheckLineStatus() {
     PortLost();
 }
 
-void TComThread::ReadPass(std::chrono::steady_clock::time_point &quietSince) {
+void TComThread::ReadPass(Clock::time_point &quietSince) {
   auto port = GetPortHandle();
   const auto waiting = port ? port->bytesWaiting() : std::nullopt;
   if (Terminated() || !waiting || *waiting == 0) {
@@ -194,7 +256,7 @@ void TComThread::ReadPass(std::chrono::steady_clock::time_point &quietSince) {
   const long got = port->read(block);
   // Taken here, in the reader thread: the block may be decoded on the main
   // thread much later, and its sentences must carry when they came in.
-  const auto readTime = std::chrono::steady_clock::now();
+  const auto readTime = Clock::now();
   if (got <= 0) {
     PresenceCheck(got < 0);
     return;
@@ -205,8 +267,12 @@ void TComThread::ReadPass(std::chrono::steady_clock::time_point &quietSince) {
   // Data after a silence: idle, timed out or both, it is over once.
   const bool wasIdle = Owner.FIdleWasFired.exchange(false);
   const bool wasTimedOut = Owner.FTimedOut.exchange(false);
-  if (wasIdle || wasTimedOut) DoResume();
-  if (!Terminated()) Owner.DeliverBlock(std::move(block), readTime);
+  if (wasIdle || wasTimedOut) DoResume(readTime);
+  if (!Reading()) return;
+  if (synchronized_)
+    Owner.deliveries_.postBlock(std::move(block), readTime);
+  else
+    Owner.feedBlock(block, readTime, {});
 }
 
 void TComThread::PresenceCheck(bool deviceFailed) {
@@ -228,47 +294,55 @@ void TComThread::PresenceCheck(bool deviceFailed) {
 
 void TComThread::PortLost() {
   Owner.FIsFaulted = true;
-  struct CloseAfter {
-    TVoskGPSReceiver &owner;
-    ~CloseAfter() { owner.Close(); }
-  } close{Owner};
-  DoFault();
-}
-
-void TComThread::Release() {
-  try {
-    DoDisconnect();
-  } catch (...) {
-    platform::log::CaughtException("gnss/serial", "disconnect event");
-  }
-  std::shared_ptr<platform::serial::SerialPort> port;
-  {
-    std::lock_guard lock(portMutex_);
-    port.swap(ComDevice);
-  }
-  // The port closes when the last holder lets go: a Send running in another
-  // thread finishes its write first.
-  if (port) port->purge(platform::serial::PurgeInput | platform::serial::PurgeOutput);
-  port.reset();
-  Owner.readerEnded(this);
+  DoFault(Clock::now());
+  Release();
 }
 
 // ---------------------------------------------------------- reconnection --
 
-TReconnectThread::TReconnectThread(TVoskGPSReceiver &owner)
-    : TWorkerThread(owner.FPriority), Owner(owner) {}
-
-void TReconnectThread::Execute() {
-  while (!Terminated() && Owner.FAutoReconnect && Owner.FIsFaulted) {
-    try {
-      if (Owner.IsExistingCommPort(Owner.CommPortToString(Owner.GetCommPort())) &&
-          Owner.open(false))
-        break;
-    } catch (...) {
-      platform::log::CaughtException("gnss/serial", "reconnecting");
+bool TComThread::Reconnect() {
+  try {
+    if (!Owner.IsExistingCommPort(Owner.CommPortToString(Owner.GetCommPort()))) return false;
+    auto port = Owner.openAndSetUp(false);
+    Clock::time_point moment;
+    {
+      std::lock_guard lock(Owner.threadMutex_);
+      if (Terminated()) return false; // `port` closes as it goes
+      moment = Owner.beginConnection(*this, std::move(port));
     }
-    Pause(static_cast<std::int32_t>(Owner.FAutoReconnectCheckInterval));
+    Owner.Deliver("resetting the records", moment, [&owner = Owner] { owner.resetRecords(); });
+    try {
+      Owner.deliverConnect(Owner.FConnectedTo, moment);
+    } catch (...) {
+      // A host that refuses the connection, in this thread, gets it closed
+      // again; the port is no longer lost, so nothing reopens it.
+      platform::log::CaughtException("gnss/serial", "connect event");
+      Release();
+    }
+    return true;
+  } catch (...) {
+    platform::log::CaughtException("gnss/serial", "reconnecting");
+    return false;
   }
+}
+
+void TComThread::Release() {
+  std::shared_ptr<platform::serial::SerialPort> port;
+  {
+    std::lock_guard lock(mutex_);
+    port.swap(ComDevice);
+  }
+  if (!port) return;
+  try {
+    DoDisconnect(Clock::now());
+  } catch (...) {
+    platform::log::CaughtException("gnss/serial", "disconnect event");
+  }
+  // The port closes when the last holder lets go: a Send running in another
+  // thread finishes its write first.
+  port->purge(platform::serial::PurgeInput | platform::serial::PurgeOutput);
+  port.reset();
+  Owner.FConnectedTo = spNone;
 }
 
 } // namespace gnss

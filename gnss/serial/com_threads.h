@@ -1,7 +1,12 @@
-// The two worker threads of the serial receiver: the reader thread that
-// polls the open port and feeds the decoder, and the reconnection thread
-// that reopens a lost port. Both are owned by the component, which joins
-// them; neither ever joins itself.
+// The serial receiver's reader thread: one per connection, from the Open
+// that makes it to the Close that ends it (or to a time-out, or a lost port
+// that is not to be reopened). It owns the open port: it reads it and hands
+// every block, stamped with the moment it was read, to the decoder; it
+// watches for silence, for the modem lines dropping and for the port going
+// away; and when a lost port is to be reopened (AutoReconnect) it looks for
+// the port and reopens it itself, so that no other thread ever opens what it
+// reads or closes what it reopens. It never waits for the main thread; the
+// component stops it and joins it from one place.
 #pragma once
 
 #include "gnss/serial/vosk_gps_receiver.h"
@@ -13,92 +18,95 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace gnss {
 
-// A thread with a terminate request, an interruptible pause and a finished
-// flag; the owner starts it, asks it to stop and joins it.
-class TWorkerThread {
+class TComThread {
 public:
-  virtual ~TWorkerThread();
+  using Clock = std::chrono::steady_clock;
 
-  void Start();
-  // Asks the body to end; wakes it from its pause.
+  // Starts the thread, which waits until it is given a port to read (Hold,
+  // then Go) or is told to end. Its events run on the main thread when
+  // `synchronized`, else in the thread itself; that holds for the whole
+  // life of the thread, reopened ports included. Raises std::system_error
+  // when no thread can be made.
+  TComThread(TVoskGPSReceiver &owner, bool synchronized);
+  // Ends the thread and joins it. Never called from the thread itself.
+  ~TComThread();
+  TComThread(const TComThread &) = delete;
+  TComThread &operator=(const TComThread &) = delete;
+
+  // The port of a new connection, open and set up; it is read once Go is
+  // called (so that the connection is told before any of its data).
+  void Hold(std::shared_ptr<platform::serial::SerialPort> port);
+  void Go();
+  // Ends the connection and any reopening: the thread releases its port,
+  // tells the disconnect and ends. From the thread itself (a handler that
+  // runs there closes the port) the port is released once the handler has
+  // returned, so that the disconnect follows the rest of what is being
+  // decoded, and the thread then ends unless it was given a new port.
   void Terminate();
-  bool Terminated() const { return terminated_; }
-  bool Finished() const { return finished_; }
+  // From the thread itself: releases the port now (a handler that runs
+  // there opens a port, which may be the same device, in its place).
+  void ReleaseNow() { Release(); }
   bool IsCallingThread() const { return std::this_thread::get_id() == thread_.get_id(); }
-  // Waits for the body to end. Never called from the thread itself.
-  void Join();
+  bool Synchronized() const { return synchronized_; }
+  // The port, or none once the thread has released it.
+  std::shared_ptr<platform::serial::SerialPort> GetPortHandle() const;
   void SetPriority(TThreadPriority priority);
-  // Called in the thread, after its body has ended and Finished is true.
-  void SetOnEnded(std::function<void()> onEnded) { onEnded_ = std::move(onEnded); }
-
-protected:
-  explicit TWorkerThread(TThreadPriority priority) : priority_(priority) {}
-  virtual void Execute() = 0;
-  // Sleeps `ms` milliseconds or until Terminate; false when terminated.
-  bool Pause(std::int32_t ms);
 
 private:
   void Run();
+  void Execute();
+  // Sleeps `ms` milliseconds or until Terminate; false when terminated.
+  bool Pause(std::int32_t ms);
+  bool Terminated() const;
+  // Holding a port that is to be read on (not closed meanwhile).
+  bool Reading() const;
 
-  std::atomic<bool> terminated_{false};
-  std::atomic<bool> finished_{false};
-  std::atomic<int> tid_{0};
-  std::atomic<TThreadPriority> priority_;
-  std::mutex pauseMutex_;
-  std::condition_variable wake_;
-  std::function<void()> onEnded_;
-  std::thread thread_;
-};
-
-class TComThread : public TWorkerThread {
-public:
-  // Takes over a port that is open and set up.
-  TComThread(TVoskGPSReceiver &owner, std::shared_ptr<platform::serial::SerialPort> port);
-
-  // The port, or none once the thread has released it.
-  std::shared_ptr<platform::serial::SerialPort> GetPortHandle() const;
-
-  void DoDisconnect();
-  void DoIdle();
-  void DoResume();
-  void DoTimeout();
-  void DoFault();
-
-protected:
-  void Execute() override;
-
-private:
+  // One pass over the open port: line status, reading, the pause and the
+  // silence. `quietSince` is when its last block was read.
+  void ReadingPass(Clock::time_point &quietSince);
   // Reads what is waiting and hands it, stamped, to the decoder;
   // `quietSince` becomes the moment of the reading.
-  void ReadPass(std::chrono::steady_clock::time_point &quietSince);
+  void ReadPass(Clock::time_point &quietSince);
   bool DataWaiting() const;
   void CheckLineStatus();
   void PresenceCheck(bool deviceFailed);
   void PortLost();
+  // Looks for the lost port and reopens it; true when it is open again.
+  bool Reconnect();
+  // Gives the port up and tells the disconnect (once per connection).
   void Release();
+
+  // Runs an event of the connection, stamped `moment`: queued for the main
+  // thread when synchronized, else here. An exception of `work` is logged
+  // under `context`.
+  void Deliver(const char *context, Clock::time_point moment, std::function<void()> work);
+  void DoDisconnect(Clock::time_point moment);
+  void DoIdle(Clock::time_point moment);
+  void DoResume(Clock::time_point moment);
+  void DoTimeout(Clock::time_point moment);
+  void DoFault(Clock::time_point moment);
 
   // A device that fails on this many passes in a row is lost.
   static constexpr int FailedPassesOfALostPort = 3;
 
   TVoskGPSReceiver &Owner;
-  mutable std::mutex portMutex_;
+  const bool synchronized_;
+  std::atomic<TThreadPriority> priority_;
+  std::atomic<int> tid_{0};
+  mutable std::mutex mutex_; // the fields below
+  std::condition_variable wake_;
   std::shared_ptr<platform::serial::SerialPort> ComDevice;
-  int failedPasses_ = 0; // passes in a row on which the device failed
-};
-
-class TReconnectThread : public TWorkerThread {
-public:
-  explicit TReconnectThread(TVoskGPSReceiver &owner);
-
-protected:
-  void Execute() override;
-
-private:
-  TVoskGPSReceiver &Owner;
+  bool go_ = false;
+  std::atomic<bool> terminated_{false}; // by another thread: for good
+  bool closedHere_ = false;             // by a handler in this thread
+  std::uint64_t connection_ = 0;        // counts the ports held
+  int failedPasses_ = 0;                // passes in a row on which the device failed
+  std::thread thread_;                  // last: started once the rest is made
 };
 
 } // namespace gnss

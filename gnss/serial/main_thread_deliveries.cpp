@@ -5,89 +5,142 @@
 namespace gnss {
 
 MainThreadDeliveries::MainThreadDeliveries(
-    std::shared_ptr<platform::mainthread::MainThreadInvoker> invoker)
-    : invoker_(std::move(invoker)), queue_(std::make_shared<Queue>()) {}
+    std::shared_ptr<platform::mainthread::MainThreadInvoker> invoker, BlockWork blockWork)
+    : invoker_(std::move(invoker)), queue_(std::make_shared<Queue>(std::move(blockWork))) {}
 
 MainThreadDeliveries::~MainThreadDeliveries() {
-  // A wake still on its way finds the queue gone; whatever waits is dropped
-  // here, outside the lock (its work may own resources that take locks).
+  // A wake still on its way, or a run under way (a handler that destroys
+  // the receiver), finds the queue empty; whatever waits is dropped here,
+  // outside the lock (its work may own resources that take locks).
   std::deque<Item> dropped;
   std::lock_guard lock(queue_->mutex);
   dropped.swap(queue_->items);
+  queue_->cost = 0;
 }
 
-void MainThreadDeliveries::enqueue(Item item) {
-  bool wake = false;
-  {
-    std::lock_guard lock(queue_->mutex);
-    queue_->bytes += item.bytes;
-    queue_->items.push_back(std::move(item));
-    wake = !queue_->wakePosted;
-    queue_->wakePosted = true;
-  }
-  if (wake)
-    invoker_->postToMainThread([weak = std::weak_ptr<Queue>(queue_)] {
-      if (auto queue = weak.lock()) RunQueue(*queue);
-    });
+std::size_t MainThreadDeliveries::BlockCost(std::size_t capacity) {
+  // A text keeps up to 15 bytes in itself; a longer one takes a heap block
+  // of its bytes and the terminating zero, rounded up to the allocator's 16
+  // bytes, with the allocator's own 16 bytes in front of it.
+  constexpr std::size_t kKeptInTheText = 15;
+  constexpr std::size_t kAllocatorUnit = 16;
+  const std::size_t heap =
+      capacity <= kKeptInTheText
+          ? 0
+          : (capacity + 1 + kAllocatorUnit - 1) / kAllocatorUnit * kAllocatorUnit + kAllocatorUnit;
+  // The item itself, in the queue's blocks of items, and its share of the
+  // queue's map of those blocks.
+  return sizeof(Item) + kAllocatorUnit + heap;
+}
+
+void MainThreadDeliveries::PostWake(platform::mainthread::MainThreadInvoker &invoker,
+                                    const std::shared_ptr<Queue> &queue) {
+  invoker.postToMainThread([&invoker, weak = std::weak_ptr<Queue>(queue)] {
+    // Held for the whole run: a handler may destroy the receiver.
+    if (const std::shared_ptr<Queue> held = weak.lock()) {
+      {
+        std::lock_guard lock(held->mutex);
+        held->wakePosted = false; // this wake has begun
+      }
+      RunQueue(invoker, held);
+    }
+  });
+}
+
+void MainThreadDeliveries::enqueue(Item item, std::unique_lock<std::mutex> &lock) {
+  item.serial = queue_->nextSerial++;
+  queue_->cost += item.cost;
+  queue_->items.push_back(std::move(item));
+  const bool wake = !queue_->wakePosted;
+  queue_->wakePosted = true;
+  lock.unlock();
+  if (wake) PostWake(*invoker_, queue_);
 }
 
 void MainThreadDeliveries::post(std::function<void()> work) {
-  enqueue({std::move(work), 0});
+  Item item;
+  item.work = std::move(work);
+  std::unique_lock lock(queue_->mutex);
+  enqueue(std::move(item), lock);
 }
 
-bool MainThreadDeliveries::postBlock(std::string block, BlockWork work) {
-  std::uint64_t lostBefore = 0;
-  {
-    std::lock_guard lock(queue_->mutex);
-    if (queue_->bytes + block.size() > queue_->limit) {
-      const std::uint64_t lines = queue_->dropped.add(block);
-      queue_->lostSinceLastBlock += lines;
-      queue_->lost += lines;
-      return false;
-    }
-    // The line the dropped bytes stopped in is lost too: its end comes now.
-    if (const std::uint64_t cut = queue_->dropped.end()) {
-      queue_->lostSinceLastBlock += cut;
-      queue_->lost += cut;
-    }
-    lostBefore = queue_->lostSinceLastBlock;
-    queue_->lostSinceLastBlock = 0;
+bool MainThreadDeliveries::postBlock(std::string block, Clock::time_point readTime) {
+  const std::size_t cost = BlockCost(block.capacity());
+  std::unique_lock lock(queue_->mutex);
+  Queue &q = *queue_;
+  if (q.cost + cost > q.limit) {
+    const std::uint64_t lines = q.dropped.add(block);
+    if (q.lostSinceLastBlock.since == Clock::time_point{}) q.lostSinceLastBlock.since = readTime;
+    q.lostSinceLastBlock.lines += lines;
+    q.lost += lines;
+    return false;
   }
-  const std::size_t bytes = block.size();
-  enqueue(
-      {[block = std::move(block), work = std::move(work), lostBefore] { work(block, lostBefore); },
-       bytes});
+  // The line the dropped bytes stopped in is lost too: its end comes now.
+  if (const std::uint64_t cut = q.dropped.end()) {
+    q.lostSinceLastBlock.lines += cut;
+    q.lost += cut;
+  }
+  Item item;
+  item.block = std::move(block);
+  item.readTime = readTime;
+  item.lossBefore = q.lostSinceLastBlock.lines > 0 ? q.lostSinceLastBlock : Loss{};
+  item.cost = cost;
+  q.lostSinceLastBlock = Loss{};
+  enqueue(std::move(item), lock);
   return true;
 }
 
 void MainThreadDeliveries::run() {
-  RunQueue(*queue_);
+  // Held for the whole run: a handler may destroy the receiver and this.
+  const std::shared_ptr<platform::mainthread::MainThreadInvoker> invoker = invoker_;
+  const std::shared_ptr<Queue> queue = queue_;
+  RunQueue(*invoker, queue);
 }
 
-void MainThreadDeliveries::RunQueue(Queue &queue) {
+void MainThreadDeliveries::RunQueue(platform::mainthread::MainThreadInvoker &invoker,
+                                    const std::shared_ptr<Queue> &held) {
+  Queue &queue = *held;
+  std::uint64_t end = 0;
   {
     std::lock_guard lock(queue.mutex);
     // Never nested: the work running (a block half decoded) goes on with
     // what follows it once it returns, in order.
     if (queue.running) return;
     queue.running = true;
+    end = queue.nextSerial;
   }
+  // Whatever ends the run, work that throws included, leaves the queue
+  // ready for the next, and a wake on its way for what still waits.
+  struct EndOfRun {
+    platform::mainthread::MainThreadInvoker &invoker;
+    const std::shared_ptr<Queue> &held;
+    ~EndOfRun() {
+      bool wake = false;
+      {
+        std::lock_guard lock(held->mutex);
+        held->running = false;
+        wake = !held->items.empty() && !held->wakePosted;
+        if (wake) held->wakePosted = true;
+      }
+      if (wake) PostWake(invoker, held);
+    }
+  };
+  EndOfRun endOfRun{invoker, held};
   for (;;) {
     Item item;
     {
       std::lock_guard lock(queue.mutex);
-      if (queue.items.empty()) {
-        queue.wakePosted = false;
-        queue.running = false;
-        return;
-      }
+      if (queue.items.empty() || queue.items.front().serial >= end) return;
       item = std::move(queue.items.front());
       queue.items.pop_front();
-      // The block's bytes are free as soon as it is taken: a block decoded
+      // The block's room is free as soon as it is taken: a block decoded
       // now may well be followed by more while it is.
-      queue.bytes -= item.bytes;
+      queue.cost -= item.cost;
     }
-    item.work();
+    if (item.work)
+      item.work();
+    else
+      queue.blockWork(item.block, item.readTime, item.lossBefore);
   }
 }
 
@@ -106,13 +159,14 @@ std::uint64_t MainThreadDeliveries::linesLost() const {
   return queue_->lost;
 }
 
-std::uint64_t MainThreadDeliveries::takeUntoldLoss() {
+MainThreadDeliveries::Loss MainThreadDeliveries::takeUntoldLoss() {
   std::lock_guard lock(queue_->mutex);
   const std::uint64_t cut = queue_->dropped.end();
   queue_->lost += cut;
-  const std::uint64_t untold = queue_->lostSinceLastBlock + cut;
-  queue_->lostSinceLastBlock = 0;
-  return untold;
+  Loss untold = queue_->lostSinceLastBlock;
+  untold.lines += cut;
+  queue_->lostSinceLastBlock = Loss{};
+  return untold.lines > 0 ? untold : Loss{};
 }
 
 std::uint64_t MainThreadDeliveries::DroppedRun::add(std::string_view bytes) {

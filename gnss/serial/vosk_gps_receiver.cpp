@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <thread>
 
 namespace gnss {
@@ -33,6 +34,26 @@ std::string upperCase(std::string text) {
   return text;
 }
 
+// Sets the moment of the event being run for as long as it runs. Events
+// nest (a handler that closes the port runs the disconnect): each gives back
+// the moment of the one around it.
+class EventMoment {
+public:
+  EventMoment(std::shared_ptr<std::atomic<std::int64_t>> now,
+              std::chrono::steady_clock::time_point moment)
+      : now_(std::move(now)),
+        outer_(now_->exchange(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(moment.time_since_epoch())
+                .count())) {}
+  ~EventMoment() { *now_ = outer_; }
+  EventMoment(const EventMoment &) = delete;
+  EventMoment &operator=(const EventMoment &) = delete;
+
+private:
+  const std::shared_ptr<std::atomic<std::int64_t>> now_;
+  const std::int64_t outer_;
+};
+
 // The device a name leads to, symbolic links followed; empty when none.
 std::string deviceBehind(const std::string &name) {
   std::error_code ec;
@@ -45,119 +66,98 @@ std::string deviceBehind(const std::string &name) {
 TVoskGPSReceiver::TVoskGPSReceiver(std::shared_ptr<platform::mainthread::MainThreadInvoker> invoker)
     : invoker_(invoker ? std::move(invoker)
                        : std::make_shared<platform::mainthread::PlainMainThreadInvoker>()),
-      deliveries_(invoker_), portLister_([] { return ps::presentPortNames(); }),
+      deliveries_(invoker_,
+                  [this](const std::string &block, TimePoint readTime,
+                         const MainThreadDeliveries::Loss &lossBefore) {
+                    feedBlock(block, readTime, lossBefore);
+                  }),
+      portLister_([] { return ps::presentPortNames(); }),
       portFactory_([] { return std::make_shared<ps::SerialPort>(); }),
       clock_([] { return std::chrono::steady_clock::now(); }) {}
 
 TVoskGPSReceiver::~TVoskGPSReceiver() {
-  // No thread may touch the component once it goes: stop both, then wait for
-  // every thread (none of them waits for the main thread), then join them.
-  {
-    std::lock_guard lock(threadMutex_);
-    shuttingDown_ = true;
-    if (ComThread) ComThread->Terminate();
-    if (ReconnectThread) ReconnectThread->Terminate();
-    for (auto &t : retiredReaders_)
-      t->Terminate();
-    for (auto &t : retiredReconnects_)
-      t->Terminate();
-  }
-  waitForThreads([this] {
-    auto ended = [](const auto &t) { return !t || t->Finished(); };
-    return ended(ComThread) && ended(ReconnectThread) &&
-           std::all_of(retiredReaders_.begin(), retiredReaders_.end(), ended) &&
-           std::all_of(retiredReconnects_.begin(), retiredReconnects_.end(), ended);
-  });
-  // Taken out under the lock, joined outside it: a thread that has finished
-  // its work may still be in its last callback, which takes the lock.
-  std::shared_ptr<TComThread> reader;
-  std::unique_ptr<TReconnectThread> reconnect;
-  std::vector<std::shared_ptr<TComThread>> readers;
-  std::vector<std::unique_ptr<TReconnectThread>> reconnects;
+  // No thread may touch the component once it goes: the reader is stopped
+  // and joined (it never waits for the main thread), then its last blocks
+  // and its disconnect run, as a close delivers them.
+  shuttingDown_ = true;
+  std::unique_ptr<TComThread> reader;
   {
     std::lock_guard lock(threadMutex_);
     reader = std::move(ComThread);
-    reconnect = std::move(ReconnectThread);
-    readers.swap(retiredReaders_);
-    reconnects.swap(retiredReconnects_);
   }
   reader.reset();
-  reconnect.reset();
-  readers.clear();
-  reconnects.clear();
-  // The last blocks and the disconnect, as a close delivers them.
   runDeliveries();
 }
 
-void TVoskGPSReceiver::waitForThreads(const std::function<bool()> &allEnded) {
-  std::unique_lock lock(threadMutex_);
-  while (!allEnded())
-    threadEnded_.wait_for(lock, std::chrono::milliseconds(2));
+std::chrono::steady_clock::time_point TVoskGPSReceiver::EventTime() const {
+  const std::int64_t ns = *eventTime_;
+  return ns != 0 ? TimePoint(std::chrono::nanoseconds(ns)) : std::chrono::steady_clock::now();
 }
 
-void TVoskGPSReceiver::waitForRetiredReaders() {
-  waitForThreads([this] {
-    return std::all_of(retiredReaders_.begin(), retiredReaders_.end(),
-                       [](const auto &t) { return t->Finished() || t->IsCallingThread(); });
-  });
+void TVoskGPSReceiver::runEvent(const char *context, TimePoint moment,
+                                const std::function<void()> &work) {
+  const EventMoment at(eventTime_, moment);
+  try {
+    work();
+  } catch (...) {
+    platform::log::CaughtException("gnss/serial", context);
+  }
 }
 
 void TVoskGPSReceiver::runDeliveries() {
-  if (FNeedSynchronization && invoker_->isMainThread()) deliveries_.run();
+  if (invoker_->isMainThread()) deliveries_.run();
 }
 
 void TVoskGPSReceiver::tellUntoldLoss() {
-  if (const std::uint64_t lines = deliveries_.takeUntoldLoss(); lines > 0 && OnOverrun)
-    OnOverrun(*this, lines);
+  const MainThreadDeliveries::Loss loss = deliveries_.takeUntoldLoss();
+  if (loss.lines > 0 && OnOverrun)
+    runEvent("overrun event", loss.since, [&] { OnOverrun(*this, loss.lines); });
 }
 
-void TVoskGPSReceiver::Deliver(const char *context, std::function<void()> work) {
-  auto guarded = [context, work = std::move(work)] {
-    try {
-      work();
-    } catch (...) {
-      platform::log::CaughtException("gnss/serial", context);
-    }
-  };
-  if (!FNeedSynchronization) {
-    guarded();
-  } else if (invoker_->isMainThread()) {
+bool TVoskGPSReceiver::queuedFromHere() const {
+  if (invoker_->isMainThread()) return false;
+  // A handler in the reader thread keeps the mode of its connection.
+  std::lock_guard lock(threadMutex_);
+  if (ComThread && ComThread->IsCallingThread()) return ComThread->Synchronized();
+  return FNeedSynchronization;
+}
+
+void TVoskGPSReceiver::Deliver(const char *context, TimePoint moment, std::function<void()> work) {
+  if (invoker_->isMainThread()) {
     deliveries_.run();
-    guarded();
-  } else {
-    deliveries_.post(std::move(guarded));
-  }
-}
-
-void TVoskGPSReceiver::DeliverBlock(std::string block,
-                                    std::chrono::steady_clock::time_point readTime) {
-  auto feed = [this, readTime](const std::string &text, std::uint64_t linesLost) {
-    try {
-      if (linesLost > 0) {
-        // What waited of a sentence cut by the gap belongs to no sentence.
-        ResetDelayedData();
-        if (OnOverrun) OnOverrun(*this, linesLost);
-      }
-      FeedGPSReceiver(text, readTime);
-    } catch (...) {
-      platform::log::CaughtException("gnss/serial", "decoding a block");
-    }
-  };
-  if (!FNeedSynchronization) {
-    feed(block, 0);
+    runEvent(context, moment, work);
     return;
   }
-  // A block over the limit is counted there and told with the next block.
-  deliveries_.postBlock(std::move(block), std::move(feed));
+  if (queuedFromHere())
+    deliveries_.post(
+        [this, context, moment, work = std::move(work)] { runEvent(context, moment, work); });
+  else
+    runEvent(context, moment, work);
 }
 
-void TVoskGPSReceiver::deliverConnect(TCommPort port) {
-  auto fire = [this, port] {
+void TVoskGPSReceiver::feedBlock(const std::string &block, TimePoint readTime,
+                                 const MainThreadDeliveries::Loss &lossBefore) {
+  try {
+    if (lossBefore.lines > 0) {
+      // What waited of a sentence cut by the gap belongs to no sentence.
+      ResetDelayedData();
+      if (OnOverrun)
+        runEvent("overrun event", lossBefore.since, [&] { OnOverrun(*this, lossBefore.lines); });
+    }
+    FeedGPSReceiver(block, readTime);
+  } catch (...) {
+    platform::log::CaughtException("gnss/serial", "decoding a block");
+  }
+}
+
+void TVoskGPSReceiver::deliverConnect(TCommPort port, TimePoint moment) {
+  auto fire = [this, port, moment] {
+    const EventMoment at(eventTime_, moment);
     if (OnConnect && port != spNone) OnConnect(*this, port);
   };
-  if (FNeedSynchronization && !invoker_->isMainThread()) {
-    // The reconnection's reopening: a host that refuses it gets the port
-    // closed again, on the main thread where it refused.
+  if (queuedFromHere()) {
+    // A host that refuses the connection gets it closed again, on the main
+    // thread where it refused.
     deliveries_.post([this, fire] {
       try {
         fire();
@@ -442,178 +442,130 @@ bool TVoskGPSReceiver::IsExistingCommPort(const std::string &name) const {
 // ------------------------------------------------------ open and close --
 
 bool TVoskGPSReceiver::Open() {
-  return open(true);
-}
-
-bool TVoskGPSReceiver::open(bool discardWaiting) {
   if (shuttingDown_) return false;
   if (StringToCommPort(PortName()) == FConnectedTo) return false; // open already
-  endSilence();
-  bool hasReader;
-  {
-    std::lock_guard lock(threadMutex_);
-    hasReader = ComThread != nullptr;
-  }
-  if (hasReader) Close();
-  // The old reader's last events are queued before the new connection's.
-  waitForRetiredReaders();
-  reapFinishedThreads();
-  Deliver("resetting the records", [this] {
-    ResetPosition();
-    ResetActiveRoute();
-    ClearWayPoints();
-    ResetNavigationInfo();
-    ResetReceiverStatus();
-    ResetTrack();
-    ResetDelayedData();
-  });
+  // Whatever reads or reopens a port ends first, and its last events are
+  // told before anything of the new connection.
+  Close();
+  Deliver("resetting the records", std::chrono::steady_clock::now(), [this] { resetRecords(); });
   if (!FSkipSetupFailed && !IsExistingCommPort(CommPortToString(GetCommPort()))) return false;
+
+  // The port is opened and set up, and its reader thread made and started,
+  // before anyone hears of the connection: a port that cannot be opened or
+  // set up, or read, is closed again and reported.
+  TComThread *reader = nullptr;
   {
     std::lock_guard lock(threadMutex_);
-    if (ReconnectThread) {
-      ReconnectThread->Terminate();
-      retiredReconnects_.push_back(std::move(ReconnectThread));
-    }
+    // Opened from a handler in the reader thread: that thread reads on, and
+    // gives up its port first.
+    if (ComThread && ComThread->IsCallingThread()) reader = ComThread.get();
   }
+  if (reader) reader->ReleaseNow();
+  auto port = openAndSetUp(true);
+  std::unique_ptr<TComThread> made;
+  if (!reader) {
+    try {
+      made = std::make_unique<TComThread>(*this, FNeedSynchronization);
+    } catch (const std::system_error &) {
+      platform::log::CaughtException("gnss/serial", "starting the reader thread");
+      raiseCannotConnect(); // `port` closes as it goes
+    }
+    reader = made.get();
+  }
+  std::uint64_t connection = 0;
+  TimePoint moment;
+  {
+    std::lock_guard lock(threadMutex_);
+    if (shuttingDown_) return false;
+    if (made) ComThread = std::move(made);
+    moment = beginConnection(*reader, std::move(port));
+    connection = connection_;
+  }
+  try {
+    deliverConnect(FConnectedTo, moment);
+  } catch (...) {
+    // A host that refuses the connection gets it closed again.
+    Close();
+    throw;
+  }
+  std::lock_guard lock(threadMutex_);
+  // The host's OnConnect may have closed the connection again.
+  if (!ComThread || connection_ != connection) return false;
+  ComThread->Go();
+  return true;
+}
 
-  // The port is opened and set up completely before anyone hears of it: a
-  // port that cannot be opened or set up is closed again and reported.
-  const std::string name = PortName();
+std::shared_ptr<ps::SerialPort> TVoskGPSReceiver::openAndSetUp(bool discardWaiting) {
   auto port = portFactory_();
-  if (!port || !port->open(ps::devicePathForPortName(name))) raiseCannotConnect();
+  if (!port || !port->open(ps::devicePathForPortName(PortName()))) raiseCannotConnect();
   const bool setUp = port->applySettings(portSettings(FBaudRate)) && SetTimeOuts(port.get());
   if (!setUp && !FSkipSetupFailed) raiseCannotConnect(); // `port` closes as it goes
   // What the device sent while the user had the port closed is old: a UART
   // drops it, but a pseudo-terminal or a virtual port keeps it for the next
-  // reader. A device the reconnection finds again has only just started
-  // sending: all of it is new.
+  // reader. A device the reader finds again has only just started sending:
+  // all of it is new.
   if (discardWaiting) port->purge(ps::PurgeInput);
+  return port;
+}
 
-  auto thread = std::make_shared<TComThread>(*this, port);
-  std::shared_ptr<TComThread> reader = thread;
-  reader->SetOnEnded([this] {
-    std::lock_guard lock(threadMutex_);
-    threadEnded_.notify_all();
-  });
-  {
-    std::lock_guard lock(threadMutex_);
-    if (shuttingDown_) return false;
-    if (ComThread) { // another thread opened meanwhile
-      ComThread->Terminate();
-      retiredReaders_.push_back(std::move(ComThread));
-    }
-    ComThread = std::move(thread);
-    FConnectedTo = StringToCommPort(name);
-    FInitialLineStatus = GetLineStatus(port.get()).ToBits();
-    // The loop compares with the lines it saw last: starting from the lines
-    // at opening, a drop before its first pass is a change too.
-    FLineStatus = FInitialLineStatus.load();
-  }
-  port.reset(); // the reader thread holds it now
-  try {
-    deliverConnect(FConnectedTo);
-  } catch (...) {
-    // A host that refuses the connection gets it closed again.
-    reader->Start();
-    Close();
-    throw;
-  }
-  reader->Start();
+void TVoskGPSReceiver::resetRecords() {
+  ResetPosition();
+  ResetActiveRoute();
+  ClearWayPoints();
+  ResetNavigationInfo();
+  ResetReceiverStatus();
+  ResetTrack();
+  ResetDelayedData();
+}
+
+TVoskGPSReceiver::TimePoint
+TVoskGPSReceiver::beginConnection(TComThread &reader, std::shared_ptr<ps::SerialPort> port) {
+  ++connection_;
+  FConnectedTo = StringToCommPort(PortName());
+  FInitialLineStatus = GetLineStatus(port.get()).ToBits();
+  // The reader compares with the lines it saw last: starting from the lines
+  // at opening, a drop before its first pass is a change too.
+  FLineStatus = FInitialLineStatus.load();
+  // Cleared before the reader can fault on its first pass.
   FIsFaulted = false;
-  return true;
+  endSilence();
+  reader.Hold(std::move(port));
+  return std::chrono::steady_clock::now();
 }
 
 void TVoskGPSReceiver::Close() {
-  // The idle state ends only when no reader can look at it any more: a
-  // reader still running would take the cleared flag for a new silence and
-  // fire OnIdle a second time just before its disconnect.
-  std::shared_ptr<TComThread> reader;
+  std::unique_ptr<TComThread> reader;
+  TComThread *calling = nullptr;
   {
     std::lock_guard lock(threadMutex_);
-    if (!ComThread) {
-      FConnectedTo = spNone;
-      endSilence();
-      return;
-    }
-    reader = ComThread;
-    reader->Terminate();
-    if (reader->IsCallingThread()) {
-      // Closing from inside the reader loop: the loop ends by itself and its
-      // owner joins it later; a thread never waits for itself.
-      retiredReaders_.push_back(std::move(ComThread));
-      FLineStatus = 0;
-      endSilence();
-      return;
-    }
+    if (ComThread && ComThread->IsCallingThread())
+      calling = ComThread.get();
+    else
+      reader = std::move(ComThread);
   }
-  // Wait for the reader to release the port, a bounded number of passes (it
-  // never waits for this thread, but a host handler it runs may).
-  const std::int32_t firstPause = std::max<std::int32_t>(FDelay / 2, 0);
-  for (int pass = 0; pass < 200; ++pass) {
-    std::unique_lock lock(threadMutex_);
-    if (reader->Finished()) break;
-    threadEnded_.wait_for(lock, std::chrono::milliseconds(pass == 0 ? firstPause : 5),
-                          [&reader] { return reader->Finished(); });
-    if (reader->Finished()) break;
-  }
-  {
-    std::lock_guard lock(threadMutex_);
-    if (ComThread == reader) retiredReaders_.push_back(std::move(ComThread));
+  if (calling) {
+    // A handler in the reader thread: the port is released when the handler
+    // returns, and the thread, which ends then, is joined later.
+    calling->Terminate();
     FLineStatus = 0;
     endSilence();
+    return;
   }
-  reapFinishedThreads();
+  if (reader) {
+    reader->Terminate();
+    reader.reset(); // joins it: it never waits for this thread
+  }
+  // The idle state ends only when no reader looks at it any more: a reader
+  // still running would take the cleared flag for a new silence.
+  FConnectedTo = spNone;
+  FLineStatus = 0;
+  endSilence();
   runDeliveries();
 }
 
 void TVoskGPSReceiver::endSilence() {
   FIdleWasFired = false;
   FTimedOut = false;
-}
-
-bool TVoskGPSReceiver::isCurrentReader(const TComThread *thread) const {
-  std::lock_guard lock(threadMutex_);
-  return ComThread.get() == thread;
-}
-
-void TVoskGPSReceiver::readerEnded(TComThread *thread) {
-  std::lock_guard lock(threadMutex_);
-  // A reader that was replaced by a newer one leaves the newer connection be.
-  if (!ComThread || ComThread.get() == thread) FConnectedTo = spNone;
-}
-
-void TVoskGPSReceiver::startReconnection() {
-  std::lock_guard lock(threadMutex_);
-  if (shuttingDown_ || ReconnectThread || !FAutoReconnect || !FIsFaulted) return;
-  ReconnectThread = std::make_unique<TReconnectThread>(*this);
-  ReconnectThread->SetOnEnded([this] {
-    std::lock_guard lock(threadMutex_);
-    threadEnded_.notify_all();
-  });
-  ReconnectThread->Start();
-}
-
-void TVoskGPSReceiver::reapFinishedThreads() {
-  std::vector<std::shared_ptr<TComThread>> readers;
-  std::vector<std::unique_ptr<TReconnectThread>> reconnects;
-  {
-    std::lock_guard lock(threadMutex_);
-    auto take = [](auto &from, auto &to) {
-      for (auto it = from.begin(); it != from.end();) {
-        if ((*it)->Finished() && !(*it)->IsCallingThread()) {
-          to.push_back(std::move(*it));
-          it = from.erase(it);
-        } else {
-          ++it;
-        }
-      }
-    };
-    take(retiredReaders_, readers);
-    take(retiredReconnects_, reconnects);
-    if (ReconnectThread && ReconnectThread->Finished() && !ReconnectThread->IsCallingThread())
-      reconnects.push_back(std::move(ReconnectThread));
-  }
-  // Each joins as it is destroyed, outside the lock.
 }
 
 // --------------------------------------------------------------- writing --

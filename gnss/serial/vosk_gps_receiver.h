@@ -3,17 +3,19 @@
 // Adds to the decoder a serial port with its settings, opening and closing
 // it, writing to it, the list of ports present on the machine, the reader
 // thread that reads every block the port gives (watching for silence, for a
-// lost port or a device that keeps failing, and for dropped modem lines),
-// the reconnection thread that reopens a lost port, the search for a port
-// and rate on which a device talks, and the upload of waypoints and routes.
+// lost port or a device that keeps failing, and for dropped modem lines)
+// and reopens a lost port, the search for a port and rate on which a device
+// talks, and the upload of waypoints and routes.
 //
-// Threads: the component owns its worker threads and joins every one of them
-// before it goes; a thread never joins itself. With NeedSynchronization on,
-// every event of the worker threads, and the whole decoding of each block,
-// runs on the main thread: the workers queue them (MainThreadDeliveries) and
-// never wait for the main thread, so a held main thread costs no reading and
-// every block keeps the moment it was read. Open and Close on the main
-// thread run what the workers queued before them, so the host sees every
+// Threads: each connection has one reader thread (TComThread), made and
+// started before anyone hears of the connection, and stopped and joined by
+// Close (or by the next Open, or the destructor); no other thread opens or
+// closes its port, and a thread never joins itself. With NeedSynchronization
+// on, every event of the reader, and the whole decoding of each block, runs
+// on the main thread: the reader queues them (MainThreadDeliveries) and
+// never waits for the main thread, so a held main thread costs no reading
+// and every block keeps the moment it was read. Open and Close on the main
+// thread run what the reader queued before them, so the host sees every
 // event and block of a connection before the next one's.
 #pragma once
 
@@ -25,7 +27,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,7 +38,6 @@ namespace gnss {
 
 class TVoskGPSReceiver;
 class TComThread;
-class TReconnectThread;
 
 using TConnectEvent = std::function<void(TVoskGPSReceiver &Sender, TCommPort Port)>;
 // Lines lost because the main thread did not take the blocks in time.
@@ -135,6 +135,10 @@ public:
   void SetAutoReconnect(bool value);
   std::uint32_t AutoReconnectCheckInterval() const { return FAutoReconnectCheckInterval; }
   void SetAutoReconnectCheckInterval(std::uint32_t ms) { FAutoReconnectCheckInterval = ms; }
+  // Taken by Open for the whole connection, the reader's own reopenings
+  // included: a change while the port is open holds from the next Open, so
+  // that blocks still queued for the main thread are never decoded there
+  // while the reader decodes newer ones.
   bool NeedSynchronization() const { return FNeedSynchronization; }
   void SetNeedSynchronization(bool value) { FNeedSynchronization = value; }
   std::int32_t MinCheckDisconnectedInterval() const { return FMinCheckDisconnectedInterval; }
@@ -143,8 +147,10 @@ public:
   bool IsIdle() const { return FIdleWasFired; }
   // A time-out fired in this silence and the port was kept (AutoReconnect).
   bool IsTimedOut() const { return FTimedOut; }
-  // The bytes of received blocks that may wait for the main thread
-  // (NeedSynchronization on); a block that would pass it is dropped and its
+  // The memory that received blocks waiting for the main thread may take
+  // (NeedSynchronization on): each block costs its bytes and its
+  // bookkeeping (MainThreadDeliveries::BlockCost), so tiny blocks take no
+  // more than large ones. A block that would pass it is dropped and its
   // lines are told through OnOverrun. Four MiB by default: minutes of a
   // fast port.
   std::size_t DeliveryLimit() const { return deliveries_.limit(); }
@@ -156,19 +162,35 @@ public:
   TLineStatusSet LineStatus() const { return TLineStatusSet::FromBits(FLineStatus); }
   TLineStatusSet InitialLineStatus() const { return TLineStatusSet::FromBits(FInitialLineStatus); }
 
-  // Opening and closing. Open answers false when this port is already open
-  // or is not among the present ports; raises "Cannot connect to port
-  // <name>." when the port cannot be opened or set up (and then holds no
-  // port). Input the device sent while the port was closed is discarded, so
-  // only what arrives after Open is read; the reconnection's own reopening
-  // keeps it, since a device that returns starts sending at once. Close
-  // stops the reader thread and waits for it (a bounded number of passes);
-  // on the main thread it then runs what the reader queued, its disconnect
-  // last, so every block read before the close is decoded and logged. The
-  // idle state ends only once the reader has stopped, so closing never
+  // Opening and closing. Open closes the connection there is (and any
+  // reopening of a lost port) first. It answers false when this port is
+  // already open, is not among the present ports, or was closed again by
+  // the host's OnConnect; raises "Cannot connect to port <name>." when the
+  // port cannot be opened or set up or no reader thread can be made (and
+  // then holds no port and has told nothing). The connection is told
+  // (OnConnect) before any of its data is read. Input the device sent while
+  // the port was closed is discarded, so only what arrives after Open is
+  // read; the reader's own reopening keeps it, since a device that returns
+  // starts sending at once. Close ends the connection and any reopening:
+  // it stops the reader thread and joins it (the reader never waits for the
+  // main thread); on the main thread it then runs what the reader queued,
+  // its disconnect last, so every block read before the close is decoded
+  // and logged. From a handler that runs in the reader thread, Close
+  // releases the port there and the thread ends when the handler returns.
+  // The idle state ends only once the reader has stopped, so closing never
   // fires OnIdle again.
   bool Open();
   void Close();
+
+  // When the event being delivered happened in the reader (monotonic
+  // clock): inside OnIdle and OnTimeout the moment the silence was found,
+  // inside OnFault the moment the port was found lost, inside OnDisconnect
+  // the moment the port was released, inside OnResume the moment its block
+  // was read, inside OnOverrun the moment the first lost byte was read, and
+  // inside OnConnect the moment the port was opened. Outside those events it
+  // answers the moment of the call. A host pairs the events with the read
+  // times of other receivers' sentences by it.
+  std::chrono::steady_clock::time_point EventTime() const;
 
   // Writing; see the messages in the .cpp.
   std::int32_t Send(std::string_view text);
@@ -221,7 +243,6 @@ public:
 
 private:
   friend class TComThread;
-  friend class TReconnectThread;
 
   struct DetectCandidate {
     TCommPort port;
@@ -231,41 +252,46 @@ private:
               TBaudRate endBaudRate, bool componentTimeouts, DetectCandidate &found,
               TBaudRate &pBaudRate);
 
-  // Runs an event: in the calling thread, or with NeedSynchronization on
-  // on the main thread (at once when called there, after what waits; else
-  // queued). An exception of `work` is logged under `context`.
-  void Deliver(const char *context, std::function<void()> work);
-  // Hands a block read at `readTime` to the decoder the same way.
-  void DeliverBlock(std::string block, std::chrono::steady_clock::time_point readTime);
-  // On the main thread with NeedSynchronization on: runs what waits.
+  using TimePoint = std::chrono::steady_clock::time_point;
+  // Runs an event from the calling thread (Open, Close): on the main thread
+  // after what waits; elsewhere queued with NeedSynchronization on, else
+  // at once. It is stamped `moment` (see EventTime); an exception of `work`
+  // is logged under `context`.
+  void Deliver(const char *context, TimePoint moment, std::function<void()> work);
+  // Runs `work` stamped `moment`, logging an exception under `context`.
+  void runEvent(const char *context, TimePoint moment, const std::function<void()> &work);
+  // A block read at `readTime` through the decoder, told the loss before it.
+  void feedBlock(const std::string &block, TimePoint readTime,
+                 const MainThreadDeliveries::Loss &lossBefore);
+  // On the main thread: runs what waits.
   void runDeliveries();
-  // Tells the lines lost since the last block taken (none without
-  // NeedSynchronization): the connection ends with no block to tell them.
+  // Whether an event raised on the calling thread is queued for the main
+  // thread (a reader keeps the mode of its connection).
+  bool queuedFromHere() const;
+  // Tells the lines lost since the last block taken: the connection ends
+  // with no block to tell them.
   void tellUntoldLoss();
-  // Fires OnConnect for `port`; on the main thread a host's exception
-  // reaches the caller, elsewhere it closes the port again.
-  void deliverConnect(TCommPort port);
+  // Fires OnConnect for `port` (a host's exception reaches the caller).
+  void deliverConnect(TCommPort port, TimePoint moment);
   platform::serial::PortSettings portSettings(std::int32_t baud) const;
   // Applies the port state again to the open port after a setter changed a
   // field; `undo` restores the field when the port refuses the state.
   void reapply(const std::function<void()> &undo);
   std::shared_ptr<platform::serial::SerialPort> openPort() const;
-  // Open, for the user (`discardWaiting`) or for the reconnection.
-  bool open(bool discardWaiting);
+  // Opens and sets up the port named now; raises "Cannot connect..." when
+  // it cannot. `discardWaiting` drops what the device sent before.
+  std::shared_ptr<platform::serial::SerialPort> openAndSetUp(bool discardWaiting);
+  // A new connection starts from nothing: position, route, waypoints,
+  // navigation, receiver status, track and any unfinished sentence.
+  void resetRecords();
+  // A new connection on `port`, read by `reader`: the connection's state
+  // set and the port handed over. Called with threadMutex_ held; answers
+  // the moment the connection began.
+  TimePoint beginConnection(TComThread &reader, std::shared_ptr<platform::serial::SerialPort> port);
   [[noreturn]] void raiseCannotConnect() const;
 
   // No silence is under way any more (the port opened or closed).
   void endSilence();
-
-  // Thread bookkeeping.
-  void reapFinishedThreads();
-  void startReconnection();
-  bool isCurrentReader(const TComThread *thread) const;
-  void readerEnded(TComThread *thread);
-  void waitForThreads(const std::function<bool()> &allEnded);
-  // Waits until every retired reader has ended (and so queued its last
-  // events), so that a new connection's events follow them.
-  void waitForRetiredReaders();
 
   std::shared_ptr<platform::mainthread::MainThreadInvoker> invoker_;
   MainThreadDeliveries deliveries_;
@@ -303,15 +329,18 @@ private:
   std::atomic<bool> FCloseWhenLineStatusIsZero{true};
   std::atomic<bool> FSkipSetupFailed{false};
 
-  mutable std::mutex threadMutex_; // the thread pointers below
-  // Shared: Close keeps the reader it waits for alive whatever else retires
-  // and reaps it meanwhile.
-  std::shared_ptr<TComThread> ComThread;
-  std::unique_ptr<TReconnectThread> ReconnectThread;
-  std::vector<std::shared_ptr<TComThread>> retiredReaders_;
-  std::vector<std::unique_ptr<TReconnectThread>> retiredReconnects_;
+  // The moment of the event being run (nanoseconds of the steady clock;
+  // 0 outside events). Shared with each event that runs, which gives back
+  // the moment around it even when its handler has destroyed the receiver.
+  const std::shared_ptr<std::atomic<std::int64_t>> eventTime_ =
+      std::make_shared<std::atomic<std::int64_t>>(0);
+
+  mutable std::mutex threadMutex_; // ComThread and connection_
+  // The reader of the connection (and of the reopening of its lost port),
+  // or none; joined by Close, the next Open or the destructor.
+  std::unique_ptr<TComThread> ComThread;
+  std::uint64_t connection_ = 0; // counts the connections begun
   std::atomic<bool> shuttingDown_{false};
-  std::condition_variable threadEnded_; // with threadMutex_
 };
 
 } // namespace gnss

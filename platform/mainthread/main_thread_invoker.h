@@ -23,10 +23,12 @@ public:
   // it is logged and dropped, since none may cross the event loop.
   virtual void postToMainThread(std::function<void()> work) = 0;
 
-  // Runs the work that is waiting for the main thread, until none is left
-  // (and, in a program with an event loop, its other pending events).
-  // Called on the main thread; elsewhere it does nothing. It may be called
-  // from inside posted work: the work queued behind runs then.
+  // Runs the work that was waiting for the main thread when it began (and,
+  // in a program with an event loop, its other pending events); work posted
+  // meanwhile waits for the next call or pass of the loop, so that a worker
+  // that keeps posting never keeps the loop from its timers. Called on the
+  // main thread; elsewhere it does nothing. It may be called from inside
+  // posted work: the work queued behind runs then.
   virtual void processPendingEvents() = 0;
 
   // Whether the calling thread is the main thread.

@@ -9,19 +9,24 @@ PlainMainThreadInvoker::PlainMainThreadInvoker() : mainThread_(std::this_thread:
 void PlainMainThreadInvoker::postToMainThread(std::function<void()> work) {
   {
     std::lock_guard lock(mutex_);
-    pending_.push_back(std::move(work));
+    pending_.emplace_back(nextSerial_++, std::move(work));
   }
   workArrived_.notify_all();
 }
 
 void PlainMainThreadInvoker::processPendingEvents() {
   if (!isMainThread()) return;
+  std::uint64_t end = 0;
+  {
+    std::lock_guard lock(mutex_);
+    end = nextSerial_;
+  }
   for (;;) {
     std::function<void()> work;
     {
       std::lock_guard lock(mutex_);
-      if (pending_.empty()) return;
-      work = std::move(pending_.front());
+      if (pending_.empty() || pending_.front().first >= end) return;
+      work = std::move(pending_.front().second);
       pending_.pop_front();
     }
     RunPostedWork(work);

@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace platform::mainthread {
 
@@ -18,6 +20,8 @@ public:
   PlainMainThreadInvoker();
 
   void postToMainThread(std::function<void()> work) override;
+  // Runs the work that was waiting when it began, as an event loop's pass
+  // over its posted events does; work posted meanwhile waits for the next.
   void processPendingEvents() override;
   bool isMainThread() const override { return std::this_thread::get_id() == mainThread_; }
 
@@ -29,7 +33,8 @@ private:
   std::thread::id mainThread_;
   std::mutex mutex_;
   std::condition_variable workArrived_;
-  std::deque<std::function<void()>> pending_;
+  std::uint64_t nextSerial_ = 0;
+  std::deque<std::pair<std::uint64_t, std::function<void()>>> pending_; // by serial
 };
 
 } // namespace platform::mainthread

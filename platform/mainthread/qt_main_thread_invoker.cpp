@@ -15,51 +15,45 @@ namespace platform::mainthread {
 
 namespace {
 
-const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kWorkEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// Lives in the application's thread. The work travels through our own
-// queue, under our own mutex; a posted event only wakes the main thread, and
-// only one is on its way at a time, so that a busy worker never floods the
-// application's event queue.
+// Lives in the application's thread. Each piece of work has a posted event
+// of its own, so that Qt's loop runs it in order among its other events and
+// each pass runs only what was posted before it began; the work itself goes
+// through a queue under this object's lock, which hands it (and its event)
+// from the posting thread to the application's in a way every tool sees.
 class Relay : public QObject {
 public:
   void post(std::function<void()> work) {
-    bool wake = false;
+    auto *wake = new QEvent(kWorkEvent);
     {
       std::lock_guard lock(mutex_);
       pending_.push_back(std::move(work));
-      wake = !wakePosted_;
-      wakePosted_ = true;
     }
-    if (wake) QCoreApplication::postEvent(this, new QEvent(kWakeEvent));
-  }
-
-  void runPending() {
-    for (;;) {
-      std::function<void()> work;
-      {
-        std::lock_guard lock(mutex_);
-        if (pending_.empty()) {
-          wakePosted_ = false;
-          return;
-        }
-        work = std::move(pending_.front());
-        pending_.pop_front();
-      }
-      RunPostedWork(work);
-    }
+    QCoreApplication::postEvent(this, wake);
   }
 
   bool event(QEvent *e) override {
-    if (e->type() != kWakeEvent) return QObject::event(e);
-    runPending();
+    std::unique_lock lock(mutex_);
+    if (e->type() != kWorkEvent) {
+      lock.unlock();
+      return QObject::event(e);
+    }
+    std::function<void()> work = std::move(pending_.front());
+    pending_.pop_front();
+    lock.unlock();
+    ++running_;
+    RunPostedWork(work);
+    --running_;
     return true;
   }
+  // Whether work of this relay is running (and pumps the loop).
+  bool running() const { return running_ > 0; }
 
 private:
   std::mutex mutex_;
-  std::deque<std::function<void()>> pending_;
-  bool wakePosted_ = false;
+  std::deque<std::function<void()>> pending_; // one for each event on its way
+  int running_ = 0;
 };
 
 } // namespace
@@ -71,6 +65,7 @@ QtMainThreadInvoker::QtMainThreadInvoker() {
   relay_->moveToThread(app->thread());
 }
 
+// The relay's events still posted go with it.
 QtMainThreadInvoker::~QtMainThreadInvoker() = default;
 
 bool QtMainThreadInvoker::isMainThread() const {
@@ -84,9 +79,10 @@ void QtMainThreadInvoker::postToMainThread(std::function<void()> work) {
 
 void QtMainThreadInvoker::processPendingEvents() {
   if (!isMainThread()) return;
-  // The queue first: a wake already consumed by an outer handler that is
-  // pumping would otherwise leave it waiting.
-  static_cast<Relay *>(relay_.get())->runPending();
+  // From inside posted work the loop does not send posted events again
+  // while it is sending them: the work waiting behind is sent here.
+  if (static_cast<Relay *>(relay_.get())->running())
+    QCoreApplication::sendPostedEvents(relay_.get(), kWorkEvent);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -1,7 +1,9 @@
-// The main-thread invoker of the Qt programs: work posted from any thread
-// waits in a queue of its own, and one posted event at a time wakes the
-// application's thread to run it; processPendingEvents runs the queue at
-// once and then the application's other pending events.
+// The main-thread invoker of the Qt programs: each piece of work posted from
+// any thread travels to the application's thread as a posted event of its
+// own, so that Qt's loop runs it in order among its other events, and each
+// pass of the loop runs only the work that was waiting when it began.
+// processPendingEvents is such a pass. Callers that post in floods bound
+// their own wakes (the receivers keep one on its way at a time).
 #pragma once
 
 #include "platform/mainthread/main_thread_invoker.h"

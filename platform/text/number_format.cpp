@@ -747,6 +747,10 @@ std::optional<long double> readNumberPrefix(std::string_view text, std::size_t &
   return d.negative ? -magnitude : magnitude;
 }
 
+std::size_t numberTextLength(std::string_view text) {
+  return scanDecimal(text).length;
+}
+
 std::optional<double> readDoublePrefix(std::string_view text, std::size_t &length) {
   length = 0;
   const DecimalText d = scanDecimal(text);

@@ -81,6 +81,12 @@ std::optional<long double> parseNumber(std::string_view text);
 // how it is written ("1" and 5,000 zeros "e-10" is beyond the range).
 std::optional<long double> readNumberPrefix(std::string_view text, std::size_t &length);
 
+// How many characters the decimal number at the start of `text` takes, as
+// readNumberPrefix reads it, whatever its value (0 when no number starts
+// it): a reader can then tell a number beyond the range, which reads as
+// none, from a text that holds no number.
+std::size_t numberTextLength(std::string_view text);
+
 // The same number rounded once to double, as scanf's "%lf" stores it: beyond
 // the double range no number, below it a zero of the number's sign, double
 // subnormals as they round.

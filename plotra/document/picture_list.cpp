@@ -1,7 +1,7 @@
 #include "plotra/document/picture_list.h"
 
 #include "plotra/document/geometry.h"
-#include "plotra/picture/byte_order.h"
+#include "plotra/picture/claimed_size.h"
 #include "plotra/picture/dib_image.h"
 
 #include <QFile>
@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <span>
 
@@ -17,31 +16,26 @@ namespace plotra {
 
 namespace {
 
+std::string SizeText(const ClaimedSize &size) {
+  return std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels";
+}
+
 // Whether a picture of this size is one the program will not hold; `why`
 // then says so.
-bool TooLarge(const QSize &size, std::string &why) {
-  if (std::uint64_t(size.width()) * std::uint64_t(size.height()) <= kMaxPictureFilePixels)
-    return false;
-  why = std::to_string(size.width()) + " x " + std::to_string(size.height()) +
-        " pixels are more than the " + std::to_string(kMaxPictureFilePixels) +
+bool TooLarge(const ClaimedSize &size, std::string &why) {
+  if (std::uint64_t(size.width) * std::uint64_t(size.height) <= kMaxPictureFilePixels) return false;
+  why = SizeText(size) + " are more than the " + std::to_string(kMaxPictureFilePixels) +
         " a picture file may have";
   return true;
 }
 
-// The size a BMP file's header claims, read from its first bytes: the image
-// readers refuse a header of a size they will not decode without saying
-// the size, which the refusal should name.
-std::optional<QSize> ClaimedBmpSize(QFile &file) {
-  const QByteArray head = file.peek(26);
-  if (head.size() < 26 || !head.startsWith("BM")) return std::nullopt;
-  const std::span<const std::uint8_t> b(reinterpret_cast<const std::uint8_t *>(head.data()),
-                                        std::size_t(head.size()));
-  const std::uint32_t headerSize = bytes::U32(b, 14);
-  if (headerSize == 12) return QSize(bytes::U16(b, 18), bytes::U16(b, 20));
-  if (headerSize < 40) return std::nullopt;
-  const std::int64_t width = bytes::I32(b, 18), height = bytes::I32(b, 22);
-  if (width < 0 || height == std::numeric_limits<std::int32_t>::min()) return std::nullopt;
-  return QSize(int(width), int(height < 0 ? -height : height));
+// The size the file's header claims, read by us: the image readers answer
+// no size for a header they will not decode, or for a file cut short after
+// its header, and the refusal should name it.
+std::optional<ClaimedSize> PeekedSize(QFile &file) {
+  const QByteArray head = file.peek(qint64(kClaimedSizeHead));
+  return ClaimedPictureSize(std::span<const std::uint8_t>(
+      reinterpret_cast<const std::uint8_t *>(head.data()), std::size_t(head.size())));
 }
 
 std::optional<QImage> ReadPicture(const std::string &path, std::string &why) {
@@ -66,23 +60,28 @@ std::optional<QImage> ReadPicture(const std::string &path, std::string &why) {
     why = "the file cannot be read: " + file.errorString().toStdString();
     return std::nullopt;
   }
-  if (const std::optional<QSize> bmp = ClaimedBmpSize(file); bmp && TooLarge(*bmp, why))
-    return std::nullopt;
+  std::optional<ClaimedSize> claimed = PeekedSize(file);
+  if (claimed && TooLarge(*claimed, why)) return std::nullopt;
   // The readers read from the file as they go: the header says the size
   // before a pixel is read, and a picture the program will not hold is
   // refused there.
   QImageReader reader(&file);
   reader.setDecideFormatFromContent(true);
-  reader.setAllocationLimit(int((kMaxPictureFilePixels * 4) >> 20));
-  const QSize claimed = reader.size();
-  if (claimed.isValid() && TooLarge(claimed, why)) return std::nullopt;
+  reader.setAllocationLimit(int(kMaxPictureFileReadBytes >> 20));
+  if (const QSize size = reader.size(); size.isValid()) {
+    claimed = ClaimedSize{size.width(), size.height()};
+    if (TooLarge(*claimed, why)) return std::nullopt;
+  }
   QImage image;
   if (!reader.read(&image) || image.isNull()) {
-    why = "not a picture the image readers know";
+    // A header that was read names the picture it promised.
+    why = claimed ? "the " + SizeText(*claimed) + " its header claims cannot be read (" +
+                        reader.errorString().toStdString() + ")"
+                  : "not a picture the image readers know";
     return std::nullopt;
   }
   // A reader that could not tell the size first is held to it after.
-  if (TooLarge(image.size(), why)) return std::nullopt;
+  if (TooLarge(ClaimedSize{image.width(), image.height()}, why)) return std::nullopt;
   return image;
 }
 
@@ -106,7 +105,8 @@ bool PictureList::LoadFile(const std::string &path, bool makeUnique, Entry *out,
       }
     }
   }
-  // Converted once, here: the shapes that show the picture share the DIB.
+  // Converted once, here, straight into the DIB's block: the shapes that
+  // show the picture share the DIB, and the image read goes once it is made.
   DibPtr dib = BitmapToDib(*image, 24, BI_RGB);
   if (!dib) {
     if (error != nullptr) *error = "the picture cannot be held as a device-independent bitmap";
@@ -117,9 +117,8 @@ bool PictureList::LoadFile(const std::string &path, bool makeUnique, Entry *out,
   return true;
 }
 
-const QImage &PictureList::Entry::Image() const {
-  static const QImage none;
-  return dib ? dib->Image() : none;
+QImage PictureList::Entry::Image() const {
+  return dib ? dib->Image() : QImage();
 }
 
 const PictureList::Entry *PictureList::Find(const std::string &name) const {

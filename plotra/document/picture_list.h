@@ -18,10 +18,21 @@ namespace plotra {
 // what the image readers are allowed to decode.
 inline constexpr std::size_t kMaxPictureFileBytes = std::size_t(512) << 20;
 
-// The most pixels a picture read from an image file may have. Such a
-// picture is held decoded while the drawing shows it (256 MiB at 32 bits),
-// so a larger one is refused from its header, before its pixels are read.
+// The most pixels a picture read from an image file may have (8192 x 8192);
+// a larger one is refused from its header, before its pixels are read.
 inline constexpr std::uint64_t kMaxPictureFilePixels = std::uint64_t(1) << 26;
+
+// The most memory the image readers may take for the picture they read (4
+// bytes a pixel at the limit: 256 MiB); a picture that would need more (16
+// bits a channel at more than half the limit) is refused, naming its size.
+inline constexpr std::uint64_t kMaxPictureFileReadBytes = kMaxPictureFilePixels * 4;
+
+// Reading a picture file at the limit costs at most the image the readers
+// make (kMaxPictureFileReadBytes) and, beside it, the 24-bit DIB the list
+// keeps (3 bytes a pixel: 192 MiB) with a few rows converted at a time:
+// about 450 MiB at once, and the DIB's 192 MiB once read. Drawn, the DIB is
+// never decoded again whole (it has more than kMaxDecodedDibPixels): only
+// the part a view shows is made from it.
 
 class PictureList {
 public:
@@ -34,8 +45,9 @@ public:
     DibPtr dib;
     // The picture as an image, decoded on first use, not when the file is
     // read (a file's pictures may be far larger decoded than stored, and
-    // many are never shown); null for a picture too large to decode whole.
-    const QImage &Image() const;
+    // many are never shown), and kept in the picture cache; null for a
+    // picture too large to decode whole.
+    QImage Image() const;
   };
 
   // Reads a picture file (any format the image readers know) and appends it,
@@ -43,7 +55,8 @@ public:
   // first decimal suffix 0, 1, ... that no entry has. False, with nothing
   // registered and the reason in `error`, when the file cannot be opened or
   // decoded, is no regular file (a folder, a device), is larger than
-  // kMaxPictureFileBytes or claims more than kMaxPictureFilePixels.
+  // kMaxPictureFileBytes or claims more than kMaxPictureFilePixels; once
+  // the file's header has been read, the reason names the size it claims.
   bool LoadFile(const std::string &path, bool makeUnique, Entry *out = nullptr,
                 std::string *error = nullptr);
   // The first entry whose name equals the last path component of `name`.

@@ -16,10 +16,15 @@ namespace plotra {
 
 namespace {
 
-// x mod m for any sign of x, so that tiles sit on a grid through 0.
+// x mod m and x / m rounded down, for any sign of x, so that tiles sit on a
+// grid through 0.
 std::int64_t FloorMod(std::int64_t x, std::int64_t m) {
   const std::int64_t r = x % m;
   return r < 0 ? r + m : r;
+}
+
+std::int64_t FloorDiv(std::int64_t x, std::int64_t m) {
+  return (x - FloorMod(x, m)) / m;
 }
 
 DeviceRect OrderedBox(const DeviceRect &r) {
@@ -133,23 +138,11 @@ void CPictShape::DrawPictureInRect(DeviceContext &dc, const DeviceRect &rect) {
   case kPictureStretch:
     DrawDib(dc, r, *data_, DeviceRect{0, 0, width_, height_});
     return;
-  case kPictureTile: {
-    // A picture without pixels has no tile size.
-    if (width_ <= 0 || height_ <= 0) return;
-    const std::int64_t columns = r.Width() / width_ + 1, rows = r.Height() / height_ + 1;
-    for (std::int64_t row = 0; row < rows; ++row) {
-      for (std::int64_t column = 0; column < columns; ++column) {
-        const std::int64_t left = r.left + column * width_, top = r.top + row * height_;
-        const std::int64_t right = std::min<std::int64_t>(left + width_, r.right);
-        const std::int64_t bottom = std::min<std::int64_t>(top + height_, r.bottom);
-        DrawTile(dc,
-                 DeviceRect{std::int32_t(left), std::int32_t(top), std::int32_t(right),
-                            std::int32_t(bottom)},
-                 DeviceRect{0, 0, std::int32_t(right - left), std::int32_t(bottom - top)});
-      }
-    }
+  case kPictureTile:
+    // Only the tiles the device shows are drawn, however many the
+    // rectangle holds.
+    DrawDibTiled(dc, r, *data_);
     return;
-  }
   case kPictureNatural:
     DrawNatural(dc, r);
     return;
@@ -173,18 +166,30 @@ void CPictShape::DrawPicture(DeviceContext &dc, const DeviceRect &rect, std::int
   // above and left of the rectangle).
   const std::int64_t offsetX = small ? 0 : FloorMod(r.left, width_);
   const std::int64_t offsetY = small ? 0 : FloorMod(r.top, height_);
-  const std::int64_t startX = r.left - offsetX, startY = r.top - offsetY;
-  const std::int64_t columns = (r.Width() + offsetX) / width_ + 1;
-  const std::int64_t rows = (r.Height() + offsetY) / height_ + 1;
-  for (std::int64_t row = 0; row < rows; ++row) {
-    for (std::int64_t column = 0; column < columns; ++column) {
-      const std::int64_t left = startX + column * width_, top = startY + row * height_;
+  if (!small) {
+    DrawDibTiled(dc,
+                 DeviceRect{std::int32_t(r.left - offsetX), std::int32_t(r.top - offsetY), r.right,
+                            r.bottom},
+                 *data_);
+    return;
+  }
+  // Each tile takes its own box as its source, so only the tiles whose box
+  // meets the picture's (at most two a way) draw anything.
+  const auto meeting = [](std::int64_t start, std::int64_t size, std::int64_t count) {
+    // Tiles k with -size < start + k size < size.
+    const std::int64_t first = std::max<std::int64_t>(0, FloorDiv(-size - start, size) + 1);
+    const std::int64_t last = std::min<std::int64_t>(count - 1, FloorDiv(size - 1 - start, size));
+    return std::pair{first, last};
+  };
+  const auto [firstColumn, lastColumn] = meeting(r.left, width_, r.Width() / width_ + 1);
+  const auto [firstRow, lastRow] = meeting(r.top, height_, r.Height() / height_ + 1);
+  for (std::int64_t row = firstRow; row <= lastRow; ++row) {
+    for (std::int64_t column = firstColumn; column <= lastColumn; ++column) {
+      const std::int64_t left = r.left + column * width_, top = r.top + row * height_;
       const DeviceRect tile{std::int32_t(left), std::int32_t(top),
                             std::int32_t(std::min<std::int64_t>(left + width_, r.right)),
                             std::int32_t(std::min<std::int64_t>(top + height_, r.bottom))};
-      const DeviceRect source =
-          small ? tile : DeviceRect{0, 0, tile.right - tile.left, tile.bottom - tile.top};
-      DrawTile(dc, tile, source);
+      DrawTile(dc, tile, tile);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "plotra/picture/dib.h"
 
 #include "plotra/picture/byte_order.h"
+#include "plotra/picture/picture_cache.h"
 #include "plotra/picture/refusal.h"
 #include "plotra/picture/rle.h"
 
@@ -332,27 +333,69 @@ RgbQuad Dib::Color(std::uint32_t index) const {
   return c;
 }
 
-const QImage &Dib::Image() const {
-  std::call_once(decodeOnce_, [this] { image_ = DecodeDibImage(*this); });
-  return image_;
+namespace {
+
+// The kinds of a picture's entries in the picture cache.
+enum CacheKind : std::int32_t { kDecoded = 1, kView = 2, kStretches = 3 };
+
+PictureCacheKey ViewKey(const DibView &v) {
+  return PictureCacheKey{kView,
+                         v.destination.left,
+                         v.destination.top,
+                         v.destination.right,
+                         v.destination.bottom,
+                         v.source.left,
+                         v.source.top,
+                         v.source.right,
+                         v.source.bottom,
+                         v.visible.left,
+                         v.visible.top,
+                         v.visible.right,
+                         v.visible.bottom,
+                         v.width,
+                         v.height,
+                         0};
+}
+
+PictureCache::Made MadeImage(QImage image) {
+  const auto bytes = std::size_t(image.sizeInBytes());
+  return PictureCache::Made{std::make_shared<const QImage>(std::move(image)), bytes};
+}
+
+} // namespace
+
+Dib::~Dib() {
+  PictureCache::Shared().Forget(this);
+}
+
+std::shared_ptr<const QImage> Dib::DecodedImage() const {
+  return PictureCache::Shared().Get<QImage>(this, PictureCacheKey{kDecoded},
+                                            [this] { return MadeImage(DecodeDibImage(*this)); });
 }
 
 std::shared_ptr<const QImage> Dib::ViewImage(const DibView &view) const {
-  const std::lock_guard<std::mutex> lock(viewLock_);
-  if (!viewImage_ || !(view == lastView_)) {
-    // The last view is let go first, so that two are never held at once.
-    viewImage_.reset();
-    viewImage_ = std::make_shared<const QImage>(RenderDibView(*this, view));
-    lastView_ = view;
-  }
-  return viewImage_;
+  return PictureCache::Shared().Get<QImage>(
+      this, ViewKey(view), [this, &view] { return MadeImage(RenderDibView(*this, view)); });
 }
 
 platform::gdi::PixelBitmap Dib::Pixels() const {
-  const QImage &image = Image();
-  if (image.isNull()) return {};
-  return platform::gdi::PixelBitmap{image.width(), image.height(),
-                                    std::int64_t(image.bytesPerLine()), image.constBits()};
+  std::shared_ptr<const QImage> image = DecodedImage();
+  if (image->isNull()) return {};
+  return platform::gdi::PixelBitmap{image->width(), image->height(),
+                                    std::int64_t(image->bytesPerLine()), image->constBits(),
+                                    std::move(image)};
+}
+
+std::shared_ptr<const RleStretches> DibStretches(const Dib &dib) {
+  const DibLayout &l = dib.Layout();
+  if (l.compression != BI_RLE8 && l.compression != BI_RLE4) return nullptr;
+  return PictureCache::Shared().Get<RleStretches>(&dib, PictureCacheKey{kStretches}, [&dib, &l] {
+    auto stretches = std::make_shared<const RleStretches>(
+        DibBits(dib), std::uint32_t(l.width), std::uint32_t(std::abs(std::int64_t(l.height))),
+        l.compression == BI_RLE4);
+    const std::size_t bytes = stretches->Bytes();
+    return PictureCache::Made{std::move(stretches), bytes};
+  });
 }
 
 std::span<const std::uint8_t> DibBits(const Dib &dib) {

@@ -17,7 +17,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -50,11 +49,12 @@ inline constexpr std::uint64_t kMaxRlePixelsPerByte = 256;
 inline constexpr std::uint64_t kRleFreePixels = std::uint64_t(1) << 22;
 
 // The most pixels a picture is decoded to at once (64 MiB at 32 bits). A
-// picture up to this size is decoded whole, once, and kept (Image); a
-// larger one is never decoded whole: it is drawn from its packed bytes,
-// only the part a view shows at the view's resolution (DibView), and asked
-// for whole it gives a null image. A picture drawn larger than this on a
-// device (a poster on a printer) is drawn from this many pixels, stretched.
+// picture up to this size may be decoded whole (Image) and kept in the
+// picture cache (picture_cache.h) under its budget; a larger one is never
+// decoded whole: it is drawn from its packed bytes, only the part a view
+// shows at the view's resolution (DibView), and asked for whole it gives a
+// null image. A picture drawn larger than this on a device (a poster on a
+// printer) is drawn from this many pixels, stretched.
 inline constexpr std::uint64_t kMaxDecodedDibPixels = std::uint64_t(1) << 24;
 
 // The fields of a BITMAPINFOHEADER, in file order.
@@ -125,7 +125,8 @@ using DibPtr = std::shared_ptr<const Dib>;
 // `visible` (inside the ordered destination box) is drawn, at `width` x
 // `height` pixels (the visible box's own size, or fewer for a box of more
 // than kMaxDecodedDibPixels). Each pixel shows the picture's pixel under its
-// centre.
+// centre; a centre on the edge between two picture pixels shows the first of
+// them, as the painter's own stretching does.
 struct DibView {
   platform::gdi::Rect destination;
   platform::gdi::Rect source;
@@ -156,28 +157,26 @@ public:
   // The colour of table entry `index` (RGBQUAD or RGBTRIPLE).
   RgbQuad Color(std::uint32_t index) const;
 
-  // The picture decoded to 32-bit RGB, top row first; decoded once on first
-  // use and shared by every later caller. Null for a picture of more than
-  // kMaxDecodedDibPixels.
-  const QImage &Image() const;
-  // The same pixels as a device context's StretchDib takes them; valid as
-  // long as the DIB lives.
+  // The picture decoded to 32-bit RGB, top row first: decoded when first
+  // asked for and kept in the picture cache, shared by every caller while
+  // it is kept. Null for a picture of more than kMaxDecodedDibPixels.
+  std::shared_ptr<const QImage> DecodedImage() const;
+  QImage Image() const { return *DecodedImage(); }
+  // The same pixels as a device context's StretchDib takes them; they hold
+  // the decoded image for as long as the bitmap lives.
   platform::gdi::PixelBitmap Pixels() const;
-  // The pixels of a view of the picture (RenderDibView), made once for the
-  // last view asked for and shared while the same view is asked for again:
-  // a picture redrawn where it was costs nothing more.
+  // The pixels of a view of the picture (RenderDibView), made once and kept
+  // in the picture cache: a picture redrawn where it was costs nothing more
+  // while its view is kept.
   std::shared_ptr<const QImage> ViewImage(const DibView &view) const;
+
+  ~Dib();
 
 private:
   Dib(std::vector<std::uint8_t> packed, const DibLayout &layout);
 
   std::vector<std::uint8_t> packed_;
   DibLayout layout_;
-  mutable std::once_flag decodeOnce_;
-  mutable QImage image_;
-  mutable std::mutex viewLock_;
-  mutable DibView lastView_;
-  mutable std::shared_ptr<const QImage> viewImage_;
 };
 
 // The picture decoded afresh (the one DIB decoder: every depth, both header
@@ -189,9 +188,22 @@ QImage DecodeDibImage(const Dib &dib, bool alpha = false);
 
 // The pixels of a view of the picture, `view.width` x `view.height` RGB32,
 // read straight from the packed bytes: only the rows and columns the view
-// shows are decoded (run-length data is read up to the last row shown).
-// Null for an empty view.
+// shows are read. Null for an empty view.
 QImage RenderDibView(const Dib &dib, const DibView &view);
+
+// The picture's pixels at the crossings of `rows` (top row 0) and `columns`,
+// each inside the picture, as an image of columns.size() x rows.size()
+// RGB32: read straight from the packed bytes, the rows of run-length data
+// from its stretches (DibStretches). Null when either is empty or the image
+// would have more than kMaxDecodedDibPixels.
+QImage RenderDibSamples(const Dib &dib, std::span<const std::uint32_t> columns,
+                        std::span<const std::uint32_t> rows);
+
+class RleStretches;
+// The stretches of a run-length picture's data (rle.h), read once and kept
+// in the picture cache; null for a picture without run-length data. They
+// read the picture's bytes, and are used while the picture lives.
+std::shared_ptr<const RleStretches> DibStretches(const Dib &dib);
 
 // Index -> colour of the picture's colour table as 32-bit RGB; indices
 // beyond the table are black.

@@ -42,15 +42,34 @@ std::span<const std::uint8_t> ImageDibBits(const QImage &image);
 // Draws the part `source` of the DIB (pixels, top row 0) into `destination`:
 // copied when both have the same size, otherwise stretched by repeating or
 // dropping pixels (no smoothing); a destination with a negative width or
-// height mirrors the picture. Honours the context's clip rectangle. Drawn
-// through the context's StretchDib, so every back end that takes bitmaps
-// shows pictures. A picture of more than kMaxDecodedDibPixels is not
-// decoded whole: the part of the destination the context shows (inside its
-// clip and its device area) is made from the packed bytes once for that
-// view (Dib::ViewImage) and drawn one to one. The palette only matters on palette devices, which
-// the control does not draw on. False when the context cannot take bitmaps.
+// height mirrors the picture. Honours the context's clip rectangle, and
+// draws nothing where neither it nor the context's device area meets the
+// destination. Drawn through the context's StretchDib, so every back end
+// that takes bitmaps shows pictures. A picture of at most
+// kMaxDecodedDibPixels that has no more pixels than the context shows of it
+// is decoded whole (kept in the picture cache, shared by every draw of it)
+// and stretched by the context; of any other, only the part the context
+// shows is made from the packed bytes (Dib::ViewImage) and drawn one to
+// one, so that a draw costs the pixels it shows. Both show the same pixels
+// (DibView). The palette only matters on palette devices, which the control
+// does not draw on. False when the context cannot take bitmaps.
 bool DrawDib(platform::gdi::DeviceContext &dc, const platform::gdi::Rect &destination,
              const Dib &dib, const platform::gdi::Rect &source,
              const LogPalette *palette = nullptr);
+
+// The most tiles DrawDibTiled draws one by one.
+inline constexpr std::int64_t kMaxTileDraws = 64;
+
+// Draws the picture at its own size again and again over `area` from its
+// top-left corner, row by row, the last row and column cut to the area:
+// pixel (x, y) of the area shows the picture's pixel ((x - left) mod
+// width, (y - top) mod height). Only what the context shows of the area
+// (inside its clip and device area) is drawn: the tiles that meet it, one
+// by one, when there are at most kMaxTileDraws of them, else that part as
+// one image made from the packed bytes. Time and memory follow the pixels
+// shown, not the area or the number of tiles in it. False when the context
+// cannot take bitmaps.
+bool DrawDibTiled(platform::gdi::DeviceContext &dc, const platform::gdi::Rect &area,
+                  const Dib &dib);
 
 } // namespace plotra

@@ -1,6 +1,7 @@
 // A view of a picture drawn from its packed bytes: the view's pixels are
 // mapped to the picture's pixels under their centres first, and only those
-// are read, so that the time and memory follow the view, not the picture.
+// are read (run-length data through its stretches, read once), so that the
+// time and memory follow the view, not the picture.
 #include "plotra/picture/dib.h"
 
 #include "plotra/picture/rle.h"
@@ -25,16 +26,20 @@ std::vector<std::int64_t> Centres(std::int64_t from, std::int64_t span, std::int
 }
 
 // The picture's pixel (along one axis) that each view pixel shows: view
-// pixel k lies at device pixel `device[k]`, which lies `device[k] - start`
-// pixels into the destination (counted from its other end when mirrored),
-// and `length` destination pixels cover `count` picture pixels from `first`.
+// pixel k lies at device pixel `device[k]`, `device[k] - start` pixels into
+// the destination, and `length` destination pixels cover `count` picture
+// pixels from `first` (the other way round when mirrored). The pixel's
+// centre lies (2 into + 1) count / (2 length) picture pixels in; on an edge
+// between two picture pixels, the one that comes first in the destination
+// is taken, as the painter's own stretching takes it.
 std::vector<std::uint32_t> PicturePixels(const std::vector<std::int64_t> &device,
                                          std::int64_t start, std::int64_t length, bool mirrored,
                                          std::int64_t first, std::int64_t count) {
   std::vector<std::uint32_t> picture(device.size());
   for (std::size_t k = 0; k < device.size(); ++k) {
-    const std::int64_t into = mirrored ? length - 1 - (device[k] - start) : device[k] - start;
-    picture[k] = std::uint32_t(first + ((2 * into + 1) * count) / (2 * length));
+    const std::int64_t centre = (2 * (device[k] - start) + 1) * count;
+    const std::int64_t shown = (centre + 2 * length - 1) / (2 * length) - 1;
+    picture[k] = std::uint32_t(mirrored ? first + count - 1 - shown : first + shown);
   }
   return picture;
 }
@@ -87,49 +92,46 @@ QImage RenderDibView(const Dib &dib, const DibView &view) {
       v.right > d.right || v.bottom > d.bottom ||
       std::uint64_t(view.width) * std::uint64_t(view.height) > kMaxDecodedDibPixels)
     return QImage();
-  QImage image(view.width, view.height, QImage::Format_RGB32);
-  if (image.isNull()) return image;
-
   const std::vector<std::uint32_t> columns =
       PicturePixels(Centres(v.left, v.Width(), view.width), d.left, d.Width(),
                     view.destination.Width() < 0, sLeft, sRight - sLeft);
-  // Picture rows, top row 0, of each view row.
   const std::vector<std::uint32_t> rows =
       PicturePixels(Centres(v.top, v.Height(), view.height), d.top, d.Height(),
                     view.destination.Height() < 0, sTop, sBottom - sTop);
+  return RenderDibSamples(dib, columns, rows);
+}
+
+QImage RenderDibSamples(const Dib &dib, std::span<const std::uint32_t> columns,
+                        std::span<const std::uint32_t> rows) {
+  if (columns.empty() || rows.empty() ||
+      std::uint64_t(columns.size()) * rows.size() > kMaxDecodedDibPixels)
+    return QImage();
+  QImage image(int(columns.size()), int(rows.size()), QImage::Format_RGB32);
+  if (image.isNull()) return image;
+  const DibLayout &l = dib.Layout();
+  const std::uint32_t height = std::uint32_t(std::abs(std::int64_t(l.height)));
   const std::array<std::uint32_t, 256> table = DibColours(dib);
   const std::span<const std::uint8_t> bits = DibBits(dib);
-  const std::uint32_t height = std::uint32_t(pictureHeight);
-
-  if (l.compression == BI_RLE8 || l.compression == BI_RLE4) {
-    // Run-length rows run bottom row first: the stream rows wanted, in
-    // stream order, each once.
-    std::vector<std::uint32_t> streamRows;
-    streamRows.reserve(rows.size());
-    for (const std::uint32_t row : rows)
-      streamRows.push_back(height - 1 - row);
-    std::sort(streamRows.begin(), streamRows.end());
-    streamRows.erase(std::unique(streamRows.begin(), streamRows.end()), streamRows.end());
-    std::vector<std::uint8_t> samples(streamRows.size() * columns.size());
-    DecodeRleSamples(bits, std::uint32_t(l.width), height, l.compression == BI_RLE4, streamRows,
-                     columns, samples.data());
-    for (std::int32_t y = 0; y < view.height; ++y) {
-      const std::uint32_t streamRow = height - 1 - rows[std::size_t(y)];
-      const std::size_t at = std::size_t(
-          std::lower_bound(streamRows.begin(), streamRows.end(), streamRow) - streamRows.begin());
-      const std::uint8_t *indices = samples.data() + at * columns.size();
-      auto *out = reinterpret_cast<std::uint32_t *>(image.scanLine(y));
+  const std::shared_ptr<const RleStretches> stretches = DibStretches(dib);
+  const bool bottomUp = l.height > 0;
+  std::vector<std::uint8_t> indices(stretches ? columns.size() : 0);
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    auto *out = reinterpret_cast<std::uint32_t *>(image.scanLine(int(y)));
+    // A row of the picture shown again (an enlarged picture, tiles) is
+    // copied.
+    if (y > 0 && rows[y] == rows[y - 1]) {
+      std::copy_n(reinterpret_cast<const std::uint32_t *>(image.constScanLine(int(y - 1))),
+                  columns.size(), out);
+      continue;
+    }
+    if (stretches) { // run-length rows run bottom row first
+      stretches->Row(height - 1 - rows[y], columns, indices.data());
       for (std::size_t x = 0; x < columns.size(); ++x)
         out[x] = table[indices[x]];
+      continue;
     }
-    return image;
-  }
-  const bool bottomUp = l.height > 0;
-  for (std::int32_t y = 0; y < view.height; ++y) {
-    const std::uint32_t row = rows[std::size_t(y)];
-    const std::uint32_t stored = bottomUp ? height - 1 - row : row;
+    const std::uint32_t stored = bottomUp ? height - 1 - rows[y] : rows[y];
     const std::uint8_t *src = bits.data() + std::size_t(stored) * l.rowStride;
-    auto *out = reinterpret_cast<std::uint32_t *>(image.scanLine(y));
     for (std::size_t x = 0; x < columns.size(); ++x)
       out[x] = PixelOf(src, columns[x], l.bitCount, table);
   }

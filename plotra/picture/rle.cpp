@@ -89,26 +89,17 @@ std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> indices, std::uin
   return out;
 }
 
-// Writes pixels at a moving position, dropping those outside the bitmap.
-// Row y of the stream (bottom row first) is row y of `pixels`, or with
-// `flip` row height - 1 - y (an image's top row first); each index is
-// written as `colour(index)`.
-template <typename Pixel, typename Colour> class PixelCursor {
+// The position a stream's commands move, in a bitmap of width x height:
+// what every cursor of Decode shares.
+class StreamPosition {
 public:
-  PixelCursor(Pixel *pixels, std::uint32_t width, std::uint32_t height, bool flip, Colour colour)
-      : pixels_(pixels), width_(width), height_(height), flip_(flip), colour_(colour) {}
+  StreamPosition(std::uint32_t width, std::uint32_t height) : width_(width), height_(height) {}
   // How many of the next `count` pixels land inside the bitmap: the rest of
   // a run or stretch is only stepped over, so that commands running far
   // past the right edge cost nothing per pixel.
   std::uint32_t Inside(std::uint32_t count) const {
     if (y_ >= height_ || x_ >= width_) return 0;
     return std::uint32_t(std::min<std::uint64_t>(count, width_ - x_));
-  }
-  // Only for the pixels Inside counts.
-  void Put(std::uint8_t index) { Row()[x_++] = colour_(index); }
-  void Fill(std::uint32_t count, std::uint8_t index) {
-    std::fill_n(Row() + x_, count, colour_(index));
-    x_ += count;
   }
   void Skip(std::uint32_t count) { x_ += count; }
   void NextLine() {
@@ -121,84 +112,70 @@ public:
   }
   bool Done() const { return y_ >= height_; }
 
-private:
-  Pixel *Row() const { return pixels_ + std::size_t((flip_ ? height_ - 1 - y_ : y_) * width_); }
-
-  Pixel *pixels_;
+protected:
   std::uint64_t width_;
   std::uint64_t height_;
-  bool flip_;
-  Colour colour_;
   std::uint64_t x_ = 0;
   std::uint64_t y_ = 0;
 };
 
-// Keeps the pixels of the rows asked for, one row at a time: the row the
-// stream is on is spelled out in `row_` only when it is asked for, and
-// its asked-for columns are gathered when the stream leaves it. Done once
-// the stream is past the last row asked for.
-class SampleCursor {
+// Writes pixels at a moving position, dropping those outside the bitmap.
+// Row y of the stream (bottom row first) is row y of `pixels`, or with
+// `flip` row height - 1 - y (an image's top row first); each index is
+// written as `colour(index)`.
+template <typename Pixel, typename Colour> class PixelCursor : public StreamPosition {
 public:
-  SampleCursor(std::uint32_t width, std::uint32_t height, std::span<const std::uint32_t> rows,
-               std::span<const std::uint32_t> columns, std::uint8_t *out)
-      : width_(width), height_(height), rows_(rows), columns_(columns), out_(out), row_(width, 0) {
-    Enter();
-  }
-  ~SampleCursor() { Leave(); }
-  SampleCursor(const SampleCursor &) = delete;
-  SampleCursor &operator=(const SampleCursor &) = delete;
-
-  std::uint32_t Inside(std::uint32_t count) const {
-    if (y_ >= height_ || x_ >= width_) return 0;
-    return std::uint32_t(std::min<std::uint64_t>(count, width_ - x_));
-  }
-  void Put(std::uint8_t index) {
-    if (wanted_) row_[x_] = index;
-    ++x_;
-  }
-  void Fill(std::uint32_t count, std::uint8_t index) {
-    if (wanted_) std::fill_n(row_.begin() + std::ptrdiff_t(x_), count, index);
+  PixelCursor(Pixel *pixels, std::uint32_t width, std::uint32_t height, bool flip, Colour colour)
+      : StreamPosition(width, height), pixels_(pixels), flip_(flip), colour_(colour) {}
+  // Only for the pixels Inside counts: a run of `value` (RLE4: its two
+  // nibbles in turn), and a literal stretch of the data at `bytes`.
+  void Run(std::uint32_t count, std::uint8_t value, bool rle4) {
+    Pixel *row = Row();
+    if (!rle4) {
+      std::fill_n(row + x_, count, colour_(value));
+    } else {
+      for (std::uint32_t k = 0; k < count; ++k)
+        row[x_ + k] = colour_((k % 2 == 0) ? value >> 4 : value & 0x0F);
+    }
     x_ += count;
   }
-  void Skip(std::uint32_t count) { x_ += count; }
-  void NextLine() { Move(0, 1, true); }
-  void Move(std::uint32_t dx, std::uint32_t dy, bool lineStart = false) {
-    if (dy != 0) {
-      Leave();
-      y_ += dy;
-      Enter();
-    }
-    x_ = lineStart ? 0 : x_ + dx;
+  void Literal(std::uint32_t count, const std::uint8_t *bytes, bool rle4) {
+    Pixel *row = Row();
+    for (std::uint32_t k = 0; k < count; ++k)
+      row[x_ + k] =
+          colour_(rle4 ? ((k % 2 == 0) ? bytes[k / 2] >> 4 : bytes[k / 2] & 0x0F) : bytes[k]);
+    x_ += count;
   }
-  bool Done() const { return next_ >= rows_.size() || y_ >= height_; }
 
 private:
-  // Whether the row the stream is now on is asked for.
-  void Enter() {
-    while (next_ < rows_.size() && rows_[next_] < y_)
-      ++next_;
-    wanted_ = next_ < rows_.size() && rows_[next_] == y_;
-    if (wanted_) std::fill(row_.begin(), row_.end(), std::uint8_t(0));
-  }
-  void Leave() {
-    if (!wanted_) return;
-    std::uint8_t *to = out_ + next_ * columns_.size();
-    for (std::size_t k = 0; k < columns_.size(); ++k)
-      to[k] = row_[columns_[k]];
-    wanted_ = false;
-    ++next_;
+  Pixel *Row() const { return pixels_ + std::size_t((flip_ ? height_ - 1 - y_ : y_) * width_); }
+
+  Pixel *pixels_;
+  bool flip_;
+  Colour colour_;
+};
+
+// Keeps each run and literal stretch that lands inside the bitmap as one
+// stretch of its row.
+class StretchCursor : public StreamPosition {
+public:
+  StretchCursor(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
+                std::vector<RleStretches::Stretch> &out)
+      : StreamPosition(width, height), data_(data), out_(out) {}
+  void Run(std::uint32_t count, std::uint8_t value, bool) { Add(count, 0, value); }
+  void Literal(std::uint32_t count, const std::uint8_t *bytes, bool) {
+    Add(count, RleStretches::kLiteral, std::uint32_t(bytes - data_.data()));
   }
 
-  std::uint64_t width_;
-  std::uint64_t height_;
-  std::span<const std::uint32_t> rows_;
-  std::span<const std::uint32_t> columns_;
-  std::uint8_t *out_;
-  std::vector<std::uint8_t> row_;
-  std::size_t next_ = 0; // the first row asked for not yet gathered
-  bool wanted_ = false;
-  std::uint64_t x_ = 0;
-  std::uint64_t y_ = 0;
+private:
+  void Add(std::uint32_t count, std::uint32_t kind, std::uint32_t at) {
+    if (count == 0) return;
+    out_.push_back(RleStretches::Stretch{std::uint32_t(y_), std::uint32_t(x_), count | kind, at});
+    x_ += count;
+  }
+
+  std::span<const std::uint8_t> data_;
+  std::vector<RleStretches::Stretch> &out_;
 };
 
 template <typename Cursor>
@@ -210,12 +187,7 @@ void Decode(std::span<const std::uint8_t> data, bool rle4, Cursor &cursor) {
     i += 2;
     if (count > 0) { // a run of one value (RLE4: two alternating nibbles)
       const std::uint32_t inside = cursor.Inside(count);
-      if (rle4) {
-        for (std::uint32_t k = 0; k < inside; ++k)
-          cursor.Put((k % 2 == 0) ? value >> 4 : value & 0x0F);
-      } else {
-        cursor.Fill(inside, value);
-      }
+      cursor.Run(inside, value, rle4);
       cursor.Skip(count - inside);
     } else if (value == 0) {
       cursor.NextLine();
@@ -228,13 +200,11 @@ void Decode(std::span<const std::uint8_t> data, bool rle4, Cursor &cursor) {
     } else { // a literal stretch of `value` pixels
       const std::size_t bytes = rle4 ? (value + 1) / 2 : value;
       const std::size_t available = std::min(bytes, data.size() - i);
-      const std::uint32_t inside = cursor.Inside(value);
-      for (std::uint32_t k = 0; k < inside; ++k) {
-        const std::size_t at = rle4 ? k / 2 : k;
-        if (at >= available) break;
-        const std::uint8_t byte = data[i + at];
-        cursor.Put(rle4 ? ((k % 2 == 0) ? byte >> 4 : byte & 0x0F) : byte);
-      }
+      // A stretch cut short by the end of the data sets the pixels it has.
+      const std::uint32_t held =
+          std::uint32_t(std::min<std::size_t>(value, rle4 ? available * 2 : available));
+      const std::uint32_t inside = cursor.Inside(held);
+      cursor.Literal(inside, data.data() + i, rle4);
       cursor.Skip(value - inside);
       i += bytes + (bytes % 2);
     }
@@ -269,12 +239,81 @@ void DecodeRleColours(std::span<const std::uint8_t> data, std::uint32_t width, s
   Decode(data, rle4, cursor);
 }
 
-void DecodeRleSamples(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
-                      bool rle4, std::span<const std::uint32_t> rows,
-                      std::span<const std::uint32_t> columns, std::uint8_t *out) {
-  std::fill_n(out, rows.size() * columns.size(), std::uint8_t(0));
-  SampleCursor cursor(width, height, rows, columns, out);
+RleStretches::RleStretches(std::span<const std::uint8_t> data, std::uint32_t width,
+                           std::uint32_t height, bool rle4)
+    : data_(data), rle4_(rle4) {
+  StretchCursor cursor(data, width, height, stretches_);
   Decode(data, rle4, cursor);
+  stretches_.shrink_to_fit();
+}
+
+std::size_t RleStretches::Bytes() const {
+  return stretches_.capacity() * sizeof(Stretch);
+}
+
+void RleStretches::Row(std::uint32_t row, std::span<const std::uint32_t> columns,
+                       std::uint8_t *out) const {
+  // The stream's position only moves on, so the stretches lie in the order
+  // of their rows and, within a row, of their columns.
+  const auto first = std::lower_bound(stretches_.begin(), stretches_.end(), row,
+                                      [](const Stretch &s, std::uint32_t r) { return s.row < r; });
+  const auto last = std::lower_bound(first, stretches_.end(), row + 1,
+                                     [](const Stretch &s, std::uint32_t r) { return s.row < r; });
+  if (first == last) { // a row the stream skips
+    std::fill_n(out, columns.size(), std::uint8_t(0));
+    return;
+  }
+  // The stretch that holds a column is found from the last one found (a
+  // view's columns run in order: the next column lies in it or in the one
+  // after it), else searched for; the columns that follow in the same
+  // stretch are written from it at once.
+  const auto holds = [last](auto at, std::uint32_t c) {
+    return at != last && at->x <= c && (at + 1 == last || (at + 1)->x > c);
+  };
+  auto at = first;
+  std::size_t k = 0;
+  while (k < columns.size()) {
+    const std::uint32_t c = columns[k];
+    if (!holds(at, c)) {
+      if (at != last && holds(at + 1, c)) {
+        ++at;
+      } else {
+        at = std::upper_bound(first, last, c,
+                              [](std::uint32_t x, const Stretch &s) { return x < s.x; });
+        if (at == first) { // before the row's first stretch
+          out[k++] = 0;
+          continue;
+        }
+        --at;
+      }
+    }
+    const Stretch &s = *at;
+    const std::uint32_t end = s.x + (s.length & ~kLiteral);
+    const auto inside = [&] { return k < columns.size() && columns[k] >= s.x && columns[k] < end; };
+    if (c >= end) { // between two stretches
+      out[k++] = 0;
+    } else if ((s.length & kLiteral) == 0 && !rle4_) {
+      do
+        out[k++] = std::uint8_t(s.at);
+      while (inside());
+    } else if ((s.length & kLiteral) == 0) {
+      do {
+        const std::uint32_t n = columns[k] - s.x;
+        out[k++] = std::uint8_t((n % 2 == 0) ? s.at >> 4 : s.at & 0x0F);
+      } while (inside());
+    } else if (rle4_) {
+      do {
+        const std::uint32_t n = columns[k] - s.x;
+        const std::uint8_t byte = data_[s.at + n / 2];
+        out[k++] = std::uint8_t((n % 2 == 0) ? byte >> 4 : byte & 0x0F);
+      } while (inside());
+    } else {
+      do {
+        out[k] = data_[s.at + (columns[k] - s.x)];
+        ++k;
+      } while (inside());
+    }
+  }
 }
 
 } // namespace plotra

@@ -37,15 +37,38 @@ void DecodeRleColours(std::span<const std::uint8_t> data, std::uint32_t width, s
                       bool rle4, const std::array<std::uint32_t, 256> &colours,
                       std::uint32_t *rowsTopFirst);
 
-// Some pixels of either scheme without decoding the rest: for each of
-// `rows` (stream rows, bottom row first, ascending and distinct) the indices
-// of `columns` (each below `width`), written to `out` one row of
-// columns.size() after another. Pixels the stream skips are 0. The stream is
-// read only up to the last row asked for, and only the rows asked for are
-// spelled out: time in proportion to the stream read and width x rows, memory
-// of one row of the bitmap.
-void DecodeRleSamples(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
-                      bool rle4, std::span<const std::uint32_t> rows,
-                      std::span<const std::uint32_t> columns, std::uint8_t *out);
+// The pixels of either scheme as the commands that set them, read from the
+// stream once: for every stretch of pixels a run or a literal sets inside
+// the bitmap, its row, first column and length, and its value or where its
+// data lies in the stream. A pixel is then found by a search among the
+// stretches of its row, without reading the stream again: time in
+// proportion to log(stretches of the row) a pixel, memory of 16 bytes a
+// stretch (at most one for every two bytes of the stream, and one for every
+// pixel of the bitmap). Reading takes time in proportion to the stream, as
+// DecodeRle does. Literal stretches read their data from the stream, which
+// must outlive the table.
+class RleStretches {
+public:
+  RleStretches(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
+               bool rle4);
+
+  // The indices of `columns` (each below the width) of stream row `row`
+  // (bottom row first), written to `out`; pixels the stream skips are 0.
+  void Row(std::uint32_t row, std::span<const std::uint32_t> columns, std::uint8_t *out) const;
+  std::size_t Bytes() const;
+
+  struct Stretch {
+    std::uint32_t row;
+    std::uint32_t x;
+    std::uint32_t length; // kLiteral set: a literal stretch
+    std::uint32_t at;     // a run's value byte, or where a literal's data begins
+  };
+  static constexpr std::uint32_t kLiteral = 0x80000000u;
+
+private:
+  std::span<const std::uint8_t> data_;
+  bool rle4_;
+  std::vector<Stretch> stretches_; // by row, then column
+};
 
 } // namespace plotra

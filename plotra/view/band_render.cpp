@@ -31,6 +31,16 @@ constexpr unsigned kMaxBands = 16;
 // Room made for the record at first.
 constexpr std::size_t kFirstCommands = std::size_t(1) << 14;
 
+// What a record holds at most before it is played into the bands and begun
+// again, so that a paint's memory stays bounded however much it draws:
+// commands (with their states), points, text bytes, and the bytes of the
+// pixels its bitmaps keep alive (pictures made for the paint, which it would
+// otherwise hold until its end).
+constexpr std::size_t kMaxRecordedCommands = std::size_t(1) << 18;
+constexpr std::size_t kMaxRecordedPoints = std::size_t(1) << 22;
+constexpr std::size_t kMaxRecordedText = std::size_t(1) << 24;
+constexpr std::size_t kMaxRecordedBitmapBytes = std::size_t(64) << 20;
+
 constexpr std::int32_t kFar = std::numeric_limits<std::int32_t>::max();
 
 std::int32_t Clamped(std::int64_t v) {
@@ -118,18 +128,48 @@ public:
   std::string text;
   std::vector<gdi::LogBrush> brushes;
   std::vector<BitmapCall> bitmaps;
+  // The bytes of the pixels the bitmaps keep alive, each bitmap counted
+  // once where calls in a row share it.
+  std::size_t bitmapBytes = 0;
 
   void Play(gdi::DeviceContext &dc, const gdi::Rect &band) const;
+  bool Full() const {
+    return commands.size() >= kMaxRecordedCommands || points.size() >= kMaxRecordedPoints ||
+           text.size() >= kMaxRecordedText || bitmapBytes >= kMaxRecordedBitmapBytes;
+  }
+  void Clear() {
+    states.clear();
+    commands.clear();
+    points.clear();
+    text.clear();
+    brushes.clear();
+    bitmaps.clear();
+    bitmapBytes = 0;
+  }
 
 private:
   mutable std::mutex textLock;
+};
+
+// Plays records into the bands of an image side by side.
+class BandPlayer {
+public:
+  BandPlayer(const Pixels &pixels, unsigned bands) : pixels_(pixels), bands_(bands) {}
+  void Play(const Recording &record) const;
+
+private:
+  Pixels pixels_;
+  unsigned bands_;
 };
 
 // The context `paint` draws on: it keeps each primitive with the state it
 // was drawn in and answers queries from a context on the image.
 class RecordingContext final : public gdi::DeviceContext {
 public:
-  RecordingContext(QImage &image, Recording &record) : measure_(image), record_(record) {
+  // A record that is full is played by `player` and begun again before the
+  // next primitive.
+  RecordingContext(QImage &image, Recording &record, const BandPlayer &player)
+      : measure_(image), record_(record), player_(player) {
     record_.commands.reserve(kFirstCommands);
     record_.states.reserve(kFirstCommands);
   }
@@ -208,6 +248,9 @@ public:
                                                  destination.right, destination.bottom, 1));
     SetBox(c, destination.left, destination.top, destination.right, destination.bottom);
     c.first = record_.bitmaps.size();
+    if (image.owner &&
+        (record_.bitmaps.empty() || record_.bitmaps.back().bitmap.bits != image.bits))
+      record_.bitmapBytes += std::size_t(image.bytesPerLine) * std::size_t(image.height);
     record_.bitmaps.push_back(BitmapCall{image, source});
     return true;
   }
@@ -246,6 +289,10 @@ private:
   }
 
   Command &Add(Op op, const gdi::Rect &reach) {
+    if (record_.Full()) {
+      player_.Play(record_);
+      record_.Clear();
+    }
     std::vector<State> &states = record_.states;
     if (states.empty() || !SameState(states.back()))
       states.push_back(State{GetPen(), GetBrush(), GetFont(), GetBkMode(), GetBkColor(),
@@ -281,6 +328,7 @@ private:
 
   mutable gdi::PainterDeviceContext measure_;
   Recording &record_;
+  const BandPlayer &player_;
 };
 
 void Recording::Play(gdi::DeviceContext &dc, const gdi::Rect &band) const {
@@ -356,6 +404,18 @@ void Recording::Play(gdi::DeviceContext &dc, const gdi::Rect &band) const {
   }
 }
 
+void BandPlayer::Play(const Recording &record) const {
+  const std::int32_t width = pixels_.width, height = pixels_.height;
+  const unsigned bands = bands_;
+  RunSideBySide(bands, [&](unsigned band) {
+    const std::int32_t top = std::int32_t(std::int64_t(height) * band / bands);
+    const std::int32_t bottom = std::int32_t(std::int64_t(height) * (band + 1) / bands);
+    QImage rows = pixels_.View();
+    gdi::PainterDeviceContext dc(rows);
+    record.Play(dc, gdi::Rect{0, top, width, bottom});
+  });
+}
+
 } // namespace
 
 unsigned PaintBandsFor(std::int32_t width, std::int32_t height) {
@@ -378,20 +438,14 @@ void PaintInBands(QImage &image, unsigned bands,
     return;
   }
   const Pixels pixels{image.bits(), image.width(), image.height(), image.bytesPerLine(), format};
+  const BandPlayer player(pixels, bands);
   Recording record;
   {
     QImage measured = pixels.View();
-    RecordingContext recorder(measured, record);
+    RecordingContext recorder(measured, record, player);
     paint(recorder);
   }
-  const std::int32_t width = pixels.width, height = pixels.height;
-  RunSideBySide(bands, [&](unsigned band) {
-    const std::int32_t top = std::int32_t(std::int64_t(height) * band / bands);
-    const std::int32_t bottom = std::int32_t(std::int64_t(height) * (band + 1) / bands);
-    QImage rows = pixels.View();
-    gdi::PainterDeviceContext dc(rows);
-    record.Play(dc, gdi::Rect{0, top, width, bottom});
-  });
+  player.Play(record);
 }
 
 } // namespace plotra

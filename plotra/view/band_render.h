@@ -7,9 +7,12 @@
 // while it draws (cached values, the caret, the scale flag) is written once,
 // exactly as in a paint on one thread. The record is then played into
 // horizontal bands of the image side by side, each band clipped to its own
-// rows and skipping the primitives that cannot reach them. The painter
-// device context gives every pixel independently of the clip rectangle, so
-// the bands together hold exactly the pixels of a paint on one thread.
+// rows and skipping the primitives that cannot reach them. A record that
+// grows past its bounds (commands, points, text, the bytes of the pixels its
+// bitmaps keep alive) is played at once and begun again, so that a paint's
+// memory does not grow with what it draws. The painter device context gives
+// every pixel independently of the clip rectangle, so the bands together
+// hold exactly the pixels of a paint on one thread.
 
 #include "platform/gdi/device_context.h"
 

@@ -202,7 +202,7 @@ void Acquisition::ZGPS1Connect(gnss::TCommPort port) {
   // Nothing is current until the receiver speaks on this connection.
   state_.GnssCurrent = false;
   state_.GnssRunning = true;
-  gnssSilenceTold_ = false;
+  gnssSilence_ = {};
   gnssReopening_ = false;
   // A time-out of the last connection is over.
   if (windows_.FGPS) windows_.FGPS->MemoGPS->setPalette(QPalette());
@@ -216,7 +216,9 @@ void Acquisition::ZGPS1Connect(gnss::TCommPort port) {
 
 void Acquisition::ZGPS1Disconnect(gnss::TCommPort port) {
   stopMapLoop();
-  clearPosition();
+  clearPosition(gnss_.EventTime());
+  // A lost port that is reopened may still bring what it reads next.
+  state_.GnssRunning = gnss_.AutoReconnect() && gnssReopening_;
   if (windows_.fRealtime) {
     // Red while acquisition waits for the port to return; the box's own
     // colour once the surveyor has stopped.
@@ -234,9 +236,9 @@ void Acquisition::ZGPS1Disconnect(gnss::TCommPort port) {
 }
 
 void Acquisition::ZGPS1Idle() {
-  gnssSilenceTold_ = true;
+  gnssSilence_.idle = true;
   stopMapLoop();
-  clearPosition();
+  clearPosition(gnss_.EventTime());
   report_(StatusMessage(ReceiverEvent::GnssIdle, state_.LanguageTurkish));
   if (windows_.fRealtime) TfRealtime::SetBoxColour(*windows_.fRealtime->GPSGroupBox, kRed);
   // The box is red for the silence: the next sentence paints its quality
@@ -245,11 +247,13 @@ void Acquisition::ZGPS1Idle() {
 }
 
 void Acquisition::ZGPS1Timeout() {
+  gnssSilence_.timeout = true;
   report_(StatusMessage(ReceiverEvent::GnssTimeout, state_.LanguageTurkish));
   if (windows_.FGPS) setMemoColour(*windows_.FGPS->MemoGPS, kRed);
 }
 
 void Acquisition::ZGPS1Resume() {
+  gnssSilence_ = {};
   report_(StatusMessage(ReceiverEvent::GnssResume, state_.LanguageTurkish));
   // The monitor's red told of the time-out, which is over.
   if (windows_.FGPS) windows_.FGPS->MemoGPS->setPalette(QPalette());
@@ -257,6 +261,9 @@ void Acquisition::ZGPS1Resume() {
 
 void Acquisition::ZGPS1Overrun(std::uint64_t lines) {
   report_(StatusMessage(ReceiverEvent::GnssOverrun, state_.LanguageTurkish, std::to_string(lines)));
+  // The fixes sent from the loss on may be among the lines lost: nothing
+  // read after it takes a fix read before it, until the next position.
+  noFixSince(gnss_.EventTime());
 }
 
 void Acquisition::ZGPS1Send(std::string_view bytes) {
@@ -297,10 +304,7 @@ void Acquisition::ZGPS1NewCommand(std::string_view sentence) {
     showFixQuality();
   }
   state_.GnssCurrent = true;
-  // Data after a silence: the receiver runs again, unless it has been closed
-  // since (the sentences a close finds queued are handled in it).
-  state_.GnssRunning = gnss_.IsConnected();
-  gnssSilenceTold_ = false;
+  gnssSilence_ = {};
   recordFix(sentence, read);
   // Data that returns after a silence restarts the map loop the silence
   // stopped (while acquisition is on and the port open).
@@ -332,18 +336,21 @@ void Acquisition::recordFix(std::string_view sentence, ReadTime read) {
   if (onGnssHandled) onGnssHandled();
 }
 
-void Acquisition::clearPosition() {
+void Acquisition::clearPosition(ReadTime since) {
   state_.CurrentLatitude = 0;
   state_.CurrentLongitude = 0;
   state_.PositionKnown = false;
   state_.GnssCurrent = false;
-  state_.GnssRunning = false;
-  FixSnapshot cleared;
-  cleared.read = std::chrono::steady_clock::now();
-  state_.GnssFixes.add(cleared);
-  state_.GnssFixes.handledThrough(cleared.read);
-  if (onGnssHandled) onGnssHandled();
+  noFixSince(since);
   if (onPositionCleared) onPositionCleared();
+}
+
+void Acquisition::noFixSince(ReadTime since) {
+  FixSnapshot none;
+  none.read = since;
+  state_.GnssFixes.add(none);
+  state_.GnssFixes.handledThrough(since);
+  if (onGnssHandled) onGnssHandled();
 }
 
 void Acquisition::ZGPS1Position3DChange(long double latitude, long double longitude,
@@ -361,23 +368,23 @@ void Acquisition::ZGPS1SpeedChange(long double kilometresPerHour) {
 }
 
 void Acquisition::ZGPS1Fault() {
-  if (!gnssSilenceTold_) ZGPS1Idle();
-  ZGPS1Timeout();
+  if (!gnssSilence_.idle) ZGPS1Idle();
+  if (!gnssSilence_.timeout) ZGPS1Timeout();
   gnssReopening_ = gnss_.AutoReconnect();
   if (state_.AcquisitionRunning && gnss_.AutoReconnect())
     report_(StatusMessage(ReceiverEvent::GnssLost, state_.LanguageTurkish, gnss_.PortName()));
 }
 
 void Acquisition::ZSENSORFault() {
-  if (!sounderSilenceTold_) ZSENSORIdle();
-  ZSENSORTimeout();
+  if (!sounderSilence_.idle) ZSENSORIdle();
+  if (!sounderSilence_.timeout) ZSENSORTimeout();
   sounderReopening_ = sounder_.AutoReconnect();
   if (state_.AcquisitionRunning && sounder_.AutoReconnect())
     report_(StatusMessage(ReceiverEvent::SensorLost, state_.LanguageTurkish, sounder_.PortName()));
 }
 
 void Acquisition::ZSENSORConnect(gnss::TCommPort port) {
-  sounderSilenceTold_ = false;
+  sounderSilence_ = {};
   sounderReopening_ = false;
   report_(StatusMessage(ReceiverEvent::SensorConnect, state_.LanguageTurkish,
                         sounder_.CommPortToString(port)));
@@ -398,18 +405,19 @@ void Acquisition::ZSENSORDisconnect(gnss::TCommPort port) {
 }
 
 void Acquisition::ZSENSORIdle() {
-  sounderSilenceTold_ = true;
+  sounderSilence_.idle = true;
   report_(StatusMessage(ReceiverEvent::SensorIdle, state_.LanguageTurkish));
   setDepthFramesRed();
 }
 
 void Acquisition::ZSENSORTimeout() {
+  sounderSilence_.timeout = true;
   report_(StatusMessage(ReceiverEvent::SensorTimeout, state_.LanguageTurkish));
   setDepthFramesRed();
 }
 
 void Acquisition::ZSENSORResume() {
-  sounderSilenceTold_ = false;
+  sounderSilence_ = {};
   report_(StatusMessage(ReceiverEvent::SensorResume, state_.LanguageTurkish));
 }
 

@@ -89,7 +89,8 @@ public:
   void ZGPS1Timeout();
   void ZGPS1Resume();
   // Lines the program did not take in time (a main thread held up for
-  // minutes) are told with their number.
+  // minutes) are told with their number; a sounding read after the loss
+  // takes no fix read before it (the fixes sent meanwhile may be lost).
   void ZGPS1Overrun(std::uint64_t lines);
   void ZGPS1Send(std::string_view bytes);
   void ZGPS1NewCommand(std::string_view sentence);
@@ -98,8 +99,9 @@ public:
 
   // A lost port (a device unplugged, or one that keeps failing) ends the
   // connection at once, without the silence that tells the operator that
-  // data stopped: it is told as that silence, idle (unless already idle)
-  // and then time-out, before the receiver's own disconnect. For the GNSS
+  // data stopped: it is told as that silence, idle and then time-out (each
+  // unless this silence told it already), before the receiver's own
+  // disconnect. For the GNSS
   // this also clears the position, so that no sounding is logged with the
   // last fix of a receiver that is gone. While acquisition is on, the
   // operator is told that the port is opened again when it returns.
@@ -140,9 +142,14 @@ private:
   bool refuseUnwantedConnection(gnss::TVoskGPSReceiver &receiver);
   void showFixQuality();
   void recordFix(std::string_view sentence, ReadTime read);
-  // The receiver's position is gone (silence, closed port): nothing is
-  // current, and the fixes say so from now on.
-  void clearPosition();
+  // The receiver's position is gone since `since` (a silence found, a port
+  // closed or lost, as the receiver stamped the event): nothing is current,
+  // and the fixes say so from then on. What the receiver read before that
+  // moment has been handled; what it read after it may still come.
+  void clearPosition(ReadTime since);
+  // The fixes have no position from `since` on, until the next report; what
+  // the receiver read before it has been handled.
+  void noFixSince(ReadTime since);
   void setDrawingToolsVisible(bool visible);
   void setRealtimeDown(bool down);
   void startMapLoop();
@@ -151,11 +158,15 @@ private:
   bool refreshOffsets();
   bool open(gnss::TVoskGPSReceiver &receiver);
 
-  // A silence told (idle) and not yet ended by data or a new connection, as
-  // the events told it: a lost port is told as that silence only when it is
-  // not told already.
-  bool gnssSilenceTold_ = false;
-  bool sounderSilenceTold_ = false;
+  // What of a silence was told (idle, time-out) and not yet ended by data or
+  // a new connection, as the events told it: a lost port is told as that
+  // silence only for what is not told already.
+  struct SilenceTold {
+    bool idle = false;
+    bool timeout = false;
+  };
+  SilenceTold gnssSilence_;
+  SilenceTold sounderSilence_;
   // A receiver whose lost port this thread was told of, while acquisition
   // reopens it: it waits for its port until it is told it is connected.
   // The receiver's own fault flag runs ahead of what it told (it may have

@@ -30,9 +30,10 @@ struct MainState {
   // A GNSS sentence has been handled since the receiver connected or last
   // fell silent: what it reported is current.
   bool GnssCurrent = false;
-  // The GNSS receiver is connected and not silent, as its events have told
-  // the main thread so far: a sentence it has read may still be on its way
-  // here. (The receiver's own flags run ahead of the events it has queued.)
+  // The GNSS receiver is connected, silent or not, or its lost port is being
+  // reopened, as its events have told the main thread so far: a sentence it
+  // reads may still come here. (The receiver's own flags run ahead of the
+  // events it has queued.)
   bool GnssRunning = false;
   // `CurrentLatitude` and `CurrentLongitude` hold a position the receiver
   // reported (not the zeros of a silence, a closed port or no position yet).

@@ -167,8 +167,10 @@ void SoundingRoad::endStretches(SoundingNotice withheld, SoundingNotice lost) {
 void SoundingRoad::settle(bool all) {
   const auto now = std::chrono::steady_clock::now();
   const FixHistory &fixes = state_.GnssFixes;
-  // Nothing more can come from a GNSS that is closed or silent, as far as
-  // its events have come here (what it read before may still be on its way).
+  // Nothing more can come from a GNSS that is closed and not reopened, as
+  // far as its events have come here. A silence or a loss releases only
+  // what was read before it (the GNSS events stamp the fixes with their
+  // moment): what was read after it waits for what the GNSS read next.
   const bool gnssRunning = state_.GnssRunning;
   const auto bound = fixes.oldAfter();
   while (!waiting_.empty()) {

@@ -18,10 +18,11 @@
 // from the port, and the time of that reading: the two receivers' events
 // reach the main thread in no fixed order, so a sounding may be handled
 // before the GNSS sentences read just before it. Labels, alarm and echogram
-// follow at once; the record waits (in order) until a GNSS sentence read
-// after it has been handled, or the GNSS is silent or closed (as its events
-// have told the main thread), or the bound of a fix's age has passed since
-// it was handled, whichever comes first. `Flush` writes what waits; the end
+// follow at once; the record waits (in order) until a GNSS sentence or event
+// (a silence, a loss, a disconnect: each stamped with its moment) from after
+// its reading has been handled, or the GNSS is closed and not reopened (as
+// its events have told the main thread), or the bound of a fix's age has
+// passed since it was handled, whichever comes first. `Flush` writes what waits; the end
 // of acquisition calls it, as a record still waiting when the road is
 // destroyed would be lost.
 //

@@ -8,7 +8,9 @@
 #include "geodetic/transverse_mercator.h"
 #include "platform/text/number_format.h"
 #include "platform/text/scan_pattern.h"
+#include "platform/text/utf8.h"
 
+#include <algorithm>
 #include <array>
 
 namespace terravix {
@@ -296,7 +298,13 @@ void convertRows(ConversionPage page, Direction direction, const ConversionSetup
       if (emptyRowsSkipped && text == "0 0") continue; // an empty row
       values = answerNumbers(command, call(command, text, parameters, setup.precision));
     }
-    if (!values) continue;
+    if (!values) {
+      const bool emptyRow = std::any_of(fields.begin(), fields.end(), [](const std::string &f) {
+        return f.find_first_not_of(" \t") == std::string::npos;
+      });
+      if (emptyRow) continue;
+      throw ConversionError(gridRowProblem(row, source.cell(0, row), kNoResultMessage));
+    }
     writeRow(command, *values, setup.precision, source, row, tm, target);
     if (progress) progress(row);
   }
@@ -311,6 +319,14 @@ std::string nothingToConvertMessage(Direction direction, bool grid) {
            " holds no point. Open a file into it first.";
   return std::string("There is nothing to convert: the point on the ") + side +
          " is empty. Type its coordinates first.";
+}
+
+std::string gridRowProblem(int row, std::string_view point, std::string_view problem) {
+  std::string text = "Row " + std::to_string(row) + " (point \"";
+  text += platform::text::quotedExcerpt(point);
+  text += "\") of the grid: ";
+  text += problem;
+  return text;
 }
 
 int pointFieldCount(ConversionPage page) {

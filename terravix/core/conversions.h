@@ -42,6 +42,15 @@ inline constexpr std::string_view kDatumNotChosenMessage =
 // nothing on either side.
 std::string nothingToConvertMessage(Direction direction, bool grid);
 
+// The answer of a point command whose library call gave no point.
+inline constexpr std::string_view kNoResultMessage =
+    "The conversion gave no result for this point.";
+
+// A problem of one row of a grid as a grid command names it: "Row 3 (point
+// \"P2\") of the grid: " and the problem. Rows are counted from 1 below the
+// header.
+std::string gridRowProblem(int row, std::string_view point, std::string_view problem);
+
 // How many point edits (or grid columns after the identifier) a side of a
 // page reads: two on the geographic side of the Transverse Mercator page and
 // on its grid side, three elsewhere.
@@ -58,7 +67,10 @@ std::optional<std::vector<std::string>> convertPoint(ConversionPage page, Direct
 
 // Converts every row of `source` into `target`, which is cleared first and
 // given the source's row count. `progress` (may be empty) receives the row
-// just converted. Rows that do not convert stay empty.
+// just converted. A row with a blank cell among those the command reads is
+// an empty one and stays empty; a row without one that gives no point stops
+// the command with a ConversionError naming it (kNoResultMessage), as no
+// row is to vanish unseen. The target then holds the rows before it.
 //
 // The rows carry numbers, not texts, between the library's steps; every
 // written cell is the text that the library's text functions lead to.

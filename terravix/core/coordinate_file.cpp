@@ -1,11 +1,14 @@
 #include "terravix/core/coordinate_file.h"
 
+#include "terravix/core/number_text.h"
 #include "terravix/core/text_file.h"
 
 #include "platform/text/number_format.h"
+#include "platform/text/utf8.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 
 namespace terravix {
@@ -19,11 +22,23 @@ constexpr int kMaxNumbers = 7;
 struct Row {
   std::array<std::string_view, kMaxNumbers> cells{};
   std::array<std::string, kMaxNumbers> written{};
+  // The first cell given a number beyond the range of numbers, and that
+  // number's field: the line is then no point.
+  int beyondRangeColumn = 0;
+  std::string_view beyondRangeText;
 
   void clear() {
     cells = {};
     for (std::string &text : written)
       text.clear();
+    beyondRangeColumn = 0;
+    beyondRangeText = {};
+  }
+  void noteBeyondRange(int col, std::string_view text) {
+    if (beyondRangeColumn == 0) {
+      beyondRangeColumn = col;
+      beyondRangeText = text;
+    }
   }
 };
 
@@ -33,7 +48,8 @@ struct Fields {
   int count = 0;
   std::string_view id;
   std::array<long double, kMaxNumbers> p{};
-  // The fields the numbers were read from, when whole.
+  // The fields the numbers were read from, when whole. A number beyond the
+  // range of numbers is an infinity, which no cell takes.
   std::array<std::string_view, kMaxNumbers> texts{};
   // Every number was a whole field of the line. A scan also takes a number
   // from the start of a field ("4O", "41,5", "1.5.3"), which the file does
@@ -53,16 +69,18 @@ std::size_t skipFieldSpace(std::string_view line, std::size_t pos) {
 
 // Up to `numbers` numbers from `pos` on, as "%Lf %Lf ..." reads them: each
 // after optional white space, the longest number at the start of what
-// follows. A number is a whole field when white space or the end of the
-// line follows it; as every field before it was whole too, it is then the
-// field itself, so one reading both takes the number and checks the field.
-// Returns how many were read.
+// follows (one beyond the range of numbers too, which the layouts then
+// refuse by name rather than take the line for one of fewer numbers). A
+// number is a whole field when white space or the end of the line follows
+// it; as every field before it was whole too, it is then the field itself,
+// so one reading both takes the number and checks the field. Returns how
+// many were read.
 int readNumbers(std::string_view line, std::size_t pos, int numbers, Fields &f) {
   int read = 0;
   while (read < numbers) {
     pos = skipFieldSpace(line, pos);
     std::size_t length = 0;
-    const auto value = platform::text::readNumberPrefix(line.substr(pos), length);
+    const auto value = readNumberAt(line.substr(pos), length);
     if (!value) break;
     const std::size_t end = pos + length;
     f.whole = f.whole && (end == line.size() || isFieldSpace(line[end]));
@@ -126,6 +144,7 @@ void setText(Row &row, int col, std::string_view text) {
 // is; otherwise the general text written.
 void setNumber(Row &row, int col, const Fields &f, std::size_t i) {
   const auto c = static_cast<std::size_t>(col);
+  if (!std::isfinite(f.p[i])) return row.noteBeyondRange(col, f.texts[i]);
   if (platform::text::isGeneralText(f.texts[i])) {
     row.cells[c] = f.texts[i];
     return;
@@ -152,6 +171,8 @@ bool asOneText(const Fields &f, std::size_t first, std::size_t count) {
 // an angle in the D M or D M S form.
 void setAngle(Row &row, int col, const Fields &f, std::size_t first, std::size_t count) {
   const auto c = static_cast<std::size_t>(col);
+  for (std::size_t i = first; i < first + count; ++i)
+    if (!std::isfinite(f.p[i])) return row.noteBeyondRange(col, f.texts[i]);
   if (asOneText(f, first, count)) {
     const std::string_view last = f.texts[first + count - 1];
     row.cells[c] =
@@ -274,7 +295,7 @@ bool holdsANumber(std::string_view line) {
   while ((pos = line.find_first_not_of(" \t", pos)) != std::string_view::npos) {
     std::size_t end = line.find_first_of(" \t", pos);
     if (end == std::string_view::npos) end = line.size();
-    if (platform::text::parseNumber(line.substr(pos, end - pos))) return true;
+    if (wholeNumber(line.substr(pos, end - pos))) return true;
     pos = end;
   }
   return false;
@@ -285,6 +306,30 @@ std::string counted(int count, const char *one, const char *many) {
   text += ' ';
   text += count == 1 ? one : many;
   return text;
+}
+
+// The name of a reader's column `col` (from 1), as the headers of its grids
+// name it.
+std::string_view columnName(CoordinateReader reader, int col) {
+  static constexpr std::array<std::string_view, kMaxNumbers> kXYZ{"X", "Y", "Z"},
+      kProjected{"Easting", "Northing", "Elevation"},
+      kGeographic{"Latitude", "Longitude", "Height"},
+      kCommonPoint{"X(E)old", "Y(N)old", "X(E)new", "Y(N)new"},
+      kCommonXYZ{"Xwgs", "Ywgs", "Zwgs", "Xloc", "Yloc", "Zloc"};
+  const auto at = static_cast<std::size_t>(col - 1);
+  switch (reader) {
+  case CoordinateReader::XYZ:
+    return kXYZ[at];
+  case CoordinateReader::Projected:
+    return kProjected[at];
+  case CoordinateReader::Geographic:
+    return kGeographic[at];
+  case CoordinateReader::CommonPoint:
+    return kCommonPoint[at];
+  case CoordinateReader::CommonXYZ:
+    return kCommonXYZ[at];
+  }
+  return {};
 }
 
 // The line layouts a reader takes, as the operator reads them.
@@ -316,26 +361,36 @@ std::string readSummary(CoordinateReader reader, const ReadOutcome &outcome) {
     text += "; ";
     text += counted(outcome.skipped(), "line", "lines");
     text += " skipped:";
-    if (outcome.withoutNumbers > 0) {
-      text += ' ';
-      text += std::to_string(outcome.withoutNumbers);
-      text += " without numbers separated by blanks or tabs";
+    const char *separator = " ";
+    auto reason = [&](int count, std::string_view why) {
+      if (count == 0) return;
+      text += separator;
+      text += std::to_string(count);
+      text += why;
+      separator = ", ";
+    };
+    reason(outcome.withoutNumbers, " without numbers separated by blanks or tabs");
+    reason(outcome.notWhollyNumbers, " with a field that is not wholly a number");
+    if (outcome.beyondRange > 0) {
+      const ReadOutcome::Refusal &first = outcome.firstBeyondRange;
+      std::string why = " with a value ";
+      why += kBeyondTheRange;
+      why += outcome.beyondRange > 1 ? " (the first: line " : " (line ";
+      why += std::to_string(first.line);
+      if (!first.point.empty()) {
+        why += ", point \"";
+        why += platform::text::quotedExcerpt(first.point);
+        why += '"';
+      }
+      why += ": ";
+      why += first.field;
+      why += " \"";
+      why += platform::text::quotedExcerpt(first.text);
+      why += "\")";
+      reason(outcome.beyondRange, why);
     }
-    if (outcome.withoutNumbers > 0 && outcome.notWhollyNumbers > 0) text += ',';
-    if (outcome.notWhollyNumbers > 0) {
-      text += ' ';
-      text += std::to_string(outcome.notWhollyNumbers);
-      text += " with a field that is not wholly a number";
-    }
-    if (outcome.withoutNumbers + outcome.notWhollyNumbers > 0 && outcome.outOfLayout > 0)
-      text += ',';
-    if (outcome.outOfLayout > 0) {
-      text += ' ';
-      text += std::to_string(outcome.outOfLayout);
-      text += " without the columns this grid takes (";
-      text += layoutsOf(reader);
-      text += ')';
-    }
+    reason(outcome.outOfLayout,
+           std::string(" without the columns this grid takes (") + layoutsOf(reader) + ')');
   }
   text += '.';
   if (outcome.binary) text += " The file holds binary data: it is not a text file of coordinates.";
@@ -394,7 +449,12 @@ ReadOutcome readCoordinateText(CoordinateReader reader, std::string_view content
       accepted = readCommonLine(scans, row, 6);
       break;
     }
-    if (accepted) {
+    if (accepted && row.beyondRangeColumn > 0) {
+      if (outcome.beyondRange++ == 0)
+        outcome.firstBeyondRange = {outcome.lines, std::string(row.cells[0]),
+                                    std::string(columnName(reader, row.beyondRangeColumn)),
+                                    std::string(row.beyondRangeText)};
+    } else if (accepted) {
       grid.appendRow(row.cells);
       ++outcome.points;
     } else if (scans.cut) {

@@ -30,13 +30,22 @@ struct ReadOutcome {
   // Every line of the file, and why the ones that gave no point were left:
   // blank, holding no number among its blank-separated fields (a title
   // line, or fields joined by commas), holding a field read as a number of
-  // which only the start is one ("4O", "41,5"), or holding numbers in no
+  // which only the start is one ("4O", "41,5"), fitting a layout with a
+  // number beyond the range of numbers ("1e999"), or holding numbers in no
   // layout of the reader.
   int lines = 0;
   int blankLines = 0;
   int withoutNumbers = 0;
   int notWhollyNumbers = 0;
+  int beyondRange = 0;
   int outOfLayout = 0;
+  // The first line with a number beyond the range: its number (from 1), its
+  // point (empty for a line without an identifier), the field as the
+  // grid's column names it and the field's text.
+  struct Refusal {
+    int line = 0;
+    std::string point, field, text;
+  } firstBeyondRange;
   // The first line that is not blank holds no number: a title line, as a
   // saved grid begins with.
   bool titleLine = false;
@@ -50,7 +59,8 @@ struct ReadOutcome {
 };
 
 // "3 points read from 5 lines; 2 lines skipped: 1 without numbers separated
-// by blanks or tabs, 1 without the columns this grid takes (...)."
+// by blanks or tabs, 1 with a value beyond the range of numbers (line 4,
+// point \"P3\": Z \"1e999\"), 1 without the columns this grid takes (...)."
 std::string readSummary(CoordinateReader reader, const ReadOutcome &outcome);
 
 inline constexpr std::string_view kNotGeographicMessage =
@@ -58,7 +68,8 @@ inline constexpr std::string_view kNotGeographicMessage =
 
 // Reads the lines of `content` into `grid`: the header row stays, every row
 // below it is replaced by the accepted lines (one row per point; one empty row
-// when no line is accepted). Lines that fit no layout are skipped.
+// when no line is accepted). Lines that fit no layout, or fit one with a
+// number beyond the range of numbers, are skipped and counted.
 ReadOutcome readCoordinateText(CoordinateReader reader, std::string_view content, StringGrid &grid);
 
 // The same from a file; FileError when it cannot be read (the grid is then

@@ -1,8 +1,9 @@
 #include "terravix/core/field_check.h"
 
+#include "terravix/core/number_text.h"
+
 #include "geodetic/angles.h"
 #include "platform/text/number_format.h"
-#include "platform/text/utf8.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -43,28 +44,25 @@ std::vector<std::string_view> words(std::string_view text) {
   return result;
 }
 
-std::optional<long double> finiteNumber(std::string_view text) {
-  auto value = platform::text::parseNumber(text);
-  if (value && !std::isfinite(*value)) return std::nullopt;
-  return value;
-}
-
 std::optional<std::string> angleProblem(std::string_view text, const Field &field,
                                         long double limit) {
   const auto parts = words(text);
   const std::string name = cat({field.name, " ", quoted(text)});
   if (parts.size() > 3) return cat({name, kNotAnAngle});
+  long double degrees = 0;
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    auto value = finiteNumber(parts[i]);
+    auto value = wholeNumber(parts[i]);
     if (!value) return cat({name, kNotAnAngle});
+    if (i == 0) degrees = *value;
     // The sign belongs to the degrees; a signed or oversized minute or
     // second would silently move the angle.
     const bool signedPart = parts[i].front() == '-' || parts[i].front() == '+';
     if (i > 0 && (signedPart || *value > 60))
       return cat({name, " is not an angle: its minutes and seconds lie from 0 to 60."});
   }
-  // The value the conversion will use.
-  const long double degrees = geodetic::ParseDMS(text);
+  // The value the conversion will use, or degrees beyond the range of
+  // numbers, which lie outside any limit.
+  if (std::isfinite(degrees)) degrees = geodetic::ParseDMS(text);
   if (std::fabs(degrees) > limit) {
     const std::string bound = platform::text::formatGeneral(limit);
     return cat({name, " lies outside -", bound, " to ", bound, " degrees."});
@@ -86,8 +84,10 @@ std::optional<std::string> fieldProblem(std::string_view text, const Field &fiel
   case FieldKind::InverseFlattening:
     break;
   }
-  const auto value = finiteNumber(text);
+  const auto value = wholeNumber(text);
   if (!value) return cat({field.name, " ", quoted(text), " is not a number."});
+  if (!std::isfinite(*value))
+    return cat({field.name, " ", quoted(text), " lies ", kBeyondTheRange, "."});
   if (field.kind == FieldKind::Positive && !(*value > 0))
     return cat({field.name, " ", quoted(text), " must be greater than 0."});
   if (field.kind == FieldKind::InverseFlattening && !(*value > 1))
@@ -162,11 +162,8 @@ std::optional<std::string> gridProblem(ConversionPage page, Direction direction,
     for (std::size_t i = 0; i < fields.size(); ++i) {
       const std::string_view text = grid.cell(static_cast<int>(i) + 1, row);
       if (blank(text)) continue;
-      if (auto problem = fieldProblem(text, fields[i])) {
-        const std::string number = std::to_string(row);
-        const std::string point = platform::text::quotedExcerpt(grid.cell(0, row));
-        return cat({"Row ", number, " (point \"", point, "\") of the grid: ", *problem});
-      }
+      if (auto problem = fieldProblem(text, fields[i]))
+        return gridRowProblem(row, grid.cell(0, row), *problem);
     }
   }
   return std::nullopt;

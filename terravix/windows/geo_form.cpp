@@ -564,7 +564,9 @@ void TGeoForm::convertPoint(ConversionPage page, Direction direction) {
   } catch (const std::exception &error) {
     return refusePoint(targets, QString::fromUtf8(error.what()));
   }
-  if (!result) return refusePoint(targets, "The conversion gave no result for this point.");
+  if (!result)
+    return refusePoint(targets,
+                       QString::fromUtf8(kNoResultMessage.data(), kNoResultMessage.size()));
   for (std::size_t i = 0; i < static_cast<std::size_t>(fields); ++i)
     targets[i]->setText(QString::fromStdString((*result)[i]));
 }
@@ -605,9 +607,10 @@ void TGeoForm::convertGrid(ConversionPage page, Direction direction) {
   // earlier points.
   StringGrid output = headerOf(target->grid());
   terravix::convertGrid(page, direction, setup, source->grid(), output, progress);
-  // Rows the command takes for empty ("0 0" geographic rows, grid rows after
-  // the first without easting or northing) or that give no point leave
-  // nothing to show: the other grid keeps its points.
+  // Rows the command takes for empty ("0 0" geographic rows, rows with a
+  // blank cell, grid rows after the first without easting or northing)
+  // leave nothing to show: the other grid keeps its points. A row that gave
+  // no point stopped the command above with its name.
   if (converted == 0) return warn(QString::fromStdString(nothingToConvertMessage(direction, true)));
   target->model().setGrid(std::move(output));
 }

@@ -7,11 +7,16 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <thread>
+#include <unistd.h>
 
 using namespace gnss;
 
@@ -27,17 +32,25 @@ bool Spin(const std::function<bool()> &done, int ms = 10000) {
   return done();
 }
 
+// A receiver on `pty` whose events run on the GUI thread, polling every
+// `delay` ms.
+std::unique_ptr<TVoskGPSReceiver> GuiThreadReceiver(platform::serial::testing::PtyPair &pty,
+                                                    int delay) {
+  auto gps = std::make_unique<TVoskGPSReceiver>(
+      std::make_shared<platform::mainthread::QtMainThreadInvoker>());
+  gps->SetPortLister([path = pty.path()] { return std::vector<std::string>{path}; });
+  gps->SetCustomPortName(pty.path());
+  gps->SetDelay(delay);
+  gps->SetNeedSynchronization(true);
+  return gps;
+}
+
 } // namespace
 
 TEST(QtReceiver, EventsRunOnTheGuiThreadAndCloseJoinsTheReader) {
   TestApp();
   platform::serial::testing::PtyPair pty;
-  auto invoker = std::make_shared<platform::mainthread::QtMainThreadInvoker>();
-  auto gps = std::make_unique<TVoskGPSReceiver>(invoker);
-  gps->SetPortLister([&] { return std::vector<std::string>{pty.path()}; });
-  gps->SetCustomPortName(pty.path());
-  gps->SetDelay(5);
-  gps->SetNeedSynchronization(true);
+  auto gps = GuiThreadReceiver(pty, 5);
   std::vector<std::string> events;
   bool allOnGuiThread = true;
   auto record = [&](const char *name) {
@@ -63,4 +76,55 @@ TEST(QtReceiver, EventsRunOnTheGuiThreadAndCloseJoinsTheReader) {
   QThread::msleep(50);
   gps.reset();
   EXPECT_EQ(events.back(), "Disconnect");
+}
+
+TEST(QtReceiver, TheMainThreadsTimersTickWhileAPortFloodsItWithSentences) {
+  TestApp();
+  platform::serial::testing::PtyPair pty;
+  auto gps = GuiThreadReceiver(pty, 2);
+  gps->SetDeliveryLimit(8 * 1024);
+  // Each sentence takes the main thread 300 us: the port delivers more than
+  // it can take, and the queue keeps filling up to its limit.
+  gps->OnNewCommand = [](TVoskCustomGPSReceiver &, std::string_view) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+  };
+  ASSERT_TRUE(gps->Open());
+  // The device writes for two seconds, as fast as the line takes it.
+  std::atomic<bool> flooding{true};
+  std::thread device([&] {
+    const std::string sentence = "$GPZDA,092751.00,14,12,2026,00,00*6E\r\n";
+    std::string burst;
+    for (int i = 0; i < 100; ++i)
+      burst += sentence;
+    ::fcntl(pty.masterFd(), F_SETFL, ::fcntl(pty.masterFd(), F_GETFL) | O_NONBLOCK);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    std::size_t at = 0;
+    while (std::chrono::steady_clock::now() < end) {
+      const ssize_t n = ::write(pty.masterFd(), burst.data() + at, burst.size() - at);
+      if (n > 0)
+        at = (at + static_cast<std::size_t>(n)) % burst.size();
+      else
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    flooding = false;
+  });
+  int ticks = 0;
+  QTimer timer;
+  timer.callOnTimeout([&] {
+    if (flooding) ++ticks;
+  });
+  timer.start(10);
+  QElapsedTimer clock;
+  clock.start();
+  while (flooding && clock.elapsed() < 30000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  device.join();
+  timer.stop();
+  gps->Close();
+  // Two seconds hold 200 ticks; a wake runs what waited when it began, so
+  // the timer gets its turn between wakes (some 50 of them on an idle
+  // machine, none while one wake ran all the port sent).
+  EXPECT_GE(ticks, 3) << "the timer was held off while the port flooded";
 }

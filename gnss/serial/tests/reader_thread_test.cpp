@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 using namespace gnss;
+using gnss::testing::From;
+using gnss::testing::PortWithLines;
 using gnss::testing::ReceiverTest;
 using gnss::testing::Sentence;
 using namespace std::chrono_literals;
@@ -24,11 +26,6 @@ const std::string kFixA =
     Sentence("GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,");
 const std::string kFixB =
     Sentence("GPGGA,092751.000,5321.7000,N,00630.3000,W,1,8,1.03,62.5,M,55.2,M,,");
-
-std::vector<std::string> From(const std::vector<std::string> &events, const std::string &first) {
-  auto it = std::find(events.begin(), events.end(), first);
-  return {it, events.end()};
-}
 
 } // namespace
 
@@ -94,9 +91,12 @@ TEST_F(ReceiverTest, BlocksPastTheDeliveryLimitAreDroppedCountedAndToldBeforeThe
   };
   gps->SetNeedSynchronization(true);
   gps->SetDelay(2);
-  // Room for two of the sentences below, each read as a block of its own.
+  // Room for two of the sentences below, each read as a block of its own,
+  // and the head of a third.
   const std::string first = Sentence("GPTXT,01,01,02,kept 0");
-  gps->SetDeliveryLimit(2 * first.size() + 10);
+  gps->SetDeliveryLimit(2 * MainThreadDeliveries::BlockCost(first.size()) +
+                        MainThreadDeliveries::BlockCost(9));
+  CountReads();
   ASSERT_TRUE(gps->Open());
   std::vector<std::string> sent;
   for (int i = 0; i < 10; ++i)
@@ -107,10 +107,7 @@ TEST_F(ReceiverTest, BlocksPastTheDeliveryLimitAreDroppedCountedAndToldBeforeThe
   std::vector<std::string> writes{sent[0], sent[1], sent[2].substr(0, 9), sent[2].substr(9)};
   for (int i = 3; i < 10; ++i)
     writes.push_back(sent[i]);
-  for (const std::string &w : writes) {
-    pty.send(w);
-    std::this_thread::sleep_for(20ms);
-  }
+  ASSERT_TRUE(SendEachRead(writes));
   ASSERT_TRUE(PumpUntil([&] { return commands.size() == 2; }));
   std::this_thread::sleep_for(50ms);
   invoker->processPendingEvents();
@@ -135,14 +132,15 @@ TEST_F(ReceiverTest, LinesDroppedWithNoBlockAfterThemAreToldBeforeTheDisconnect)
   gps->SetNeedSynchronization(true);
   gps->SetDelay(2);
   const std::string first = Sentence("GPTXT,01,01,02,kept 0");
-  gps->SetDeliveryLimit(first.size() + 4);
+  gps->SetDeliveryLimit(MainThreadDeliveries::BlockCost(first.size()) + 4);
+  CountReads();
   ASSERT_TRUE(gps->Open());
   // The first fits; the main thread, not pumped, takes nothing, so the
   // three after it are dropped and no block follows them.
-  for (int i = 0; i < 4; ++i) {
-    pty.send(Sentence("GPTXT,01,01,02,kept " + std::to_string(i)));
-    std::this_thread::sleep_for(20ms);
-  }
+  std::vector<std::string> sentences;
+  for (int i = 0; i < 4; ++i)
+    sentences.push_back(Sentence("GPTXT,01,01,02,kept " + std::to_string(i)));
+  ASSERT_TRUE(SendEachRead(sentences));
   for (int i = 0; i < 300 && gps->OverrunLines() < 3; ++i)
     std::this_thread::sleep_for(10ms);
   ASSERT_EQ(gps->OverrunLines(), 3u);
@@ -528,6 +526,9 @@ TEST_F(ReceiverTest, CloseFromInsideASynchronizedHandlerEndsTheConnectionAtOnce)
 }
 
 TEST_F(ReceiverTest, CloseDuringHeavyTrafficReturnsInTimeAndLeavesNoThread) {
+  // Counted once a first thread has come and gone: a sanitizer starts a
+  // thread of its own with the program's first.
+  std::thread([] {}).join();
   const int threadsBefore = gnss::testing::ThreadCount();
   gps->SetNeedSynchronization(true);
   gps->SetDelay(10);
@@ -611,23 +612,6 @@ TEST_F(ReceiverTest, EverySentenceArrivesExactlyOnceInOrder) {
   }
 }
 
-namespace {
-
-// A port whose modem lines the test sets: bit 0 CTS, 1 DSR, 2 RING, 3 DCD.
-class PortWithLines : public platform::serial::SerialPort {
-public:
-  explicit PortWithLines(std::atomic<int> &lines) : lines_(lines) {}
-  std::optional<platform::serial::ModemStatus> modemStatus() const override {
-    const int l = lines_;
-    return platform::serial::ModemStatus{(l & 1) != 0, (l & 2) != 0, (l & 4) != 0, (l & 8) != 0};
-  }
-
-private:
-  std::atomic<int> &lines_;
-};
-
-} // namespace
-
 TEST_F(ReceiverTest, ModemLinesDroppingToNoneAreALostPort) {
   const struct {
     int atOpen, later;
@@ -641,10 +625,7 @@ TEST_F(ReceiverTest, ModemLinesDroppingToNoneAreALostPort) {
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.atOpen) + "->" + std::to_string(c.later));
     std::atomic<int> lines{c.atOpen};
-    gps = std::make_unique<TVoskGPSReceiver>(invoker);
-    gps->SetPortLister([this] { return listed; });
-    gps->SetCustomPortName(pty.path());
-    gps->SetDelay(5);
+    NewReceiver();
     gps->SetPortFactory([&] { return std::make_shared<PortWithLines>(lines); });
     gps->SetCloseWhenLineStatusIsZero(c.closeWhenZero);
     RecordEvents();

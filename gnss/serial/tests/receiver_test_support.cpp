@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 namespace gnss::testing {
 
@@ -15,6 +16,11 @@ std::string Sentence(const std::string &body) {
   return "$" + body + "*" + hex + "\r\n";
 }
 
+std::vector<std::string> From(const std::vector<std::string> &events, const std::string &first) {
+  auto it = std::find(events.begin(), events.end(), first);
+  return {it, events.end()};
+}
+
 int ThreadCount() {
   int n = 0;
   for ([[maybe_unused]] auto &entry : std::filesystem::directory_iterator("/proc/self/task"))
@@ -23,8 +29,13 @@ int ThreadCount() {
 }
 
 ReceiverTest::ReceiverTest()
-    : invoker(std::make_shared<platform::mainthread::PlainMainThreadInvoker>()),
-      gps(std::make_unique<TVoskGPSReceiver>(invoker)), listed{pty.path()} {
+    : invoker(std::make_shared<platform::mainthread::PlainMainThreadInvoker>()), listed{
+                                                                                     pty.path()} {
+  NewReceiver();
+}
+
+void ReceiverTest::NewReceiver() {
+  gps = std::make_unique<TVoskGPSReceiver>(invoker);
   gps->SetPortLister([this] { return listed; });
   gps->SetCustomPortName(pty.path());
   gps->SetDelay(5);
@@ -34,6 +45,24 @@ ReceiverTest::~ReceiverTest() {
   // The component must stop and join its threads while work it queued for
   // the main thread still waits.
   gps.reset();
+}
+
+void ReceiverTest::CountReads() {
+  gps->SetPortFactory([this] { return std::make_shared<CountingPort>(bytesRead_); });
+}
+
+bool ReceiverTest::SendEachRead(const std::vector<std::string> &pieces) {
+  for (const std::string &piece : pieces) {
+    pty.send(piece);
+    bytesSent_ += piece.size();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (bytesRead_ < bytesSent_)
+      if (std::chrono::steady_clock::now() > deadline)
+        return false;
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 void ReceiverTest::Record(const std::string &event) {

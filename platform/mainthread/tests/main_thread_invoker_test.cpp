@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -81,12 +82,28 @@ void ExpectWorkPostedOnTheMainThreadWaitsAndNestedPumpsRunTheRest(MainThreadInvo
   EXPECT_EQ(ran, (std::vector<std::string>{"outer begins", "behind", "outer ends"}));
 }
 
+// A pass runs the work that waited when it began: work posted meanwhile,
+// here by the work itself, waits for the next pass, so that a worker that
+// keeps posting never holds the loop in one pass.
+void ExpectWorkPostedDuringAPassWaitsForTheNext(MainThreadInvoker &invoker) {
+  std::vector<std::string> ran;
+  invoker.postToMainThread([&] {
+    ran.push_back("waiting");
+    invoker.postToMainThread([&] { ran.push_back("posted meanwhile"); });
+  });
+  invoker.processPendingEvents();
+  EXPECT_EQ(ran, (std::vector<std::string>{"waiting"}));
+  invoker.processPendingEvents();
+  EXPECT_EQ(ran, (std::vector<std::string>{"waiting", "posted meanwhile"}));
+}
+
 } // namespace
 
 TEST(PlainMainThreadInvoker, RunsPostedWorkInOrderOnlyWhenTheMainThreadPumps) {
   PlainMainThreadInvoker invoker;
   ExpectPostedWorkRunsInOrderOnTheMainThreadWithoutHoldingTheWorker(invoker);
   ExpectWorkPostedOnTheMainThreadWaitsAndNestedPumpsRunTheRest(invoker);
+  ExpectWorkPostedDuringAPassWaitsForTheNext(invoker);
   EXPECT_TRUE(invoker.isMainThread());
   std::thread([&] {
     EXPECT_FALSE(invoker.isMainThread());
@@ -103,6 +120,7 @@ TEST(QtMainThreadInvoker, RunsPostedWorkInOrderOnTheApplicationThread) {
   EXPECT_TRUE(invoker.isMainThread());
   ExpectPostedWorkRunsInOrderOnTheMainThreadWithoutHoldingTheWorker(invoker);
   ExpectWorkPostedOnTheMainThreadWaitsAndNestedPumpsRunTheRest(invoker);
+  ExpectWorkPostedDuringAPassWaitsForTheNext(invoker);
 
   // The event loop alone runs posted work too, without anyone pumping.
   Poster poster(invoker, 3);

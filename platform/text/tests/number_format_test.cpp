@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace platform::text {
 namespace {
@@ -268,6 +269,17 @@ TEST(ReadNumberPrefix, StopsAtTheFirstCharacterThatIsNotPartOfTheNumber) {
   EXPECT_EQ(length, 4u);
   EXPECT_FALSE(readNumberPrefix(" 1", length));
   EXPECT_EQ(length, 0u);
+}
+
+TEST(NumberTextLength, CountsANumberBeyondTheRangeThatReadsAsNone) {
+  const std::pair<const char *, std::size_t> cases[] = {
+      {"1e99999", 7}, {"-1e99999 2", 8}, {"1e999x", 5}, {"12.5", 4}, {"1e", 1},
+      {" 1", 0},      {"abc", 0},        {"inf", 0},    {"-", 0},    {"", 0},
+  };
+  for (const auto &[text, expected] : cases)
+    EXPECT_EQ(numberTextLength(text), expected) << '"' << text << '"';
+  std::size_t length = 1;
+  EXPECT_FALSE(readNumberPrefix("1e99999", length));
 }
 
 } // namespace

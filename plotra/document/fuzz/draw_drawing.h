@@ -1,9 +1,11 @@
 // For the fuzz targets that read drawings: the drawing as read, drawn as a
 // view's repaint draws it (its background picture, every layer, the
-// selection) on a small image, once over the whole drawing and once zoomed
-// far into its middle, so that its pictures are drawn shrunk and enlarged
-// whatever size they claim. Nothing is checked beyond the sanitizers: a
-// drawing that was read must draw.
+// selection) on a small image, once over the whole drawing, once zoomed far
+// into its middle and once as far into its first picture, so that its
+// pictures are drawn shrunk and enlarged whatever size they claim, and the
+// tiles of a tiled picture meet the view however small they are. Nothing
+// is checked beyond the sanitizers (and the fuzzer's time limit: a draw
+// costs what the image shows): a drawing that was read must draw.
 #pragma once
 
 #include "platform/gdi/qt/painter_device_context.h"
@@ -61,8 +63,35 @@ inline void DrawOnce(CadBuf &buf, ShapeView &view) {
   buf.DrawSelection(dc, clip, view);
 }
 
-// Draws the drawing over its extent and zoomed a thousand times into its
-// middle; the view's transform is left as the last draw set it.
+// The world box of the drawing's first picture shape (the background
+// picture, else the first of a layer); none without one.
+inline bool FirstPictureBox(CadBuf &buf, ShapeView &view, CadRect &box) {
+  CObjShape *picture = buf.backgroundPicture.get();
+  for (std::int32_t i = 0; picture == nullptr && i < buf.LayerCount(); ++i)
+    for (CObjShape *shape : buf.GetLayer(i)->Shapes())
+      if (shape->GetType() == kTypePicture) {
+        picture = shape;
+        break;
+      }
+  if (picture == nullptr) return false;
+  picture->GetExtent(box, view, false, false, false);
+  return std::isfinite(box.left) && std::isfinite(box.top) && std::isfinite(box.right) &&
+         std::isfinite(box.bottom);
+}
+
+// Shows the middle of `box` a thousand times enlarged and draws.
+inline void DrawZoomedInto(CadBuf &buf, ShapeView &view, const CadRect &box) {
+  const double width = std::fabs(box.right - box.left), height = std::fabs(box.top - box.bottom);
+  const double x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
+  const double w = std::fmax(width, 1) / 2000, h = std::fmax(height, 1) / 2000;
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return;
+  view.transform.SetWorldWindow(x - w, y + h, x + w, y - h, 0);
+  DrawOnce(buf, view);
+}
+
+// Draws the drawing over its extent, zoomed a thousand times into its
+// middle and into its first picture's; the view's transform is left as the
+// last draw set it.
 inline void DrawWholeAndZoomed(CadBuf &buf, ShapeView &view) {
   view.transform.SetDeviceRect(kDrawWidth, kDrawHeight);
   CadRect extent;
@@ -77,10 +106,8 @@ inline void DrawWholeAndZoomed(CadBuf &buf, ShapeView &view) {
   if (!std::isfinite(width) || !std::isfinite(height)) return;
   view.transform.SetWorldWindow(extent.left, extent.top, extent.right, extent.bottom, 0);
   DrawOnce(buf, view);
-  const double x = extent.left + width / 2, y = extent.bottom + height / 2;
-  const double w = std::fmax(width, 1) / 2000, h = std::fmax(height, 1) / 2000;
-  view.transform.SetWorldWindow(x - w, y + h, x + w, y - h, 0);
-  DrawOnce(buf, view);
+  DrawZoomedInto(buf, view, extent);
+  if (CadRect picture; FirstPictureBox(buf, view, picture)) DrawZoomedInto(buf, view, picture);
 }
 
 } // namespace plotra::fuzzing

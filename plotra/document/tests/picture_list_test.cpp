@@ -1,5 +1,7 @@
 #include "plotra/document/picture_list.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -99,6 +101,57 @@ TEST(PictureList, RefusesWhatIsNoPictureFileWithTheReason) {
     std::string why;
     EXPECT_FALSE(list.LoadFile(name, false, nullptr, &why)) << name;
     EXPECT_EQ(why, reason) << name;
+  }
+  EXPECT_TRUE(list.Entries().empty());
+}
+
+// A file cut short after its header, which the image readers take no size
+// from, is refused naming the size the header claims; a header that claims
+// too many pixels is refused by that alone.
+TEST(PictureList, ARefusalNamesTheSizeTheHeaderClaims) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto encoded = [](const char *format, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb(20, 90, 160));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+  };
+  const auto write = [&dir](const char *name, const QByteArray &bytes) {
+    const std::string path = dir.filePath(name).toStdString();
+    std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+    return path;
+  };
+  // The PNG signature and its IHDR chunk, nothing more.
+  const QByteArray png = encoded("png", 640, 480).left(33);
+  QByteArray hugePng = png;
+  hugePng[18] = char(0x23); // 9000 x 9000
+  hugePng[19] = char(0x28);
+  hugePng[22] = char(0x23);
+  hugePng[23] = char(0x28);
+  // A JPEG up to the end of its frame header.
+  const QByteArray jpeg = encoded("jpeg", 640, 480);
+  const qsizetype frame = jpeg.indexOf(QByteArray::fromHex("ffc0"));
+  ASSERT_GT(frame, 0);
+  // A GIF's header and logical screen, nothing more.
+  const QByteArray gif =
+      QByteArray("GIF89a") + QByteArray::fromHex("8002e0010000") + QByteArray::fromHex("00");
+  const std::pair<std::string, std::string> cases[] = {
+      {write("cut.png", png), "the 640 x 480 pixels its header claims cannot be read"},
+      {write("cut.jpg", jpeg.left(frame + 19)),
+       "the 640 x 480 pixels its header claims cannot be read"},
+      {write("cut.gif", gif), "the 640 x 480 pixels its header claims cannot be read"},
+      {write("huge.png", hugePng),
+       "9000 x 9000 pixels are more than the 67108864 a picture file may have"},
+  };
+  PictureList list;
+  for (const auto &[path, reason] : cases) {
+    std::string why;
+    EXPECT_FALSE(list.LoadFile(path, false, nullptr, &why)) << path;
+    EXPECT_EQ(why.substr(0, reason.size()), reason) << path << ": " << why;
   }
   EXPECT_TRUE(list.Entries().empty());
 }

@@ -11,9 +11,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace plotra {
 namespace {
@@ -227,6 +229,73 @@ TEST(PictureShape, PrintedTilesSitOnTheDeviceGrid) {
     s.DrawPicture(*canvas.dc, c.rect, c.width, c.height);
     canvas.dc.reset();
     ExpectPixels(canvas.image, c.expected, c.what);
+  }
+}
+
+// A painter context that counts the bitmaps it is given and their pixels.
+class CountedBitmaps : public platform::gdi::PainterDeviceContext {
+public:
+  using PainterDeviceContext::PainterDeviceContext;
+  bool StretchDib(const DeviceRect &destination, const platform::gdi::PixelBitmap &image,
+                  const DeviceRect &source) override {
+    ++calls;
+    pixels += std::int64_t(image.width) * image.height;
+    return PainterDeviceContext::StretchDib(destination, image, source);
+  }
+  int calls = 0;
+  std::int64_t pixels = 0;
+};
+
+std::int64_t FloorMod(std::int64_t x, std::int64_t m) {
+  return ((x % m) + m) % m;
+}
+
+// Tiles of a small picture over a box far larger than the device cost what
+// the device shows, whatever the number of tiles in the box: the tiles
+// shown are drawn one by one when they are few, the part shown as one image
+// otherwise, and it shows the tiles' pixels.
+TEST(PictureShape, TilesCostOnlyWhatTheDeviceShows) {
+  const struct {
+    const char *what;
+    int width, height; // of the picture
+    DeviceRect rect;
+    std::optional<DeviceRect> clip;
+    bool printed; // DrawPicture: tiles on the grid through (0, 0)
+  } cases[] = {
+      {"one pixel", 1, 1, {-300, -200, 300, 200}, std::nullopt, false},
+      {"3 x 2", 3, 2, {-301, -7, 300, 40}, std::nullopt, false},
+      {"3 x 2, few tiles in the clip", 3, 2, {-301, -7, 300, 40}, DeviceRect{5, 6, 20, 18}, false},
+      {"3 x 2, the box ending on the device", 3, 2, {-301, -200, 17, 13}, std::nullopt, false},
+      {"2 x 3 printed", 2, 3, {-401, -301, 300, 200}, std::nullopt, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      CountedBitmaps dc(image);
+      dc.SetClipRect(c.clip);
+      CPictShape s;
+      s.SetPicture(kPictureTile, "p", MakePicture(c.width, c.height), nullptr);
+      if (c.printed)
+        s.DrawPicture(dc, c.rect, 1000, 1000);
+      else
+        s.DrawPictureInRect(dc, c.rect);
+      EXPECT_LE(dc.calls, kMaxTileDraws);
+      EXPECT_LE(dc.pixels, 32 * 24);
+    }
+    const DeviceRect shown = c.clip.value_or(DeviceRect{0, 0, 32, 24});
+    // The printed tiles sit on the grid through the device's origin.
+    const std::int64_t left = c.printed ? 0 : c.rect.left, top = c.printed ? 0 : c.rect.top;
+    ExpectPixels(
+        image,
+        [&](int x, int y) -> std::optional<QRgb> {
+          if (!In(x, y, std::max(shown.left, c.rect.left), std::max(shown.top, c.rect.top),
+                  std::min(shown.right, c.rect.right), std::min(shown.bottom, c.rect.bottom)))
+            return std::nullopt;
+          return PicturePixel(int(FloorMod(x - left, c.width)), int(FloorMod(y - top, c.height)));
+        },
+        c.what);
   }
 }
 

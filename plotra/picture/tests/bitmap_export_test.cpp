@@ -51,6 +51,27 @@ TEST(BitmapToDib, RefusesOtherDepthsAndCompressions) {
   EXPECT_EQ(DibBitCount(*rle8), 8);
 }
 
+// A 24-bit DIB keeps the colours of an image of any format, alpha left
+// out, as the image converted to 32-bit RGB has them; images not in that
+// format are converted a few rows at a time (this one spans more than one
+// such part).
+TEST(BitmapToDib, TrueColourKeepsTheColoursOfEveryFormat) {
+  QImage alpha(1100, 1000, QImage::Format_ARGB32);
+  for (int y = 0; y < alpha.height(); ++y) {
+    auto *row = reinterpret_cast<QRgb *>(alpha.scanLine(y));
+    for (int x = 0; x < alpha.width(); ++x)
+      row[x] = qRgba(x % 256, y % 256, (x + y) % 256, (x * y) % 256);
+  }
+  for (const QImage &image : {alpha, alpha.convertToFormat(QImage::Format_RGB32),
+                              alpha.convertToFormat(QImage::Format_Indexed8),
+                              alpha.convertToFormat(QImage::Format_Grayscale8)}) {
+    SCOPED_TRACE(int(image.format()));
+    const DibPtr dib = BitmapToDib(image, 24, BI_RGB);
+    ASSERT_TRUE(dib);
+    EXPECT_TRUE(DecodeDibImage(*dib) == image.convertToFormat(QImage::Format_RGB32));
+  }
+}
+
 TEST(BitmapToDib, PaletteGivesTheColourTable) {
   QImage image(3, 1, QImage::Format_RGB32);
   image.setPixel(0, 0, qRgb(250, 10, 10));

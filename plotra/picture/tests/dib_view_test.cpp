@@ -16,8 +16,10 @@
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plotra {
@@ -228,6 +230,88 @@ DibPtr QuadrantPicture(std::uint32_t width, std::uint32_t height) {
   return Dib::Make(Header(std::int32_t(width), std::int32_t(height), 4), palette, bits);
 }
 
+// A painter context that tells the size of every bitmap it is given.
+class BitmapSizes : public gdi::PainterDeviceContext {
+public:
+  using PainterDeviceContext::PainterDeviceContext;
+  bool StretchDib(const gdi::Rect &destination, const gdi::PixelBitmap &image,
+                  const gdi::Rect &source) override {
+    sizes.push_back(QSize(image.width, image.height));
+    return PainterDeviceContext::StretchDib(destination, image, source);
+  }
+  std::vector<QSize> sizes;
+};
+
+// The painter stretches a picture decoded whole; a view made for what the
+// device shows must show the same pixels wherever the two meet, or a
+// picture repainted in part would show seams. The scales include those
+// whose pixel centres fall on picture pixels' edges (half size, three
+// quarters, a half again as large), where the painter takes the first of
+// the two pixels.
+TEST(DibView, APictureDrawnWholeAndAViewMadeOfItShowTheSamePixels) {
+  const DibPtr dib = Pictures()[2].dib; // 8 bits, 37 x 23
+  ASSERT_TRUE(dib);
+  const gdi::Rect source{0, 0, 36, 22}; // even, so that halves fall on edges
+  for (const auto &[width, height] : std::vector<std::pair<int, int>>{
+           {18, 11}, {27, 33}, {54, 33}, {72, 44}, {24, 22}, {9, 11}, {100, 7}, {36, 22}}) {
+    for (const bool mirrored : {false, true}) {
+      SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) +
+                   (mirrored ? ", mirrored" : ""));
+      const gdi::Rect destination = mirrored ? gdi::Rect{2 + width, 3, 2, 3 + height}
+                                             : gdi::Rect{2, 3, 2 + width, 3 + height};
+      QImage whole(110, 50, QImage::Format_RGB32);
+      whole.fill(Qt::white);
+      {
+        gdi::PainterDeviceContext dc(whole);
+        ASSERT_TRUE(dc.StretchDib(destination, dib->Pixels(), source));
+      }
+      const gdi::Rect visible{2, 3, 2 + width, 3 + height};
+      const QImage view = RenderDibView(*dib, DibView{destination, source, visible, width, height});
+      ASSERT_EQ(view.size(), QSize(width, height));
+      int differing = 0;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+          differing += (view.pixel(x, y) & 0xFFFFFF) != (whole.pixel(2 + x, 3 + y) & 0xFFFFFF);
+      EXPECT_EQ(differing, 0);
+    }
+  }
+}
+
+// A picture is decoded whole only when it is shown at no less than its own
+// size; shown smaller, or mostly outside the clip, only the pixels shown
+// are made.
+TEST(DibView, APictureShownFarSmallerThanItIsCostsOnlyThePixelsShown) {
+  const DibPtr dib = QuadrantPicture(64, 64);
+  ASSERT_TRUE(dib);
+  const struct {
+    const char *name;
+    gdi::Rect destination;
+    std::optional<gdi::Rect> clip;
+    QSize made;
+  } cases[] = {
+      {"its own size", {0, 0, 64, 64}, std::nullopt, {64, 64}},
+      {"a little enlarged", {0, 0, 70, 65}, std::nullopt, {64, 64}},
+      {"a little shrunk", {0, 0, 63, 64}, std::nullopt, {63, 64}},
+      {"a quarter of its size", {0, 0, 16, 16}, std::nullopt, {16, 16}},
+      {"enlarged, a little shown", {0, 0, 128, 128}, gdi::Rect{4, 4, 12, 12}, {8, 8}},
+      {"enlarged, as much shown as it has", {0, 0, 128, 128}, gdi::Rect{0, 0, 64, 64}, {64, 64}},
+      {"beyond the device", {-64, 0, 0, 64}, std::nullopt, {0, 0}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage canvas(128, 128, QImage::Format_RGB32);
+    BitmapSizes dc(canvas);
+    dc.SetClipRect(c.clip);
+    EXPECT_TRUE(DrawDib(dc, c.destination, *dib, gdi::Rect{0, 0, 64, 64}));
+    if (c.made.isEmpty()) {
+      EXPECT_TRUE(dc.sizes.empty());
+    } else {
+      ASSERT_EQ(dc.sizes.size(), 1u);
+      EXPECT_EQ(dc.sizes[0], c.made);
+    }
+  }
+}
+
 TEST(DibView, APictureTooLargeToDecodeWholeIsDrawnAsTheViewShowsIt) {
   constexpr std::uint32_t side = 4098; // 4098 x 4098 > kMaxDecodedDibPixels
   static_assert(std::uint64_t(side) * side > kMaxDecodedDibPixels);
@@ -265,17 +349,21 @@ TEST(DibView, APictureTooLargeToDecodeWholeIsDrawnAsTheViewShowsIt) {
             first);
 }
 
-// Samples of run-length data follow its deltas, and rows the data skips
-// show colour 0.
-TEST(DibView, RunLengthSamplesFollowDeltasAndLeaveSkippedRowsAtColourZero) {
+// The stretches of run-length data follow its deltas, and rows the data
+// skips show colour 0.
+TEST(DibView, RunLengthStretchesFollowDeltasAndLeaveSkippedRowsAtColourZero) {
   // Row 0 (the bottom) a run of index 1, then a delta from row 1 to row 3
   // and a run of index 2 there.
   const std::vector<std::uint8_t> data = {4, 1, 0, 0, 0, 2, 0, 2, 4, 2, 0, 1};
-  const std::uint32_t rows[] = {0, 2, 3};
+  const RleStretches stretches(data, 4, 6, false);
   const std::uint32_t columns[] = {0, 3};
-  std::uint8_t out[6] = {9, 9, 9, 9, 9, 9};
-  DecodeRleSamples(data, 4, 6, false, rows, columns, out);
-  EXPECT_EQ(std::vector<std::uint8_t>(out, out + 6), (std::vector<std::uint8_t>{1, 1, 0, 0, 2, 2}));
+  std::vector<std::uint8_t> out;
+  for (const std::uint32_t row : {0u, 2u, 3u}) {
+    std::uint8_t pixels[2] = {9, 9};
+    stretches.Row(row, columns, pixels);
+    out.insert(out.end(), pixels, pixels + 2);
+  }
+  EXPECT_EQ(out, (std::vector<std::uint8_t>{1, 1, 0, 0, 2, 2}));
 }
 
 } // namespace

@@ -62,19 +62,22 @@ TEST(Rle, RunsCompressUniformRows) {
   EXPECT_EQ(EncodeRle4(row, 200, 1), (std::vector<std::uint8_t>{200, 0x44, 0, 1}));
 }
 
-TEST(Rle, DecoderFollowsEscapesAndStaysInBounds) {
-  struct Case {
-    const char *name;
-    bool rle4;
-    std::vector<std::uint8_t> stream;
-    std::vector<std::uint8_t> expected; // 4 x 2, bottom row first
-  };
-  const Case cases[] = {
+// Streams of every escape, for a bitmap of 4 x 2.
+struct EscapeCase {
+  const char *name;
+  bool rle4;
+  std::vector<std::uint8_t> stream;
+  std::vector<std::uint8_t> expected; // 4 x 2, bottom row first
+};
+
+std::vector<EscapeCase> EscapeCases() {
+  return {
       {"run cut at the right edge", false, {9, 7, 0, 1}, {7, 7, 7, 7, 0, 0, 0, 0}},
       {"end of line moves up", false, {1, 5, 0, 0, 2, 6, 0, 1}, {5, 0, 0, 0, 6, 6, 0, 0}},
       {"delta skips pixels", false, {0, 2, 2, 1, 1, 3}, {0, 0, 0, 0, 0, 0, 3, 0}},
       {"delta beyond the bitmap", false, {0, 2, 200, 200, 4, 1}, std::vector<std::uint8_t>(8, 0)},
       {"literal longer than the data", false, {0, 5, 1, 2}, {1, 2, 0, 0, 0, 0, 0, 0}},
+      {"RLE4 literal longer than the data", true, {0, 5, 0x12}, {1, 2, 0, 0, 0, 0, 0, 0}},
       {"cut command", false, {3}, std::vector<std::uint8_t>(8, 0)},
       {"RLE4 run alternates nibbles", true, {5, 0x12, 0, 1}, {1, 2, 1, 2, 0, 0, 0, 0}},
       {"RLE4 literal", true, {0, 3, 0x34, 0x50, 0, 1}, {3, 4, 5, 0, 0, 0, 0, 0}},
@@ -94,9 +97,54 @@ TEST(Rle, DecoderFollowsEscapesAndStaysInBounds) {
        {1, 0x70, 7, 0x12, 0, 1},
        {7, 1, 2, 1, 0, 0, 0, 0}},
   };
-  for (const Case &c : cases) {
+}
+
+TEST(Rle, DecoderFollowsEscapesAndStaysInBounds) {
+  for (const EscapeCase &c : EscapeCases()) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DecodeRle(c.stream, 4, 2, c.rle4), c.expected);
+  }
+}
+
+// The stretches of a stream give every pixel the decoder writes, asked for
+// in the order of a view, mirrored, with columns again and again, or in no
+// order at all.
+TEST(Rle, StretchesGiveThePixelsTheDecoderWrites) {
+  struct Stream {
+    std::string name;
+    bool rle4;
+    std::vector<std::uint8_t> data;
+    std::uint32_t width, height;
+  };
+  std::vector<Stream> streams;
+  for (const EscapeCase &c : EscapeCases())
+    streams.push_back({c.name, c.rle4, c.stream, 4, 2});
+  for (const bool rle4 : {false, true})
+    for (const Picture &p : Pictures(rle4 ? 15 : 255))
+      streams.push_back({p.name + (rle4 ? " RLE4" : " RLE8"), rle4,
+                         rle4 ? EncodeRle4(p.indices, p.width, p.height)
+                              : EncodeRle8(p.indices, p.width, p.height),
+                         p.width, p.height});
+  for (const Stream &s : streams) {
+    SCOPED_TRACE(s.name);
+    const std::vector<std::uint8_t> pixels = DecodeRle(s.data, s.width, s.height, s.rle4);
+    const RleStretches stretches(s.data, s.width, s.height, s.rle4);
+    std::vector<std::uint32_t> inOrder(s.width);
+    std::iota(inOrder.begin(), inOrder.end(), 0u);
+    std::vector<std::uint32_t> mirrored(inOrder.rbegin(), inOrder.rend());
+    std::vector<std::uint32_t> repeated, scattered;
+    for (const std::uint32_t x : inOrder) {
+      repeated.insert(repeated.end(), {x, x, x});
+      scattered.push_back((x * 7 + 3) % s.width);
+    }
+    for (const std::vector<std::uint32_t> *columns : {&inOrder, &mirrored, &repeated, &scattered})
+      for (std::uint32_t row = 0; row < s.height; ++row) {
+        std::vector<std::uint8_t> got(columns->size(), 99);
+        stretches.Row(row, *columns, got.data());
+        for (std::size_t k = 0; k < columns->size(); ++k)
+          ASSERT_EQ(got[k], pixels[std::size_t(row) * s.width + (*columns)[k]])
+              << "row " << row << ", column " << (*columns)[k];
+      }
   }
 }
 

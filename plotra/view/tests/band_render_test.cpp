@@ -18,8 +18,10 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace plotra {
 namespace {
@@ -212,7 +214,7 @@ TEST(BandedPainting, GivesExactlyThePixelsAndValuesOfAPaintOnOneThread) {
 
 // A picture too large to decode whole is drawn from a view of it made for
 // each place it is shown; shown in three places in one paint (stretched
-// twice and tiled), each view is replaced by the next before the bands
+// twice and tiled), each view may leave the picture cache before the bands
 // play the record, which must keep each alive. Every pixel as on one
 // thread.
 TEST(BandedPainting, ALargePictureShownInSeveralPlacesPaintsAsOnOneThread) {
@@ -259,6 +261,34 @@ TEST(BandedPainting, ALargePictureShownInSeveralPlacesPaintsAsOnOneThread) {
     SCOPED_TRACE(std::to_string(bands) + " bands");
     EXPECT_EQ(DifferentPixels(serial, PaintView(view, bands)), 0);
   }
+}
+
+// A paint that draws more pixels made for it than a record keeps alive
+// (here 100 bitmaps of 1 MiB, each held only by the paint) is played into
+// the bands in parts as it goes: the first bitmaps are let go before the
+// paint ends, and every pixel is as on one thread.
+TEST(BandedPainting, APaintOfManyMadePicturesLetsThemGoAsItGoes) {
+  std::vector<std::weak_ptr<const QImage>> made;
+  bool firstLetGo = false;
+  const auto paint = [&](gdi::DeviceContext &dc) {
+    made.clear();
+    for (int i = 0; i < 100; ++i) {
+      auto image = std::make_shared<QImage>(512, 512, QImage::Format_RGB32);
+      image->fill(qRgb(i * 2, 255 - i, (i * 37) % 256));
+      made.push_back(image);
+      const gdi::PixelBitmap pixels{512, 512, std::int64_t(image->bytesPerLine()),
+                                    image->constBits(), std::move(image)};
+      dc.StretchDib(gdi::Rect{i, i / 2, i + 120, i / 2 + 70}, pixels, gdi::Rect{0, 0, 512, 512});
+    }
+    firstLetGo = made.front().expired();
+  };
+  QImage serial(kWidth, kHeight, QImage::Format_RGB32), banded = serial;
+  serial.fill(Qt::white);
+  banded.fill(Qt::white);
+  PaintInBands(serial, 1, paint);
+  PaintInBands(banded, 4, paint);
+  EXPECT_TRUE(firstLetGo);
+  EXPECT_EQ(DifferentPixels(serial, banded), 0);
 }
 
 TEST(BandedPainting, AnExportPaintsOnEveryCoreAndLeavesTheViewPaintingOnOne) {

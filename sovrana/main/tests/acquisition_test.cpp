@@ -49,6 +49,23 @@ protected:
     Offsets->OffsetC->setText(c);
     Offsets->TideHt->setText(tide);
   }
+  // Devices of their own for both receivers, named by the device settings,
+  // whose device side a test closes as a cable is pulled.
+  struct OwnDevices {
+    std::unique_ptr<platform::serial::testing::PtyPair> gnss, sounder;
+    std::string gnssPath, sounderPath;
+  };
+  OwnDevices ownDevices() {
+    OwnDevices d{std::make_unique<platform::serial::testing::PtyPair>(),
+                 std::make_unique<platform::serial::testing::PtyPair>(), "", ""};
+    d.gnssPath = d.gnss->path();
+    d.sounderPath = d.sounder->path();
+    for (gnss::TVoskGPSReceiver *r : {&main->ZGPS1, &main->ZSENSOR})
+      r->SetPortLister([g = d.gnssPath, s = d.sounderPath] { return std::vector{g, s}; });
+    setPortFields(false, d.gnssPath);
+    setPortFields(true, d.sounderPath);
+    return d;
+  }
   // One line through the GNSS receiver's decoding, as its reader hands it on
   // (no NMEA log: the design's log file has no folder).
   void gnssLine(const std::string &line) {
@@ -516,13 +533,7 @@ TEST_F(Acquiring, AnUnpluggedDeviceIsToldAsSilenceAndTimeOutBeforeItsDisconnect)
   // Devices of their own, whose device side the test closes as a cable is
   // pulled: the receiver then finds its port dead at once, without the
   // silence that would have told it.
-  auto gnss = std::make_unique<platform::serial::testing::PtyPair>();
-  auto sounder = std::make_unique<platform::serial::testing::PtyPair>();
-  const std::string gnssPath = gnss->path(), sounderPath = sounder->path();
-  for (gnss::TVoskGPSReceiver *r : {&main->ZGPS1, &main->ZSENSOR})
-    r->SetPortLister([gnssPath, sounderPath] { return std::vector{gnssPath, sounderPath}; });
-  setPortFields(false, gnssPath);
-  setPortFields(true, sounderPath);
+  auto [gnss, sounder, gnssPath, sounderPath] = ownDevices();
   FGPS->SensorEnabled->setChecked(true);
   Offsets->hide();
   main->tMap->setInterval(1000);
@@ -605,6 +616,53 @@ TEST_F(Acquiring, ADeviceSilentBeforeItIsPulledIsToldSilentOnce) {
                              " is lost; it is opened again when it returns.",
                          gone}));
   main->Realtime->click();
+}
+
+TEST_F(Acquiring, ADeviceSilentPastItsTimeOutAndThenPulledIsToldTimedOutOnce) {
+  // Acquisition keeps a timed-out port, so a device silent past its time-out
+  // may then be pulled: its loss tells nothing of the silence again.
+  struct Case {
+    bool sounder;
+    const char *idle, *timeout, *lostAs, *disconnected;
+  };
+  const Case cases[] = {
+      {false, "GPS is idle!", "GPS Timeout!",
+       "GPS port %1 is lost; it is opened again when it returns.", "Disconnected from GPS on %1"},
+      {true, "Sensor timeout! Check your connection to the Sensor.", "Sensor TimeOut.",
+       "NMEA Sensor port %1 is lost; it is opened again when it returns.",
+       "Disconnected from NMEA Sensor on %1"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.timeout);
+    auto [gnss, sounder, gnssPath, sounderPath] = ownDevices();
+    FGPS->SensorEnabled->setChecked(c.sounder);
+    main->Realtime->click();
+    gnss::TVoskGPSReceiver &receiver = c.sounder ? main->ZSENSOR : main->ZGPS1;
+    ASSERT_TRUE(receiver.IsConnected());
+    receiver.SetConnectionTimeout(c.sounder ? 3 : 2); // past the idle interval
+    auto &device = c.sounder ? sounder : gnss;
+    device->send(c.sounder
+                     ? "$SDDPT,12.34,0.5\r\n"
+                     : "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*42\r\n");
+    // This device's lines of the memo (the other may fall silent too).
+    const QString name = QString::fromStdString(c.sounder ? sounderPath : gnssPath);
+    const auto mine = [&] {
+      QStringList lines;
+      for (const QString &line : memoLines())
+        if (line.contains(c.sounder ? "Sensor" : "GPS")) lines.append(line);
+      return lines;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mine().contains(c.timeout); }, 10000));
+    const qsizetype before = mine().size();
+    device.reset(); // pulled while timed out
+    const QString gone = QString::fromUtf8(c.disconnected).arg(name);
+    ASSERT_TRUE(waitFor([&] { return mine().contains(gone); }));
+    EXPECT_EQ(mine().mid(before), (QStringList{QString::fromUtf8(c.lostAs).arg(name), gone}));
+    EXPECT_EQ(mine().count(c.idle), 1);
+    EXPECT_EQ(mine().count(c.timeout), 1);
+    main->Realtime->click();
+    FMsg->Msg->clear();
+  }
 }
 
 TEST_F(Acquiring, AGnssGapBetweenIdleAndTimeOutHoldsTheMapOnlyUntilDataReturns) {

@@ -161,8 +161,33 @@ std::string twoDecimals(double value) {
   return text;
 }
 
+// The write that carried `sentence`, or null.
+const testing::SentWrite *writeOf(const std::vector<testing::SentWrite> &sent,
+                                  const std::string &sentence) {
+  for (const testing::SentWrite &w : sent)
+    if (std::find(w.sentences.begin(), w.sentences.end(), sentence) != w.sentences.end()) return &w;
+  return nullptr;
+}
+
+// The GGA of the last GNSS write that had ended before `at`.
+const std::string *ggaSentBefore(const std::vector<testing::SentWrite> &sent, ReadTime at) {
+  const std::string *gga = nullptr;
+  for (const testing::SentWrite &w : sent)
+    if (w.port == SurveyPort::Gnss && w.ended <= at)
+      for (const std::string &sentence : w.sentences)
+        if (sentence.find("GGA") != std::string::npos) gga = &sentence;
+  return gga;
+}
+
 class SurveyRun : public testing::ProgramTest {
 protected:
+  // Every run tells how late its sentences were stamped, passed or failed:
+  // a reader that reads late stamps late, and pairs by those stamps.
+  void TearDown() override {
+    printStampLateness();
+    ProgramTest::TearDown();
+  }
+
   // A surveyor's settings file: both ports at 9600 Bd polled every 2 ms,
   // NMEA logs with date and time, the sounder on NMEA DPT, the gyro on, the
   // local grid above, the offsets (draft 0.45 m, 1520 m/s), the map loop at
@@ -299,8 +324,45 @@ protected:
   // events handled meanwhile).
   void feed(const SurveyScript &script, double from, double to, PtyPair *gnss, PtyPair *sounder) {
     ScriptFeeder feeder(script, from, to, kSpeedUp, gnss, sounder);
-    ASSERT_TRUE(runUntil([&] { return feeder.done(); },
-                         static_cast<int>((to - from) / kSpeedUp * 1000) + 20000));
+    const bool done = runUntil([&] { return feeder.done(); },
+                               static_cast<int>((to - from) / kSpeedUp * 1000) + 20000);
+    feeder.join();
+    keepWrites(feeder);
+    ASSERT_TRUE(done);
+  }
+  // The writes of a feeder that has ended, for the stamps' lateness.
+  void keepWrites(ScriptFeeder &feeder) {
+    feeder.join();
+    written.insert(written.end(), feeder.sent().begin(), feeder.sent().end());
+  }
+  std::vector<testing::SentWrite> written;
+
+  // How late a port's sentences were stamped after their write had ended,
+  // at most, over the sentences written once (a GGA, a DPT: lost ones and
+  // the first epoch, fed before, have no write here).
+  ReadTime::duration stampLateness(SurveyPort port) const {
+    std::map<std::string, ReadTime> endOf;
+    std::set<std::string> repeated;
+    for (const testing::SentWrite &w : written)
+      if (w.port == port)
+        for (const std::string &sentence : w.sentences)
+          if (!endOf.emplace(sentence, w.ended).second) repeated.insert(sentence);
+    ReadTime::duration latest{};
+    for (const Read &read : port == SurveyPort::Gnss ? gnssReads : sounderReads) {
+      const auto end = endOf.find(read.sentence);
+      if (end != endOf.end() && !repeated.contains(read.sentence))
+        latest = std::max(latest, read.at - end->second);
+    }
+    return latest;
+  }
+  void printStampLateness() const {
+    const auto ms = [](ReadTime::duration d) {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+    };
+    std::cout << ::testing::UnitTest::GetInstance()->current_test_info()->name()
+              << ": sentences stamped at most " << ms(stampLateness(SurveyPort::Gnss))
+              << " ms (GNSS) and " << ms(stampLateness(SurveyPort::Sounder))
+              << " ms (sounder) after their write had ended\n";
   }
 
   std::vector<std::string> soundingRecords() const {
@@ -440,6 +502,48 @@ protected:
       out.push_back({std::move(f), depth->second});
     }
     return out;
+  }
+
+  // Feeds [0.05, to) of `script` at the real pace, with the main thread held
+  // still for `hold` from the start (the first sounding is read before the
+  // next fix), and waits until every sounding sent has been handled and
+  // none waits for its fix; answers how many were withheld for want of one.
+  std::size_t feedWhileHeld(const SurveyScript &script, double to, std::chrono::seconds hold,
+                            PtyPair &gnss, PtyPair &sounder) {
+    ScriptFeeder feeder(script, 0.05, to, 1, &gnss, &sounder);
+    std::this_thread::sleep_for(hold);
+    const bool fed = runUntil([&] { return feeder.done(); }, 30000);
+    keepWrites(feeder);
+    EXPECT_TRUE(fed);
+    const std::size_t sent = script.textsOf(SurveyPort::Sounder, 0, to).size();
+    EXPECT_TRUE(runUntil([&] {
+      return nmeaLog(sounderLog()).size() >= sent && main->soundingRoad().waiting() == 0;
+    }));
+    return main->soundingRoad().sounding().withheldWithoutPosition;
+  }
+
+  // Each record with the fix of the last GGA whose write had ended before
+  // its sounding's write began (the first epoch's, fed before the writes
+  // kept, when none); answers how many had another.
+  std::size_t expectFixesSentBefore(const SurveyScript &script,
+                                    const std::vector<LoggedSounding> &records) const {
+    std::size_t wrongFix = 0;
+    for (const LoggedSounding &record : records) {
+      SCOPED_TRACE(record.depth->sentence);
+      const std::vector<std::string> &f = record.fields;
+      const testing::SentWrite *write = writeOf(written, record.depth->sentence);
+      EXPECT_NE(write, nullptr) << "a record of a sounding never sent";
+      if (write == nullptr) continue;
+      const std::string *gga = ggaSentBefore(written, write->began);
+      const ScriptFix *fix = gga ? script.fixOf(*gga) : &script.fixes.front();
+      EXPECT_NE(fix, nullptr);
+      if (fix == nullptr) continue;
+      const bool right = std::abs(std::stod(f[1]) - fix->latitude) < 1e-9 &&
+                         std::abs(std::stod(f[2]) - fix->longitude) < 1e-9;
+      if (!right) ++wrongFix;
+      EXPECT_TRUE(right) << "the fix sent before it is " << fix->sentence;
+    }
+    return wrongFix;
   }
 
   static std::vector<const testing::ScriptDepth *> depthsIn(const SurveyScript &script, double from,
@@ -676,7 +780,10 @@ TEST_F(SurveyRun, ASurveyThatGoesWrongLogsEverySoundingItCanAndTellsWhatItCannot
                                 10) /
                       10;
   ScriptFeeder sounderRest(script, back, 40, kSpeedUp, nullptr, sounder.get());
-  ASSERT_TRUE(runUntil([&] { return gnssRest.done() && sounderRest.done(); }, 30000));
+  const bool fedRest = runUntil([&] { return gnssRest.done() && sounderRest.done(); }, 30000);
+  keepWrites(gnssRest);
+  keepWrites(sounderRest);
+  ASSERT_TRUE(fedRest);
 
   // Every sounding written to the port, in the sounder's NMEA log.
   std::vector<std::string> sent = script.textsOf(SurveyPort::Sounder, 0, 24);
@@ -730,24 +837,6 @@ TEST_F(SurveyRun, ASurveyThatGoesWrongLogsEverySoundingItCanAndTellsWhatItCannot
             << " ms\n";
 }
 
-// The write that carried `sentence`, or null.
-const testing::SentWrite *writeOf(const std::vector<testing::SentWrite> &sent,
-                                  const std::string &sentence) {
-  for (const testing::SentWrite &w : sent)
-    if (std::find(w.sentences.begin(), w.sentences.end(), sentence) != w.sentences.end()) return &w;
-  return nullptr;
-}
-
-// The GGA of the last GNSS write that had ended before `at`.
-const std::string *ggaSentBefore(const std::vector<testing::SentWrite> &sent, ReadTime at) {
-  const std::string *gga = nullptr;
-  for (const testing::SentWrite &w : sent)
-    if (w.port == SurveyPort::Gnss && w.ended <= at)
-      for (const std::string &sentence : w.sentences)
-        if (sentence.find("GGA") != std::string::npos) gga = &sentence;
-  return gga;
-}
-
 TEST_F(
     SurveyRun,
     AHeldMainThreadAndSilencesPastTheTimeOutsLoseNothingAndPairEachSoundingWithTheFixSentBeforeIt) {
@@ -777,7 +866,9 @@ TEST_F(
     QTimer::singleShot(static_cast<int>((at - 0.05) / kPace * 1000), main,
                        [] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
   ScriptFeeder feeder(script, 0.05, 24, kPace, &gnss, &sounder);
-  ASSERT_TRUE(runUntil([&] { return feeder.done(); }, 60000));
+  const bool fed = runUntil([&] { return feeder.done(); }, 60000);
+  keepWrites(feeder);
+  ASSERT_TRUE(fed);
   const std::vector<std::string> gnssSent = script.textsOf(SurveyPort::Gnss, 0, 24);
   const std::vector<std::string> sounderSent = script.textsOf(SurveyPort::Sounder, 0, 24);
   ASSERT_TRUE(runUntil([&] {
@@ -804,20 +895,7 @@ TEST_F(
   // Each record is a sounding sent, logged once, with the fix of the last
   // GGA whose write had ended before the sounding's began.
   const std::vector<LoggedSounding> records = loggedSoundings(script);
-  std::size_t wrongFix = 0;
-  for (const LoggedSounding &record : records) {
-    SCOPED_TRACE(record.depth->sentence);
-    const std::vector<std::string> &f = record.fields;
-    const testing::SentWrite *write = writeOf(feeder.sent(), record.depth->sentence);
-    ASSERT_NE(write, nullptr) << "a record of a sounding never sent";
-    const std::string *gga = ggaSentBefore(feeder.sent(), write->began);
-    const ScriptFix *fix = gga ? script.fixOf(*gga) : &script.fixes.front();
-    ASSERT_NE(fix, nullptr);
-    const bool right = std::abs(std::stod(f[1]) - fix->latitude) < 1e-9 &&
-                       std::abs(std::stod(f[2]) - fix->longitude) < 1e-9;
-    if (!right) ++wrongFix;
-    EXPECT_TRUE(right) << "the fix sent before it is " << fix->sentence;
-  }
+  const std::size_t wrongFix = expectFixesSentBefore(script, records);
   // The rest were refused for want of a fix (the GNSS silence), and counted.
   EXPECT_EQ(records.size() + withheld, sounderSent.size());
   EXPECT_GE(withheld, 20u);
@@ -845,23 +923,22 @@ TEST_F(
   EXPECT_EQ(count("Disconnected from NMEA Sensor on " + sounder.path()), 1);
   EXPECT_EQ(count("Connected to GPS on " + gnss.path()), 1);
 
-  // How late each sentence was stamped after its write ended (the k-th
-  // sentence read of a port is the k-th written to it), and how long the
-  // main thread kept them waiting.
-  ReadTime::duration latest{}, longestWait{};
+  // Each sentence read in the order written (the k-th sentence read of a
+  // port is the k-th written to it), and how long the main thread kept them
+  // waiting.
+  ReadTime::duration longestWait{};
   for (const auto &[port, reads] :
        {std::pair{SurveyPort::Gnss, &gnssReads}, std::pair{SurveyPort::Sounder, &sounderReads}}) {
-    std::vector<std::pair<const std::string *, ReadTime>> written;
+    std::vector<const std::string *> inOrder;
     for (const testing::SentWrite &w : feeder.sent())
       if (w.port == port)
         for (const std::string &sentence : w.sentences)
-          written.emplace_back(&sentence, w.ended);
-    ASSERT_GE(reads->size(), written.size());
-    const std::size_t first = reads->size() - written.size(); // the epoch fed before
-    for (std::size_t i = 0; i < written.size(); ++i) {
+          inOrder.push_back(&sentence);
+    ASSERT_GE(reads->size(), inOrder.size());
+    const std::size_t first = reads->size() - inOrder.size(); // the epoch fed before
+    for (std::size_t i = 0; i < inOrder.size(); ++i) {
       const Read &read = (*reads)[first + i];
-      ASSERT_EQ(read.sentence, *written[i].first);
-      latest = std::max(latest, read.at - written[i].second);
+      ASSERT_EQ(read.sentence, *inOrder[i]);
     }
     for (const Read &read : *reads)
       longestWait = std::max(longestWait, read.handled - read.at);
@@ -875,9 +952,89 @@ TEST_F(
             << nmeaLog(sounderLog()).size() << " and " << nmeaLog(gnssLog()).size()
             << " in the NMEA logs, " << records.size() << " logged (" << wrongFix
             << " with another fix than the one sent before), " << withheld
-            << " refused for want of a fix and counted; stamped at most " << ms(latest)
-            << " ms after their write, waited at most " << ms(longestWait)
+            << " refused for want of a fix and counted; waited at most " << ms(longestWait)
             << " ms for the main thread\n";
+}
+
+// The main thread held still for five seconds across a two-second GNSS
+// dropout: the soundings read after the GNSS returned wait for the fixes
+// queued behind its silence instead of being released by it as having none.
+TEST_F(SurveyRun, AMainThreadHeldAcrossAGnssDropoutLogsEverySoundingThatHasAFix) {
+  PtyPair gnss, sounder;
+  writeSettings(gnss.path(), sounder.path());
+  start();
+  if (HasFatalFailure()) return;
+  // 6 s at the real pace; the GNSS silent from 1 s to 3 s (idle after 1 s),
+  // the main thread held to well after it returned.
+  SurveyScript script = MakeSurveyScript(kLine, 6.0);
+  std::erase_if(script.sentences, [](const testing::ScriptSentence &s) {
+    return s.port == SurveyPort::Gnss && s.time >= 1 && s.time < 3;
+  });
+  feedFirstEpoch(script, gnss, 0);
+  if (HasFatalFailure()) return;
+  const std::size_t withheld = feedWhileHeld(script, 6, std::chrono::seconds(5), gnss, sounder);
+  const std::vector<std::string> sounderSent = script.textsOf(SurveyPort::Sounder, 0, 6);
+  main->close();
+
+  const std::vector<LoggedSounding> records = loggedSoundings(script);
+  const std::size_t wrongFix = expectFixesSentBefore(script, records);
+  EXPECT_EQ(records.size() + withheld, sounderSent.size());
+  // A sounding whose fix was sent less than half a second before it has a
+  // fix, and is logged; the others fell in the dropout.
+  std::set<std::string> logged;
+  for (const LoggedSounding &record : records)
+    logged.insert(record.depth->sentence);
+  std::size_t withAFix = 0;
+  for (const testing::SentWrite &w : written) {
+    if (w.port != SurveyPort::Sounder) continue;
+    const std::string *gga = ggaSentBefore(written, w.began);
+    const ScriptFix *fix = gga ? script.fixOf(*gga) : &script.fixes.front();
+    const auto depth = std::find_if(
+        script.depths.begin(), script.depths.end(),
+        [&](const testing::ScriptDepth &d) { return d.sentence == w.sentences.front(); });
+    if (fix == nullptr || depth == script.depths.end() || depth->time - fix->time >= 0.5) continue;
+    ++withAFix;
+    EXPECT_TRUE(logged.contains(w.sentences.front()))
+        << w.sentences.front() << " has the fix " << fix->sentence << " and was not logged";
+  }
+  EXPECT_GE(withAFix, 35u);
+  std::cout << "held 5 s across a 2 s GNSS dropout: " << sounderSent.size() << " soundings, "
+            << withAFix << " with a fix sent less than 0.5 s before, " << records.size()
+            << " logged (" << wrongFix << " with another fix than the one sent before), "
+            << withheld << " refused for want of a fix\n";
+}
+
+// The GNSS queue given room for three epochs while the main thread is held
+// two seconds: the epochs after them are lost, told, and no sounding read
+// after the loss is logged with the last fix taken before it.
+TEST_F(SurveyRun, GnssLinesLostWhileTheMainThreadIsHeldLeaveNoSoundingWithAnOlderFix) {
+  PtyPair gnss, sounder;
+  writeSettings(gnss.path(), sounder.path());
+  start();
+  if (HasFatalFailure()) return;
+  const SurveyScript script = MakeSurveyScript(kLine, 5.0);
+  feedFirstEpoch(script, gnss, 0);
+  if (HasFatalFailure()) return;
+  std::string epoch;
+  for (const std::string &sentence : script.textsOf(SurveyPort::Gnss, 0.2, 0.21))
+    epoch += sentence + "\r\n";
+  main->ZGPS1.SetDeliveryLimit(3 * gnss::MainThreadDeliveries::BlockCost(epoch.size()) + 64);
+  const std::size_t withheld = feedWhileHeld(script, 5, std::chrono::seconds(2), gnss, sounder);
+  const std::vector<std::string> sounderSent = script.textsOf(SurveyPort::Sounder, 0, 5);
+  const std::uint64_t lost = main->ZGPS1.OverrunLines();
+  main->close();
+
+  // Lines were lost, each told: the NMEA log lacks exactly them.
+  ASSERT_GT(lost, 0u);
+  EXPECT_EQ(nmeaLog(gnssLog()).size() + lost, script.textsOf(SurveyPort::Gnss, 0, 5).size());
+  const std::vector<LoggedSounding> records = loggedSoundings(script);
+  const std::size_t wrongFix = expectFixesSentBefore(script, records);
+  EXPECT_EQ(records.size() + withheld, sounderSent.size());
+  EXPECT_GT(withheld, 0u) << "soundings read after the loss had a fix sent before it";
+  std::cout << "GNSS lines lost while held 2 s: " << lost << " lines lost, " << sounderSent.size()
+            << " soundings, " << records.size() << " logged (" << wrongFix
+            << " with another fix than the one sent before), " << withheld
+            << " refused for want of a fix\n";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "terravix/core/conversions.h"
 
 #include "terravix/core/errors.h"
+#include "terravix/core/field_check.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,122 @@ TEST(GridCommands, TransverseMercatorSkipsZeroRowsStopsAtMissingGridValuesAndCop
   EXPECT_EQ(back.cell(3, 1), "h1");
   EXPECT_EQ(back.cell(0, 3), ""); // the command stopped at row 2
   EXPECT_EQ(back.rowCount(), 4);
+}
+
+// Each side's grid holds two good points; a value put into row 2, in any
+// column the command reads, is either named with its row, point and field
+// before anything converts, or converts to a point: no row vanishes unseen.
+// A number beyond the range of numbers ("1e999", which an extended reader
+// still takes) would reach the library as none and its row would stay
+// empty; one within it can still give no point (an easting of 1e30), and
+// the command then stops naming that row.
+TEST(GridCommands, AValueNoNumberCanHoldIsNamedAndNoRowVanishesInAnyColumn) {
+  struct Field {
+    const char *name;
+    int degrees; // the bound of an angle; 0 for a number
+  };
+  const std::vector<Field> geographic{{"Latitude", 90}, {"Longitude", 180}, {"Height", 0}};
+  const std::vector<Field> cartesian{{"X", 0}, {"Y", 0}, {"Z", 0}};
+  const Texts onEarth{"41", "28", "10"};
+  const struct Side {
+    P page;
+    D direction;
+    Texts good;
+    std::vector<Field> fields;
+  } sides[] = {
+      {P::Ecef, D::LeftToRight, onEarth, geographic},
+      {P::Ecef, D::RightToLeft, kEcefOnB, cartesian},
+      {P::Datum, D::LeftToRight, onEarth, geographic},
+      {P::Datum, D::RightToLeft, onEarth, geographic},
+      {P::TransverseMercator, D::LeftToRight, {"41", "28", "h"}, {geographic[0], geographic[1]}},
+      {P::TransverseMercator,
+       D::RightToLeft,
+       {"626154.332", "4539840.583", "h"},
+       {{"Easting", 0}, {"Northing", 0}}},
+      {P::Cartesian, D::LeftToRight, kEcefOnA, cartesian},
+      {P::Cartesian, D::RightToLeft, kEcefOnB, cartesian},
+  };
+  enum class Reads { BeyondTheRange, NoNumber, Number };
+  const std::pair<const char *, Reads> values[] = {
+      {"1e999", Reads::BeyondTheRange},
+      {"-1e999", Reads::BeyondTheRange},
+      {"1e99999", Reads::BeyondTheRange},
+      {"-1e99999", Reads::BeyondTheRange},
+      {"1.8e308", Reads::BeyondTheRange},
+      {"inf", Reads::NoNumber},
+      {"-inf", Reads::NoNumber},
+      {"nan", Reads::NoNumber},
+      {"1e308", Reads::Number},
+      {"-1e30", Reads::Number},
+      {"1e30", Reads::Number},
+  };
+  const ConversionSetup s = setup("WGS84", "ED50");
+  for (const Side &side : sides) {
+    const Texts &g = side.good;
+    const StringGrid good = sourceGrid({{"P1", g[0], g[1], g[2]}, {"P2", g[0], g[1], g[2]}});
+    SCOPED_TRACE(side.fields[0].name + std::string(side.direction == D::LeftToRight ? " >" : " <"));
+    ASSERT_FALSE(gridProblem(side.page, side.direction, good));
+    StringGrid target(4, 9);
+    convertGrid(side.page, side.direction, s, good, target);
+    EXPECT_EQ(target.cell(0, 2), "P2");
+    for (std::size_t col = 0; col < side.fields.size(); ++col) {
+      const Field &field = side.fields[col];
+      for (const auto &[text, reads] : values) {
+        SCOPED_TRACE(field.name + std::string(" ") + text);
+        StringGrid source = good;
+        source.setCell(static_cast<int>(col) + 1, 2, text);
+        const std::string bound = std::to_string(field.degrees);
+        std::string what;
+        if (reads == Reads::NoNumber && field.degrees > 0)
+          what = " is not an angle: type degrees, minutes and seconds as numbers separated by "
+                 "blanks.";
+        else if (reads == Reads::NoNumber)
+          what = " is not a number.";
+        else if (field.degrees > 0)
+          what = " lies outside -" + bound + " to " + bound + " degrees.";
+        else if (reads == Reads::BeyondTheRange)
+          what = " lies beyond the range of numbers.";
+        const auto problem = gridProblem(side.page, side.direction, source);
+        if (!what.empty()) {
+          EXPECT_EQ(problem.value_or("(taken)"),
+                    "Row 2 (point \"P2\") of the grid: " + std::string(field.name) + " \"" + text +
+                        "\"" + what);
+          continue;
+        }
+        ASSERT_FALSE(problem) << *problem;
+        try {
+          convertGrid(side.page, side.direction, s, source, target);
+          EXPECT_EQ(target.cell(0, 2), "P2");
+        } catch (const ConversionError &error) {
+          EXPECT_STREQ(error.what(), "Row 2 (point \"P2\") of the grid: The conversion gave no "
+                                     "result for this point.");
+        }
+      }
+    }
+  }
+}
+
+TEST(GridCommands, ARowThatGivesNoPointStopsTheCommandNamingItWhereAnEmptyRowStaysEmpty) {
+  const ConversionSetup s = setup("WGS84", "WGS84");
+  // An easting too large to unproject.
+  StringGrid grid =
+      sourceGrid({{"A", "626154.332", "4539840.583", ""}, {"B", "1e30", "4539840.583", ""}});
+  StringGrid back(4, 9);
+  try {
+    convertGrid(P::TransverseMercator, D::RightToLeft, s, grid, back);
+    ADD_FAILURE() << "row 2 gave the point " << back.cell(1, 2) << " " << back.cell(2, 2);
+  } catch (const ConversionError &error) {
+    EXPECT_STREQ(error.what(),
+                 "Row 2 (point \"B\") of the grid: The conversion gave no result for this point.");
+  }
+  // The Datum page reads a row with a blank height as an empty one.
+  StringGrid geographic =
+      sourceGrid({{"P1", "41", "28", "10"}, {"P2", "41", "28", ""}, {"P3", "41", "28", "10"}});
+  StringGrid target(4, 9);
+  convertGrid(P::Datum, D::LeftToRight, s, geographic, target);
+  EXPECT_EQ(target.cell(0, 1), "P1");
+  EXPECT_EQ(target.cell(0, 2), "");
+  EXPECT_EQ(target.cell(0, 3), "P3");
 }
 
 TEST(GridCommands, RefusedCommandLeavesTheTargetGrid) {

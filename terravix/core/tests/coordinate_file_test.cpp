@@ -83,6 +83,72 @@ TEST(CoordinateText, EachReaderAcceptsItsLayouts) {
   }
 }
 
+// A number that no conversion can take ("1e999", which an extended reader
+// still takes; "1e99999", beyond even that) in any field of any layout: the
+// line gives no point, and the summary names its line, point, field and
+// text. Read as a number, the line would give a point that converts to
+// nothing; read as no number, it would fit a layout of fewer columns or be
+// put down to one it does not fit.
+TEST(CoordinateText, AValueBeyondTheRangeOfNumbersSkipsItsLineNamingLineFieldAndValue) {
+  const char *lat = "Latitude", *lon = "Longitude", *height = "Height";
+  struct Layout {
+    R reader;
+    bool id;
+    std::vector<const char *> fields, names;
+  } layouts[] = {
+      {R::XYZ, true, {"1", "2", "3"}, {"X", "Y", "Z"}},
+      {R::XYZ, false, {"1", "2", "3"}, {"X", "Y", "Z"}},
+      {R::Projected, true, {"500000", "4000000", "12.5"}, {"Easting", "Northing", "Elevation"}},
+      {R::Projected, true, {"500000", "4000000"}, {"Easting", "Northing"}},
+      {R::Projected, false, {"500000", "4000000"}, {"Easting", "Northing"}},
+      {R::Geographic,
+       true,
+       {"40", "30", "20.5", "29", "10", "5.25", "112.3"},
+       {lat, lat, lat, lon, lon, lon, height}},
+      {R::Geographic, false, {"40", "30.5", "29", "10.25", "112.3"}, {lat, lat, lon, lon, height}},
+      {R::Geographic, true, {"40.5", "29.25", "112.3"}, {lat, lon, height}},
+      {R::Geographic, false, {"40.5", "29.25"}, {lat, lon}},
+      {R::CommonPoint,
+       true,
+       {"100", "200", "300.5", "400"},
+       {"X(E)old", "Y(N)old", "X(E)new", "Y(N)new"}},
+      {R::CommonXYZ,
+       true,
+       {"1", "2", "3", "4", "5", "6"},
+       {"Xwgs", "Ywgs", "Zwgs", "Xloc", "Yloc", "Zloc"}},
+  };
+  auto line = [](const Layout &layout, const char *id, const std::vector<const char *> &fields) {
+    std::string text = layout.id ? id : "";
+    for (const char *field : fields)
+      (text += text.empty() ? "" : " ") += field;
+    return text + "\n";
+  };
+  for (const Layout &layout : layouts) {
+    StringGrid expected(4, 2);
+    readCoordinateText(layout.reader,
+                       line(layout, "P1", layout.fields) + line(layout, "P3", layout.fields),
+                       expected);
+    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+      for (const char *value : {"1e999", "-1e999", "1e99999", "-1e99999"}) {
+        std::vector<const char *> fields = layout.fields;
+        fields[i] = value;
+        const std::string text = line(layout, "P1", layout.fields) + line(layout, "P2", fields) +
+                                 line(layout, "P3", layout.fields);
+        SCOPED_TRACE(text);
+        StringGrid grid(4, 9);
+        const ReadOutcome outcome = readCoordinateText(layout.reader, text, grid);
+        EXPECT_EQ(gridFileText(grid), gridFileText(expected));
+        EXPECT_TRUE(outcome.lostLines());
+        EXPECT_EQ(readSummary(layout.reader, outcome),
+                  std::string("2 points read from 3 lines; 1 line skipped: 1 with a value beyond "
+                              "the range of numbers (line 2") +
+                      (layout.id ? ", point \"P2\"" : "") + ": " + layout.names[i] + " \"" + value +
+                      "\").");
+      }
+    }
+  }
+}
+
 TEST(CoordinateText, LongLinesAreOneLineAndTheGridHoldsOnePointPerRow) {
   // A 150-character line is one line: its tail is no point of its own.
   std::string longId(120, 'x');
@@ -167,6 +233,12 @@ TEST(CoordinateText, EveryLineIsCountedAndTheSkippedOnesSayWhy) {
       {R::Geographic, "ID Lat Lon H\n1 41 28 5\n3 4O 29 10\nnote\n2 41,5 28 5\n", 1, 4, true,
        "1 point read from 5 lines; 4 lines skipped: 2 without numbers separated by blanks or "
        "tabs, 2 with a field that is not wholly a number."},
+      {R::Projected, "A 1e999 2\nB 1 2 3\nC x\nD 4 -1e99999\nE 4O 2\nF 1\n", 1, 5, true,
+       "1 point read from 6 lines; 5 lines skipped: 1 without numbers separated by blanks or "
+       "tabs, 1 with a field that is not wholly a number, 2 with a value beyond the range of "
+       "numbers (the first: line 1, point \"A\": Easting \"1e999\"), 1 without the columns this "
+       "grid takes (an identifier, easting, northing and elevation, an identifier, easting and "
+       "northing, or easting and northing)."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.summary);

@@ -61,7 +61,17 @@ TEST(FieldCheck, TextsAreTakenOnlyWhenWhollyWhatTheFieldHolds) {
       {FieldKind::Number, "4O", "Height \"4O\" is not a number."},
       {FieldKind::Number, "41,5", "Height \"41,5\" is not a number."},
       {FieldKind::Number, "1 2", "Height \"1 2\" is not a number."},
-      {FieldKind::Number, "1e99999", "Height \"1e99999\" is not a number."},
+      // A number beyond the range of numbers, which no conversion takes.
+      {FieldKind::Number, "1e99999", "Height \"1e99999\" lies beyond the range of numbers."},
+      {FieldKind::Number, " -1e999", "Height \" -1e999\" lies beyond the range of numbers."},
+      {FieldKind::Number, "1e308", nullptr},
+      {FieldKind::Number, "-1e-99999", nullptr}, // a zero, as too small a double reads
+      {FieldKind::Number, "1e999x", "Height \"1e999x\" is not a number."},
+      {FieldKind::Number, "inf", "Height \"inf\" is not a number."},
+      {FieldKind::Positive, "1e999", "Scale Factor \"1e999\" lies beyond the range of numbers."},
+      {FieldKind::Latitude, "-1e99999", "Latitude \"-1e99999\" lies outside -90 to 90 degrees."},
+      {FieldKind::Latitude, "40 1e999",
+       "Latitude \"40 1e999\" is not an angle: its minutes and seconds lie from 0 to 60."},
       {FieldKind::Number, "", "Height is empty."},
       {FieldKind::Number, " -10.125 ", nullptr},
       {FieldKind::Number, ".5", nullptr},

@@ -4,7 +4,10 @@
 #include "terravix/core/datum.h"
 #include "terravix/core/errors.h"
 #include "terravix/core/field_check.h"
+#include "terravix/core/number_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -18,10 +21,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     terravix::StringGrid grid(4, 10);
     terravix::ReadOutcome outcome = terravix::readCoordinateText(reader, text, grid);
     if (grid.rowCount() != (outcome.points > 0 ? outcome.points + 1 : 2)) __builtin_trap();
-    // Every line is a point, blank or skipped for one of the three reasons.
+    // Every line is a point, blank or skipped for one of the four reasons.
     if (outcome.lines != outcome.points + outcome.blankLines + outcome.withoutNumbers +
-                             outcome.notWhollyNumbers + outcome.outOfLayout)
+                             outcome.notWhollyNumbers + outcome.beyondRange + outcome.outOfLayout)
       __builtin_trap();
+    // Every number a point brings is one that a conversion can take.
+    for (int row = 1; row < grid.rowCount(); ++row)
+      for (int col = 1; col < grid.colCount(); ++col) {
+        // One number, or an angle's numbers with one blank between them.
+        std::string_view cell = grid.cell(col, row);
+        while (!cell.empty()) {
+          const std::size_t end = std::min(cell.find(' '), cell.size());
+          const auto value = terravix::wholeNumber(cell.substr(0, end));
+          if (!value || !std::isfinite(*value)) __builtin_trap();
+          cell.remove_prefix(std::min(end + 1, cell.size()));
+        }
+      }
     if (terravix::readSummary(reader, outcome).empty()) __builtin_trap();
   }
   for (terravix::FieldKind kind : {terravix::FieldKind::Number, terravix::FieldKind::Positive,

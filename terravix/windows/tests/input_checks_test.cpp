@@ -4,6 +4,7 @@
 // would not open again, and the help document that is not there.
 #include "terravix_fixture.h"
 
+#include "terravix/core/coordinate_file.h"
 #include "terravix/core/text_file.h"
 
 #include <QLabel>
@@ -116,6 +117,11 @@ TEST_F(InputChecks, PointEditsMustHoldWhollyTheirNumbersOnEveryPage) {
        {form->ecefx3, form->ecefy3, form->ecefz3},
        {"3785057.8603", "-2251770.3287", "4597950,3733"},
        "Z \"4597950,3733\" is not a number."},
+      {"SpeedButton5",
+       {form->North1, form->East1, form->Height1},
+       {form->North2, form->East2, form->Height2},
+       {"41", "28", "1e999"},
+       "Height \"1e999\" lies beyond the range of numbers."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.message);
@@ -225,16 +231,38 @@ TEST_F(InputChecks, AGridCellOutsideItsRangeStopsTheGridCommandNamingItsRowAndFi
        &TGeoForm::grdEcef2,
        &TGeoForm::grdEcef3,
        {{"Q1", "3785057.8", "-2251770.3", "1e99999"}},
-       "Row 1 (point \"Q1\") of the grid: Z \"1e99999\" is not a number."},
+       "Row 1 (point \"Q1\") of the grid: Z \"1e99999\" lies beyond the range of numbers."},
+      // Numbers beyond the range of numbers, which the library reads as
+      // none: their rows converted to nothing while the others replaced
+      // the target.
+      {"SpeedButton3",
+       &TGeoForm::ecefDMSgrd,
+       &TGeoForm::ecefECEFgrd,
+       {{"P1", "41", "28", "10"}, {"P2", "41", "28", "1e999"}, {"P3", "41", "28", "10"}},
+       "Row 2 (point \"P2\") of the grid: Height \"1e999\" lies beyond the range of numbers."},
+      {"SpeedButton16",
+       &TGeoForm::grdEcef3,
+       &TGeoForm::grdEcef2,
+       {{"Q1", "3785152.8", "-2251656.5", "4598084.2"},
+        {"Q2", "3785152.8", "-2251656.5", "-1e999"}},
+       "Row 2 (point \"Q2\") of the grid: Z \"-1e999\" lies beyond the range of numbers."},
+      // A number within the range that still gives no point.
+      {"SpeedButton12",
+       &TGeoForm::utmEN,
+       &TGeoForm::utmDMS,
+       {{"B", "626154.332", "4539840.583"}, {"C", "1e30", "4539840.583"}},
+       "Row 2 (point \"C\") of the grid: The conversion gave no result for this point."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.message);
     setGrid(form->*c.source, c.rows);
     setGrid(form->*c.target, {{"kept", "1", "2", "3"}});
+    const std::string held = gridFileText((form->*c.target)->grid());
     messages.shown.clear();
     click(c.command);
     EXPECT_EQ(onlyMessage(), c.message);
-    EXPECT_EQ((form->*c.target)->grid().cell(0, 1), "kept");
+    EXPECT_EQ(gridFileText((form->*c.target)->grid()), held);
+    EXPECT_FALSE(form->progbar->isVisible());
   }
   // Every cell good: the grid converts.
   setGrid(form->datumTrGrid1, {{"P1", "41", "28", "10"}});
@@ -324,6 +352,15 @@ TEST_F(InputChecks, FilesThatAreNoCoordinateFilesLeaveTheGridAndSayWhy) {
        "columns this grid takes (an identifier and X, Y, Z, or X, Y, Z).",
        "2 points read, 1 line skipped"},
       {"saved.txt", "No\tX\tY\tZ\t\r\nP1\t1\t2\t3\t\r\n", true, "", "1 point read, 1 line skipped"},
+      // A number no conversion can take: its line is named and left out.
+      {"huge.txt", "P1 1 2 3\nP2 4 5 1e999\nP3 7 8 9\n", true,
+       "Not every line of %1 was read: 2 points read from 3 lines; 1 line skipped: 1 with a value "
+       "beyond the range of numbers (line 2, point \"P2\": Z \"1e999\").",
+       "2 points read, 1 line skipped"},
+      {"hugest.txt", "P1 1 2 1e99999\n", false,
+       "Nothing was read from %1: 0 points read from 1 line; 1 line skipped: 1 with a value beyond "
+       "the range of numbers (line 1, point \"P1\": Z \"1e99999\").",
+       "0 points read, 1 line skipped"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);

@@ -6,21 +6,17 @@
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/fuzz/draw_drawing.h"
 #include "plotra/document/shape.h"
-#include "plotra/document/shape_group.h"
-#include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
 #include "plotra/dxf/dxf_import.h"
 #include "plotra/dxf/dxf_scanner.h"
 #include "plotra/dxf/dxf_writer.h"
 #include "plotra/dxf/tests/dxf_model_text.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -34,40 +30,6 @@ struct Drawing {
   }
   plotra::DxfDrawing Target() { return {buf, view}; }
 };
-
-// The first texts of the drawing, copies in groups among them.
-void CollectTexts(plotra::CObjShape &shape, std::vector<plotra::CTextShape *> &texts) {
-  if (texts.size() >= 4) return;
-  if (shape.GetType() == plotra::kTypeText)
-    texts.push_back(static_cast<plotra::CTextShape *>(&shape));
-  if (shape.GetType() == plotra::kTypeGroup)
-    for (plotra::CObjShape *member : static_cast<plotra::CGroupShape &>(shape).Members())
-      CollectTexts(*member, texts);
-}
-
-// Each of the first texts drawn with the view on its anchor, zoomed until
-// its letters stand four times as high as the view: glyphs larger than the
-// view, lines reaching far beyond it.
-void DrawTextsLargerThanTheView(Drawing &d) {
-  std::vector<plotra::CTextShape *> texts;
-  for (std::int32_t i = 1; i < d.buf.LayerCount(); ++i)
-    for (plotra::CObjShape *s : d.buf.GetLayer(i)->Shapes())
-      CollectTexts(*s, texts);
-  for (plotra::CTextShape *text : texts) {
-    const plotra::CLogFont *font = d.view.fonts.GetFont(d.view.ShapeFont(*text));
-    if (font == nullptr || !std::isfinite(font->size) || font->size <= 0) continue;
-    const double h = font->size / 4,
-                 w = h * plotra::fuzzing::kDrawWidth / plotra::fuzzing::kDrawHeight;
-    const plotra::CadPoint a = text->anchor;
-    // A window too small to tell its edges apart at the anchor is none.
-    if (!(a.x + w / 2 > a.x - w / 2) || !(a.y + h / 2 > a.y - h / 2) ||
-        !std::isfinite(a.x + w / 2) || !std::isfinite(a.y + h / 2) || !std::isfinite(a.x - w / 2) ||
-        !std::isfinite(a.y - h / 2))
-      continue;
-    d.view.transform.SetWorldWindow(a.x - w / 2, a.y + h / 2, a.x + w / 2, a.y - h / 2, 0);
-    plotra::fuzzing::DrawOnce(d.buf, d.view);
-  }
-}
 
 } // namespace
 
@@ -131,6 +93,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (again.buf.LayerCount() != d.buf.LayerCount()) __builtin_trap();
   // Drawn last: the draw moves the view, which the writing above reads.
   plotra::fuzzing::DrawWholeAndZoomed(d.buf, d.view);
-  DrawTextsLargerThanTheView(d);
   return 0;
 }

@@ -13,8 +13,8 @@
 // - WideTexts: 160 texts of 60,000 "W" (a 9.6 MB DXF file) over one point,
 //   about 1000 pixels high, all but their first letters off the view; all
 //   alike (Arg 0) or each with a number of its own somewhere along it
-//   (Arg 1); or 36,000 texts of 250 "W", each with a number of its own
-//   (Arg 2, 10 MB).
+//   (Arg 1); or 32,000 texts of 250 "W", each with a number of its own
+//   (Arg 2, 9.9 MB).
 // - MixedScripts: 150 texts of 20,000 characters of words of a dozen
 //   scripts (9 MB as UTF-8), some of which no installed face holds, 20
 //   pixels high, each line running far off the view.
@@ -211,7 +211,7 @@ BENCHMARK(BM_CombiningMarks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WideTexts(benchmark::State &state) {
   const int kind = int(state.range(0));
-  const int texts = kind == 2 ? 36000 : 160;
+  const int texts = kind == 2 ? 32000 : 160;
   std::string entities;
   for (int i = 0; i < texts; ++i) {
     std::string text(kind == 2 ? 250 : 60000, 'W');

@@ -4,6 +4,7 @@
 // a compiled host calls it, and through the view operations those members
 // call, so that the difference is what the automation layer costs.
 #include "bench/support/offscreen_application.h"
+#include "bench/support/plotra_host.h"
 #include "plotra/control/plotra_control.h"
 #include "plotra/view/cad_view.h"
 #include "plotra/view/view_ops_create.h"
@@ -44,18 +45,8 @@ const std::vector<Segment> &Segments() {
   return segments;
 }
 
-struct Control {
-  platform::com::ComPtr<CPlotra> control = platform::com::MakeCom<CPlotra>(nullptr);
-  platform::com::ComPtr<::IPlotra> plotra;
-  SHORT layer = 0;
-
-  Control() {
-    ::IPlotra *p = nullptr;
-    control->QueryInterface(IID_IPlotra, reinterpret_cast<void **>(&p));
-    plotra.Attach(p);
-    control->View().transform.SetDeviceRect(kWidth, kHeight);
-    plotra->LayerOpen(platform::com::Bstr(u"Lines").Get(), &layer);
-  }
+struct Control : bench_support::PlotraHost {
+  Control() : PlotraHost(kWidth, kHeight, u"Lines") {}
 };
 
 // Phase 0 adds the lines only; phase 1 adds them, zooms and renders.

@@ -36,6 +36,13 @@ public:
 
   friend bool operator==(const Font &a, const Font &b) { return a.data_ == b.data_; }
 
+  // What is kept of a font's measures is kept under its watch: it names the
+  // font while the font lives, and never a font made after it.
+  std::weak_ptr<const FontData> Watch() const { return data_; }
+  bool IsWatched(const std::weak_ptr<const FontData> &watch) const {
+    return !watch.owner_before(data_) && !data_.owner_before(watch);
+  }
+
 private:
   std::shared_ptr<const FontData> data_;
 };

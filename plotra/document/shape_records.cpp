@@ -216,7 +216,9 @@ bool CTextShape::Serialize(DrawingArchive &file, int version, bool writing) {
   CadPoint second = Second();
   SerializePoint(file, second);
   if (!writing) SetSecond(second);
-  file.ShortText(text);
+  std::string t = writing ? text.str() : std::string();
+  file.ShortText(t);
+  if (!writing) text = std::move(t);
   if (writing || version >= 15) {
     auto font = std::uint16_t(fontHandle);
     file.U16(font);

@@ -9,8 +9,11 @@
 #include "plotra/document/shape_view.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
+#include <optional>
 #include <string_view>
 
 namespace plotra {
@@ -18,24 +21,6 @@ namespace plotra {
 namespace gdi = platform::gdi;
 
 namespace {
-
-// Calls `line` for each line of a text split at CR LF, and answers their
-// number; a final line break adds no line here (the measurement counts it).
-template <typename Line> std::int32_t ForEachLine(std::string_view text, Line &&line) {
-  std::int32_t count = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    ++count;
-    const std::size_t br = text.find("\r\n", start);
-    if (br == std::string_view::npos) {
-      line(text.substr(start));
-      break;
-    }
-    line(text.substr(start, br - start));
-    start = br + 2;
-  }
-  return count;
-}
 
 bool EndsWithBreak(std::string_view text) {
   return !text.empty() && (text.back() == '\r' || text.back() == '\n');
@@ -55,6 +40,73 @@ std::size_t LastCodePointStart(std::string_view s) {
   while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
     --i;
   return i;
+}
+
+// Calls `use` with the laid form of a text: the one kept with it, or, for a
+// short text laid as it stands, one made for the call (the font's memo
+// keeps what such a text measures).
+template <typename Use> decltype(auto) WithLaid(const SharedText &text, Use &&use) {
+  if (text.size() < LaidText::kKeptFromBytes) {
+    LaidText laid(text.str());
+    if (!laid.WorthKeeping()) return use(laid);
+  }
+  return text.WithLaid(use);
+}
+
+// Where an area of the device lies seen from a line's start: along the
+// line and across it (down its cells), in pixels, the line turned by its
+// font's escapement as TextOut turns it.
+struct LineWindow {
+  double alongMin, alongMax, acrossMin, acrossMax;
+};
+
+LineWindow WindowOf(const DeviceRect &area, DevicePoint start, std::int32_t escapement) {
+  const double angle = double(escapement % 3600) / 10 * std::numbers::pi / 180;
+  const double c = std::cos(angle), s = std::sin(angle);
+  LineWindow w{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+  for (const double x : {double(area.left), double(area.right)})
+    for (const double y : {double(area.top), double(area.bottom)}) {
+      const double dx = x - start.x, dy = y - start.y;
+      const double along = dx * c - dy * s, across = dx * s + dy * c;
+      w.alongMin = std::min(w.alongMin, along);
+      w.alongMax = std::max(w.alongMax, along);
+      w.acrossMin = std::min(w.acrossMin, across);
+      w.acrossMax = std::max(w.acrossMax, across);
+    }
+  return w;
+}
+
+// Draws line `i` of a text with its start at `start` and advance `cx`:
+// nothing when it cannot meet `area`, the whole line when it stays near
+// it, and otherwise the pieces of it that can meet it. Glyphs may reach
+// beyond their cells: two em along the line, and ten across it, where the
+// marks a base keeps stack.
+void DrawLine(DeviceContext &dc, LaidText &laid, std::size_t i, DevicePoint start, std::int32_t cx,
+              const DeviceRect &area) {
+  const std::string_view line = laid.Line(i);
+  const std::int32_t cell = dc.GetTextMetrics().height;
+  const std::int32_t escapement = dc.GetFont().GetLogFont().escapement;
+  const LineWindow w = WindowOf(area, start, escapement);
+  const double along = 2.0 * cell + 2, across = 10.0 * cell + 2;
+  if (w.alongMax < -along || w.alongMin > double(cx) + along || w.acrossMax < -across ||
+      w.acrossMin > double(cell) + across)
+    return;
+  const double reach = (w.alongMax - w.alongMin) + along;
+  if (w.alongMin - reach <= 0 && double(cx) <= w.alongMax + reach) {
+    dc.TextOut(start.x, start.y, line);
+    return;
+  }
+  const double angle = double(escapement % 3600) / 10 * std::numbers::pi / 180;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const auto from = std::int64_t(std::floor(std::max(w.alongMin - along, -1e18)));
+  const auto to = std::int64_t(std::ceil(std::min(w.alongMax + along, 1e18)));
+  laid.ForPiecesMeeting(dc, i, from, to, [&](std::string_view piece, std::int64_t offset) {
+    const auto at = [](std::int32_t from, double by) {
+      return std::int32_t(
+          std::clamp(std::round(double(from) + by), double(INT32_MIN), double(INT32_MAX)));
+    };
+    dc.TextOut(at(start.x, double(offset) * c), at(start.y, -double(offset) * s), piece);
+  });
 }
 
 } // namespace
@@ -134,20 +186,23 @@ void CTextShape::Transform(const CadMatrix &m, ShapeView &view) {
 // ---- editing ----
 
 void CTextShape::InsertChar(char32_t ch) {
-  platform::text::appendUtf8(text, ch);
+  std::string edited = text;
+  platform::text::appendUtf8(edited, ch);
+  text = std::move(edited);
 }
 
 void CTextShape::InsertLineBreak() {
-  text += "\r\n";
+  text = text.str() + "\r\n";
 }
 
 void CTextShape::DeleteLastChar() {
-  if (text.empty()) return;
-  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) {
-    text.resize(text.size() - 2);
+  const std::string_view t = text;
+  if (t.empty()) return;
+  if (t.ends_with("\r\n")) {
+    text = t.substr(0, t.size() - 2);
     return;
   }
-  text.resize(LastCodePointStart(text));
+  text = t.substr(0, LastCodePointStart(t));
 }
 
 // ---- fonts and measuring ----
@@ -189,33 +244,7 @@ CTextShape::RealizedFont CTextShape::RealizeFont(ShapeView &view) {
 }
 
 CTextShape::Measure CTextShape::MeasureText(DeviceContext &dc) const {
-  Measure m;
-  if (text.empty()) return m;
-  const std::int32_t cell = dc.GetTextMetrics().height;
-  std::int32_t lastHeight = cell;
-  m.lines = ForEachLine(text, [&](std::string_view line) {
-    if (line.empty()) {
-      m.height += cell;
-      lastHeight = cell;
-      return;
-    }
-    const gdi::Size size = dc.GetTextExtent(line);
-    m.width = std::max(m.width, size.cx);
-    m.height += size.cy;
-    lastHeight = size.cy;
-    const char32_t first = DecodeAt(line, 0);
-    const char32_t last = DecodeAt(line, LastCodePointStart(line));
-    const auto firstAbc = dc.GetCharAbcWidths(first);
-    if (firstAbc && std::abs(firstAbc->a) > std::abs(m.firstA)) m.firstA = firstAbc->a;
-    // A line of one character (or ending with its first) asks once.
-    const auto lastAbc = last == first ? firstAbc : dc.GetCharAbcWidths(last);
-    if (lastAbc && std::abs(lastAbc->c) > std::abs(m.lastC)) m.lastC = lastAbc->c;
-  });
-  if (EndsWithBreak(text)) {
-    ++m.lines;
-    m.height += lastHeight;
-  }
-  return m;
+  return WithLaid(text, [&dc](LaidText &laid) { return laid.Measure(dc); });
 }
 
 int CTextShape::EffectiveOrientation(ShapeView &view, const TextFormat &format) const {
@@ -388,27 +417,34 @@ void CTextShape::DrawText(ShapeView &view, DeviceContext &dc, const DeviceRect &
     }
     const int orientation = EffectiveOrientation(view, format);
     DevicePoint caret = view.caret;
-    ForEachLine(text, [&](std::string_view line) {
-      const std::int32_t lineHeight =
-          line.empty() ? dc.GetTextExtent("fake").cy : dc.GetTextExtent(line).cy;
-      if (line.empty()) {
-        caret = {AddClamped(a.x, -3), AddClamped(y, lineHeight - 3)};
+    // The part of the device being drawn: a line is laid only as far as
+    // it can meet it.
+    DeviceRect area = clip;
+    if (const std::optional<DeviceRect> device = dc.DeviceArea())
+      area = DeviceRect{std::max(clip.left, device->left), std::max(clip.top, device->top),
+                        std::min(clip.right, device->right), std::min(clip.bottom, device->bottom)};
+    WithLaid(text, [&](LaidText &laid) {
+      const std::int32_t lineHeight = tm.height;
+      for (std::size_t i = 0; i < laid.LineCount(); ++i) {
+        if (laid.Line(i).empty()) {
+          caret = {AddClamped(a.x, -3), AddClamped(y, lineHeight - 3)};
+          y = AddClamped(y, lineHeight);
+          continue;
+        }
+        const std::int32_t cx = laid.LineAdvance(dc, i);
+        std::int32_t x = a.x;
+        const std::int32_t away = t.signX == 1 ? -1 : 1;
+        if (format.justification == 1) x = AddClamped(x, away * cx / 2);
+        if (format.justification == 2) x = AddClamped(x, away * cx);
+        DevicePoint start{x, y};
+        if (orientation != 0) {
+          DevicePoint lo, hi;
+          RotateDevicePoints(orientation, std::span<DevicePoint>(&start, 1), a, lo, hi);
+        }
+        DrawLine(dc, laid, i, start, cx, area);
+        caret = {AddClamped(x, cx - 3), AddClamped(y, -3)};
         y = AddClamped(y, lineHeight);
-        return;
       }
-      const std::int32_t cx = dc.GetTextExtent(line).cx;
-      std::int32_t x = a.x;
-      const std::int32_t away = t.signX == 1 ? -1 : 1;
-      if (format.justification == 1) x = AddClamped(x, away * cx / 2);
-      if (format.justification == 2) x = AddClamped(x, away * cx);
-      DevicePoint start{x, y};
-      if (orientation != 0) {
-        DevicePoint lo, hi;
-        RotateDevicePoints(orientation, std::span<DevicePoint>(&start, 1), a, lo, hi);
-      }
-      dc.TextOut(start.x, start.y, line);
-      caret = {AddClamped(x, cx - 3), AddClamped(y, -3)};
-      y = AddClamped(y, lineHeight);
     });
     if (EndsWithBreak(text)) caret = {AddClamped(a.x, -3), AddClamped(y, -3)};
     if (orientation != 0) {

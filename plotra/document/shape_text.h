@@ -3,7 +3,9 @@
 // drawing's fonts and a text format of its own or an inherited one.
 
 #include "platform/gdi/font.h"
+#include "plotra/document/laid_text.h"
 #include "plotra/document/shape.h"
+#include "plotra/document/shared_text.h"
 #include "plotra/document/text_format.h"
 #include "plotra/document/view_transform.h"
 
@@ -23,7 +25,7 @@ public:
   ~CTextShape() override;
 
   CadPoint anchor;
-  std::string text; // lines separated by CR LF
+  SharedText text; // lines separated by CR LF; shared by the shape's copies
   std::int32_t lineCount = 1;
   std::optional<TextFormat> ownFormat; // none: inherit
   std::int16_t fontHandle = -1;        // -1: inherit
@@ -79,13 +81,9 @@ public:
   };
   RealizedFont RealizeFont(ShapeView &view);
 
-  struct Measure {
-    std::int32_t width = 0;  // widest line
-    std::int32_t height = 0; // all lines
-    std::int32_t lines = 0;
-    std::int32_t firstA = 0; // A width of a first character (largest magnitude)
-    std::int32_t lastC = 0;  // C width of a last character (largest magnitude)
-  };
+  // The lines as they are laid (LaidText), measured with the font selected
+  // in `dc`.
+  using Measure = TextBlockMeasure;
   Measure MeasureText(DeviceContext &dc) const;
 
   // The world distances of the unturned box from the anchor: across to its

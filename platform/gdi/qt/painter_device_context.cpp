@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -30,6 +31,10 @@ namespace {
 
 // Figures up to this many pixels across get the traced one-pixel outline.
 constexpr std::int64_t kMaxTracedExtent = std::int64_t(1) << 15;
+
+// The largest em height whose glyphs Qt's raster engine keeps as images;
+// larger ones it draws from their outlines every time.
+constexpr std::int32_t kLargestCachedGlyph = 64;
 
 using raster::Figure;
 using raster::FigureKind;
@@ -279,6 +284,7 @@ void PainterDeviceContext::DrawPixelChain(const std::vector<Point> &chain, bool 
 
 bool PainterDeviceContext::DrawFigure(const Figure &figure) {
   if (figure.box.Width() <= 0 || figure.box.Height() <= 0) return true;
+  EndTextRun();
   ApplyState();
   const LogPen &pen = GetPen();
   const std::int32_t width = EffectiveWidth(pen);
@@ -323,6 +329,7 @@ bool PainterDeviceContext::DrawFigure(const Figure &figure) {
 
 bool PainterDeviceContext::StrokeOpen(std::span<const Point> points) {
   if (points.empty()) return false;
+  EndTextRun();
   const LogPen &pen = GetPen();
   const std::int32_t width = EffectiveWidth(pen);
   if (pixels_ != nullptr && points.size() == 2 && pen.style != PS_NULL) {
@@ -375,6 +382,7 @@ bool PainterDeviceContext::Polyline(std::span<const Point> points) {
 
 bool PainterDeviceContext::Polygon(std::span<const Point> points) {
   if (points.size() < 2) return false;
+  EndTextRun();
   ApplyState();
   const LogPen &pen = GetPen();
   const bool noPen = pen.style == PS_NULL;
@@ -446,6 +454,7 @@ bool PainterDeviceContext::Chord(const Rect &box, Point start, Point end) {
 }
 
 bool PainterDeviceContext::FillRect(const Rect &box, const LogBrush &brush) {
+  EndTextRun();
   const Rect r = Ordered(box.left, box.top, box.right, box.bottom);
   if (r.Width() <= 0 || r.Height() <= 0) return true;
   ApplyState();
@@ -456,6 +465,7 @@ bool PainterDeviceContext::FillRect(const Rect &box, const LogBrush &brush) {
 }
 
 bool PainterDeviceContext::SetPixel(std::int32_t x, std::int32_t y, ColorRef color) {
+  EndTextRun();
   ApplyState();
   // Only a pixel that can show is drawn: one at the end of the 32-bit
   // range (a grid dot or a point far away) has no one-pixel box in it.
@@ -469,8 +479,45 @@ const FontData &PainterDeviceContext::CurrentFontData() const {
   return font ? *font.Data() : StockFontData();
 }
 
+void PainterDeviceContext::EndTextRun() {
+  runTexts_.clear();
+}
+
+bool PainterDeviceContext::DrawnInTextRun(std::int32_t x, std::int32_t y, std::string_view text) {
+  if (GetBkMode() != TRANSPARENT) {
+    EndTextRun();
+    return false;
+  }
+  if (runTexts_.empty() || runColor_ != GetTextColor() || runClip_ != GetClipRect()) {
+    EndTextRun();
+    runColor_ = GetTextColor();
+    runClip_ = GetClipRect();
+  }
+  // Texts the painter draws from its glyph cache cost less to draw again
+  // than to look up: only turned ones and those of letters larger than the
+  // cache keeps (which are drawn from their outlines) are kept.
+  const FontData &fd = CurrentFontData();
+  const LogFont &lf = fd.logFont;
+  if (lf.escapement % 3600 == 0 && fd.pixelSize <= kLargestCachedGlyph) return false;
+  // The text at its point in its logical font, which alone decides its
+  // glyphs: a font realised again for the same logical font draws alike.
+  const std::int32_t numbers[] = {x,        y, lf.height, lf.width, lf.escapement, lf.orientation,
+                                  lf.weight};
+  const std::uint8_t flags[] = {lf.italic,       lf.underline,     lf.strikeOut, lf.charSet,
+                                lf.outPrecision, lf.clipPrecision, lf.quality,   lf.pitchAndFamily};
+  const std::string_view face = lf.FaceName();
+  std::string key(sizeof numbers + sizeof flags + face.size() + 1 + text.size(), '\0');
+  char *at = key.data();
+  std::memcpy(at, numbers, sizeof numbers);
+  std::memcpy(at += sizeof numbers, flags, sizeof flags);
+  std::memcpy(at += sizeof flags, face.data(), face.size());
+  std::memcpy(at + face.size() + 1, text.data(), text.size());
+  return !runTexts_.insert(std::move(key)).second;
+}
+
 bool PainterDeviceContext::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
   if (text.empty()) return true;
+  if (DrawnInTextRun(x, y, text)) return true;
   ApplyState();
   const FontData &fd = CurrentFontData();
   const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -515,6 +562,7 @@ DeviceCaps PainterDeviceContext::GetDeviceCaps() const {
 bool PainterDeviceContext::StretchDib(const Rect &destination, const PixelBitmap &bitmap,
                                       const Rect &source) {
   if (bitmap.IsNull() || destination.Width() == 0 || destination.Height() == 0) return true;
+  EndTextRun();
   // A view of the caller's pixels; copy() below takes what is drawn.
   const QImage image(bitmap.bits, bitmap.width, bitmap.height, qsizetype(bitmap.bytesPerLine),
                      QImage::Format_RGB32);
@@ -558,6 +606,7 @@ bool PainterDeviceContext::StretchDib(const Rect &destination, const PixelBitmap
 }
 
 bool PainterDeviceContext::DrawFocusRect(const Rect &box) {
+  EndTextRun();
   const Rect r = Ordered(box.left, box.top, box.right, box.bottom);
   if (r.Width() <= 0 || r.Height() <= 0) return true;
   if (!raster_) return false;

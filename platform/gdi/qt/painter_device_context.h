@@ -11,6 +11,8 @@
 #include <QRect>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 class QImage;
@@ -63,6 +65,9 @@ private:
   bool StrokeOpen(std::span<const Point> points);
   const FontData &CurrentFontData() const;
   Rect VisibleArea() const;
+  // Whether the text was drawn already in the run of texts it joins.
+  bool DrawnInTextRun(std::int32_t x, std::int32_t y, std::string_view text);
+  void EndTextRun();
 
   QPaintDevice &device_;
   // The device's size, read once: a device does not change size while a
@@ -79,6 +84,16 @@ private:
     ColorRef bkColor;
   };
   std::optional<Applied> applied_;
+  // Texts drawn one after another in one colour over a transparent
+  // background, with one clip, make a run: each sets the pixels of its
+  // glyphs to that colour, so a text the run has drawn already, in the same
+  // logical font at the same point, sets none anew and is not drawn again
+  // (100,000 labels stacked at 3,600 angles draw 3,600). Only texts that
+  // cost the painter more than a look-up are kept: turned ones, and those
+  // of letters drawn from their outlines. Anything else drawn ends the run.
+  std::unordered_set<std::string> runTexts_;
+  ColorRef runColor_ = 0;
+  std::optional<Rect> runClip_;
 };
 
 // The pixels of a 32-bit image (RGB32, ARGB32) as StretchDib takes them; a

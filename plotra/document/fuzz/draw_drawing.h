@@ -1,9 +1,12 @@
 // For the fuzz targets that read drawings: the drawing as read, drawn as a
 // view's repaint draws it (its background picture, every layer, the
 // selection) on a small image, once over the whole drawing, once zoomed far
-// into its middle and once as far into its first picture, so that its
-// pictures are drawn shrunk and enlarged whatever size they claim, and the
-// tiles of a tiled picture meet the view however small they are. Nothing
+// into its middle, once as far into its first picture, and once onto each
+// of its first texts with letters four times as high as the view, so that
+// its pictures are drawn shrunk and enlarged whatever size they claim, the
+// tiles of a tiled picture meet the view however small they are, and
+// glyphs larger than the view and lines reaching far beyond it are drawn
+// where they meet it. Nothing
 // is checked beyond the sanitizers (and the fuzzer's time limit: a draw
 // costs what the image shows): a drawing that was read must draw.
 #pragma once
@@ -12,13 +15,16 @@
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/cad_layer.h"
 #include "plotra/document/shape.h"
+#include "plotra/document/shape_group.h"
 #include "plotra/document/shape_picture.h"
+#include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
 
 #include <QImage>
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace plotra::fuzzing {
 
@@ -89,9 +95,42 @@ inline void DrawZoomedInto(CadBuf &buf, ShapeView &view, const CadRect &box) {
   DrawOnce(buf, view);
 }
 
+// The first texts of the drawing, copies in groups among them.
+inline void CollectTexts(CObjShape &shape, std::vector<CTextShape *> &texts) {
+  if (texts.size() >= 4) return;
+  if (shape.GetType() == kTypeText) texts.push_back(static_cast<CTextShape *>(&shape));
+  if (shape.GetType() == kTypeGroup)
+    for (CObjShape *member : static_cast<CGroupShape &>(shape).Members())
+      CollectTexts(*member, texts);
+}
+
+// Each of the first texts drawn with the view on its anchor, zoomed until
+// its letters stand four times as high as the view: glyphs larger than the
+// view, lines reaching far beyond it.
+inline void DrawTextsLargerThanTheView(CadBuf &buf, ShapeView &view) {
+  std::vector<CTextShape *> texts;
+  for (std::int32_t i = 1; i < buf.LayerCount(); ++i)
+    for (CObjShape *s : buf.GetLayer(i)->Shapes())
+      CollectTexts(*s, texts);
+  for (CTextShape *text : texts) {
+    const CLogFont *font = view.fonts.GetFont(view.ShapeFont(*text));
+    if (font == nullptr || !std::isfinite(font->size) || font->size <= 0) continue;
+    const double h = font->size / 4, w = h * kDrawWidth / kDrawHeight;
+    const CadPoint a = text->anchor;
+    // A window too small to tell its edges apart at the anchor is none.
+    if (!(a.x + w / 2 > a.x - w / 2) || !(a.y + h / 2 > a.y - h / 2) ||
+        !std::isfinite(a.x + w / 2) || !std::isfinite(a.y + h / 2) || !std::isfinite(a.x - w / 2) ||
+        !std::isfinite(a.y - h / 2))
+      continue;
+    view.transform.SetWorldWindow(a.x - w / 2, a.y + h / 2, a.x + w / 2, a.y - h / 2, 0);
+    DrawOnce(buf, view);
+  }
+}
+
 // Draws the drawing over its extent, zoomed a thousand times into its
-// middle and into its first picture's; the view's transform is left as the
-// last draw set it.
+// middle and into its first picture's, and onto its first texts
+// (DrawTextsLargerThanTheView); the view's transform is left as the last
+// draw set it.
 inline void DrawWholeAndZoomed(CadBuf &buf, ShapeView &view) {
   view.transform.SetDeviceRect(kDrawWidth, kDrawHeight);
   CadRect extent;
@@ -108,6 +147,7 @@ inline void DrawWholeAndZoomed(CadBuf &buf, ShapeView &view) {
   DrawOnce(buf, view);
   DrawZoomedInto(buf, view, extent);
   if (CadRect picture; FirstPictureBox(buf, view, picture)) DrawZoomedInto(buf, view, picture);
+  DrawTextsLargerThanTheView(buf, view);
 }
 
 } // namespace plotra::fuzzing

@@ -1,5 +1,6 @@
 #include "plotra/document/shape_text.h"
 
+#include "counting_context.h"
 #include "shape_test_support.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,14 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace plotra {
 namespace {
 
 using testing::Canvas;
+using testing::CountingContext;
 using testing::SetUpView;
 
 struct TextView {
@@ -293,6 +296,184 @@ TEST(TextShape, TextsMeasuredUnderAMemoGetTheExtentsTheyGetAlone) {
     EXPECT_EQ(e.right, alone[i].right) << i;
     EXPECT_EQ(e.bottom, alone[i].bottom) << i;
   }
+}
+
+// The image a text draws on a white canvas of the view's size, and the
+// bytes of text the drawing handed the canvas to measure and draw.
+QImage Drawn(CTextShape &text, ShapeView &view, std::size_t *handed = nullptr) {
+  Canvas canvas(int(view.transform.deviceRect.right), int(view.transform.deviceRect.bottom));
+  {
+    CountingContext counting(*canvas.dc);
+    text.Draw(counting, canvas.All(), view, false);
+    if (handed != nullptr) *handed = counting.drawnBytes + counting.measuredBytes;
+  }
+  canvas.dc.reset();
+  return canvas.image;
+}
+
+// The view measures through a counting context from now on.
+CountingContext &CountMeasures(ShapeView &view) {
+  auto counting = std::make_unique<CountingContext>(platform::gdi::CreateMeasureContext());
+  CountingContext &measuring = *counting;
+  view.SetMeasureContext(std::move(counting));
+  return measuring;
+}
+
+std::string Repeated(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i)
+    out += piece;
+  return out;
+}
+
+// Control characters draw no letter (the shaper gives each the box of a
+// missing glyph after looking it up in every face of the machine): a text
+// measures and draws as its printing characters, tabs kept.
+TEST(TextShape, ControlCharactersAreNotLaid) {
+  TextView t;
+  struct Case {
+    const char *text, *laid;
+  };
+  const Case cases[] = {{"ab\x01\x02"
+                         "c",
+                         "abc"},
+                        {"\x1F"
+                         "12.5\x7F",
+                         "12.5"},
+                        {"\xC2\x85"
+                         "Pier\xC2\x9F",
+                         "Pier"},
+                        {"a\tb\x0B", "a\tb"},
+                        {"x\ry\nz", "xyz"},
+                        {"Line\x01\r\n\x02Two", "Line\r\nTwo"}};
+  platform::gdi::DeviceContext &dc = t.view.MeasureContext();
+  for (const Case &c : cases) {
+    CTextShape text(0, CadPoint{10, 80}, c.text), laid(0, CadPoint{10, 80}, c.laid);
+    dc.SelectFont(text.RealizeFont(t.view).font);
+    const CTextShape::Measure m = text.MeasureText(dc), expected = laid.MeasureText(dc);
+    EXPECT_EQ(m.width, expected.width) << c.laid;
+    EXPECT_EQ(m.lines, expected.lines) << c.laid;
+    EXPECT_TRUE(Drawn(text, t.view) == Drawn(laid, t.view)) << c.laid;
+  }
+}
+
+// The shaper's cost grows with the square of a run of marks on one base,
+// and marks beyond a few dozen stack out of sight: a base keeps its first
+// 30, however many follow it, and each base of a line keeps its own.
+TEST(TextShape, ABaseKeepsThirtyOfItsMarks) {
+  TextView t(200, 400);
+  const std::string acute = "\xCC\x81"; // U+0301
+  struct Case {
+    std::string text, laid;
+  };
+  const Case cases[] = {
+      {"a" + Repeated(acute, 5000), "a" + Repeated(acute, 30)},
+      {"a" + Repeated(acute, 31) + "b" + Repeated(acute, 30),
+       "a" + Repeated(acute, 30) + "b" + Repeated(acute, 30)},
+      {Repeated(acute, 40) + "c", Repeated(acute, 30) + "c"},
+  };
+  for (const Case &c : cases) {
+    CTextShape text(0, CadPoint{20, 100}, c.text), laid(0, CadPoint{20, 100}, c.laid);
+    CountingContext counting(t.view.MeasureContext());
+    counting.SelectFont(text.RealizeFont(t.view).font);
+    const CTextShape::Measure m = text.MeasureText(counting), expected = laid.MeasureText(counting);
+    EXPECT_EQ(m.width, expected.width) << c.laid.size();
+    EXPECT_LE(counting.longest, c.laid.size());
+    std::size_t handed = 0;
+    EXPECT_TRUE(Drawn(text, t.view, &handed) == Drawn(laid, t.view)) << c.laid.size();
+    const std::size_t handedLaid = [&] {
+      std::size_t n = 0;
+      Drawn(laid, t.view, &n);
+      return n;
+    }();
+    EXPECT_LE(handed, handedLaid);
+  }
+}
+
+// A line that reaches far off the view is measured by a bound of its
+// advance and drawn in pieces of a few letters, only those that can meet
+// the view: it draws the pixels its start draws, whether its letters are
+// 12 pixels high or larger than the view, and turned. Each case hands the
+// shaper a few hundred bytes of its 60,000.
+TEST(TextShape, ALineIsLaidOnlyWhereItCanMeetTheView) {
+  struct Case {
+    double size;
+    int orientation;
+    int shown; // letters enough to reach across the view
+  };
+  const Case cases[] = {{12, 0, 30}, {12, 450, 40}, {400, 0, 4}, {400, 1800, 4}, {400, 3150, 4}};
+  for (const Case &c : cases) {
+    TextView t;
+    t.view.fonts.GetFont(0)->size = c.size;
+    CTextShape text(0, CadPoint{90, 60}, std::string(60000, 'W'));
+    CTextShape start(0, CadPoint{90, 60}, std::string(std::size_t(c.shown), 'W'));
+    for (CTextShape *s : {&text, &start}) {
+      s->ownFormat.emplace();
+      s->ownFormat->Set(0, 0, c.orientation, 1);
+    }
+    const CountingContext &measuring = CountMeasures(t.view);
+    std::size_t handed = 0;
+    const QImage image = Drawn(text, t.view, &handed);
+    EXPECT_TRUE(image == Drawn(start, t.view)) << c.size << " " << c.orientation;
+    EXPECT_LT(handed + measuring.measuredBytes, 2000u) << c.size << " " << c.orientation;
+  }
+}
+
+// A long line's box holds the line as the shaper lays it, without the
+// line being shaped: the bound is what its box and justification take.
+// Lines are long from 257 characters, and from fewer where letters are
+// larger than the shaper keeps the measures of (128 pixels): 32 at 1000.
+TEST(TextShape, ALongLinesBoxHoldsTheLineAsTheShaperLaysIt) {
+  TextView t;
+  struct Case {
+    double size;
+    std::string line;
+  };
+  const Case cases[] = {
+      {1, Repeated("fix office 12.5 ", 40)},
+      {12, Repeated("fix office 12.5 ", 40)},
+      {12, Repeated("\xE6\xB7\xB1\xE5\xBA\xA6", 150)},                         // 深度
+      {12, Repeated("\t1\t", 120)},                                            // tabs
+      {12, Repeated("\xD8\xB9\xD9\x85\xD9\x82 depth ", 60)},                   // عمق
+      {12, Repeated("\xE0\xB8\x84\xE0\xB8\xA7\xE0\xB8\xB2\xE0\xB8\xA1 ", 80)}, // no face here
+      {300, Repeated("W", 300)},
+      {1000, Repeated("W", 40)},
+      {1000, Repeated("fi 7 ", 8)},
+  };
+  for (const Case &c : cases) {
+    t.view.fonts.GetFont(0)->size = c.size;
+    CTextShape text(0, CadPoint{10, 50}, c.line);
+    CountingContext &measuring = CountMeasures(t.view);
+    CadRect e;
+    text.GetExtent(e, t.view, false, false, false);
+    EXPECT_LT(measuring.measuredBytes, 20u) << c.size << " " << c.line.substr(0, 12);
+    measuring.SelectFont(text.RealizeFont(t.view).font);
+    const double shaped = t.view.transform.PixelsToWorldX(measuring.GetTextExtent(c.line).cx);
+    EXPECT_GE(e.right - e.left, shaped) << c.size << " " << c.line.substr(0, 12);
+  }
+}
+
+// Copies of a text share it: one text in memory, measured once with a font
+// however many copies are measured.
+TEST(TextShape, CopiesShareTheirTextAndWhatItMeasures) {
+  TextView t;
+  CTextShape text(0, CadPoint{10, 50}, Repeated("depth 12.5 ", 20));
+  std::vector<std::unique_ptr<CObjShape>> copies;
+  for (int i = 0; i < 100; ++i)
+    copies.push_back(text.Clone(true, false));
+  CountingContext counting(t.view.MeasureContext());
+  counting.SelectFont(text.RealizeFont(t.view).font);
+  for (const auto &copy : copies) {
+    auto &c = static_cast<CTextShape &>(*copy);
+    EXPECT_EQ(std::string_view(c.text).data(), std::string_view(text.text).data());
+    EXPECT_EQ(c.MeasureText(counting).width, text.MeasureText(counting).width);
+  }
+  EXPECT_EQ(counting.measuredBytes, text.text.size());
+  // A copy given another text holds it alone.
+  auto &first = static_cast<CTextShape &>(*copies[0]);
+  first.InsertChar(U'!');
+  EXPECT_NE(first.text, text.text);
+  EXPECT_EQ(static_cast<CTextShape &>(*copies[1]).text, text.text);
 }
 
 } // namespace

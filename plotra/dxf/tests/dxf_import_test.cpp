@@ -13,6 +13,7 @@
 #include "plotra/dxf/dxf_writer.h"
 
 #include "dxf_test_support.h"
+#include "plotra/document/tests/counting_context.h"
 #include "testing/missing.h"
 
 #include <gtest/gtest.h>
@@ -497,6 +498,42 @@ TEST(DxfImport, CopiesBlocksForEveryInsert) {
   // The members inherit the INSERT's colour (by block).
   EXPECT_EQ(d.PenOf(*static_cast<const CGroupShape &>(d.Shape(2, 0)).Members()[0]), Rgb(0, 255, 0));
   EXPECT_EQ(d.report.missingBlocks, 1u);
+}
+
+// The copies INSERTs make of a block share its text, through nested
+// blocks: one text in memory however often the block repeats it, and
+// measured once for all of them.
+TEST(DxfImport, CopiesOfABlocksTextShareItAndMeasureItOnce) {
+  std::string label;
+  while (label.size() < 200)
+    label += "depth 12.5 fix ";
+  std::string blocks = "0|BLOCK|2|T|0|TEXT|10|0|20|0|40|2.5|1|" + label + "|0|ENDBLK|0|BLOCK|2|M";
+  std::string entities = "0|INSERT|2|M|10|0|20|0";
+  for (int i = 0; i < 8; ++i) {
+    blocks += "|0|INSERT|2|T|10|0|20|" + std::to_string(4 * i);
+    if (i > 0) entities += "|0|INSERT|2|M|10|" + std::to_string(300 * i) + "|20|0";
+  }
+  blocks += "|0|ENDBLK";
+  TestDrawing d;
+  auto counting = std::make_unique<testing::CountingContext>(platform::gdi::CreateMeasureContext());
+  const testing::CountingContext &measuring = *counting;
+  d.view.SetMeasureContext(std::move(counting));
+  ASSERT_TRUE(LoadDxfBytes(DxfFile("", blocks, entities), d.Target()));
+  std::vector<const CTextShape *> texts;
+  const auto collect = [&](const auto &self, const CObjShape &shape) -> void {
+    if (shape.GetType() == kTypeText) texts.push_back(static_cast<const CTextShape *>(&shape));
+    if (shape.GetType() == kTypeGroup)
+      for (const CObjShape *m : static_cast<const CGroupShape &>(shape).Members())
+        self(self, *m);
+  };
+  for (const CObjShape *s : d.buf.GetLayer(1)->Shapes())
+    collect(collect, *s);
+  ASSERT_EQ(texts.size(), 64u);
+  for (const CTextShape *t : texts) {
+    EXPECT_EQ(t->text, label);
+    EXPECT_EQ(std::string_view(t->text).data(), std::string_view(texts[0]->text).data());
+  }
+  EXPECT_LE(measuring.measuredBytes, 2 * label.size());
 }
 
 TEST(DxfImport, PlacesInsertsByBasePointScaleMirrorAndRotation) {

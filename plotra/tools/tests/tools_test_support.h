@@ -132,7 +132,7 @@ inline std::string Describe(const CObjShape &s) {
   } else if (const auto *e = dynamic_cast<const CEllipseShape *>(&s)) {
     out += " c" + Pt(e->centre) + " r" + Pt(e->radii);
   } else if (const auto *t = dynamic_cast<const CTextShape *>(&s)) {
-    out += " " + Pt(t->anchor) + " \"" + t->text + "\"";
+    out += " " + Pt(t->anchor) + " \"" + std::string(t->text) + "\"";
   } else if (const auto *pt = dynamic_cast<const CPointShape *>(&s)) {
     out += " " + Pt(pt->point);
   } else if (const auto *g = dynamic_cast<const CGroupShape *>(&s)) {

@@ -6,7 +6,9 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QPicture>
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -284,6 +286,97 @@ TEST(TextOut, EscapementTurnsTheLineCounterClockwise) {
     const int along = vertical ? ink->Height() : ink->Width();
     const int across = vertical ? ink->Width() : ink->Height();
     EXPECT_GT(along, 2 * across) << c.escapement;
+  }
+}
+
+// Texts drawn one after another in one colour over a transparent
+// background make a run: a text drawn again in the run, in the same
+// logical font at the same point, sets no pixel anew and is not handed to
+// the painter again (a painter recording into a picture shows what it was
+// handed); anything else drawn, another colour, an opaque background or
+// another clip ends the run. Turned texts and letters too large for the
+// painter's glyph cache are kept; small upright letters cost less to draw
+// again than to look up.
+TEST(TextOut, ATextDrawnAgainInARunOfOneColourIsDrawnOnce) {
+  const LogFont turned = Face("Arial", -16, 450);
+  struct Case {
+    const char *name;
+    std::function<void(DeviceContext &)> between;
+    Point again;
+    bool drawnAgain;
+    LogFont lf;
+  };
+  const Case cases[] = {
+      {"nothing between", [](DeviceContext &) {}, {10, 20}, false, turned},
+      {"another text", [](DeviceContext &dc) { dc.TextOut(40, 20, "B"); }, {10, 20}, false, turned},
+      {"its font made again",
+       [&](DeviceContext &dc) { dc.SelectFont(Font::Create(turned)); },
+       {10, 20},
+       false,
+       turned},
+      {"letters drawn from their outlines",
+       [](DeviceContext &) {},
+       {10, 20},
+       false,
+       Face("Arial", -100)},
+      {"small upright letters", [](DeviceContext &) {}, {10, 20}, true, Face("Arial", -16)},
+      {"another point", [](DeviceContext &) {}, {11, 20}, true, turned},
+      {"a line",
+       [](DeviceContext &dc) {
+         dc.MoveTo(0, 0);
+         dc.LineTo(30, 30);
+       },
+       {10, 20},
+       true,
+       turned},
+      {"a filled box",
+       [](DeviceContext &dc) {
+         dc.FillRect(Rect{0, 0, 30, 30}, LogBrush{BS_SOLID, kRed, 0});
+       },
+       {10, 20},
+       true,
+       turned},
+      {"a text in another colour",
+       [](DeviceContext &dc) {
+         dc.SetTextColor(kRed);
+         dc.TextOut(10, 20, "B");
+         dc.SetTextColor(kBlack);
+       },
+       {10, 20},
+       true,
+       turned},
+      {"an opaque text",
+       [](DeviceContext &dc) {
+         dc.SetBkMode(OPAQUE);
+         dc.TextOut(40, 20, "B");
+         dc.SetBkMode(TRANSPARENT);
+       },
+       {10, 20},
+       true,
+       turned},
+      {"another clip",
+       [](DeviceContext &dc) {
+         dc.SetClipRect(Rect{0, 0, 50, 50});
+       },
+       {10, 20},
+       true,
+       turned},
+  };
+  for (const Case &c : cases) {
+    const auto recorded = [&](bool again) {
+      QPicture picture;
+      {
+        PainterDeviceContext dc(picture);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(kBlack);
+        dc.SelectFont(Font::Create(c.lf));
+        dc.TextOut(10, 20, "A");
+        c.between(dc);
+        if (again) dc.TextOut(c.again.x, c.again.y, "A");
+      }
+      return picture.size();
+    };
+    EXPECT_EQ(recorded(true) > recorded(false), c.drawnAgain) << c.name;
   }
 }
 

@@ -117,7 +117,11 @@ void WindowPlaces::place(QWidget &window) {
     main_.setGeometry(ToQRect(client));
     return;
   }
-  const ScreenSize size = FrameSize({window.width(), window.height()}, margins);
+  // A window never shown has no size of its own yet, only Qt's default:
+  // the place is made for the size it will be shown at, and kept at the
+  // next start, where the window's layout gives its size.
+  const QSize shown = ShownSize(window);
+  const ScreenSize size = FrameSize({shown.width(), shown.height()}, margins);
   std::optional<ScreenRect> frame;
   const auto mine = std::find_if(reserved_.begin(), reserved_.end(),
                                  [&](const Reserved &r) { return r.window == &window; });
@@ -139,6 +143,14 @@ void WindowPlaces::restore(QWidget &window, const FormPlacement &placement, bool
   }
   const bool isMain = &window == &main_;
   const std::vector<ScreenRect> bars = isMain ? std::vector<ScreenRect>{} : keepClear();
+  // A place the operator left beside a main window that stands where it
+  // stood then (it came back as it was left, and has not moved since) is
+  // theirs, over its bars or not: it comes back as it was left whenever it
+  // lies whole on the screen.
+  const bool besideMainAsLeft = !isMain && mainAsLeft_ &&
+                                FormPlacement{FrameCorner(main_).x(), FrameCorner(main_).y(),
+                                              main_.width(), main_.height()} == *mainAsLeft_;
+  const std::vector<ScreenRect> keptClear = besideMainAsLeft ? std::vector<ScreenRect>{} : bars;
   const ScreenRect room = area();
   // The stored corner is that of the frame the window manager drew, which
   // may be narrower than the frame taken for a window not framed yet: a
@@ -153,7 +165,7 @@ void WindowPlaces::restore(QWidget &window, const FormPlacement &placement, bool
   ScreenRect frame{placement.left, placement.top, framed.width, framed.height};
   const bool sizeFits =
       !restoreSize || (framed.width <= room.width && framed.height <= room.height);
-  if (!sizeFits || KeepSavedFrame(least, thinnest, room, bars, {}) != least)
+  if (!sizeFits || KeepSavedFrame(least, thinnest, room, keptClear, {}) != least)
     frame = KeepSavedFrame(frame, FrameSize({smallest.width(), smallest.height()}, taken), room,
                            bars, isMain ? std::vector<ScreenRect>{} : others(window));
   if (restoreSize) {
@@ -161,7 +173,12 @@ void WindowPlaces::restore(QWidget &window, const FormPlacement &placement, bool
     window.resize(kept.width, kept.height);
   }
   MoveFrameTo(window, {frame.left, frame.top});
-  if (isMain) mainRestored_ = frame;
+  if (!isMain) return;
+  mainRestored_ = frame;
+  mainAsLeft_.reset();
+  const FormPlacement asRestored{frame.left, frame.top, window.width(), window.height()};
+  if (asRestored == FormPlacement{placement.left, placement.top, client.width(), client.height()})
+    mainAsLeft_ = asRestored;
 }
 
 void WindowPlaces::reserve(std::span<QWidget *const> windows) {

@@ -47,11 +47,13 @@ public:
   // with its client area of the stored size when `restoreSize` (otherwise of
   // the size it will be shown at). Where that frame would not lie whole on
   // the screen's available area, or (every window but the main one) would
-  // cover the main window's title, menu or tool bars, it is kept as
+  // cover the main window's title, menu or tool bars while the main window
+  // does not stand where it was stored (a main window closed maximised, or
+  // stored on a larger screen, or moved since), it is kept as
   // `KeepSavedFrame` keeps it: moved the least, clear of the program's shown
   // windows where the screen has room, and made smaller where it is larger
-  // than the area (a main window closed maximised, a frame of a larger
-  // screen).
+  // than the area. A window the operator left over the bars of a main
+  // window that came back as it was left comes back there too.
   void restore(QWidget &window, const FormPlacement &placement, bool restoreSize);
 
   // Reserves places for windows about to be shown together (the start-up
@@ -74,6 +76,9 @@ private:
   // The main window's frame as restored, until the window manager frames
   // it: its client area stands at that corner until then.
   std::optional<ScreenRect> mainRestored_;
+  // The main window's frame corner and client size, when it came back where
+  // and as large as it was stored.
+  std::optional<FormPlacement> mainAsLeft_;
 };
 
 } // namespace sovrana

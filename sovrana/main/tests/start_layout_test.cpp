@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
 
@@ -33,6 +34,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,6 +209,52 @@ TEST_P(StartLayout, WindowsOpenedLaterComeOnTheScreenOffTheBarsAndClearOfTheSurv
     ASSERT_TRUE(c.window->isVisible()) << Name(c.window);
     expectPlaced(c.window, c.besidePanels ? panels : std::vector<QWidget *>{});
     c.window->hide();
+  }
+}
+
+// The windows as a surveyor leaves them after a first start: the run-line
+// window opened, Offsets dragged partly over the main window's lowest bar
+// and Navigation Settings partly over Offsets. At every start after, each frame comes back
+// exactly where and as large as it was left, whether the panels were left
+// open at the close or closed before the program.
+TEST_P(StartLayout, EveryFrameComesBackWhereAndAsLargeAsItWasLeft) {
+  // Each shown window's frame, "left top width height".
+  const auto frames = [] {
+    std::map<std::string, std::string> shown;
+    for (QWidget *window : ShownWindows()) {
+      const QRect f = window->frameGeometry();
+      shown[Name(window)] = std::to_string(f.left()) + " " + std::to_string(f.top()) + " " +
+                            std::to_string(f.width()) + " " + std::to_string(f.height());
+    }
+    return shown;
+  };
+  const auto openRunlines = [this] {
+    main->Generate1->trigger();
+    Settle();
+  };
+  openRunlines();
+  windows->Offsets->move(bars().left() + 100, bars().bottom() - 10);
+  Settle();
+  const QRect offsets = windows->Offsets->frameGeometry();
+  windows->Navset->move(offsets.left() + 60, offsets.top() + 60);
+  Settle();
+  ASSERT_TRUE(offsets.intersects(bars()));
+  ASSERT_TRUE(offsets.intersects(windows->Navset->frameGeometry()));
+  const std::map<std::string, std::string> left = frames();
+  for (bool closedFirst : {false, true, false}) {
+    SCOPED_TRACE(closedFirst ? "the panels closed before the program" : "the panels left open");
+    if (closedFirst) {
+      windows->Offsets->BitBtn3->click();
+      windows->Navset->close();
+    }
+    main->close();
+    program.reset();
+    program = makeShownProgram();
+    main = &program->FNav();
+    windows = &program->windows();
+    Settle();
+    openRunlines();
+    EXPECT_EQ(frames(), left);
   }
 }
 

@@ -32,9 +32,9 @@ QWidget *BoxOwner(QWidget *parent) {
 // its windows) rather than for the window that owns it, which the window
 // manager keeps above every window of the group, also when the operator
 // clicks one of them or one is shown after it (a window transient for one
-// window stays above that window only: a click on a panel beside it raised
-// the panel over it, and the device settings window shown with a box put
-// itself over the box); and it lies in the layer of the windows that stay on
+// window stays above that window only: a click on a panel beside it would
+// raise the panel over it, and a window shown together with it could cover
+// it); and it lies in the layer of the windows that stay on
 // top of the others, where the panels are, since in the ordinary layer it
 // would open beneath them and block the program unseen. As a widget it keeps
 // its owner, over which it opens centred and which takes the focus back.

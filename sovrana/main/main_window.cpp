@@ -172,8 +172,9 @@ TFNav::TFNav(WindowEnvironment environment, platform::qt::ModalRunner &modal, QW
   env_.languageTurkish = [this] { return state.LanguageTurkish; };
   places_ = std::make_unique<WindowPlaces>(*this);
   env_.placeUnsaved = [this](QWidget &window) { places_->place(window); };
-  env_.placeSaved = [this](QWidget &window, const FormPlacement &placement, bool restoreSize) {
-    places_->restore(window, placement, restoreSize);
+  env_.placeSaved = [this](QWidget &window, const FormPlacement &placement, bool restoreSize,
+                           bool asStored) {
+    places_->restore(window, placement, restoreSize, asStored);
   };
 
   // tMap runs the map loop, tEchogram the echogram's painting; both stay

@@ -134,7 +134,8 @@ void WindowPlaces::place(QWidget &window) {
   window.setGeometry(ToQRect(ClientWithin(*frame, margins)));
 }
 
-void WindowPlaces::restore(QWidget &window, const FormPlacement &placement, bool restoreSize) {
+void WindowPlaces::restore(QWidget &window, const FormPlacement &placement, bool restoreSize,
+                           bool asStored) {
   QSize client = ShownSize(window);
   QSize smallest = client;
   if (restoreSize) {
@@ -147,7 +148,7 @@ void WindowPlaces::restore(QWidget &window, const FormPlacement &placement, bool
   // stood then (it came back as it was left, and has not moved since) is
   // theirs, over its bars or not: it comes back as it was left whenever it
   // lies whole on the screen.
-  const bool besideMainAsLeft = !isMain && mainAsLeft_ &&
+  const bool besideMainAsLeft = !isMain && asStored && mainAsLeft_ &&
                                 FormPlacement{FrameCorner(main_).x(), FrameCorner(main_).y(),
                                               main_.width(), main_.height()} == *mainAsLeft_;
   const std::vector<ScreenRect> keptClear = besideMainAsLeft ? std::vector<ScreenRect>{} : bars;
@@ -177,7 +178,8 @@ void WindowPlaces::restore(QWidget &window, const FormPlacement &placement, bool
   mainRestored_ = frame;
   mainAsLeft_.reset();
   const FormPlacement asRestored{frame.left, frame.top, window.width(), window.height()};
-  if (asRestored == FormPlacement{placement.left, placement.top, client.width(), client.height()})
+  if (asStored &&
+      asRestored == FormPlacement{placement.left, placement.top, client.width(), client.height()})
     mainAsLeft_ = asRestored;
 }
 

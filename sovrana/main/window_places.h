@@ -47,14 +47,17 @@ public:
   // with its client area of the stored size when `restoreSize` (otherwise of
   // the size it will be shown at). Where that frame would not lie whole on
   // the screen's available area, or (every window but the main one) would
-  // cover the main window's title, menu or tool bars while the main window
-  // does not stand where it was stored (a main window closed maximised, or
-  // stored on a larger screen, or moved since), it is kept as
-  // `KeepSavedFrame` keeps it: moved the least, clear of the program's shown
-  // windows where the screen has room, and made smaller where it is larger
-  // than the area. A window the operator left over the bars of a main
-  // window that came back as it was left comes back there too.
-  void restore(QWidget &window, const FormPlacement &placement, bool restoreSize);
+  // cover the main window's title, menu or tool bars unless the operator
+  // left it there, it is kept as `KeepSavedFrame` keeps it: moved the least,
+  // clear of the program's shown windows where the screen has room, and
+  // made smaller where it is larger than the area. A window the operator
+  // left over the bars comes back there when both its placement and the
+  // main window's are `asStored` and the main window came back where and as
+  // large as it was left (not closed maximised, nor stored on a larger
+  // screen, nor moved since). A placement not `asStored` was taken onto the
+  // screen by the program, often to its top-left corner: no operator left
+  // a window there.
+  void restore(QWidget &window, const FormPlacement &placement, bool restoreSize, bool asStored);
 
   // Reserves places for windows about to be shown together (the start-up
   // windows), so that the first shown does not take the room the others

@@ -152,10 +152,11 @@ void LoadPlacement(QWidget &window, const WindowEnvironment &environment,
     return;
   }
   const QSize screen = ScreenSize();
-  const FormPlacement p = LoadFormPlacement(settings, windowName, PlacementOf(window), restoreSize,
-                                            screen.width(), screen.height());
+  const FormPlacement stored =
+      StoredFormPlacement(settings, windowName, PlacementOf(window), restoreSize);
+  const FormPlacement p = ClampPlacement(stored, screen.width(), screen.height());
   if (environment.placeSaved) {
-    environment.placeSaved(window, p, restoreSize);
+    environment.placeSaved(window, p, restoreSize, p == stored);
     return;
   }
   if (restoreSize && p.width > 0 && p.height > 0) window.resize(p.width, p.height);

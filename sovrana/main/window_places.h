@@ -12,6 +12,7 @@
 
 #include "sovrana/core/first_places.h"
 #include "sovrana/core/placement.h"
+#include "sovrana/windows/window_basics.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -59,10 +60,20 @@ public:
   // a window there.
   void restore(QWidget &window, const FormPlacement &placement, bool restoreSize, bool asStored);
 
+  // A window about to be shown with others at the start, with the placement
+  // its section keeps (with the size stored), if any.
+  struct StartWindow {
+    QWidget *window = nullptr;
+    std::optional<LoadedPlacement> stored;
+  };
+
   // Reserves places for windows about to be shown together (the start-up
   // windows), so that the first shown does not take the room the others
-  // need: as `FirstFramePlaces`, with the sizes they will be shown at.
-  void reserve(std::span<QWidget *const> windows);
+  // need: a stored place that will stay as it is (see `restore`) is kept
+  // free for its window, and the windows without one are given places as
+  // `FirstFramePlaces` gives them, with the sizes they will be shown at,
+  // clear of those.
+  void reserve(std::span<const StartWindow> windows);
 
 private:
   struct Reserved {
@@ -71,6 +82,10 @@ private:
   };
 
   ScreenRect area() const;
+  // The frame a stored placement gives the window where it stays as it is,
+  // as `restore` keeps it; none where the window must move.
+  std::optional<ScreenRect> frameKeptAsStored(QWidget &window, const FormPlacement &placement,
+                                              bool restoreSize, bool asStored) const;
   std::vector<ScreenRect> keepClear() const;
   std::vector<ScreenRect> others(const QWidget &window) const;
 

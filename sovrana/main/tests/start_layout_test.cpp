@@ -280,6 +280,14 @@ TEST_P(StartLayout, PlacesStoredOnALargerScreenComeBackWholeOnThisOneOffTheBarsA
       {"fRealtime", 1690, 12, 225, 471, false},
       {"fCanvas", 1615, 897, 300, 100, true},
   };
+  // The panels at the large screen's left, beside a main window at its
+  // right.
+  const Stored panelsAtTheLeft[] = {
+      {"Navset", 20, 60, 484, 260, true},
+      {"Offsets", 20, 420, 491, 330, true},
+      {"fRealtime", 540, 60, 225, 471, true},
+      {"fCanvas", 540, 600, 300, 100, true},
+  };
   struct Layout {
     const char *what;
     Stored main;
@@ -292,6 +300,13 @@ TEST_P(StartLayout, PlacesStoredOnALargerScreenComeBackWholeOnThisOneOffTheBarsA
       {"the main window left where this screen holds it",
        {"FNav", 3, 12, 1188, 700, true},
        panelsAtTheRight},
+      // Loaded at this screen's left edge, the main window lies under panels
+      // the operator left beside it: those that must move go off its bars
+      // and clear of the places of those that stay where they were left,
+      // whichever is shown first.
+      {"the main window left beyond this screen's right edge",
+       {"FNav", 1400, 40, 900, 600, false},
+       panelsAtTheLeft},
   };
   for (const Layout &layout : layouts) {
     SCOPED_TRACE(layout.what);

@@ -123,7 +123,6 @@ stop_screen() {
   xvfb=""
 }
 
-# A home folder of its own, with the map control registered.
 # A home folder of its own, with the map control registered; with a
 # language ("en" or "tr"), a fresh install where that language was chosen
 # (Turkish is a first start's own).
@@ -361,6 +360,18 @@ wait_for_modal() {
   echo "$id"
 }
 
+# The modal window that has just been asked for, once it has opened and the
+# window manager has placed it, its picture taken under that name; none
+# when none opened.
+settled_modal() {
+  local id
+  id="$(wait_for_modal)"
+  [ -n "$id" ] || return 0
+  sleep 1
+  [ -z "$pictures" ] || import -window root "$pictures/$screen_label-$1.png"
+  echo "$id"
+}
+
 # A modal window on top of every window of the program, whole on the screen
 # and with the focus.
 check_on_top() {
@@ -401,13 +412,11 @@ click_beside() {
 # window; closed with Escape.
 check_modal() {
   local label="$1" id other title
-  id="$(wait_for_modal)"
+  id="$(settled_modal "$label")"
   if [ -z "$id" ]; then
     fail "$label did not open"
     return
   fi
-  sleep 1
-  [ -z "$pictures" ] || import -window root "$pictures/$screen_label-$label.png"
   echo "  $label: $(frame_of "$id")"
   check_on_top "$label" "$id"
   program_windows >"$work/clicked"
@@ -476,13 +485,11 @@ check_first_realtime_press() {
   wmctrl -i -a "$main" || true
   sleep 0.5
   xdotool mousemove $((cl + 30)) $((bottom - 14)) click 1
-  id="$(wait_for_modal)"
+  id="$(settled_modal first-realtime)"
   if [ -z "$id" ]; then
     fail "the first press of Realtime showed no box"
     return
   fi
-  sleep 1
-  [ -z "$pictures" ] || import -window root "$pictures/$screen_label-first-realtime.png"
   settings="$(window_named "$settings_title")"
   [ -n "$settings" ] || fail "the first press of Realtime did not show the device settings window"
   echo "  box of the first Realtime press: $(frame_of "$id")"

@@ -589,6 +589,21 @@ check_compact_mode() {
   check_frames "$work/frames-compact"
 }
 
+# Two starts in a row, named after the second argument: at each the frames
+# are taken and checked (with a third argument, also apart), and at the
+# second they must be the same as at the first.
+start_twice() {
+  local label="$1" name="$2" apart="${3:-}" start before
+  for start in 1 2; do
+    start_sovrana "$name-$start"
+    before=""
+    [ "$start" -eq 1 ] || before="$home/frames-$name-1"
+    take_frames "$label, start $start" "$home/frames-$name-$start" "$before"
+    [ -z "$apart" ] || check_apart "$home/frames-$name-$start"
+    close_sovrana
+  done
+}
+
 largest=""
 for screen in "${screens[@]}"; do
   for language in "${languages[@]}"; do
@@ -624,14 +639,7 @@ for screen in "${screens[@]}"; do
     wmctrl -i -r "$main" -b add,maximized_vert,maximized_horz || true
     sleep 1
     close_sovrana
-    for start in 1 2; do
-      start_sovrana "after-maximised-$start"
-      before=""
-      [ "$start" -eq 1 ] || before="$home/frames-after-maximised-1"
-      take_frames "$screen_label, after a maximised close, start $start" \
-        "$home/frames-after-maximised-$start" "$before"
-      close_sovrana
-    done
+    start_twice "$screen_label, after a maximised close" after-maximised
 
     # Maximised, then compact mode on and off.
     start_sovrana maximised-compact
@@ -658,15 +666,7 @@ for screen in "${screens[@]}"; do
     start_screen "$screen"
     use_home "$work/home-$screen_label"
     cp "$work/settings-$largest-$language.INI" "$home/sovrana.INI"
-    for start in 1 2; do
-      start_sovrana "$start"
-      before=""
-      [ "$start" -eq 1 ] || before="$home/frames-1"
-      take_frames "$screen with the settings of $largest ($language), start $start" \
-        "$home/frames-$start" "$before"
-      check_apart "$home/frames-$start"
-      close_sovrana
-    done
+    start_twice "$screen with the settings of $largest ($language)" from-larger apart
     stop_screen
   done
 done

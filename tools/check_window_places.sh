@@ -1,49 +1,65 @@
 #!/usr/bin/env bash
 # Starts Sovrana several times in a row under a real window manager (openbox
-# on a virtual display) with a fresh home folder, closes it normally each
-# time, and checks what the offscreen tests can only model:
+# on a virtual display) with a fresh home folder, in each language, closes it
+# normally each time, and checks what the offscreen tests can only model:
 #
-# - every window's frame, title bar included, lies on the screen and off the
-#   main window's title, menu and tool bars, and comes back at each start
-#   exactly where the first start put it, whether the windows were left open
-#   at the close (odd starts) or closed before the program (even starts:
-#   Navigation Settings and Offsets closed; Realtime Data and Echogram, which
-#   offer no close, asked to close by the window manager all the same and
-#   still open);
-# - the About box and the file dialog of File > Open..., opened over the
-#   start layout, lie whole on the screen with no window of the program over
-#   them; compact mode turned on and off leaves the main window's frame
-#   where it was;
+# - at a first start, every window's frame, title bar included, lies on the
+#   screen, off the main window's title, menu and tool bars and apart from
+#   the others;
+# - the first press of Realtime on a fresh install: the box that tells no
+#   port is chosen lies on top of every window of the program, the device
+#   settings window included, and has the focus;
+# - the operator moves windows (Offsets over Navigation Settings) and opens
+#   the run-line window: every frame comes back exactly where and as large as
+#   it was left, at every start after, whether the windows were left open at
+#   the close (odd starts) or closed before the program (even starts:
+#   Navigation Settings and Offsets closed; Realtime Data and Echogram,
+#   which offer no close, asked to close by the window manager all the same
+#   and still open);
+# - the About box, the file dialog of File > Open... and the Yes/No box of
+#   File > New lie whole on the screen, on top of every window of the
+#   program and with the focus, and stay so after a click on each panel and
+#   on the main window; compact mode turned on and off leaves the main
+#   window's frame where it was;
 # - a main window closed while maximised comes back whole on the screen, and
-#   in the same place at the start after;
+#   in the same place at the start after; one maximised, then compact mode on
+#   and off, comes back whole on the screen;
 # - the settings of the largest screen given, used on each smaller one:
-#   every frame on the screen and off the bars, and in the same place at the
-#   start after.
+#   every frame on the screen, off the bars and apart from the others, and
+#   in the same place at the start after;
+# - Terravix's About box and its Yes/No box, opened with its Units window
+#   shown, on top of every window of the program and with the focus, also
+#   after a click on the Units window and on the main window.
 #
 # Not part of ./test.sh: it needs Xvfb, openbox, xdotool, wmctrl and the
 # X11 utilities and imagemagick (Debian: xvfb openbox xdotool wmctrl
 # x11-utils imagemagick).
 #
-#   tools/check_window_places.sh [build folder] [screen WxH]... [-n starts] [-o picture folder]
+#   tools/check_window_places.sh [build folder] [screen WxH]... [en|tr]... [-n starts] [-o picture folder]
 #
-# Defaults: build/release, the screens 1366x768 and 1920x1080, 4 starts, no
-# pictures. Exits 1 when a check fails, 2 when it cannot run.
+# Defaults: build/release, the screens 1366x768 and 1920x1080, both
+# languages, 5 starts, no pictures. Exits 1 when a check fails, 2 when it
+# cannot run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/release
 screens=()
-starts=4
+languages=()
+starts=5
 pictures=""
 while [ $# -gt 0 ]; do
   case "$1" in
     -n) starts="$2"; shift 2 ;;
     -o) pictures="$2"; shift 2 ;;
+    en|tr) languages+=("$1"); shift ;;
     *x*) screens+=("$1"); shift ;;
     *) build="$1"; shift ;;
   esac
 done
 [ ${#screens[@]} -gt 0 ] || screens=(1366x768 1920x1080)
+[ ${#languages[@]} -gt 0 ] || languages=(en tr)
+[ "$starts" -ge 3 ] || { echo "check_window_places: at least 3 starts" >&2; exit 2; }
 
 missing=()
 for tool in Xvfb openbox xdotool wmctrl xwininfo xprop import; do
@@ -53,26 +69,28 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "check_window_places: missing ${missing[*]}" >&2
   exit 2
 fi
-for file in "$build/bin/sovrana" "$build/bin/hs-regsvr" "$build/lib/libplotra.so"; do
+for file in "$build/bin/sovrana" "$build/bin/terravix" "$build/bin/hs-regsvr" "$build/lib/libplotra.so"; do
   [ -e "$file" ] || { echo "check_window_places: $file is not built" >&2; exit 2; }
 done
 [ -z "$pictures" ] || mkdir -p "$pictures"
 
 # The windows' titles, in either language.
-navset_title='^(Navigation Setings|Navigasyon Ayarları)$'
+navset_title='^(Navigation Set+ings|Navigasyon Ayarları)$'
 offsets_title='^(Offsets Essential for Post Processing / Recovery|Veri İşleme İçin Gerekli Ölçümler)$'
 realtime_title='^(Realtime Data|Gerçek Zamanlı Veri)$'
 echogram_title='^Echogram$'
 about_title='^(About Sovrana|Program Hakkında)$'
 open_title='^(Dialog Open|Dosya Aç)$'
+settings_title='^(Settings|Ayarlar)$'
+runline_title='^(Runline|Hatlar)$'
 
 work="$(mktemp -d)"
 xvfb=""
 wm=""
-sovrana=""
+program=""
 cleanup() {
-  for pid in $sovrana $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  for pid in $program $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -105,23 +123,35 @@ stop_screen() {
   xvfb=""
 }
 
-# A home folder of its own, with the map control registered.
+# A home folder of its own, with the map control registered; with a
+# language ("en" or "tr"), a fresh install where that language was chosen
+# (Turkish is a first start's own).
 use_home() {
   home="$1"
   mkdir -p "$home"
   export HOME="$home" SOVRANA_INI="$home/sovrana.INI"
   export HYDROSUITE_COM_REGISTRY="$home/com-registry.reg"
   "$build/bin/hs-regsvr" "$(realpath "$build/lib/libplotra.so")" >/dev/null
+  case "${2:-}" in
+    en) printf '[LANGUAGE]\nlLanguage=1\nTR=0\n' >"$SOVRANA_INI" ;;
+    tr) printf '[LANGUAGE]\nlLanguage=1\nTR=1\n' >"$SOVRANA_INI" ;;
+  esac
 }
 
 start_sovrana() {
+  local started
+  started="$(date +%s)"
   "$build/bin/sovrana" >"$home/sovrana-$1.log" 2>&1 &
-  sovrana=$!
+  program=$!
   for _ in $(seq 100); do
     [ "$(program_windows | wc -l)" -ge 5 ] && break
     sleep 0.2
   done
-  sleep 2 # the window manager frames the windows
+  # The window manager frames the windows; ten seconds after the start the
+  # device settings' step of the sounder's message type shows or hides a
+  # part of Realtime Data, which sizes itself to what it shows.
+  sleep 2
+  while [ $(($(date +%s) - started)) -lt 12 ]; do sleep 0.5; done
   main="$(window_named '^Sovrana')"
   if [ -z "$main" ]; then
     echo "check_window_places: Sovrana's main window did not show" >&2
@@ -131,13 +161,13 @@ start_sovrana() {
 
 close_sovrana() {
   wmctrl -i -c "$main" || true
-  for _ in $(seq 100); do kill -0 "$sovrana" 2>/dev/null || break; sleep 0.2; done
-  if kill -0 "$sovrana" 2>/dev/null; then
+  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.2; done
+  if kill -0 "$program" 2>/dev/null; then
     fail "Sovrana did not close"
-    kill "$sovrana"
+    kill "$program"
   fi
-  wait "$sovrana" || true
-  sovrana=""
+  wait "$program" || true
+  program=""
 }
 
 # The program's windows that the window manager shows, one line each:
@@ -149,7 +179,7 @@ program_windows() {
     list="$(wmctrl -lp 2>/dev/null)" && break
     sleep 0.2
   done
-  echo "$list" | awk -v pid="$sovrana" '$3 == pid {
+  echo "$list" | awk -v pid="$program" '$3 == pid {
     id = $1; $1 = $2 = $3 = $4 = ""; sub(/^ +/, ""); print id "\t" $0}' |
     while IFS=$'\t' read -r id title; do printf '%d\t%s\n' "$id" "$title"; done
 }
@@ -182,10 +212,12 @@ frame_of() {
 }
 
 # The frames of the program's shown windows, one line each:
-# "left top width height title".
+# "left top width height title"; the main window's title without the
+# project's name, which changes with every start.
 frames() {
   local id title
   program_windows | while IFS=$'\t' read -r id title; do
+    [ "$id" -ne "$main" ] || title=Sovrana
     # A window gone since the list was taken is left out.
     xwininfo -id "$id" >/dev/null 2>&1 && echo "$(frame_of "$id") $title"
   done | sort -k5
@@ -227,12 +259,13 @@ bars_bottom() {
     }'
 }
 
-# Every frame whole on the screen; every window but the main one off the
-# main window's bars.
+# Every frame whole on the screen; unless the operator left them so (a
+# second argument), every window but the main one off the main window's
+# bars.
 check_frames() {
-  local left top w h title main_left main_top main_w main_title bottom
+  local left top w h title main_left main_top main_w bottom main_title=Sovrana
+  local left_so="${2:-}"
   read -r main_left main_top main_w _ <<<"$(frame_of "$main")"
-  main_title="$(program_windows | awk -F '\t' -v id="$main" '$1 == id {print $2}')"
   bottom="$(bars_bottom)"
   if [ -z "$bottom" ]; then
     echo "check_window_places: the main window's bars could not be read off the screen" >&2
@@ -243,7 +276,7 @@ check_frames() {
       [ $((top + h)) -gt "$height" ]; then
       fail "$title is not whole on the screen"
     fi
-    if [ "$title" != "$main_title" ] &&
+    if [ -z "$left_so" ] && [ "$title" != "$main_title" ] &&
       [ "$left" -lt $((main_left + main_w)) ] && [ $((left + w)) -gt "$main_left" ] &&
       [ "$top" -lt "$bottom" ] && [ $((top + h)) -gt "$main_top" ]; then
       fail "$title covers the main window's title, menu or tool bars"
@@ -252,14 +285,15 @@ check_frames() {
 }
 
 # Takes the frames of this start, shows and checks them; with a second file,
-# they must be the same as there.
+# they must be the same as there (which was checked). A third argument:
+# the frames are as the operator left them.
 take_frames() {
-  local label="$1" file="$2" before="${3:-}"
+  local label="$1" file="$2" before="${3:-}" left_so="${4:-}"
   frames >"$file"
   [ -z "$pictures" ] || import -window root "$pictures/$label.png"
   echo "$label:"
   sed 's/^/  /' "$file"
-  check_frames "$file"
+  check_frames "$file" "$before$left_so"
   if [ -n "$before" ] && ! diff -u "$before" "$file" >"$work/diff"; then
     fail "the windows did not come back where they were:"
     sed 's/^/    /' "$work/diff" >&2
@@ -287,66 +321,232 @@ close_panels_first() {
   done
 }
 
-# The modal window of that title, opened over the start layout: whole on the
-# screen and under no other window of the program; closed with Escape.
-check_modal() {
-  local label="$1" title="$2" id frame left top w h above other other_title ol ot ow oh seen=""
+# The program's shown windows stacked above that one, ids one a line.
+stacked_above() {
+  local other seen=""
+  program_windows >"$work/shown"
+  for other in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'); do
+    if [ -n "$seen" ] && awk -F '\t' -v id="$((other))" '$1 == id {found = 1} END {exit !found}' \
+      "$work/shown"; then
+      echo "$((other))"
+    fi
+    [ $((other)) -ne "$1" ] || seen=1
+  done
+}
+
+window_title() {
+  program_windows | awk -F '\t' -v id="$1" '$1 == id {print $2}'
+}
+
+# The program's modal window shown now (the window manager's modal state),
+# none when there is none.
+modal_window() {
+  local id title
+  program_windows | while IFS=$'\t' read -r id title; do
+    if { xprop -id "$id" _NET_WM_STATE 2>/dev/null || true; } | grep -q _NET_WM_STATE_MODAL; then
+      echo "$id"
+      break
+    fi
+  done
+}
+
+wait_for_modal() {
+  local id=""
   for _ in $(seq 50); do
-    id="$(window_named "$title")"
+    id="$(modal_window)"
     [ -n "$id" ] && break
     sleep 0.2
   done
-  if [ -z "$id" ]; then
-    fail "$label did not open"
-    return
-  fi
+  echo "$id"
+}
+
+# The modal window that has just been asked for, once it has opened and the
+# window manager has placed it, its picture taken under that name; none
+# when none opened.
+settled_modal() {
+  local id
+  id="$(wait_for_modal)"
+  [ -n "$id" ] || return 0
   sleep 1
-  [ -z "$pictures" ] || import -window root "$pictures/$screen_label-$label.png"
-  frame="$(frame_of "$id")"
-  echo "  $label: $frame"
-  read -r left top w h <<<"$frame"
+  [ -z "$pictures" ] || import -window root "$pictures/$screen_label-$1.png"
+  echo "$id"
+}
+
+# A modal window on top of every window of the program, whole on the screen
+# and with the focus.
+check_on_top() {
+  local label="$1" id="$2" left top w h other active
+  read -r left top w h <<<"$(frame_of "$id")"
   if [ "$left" -lt 0 ] || [ "$top" -lt 0 ] || [ $((left + w)) -gt "$width" ] ||
     [ $((top + h)) -gt "$height" ]; then
     fail "$label is not whole on the screen"
   fi
-  # The windows stacked above it (bottom to top in the window manager's
-  # list), shown ones of the program only.
-  above=""
-  for other in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'); do
-    [ -z "$seen" ] || above="$above $((other))"
-    [ $((other)) -ne "$id" ] || seen=1
+  for other in $(stacked_above "$id"); do
+    fail "$label lies under $(window_title "$other")"
   done
-  program_windows >"$work/shown"
-  for other in $above; do
-    other_title="$(awk -F '\t' -v id="$other" '$1 == id {print $2}' "$work/shown")"
-    [ -n "$other_title" ] || continue
-    read -r ol ot ow oh <<<"$(frame_of "$other")"
-    if [ "$ol" -lt $((left + w)) ] && [ $((ol + ow)) -gt "$left" ] &&
-      [ "$ot" -lt $((top + h)) ] && [ $((ot + oh)) -gt "$top" ]; then
-      fail "$label lies under $other_title"
-    fi
-  done
-  wmctrl -i -a "$id" || true
-  sleep 0.5
-  xdotool key Escape || true
-  sleep 1
-  [ -z "$(window_named "$title")" ] || fail "$label did not close with Escape"
+  active="$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')"
+  [ $((active)) -eq "$id" ] || fail "$label has not the focus ($(window_title $((active))) has)"
 }
 
-check_modals() {
-  # Help > About...: the menu bar's first menu opened with a click, then the
-  # last menu (Help) reached from it and its last item (About...) chosen.
+# A click on the window, at a point of it that the modal window does not
+# cover; none when the modal window covers it all.
+click_beside() {
+  local id="$1" modal="$2" cl ct cw ch ml mt mw mh x y
+  read -r cl ct cw ch <<<"$(client_of "$id")"
+  read -r ml mt mw mh <<<"$(frame_of "$modal")"
+  for x in $((cl + 10)) $((cl + cw / 2)) $((cl + cw - 10)); do
+    for y in $((ct + 10)) $((ct + ch / 2)) $((ct + ch - 10)); do
+      if [ "$x" -lt "$ml" ] || [ "$x" -ge $((ml + mw)) ] || [ "$y" -lt "$mt" ] ||
+        [ "$y" -ge $((mt + mh)) ]; then
+        xdotool mousemove "$x" "$y" click 1
+        return 0
+      fi
+    done
+  done
+  return 1
+}
+
+# The modal window that the keys open from the main window: whole on the
+# screen, on top of every window of the program and with the focus, also
+# after a click on each other window of the program and then on the main
+# window; closed with Escape.
+check_modal() {
+  local label="$1" id other title
+  id="$(settled_modal "$label")"
+  if [ -z "$id" ]; then
+    fail "$label did not open"
+    return
+  fi
+  echo "  $label: $(frame_of "$id")"
+  check_on_top "$label" "$id"
+  program_windows >"$work/clicked"
+  while IFS=$'\t' read -r other title; do
+    [ "$other" -ne "$id" ] && [ "$other" -ne "$main" ] || continue
+    if click_beside "$other" "$id"; then
+      sleep 0.7
+      check_on_top "$label, after a click on $title," "$id"
+    fi
+  done <"$work/clicked"
+  if click_beside "$main" "$id"; then
+    sleep 0.7
+    check_on_top "$label, after a click on the main window," "$id"
+  fi
+  xdotool key Escape || true
+  sleep 1
+  [ -z "$(modal_window)" ] || fail "$label did not close with Escape"
+}
+
+main_keys() {
+  wmctrl -i -a "$main" || true
+  sleep 0.5
+  xdotool key "$@"
+}
+
+# The menu bar's first menu opened with a click, then the keys.
+main_menu() {
   wmctrl -i -a "$main" || true
   sleep 0.5
   xdotool mousemove --window "$main" 12 10 click 1
   sleep 0.5
-  xdotool key Left Up Return
-  check_modal "About box" "$about_title"
-  # File > Open...
+  xdotool key "$@"
+}
+
+check_modals() {
+  # Help > About...: the last menu (Help) reached from the first, its last
+  # item (About...) chosen.
+  main_menu Left Up Return
+  check_modal "About box"
+  main_keys ctrl+o
+  check_modal "file dialog"
+  # File > New asks whether to clear the map: Escape answers No.
+  main_keys ctrl+n
+  check_modal "Yes-No box"
+}
+
+# Runlines > Generate...: the fifth menu, its first item.
+open_runline_window() {
+  main_menu Right Right Right Right Return
+  for _ in $(seq 25); do
+    [ -z "$(window_named "$runline_title")" ] || break
+    sleep 0.2
+  done
+  [ -n "$(window_named "$runline_title")" ] || fail "the run-line window did not open"
+  sleep 1
+}
+
+# The first press of Realtime on a fresh install: the box saying no port is
+# chosen on top of every window of the program, the device settings window
+# shown for the port, with the focus. The Realtime button is the first of
+# the lowest of the main window's bars.
+check_first_realtime_press() {
+  local cl ct bottom id settings
+  read -r cl ct _ _ <<<"$(client_of "$main")"
+  bottom="$(bars_bottom)"
   wmctrl -i -a "$main" || true
   sleep 0.5
-  xdotool key ctrl+o
-  check_modal "file dialog" "$open_title"
+  xdotool mousemove $((cl + 30)) $((bottom - 14)) click 1
+  id="$(settled_modal first-realtime)"
+  if [ -z "$id" ]; then
+    fail "the first press of Realtime showed no box"
+    return
+  fi
+  settings="$(window_named "$settings_title")"
+  [ -n "$settings" ] || fail "the first press of Realtime did not show the device settings window"
+  echo "  box of the first Realtime press: $(frame_of "$id")"
+  check_on_top "the box of the first Realtime press" "$id"
+  xdotool key Return || true
+  sleep 1
+  [ -z "$(modal_window)" ] || fail "the box of the first Realtime press did not close with Return"
+  [ -z "$settings" ] || wmctrl -i -c "$settings" || true
+  sleep 0.5
+}
+
+# Moves a window's frame to that corner, as the operator drags it.
+move_frame() {
+  local id="$1" x="$2" y="$3" left top
+  wmctrl -i -r "$id" -e "0,$x,$y,-1,-1" || true
+  sleep 0.5
+  read -r left top _ _ <<<"$(frame_of "$id")"
+  # The window manager may take the place as that of the client area.
+  if [ "$left" -ne "$x" ] || [ "$top" -ne "$y" ]; then
+    wmctrl -i -r "$id" -e "0,$((2 * x - left)),$((2 * y - top)),-1,-1" || true
+    sleep 0.5
+  fi
+}
+
+# As a surveyor arranges the windows at a first start: the run-line window
+# opened, Offsets put partly over Navigation Settings and a little over the
+# main window's lowest bar, just above which Navigation Settings opens.
+arrange_windows() {
+  local navset offsets nl nt ow oh x y
+  open_runline_window
+  navset="$(window_named "$navset_title")"
+  offsets="$(window_named "$offsets_title")"
+  if [ -z "$navset" ] || [ -z "$offsets" ]; then
+    fail "Navigation Settings or Offsets is not shown"
+    return
+  fi
+  read -r nl nt _ _ <<<"$(frame_of "$navset")"
+  read -r _ _ ow oh <<<"$(frame_of "$offsets")"
+  x=$((nl + 40 + ow > width ? width - ow : nl + 40))
+  y=$((nt - 11))
+  move_frame "$offsets" "$x" "$y"
+  echo "  (Offsets moved over Navigation Settings and the bars, the run-line window opened)"
+}
+
+# No two windows but the main one overlap.
+check_apart() {
+  local al at aw ah atitle bl bt bw bh btitle main_title=Sovrana
+  while read -r al at aw ah atitle; do
+    [ "$atitle" != "$main_title" ] || continue
+    while read -r bl bt bw bh btitle; do
+      [ "$btitle" != "$main_title" ] && [[ "$atitle" < "$btitle" ]] || continue
+      if [ "$al" -lt $((bl + bw)) ] && [ "$bl" -lt $((al + aw)) ] && [ "$at" -lt $((bt + bh)) ] &&
+        [ "$bt" -lt $((at + ah)) ]; then
+        fail "$atitle and $btitle overlap"
+      fi
+    done <"$1"
+  done <"$1"
 }
 
 # Whether the main window has a frame now ("framed" or "frameless").
@@ -358,12 +558,10 @@ main_frame_state() {
 
 # Compact mode turned on and off with the real-time panel's first tool
 # button (at the foot of the panel, its left; a click that only activates
-# the panel is given again): the main window's frame comes back where it
-# was, and no window covers its bars.
-check_compact_mode() {
-  local panel h before after want
+# the panel is given again).
+switch_compact_mode() {
+  local panel h want
   panel="$(window_named "$realtime_title")"
-  before="$(frame_of "$main")"
   h="$(client_of "$panel" | awk '{print $4}')"
   for want in frameless framed; do
     for _ in 1 2 3; do
@@ -376,6 +574,14 @@ check_compact_mode() {
     [ "$(main_frame_state)" = "$want" ] || fail "compact mode did not switch the main window $want"
   done
   sleep 1.5 # the window manager frames the main window
+}
+
+# Compact mode on and off: the main window's frame comes back where it was,
+# and no window covers its bars.
+check_compact_mode() {
+  local before after
+  before="$(frame_of "$main")"
+  switch_compact_mode
   after="$(frame_of "$main")"
   echo "  main window before and after compact mode: $before, $after"
   [ "$before" = "$after" ] || fail "compact mode moved the main window from $before to $after"
@@ -383,65 +589,121 @@ check_compact_mode() {
   check_frames "$work/frames-compact"
 }
 
-largest=""
-for screen in "${screens[@]}"; do
-  screen_label="$screen"
-  start_screen "$screen"
-  use_home "$work/home-$screen"
-  for start in $(seq "$starts"); do
-    start_sovrana "$start"
-    first=""
-    [ "$start" -eq 1 ] || first="$home/frames-1"
-    take_frames "$screen, start $start" "$home/frames-$start" "$first"
-    # Compact mode at a first start, as a new surveyor tries it.
-    [ "$start" -ne 1 ] || check_compact_mode
-    [ "$start" -ne "$starts" ] || check_modals
-    if [ $((start % 2)) -eq 0 ]; then
-      echo "  (closing the panels before the program)"
-      close_panels_first
-    fi
+# Two starts in a row, named after the second argument: at each the frames
+# are taken and checked (with a third argument, also apart), and at the
+# second they must be the same as at the first.
+start_twice() {
+  local label="$1" name="$2" apart="${3:-}" start before
+  for start in 1 2; do
+    start_sovrana "$name-$start"
+    before=""
+    [ "$start" -eq 1 ] || before="$home/frames-$name-1"
+    take_frames "$label, start $start" "$home/frames-$name-$start" "$before"
+    [ -z "$apart" ] || check_apart "$home/frames-$name-$start"
     close_sovrana
   done
-  # Kept for the smaller screens.
-  cp "$home/sovrana.INI" "$work/settings-$screen.INI"
+}
+
+largest=""
+for screen in "${screens[@]}"; do
+  for language in "${languages[@]}"; do
+    screen_label="$screen-$language"
+    start_screen "$screen"
+    use_home "$work/home-$screen_label" "$language"
+    for start in $(seq "$starts"); do
+      start_sovrana "$start"
+      if [ "$start" -eq 1 ]; then
+        take_frames "$screen_label, first start" "$home/frames-first"
+        check_apart "$home/frames-first"
+        check_first_realtime_press
+        # Compact mode at a first start, as a new surveyor tries it.
+        check_compact_mode
+        arrange_windows
+        take_frames "$screen_label, start 1, as left" "$home/frames-left" "" left
+      else
+        open_runline_window
+        take_frames "$screen_label, start $start" "$home/frames-$start" "$home/frames-left"
+      fi
+      [ "$start" -ne "$starts" ] || check_modals
+      if [ $((start % 2)) -eq 0 ]; then
+        echo "  (closing the panels before the program)"
+        close_panels_first
+      fi
+      close_sovrana
+    done
+    # Kept for the smaller screens.
+    cp "$home/sovrana.INI" "$work/settings-$screen_label.INI"
+
+    # The main window closed while maximised.
+    start_sovrana maximised
+    wmctrl -i -r "$main" -b add,maximized_vert,maximized_horz || true
+    sleep 1
+    close_sovrana
+    start_twice "$screen_label, after a maximised close" after-maximised
+
+    # Maximised, then compact mode on and off.
+    start_sovrana maximised-compact
+    wmctrl -i -r "$main" -b add,maximized_vert,maximized_horz || true
+    sleep 1
+    switch_compact_mode
+    frames >"$work/frames-maximised-compact"
+    echo "  maximised, then compact mode on and off: $(frame_of "$main")"
+    check_frames "$work/frames-maximised-compact"
+    close_sovrana
+    stop_screen
+  done
   if [ -z "$largest" ] || [ $((width * height)) -gt $((${largest%x*} * ${largest#*x})) ]; then
     largest="$screen"
   fi
-
-  # The main window closed while maximised.
-  start_sovrana maximised
-  wmctrl -i -r "$main" -b add,maximized_vert,maximized_horz || true
-  sleep 1
-  close_sovrana
-  for start in 1 2; do
-    start_sovrana "after-maximised-$start"
-    before=""
-    [ "$start" -eq 1 ] || before="$home/frames-after-maximised-1"
-    take_frames "$screen, after a maximised close, start $start" \
-      "$home/frames-after-maximised-$start" "$before"
-    close_sovrana
-  done
-  stop_screen
 done
 
 # The largest screen's settings on each smaller screen.
 for screen in "${screens[@]}"; do
   [ "$screen" != "$largest" ] || continue
   [ $((${screen%x*} * ${screen#*x})) -lt $((${largest%x*} * ${largest#*x})) ] || continue
-  screen_label="$screen-from-$largest"
-  start_screen "$screen"
-  use_home "$work/home-$screen-from-$largest"
-  cp "$work/settings-$largest.INI" "$home/sovrana.INI"
-  for start in 1 2; do
-    start_sovrana "$start"
-    before=""
-    [ "$start" -eq 1 ] || before="$home/frames-1"
-    take_frames "$screen with the settings of $largest, start $start" "$home/frames-$start" \
-      "$before"
-    close_sovrana
+  for language in "${languages[@]}"; do
+    screen_label="$screen-from-$largest-$language"
+    start_screen "$screen"
+    use_home "$work/home-$screen_label"
+    cp "$work/settings-$largest-$language.INI" "$home/sovrana.INI"
+    start_twice "$screen with the settings of $largest ($language)" from-larger apart
+    stop_screen
   done
-  stop_screen
 done
 
-[ "$failed" -eq 0 ] && echo "check_window_places: every window on the screen, off the bars and back in its place; the dialogs on top"
+# Terravix, with its Units window shown.
+start_screen "${screens[0]}"
+screen_label="${screens[0]}-terravix"
+home="$work/home-terravix"
+mkdir -p "$home"
+export HOME="$home" TERRAVIX_INI="$home/terravix.ini"
+"$build/bin/terravix" >"$home/terravix.log" 2>&1 &
+program=$!
+for _ in $(seq 100); do
+  main="$(window_named 'Terravix')"
+  [ -z "$main" ] || break
+  sleep 0.2
+done
+if [ -z "$main" ]; then
+  echo "check_window_places: Terravix's main window did not show" >&2
+  exit 2
+fi
+sleep 2
+echo "Terravix, ${screens[0]}:"
+# Settings > Output Presicion...: the third menu, the last item but one.
+main_menu Right Right Up Up Return
+sleep 1
+[ -n "$(window_named '^Units$')" ] || fail "Terravix's Units window did not open"
+# Help > About Terravix...: the last menu's last item.
+main_menu Left Up Return
+check_modal "Terravix's About box"
+# File > Purge Transformation Cells asks first: Escape answers No.
+main_menu Down Return
+check_modal "Terravix's Yes-No box"
+kill "$program" 2>/dev/null || true
+wait "$program" 2>/dev/null || true
+program=""
+stop_screen
+
+[ "$failed" -eq 0 ] && echo "check_window_places: every window on the screen, off the bars, apart and back in its place; the boxes and dialogs on top"
 exit "$failed"

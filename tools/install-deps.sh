@@ -7,7 +7,7 @@ set -euo pipefail
 build_packages=(
   cmake ninja-build g++ ccache pkg-config python3
   qt6-base-dev libgl-dev libpng-dev zlib1g-dev libcurl4-openssl-dev libmimalloc-dev
-  fonts-liberation
+  fonts-liberation qt6-translations-l10n
 )
 test_packages=(
   libgtest-dev libbenchmark-dev clang-14 clang-format-14 libfuzzer-14-dev libclang-rt-14-dev locales

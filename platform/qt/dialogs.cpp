@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 #include <exception>
 
@@ -25,27 +26,42 @@ QWidget *BoxOwner(QWidget *parent) {
   return owner;
 }
 
-// A modal window opens in the layer of the windows that stay on top of the
-// others: the newest there, it is above all of them. In the ordinary layer
-// it would open beneath the program's panels, which stay on top, and block
-// the program unseen.
-void PutOnTop(QDialog &dialog) {
+// A modal window is modal for the whole program and stays above every window
+// of it for as long as it is open. It is application-modal; its platform
+// window is transient for the program as a whole (the window group of all
+// its windows) rather than for the window that owns it, which the window
+// manager keeps above every window of the group, also when the operator
+// clicks one of them or one is shown after it (a window transient for one
+// window stays above that window only: a click on a panel beside it would
+// raise the panel over it, and a window shown together with it could cover
+// it); and it lies in the layer of the windows that stay on
+// top of the others, where the panels are, since in the ordinary layer it
+// would open beneath them and block the program unseen. As a widget it keeps
+// its owner, over which it opens centred and which takes the focus back.
+void MakeProgramModal(QDialog &dialog) {
+  dialog.setWindowModality(Qt::ApplicationModal);
   dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  dialog.winId(); // the platform window, made with the owner's as its transient parent
+  dialog.windowHandle()->setTransientParent(nullptr);
 }
 
 // A dialog that lives on between its runs (an About box) is owned by the
-// window in use and on top only while it runs, and given back its own
-// owner and flags afterwards.
+// window in use and program-modal only while it runs, and given back its
+// own owner, flags and modality afterwards.
 class RunOnTop {
 public:
   explicit RunOnTop(QDialog &dialog)
-      : dialog_(dialog), parent_(dialog.parentWidget()), flags_(dialog.windowFlags()) {
+      : dialog_(dialog), parent_(dialog.parentWidget()), flags_(dialog.windowFlags()),
+        modality_(dialog.windowModality()) {
     QWidget *owner = BoxOwner(parent_);
     if (owner == &dialog_) owner = parent_;
-    dialog_.setParent(owner, flags_ | Qt::WindowStaysOnTopHint);
+    dialog_.setParent(owner, flags_);
+    MakeProgramModal(dialog_);
   }
   ~RunOnTop() {
-    if (!dialog_.isVisible()) dialog_.setParent(parent_, flags_);
+    if (dialog_.isVisible()) return;
+    dialog_.setParent(parent_, flags_);
+    dialog_.setWindowModality(modality_);
   }
   RunOnTop(const RunOnTop &) = delete;
   RunOnTop &operator=(const RunOnTop &) = delete;
@@ -54,6 +70,7 @@ private:
   QDialog &dialog_;
   QPointer<QWidget> parent_;
   Qt::WindowFlags flags_;
+  Qt::WindowModality modality_;
 };
 
 } // namespace
@@ -91,7 +108,7 @@ MessageResult QtMessageBoxes::show(QWidget *parent, const QString &title, const 
     break;
   }
   QMessageBox box(qtIcon, title, text, qtButtons, BoxOwner(parent));
-  PutOnTop(box);
+  MakeProgramModal(box);
   switch (box.exec()) {
   case QMessageBox::Yes:
     return MessageResult::Yes;
@@ -128,7 +145,7 @@ void setUp(QFileDialog &dialog, const FileDialogOptions &options) {
   // The desktop's own dialog is a window of another toolkit, which cannot be
   // put on top of the program's panels.
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  PutOnTop(dialog);
+  MakeProgramModal(dialog);
   dialog.setWindowTitle(options.title);
   dialog.setNameFilters(nameFilters(options.filter));
   if (!options.initialFolder.isEmpty()) dialog.setDirectory(options.initialFolder);

@@ -65,9 +65,11 @@ public:
 };
 
 // The Qt implementations. A message box, a file dialog and a modal window
-// open over the window the operator is working in and on top of every window
-// of the program, also those that stay on top of the others; a modal window
-// that lives on between its runs is given back its own owner afterwards.
+// are modal for the whole program: each opens over the window the operator
+// is working in and stays above every window of the program, also those that
+// stay on top of the others, for as long as it is open, whichever of them
+// the operator clicks or the program shows meanwhile. A modal window that
+// lives on between its runs is given back its own owner afterwards.
 class QtMessageBoxes : public MessageBoxes {
 public:
   MessageResult show(QWidget *parent, const QString &title, const QString &text, MessageIcon icon,

@@ -19,15 +19,17 @@ std::string FieldError::message(bool turkish) const {
     return turkish ? label + ": " + quoted + " sıfırdan büyük olmalıdır."
                    : label + ": " + quoted + " must be greater than 0.";
   case Problem::OutOfRange:
-    return label + ": " + quoted + " " + detail;
+    return label + ": " + quoted + " " + detail.in(turkish);
   case Problem::Empty:
     return turkish ? label + ": değer girilmemiş; haritada teknenin gösterilmesi için gereklidir."
                    : label + ": no value; the map needs it to show the vessel.";
   case Problem::UsedInstead:
-    return turkish ? label + ": " + quoted + " kullanılamıyor; yerine " + detail + " kullanılıyor."
-                   : label + ": " + quoted + " cannot be used; " + detail + " is used instead.";
+    return turkish
+               ? label + ": " + quoted + " kullanılamıyor; yerine " + detail.turkish +
+                     " kullanılıyor."
+               : label + ": " + quoted + " cannot be used; " + detail.english + " is used instead.";
   case Problem::Other:
-    return detail;
+    return detail.in(turkish);
   }
   return label;
 }

@@ -11,6 +11,14 @@
 
 namespace sovrana {
 
+// A text in each of the program's two languages, kept until a message is
+// composed in the language of that moment.
+struct LanguageTexts {
+  std::string english, turkish;
+  const std::string &in(bool inTurkish) const { return inTurkish ? turkish : english; }
+  bool operator==(const LanguageTexts &) const = default;
+};
+
 struct FieldError {
   std::string control; // the control's name ("eSpace")
   std::string label;   // its label as the operator sees it ("Spacing")
@@ -24,7 +32,9 @@ struct FieldError {
     UsedInstead, // cannot be used as it stands; `detail` is what is used instead
     Other
   } problem = Problem::NotANumber;
-  std::string detail; // for OutOfRange and Other: what is allowed
+  // For OutOfRange: what is allowed; for UsedInstead: the value used; for
+  // Other: the whole message.
+  LanguageTexts detail;
 
   // The message for the operator in the language of the moment.
   std::string message(bool turkish) const;

@@ -39,7 +39,7 @@ constexpr std::array<Refill, 5> kRefills{{
 }};
 
 FieldError Error(std::string_view text, std::string_view control, std::string_view label,
-                 FieldError::Problem problem, std::string detail = {}) {
+                 FieldError::Problem problem, LanguageTexts detail = {}) {
   return FieldError{std::string(control), std::string(label), std::string(text), problem,
                     std::move(detail)};
 }
@@ -67,7 +67,8 @@ FieldResult<int> PenWidthField(std::string_view text, std::string_view control,
   if (auto *error = std::get_if<FieldError>(&value)) return *error;
   const std::int64_t width = std::get<std::int64_t>(value);
   if (width < 0 || width > 15)
-    return Error(text, control, label, FieldError::Problem::OutOfRange, "is not within 0 to 15.");
+    return Error(text, control, label, FieldError::Problem::OutOfRange,
+                 {"is not within 0 to 15.", "0 ile 15 arasında değil."});
   return static_cast<int>(width);
 }
 
@@ -75,8 +76,8 @@ namespace {
 
 DisplaySetting UsedInstead(std::string_view text, std::string_view control, std::string_view label,
                            std::int64_t value) {
-  return {value,
-          Error(text, control, label, FieldError::Problem::UsedInstead, std::to_string(value))};
+  return {value, Error(text, control, label, FieldError::Problem::UsedInstead,
+                       {std::to_string(value), std::to_string(value)})};
 }
 
 DisplaySetting ForDrawing(std::string_view text, std::string_view control, std::string_view label,
@@ -113,7 +114,8 @@ FieldResult<std::int64_t> CountField(std::string_view text, std::string_view con
   auto value = IntegerField(text, control, label);
   if (auto *error = std::get_if<FieldError>(&value)) return *error;
   if (std::get<std::int64_t>(value) < 0)
-    return Error(text, control, label, FieldError::Problem::OutOfRange, "must not be negative.");
+    return Error(text, control, label, FieldError::Problem::OutOfRange,
+                 {"must not be negative.", "sıfırdan küçük olamaz."});
   return std::get<std::int64_t>(value);
 }
 

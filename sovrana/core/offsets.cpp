@@ -29,10 +29,10 @@ std::size_t characterCount(std::string_view text) {
 
 } // namespace
 
-std::string NotANumberMessage(std::string_view text) {
+std::string NotANumberMessage(std::string_view text, bool turkish) {
   std::string message = "'";
   message += text;
-  message += "' is not a valid floating point value";
+  message += turkish ? "' geçerli bir ondalık sayı değil" : "' is not a valid floating point value";
   return message;
 }
 
@@ -75,7 +75,8 @@ std::optional<OffsetsCheckFailure> CheckOffsets(const OffsetTexts &f, bool turki
   std::array<double, 4> v{};
   for (std::size_t i = 0; i < whole.size(); ++i) {
     const auto value = ParseDecimal(*whole[i].first);
-    if (!value) return OffsetsCheckFailure{whole[i].second, NotANumberMessage(*whole[i].first)};
+    if (!value)
+      return OffsetsCheckFailure{whole[i].second, NotANumberMessage(*whole[i].first, turkish)};
     v[i] = *value;
   }
   const double a = v[0], b = v[1], c = v[2], sv = v[3];

@@ -36,8 +36,8 @@ struct OffsetsCheckFailure {
 std::optional<OffsetsCheckFailure> CheckOffsets(const OffsetTexts &fields, bool turkish);
 
 // The conversion message of a field that is not a number, quoting the text
-// ("'' is not a valid floating point value").
-std::string NotANumberMessage(std::string_view text);
+// ("'' is not a valid floating point value"), in the language of the moment.
+std::string NotANumberMessage(std::string_view text, bool turkish);
 
 // Whether the clock's text shows that the date and time formats have been
 // changed (it holds a colon), and the warning then shown.

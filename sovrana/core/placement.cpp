@@ -36,9 +36,9 @@ FormPlacement ClampPlacement(FormPlacement p, int screenWidth, int screenHeight)
   return p;
 }
 
-FormPlacement LoadFormPlacement(const platform::profile::ProfileReading &settings,
-                                std::string_view windowName, const FormPlacement &current,
-                                bool restoreSize, int screenWidth, int screenHeight) {
+FormPlacement StoredFormPlacement(const platform::profile::ProfileReading &settings,
+                                  std::string_view windowName, const FormPlacement &current,
+                                  bool restoreSize) {
   FormPlacement p = current;
   p.left = readInt(settings, windowName, "Left", 0);
   p.top = readInt(settings, windowName, "Top", 0);
@@ -46,7 +46,14 @@ FormPlacement LoadFormPlacement(const platform::profile::ProfileReading &setting
     p.width = readInt(settings, windowName, "Width", current.width);
     p.height = readInt(settings, windowName, "Height", current.height);
   }
-  return ClampPlacement(p, screenWidth, screenHeight);
+  return p;
+}
+
+FormPlacement LoadFormPlacement(const platform::profile::ProfileReading &settings,
+                                std::string_view windowName, const FormPlacement &current,
+                                bool restoreSize, int screenWidth, int screenHeight) {
+  return ClampPlacement(StoredFormPlacement(settings, windowName, current, restoreSize),
+                        screenWidth, screenHeight);
 }
 
 FormPlacement LoadFormPlacement(const platform::profile::ProfileFile &settings,

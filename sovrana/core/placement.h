@@ -30,9 +30,15 @@ std::array<platform::profile::ProfileKey, 4> PlacementKeys(std::string_view wind
 bool HasSavedPlacement(const platform::profile::ProfileReading &settings,
                        std::string_view windowName);
 
-// `LoadFormPlacement`'s values: Left and Top from the section (default 0);
+// The placement as the window's section holds it: Left and Top (default 0);
 // Width and Height only when `restoreSize` (default: `current`'s), otherwise
-// `current`'s; then clamped to the primary screen.
+// `current`'s.
+FormPlacement StoredFormPlacement(const platform::profile::ProfileReading &settings,
+                                  std::string_view windowName, const FormPlacement &current,
+                                  bool restoreSize);
+
+// `LoadFormPlacement`'s values: the stored placement clamped to the primary
+// screen.
 FormPlacement LoadFormPlacement(const platform::profile::ProfileFile &settings,
                                 std::string_view windowName, const FormPlacement &current,
                                 bool restoreSize, int screenWidth, int screenHeight);

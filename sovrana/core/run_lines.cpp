@@ -34,9 +34,12 @@ FieldError notPositive(std::string_view control, std::string_view label, std::st
 }
 
 FieldError tooMany(std::string_view control, std::string_view label, std::string_view text) {
-  return {std::string(control), std::string(label), std::string(text),
+  return {std::string(control),
+          std::string(label),
+          std::string(text),
           FieldError::Problem::OutOfRange,
-          "gives more than " + std::to_string(kMaxRunLines) + " lines."};
+          {"gives more than " + std::to_string(kMaxRunLines) + " lines.",
+           std::to_string(kMaxRunLines) + " hattan fazlasını verir."}};
 }
 
 // Reads the fields in the given order into `values`; the first error.
@@ -120,8 +123,12 @@ FieldResult<std::vector<PlaneLine>> GenerateParallel(const ParallelFields &f) {
     return tooMany("eCount", "Count", f.eCount);
   const long double length = baseOf(start, end).L;
   if (!(length > 0) || !std::isfinite(length))
-    return FieldError{"eE22", "Easting", f.eE22, FieldError::Problem::Other,
-                      "The start and end points of the base line coincide."};
+    return FieldError{"eE22",
+                      "Easting",
+                      f.eE22,
+                      FieldError::Problem::Other,
+                      {"The start and end points of the base line coincide.",
+                       "Taban hattının başlangıç ve bitiş noktaları aynı."}};
   return ParallelRunlines(start, end, count, distance);
 }
 

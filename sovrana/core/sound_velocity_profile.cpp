@@ -73,7 +73,9 @@ FieldResult<long long> MaxDepthField(std::string_view text) {
   if (!value) return error;
   if (*value < 0 || *value > kMaxProfileDepth) {
     error.problem = FieldError::Problem::OutOfRange;
-    error.detail = "must lie between 0 and " + std::to_string(kMaxProfileDepth) + " m.";
+    const std::string deepest = std::to_string(kMaxProfileDepth);
+    error.detail = {"must lie between 0 and " + deepest + " m.",
+                    "0 ile " + deepest + " m arasında olmalıdır."};
     return error;
   }
   return static_cast<long long>(*value);

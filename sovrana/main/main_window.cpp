@@ -172,8 +172,9 @@ TFNav::TFNav(WindowEnvironment environment, platform::qt::ModalRunner &modal, QW
   env_.languageTurkish = [this] { return state.LanguageTurkish; };
   places_ = std::make_unique<WindowPlaces>(*this);
   env_.placeUnsaved = [this](QWidget &window) { places_->place(window); };
-  env_.placeSaved = [this](QWidget &window, const FormPlacement &placement, bool restoreSize) {
-    places_->restore(window, placement, restoreSize);
+  env_.placeSaved = [this](QWidget &window, const FormPlacement &placement, bool restoreSize,
+                           bool asStored) {
+    places_->restore(window, placement, restoreSize, asStored);
   };
 
   // tMap runs the map loop, tEchogram the echogram's painting; both stay
@@ -677,9 +678,10 @@ void TFNav::FormShow() {
   for (QWidget *window : {Cast(windows.Navset), Cast(windows.Offsets), Cast(windows.fRealtime),
                           Cast(windows.fCanvas)})
     if (window != nullptr) startWindows.push_back(window);
-  // The windows without a place of their own are given their places
-  // together, before the first of them takes the room the others need.
-  std::vector<QWidget *> unplaced;
+  // The windows are given their places together, before the first of them
+  // takes the room the others need: a stored place that stays as it is
+  // is kept for its window, and the windows without one are placed clear
+  // of those.
   std::vector<std::string> names;
   for (QWidget *window : startWindows)
     names.push_back(window->objectName().toStdString());
@@ -689,9 +691,14 @@ void TFNav::FormShow() {
       keys.push_back(key);
   const platform::profile::ProfileReading placements(
       platform::profile::ProfileFile(env_.settingsPath), keys);
-  for (std::size_t i = 0; i < startWindows.size(); ++i)
-    if (!HasSavedPlacement(placements, names[i])) unplaced.push_back(startWindows[i]);
-  places_->reserve(unplaced);
+  std::vector<WindowPlaces::StartWindow> starting;
+  for (std::size_t i = 0; i < startWindows.size(); ++i) {
+    WindowPlaces::StartWindow &start = starting.emplace_back();
+    start.window = startWindows[i];
+    if (HasSavedPlacement(placements, names[i]))
+      start.stored = LoadStoredPlacement(placements, *startWindows[i], names[i], true);
+  }
+  places_->reserve(starting);
   for (QWidget *window : startWindows)
     window->show();
   if (tellSettingsElsewhere) {

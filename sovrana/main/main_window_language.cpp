@@ -68,6 +68,8 @@ void MainWindowLanguage::choose(bool turkish) {
   Apply(w.fTheme, "fTheme", turkish, missing_);
   Apply(w.formAbout, "formAbout", turkish, missing_);
 
+  // Without Qt's Turkish translation installed its texts stay English.
+  qtTexts_.use(turkish ? QStringLiteral("tr") : QString());
   nav_.state.LanguageTurkish = turkish;
   nav_.lLanguage->setEnabled(true);
 

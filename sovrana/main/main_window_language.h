@@ -2,9 +2,11 @@
 // "English" put one column of the text table onto the main window (menus,
 // tool bars, bottom panel, the file dialogs' titles) and onto the nine other
 // windows that switch (`FGPS`, `Offsets`, `fSVP`, `Navset`, `FShape`,
-// `fRunline1`, `fRealtime`, `fTheme`, `formAbout`), set the process-wide flag
-// `LanguageTurkish` and keep the choice in the settings file; the main
-// window's show step replays the stored choice (Turkish on a first start).
+// `fRunline1`, `fRealtime`, `fTheme`, `formAbout`), put Qt's own texts (the
+// buttons of message boxes, the file and colour dialogs) into the same
+// language, set the process-wide flag `LanguageTurkish` and keep the choice
+// in the settings file; the main window's show step replays the stored
+// choice (Turkish on a first start).
 //
 // Applying a column overwrites what the program wrote into those controls
 // at run time (the main window's caption with the project's name, the
@@ -13,6 +15,8 @@
 // program's commands: the texts and the flag have been switched already.
 // Main thread only.
 #pragma once
+
+#include "platform/qt/qt_translations.h"
 
 #include <QStringList>
 
@@ -48,6 +52,7 @@ private:
 
   TFNav &nav_;
   std::filesystem::path settingsPath_;
+  platform::qt::QtTranslations qtTexts_;
   QStringList missing_;
 };
 

@@ -44,6 +44,13 @@ QSize ShownSize(QWidget &window) {
   return window.sizeHint().expandedTo(window.minimumSize()).boundedTo(window.maximumSize());
 }
 
+// The client size a stored placement gives the window.
+QSize RestoredClient(QWidget &window, const FormPlacement &placement, bool restoreSize) {
+  if (restoreSize && placement.width > 0 && placement.height > 0)
+    return {placement.width, placement.height};
+  return ShownSize(window);
+}
+
 bool IsProgramWindow(const QWidget *widget) {
   if (!widget->isWindow() || !widget->isVisible()) return false;
   const Qt::WindowType type = widget->windowType();
@@ -117,7 +124,11 @@ void WindowPlaces::place(QWidget &window) {
     main_.setGeometry(ToQRect(client));
     return;
   }
-  const ScreenSize size = FrameSize({window.width(), window.height()}, margins);
+  // A window never shown has no size of its own yet, only Qt's default:
+  // the place is made for the size it will be shown at, and kept at the
+  // next start, where the window's layout gives its size.
+  const QSize shown = ShownSize(window);
+  const ScreenSize size = FrameSize({shown.width(), shown.height()}, margins);
   std::optional<ScreenRect> frame;
   const auto mine = std::find_if(reserved_.begin(), reserved_.end(),
                                  [&](const Reserved &r) { return r.window == &window; });
@@ -130,15 +141,19 @@ void WindowPlaces::place(QWidget &window) {
   window.setGeometry(ToQRect(ClientWithin(*frame, margins)));
 }
 
-void WindowPlaces::restore(QWidget &window, const FormPlacement &placement, bool restoreSize) {
-  QSize client = ShownSize(window);
-  QSize smallest = client;
-  if (restoreSize) {
-    if (placement.width > 0 && placement.height > 0) client = {placement.width, placement.height};
-    smallest = window.minimumSize().expandedTo(window.minimumSizeHint()).boundedTo(client);
-  }
+std::optional<ScreenRect> WindowPlaces::frameKeptAsStored(QWidget &window,
+                                                          const FormPlacement &placement,
+                                                          bool restoreSize, bool asStored) const {
   const bool isMain = &window == &main_;
-  const std::vector<ScreenRect> bars = isMain ? std::vector<ScreenRect>{} : keepClear();
+  // A place the operator left beside a main window that stands where it
+  // stood then (it came back as it was left, and has not moved since) is
+  // theirs, over its bars or not: it comes back as it was left whenever it
+  // lies whole on the screen.
+  const bool besideMainAsLeft = !isMain && asStored && mainAsLeft_ &&
+                                FormPlacement{FrameCorner(main_).x(), FrameCorner(main_).y(),
+                                              main_.width(), main_.height()} == *mainAsLeft_;
+  const std::vector<ScreenRect> keptClear =
+      isMain || besideMainAsLeft ? std::vector<ScreenRect>{} : keepClear();
   const ScreenRect room = area();
   // The stored corner is that of the frame the window manager drew, which
   // may be narrower than the frame taken for a window not framed yet: a
@@ -146,38 +161,74 @@ void WindowPlaces::restore(QWidget &window, const FormPlacement &placement, bool
   // that a window put against an edge or a neighbour by a first start comes
   // back to the same pixel. A size stored whole is kept only where it fits
   // with the frame taken (a window closed maximised has no borders).
-  const FrameMargins reported = ReportedFrame(window), taken = AssumedFrame(window);
+  const QSize client = RestoredClient(window, placement, restoreSize);
   const ScreenSize size{client.width(), client.height()};
-  const ScreenSize thinnest = FrameSize(size, reported), framed = FrameSize(size, taken);
+  const ScreenSize thinnest = FrameSize(size, ReportedFrame(window)),
+                   framed = FrameSize(size, AssumedFrame(window));
   const ScreenRect least{placement.left, placement.top, thinnest.width, thinnest.height};
-  ScreenRect frame{placement.left, placement.top, framed.width, framed.height};
-  const bool sizeFits =
-      !restoreSize || (framed.width <= room.width && framed.height <= room.height);
-  if (!sizeFits || KeepSavedFrame(least, thinnest, room, bars, {}) != least)
-    frame = KeepSavedFrame(frame, FrameSize({smallest.width(), smallest.height()}, taken), room,
-                           bars, isMain ? std::vector<ScreenRect>{} : others(window));
-  if (restoreSize) {
-    const ScreenRect kept = ClientWithin(frame, taken);
-    window.resize(kept.width, kept.height);
-  }
-  MoveFrameTo(window, {frame.left, frame.top});
-  if (isMain) mainRestored_ = frame;
+  if (restoreSize && (framed.width > room.width || framed.height > room.height))
+    return std::nullopt;
+  if (KeepSavedFrame(least, thinnest, room, keptClear, {}) != least) return std::nullopt;
+  return ScreenRect{placement.left, placement.top, framed.width, framed.height};
 }
 
-void WindowPlaces::reserve(std::span<QWidget *const> windows) {
+void WindowPlaces::restore(QWidget &window, const FormPlacement &placement, bool restoreSize,
+                           bool asStored) {
+  std::erase_if(reserved_, [&](const Reserved &r) { return !r.window || r.window == &window; });
+  const bool isMain = &window == &main_;
+  const QSize client = RestoredClient(window, placement, restoreSize);
+  const FrameMargins taken = AssumedFrame(window);
+  std::optional<ScreenRect> frame = frameKeptAsStored(window, placement, restoreSize, asStored);
+  if (!frame) {
+    const QSize smallest =
+        restoreSize ? window.minimumSize().expandedTo(window.minimumSizeHint()).boundedTo(client)
+                    : client;
+    const ScreenSize framed = FrameSize({client.width(), client.height()}, taken);
+    frame = KeepSavedFrame({placement.left, placement.top, framed.width, framed.height},
+                           FrameSize({smallest.width(), smallest.height()}, taken), area(),
+                           isMain ? std::vector<ScreenRect>{} : keepClear(),
+                           isMain ? std::vector<ScreenRect>{} : others(window));
+  }
+  if (restoreSize) {
+    const ScreenRect kept = ClientWithin(*frame, taken);
+    window.resize(kept.width, kept.height);
+  }
+  MoveFrameTo(window, {frame->left, frame->top});
+  if (!isMain) return;
+  mainRestored_ = frame;
+  mainAsLeft_.reset();
+  const FormPlacement asRestored{frame->left, frame->top, window.width(), window.height()};
+  if (asStored &&
+      asRestored == FormPlacement{placement.left, placement.top, client.width(), client.height()})
+    mainAsLeft_ = asRestored;
+}
+
+void WindowPlaces::reserve(std::span<const StartWindow> windows) {
+  std::vector<ScreenRect> taken;
+  for (const QWidget *widget : QApplication::topLevelWidgets())
+    if (widget != &main_ && IsProgramWindow(widget)) taken.push_back(FrameOf(*widget));
   std::vector<QWidget *> hidden;
-  for (QWidget *window : windows) {
+  for (const StartWindow &start : windows) {
+    QWidget *window = start.window;
     std::erase_if(reserved_, [&](const Reserved &r) { return !r.window || r.window == window; });
-    if (!window->isVisible()) hidden.push_back(window);
+    if (window->isVisible()) continue;
+    if (!start.stored) {
+      hidden.push_back(window);
+      continue;
+    }
+    // Taken at the size stored: a window that keeps its size shows at it,
+    // and another was stored at the size it shows at.
+    if (const std::optional<ScreenRect> frame =
+            frameKeptAsStored(*window, start.stored->placement, true, start.stored->asStored)) {
+      reserved_.push_back({window, *frame});
+      taken.push_back(*frame);
+    }
   }
   std::vector<ScreenSize> sizes;
   for (QWidget *window : hidden) {
     const QSize size = ShownSize(*window);
     sizes.push_back(FrameSize({size.width(), size.height()}, AssumedFrame(*window)));
   }
-  std::vector<ScreenRect> taken;
-  for (const QWidget *widget : QApplication::topLevelWidgets())
-    if (widget != &main_ && IsProgramWindow(widget)) taken.push_back(FrameOf(*widget));
   const std::vector<ScreenRect> frames = FirstFramePlaces(sizes, area(), keepClear(), taken);
   for (std::size_t i = 0; i < hidden.size(); ++i)
     reserved_.push_back({hidden[i], frames[i]});

@@ -12,6 +12,7 @@
 
 #include "sovrana/core/first_places.h"
 #include "sovrana/core/placement.h"
+#include "sovrana/windows/window_basics.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -47,17 +48,32 @@ public:
   // with its client area of the stored size when `restoreSize` (otherwise of
   // the size it will be shown at). Where that frame would not lie whole on
   // the screen's available area, or (every window but the main one) would
-  // cover the main window's title, menu or tool bars, it is kept as
-  // `KeepSavedFrame` keeps it: moved the least, clear of the program's shown
-  // windows where the screen has room, and made smaller where it is larger
-  // than the area (a main window closed maximised, a frame of a larger
-  // screen).
-  void restore(QWidget &window, const FormPlacement &placement, bool restoreSize);
+  // cover the main window's title, menu or tool bars unless the operator
+  // left it there, it is kept as `KeepSavedFrame` keeps it: moved the least,
+  // clear of the program's shown windows where the screen has room, and
+  // made smaller where it is larger than the area. A window the operator
+  // left over the bars comes back there when both its placement and the
+  // main window's are `asStored` and the main window came back where and as
+  // large as it was left (not closed maximised, nor stored on a larger
+  // screen, nor moved since). A placement not `asStored` was taken onto the
+  // screen by the program, often to its top-left corner: no operator left
+  // a window there.
+  void restore(QWidget &window, const FormPlacement &placement, bool restoreSize, bool asStored);
+
+  // A window about to be shown with others at the start, with the placement
+  // its section keeps (with the size stored), if any.
+  struct StartWindow {
+    QWidget *window = nullptr;
+    std::optional<LoadedPlacement> stored;
+  };
 
   // Reserves places for windows about to be shown together (the start-up
   // windows), so that the first shown does not take the room the others
-  // need: as `FirstFramePlaces`, with the sizes they will be shown at.
-  void reserve(std::span<QWidget *const> windows);
+  // need: a stored place that will stay as it is (see `restore`) is kept
+  // free for its window, and the windows without one are given places as
+  // `FirstFramePlaces` gives them, with the sizes they will be shown at,
+  // clear of those.
+  void reserve(std::span<const StartWindow> windows);
 
 private:
   struct Reserved {
@@ -66,6 +82,10 @@ private:
   };
 
   ScreenRect area() const;
+  // The frame a stored placement gives the window where it stays as it is,
+  // as `restore` keeps it; none where the window must move.
+  std::optional<ScreenRect> frameKeptAsStored(QWidget &window, const FormPlacement &placement,
+                                              bool restoreSize, bool asStored) const;
   std::vector<ScreenRect> keepClear() const;
   std::vector<ScreenRect> others(const QWidget &window) const;
 
@@ -74,6 +94,9 @@ private:
   // The main window's frame as restored, until the window manager frames
   // it: its client area stands at that corner until then.
   std::optional<ScreenRect> mainRestored_;
+  // The main window's frame corner and client size, when it came back where
+  // and as large as it was stored.
+  std::optional<FormPlacement> mainAsLeft_;
 };
 
 } // namespace sovrana

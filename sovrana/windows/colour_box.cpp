@@ -1,5 +1,7 @@
 #include "sovrana/windows/colour_box.h"
 
+#include "platform/qt/dialogs.h"
+
 #include <QColorDialog>
 #include <QPixmap>
 
@@ -43,9 +45,14 @@ ColourBox::ColourBox(const QString &name, QWidget *parent) : QComboBox(parent) {
   for (const NamedColour &c : kStandard)
     addItem(Swatch(c.colour), QString::fromLatin1(c.name), QVariant::fromValue(uint(c.colour)));
   chooseColour = [this](Colour current) -> std::optional<Colour> {
-    const QColor chosen = QColorDialog::getColor(ToQColor(current), this);
-    if (!chosen.isValid()) return std::nullopt;
-    return FromQColor(chosen);
+    // Modal for the whole program, as every box and dialog of it; Qt's own
+    // dialog, since the desktop's is a window of another toolkit.
+    QColorDialog dialog(ToQColor(current), this);
+    dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+    platform::qt::QtModalRunner modal;
+    if (modal.exec(dialog) != QDialog::Accepted || !dialog.selectedColor().isValid())
+      return std::nullopt;
+    return FromQColor(dialog.selectedColor());
   };
   connect(this, &QComboBox::activated, this, &ColourBox::onActivated);
   setColour(0);

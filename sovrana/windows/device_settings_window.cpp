@@ -482,10 +482,16 @@ void TFGPS::LockStateCheck1Click() {
       const std::size_t expected = type ? type->expectedCount : 0;
       if (type && !IsAcceptedScanFormat(ToStdString(eSBESFormat->text()), expected)) {
         field = eSBESFormat;
-        error = FieldError{"eSBESFormat", "", ToStdString(eSBESFormat->text()),
-                           FieldError::Problem::OutOfRange,
-                           "is no scan format for " + std::to_string(expected) +
-                               " depth value(s): only literal text, %*Ns, %*lf and %lf are read."};
+        const std::string count = std::to_string(expected);
+        error = FieldError{
+            "eSBESFormat",
+            "",
+            ToStdString(eSBESFormat->text()),
+            FieldError::Problem::OutOfRange,
+            {"is no scan format for " + count +
+                 " depth value(s): only literal text, %*Ns, %*lf and %lf are read.",
+             count + " derinlik değeri için bir tarama formatı değil: yalnız düz metin, %*Ns, "
+                     "%*lf ve %lf okunur."}};
       }
     }
     if (error) {
@@ -493,7 +499,9 @@ void TFGPS::LockStateCheck1Click() {
         const QSignalBlocker blocker(LockStateCheck1);
         LockStateCheck1->setChecked(false);
       }
-      showFieldError(field, field == eSBESFormat ? QString("SBES format") : shownLabel(field),
+      showFieldError(field,
+                     field == eSBESFormat ? QString(env_.turkish() ? "SBES formatı" : "SBES format")
+                                          : shownLabel(field),
                      *error);
       return;
     }
@@ -549,7 +557,8 @@ bool TFGPS::applyPortSettings(bool sounder) {
     raise();
     FieldError named = *error;
     named.problem = FieldError::Problem::Other;
-    named.detail = ToStdString(NoPortChosenText(sounder, tab, shownLabel(field), env_.turkish()));
+    named.detail = {ToStdString(NoPortChosenText(sounder, tab, shownLabel(field), false)),
+                    ToStdString(NoPortChosenText(sounder, tab, shownLabel(field), true))};
     showFieldError(field, shownLabel(field), named);
     return false;
   }

@@ -94,14 +94,22 @@ const Key kLoadedKeys[] = {
     {"SurveyBoat", &TOffsets::SurveyBoat}, {"Surveyor", &TOffsets::Surveyor},
 };
 
-// The names the messages give the number fields.
-QString fieldName(const QString &control) {
-  if (control == "OffsetA") return "Offset A";
-  if (control == "OffsetB") return "Offset B";
-  if (control == "OffsetC") return "Offset C";
+// The names the messages give the number fields, in the language of the
+// moment.
+QString fieldName(const QString &control, bool turkish) {
+  if (control == "OffsetA") return turkish ? "Ofset A" : "Offset A";
+  if (control == "OffsetB") return turkish ? "Ofset B" : "Offset B";
+  if (control == "OffsetC") return turkish ? "Ofset C" : "Offset C";
   if (control == "SV") return "SV";
-  if (control == "TideHt") return "Tide Ht";
+  if (control == "TideHt") return turkish ? "Su Kotu" : "Tide Ht";
   return control;
+}
+
+// Whether the operator moved the focus into a field themselves (a click, Tab
+// or a shortcut), rather than the window giving it its first field.
+bool ByTheOperator(Qt::FocusReason reason) {
+  return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+         reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
 }
 
 } // namespace
@@ -180,8 +188,10 @@ TOffsets::TOffsets(WindowEnvironment environment, QWidget *parent)
   layout->addWidget(Verify);
   layout->addLayout(buttons);
 
-  for (QLineEdit *number : {OffsetA, OffsetB, OffsetC, SV, TideHt})
+  for (QLineEdit *number : {OffsetA, OffsetB, OffsetC, SV, TideHt}) {
     number->installEventFilter(this);
+    connect(number, &QLineEdit::textEdited, this, [this, number] { reached_.insert(number); });
+  }
 
   auto guarded = [this](auto handler) {
     return [this, handler] {
@@ -213,6 +223,7 @@ void TOffsets::Timer1Timer() {
 }
 
 void TOffsets::FormShow() {
+  reached_.clear();
   platform::profile::ProfileKey names[std::size(kLoadedKeys)];
   for (std::size_t i = 0; i < std::size(kLoadedKeys); ++i)
     names[i] = {kOffsetsSection, kLoadedKeys[i].key};
@@ -261,12 +272,24 @@ void TOffsets::showMessage(const QString &text, bool warning) {
 bool TOffsets::numberFieldExit(QLineEdit *edit) {
   const std::string text = ToStdString(edit->text());
   if (ParseDecimal(text)) return true;
-  showMessage(fieldName(edit->objectName()) + ": " + ToQString(NotANumberMessage(text)));
+  // The window gives its first field the focus when it opens: left empty
+  // for another field before the operator came to it, it is not yet an
+  // error (the save command still checks every field).
+  if (text.empty() && !reached_.contains(edit)) return true;
+  const bool turkish = env_.turkish();
+  showMessage(fieldName(edit->objectName(), turkish) + ": " +
+              ToQString(NotANumberMessage(text, turkish)));
   edit->setFocus();
   return false;
 }
 
 bool TOffsets::eventFilter(QObject *watched, QEvent *event) {
+  // A click into the field that has the focus already comes to it too.
+  const bool comes = event->type() == QEvent::MouseButtonPress ||
+                     (event->type() == QEvent::FocusIn &&
+                      ByTheOperator(static_cast<QFocusEvent *>(event)->reason()));
+  if (comes)
+    if (auto *edit = qobject_cast<QLineEdit *>(watched)) reached_.insert(edit);
   // Only a field of the shown window is left by the operator (not one that
   // loses its focus while the window hides or goes).
   if (event->type() == QEvent::FocusOut && isVisible()) {
@@ -296,8 +319,8 @@ bool TOffsets::BitBtn1Click() {
     auto *focus = findChild<QLineEdit *>(ToQString(failure->focus));
     QString message = ToQString(failure->message);
     // The conversion message quotes the text; the field's name goes before it.
-    if (focus && failure->message == NotANumberMessage(ToStdString(focus->text())))
-      message = fieldName(focus->objectName()) + ": " + message;
+    if (focus && failure->message == NotANumberMessage(ToStdString(focus->text()), turkish))
+      message = fieldName(focus->objectName(), turkish) + ": " + message;
     showMessage(message, true);
     if (focus) focus->setFocus();
     return false;

@@ -10,6 +10,7 @@
 #include "sovrana/windows/window_environment.h"
 
 #include <QDialog>
+#include <QSet>
 
 #include <functional>
 
@@ -67,6 +68,9 @@ private:
   void savePlacement();
 
   WindowEnvironment env_;
+  // The number fields the operator has come to since the window was shown
+  // (moved the focus into, or typed into).
+  QSet<const QLineEdit *> reached_;
 };
 
 } // namespace sovrana

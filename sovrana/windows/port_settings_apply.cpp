@@ -8,8 +8,10 @@ namespace sovrana {
 
 namespace {
 
+const LanguageTexts kTrueOrFalse{"must be True or False.", "True ya da False olmalıdır."};
+
 FieldError fieldError(const PortField &field, const PortFieldTexts &fields,
-                      FieldError::Problem problem, std::string detail = {}) {
+                      FieldError::Problem problem, LanguageTexts detail = {}) {
   return FieldError{std::string(field.control), std::string(field.label), fields.*field.text,
                     problem, std::move(detail)};
 }
@@ -61,16 +63,18 @@ std::optional<FieldError> ApplyPortSettings(const PortFieldTexts &fields,
                           ? std::optional<int>(5 + receiver.GetDataWidth() - gnss::dw5Bits)
                           : DataBitsText(fields.DataWidth);
     if (!bits)
-      return fieldError(*step, fields, FieldError::Problem::OutOfRange, "must be 5, 6, 7 or 8.");
+      return fieldError(*step, fields, FieldError::Problem::OutOfRange,
+                        {"must be 5, 6, 7 or 8.", "5, 6, 7 ya da 8 olmalıdır."});
     const auto width = static_cast<gnss::TDataWidth>(gnss::dw5Bits + (*bits - 5));
     const auto stopChoice = StopBitsText(fields.StopBits);
     const gnss::TStopBits stop = stopChoice ? stopBitsOf(*stopChoice) : receiver.GetStopBits();
     // The pair chosen is judged, not the new width against the stop bits
     // held from before: 8 bits and 1 stop bit are taken after 5 and 1.5.
     if (!gnss::DataWidthTakesStopBits(width, stop))
-      return fieldError(*step, fields, FieldError::Problem::OutOfRange,
-                        std::string("cannot be applied: ") +
-                            gnss::InvalidDataWidthAndStopBitsMessage);
+      return fieldError(
+          *step, fields, FieldError::Problem::OutOfRange,
+          {std::string("cannot be applied: ") + gnss::InvalidDataWidthAndStopBitsMessage,
+           "uygulanamaz: bu veri genişliği bu durma biti sayısıyla kullanılamaz."});
     // On the way there the port passes through one stop bit, which every
     // width takes, never through a pair it refuses.
     if (!gnss::DataWidthTakesStopBits(width, receiver.GetStopBits()))
@@ -85,7 +89,8 @@ std::optional<FieldError> ApplyPortSettings(const PortFieldTexts &fields,
       const auto parity = ParityText(fields.Parity);
       if (!parity)
         return fieldError(*step, fields, FieldError::Problem::OutOfRange,
-                          "must be None, Odd, Even, Mark or Space.");
+                          {"must be None, Odd, Even, Mark or Space.",
+                           "None, Odd, Even, Mark ya da Space olmalıdır."});
       receiver.SetParity(static_cast<gnss::TParityBits>(gnss::pbNone + *parity));
     }
 
@@ -93,8 +98,10 @@ std::optional<FieldError> ApplyPortSettings(const PortFieldTexts &fields,
     if (!empty(&PortFieldTexts::Priority)) {
       const auto priority = PriorityText(fields.Priority);
       if (!priority)
-        return fieldError(*step, fields, FieldError::Problem::OutOfRange,
-                          "must be Idle, Lowest, Lower, Normal, Higher, Highest or TimeCritical.");
+        return fieldError(
+            *step, fields, FieldError::Problem::OutOfRange,
+            {"must be Idle, Lowest, Lower, Normal, Higher, Highest or TimeCritical.",
+             "Idle, Lowest, Lower, Normal, Higher, Highest ya da TimeCritical olmalıdır."});
       receiver.SetPriority(static_cast<gnss::TThreadPriority>(gnss::tpIdle + *priority));
     }
 
@@ -109,16 +116,14 @@ std::optional<FieldError> ApplyPortSettings(const PortFieldTexts &fields,
     step = &field("NMEALog");
     if (!empty(&PortFieldTexts::NMEALog)) {
       const auto log = TruthValueText(fields.NMEALog);
-      if (!log)
-        return fieldError(*step, fields, FieldError::Problem::OutOfRange, "must be True or False.");
+      if (!log) return fieldError(*step, fields, FieldError::Problem::OutOfRange, kTrueOrFalse);
       receiver.SetNMEALog(*log);
     }
 
     step = &field("LogTime");
     if (!empty(&PortFieldTexts::LogTime)) {
       const auto logTime = TruthValueText(fields.LogTime);
-      if (!logTime)
-        return fieldError(*step, fields, FieldError::Problem::OutOfRange, "must be True or False.");
+      if (!logTime) return fieldError(*step, fields, FieldError::Problem::OutOfRange, kTrueOrFalse);
       receiver.SetLogDateTime(*logTime);
     }
 
@@ -133,8 +138,9 @@ std::optional<FieldError> ApplyPortSettings(const PortFieldTexts &fields,
   } catch (const std::exception &e) {
     // The receiver refused the value (a data width that does not go with the
     // stop bits in force, or a state the open port does not take).
-    return fieldError(*step, fields, FieldError::Problem::OutOfRange,
-                      std::string("cannot be applied: ") + e.what());
+    return fieldError(
+        *step, fields, FieldError::Problem::OutOfRange,
+        {std::string("cannot be applied: ") + e.what(), std::string("uygulanamaz: ") + e.what()});
   }
   return std::nullopt;
 }

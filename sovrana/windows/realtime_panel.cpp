@@ -220,13 +220,29 @@ void TfRealtime::btHideClick() {
   // Changing the frame hides the window and makes its platform window anew;
   // shown again, it keeps the corner of its frame where it was (with no
   // frame, its own corner), instead of its client area's, a title bar lower
-  // at every switch.
+  // at every switch. A maximised window keeps its size in compact mode
+  // without being maximised (a window without a frame over the whole screen
+  // is taken for a full-screen one, over the panels that turn compact mode
+  // off), and is maximised again after it: framed at the size it had, it
+  // would be larger than the screen.
   const auto setFramed = [this](bool framed) {
     const bool visible = FNav->isVisible();
     const QPoint corner = FrameCorner(*FNav);
+    const QSize size = FNav->size();
+    if (!framed) maximisedBeforeCompact_ = FNav->isMaximized();
     FNav->setWindowFlag(Qt::FramelessWindowHint, !framed);
     if (FNav->menuBar()) FNav->menuBar()->setVisible(framed);
     if (!visible) return;
+    if (maximisedBeforeCompact_ && framed) {
+      // Asked of the platform window the showing makes.
+      FNav->show();
+      FNav->setWindowState(FNav->windowState() | Qt::WindowMaximized);
+      return;
+    }
+    if (maximisedBeforeCompact_) {
+      FNav->setWindowState(FNav->windowState() & ~Qt::WindowMaximized);
+      FNav->resize(size);
+    }
     FNav->show();
     MoveFrameTo(*FNav, corner);
   };

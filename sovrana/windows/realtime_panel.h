@@ -91,6 +91,8 @@ private:
 
   WindowEnvironment env_;
   int hideImageIndex_ = 0;
+  // Whether the main window was maximised when compact mode was turned on.
+  bool maximisedBeforeCompact_ = false;
 };
 
 } // namespace sovrana

@@ -280,17 +280,17 @@ void TfSVP::bRawToSVVClick() {
   // A format the scanner refuses would skip every line without a word.
   const std::string format = eSearchString->text().toStdString();
   if (!IsAcceptedScanFormat(format, 2)) {
-    const bool tr = services_.turkish();
-    ShowFieldError(
-        services_, *this,
-        FieldError{"eSearchString", "Format Identifier for SV & P", format,
-                   FieldError::Problem::Other,
-                   tr ? "SH ve D için format tanımı kullanılamaz: '" + format +
-                            "'. Yalnız düz metin, boşluk, %*Ns (en çok N karakterlik bir "
-                            "kelimeyi atla), %*lf ve iki %lf içerebilir."
-                      : "The format identifier for SV & P cannot be used: '" + format +
-                            "'. It may hold only plain text, blanks, %*Ns (skip a word of at "
-                            "most N characters), %*lf and two %lf."});
+    ShowFieldError(services_, *this,
+                   FieldError{"eSearchString",
+                              "Format Identifier for SV & P",
+                              format,
+                              FieldError::Problem::Other,
+                              {"The format identifier for SV & P cannot be used: '" + format +
+                                   "'. It may hold only plain text, blanks, %*Ns (skip a word of "
+                                   "at most N characters), %*lf and two %lf.",
+                               "SH ve D için format tanımı kullanılamaz: '" + format +
+                                   "'. Yalnız düz metin, boşluk, %*Ns (en çok N karakterlik bir "
+                                   "kelimeyi atla), %*lf ve iki %lf içerebilir."}});
     return;
   }
   for (QPlainTextEdit *memo : {mRawSVExtracted, mSortedAveragedSV, mSVPColumn})

@@ -142,6 +142,16 @@ void MoveFrameTo(QWidget &window, QPoint corner) {
   handle->setFramePosition(corner);
 }
 
+LoadedPlacement LoadStoredPlacement(const platform::profile::ProfileReading &settings,
+                                    const QWidget &window, std::string_view windowName,
+                                    bool restoreSize) {
+  const QSize screen = ScreenSize();
+  const FormPlacement stored =
+      StoredFormPlacement(settings, windowName, PlacementOf(window), restoreSize);
+  const FormPlacement kept = ClampPlacement(stored, screen.width(), screen.height());
+  return {kept, kept == stored};
+}
+
 void LoadPlacement(QWidget &window, const WindowEnvironment &environment,
                    std::string_view windowName, bool restoreSize) {
   FrameMemory::of(window);
@@ -151,11 +161,10 @@ void LoadPlacement(QWidget &window, const WindowEnvironment &environment,
     environment.placeUnsaved(window);
     return;
   }
-  const QSize screen = ScreenSize();
-  const FormPlacement p = LoadFormPlacement(settings, windowName, PlacementOf(window), restoreSize,
-                                            screen.width(), screen.height());
+  const LoadedPlacement loaded = LoadStoredPlacement(settings, window, windowName, restoreSize);
+  const FormPlacement &p = loaded.placement;
   if (environment.placeSaved) {
-    environment.placeSaved(window, p, restoreSize);
+    environment.placeSaved(window, p, restoreSize, loaded.asStored);
     return;
   }
   if (restoreSize && p.width > 0 && p.height > 0) window.resize(p.width, p.height);

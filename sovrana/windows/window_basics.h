@@ -37,6 +37,18 @@ inline QString Q(std::string_view text) {
 // keeps it reachable on this screen.
 void LoadPlacement(QWidget &window, const WindowEnvironment &environment,
                    std::string_view windowName, bool restoreSize);
+// A window's placement as `LoadPlacement` takes it from its section: kept on
+// the primary screen, with the stored client size when `restoreSize` (the
+// window's own otherwise); `asStored` false where the screen had to take it
+// in, so that it is not the placement stored.
+struct LoadedPlacement {
+  FormPlacement placement;
+  bool asStored = true;
+};
+LoadedPlacement LoadStoredPlacement(const platform::profile::ProfileReading &settings,
+                                    const QWidget &window, std::string_view windowName,
+                                    bool restoreSize);
+
 // The top-left corner of the window's frame, as the window manager frames it
 // now, or framed it when it was last shown.
 QPoint FrameCorner(const QWidget &window);

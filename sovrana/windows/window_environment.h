@@ -37,9 +37,11 @@ struct WindowEnvironment {
   std::function<void(QWidget &)> placeUnsaved = nullptr;
   // Places a window at the placement the settings file keeps for it (the
   // corner of its frame; its client size when `restoreSize`), kept on the
-  // screen and off the main window's bars; unset: the frame's corner is
-  // placed as it stands.
-  std::function<void(QWidget &, const FormPlacement &, bool restoreSize)> placeSaved = nullptr;
+  // screen and off the main window's bars; `asStored` is false where the
+  // placement was taken onto the primary screen and is not the one stored.
+  // Unset: the frame's corner is placed as it stands.
+  std::function<void(QWidget &, const FormPlacement &, bool restoreSize, bool asStored)>
+      placeSaved = nullptr;
 };
 
 inline const QString kSovranaTitle = QStringLiteral("Sovrana");

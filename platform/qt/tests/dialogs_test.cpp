@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,13 @@ TEST(FileDialogTexts, FiltersAndDefaultExtensions) {
 
 // A box raised for the main window while the operator works in a panel
 // that stays on top of it (a command of the panel reported by the main
-// window) opens over the panel, in the layer of the windows on top.
-TEST(QtMessageBoxes, ABoxOpensOverTheWindowInUseAndOnTopOfEveryWindow) {
+// window) opens over the panel, in the layer of the windows on top, modal
+// for the whole program and transient for the program as a whole, not for
+// one window: the window manager keeps such a window above every window of
+// the program, also when the operator clicks another panel or the program
+// shows another window (tools/check_window_places.sh shows it under a real
+// window manager).
+TEST(QtMessageBoxes, ABoxOpensOverTheWindowInUseAndStaysAboveEveryWindowOfTheProgram) {
   QWidget main;
   QWidget panel(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
   main.show();
@@ -53,12 +59,14 @@ TEST(QtMessageBoxes, ABoxOpensOverTheWindowInUseAndOnTopOfEveryWindow) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
 
   QWidget *owner = nullptr;
-  bool onTop = false;
+  bool onTop = false, programModal = false, transientForOneWindow = true;
   QTimer::singleShot(0, [&] {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
     owner = box->parentWidget();
     onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    programModal = box->windowModality() == Qt::ApplicationModal;
+    transientForOneWindow = box->windowHandle()->transientParent() != nullptr;
     box->button(QMessageBox::Ok)->click();
   });
   QtMessageBoxes boxes;
@@ -67,13 +75,16 @@ TEST(QtMessageBoxes, ABoxOpensOverTheWindowInUseAndOnTopOfEveryWindow) {
             MessageResult::Ok);
   EXPECT_EQ(owner, &panel);
   EXPECT_TRUE(onTop);
+  EXPECT_TRUE(programModal);
+  EXPECT_FALSE(transientForOneWindow);
 }
 
 // The About box, a property sheet or a file dialog run from the main window
 // while the operator works in a panel that stays on top: each opens over the
-// panel, in the layer of the windows on top, and a dialog that lives on
-// between its runs gets its own owner and flags back afterwards.
-TEST(QtModalWindows, EveryModalWindowOpensOverTheWindowInUseAndOnTopOfEveryWindow) {
+// panel, in the layer of the windows on top, modal for the whole program and
+// transient for no one window of it, as a box; a dialog that lives on
+// between its runs gets its own owner, flags and modality back afterwards.
+TEST(QtModalWindows, EveryModalWindowOpensOverTheWindowInUseAndStaysAboveEveryWindowOfTheProgram) {
   QWidget main;
   QWidget panel(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
   main.show();
@@ -82,7 +93,8 @@ TEST(QtModalWindows, EveryModalWindowOpensOverTheWindowInUseAndOnTopOfEveryWindo
   struct Seen {
     QWidget *owner = nullptr;
     bool onTop = false;
-    bool modal = false;
+    bool programModal = false;
+    bool transientForOneWindow = true;
   };
   // Notes the modal window that runs, then closes it.
   const auto answer = [](Seen &seen) {
@@ -91,7 +103,8 @@ TEST(QtModalWindows, EveryModalWindowOpensOverTheWindowInUseAndOnTopOfEveryWindo
       ASSERT_NE(dialog, nullptr);
       seen.owner = dialog->parentWidget();
       seen.onTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-      seen.modal = dialog->isModal();
+      seen.programModal = dialog->windowModality() == Qt::ApplicationModal;
+      seen.transientForOneWindow = dialog->windowHandle()->transientParent() != nullptr;
       static_cast<QDialog *>(dialog)->reject();
     });
   };
@@ -116,9 +129,11 @@ TEST(QtModalWindows, EveryModalWindowOpensOverTheWindowInUseAndOnTopOfEveryWindo
       EXPECT_EQ(runner.exec(about), QDialog::Rejected);
       EXPECT_EQ(seen.owner, &panel);
       EXPECT_TRUE(seen.onTop);
-      EXPECT_TRUE(seen.modal);
+      EXPECT_TRUE(seen.programModal);
+      EXPECT_FALSE(seen.transientForOneWindow);
       EXPECT_EQ(about.parentWidget(), k.parent);
       EXPECT_EQ(about.windowFlags(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+      EXPECT_EQ(about.windowModality(), Qt::NonModal);
     }
   }
 
@@ -132,7 +147,8 @@ TEST(QtModalWindows, EveryModalWindowOpensOverTheWindowInUseAndOnTopOfEveryWindo
     EXPECT_EQ(open ? files.openFile(&main, options) : files.saveFile(&main, options), std::nullopt);
     EXPECT_EQ(seen.owner, &panel);
     EXPECT_TRUE(seen.onTop);
-    EXPECT_TRUE(seen.modal);
+    EXPECT_TRUE(seen.programModal);
+    EXPECT_FALSE(seen.transientForOneWindow);
   }
 }
 

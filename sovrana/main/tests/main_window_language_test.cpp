@@ -20,9 +20,15 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
@@ -156,6 +162,42 @@ TEST_F(LanguageSwitch, TextsTheTableLeavesOutReadInEnglishInTurkishToo) {
                                                                {w.FMsg, "Message Window"}};
   for (const auto &[window, caption] : captions)
     EXPECT_EQ(window->windowTitle(), caption);
+}
+
+// Qt's own texts (the buttons of every message box, the file and colour
+// dialogs) read in the language chosen, from Qt's translations as the
+// system installs them; captions the language table keeps are the table's.
+TEST_F(LanguageSwitch, QtsOwnTextsOfBoxesAndDialogsFollowTheLanguage) {
+  if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_tr.qm"))
+    GTEST_SKIP() << "Qt's Turkish translation is not installed (Debian: qt6-translations-l10n)";
+  const auto plain = [](QString text) { return text.remove('&'); };
+  // What a box and each dialog shows now, made as the program makes them.
+  const auto qtTexts = [&] {
+    QStringList texts;
+    QMessageBox box(QMessageBox::Question, "Sovrana", "?",
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+    for (auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel})
+      texts << plain(box.button(button)->text());
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog, true);
+    files.setAcceptMode(QFileDialog::AcceptOpen);
+    QColorDialog colours;
+    colours.setOption(QColorDialog::DontUseNativeDialog, true);
+    for (QDialog *dialog : std::initializer_list<QDialog *>{&files, &colours})
+      for (const QDialogButtonBox *buttons : dialog->findChildren<QDialogButtonBox *>())
+        for (const QAbstractButton *button : buttons->buttons())
+          texts << plain(button->text());
+    return texts.join(", ").toStdString();
+  };
+  const std::string english = "Yes, No, OK, Cancel, Open, Cancel, OK, Cancel";
+  const std::string turkish = "Evet, Hayır, Tamam, İptal, Aç, İptal, Tamam, İptal";
+  nav().Dilngilizce1->trigger();
+  EXPECT_EQ(qtTexts(), english);
+  nav().DilTurke1->trigger();
+  EXPECT_EQ(qtTexts(), turkish);
+  EXPECT_EQ(nav().OpenDialog1Title, "Dosya Aç") << "the table's own title";
+  nav().Dilngilizce1->trigger();
+  EXPECT_EQ(qtTexts(), english);
 }
 
 TEST_F(LanguageSwitch, EachChoiceTogglesOnlyItsOwnItemsCheckMark) {

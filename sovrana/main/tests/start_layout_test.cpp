@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
 
@@ -33,6 +34,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
+#include <map>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -210,55 +213,137 @@ TEST_P(StartLayout, WindowsOpenedLaterComeOnTheScreenOffTheBarsAndClearOfTheSurv
   }
 }
 
-// The places a start on a 1920 x 1080 screen stores (the panels at its right
-// and foot) with the main window closed maximised there, used at the next
-// start on this screen: every window whole on the screen and off the main
-// window's bars, those that had to move apart from the others, the main
-// window no larger than the screen. On the screen
+// The windows as a surveyor leaves them after a first start: the run-line
+// window opened, Offsets dragged partly over the main window's lowest bar
+// and Navigation Settings partly over Offsets. At every start after, each frame comes back
+// exactly where and as large as it was left, whether the panels were left
+// open at the close or closed before the program.
+TEST_P(StartLayout, EveryFrameComesBackWhereAndAsLargeAsItWasLeft) {
+  // Each shown window's frame, "left top width height".
+  const auto frames = [] {
+    std::map<std::string, std::string> shown;
+    for (QWidget *window : ShownWindows()) {
+      const QRect f = window->frameGeometry();
+      shown[Name(window)] = std::to_string(f.left()) + " " + std::to_string(f.top()) + " " +
+                            std::to_string(f.width()) + " " + std::to_string(f.height());
+    }
+    return shown;
+  };
+  const auto openRunlines = [this] {
+    main->Generate1->trigger();
+    Settle();
+  };
+  openRunlines();
+  windows->Offsets->move(bars().left() + 100, bars().bottom() - 10);
+  Settle();
+  const QRect offsets = windows->Offsets->frameGeometry();
+  windows->Navset->move(offsets.left() + 60, offsets.top() + 60);
+  Settle();
+  ASSERT_TRUE(offsets.intersects(bars()));
+  ASSERT_TRUE(offsets.intersects(windows->Navset->frameGeometry()));
+  const std::map<std::string, std::string> left = frames();
+  for (bool closedFirst : {false, true, false}) {
+    SCOPED_TRACE(closedFirst ? "the panels closed before the program" : "the panels left open");
+    if (closedFirst) {
+      windows->Offsets->BitBtn3->click();
+      windows->Navset->close();
+    }
+    main->close();
+    program.reset();
+    program = makeShownProgram();
+    main = &program->FNav();
+    windows = &program->windows();
+    Settle();
+    openRunlines();
+    EXPECT_EQ(frames(), left);
+  }
+}
+
+// The places a start on a 1920 x 1080 screen stores, used at the next start
+// on this screen: every window whole on the screen and off the main window's
+// bars, no two panels over one another, the main window no larger than the
+// screen. A place stored beyond this screen's right or bottom edge is
+// loaded at its left or top edge, often over the bars: no operator left a
+// window there, and none counts as come back as it was left. On the screen
 // they were stored on, a place that fits there and leaves the bars free is
 // kept as it is.
-TEST_P(StartLayout, PlacesStoredOnALargerScreenComeBackWholeOnThisOneAndOffTheBars) {
-  program.reset();
+TEST_P(StartLayout, PlacesStoredOnALargerScreenComeBackWholeOnThisOneOffTheBarsAndApart) {
   struct Stored {
     const char *window;
     int left, top, width, height;
     bool fitsOnALargeScreen;
   };
-  const Stored stored[] = {
-      {"FNav", 0, 0, 1920, 1059, false},      {"Navset", 1198, 141, 484, 260, true},
-      {"Offsets", 1424, 527, 491, 330, true}, {"fRealtime", 1690, 12, 225, 471, false},
+  // The panels along the large screen's right edge and foot.
+  const Stored panelsAtTheRight[] = {
+      {"Navset", 1198, 141, 484, 260, true},
+      {"Offsets", 1424, 527, 491, 330, true},
+      {"fRealtime", 1690, 12, 225, 471, false},
       {"fCanvas", 1615, 897, 300, 100, true},
   };
-  for (const Stored &s : stored)
-    for (const auto &[key, value] :
-         {std::pair{"Left", s.left}, {"Top", s.top}, {"Width", s.width}, {"Height", s.height}})
-      ASSERT_TRUE(settings().writeString(s.window, key, std::to_string(value)));
-  program = makeShownProgram();
-  main = &program->FNav();
-  windows = &program->windows();
-  Settle();
-  const SovranaWindows &w = *windows;
-  const std::vector<QWidget *> shown{main, w.Navset, w.Offsets, w.fRealtime, w.fCanvas};
-  // A stored place is the corner of the frame the platform draws, here the
-  // offscreen display's own frame rather than the one modelled above.
-  for (QWidget *window : shown) {
-    SCOPED_TRACE(Name(window));
-    ASSERT_TRUE(window->isVisible());
-    const QRect frame = window->frameGeometry();
-    EXPECT_TRUE(area.contains(frame)) << "not whole on the screen";
-    if (window != main) {
+  // The panels at the large screen's left, beside a main window at its
+  // right.
+  const Stored panelsAtTheLeft[] = {
+      {"Navset", 20, 60, 484, 260, true},
+      {"Offsets", 20, 420, 491, 330, true},
+      {"fRealtime", 540, 60, 225, 471, true},
+      {"fCanvas", 540, 600, 300, 100, true},
+  };
+  struct Layout {
+    const char *what;
+    Stored main;
+    std::span<const Stored> panels;
+  };
+  const Layout layouts[] = {
+      {"the main window closed maximised", {"FNav", 0, 0, 1920, 1059, false}, panelsAtTheRight},
+      // On this screen too the main window comes back where and as large as
+      // it was left; the panels stored beyond its edges do not.
+      {"the main window left where this screen holds it",
+       {"FNav", 3, 12, 1188, 700, true},
+       panelsAtTheRight},
+      // Loaded at this screen's left edge, the main window lies under panels
+      // the operator left beside it: those that must move go off its bars
+      // and clear of the places of those that stay where they were left,
+      // whichever is shown first.
+      {"the main window left beyond this screen's right edge",
+       {"FNav", 1400, 40, 900, 600, false},
+       panelsAtTheLeft},
+  };
+  for (const Layout &layout : layouts) {
+    SCOPED_TRACE(layout.what);
+    program.reset();
+    std::vector<Stored> stored(layout.panels.begin(), layout.panels.end());
+    stored.push_back(layout.main);
+    for (const Stored &s : stored)
+      for (const auto &[key, value] :
+           {std::pair{"Left", s.left}, {"Top", s.top}, {"Width", s.width}, {"Height", s.height}})
+        ASSERT_TRUE(settings().writeString(s.window, key, std::to_string(value)));
+    program = makeShownProgram();
+    main = &program->FNav();
+    windows = &program->windows();
+    Settle();
+    const SovranaWindows &w = *windows;
+    const std::vector<QWidget *> shown{main, w.Navset, w.Offsets, w.fRealtime, w.fCanvas};
+    // A stored place is the corner of the frame the platform draws, here the
+    // offscreen display's own frame rather than the one modelled above.
+    for (QWidget *window : shown) {
+      SCOPED_TRACE(Name(window));
+      ASSERT_TRUE(window->isVisible());
+      const QRect frame = window->frameGeometry();
+      EXPECT_TRUE(area.contains(frame)) << "not whole on the screen";
+      if (window == main) continue;
       EXPECT_FALSE(frame.intersects(bars())) << "over the main window's bars";
+      for (QWidget *other : shown)
+        if (other != main && other != window) {
+          EXPECT_FALSE(frame.intersects(other->frameGeometry())) << "over " << Name(other);
+        }
+      const Stored &s = *std::find_if(stored.begin(), stored.end(),
+                                      [&](const Stored &s) { return Name(window) == s.window; });
+      if (kScreen == QSize(1920, 1080) && s.fitsOnALargeScreen) {
+        EXPECT_EQ(frame.topLeft(), QPoint(s.left, s.top));
+      }
     }
-    const Stored &s = *std::find_if(std::begin(stored), std::end(stored),
-                                    [&](const Stored &s) { return Name(window) == s.window; });
-    if (kScreen == QSize(1920, 1080) && s.fitsOnALargeScreen) {
-      EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(s.left, s.top));
-    }
+    EXPECT_EQ(w.fCanvas->height(), 100);
   }
-  EXPECT_EQ(w.fCanvas->height(), 100);
-  // The echogram and the real-time panel, both moved off the bars, are put
-  // apart from each other where the screen has room.
-  EXPECT_FALSE(w.fCanvas->frameGeometry().intersects(w.fRealtime->frameGeometry()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StartLayout, ::testing::Values(false, true),

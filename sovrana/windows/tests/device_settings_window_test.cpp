@@ -180,14 +180,20 @@ TEST_F(DeviceSettingsWindow, LockingIsRefusedWithTheFieldNamedWhileAFieldCannotB
     const char *control;
     const char *text;
     const char *named;
+    bool inTurkish = false;
   };
   const Case cases[] = {
       {"edSMA", "6378l37", "Semi Major Axis: '6378l37'"},
       {"edFN", "5OOOOO", "False Northing: '5OOOOO'"},
       {"eSBESFormat", "%s,%lf", "SBES format: '%s,%lf'"},
       {"eSBESFormat", "%*8s,%lf,%lf", "SBES format: '%*8s,%lf,%lf'"},
+      {"eSBESFormat", "%s,%lf",
+       "SBES formatı: '%s,%lf' 1 derinlik değeri için bir tarama formatı değil: yalnız düz "
+       "metin, %*Ns, %*lf ve %lf okunur.",
+       true},
   };
   for (const Case &c : cases) {
+    turkish = c.inTurkish;
     std::filesystem::remove(settingsPath());
     messages.shown.clear();
     auto w = create();
@@ -497,6 +503,45 @@ TEST_F(PortApply, TheFirstFieldThatCannotBeAppliedEndsTheApplyAndIsNamed) {
   fields.Parity = "Evens";
   EXPECT_EQ(ApplyPortSettings(fields, receiver, "/logs/x")->message(false),
             "Parity: 'Evens' must be None, Odd, Even, Mark or Space.");
+}
+
+// Every refusal of a port field, composed when it is shown, in the language
+// of that moment: what a value must be, in English or in Turkish, the
+// choices named as the fields list them.
+TEST_F(PortApply, EveryRefusalReadsInTheLanguageOfTheMoment) {
+  struct Case {
+    void (*change)(PortFieldTexts &);
+    const char *english, *turkish;
+  };
+  const Case cases[] = {
+      {[](PortFieldTexts &f) { f.DataWidth = "9"; }, "Data Width: '9' must be 5, 6, 7 or 8.",
+       "Data Width: '9' 5, 6, 7 ya da 8 olmalıdır."},
+      {[](PortFieldTexts &f) { f.StopBits = "1.5"; },
+       "Data Width: '8' cannot be applied: Invalid data-width and stop-bits combination.",
+       "Data Width: '8' uygulanamaz: bu veri genişliği bu durma biti sayısıyla kullanılamaz."},
+      {[](PortFieldTexts &f) { f.Parity = "Evens"; },
+       "Parity: 'Evens' must be None, Odd, Even, Mark or Space.",
+       "Parity: 'Evens' None, Odd, Even, Mark ya da Space olmalıdır."},
+      {[](PortFieldTexts &f) { f.Priority = "Urgent"; },
+       "Priority: 'Urgent' must be Idle, Lowest, Lower, Normal, Higher, Highest or TimeCritical.",
+       "Priority: 'Urgent' Idle, Lowest, Lower, Normal, Higher, Highest ya da TimeCritical "
+       "olmalıdır."},
+      {[](PortFieldTexts &f) { f.NMEALog = "Yes"; }, "NMEA Log: 'Yes' must be True or False.",
+       "NMEA Log: 'Yes' True ya da False olmalıdır."},
+      {[](PortFieldTexts &f) { f.LogTime = "Maybe"; }, "Log Time: 'Maybe' must be True or False.",
+       "Log Time: 'Maybe' True ya da False olmalıdır."},
+      {[](PortFieldTexts &f) { f.Delay = "0"; }, "Delay: '0' must be greater than 0.",
+       "Delay: '0' sıfırdan büyük olmalıdır."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.english);
+    PortFieldTexts fields = working();
+    c.change(fields);
+    const std::optional<FieldError> error = ApplyPortSettings(fields, receiver, "/logs/x");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message(false), c.english);
+    EXPECT_EQ(error->message(true), c.turkish);
+  }
 }
 
 TEST_F(PortApply, DataBitsStopBitsAndParityReachTheOpenPortAsChosen) {

@@ -138,6 +138,11 @@ TEST_F(OffsetsWindow, AFailedCheckNamesItsFieldPutsTheFocusThereAndWritesNothing
       {[](TOffsets &w) { w.OffsetB->setText("x"); }, false, "Failed! Recheck offset B", "OffsetB"},
       {[](TOffsets &w) { w.OffsetA->setText("1.20m"); }, false,
        "Offset A: '1.20m' is not a valid floating point value", "OffsetA"},
+      {[](TOffsets &w) {
+         w.TideHt->setText("0.35");
+         w.SV->setText("1520 m/s");
+       },
+       true, "SV: '1520 m/s' geçerli bir ondalık sayı değil", "SV"},
   };
   for (const Case &c : cases) {
     messages.shown.clear();
@@ -179,16 +184,30 @@ TEST_F(OffsetsWindow, AReportThatCannotBeWrittenIsToldAndTheValuesAreStillStored
 TEST_F(OffsetsWindow, LeavingANumberFieldWithNoNumberNamesItAndKeepsTheFocus) {
   auto w = create();
   w->show();
-  for (const char *text : {"", "1,20"}) {
+  // The operator comes to the field.
+  QFocusEvent reach(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(w->OffsetC, &reach);
+  struct Case {
+    const char *text;
+    bool turkish;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"", false, "Offset C: '' is not a valid floating point value"},
+      {"1,20", false, "Offset C: '1,20' is not a valid floating point value"},
+      {"", true, "Ofset C: '' geçerli bir ondalık sayı değil"},
+  };
+  for (const Case &c : cases) {
     messages.shown.clear();
-    w->OffsetC->setText(text);
+    turkish = c.turkish;
+    w->OffsetC->setText(c.text);
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w->OffsetC, &leave);
-    ASSERT_EQ(messages.shown.size(), 1u) << text;
-    EXPECT_EQ(messages.shown[0].text.toStdString(),
-              std::string("Offset C: '") + text + "' is not a valid floating point value");
+    ASSERT_EQ(messages.shown.size(), 1u) << c.message;
+    EXPECT_EQ(messages.shown[0].text.toStdString(), c.message);
     EXPECT_EQ(w->focusWidget(), w->OffsetC);
   }
+  turkish = false;
   messages.shown.clear();
   w->OffsetC->setText("2.32");
   QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
@@ -197,6 +216,63 @@ TEST_F(OffsetsWindow, LeavingANumberFieldWithNoNumberNamesItAndKeepsTheFocus) {
   w->OffsetA->clear();
   QApplication::sendEvent(w->OffsetA, &away);
   EXPECT_TRUE(messages.shown.empty()) << "a number, and leaving the window, pass";
+}
+
+// A first start: every field empty, the window gives its first field (A)
+// the focus. Moving to another field before coming to A is no error; a
+// field the operator came to and left empty is, at once, as is a field that
+// holds a text that is no number however it got the focus.
+TEST_F(OffsetsWindow, AnEmptyFieldTheOperatorHasNotComeToIsNoErrorWhileTheyMoveToAnother) {
+  struct Case {
+    const char *name;
+    const char *storedA; // A's text as the window opens
+    // What the operator does after the window has opened.
+    void (*move)(TOffsets &);
+    const char *message; // the box shown, or null
+  };
+  const Case cases[] = {
+      {"a click on B", "", [](TOffsets &w) { QTest::mouseClick(w.OffsetB, Qt::LeftButton); },
+       nullptr},
+      {"a click on the location", "",
+       [](TOffsets &w) { QTest::mouseClick(w.Location, Qt::LeftButton); }, nullptr},
+      {"Tab", "", [](TOffsets &w) { QTest::keyClick(w.focusWidget(), Qt::Key_Tab); }, nullptr},
+      {"a click into A, then on B", "",
+       [](TOffsets &w) {
+         QTest::mouseClick(w.OffsetA, Qt::LeftButton);
+         QTest::mouseClick(w.OffsetB, Qt::LeftButton);
+       },
+       "Offset A: '' is not a valid floating point value"},
+      {"a text typed into A and taken out again, then Tab", "",
+       [](TOffsets &w) {
+         QTest::keyClicks(w.OffsetA, "1");
+         QTest::keyClick(w.OffsetA, Qt::Key_Backspace);
+         QTest::keyClick(w.OffsetA, Qt::Key_Tab);
+       },
+       "Offset A: '' is not a valid floating point value"},
+      {"a stored A that is no number, then a click on B", "1.20m",
+       [](TOffsets &w) { QTest::mouseClick(w.OffsetB, Qt::LeftButton); },
+       "Offset A: '1.20m' is not a valid floating point value"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    sovrana::environment_testing::writeFile(
+        settingsPath(), std::string("[ECHOSOUNDER_OFFSETS]\nOffset A     =") + c.storedA + "\n");
+    messages.shown.clear();
+    auto w = create();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_EQ(QApplication::focusWidget(), w->OffsetA);
+    c.move(*w);
+    if (!c.message) {
+      EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text.toStdString();
+      EXPECT_NE(QApplication::focusWidget(), w->OffsetA);
+      continue;
+    }
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.toStdString(), c.message);
+    EXPECT_EQ(QApplication::focusWidget(), w->OffsetA);
+  }
 }
 
 TEST_F(OffsetsWindow, ShowingLoadsTheStoredValuesAndCancelKeepsTheTypedOnesUnsaved) {

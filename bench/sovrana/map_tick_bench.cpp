@@ -45,10 +45,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -282,6 +285,90 @@ BENCHMARK(BM_FirstTickAfterOpen)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+
+// What Sovrana holds once it has closed a large drawing, against what it
+// held before it opened one (the program shown at 1280 x 800, 1 s idle):
+// a DXF file of 1,000,000 lines opened, saved as a project and closed by
+// File > New; then, three times, that project opened, opened again over
+// itself, painted and closed the way the argument names: File > New (0) or
+// another, small project opened over it (1). Resident memory is read from
+// /proc after 2 s idle; the counters are MB above the figure before.
+std::int64_t ResidentMb() {
+  std::ifstream statm("/proc/self/statm");
+  std::int64_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * ::sysconf(_SC_PAGESIZE) / 1000000;
+}
+
+void Idle(int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+void BM_ResidentAfterClosingALargeDrawing(benchmark::State &state) {
+  App();
+  const bool overWithAnother = state.range(0) == 1;
+  for (auto _ : state) {
+    Program p;
+    TFNav &main = *p.main;
+    main.resize(1280, 800);
+    main.show();
+    const std::filesystem::path dxf = p.dir / "lines.dxf", large = p.dir / "large.sov",
+                                small = p.dir / "small.sov";
+    {
+      std::ofstream out(dxf, std::ios::binary);
+      out << "0\nSECTION\n2\nENTITIES\n";
+      for (int i = 0; i < 1000000; ++i)
+        out << "0\nLINE\n8\nSoundings\n10\n"
+            << 400000 + i % 1000 << "\n20\n"
+            << 4500000 + i / 1000 << "\n11\n"
+            << 400000 + i % 1000 << ".5\n21\n"
+            << 4500000 + i / 1000 << ".75\n";
+      out << "0\nENDSEC\n0\nEOF\n";
+    }
+    if (!main.fcad.CadSave(QString::fromStdString(small.string()), -1)) std::abort();
+    Idle(1000);
+    const std::int64_t before = ResidentMb();
+    const auto newDrawing = [&] {
+      p.messages.answers.push_back(platform::qt::MessageResult::Yes);
+      main.New1Click();
+    };
+    const auto open = [&](const std::filesystem::path &path) {
+      p.files.answers.push_back(QString::fromStdString(path.string()));
+      main.Open1Click();
+      QApplication::processEvents();
+    };
+    if (!main.fcad.DXFLoad(QString::fromStdString(dxf.string()))) std::abort();
+    QApplication::processEvents();
+    if (!main.fcad.CadSave(QString::fromStdString(large.string()), -1)) std::abort();
+    newDrawing();
+    Idle(2000);
+    state.counters["dxf_closed"] = double(ResidentMb() - before);
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+      open(large);
+      open(large);
+      if (overWithAnother) {
+        open(small);
+      } else {
+        newDrawing();
+      }
+      QApplication::processEvents();
+      Idle(2000);
+      state.counters["cycle" + std::to_string(cycle)] = double(ResidentMb() - before);
+    }
+    state.counters["before_MB"] = double(before);
+    main.hide();
+  }
+  state.SetLabel(overWithAnother ? "another drawing opened over it" : "File > New");
+}
+BENCHMARK(BM_ResidentAfterClosingALargeDrawing)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -13,12 +13,13 @@ namespace platform::allocator {
 // the start of a program, before its windows and documents are made.
 void UseLargePages();
 
-// Gives the memory freed to the allocator back to the system (the general
-// allocator's own, and the C library's should it be the one in use): for a
-// program that has just closed a large document. Memory that another thread
-// still running allocated, and this one freed, stays with that thread's
-// heap until that thread allocates again: the work team's threads allocate
-// parts of a drawing they read.
+// Gives the memory freed to the calling thread's heap back to the system
+// (the general allocator's, and the C library's should it be the one in
+// use): for a program that has just closed a large document. What this
+// thread allocated and another freed counts as freed once this thread
+// calls it; what another thread still running allocated stays with that
+// thread's heap until that thread calls it too (the team of threads that
+// reads and paints drawings does so when a drawing closes).
 void GiveFreedMemoryBack();
 
 } // namespace platform::allocator

@@ -90,17 +90,19 @@ TEST(SideBySide, MemoryTheTeamAllocatedAndTheCallerFreedIsGivenBackFromEveryThre
   const std::size_t before = committed();
   constexpr std::size_t kBlocksPerJob = 20000, kBlockBytes = 512; // 10 MB a job
   const unsigned jobs = 2 * WorkThreads();
-  std::vector<std::vector<void *>> blocks(jobs);
-  ThreadsSeen seen;
+  // The lists are the caller's: a job allocates nothing but its blocks
+  // (the allocator keeps a heap's memory while any block of it lives).
+  std::vector<std::vector<void *>> blocks(jobs, std::vector<void *>(kBlocksPerJob));
+  std::vector<pid_t> ranOn(jobs);
   RunSideBySide(jobs, [&](unsigned job) {
-    seen.Note();
-    blocks[job].resize(kBlocksPerJob);
+    ranOn[job] = ::gettid();
     for (void *&block : blocks[job]) {
       block = mi_malloc(kBlockBytes);
       static_cast<char *>(block)[0] = 1;
     }
   });
-  ASSERT_GT(seen.ids.size(), 1u) << "no job ran beside the caller";
+  const std::set<pid_t> threads(ranOn.begin(), ranOn.end());
+  ASSERT_GT(threads.size(), 1u) << "no job ran beside the caller";
   for (const std::vector<void *> &job : blocks)
     for (void *block : job)
       mi_free(block);
@@ -110,7 +112,7 @@ TEST(SideBySide, MemoryTheTeamAllocatedAndTheCallerFreedIsGivenBackFromEveryThre
   const std::size_t allocated = jobs * kBlocksPerJob * kBlockBytes;
   EXPECT_LT(givenBack, before + allocated / 4)
       << before / 1000000 << " MB committed before, " << allocated / 1000000 << " MB allocated by "
-      << seen.ids.size() << " threads and freed by the caller, " << freed / 1000000
+      << threads.size() << " threads and freed by the caller, " << freed / 1000000
       << " MB committed once freed, " << givenBack / 1000000 << " MB once given back";
 }
 

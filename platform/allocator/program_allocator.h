@@ -22,4 +22,10 @@ void UseLargePages();
 // reads and paints drawings does so when a drawing closes).
 void GiveFreedMemoryBack();
 
+// The general allocator's part of GiveFreedMemoryBack alone: for the other
+// threads of a program that gives back, as the C library's allocator is
+// one for the whole process and is given back once, by the thread that
+// called GiveFreedMemoryBack.
+void GiveThisThreadsFreedMemoryBack();
+
 } // namespace platform::allocator

@@ -112,7 +112,7 @@ private:
         // thread's heap until this thread asks for it.
         const std::uint64_t round = giveBackRound_;
         hold.unlock();
-        platform::allocator::GiveFreedMemoryBack();
+        platform::allocator::GiveThisThreadsFreedMemoryBack();
         hold.lock();
         me.gaveBack = round;
         gaveBack_.notify_all();

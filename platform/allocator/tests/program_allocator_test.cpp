@@ -73,12 +73,22 @@ TEST(ProgramAllocator, AProgramLinkedWithItAllocatesThroughMimallocOnLargePages)
 #endif
 }
 
+// The sanitizer's shadow of the memory a test touches is resident too, as
+// much as an eighth of it: the two tests that measure resident memory run
+// where the programs' allocator runs as shipped (./test.sh builds them
+// apart, without the sanitizers).
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_WHERE_A_SANITIZER_SHADOWS_MEMORY()                                                    \
+  GTEST_SKIP() << "AddressSanitizer's shadow memory counts in what is resident"
+#else
+#define SKIP_WHERE_A_SANITIZER_SHADOWS_MEMORY()
+#endif
+
 // What a closed drawing freed goes back to the system when it is given
-// back, not at the allocator's leisure. Asked of mimalloc itself, which
-// AddressSanitizer does not stand in for, so that every build checks it;
-// once with the allocator as it starts, once on huge pages as the programs
-// run it.
+// back, not at the allocator's leisure: once with the allocator as it
+// starts, once on huge pages as the programs run it.
 TEST(ProgramAllocator, FreedMemoryGivenBackIsNoLongerResident) {
+  SKIP_WHERE_A_SANITIZER_SHADOWS_MEMORY();
   for (const bool hugePages : {false, true}) {
     if (hugePages) platform::allocator::UseLargePages();
     constexpr std::size_t kBlocks = 200000, kBlockBytes = 512; // 100 MB of shapes' sizes
@@ -104,6 +114,7 @@ TEST(ProgramAllocator, FreedMemoryGivenBackIsNoLongerResident) {
 // page around it: the rest of the memory freed around it goes back too, in
 // the thread that freed it and in another that allocated it.
 TEST(ProgramAllocator, ABlockStillInUseKeepsOnlyItsPageResident) {
+  SKIP_WHERE_A_SANITIZER_SHADOWS_MEMORY();
   platform::allocator::UseLargePages();
   constexpr std::size_t kBlocks = 100000, kBlockBytes = 1000; // 100 MB
   constexpr std::size_t kKeptEvery = 2000;                    // one block in 2 MB kept

@@ -20,6 +20,7 @@
 // event loop makes of the opened map, shown window only), first_tick_ms,
 // first_repaint_ms, and second_tick_ms with second_repaint_ms for the tick
 // after it.
+#include "bench/support/file_opened_once.h"
 #include "map_fields.h"
 #include "sovrana/main/main_state.h"
 #include "sovrana/main/main_window.h"
@@ -203,7 +204,16 @@ BENCHMARK(BM_MapTick)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// A project of a day's track about the vessel, written once per mark count
+// A project of a day's track about the vessel.
+bool WriteProject(int marks, const std::string &path) {
+  Program p;
+  TFNav &main = *p.main;
+  StartWithTrack(main, marks);
+  main.fcad.CadClearShapes(main.state.GridLayer); // as the automatic save does
+  return main.fcad.CadSave(QString::fromStdString(path), -1);
+}
+
+// Such a project, written once per mark count
 // into a folder of its own (removed at exit).
 const std::filesystem::path &SavedProject(int marks) {
   static std::map<int, std::filesystem::path> saved;
@@ -211,19 +221,14 @@ const std::filesystem::path &SavedProject(int marks) {
   auto [it, added] = saved.try_emplace(marks);
   if (!added) return it->second;
   it->second = folder / ("track-" + std::to_string(marks) + ".sov");
-  Program p;
-  TFNav &main = *p.main;
-  StartWithTrack(main, marks);
-  main.fcad.CadClearShapes(main.state.GridLayer); // as the automatic save does
-  if (!main.fcad.CadSave(QString::fromStdString(it->second.string()), -1)) std::abort();
+  if (!WriteProject(marks, it->second.string())) std::abort();
   return it->second;
 }
 
-void BM_FirstTickAfterOpen(benchmark::State &state) {
-  App();
-  const int marks = int(state.range(0));
-  const bool paint = state.range(1) == 1;
-  const std::filesystem::path &project = SavedProject(marks);
+// The open of `project` and the first two ticks after it, each iteration in
+// a new program.
+void FirstTicksAfterOpening(benchmark::State &state, const std::filesystem::path &project,
+                            bool paint) {
   using Clock = std::chrono::steady_clock;
   const auto ms = [](Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -277,14 +282,42 @@ void BM_FirstTickAfterOpen(benchmark::State &state) {
   state.counters["first_repaint_ms"] = repaintMs / n;
   state.counters["second_tick_ms"] = secondTickMs / n;
   state.counters["second_repaint_ms"] = secondRepaintMs / n;
-  state.counters["marks"] = marks;
   state.SetLabel(paint ? "first tick and repaint after open" : "first tick after open");
+}
+
+void BM_FirstTickAfterOpen(benchmark::State &state) {
+  App();
+  const int marks = int(state.range(0));
+  FirstTicksAfterOpening(state, SavedProject(marks), state.range(1) == 1);
+  state.counters["marks"] = marks;
 }
 BENCHMARK(BM_FirstTickAfterOpen)
     ->ArgsProduct({{50000, 500000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+
+// A project of 500,000 marks opened once in a new process, as a surveyor
+// opens one: HS_BENCH_PROJECT names it (a first run writes it when it is
+// absent). Argument: 1 with the repaint.
+void BM_FirstTickAfterOpeningOnce(benchmark::State &state) {
+  App();
+  constexpr int kMarks = 500000;
+  const std::string project = bench_support::FileOpenedOnce(
+      "HS_BENCH_PROJECT", [](const std::string &p) { return WriteProject(kMarks, p); });
+  if (project.empty()) {
+    state.SkipWithError("HS_BENCH_PROJECT names no project there was to open");
+    return;
+  }
+  FirstTicksAfterOpening(state, project, state.range(0) == 1);
+  state.counters["marks"] = kMarks;
+}
+BENCHMARK(BM_FirstTickAfterOpeningOnce)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // What Sovrana holds once it has closed a large drawing, against what it
 // held before it opened one (the program shown at 1280 x 800, 1 s idle):

@@ -3,6 +3,7 @@
 // drawing as DXF (through the temporary file, synced and renamed). The
 // same file read by ezdxf (Debian's python3-ezdxf), timed inside Python,
 // gives the comparison: ezdxf_over_plotra is ezdxf's time over ours.
+#include "bench/support/file_opened_once.h"
 #include "bench/support/offscreen_application.h"
 #include "bench/support/viewed_drawing.h"
 #include "bench_folder.h"
@@ -81,15 +82,9 @@ void BM_ReadAndImport(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadAndImport)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// A real file of another program (../shared/testdata/dxf) read and imported
-// once, as a surveyor opens one: run one case per process to time it.
-void BM_RealFileReadAndImport(benchmark::State &state, const char *name) {
-  const std::string path = std::string(HS_SHARED_DIR) + "/testdata/dxf/" + name;
-  if (!std::filesystem::exists(path)) {
-    state.SkipWithError(("no " + path).c_str());
-    return;
-  }
-  bench_support::OffscreenApplication();
+// A file read and imported once, as a surveyor opens one: run one case per
+// process to time it.
+void ReadAndImportOnce(benchmark::State &state, const std::string &path) {
   for (auto _ : state) {
     state.PauseTiming();
     auto d = std::make_unique<Drawing>();
@@ -102,6 +97,17 @@ void BM_RealFileReadAndImport(benchmark::State &state, const char *name) {
     state.ResumeTiming();
   }
 }
+
+// A real file of another program (../shared/testdata/dxf).
+void BM_RealFileReadAndImport(benchmark::State &state, const char *name) {
+  const std::string path = std::string(HS_SHARED_DIR) + "/testdata/dxf/" + name;
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError(("no " + path).c_str());
+    return;
+  }
+  bench_support::OffscreenApplication();
+  ReadAndImportOnce(state, path);
+}
 BENCHMARK_CAPTURE(BM_RealFileReadAndImport, ascii_r12, "ASCII_R12.dxf")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -111,6 +117,20 @@ BENCHMARK_CAPTURE(BM_RealFileReadAndImport, polylines, "POLI-ALL210_12.DXF")
 BENCHMARK_CAPTURE(BM_RealFileReadAndImport, dxflib, "cc_dxflib.dxf")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The file of 100,000 lines, written before the process began: HS_BENCH_DXF
+// names it (a first run writes it when it is absent).
+void BM_ReadAndImportOnceInANewProcess(benchmark::State &state) {
+  bench_support::OffscreenApplication();
+  const std::string path = bench_support::FileOpenedOnce(
+      "HS_BENCH_DXF", [](const std::string &p) { return SaveDxfFile(p, LineDrawing()->Target()); });
+  if (path.empty()) {
+    state.SkipWithError("HS_BENCH_DXF names no file there was to open");
+    return;
+  }
+  ReadAndImportOnce(state, path);
+}
+BENCHMARK(BM_ReadAndImportOnceInANewProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The reading alone: the file's bytes into the parse model.
 void BM_ReadModelOnly(benchmark::State &state) {

@@ -5,6 +5,7 @@
 // share, the atomic replacement of a file of that size (written, synced,
 // renamed) against a plain write of it, and reading it whole. Closing such
 // a drawing is measured too.
+#include "bench/support/file_opened_once.h"
 #include "bench/support/offscreen_application.h"
 #include "bench/support/viewed_drawing.h"
 #include "platform/io/whole_file.h"
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +96,55 @@ void BM_LoadMillionLines(benchmark::State &state) {
   state.SetBytesProcessed(std::int64_t(bytes) * state.iterations());
 }
 BENCHMARK(BM_LoadMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The drawing file of 1,000,000 lines opened once in a new process, then
+// saved and closed, as a surveyor meets them. HS_BENCH_DRAWING names the
+// file (a first run writes it when it is absent); HS_BENCH_SAVED_AS names
+// where the save goes, kept so that two builds' saves can be compared. The
+// time is the load's; save_ms and close_ms are counters.
+void BM_DrawingOpenedOnceThenSavedAndClosed(benchmark::State &state) {
+  bench_support::OffscreenApplication();
+  const std::string path =
+      bench_support::FileOpenedOnce("HS_BENCH_DRAWING", [](const std::string &p) {
+        Drawing d;
+        FillLines(d);
+        return bool(WriteDrawingFile(p, d.Target(), -1));
+      });
+  if (path.empty()) {
+    state.SkipWithError("HS_BENCH_DRAWING names no drawing there was to open");
+    return;
+  }
+  const char *savedAs = std::getenv("HS_BENCH_SAVED_AS");
+  const std::string savePath = savedAs != nullptr && *savedAs != '\0' ? savedAs : TempPath();
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  };
+  double saveMs = 0, closeMs = 0;
+  for (auto _ : state) {
+    auto d = std::make_unique<Drawing>();
+    const auto t0 = Clock::now();
+    const bool loaded = bool(ReadDrawingFile(path, d->Target(), -1, -1, 0));
+    const auto t1 = Clock::now();
+    if (!loaded || d->buf.RegisteredCount() != std::size_t(kLines))
+      state.SkipWithError("load failed");
+    const bool saved = bool(WriteDrawingFile(savePath, d->Target(), -1));
+    const auto t2 = Clock::now();
+    if (!saved) state.SkipWithError("save failed");
+    d.reset();
+    const auto t3 = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    saveMs += ms(t2 - t1);
+    closeMs += ms(t3 - t2);
+  }
+  if (savedAs == nullptr || *savedAs == '\0') std::filesystem::remove(savePath);
+  state.counters["save_ms"] = saveMs / double(state.iterations());
+  state.counters["close_ms"] = closeMs / double(state.iterations());
+}
+BENCHMARK(BM_DrawingOpenedOnceThenSavedAndClosed)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // Closing a drawing of 1,000,000 line shapes: the shapes, their index and
 // their numbers freed.

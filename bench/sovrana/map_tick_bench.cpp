@@ -20,6 +20,7 @@
 // event loop makes of the opened map, shown window only), first_tick_ms,
 // first_repaint_ms, and second_tick_ms with second_repaint_ms for the tick
 // after it.
+#include "bench/support/file_opened_once.h"
 #include "map_fields.h"
 #include "sovrana/main/main_state.h"
 #include "sovrana/main/main_window.h"
@@ -45,10 +46,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -200,7 +204,16 @@ BENCHMARK(BM_MapTick)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// A project of a day's track about the vessel, written once per mark count
+// A project of a day's track about the vessel.
+bool WriteProject(int marks, const std::string &path) {
+  Program p;
+  TFNav &main = *p.main;
+  StartWithTrack(main, marks);
+  main.fcad.CadClearShapes(main.state.GridLayer); // as the automatic save does
+  return main.fcad.CadSave(QString::fromStdString(path), -1);
+}
+
+// Such a project, written once per mark count
 // into a folder of its own (removed at exit).
 const std::filesystem::path &SavedProject(int marks) {
   static std::map<int, std::filesystem::path> saved;
@@ -208,19 +221,14 @@ const std::filesystem::path &SavedProject(int marks) {
   auto [it, added] = saved.try_emplace(marks);
   if (!added) return it->second;
   it->second = folder / ("track-" + std::to_string(marks) + ".sov");
-  Program p;
-  TFNav &main = *p.main;
-  StartWithTrack(main, marks);
-  main.fcad.CadClearShapes(main.state.GridLayer); // as the automatic save does
-  if (!main.fcad.CadSave(QString::fromStdString(it->second.string()), -1)) std::abort();
+  if (!WriteProject(marks, it->second.string())) std::abort();
   return it->second;
 }
 
-void BM_FirstTickAfterOpen(benchmark::State &state) {
-  App();
-  const int marks = int(state.range(0));
-  const bool paint = state.range(1) == 1;
-  const std::filesystem::path &project = SavedProject(marks);
+// The open of `project` and the first two ticks after it, each iteration in
+// a new program.
+void FirstTicksAfterOpening(benchmark::State &state, const std::filesystem::path &project,
+                            bool paint) {
   using Clock = std::chrono::steady_clock;
   const auto ms = [](Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -274,14 +282,126 @@ void BM_FirstTickAfterOpen(benchmark::State &state) {
   state.counters["first_repaint_ms"] = repaintMs / n;
   state.counters["second_tick_ms"] = secondTickMs / n;
   state.counters["second_repaint_ms"] = secondRepaintMs / n;
-  state.counters["marks"] = marks;
   state.SetLabel(paint ? "first tick and repaint after open" : "first tick after open");
+}
+
+void BM_FirstTickAfterOpen(benchmark::State &state) {
+  App();
+  const int marks = int(state.range(0));
+  FirstTicksAfterOpening(state, SavedProject(marks), state.range(1) == 1);
+  state.counters["marks"] = marks;
 }
 BENCHMARK(BM_FirstTickAfterOpen)
     ->ArgsProduct({{50000, 500000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+
+// A project of 500,000 marks opened once in a new process, as a surveyor
+// opens one: HS_BENCH_PROJECT names it (a first run writes it when it is
+// absent). Argument: 1 with the repaint.
+void BM_FirstTickAfterOpeningOnce(benchmark::State &state) {
+  App();
+  constexpr int kMarks = 500000;
+  const std::string project = bench_support::FileOpenedOnce(
+      "HS_BENCH_PROJECT", [](const std::string &p) { return WriteProject(kMarks, p); });
+  if (project.empty()) {
+    state.SkipWithError("HS_BENCH_PROJECT names no project there was to open");
+    return;
+  }
+  FirstTicksAfterOpening(state, project, state.range(0) == 1);
+  state.counters["marks"] = kMarks;
+}
+BENCHMARK(BM_FirstTickAfterOpeningOnce)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+// What Sovrana holds once it has closed a large drawing, against what it
+// held before it opened one (the program shown at 1280 x 800, 1 s idle):
+// a DXF file of 1,000,000 lines opened, saved as a project and closed by
+// File > New; then, three times, that project opened, opened again over
+// itself, painted and closed the way the argument names: File > New (0) or
+// another, small project opened over it (1). Resident memory is read from
+// /proc after 2 s idle; the counters are MB above the figure before.
+std::int64_t ResidentMb() {
+  std::ifstream statm("/proc/self/statm");
+  std::int64_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * ::sysconf(_SC_PAGESIZE) / 1000000;
+}
+
+void Idle(int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+void BM_ResidentAfterClosingALargeDrawing(benchmark::State &state) {
+  App();
+  const bool overWithAnother = state.range(0) == 1;
+  for (auto _ : state) {
+    Program p;
+    TFNav &main = *p.main;
+    main.resize(1280, 800);
+    main.show();
+    const std::filesystem::path dxf = p.dir / "lines.dxf", large = p.dir / "large.sov",
+                                small = p.dir / "small.sov";
+    {
+      std::ofstream out(dxf, std::ios::binary);
+      out << "0\nSECTION\n2\nENTITIES\n";
+      for (int i = 0; i < 1000000; ++i)
+        out << "0\nLINE\n8\nSoundings\n10\n"
+            << 400000 + i % 1000 << "\n20\n"
+            << 4500000 + i / 1000 << "\n11\n"
+            << 400000 + i % 1000 << ".5\n21\n"
+            << 4500000 + i / 1000 << ".75\n";
+      out << "0\nENDSEC\n0\nEOF\n";
+    }
+    if (!main.fcad.CadSave(QString::fromStdString(small.string()), -1)) std::abort();
+    Idle(1000);
+    const std::int64_t before = ResidentMb();
+    const auto newDrawing = [&] {
+      p.messages.answers.push_back(platform::qt::MessageResult::Yes);
+      main.New1Click();
+    };
+    const auto open = [&](const std::filesystem::path &path) {
+      p.files.answers.push_back(QString::fromStdString(path.string()));
+      main.Open1Click();
+      QApplication::processEvents();
+    };
+    if (!main.fcad.DXFLoad(QString::fromStdString(dxf.string()))) std::abort();
+    QApplication::processEvents();
+    if (!main.fcad.CadSave(QString::fromStdString(large.string()), -1)) std::abort();
+    newDrawing();
+    Idle(2000);
+    state.counters["dxf_closed"] = double(ResidentMb() - before);
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+      open(large);
+      open(large);
+      if (overWithAnother) {
+        open(small);
+      } else {
+        newDrawing();
+      }
+      QApplication::processEvents();
+      Idle(2000);
+      state.counters["cycle" + std::to_string(cycle)] = double(ResidentMb() - before);
+    }
+    state.counters["before_MB"] = double(before);
+    main.hide();
+  }
+  state.SetLabel(overWithAnother ? "another drawing opened over it" : "File > New");
+}
+BENCHMARK(BM_ResidentAfterClosingALargeDrawing)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -2,15 +2,83 @@
 
 #include <malloc.h>
 #include <mimalloc.h>
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
 
 namespace platform::allocator {
 
+namespace {
+
+// mimalloc 2.0 lays out memory in segments of 32 MiB, each on a boundary
+// of its size; a range it manages must start on one.
+constexpr std::size_t kSegmentBytes = std::size_t(32) << 20;
+
+// The address space set aside for the allocator: far more than the
+// machine's memory, so that no program here runs past it (past it,
+// mimalloc maps memory of its own, without huge pages).
+constexpr std::size_t kReservedBytes = std::size_t(64) << 30;
+
+// How long memory freed outside a close waits before mimalloc gives it back
+// by itself: longer than any load or paint, so that none of them has the
+// huge pages it is filling split under it.
+constexpr long kDecommitDelayMs = 30000;
+
+void *SegmentOf(void *block) {
+  return reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(block) &
+                                  ~std::uintptr_t(kSegmentBytes - 1));
+}
+
+} // namespace
+
 void UseLargePages() {
-  mi_option_enable(mi_option_large_os_pages);
+  static bool asked = false;
+  if (asked) return;
+  asked = true;
+  // Address space only: mimalloc commits what it uses, and its commit on
+  // this system makes the pages accessible without touching them.
+  void *mapped = ::mmap(nullptr, kReservedBytes + kSegmentBytes, PROT_NONE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED) return;
+  void *const arena = SegmentOf(static_cast<char *>(mapped) + kSegmentBytes - 1);
+  // Huge pages by advice, not as mimalloc's own large OS pages: mimalloc
+  // takes memory it puts on large pages as pinned and never gives back the
+  // free parts of a segment, so one block still in use would keep a whole
+  // segment; advised memory is ordinary memory to it.
+  ::madvise(arena, kReservedBytes, MADV_HUGEPAGE);
+  // The segment the calling thread allocated from before this call (the C++
+  // run time's and the libraries' start-up) takes allocations too.
+  void *const probe = mi_malloc(1);
+  ::madvise(SegmentOf(probe), kSegmentBytes, MADV_HUGEPAGE);
+  mi_free(probe);
+  // Every segment commits at once, so that its address range has one
+  // protection and can be backed by huge pages from its first touch.
+  mi_option_set(mi_option_eager_commit_delay, 0);
+  mi_option_set(mi_option_decommit_delay, kDecommitDelayMs);
+  mi_option_set(mi_option_decommit_extend_delay, 0);
+  mi_option_set(mi_option_segment_decommit_delay, kDecommitDelayMs);
+  mi_manage_os_memory_ex(arena, kReservedBytes, /*is_committed=*/false, /*is_large=*/false,
+                         /*is_zero=*/true, /*numa_node=*/-1, /*exclusive=*/false, nullptr);
+}
+
+void GiveThisThreadsFreedMemoryBack() {
+  // The free parts of a segment that still holds a block in use would wait
+  // for the decommit delay, and then for this thread to allocate or free in
+  // that segment again: an idle program would keep them. A heap that
+  // abandons its pages gives them back at once, with this option; its
+  // thread (or another) takes the segments up again as it allocates.
+  static const bool decommitAbandoned = (mi_option_enable(mi_option_abandoned_page_decommit), true);
+  (void)decommitAbandoned;
+  mi_thread_init();
+  // Frees the pages with no block in use, and whole free segments.
+  mi_collect(true);
+  // The backing heap is not freed: deleting it abandons its pages.
+  mi_heap_delete(mi_heap_get_backing());
 }
 
 void GiveFreedMemoryBack() {
-  mi_collect(true);
+  GiveThisThreadsFreedMemoryBack();
   // A host that loaded a library using this one after it started keeps the
   // C library's allocator.
   ::malloc_trim(0);

@@ -2,23 +2,42 @@
 // takes every allocation of a program linked with this library. On a virtual
 // machine the first touch of each 4 KiB page can cost tens of microseconds,
 // more than the work done on it, and a large drawing's millions of shapes
-// touch hundreds of megabytes of fresh pages: on large pages, a 2 MiB page
+// touch hundreds of megabytes of fresh pages: on huge pages, a 2 MiB page
 // costs one fault. Under AddressSanitizer the sanitizer's own allocator takes
 // every allocation instead, as it takes them from any allocator.
 #pragma once
 
 namespace platform::allocator {
 
-// Asks for large pages for the memory allocated from now on: called once, at
-// the start of a program, before its windows and documents are made.
+// Puts the memory allocated from now on on huge pages where the system
+// gives them by advice (transparent huge pages): called once, at the start
+// of a program, before its windows and documents are made; a second call
+// does nothing. It sets 64 GiB of address space aside (no memory: mimalloc
+// commits what it uses), advises it for huge pages and hands it to
+// mimalloc as ordinary memory, which mimalloc may give back in part. It
+// does not use mimalloc's own large OS pages: mimalloc takes those as
+// pinned and never gives back the free part of a 32 MiB segment, so one
+// block still in use would keep the whole segment. Memory freed outside a
+// GiveFreedMemoryBack stays committed for half a minute, so that a load or
+// a paint reuses it whole instead of splitting huge pages it is filling.
 void UseLargePages();
 
-// Gives the memory freed to the allocator back to the system (the general
-// allocator's own, and the C library's should it be the one in use): for a
-// program that has just closed a large document. Memory that another thread
-// still running allocated, and this one freed, stays with that thread's
-// heap until that thread allocates again: the work team's threads allocate
-// parts of a drawing they read.
+// Gives the memory freed to the calling thread's heap back to the system
+// at once (the general allocator's, and the C library's should it be the
+// one in use): for a program that has just closed a large document. The
+// free memory around blocks still in use goes back too, to mimalloc's
+// 64 KiB page. What this thread allocated and another freed counts as
+// freed once this thread calls it; what another thread still running
+// allocated stays with that thread's heap until that thread calls it too
+// (the team of threads that reads and paints drawings does so when a
+// drawing closes). The heap stays usable: its next allocations take up
+// the segments it kept again, and fault in the memory given back.
 void GiveFreedMemoryBack();
+
+// The general allocator's part of GiveFreedMemoryBack alone: for the other
+// threads of a program that gives back, as the C library's allocator is
+// one for the whole process and is given back once, by the thread that
+// called GiveFreedMemoryBack.
+void GiveThisThreadsFreedMemoryBack();
 
 } // namespace platform::allocator

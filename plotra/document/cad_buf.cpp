@@ -1,6 +1,5 @@
 #include "plotra/document/cad_buf.h"
 
-#include "platform/allocator/program_allocator.h"
 #include "platform/gdi/device_context.h"
 #include "plotra/document/device_range.h"
 #include "plotra/document/glue.h"
@@ -28,15 +27,6 @@ namespace plotra {
 
 namespace {
 
-// What a closed drawing held goes back to the system. The drawing's large
-// lists are unmapped as they are freed, but the general allocator keeps
-// the memory of the shapes, their index and their parts for later requests:
-// the millions of shapes of a large drawing would stay in the process long
-// after it was closed.
-void GiveBackClosedDrawing() {
-  platform::allocator::GiveFreedMemoryBack();
-}
-
 // Every shape of a list and, depth first, the members of its groups.
 template <typename F> void ForEachDeep(std::span<CObjShape *const> shapes, F f) {
   for (CObjShape *s : shapes) {
@@ -56,7 +46,12 @@ CadBuf::~CadBuf() {
   ClearNumbers();
   index_.Clear();
   layers_.clear();
-  GiveBackClosedDrawing();
+  // The general allocator would keep what the drawing held for later
+  // requests, in the heap of each thread that allocated a part of it (the
+  // team's threads read, index and measure a drawing as it loads): the
+  // millions of shapes of a large drawing would stay in the process long
+  // after it was closed.
+  GiveFreedMemoryBackOnEveryThread();
 }
 
 // ---- layers ----
@@ -136,7 +131,7 @@ void CadBuf::DeleteLayerShapes(std::int32_t index) {
     for (auto &layer : layers_)
       layer->DeleteAll();
     highestNumber_ = 0;
-    GiveBackClosedDrawing();
+    GiveFreedMemoryBackOnEveryThread();
     return;
   }
   CadLayer *layer = GetLayer(index);
@@ -154,7 +149,6 @@ void CadBuf::DeleteAllLayers() {
   currentLayer_ = nullptr;
   currentLayerIndex_ = -1;
   highestNumber_ = 0;
-  GiveBackClosedDrawing();
 }
 
 void CadBuf::CopyLayer(const CadLayer &source, CadLayer &dest, ShapeView &view) {

@@ -66,6 +66,9 @@ public:
   // Deletes the shapes of one layer; a negative index clears every layer,
   // the selection, the number map and the index, and restarts numbering.
   void DeleteLayerShapes(std::int32_t index);
+  // Deletes every layer, the buffer layer too. The memory it held is given
+  // back by the closes that call it, once they have freed the rest of the
+  // drawing (its fonts, pictures and palette).
   void DeleteAllLayers();
   void CopyLayer(const CadLayer &source, CadLayer &dest, ShapeView &view);
 

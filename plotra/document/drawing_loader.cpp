@@ -7,6 +7,7 @@
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
 #include "plotra/picture/dib_palette.h"
+#include "plotra/picture/side_by_side.h"
 
 #include <algorithm>
 #include <climits>
@@ -75,6 +76,7 @@ void Loader::ClearDrawing() {
   d_.view.palette.Clear();
   buf.settings.snapMarkerShown = 0;
   buf.backgroundPicture.reset();
+  GiveFreedMemoryBackOnEveryThread();
 }
 
 // Gives a picture shape its picture: one stored inside the shape (older

@@ -16,6 +16,7 @@
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
 #include "plotra/dxf/dxf_block_counts.h"
+#include "plotra/picture/side_by_side.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,7 @@ void ClearDocument(DxfDrawing d) {
   d.view.palette.Clear();
   buf.settings.snapMarkerShown = 0;
   buf.backgroundPicture.reset();
+  GiveFreedMemoryBackOnEveryThread();
 }
 
 std::size_t ShapeCount(const CObjShape &shape) {

@@ -1,7 +1,10 @@
 #include "plotra/picture/side_by_side.h"
 
+#include "platform/allocator/program_allocator.h"
+
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -45,7 +48,29 @@ public:
     if (batch.failure) std::rethrow_exception(batch.failure);
   }
 
+  void GiveFreedMemoryBack() {
+    std::unique_lock<std::mutex> hold(lock_);
+    const std::uint64_t round = ++giveBackRound_;
+    hold.unlock();
+    work_.notify_all();
+    platform::allocator::GiveFreedMemoryBack();
+    hold.lock();
+    // A thread in a job (of another caller's work, or of the job that
+    // called this) gives back as soon as it ends its job: waiting for it
+    // could wait for this very thread.
+    gaveBack_.wait(hold, [&] {
+      return std::all_of(members_.begin(), members_.end(),
+                         [&](const Member &m) { return m.inJob || m.gaveBack >= round; });
+    });
+  }
+
 private:
+  // A thread of the team, as the others see it (lock_ held).
+  struct Member {
+    std::uint64_t gaveBack = 0; // the last round of giving back it took part in
+    bool inJob = false;
+  };
+
   // lock_ held. Fewer threads when no more can be started: the callers
   // run the jobs no thread takes.
   void StartThreads() {
@@ -53,15 +78,24 @@ private:
     started_ = true;
     const unsigned helpers = WorkThreads() - 1;
     try {
+      members_.reserve(helpers);
       threads_.reserve(helpers);
-      while (threads_.size() < helpers)
-        threads_.emplace_back([this] { Work(); });
+      while (threads_.size() < helpers) {
+        members_.push_back(Member{giveBackRound_, false});
+        Member *const member = &members_.back();
+        try {
+          threads_.emplace_back([this, member] { Work(*member); });
+        } catch (...) {
+          members_.pop_back();
+          throw;
+        }
+      }
     } catch (const std::system_error &) {
     } catch (const std::bad_alloc &) {
     }
   }
 
-  void Work() {
+  void Work(Member &me) {
     // A thread's first allocation sets up its part of the general allocator
     // (a heap of its own, mapped from the system). Made here, as the thread
     // starts, it is not made by the whole team at once in the middle of the
@@ -71,8 +105,22 @@ private:
     ::operator delete(::operator new(1));
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
-      work_.wait(hold, [&] { return !open_.empty(); });
+      work_.wait(hold, [&] { return !open_.empty() || me.gaveBack < giveBackRound_; });
+      if (me.gaveBack < giveBackRound_) {
+        // What this thread allocated and another freed (the parts of a
+        // closed drawing this thread read or indexed) waits in this
+        // thread's heap until this thread asks for it.
+        const std::uint64_t round = giveBackRound_;
+        hold.unlock();
+        platform::allocator::GiveThisThreadsFreedMemoryBack();
+        hold.lock();
+        me.gaveBack = round;
+        gaveBack_.notify_all();
+        continue;
+      }
+      me.inJob = true;
       RunNext(*open_.front(), hold);
+      me.inJob = false;
     }
   }
 
@@ -103,10 +151,13 @@ private:
   void Close(Batch &batch) { open_.erase(std::find(open_.begin(), open_.end(), &batch)); }
 
   std::mutex lock_;
-  std::condition_variable work_;  // a batch was opened
-  std::condition_variable ended_; // a batch's last job ended
-  std::deque<Batch *> open_;      // batches with jobs not yet begun, the oldest first
+  std::condition_variable work_;     // a batch was opened, or memory is to be given back
+  std::condition_variable ended_;    // a batch's last job ended
+  std::condition_variable gaveBack_; // a thread gave its freed memory back
+  std::deque<Batch *> open_;         // batches with jobs not yet begun, the oldest first
+  std::vector<Member> members_;      // one per thread, never moved once a thread started
   std::vector<std::thread> threads_;
+  std::uint64_t giveBackRound_ = 0; // rounds of giving back asked for
   bool started_ = false;
 };
 
@@ -122,6 +173,10 @@ void RunSideBySide(unsigned count, SideBySideJob job) {
   } else if (count > 1) {
     Team::Shared().Run(count, job);
   }
+}
+
+void GiveFreedMemoryBackOnEveryThread() {
+  Team::Shared().GiveFreedMemoryBack();
 }
 
 unsigned BandsFor(std::size_t size, std::size_t perBand, unsigned maxBands) {

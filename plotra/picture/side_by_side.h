@@ -7,7 +7,8 @@
 // next work as long as the process lives, so a load, a paint or an export
 // starts no threads of its own, and the work of the whole process never
 // runs on more threads than the machine has cores (a job may split its own
-// work again: it runs on the same team).
+// work again: it runs on the same team). When a drawing closes, each of
+// them gives back the memory freed to its heap.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +37,15 @@ template <class Job> void RunSideBySide(unsigned count, const Job &job) {
   const auto run = [](const void *j, unsigned i) { (*static_cast<const Job *>(j))(i); };
   RunSideBySide(count, SideBySideJob{run, &job});
 }
+
+// Gives back to the system the memory freed to the allocator (see
+// platform::allocator::GiveFreedMemoryBack): the caller's heap and the heap
+// of every thread of the team, which holds what the team's jobs allocated
+// and others freed (the parts of a closed drawing it read, indexed or
+// measured) as long as that thread asks the allocator for nothing. On
+// return every thread of the team has given back, except a thread that was
+// running a job: it gives back as soon as its job ends.
+void GiveFreedMemoryBackOnEveryThread();
 
 // How many bands a work of `size` units is worth on this machine: one per
 // `perBand` units, at least one, at most WorkThreads() and `maxBands`.

@@ -1,9 +1,11 @@
 #include "plotra/picture/side_by_side.h"
 
 #include <gtest/gtest.h>
+#include <mimalloc.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -71,6 +73,47 @@ TEST(SideBySide, AJobsExceptionReachesTheCallerAndTheTeamGoesOn) {
   std::atomic<int> next = 0;
   RunSideBySide(32, [&](unsigned) { ++next; });
   EXPECT_EQ(next, 32);
+}
+
+// What the team's jobs allocated and the caller freed (the parts of a
+// closed drawing the team read) goes back to the system from every heap
+// that holds it. Asked of mimalloc itself, which AddressSanitizer does not
+// stand in for, so that every build checks it.
+TEST(SideBySide, MemoryTheTeamAllocatedAndTheCallerFreedIsGivenBackFromEveryThread) {
+  if (WorkThreads() < 2) GTEST_SKIP() << "one core: no thread works beside the caller";
+  const auto committed = [] {
+    std::size_t elapsed, user, system, rss, peakRss, commit, peakCommit, faults;
+    mi_process_info(&elapsed, &user, &system, &rss, &peakRss, &commit, &peakCommit, &faults);
+    return commit;
+  };
+  GiveFreedMemoryBackOnEveryThread();
+  const std::size_t before = committed();
+  constexpr std::size_t kBlocksPerJob = 20000, kBlockBytes = 512; // 10 MB a job
+  const unsigned jobs = 2 * WorkThreads();
+  // The lists are the caller's: a job allocates nothing but its blocks
+  // (the allocator keeps a heap's memory while any block of it lives).
+  std::vector<std::vector<void *>> blocks(jobs, std::vector<void *>(kBlocksPerJob));
+  std::vector<pid_t> ranOn(jobs);
+  RunSideBySide(jobs, [&](unsigned job) {
+    ranOn[job] = ::gettid();
+    for (void *&block : blocks[job]) {
+      block = mi_malloc(kBlockBytes);
+      static_cast<char *>(block)[0] = 1;
+    }
+  });
+  const std::set<pid_t> threads(ranOn.begin(), ranOn.end());
+  ASSERT_GT(threads.size(), 1u) << "no job ran beside the caller";
+  for (const std::vector<void *> &job : blocks)
+    for (void *block : job)
+      mi_free(block);
+  const std::size_t freed = committed();
+  GiveFreedMemoryBackOnEveryThread();
+  const std::size_t givenBack = committed();
+  const std::size_t allocated = jobs * kBlocksPerJob * kBlockBytes;
+  EXPECT_LT(givenBack, before + allocated / 4)
+      << before / 1000000 << " MB committed before, " << allocated / 1000000 << " MB allocated by "
+      << threads.size() << " threads and freed by the caller, " << freed / 1000000
+      << " MB committed once freed, " << givenBack / 1000000 << " MB once given back";
 }
 
 TEST(SideBySide, BandsAreOnePerUnitsAtLeastOneAndAtMostTheThreads) {

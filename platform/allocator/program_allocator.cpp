@@ -3,7 +3,9 @@
 #include <malloc.h>
 #include <mimalloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +21,17 @@ constexpr std::size_t kSegmentBytes = std::size_t(32) << 20;
 // machine's memory, so that no program here runs past it (past it,
 // mimalloc maps memory of its own, without huge pages).
 constexpr std::size_t kReservedBytes = std::size_t(64) << 30;
+
+// The address space set aside in a process under a limit of address space
+// (ulimit -v): half of the limit, so that the libraries, the threads'
+// stacks and what mimalloc maps past the range still fit; none where half
+// the limit is less than a few segments.
+std::size_t ReservableBytes() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kReservedBytes;
+  const std::size_t half = static_cast<std::size_t>(limit.rlim_cur / 2) & ~(kSegmentBytes - 1);
+  return half < 8 * kSegmentBytes ? 0 : std::min(half, kReservedBytes);
+}
 
 // How long memory freed outside a close waits before mimalloc gives it back
 // by itself: longer than any load or paint, so that none of them has the
@@ -38,7 +51,9 @@ void UseLargePages() {
   asked = true;
   // Address space only: mimalloc commits what it uses, and its commit on
   // this system makes the pages accessible without touching them.
-  void *mapped = ::mmap(nullptr, kReservedBytes + kSegmentBytes, PROT_NONE,
+  const std::size_t reserved = ReservableBytes();
+  if (reserved == 0) return;
+  void *mapped = ::mmap(nullptr, reserved + kSegmentBytes, PROT_NONE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (mapped == MAP_FAILED) return;
   void *const arena = SegmentOf(static_cast<char *>(mapped) + kSegmentBytes - 1);
@@ -46,7 +61,7 @@ void UseLargePages() {
   // takes memory it puts on large pages as pinned and never gives back the
   // free parts of a segment, so one block still in use would keep a whole
   // segment; advised memory is ordinary memory to it.
-  ::madvise(arena, kReservedBytes, MADV_HUGEPAGE);
+  ::madvise(arena, reserved, MADV_HUGEPAGE);
   // The segment the calling thread allocated from before this call (the C++
   // run time's and the libraries' start-up) takes allocations too.
   void *const probe = mi_malloc(1);
@@ -58,7 +73,7 @@ void UseLargePages() {
   mi_option_set(mi_option_decommit_delay, kDecommitDelayMs);
   mi_option_set(mi_option_decommit_extend_delay, 0);
   mi_option_set(mi_option_segment_decommit_delay, kDecommitDelayMs);
-  mi_manage_os_memory_ex(arena, kReservedBytes, /*is_committed=*/false, /*is_large=*/false,
+  mi_manage_os_memory_ex(arena, reserved, /*is_committed=*/false, /*is_large=*/false,
                          /*is_zero=*/true, /*numa_node=*/-1, /*exclusive=*/false, nullptr);
 }
 

@@ -13,8 +13,10 @@ namespace platform::allocator {
 // gives them by advice (transparent huge pages): called once, at the start
 // of a program, before its windows and documents are made; a second call
 // does nothing. It sets 64 GiB of address space aside (no memory: mimalloc
-// commits what it uses), advises it for huge pages and hands it to
-// mimalloc as ordinary memory, which mimalloc may give back in part. It
+// commits what it uses; under a limit of address space, half the limit),
+// advises it for huge pages and hands it to mimalloc as ordinary memory,
+// which mimalloc may give back in part; past it, mimalloc maps memory of
+// its own, not advised. It
 // does not use mimalloc's own large OS pages: mimalloc takes those as
 // pinned and never gives back the free part of a 32 MiB segment, so one
 // block still in use would keep the whole segment. Memory freed outside a

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <mimalloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -70,6 +71,28 @@ TEST(ProgramAllocator, AProgramLinkedWithItAllocatesThroughMimallocOnLargePages)
   platform::allocator::GiveFreedMemoryBack();
   EXPECT_EQ((*object)[999], 7);
   EXPECT_EQ(large->back(), 'x');
+#endif
+}
+
+// A process run under a limit of address space (ulimit -v, as a harness
+// that bounds what a file may cost sets it) cannot set aside the range it
+// would take otherwise; its memory may still be on huge pages, or every
+// load faults page by page.
+TEST(ProgramAllocator, AProcessUnderALimitOfAddressSpaceStillAllocatesOnHugePages) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator takes every allocation of this build";
+#else
+  rlimit unbounded{};
+  ASSERT_EQ(::getrlimit(RLIMIT_AS, &unbounded), 0);
+  const rlim_t fourGiB = rlim_t(4) << 30;
+  if (unbounded.rlim_cur != RLIM_INFINITY && unbounded.rlim_cur < fourGiB)
+    GTEST_SKIP() << "the process runs under a limit of address space below 4 GiB already";
+  const rlimit bounded{fourGiB, unbounded.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &bounded), 0);
+  platform::allocator::UseLargePages();
+  const auto large = std::make_unique<std::vector<char>>(std::size_t(40) << 20, 'x');
+  EXPECT_TRUE(MayBeOnHugePages(large->data()));
+  ::setrlimit(RLIMIT_AS, &unbounded);
 #endif
 }
 

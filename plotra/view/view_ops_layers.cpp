@@ -3,7 +3,7 @@
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/glue.h"
 #include "plotra/document/shape_group.h"
-#include "plotra/picture/side_by_side.h"
+#include "plotra/thread_team/side_by_side.h"
 #include "plotra/view/view_ops_common.h"
 #include "plotra/view/view_ops_selection.h"
 #include "plotra/view/view_ops_world.h"

@@ -1,4 +1,4 @@
-#include "plotra/picture/side_by_side.h"
+#include "plotra/thread_team/side_by_side.h"
 
 #include <gtest/gtest.h>
 #include <mimalloc.h>

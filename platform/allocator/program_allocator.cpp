@@ -2,12 +2,16 @@
 
 #include <malloc.h>
 #include <mimalloc.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <thread>
 
 namespace platform::allocator {
 
@@ -22,15 +26,37 @@ constexpr std::size_t kSegmentBytes = std::size_t(32) << 20;
 // mimalloc maps memory of its own, without huge pages).
 constexpr std::size_t kReservedBytes = std::size_t(64) << 30;
 
+// What a process under a limit of address space leaves outside the
+// allocator's range for the rest of it besides the threads' stacks: the
+// libraries loaded at run time (the drawing control with what it brings,
+// Qt's plugins), the files mapped whole, the large scratch blocks mapped on
+// their own (platform/io) and the mappings Qt makes.
+constexpr std::size_t kRoomForLibrariesAndMappingsBytes = std::size_t(256) << 20;
+
+// Threads a program may start besides one per core: Qt's, the serial
+// ports' readers, the log's syncer.
+constexpr std::size_t kThreadsBesidesTheCores = 16;
+
+// The address space the process maps now, from the system's count.
+std::size_t MappedBytes() {
+  std::FILE *statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  unsigned long pages = 0;
+  const bool read = std::fscanf(statm, "%lu", &pages) == 1;
+  std::fclose(statm);
+  return read ? std::size_t(pages) * std::size_t(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
 // The address space set aside in a process under a limit of address space
-// (ulimit -v): half of the limit, so that the libraries, the threads'
-// stacks and what mimalloc maps past the range still fit; none where half
-// the limit is less than a few segments.
-std::size_t ReservableBytes() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kReservedBytes;
-  const std::size_t half = static_cast<std::size_t>(limit.rlim_cur / 2) & ~(kSegmentBytes - 1);
-  return half < 8 * kSegmentBytes ? 0 : std::min(half, kReservedBytes);
+// (ulimit -v): what the limit leaves past what is mapped already, less the
+// room the rest of the process needs; none where that is less than a few
+// segments.
+std::size_t ReservableBytes(const rlimit &limit) {
+  const std::size_t left =
+      std::size_t(limit.rlim_cur) - std::min<std::size_t>(limit.rlim_cur, MappedBytes());
+  const std::size_t room = RoomForTheRestOfTheProcess();
+  const std::size_t reservable = (left > room ? left - room : 0) & ~(kSegmentBytes - 1);
+  return reservable < 8 * kSegmentBytes ? 0 : std::min(reservable, kReservedBytes);
 }
 
 // How long memory freed outside a close waits before mimalloc gives it back
@@ -51,7 +77,9 @@ void UseLargePages() {
   asked = true;
   // Address space only: mimalloc commits what it uses, and its commit on
   // this system makes the pages accessible without touching them.
-  const std::size_t reserved = ReservableBytes();
+  rlimit limit{};
+  const bool limited = ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+  const std::size_t reserved = limited ? ReservableBytes(limit) : kReservedBytes;
   if (reserved == 0) return;
   void *mapped = ::mmap(nullptr, reserved + kSegmentBytes, PROT_NONE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -73,8 +101,27 @@ void UseLargePages() {
   mi_option_set(mi_option_decommit_delay, kDecommitDelayMs);
   mi_option_set(mi_option_decommit_extend_delay, 0);
   mi_option_set(mi_option_segment_decommit_delay, kDecommitDelayMs);
-  mi_manage_os_memory_ex(arena, reserved, /*is_committed=*/false, /*is_large=*/false,
-                         /*is_zero=*/true, /*numa_node=*/-1, /*exclusive=*/false, nullptr);
+  if (!mi_manage_os_memory_ex(arena, reserved, /*is_committed=*/false, /*is_large=*/false,
+                              /*is_zero=*/true, /*numa_node=*/-1, /*exclusive=*/false, nullptr))
+    return;
+  // Under a limit of address space the allocator keeps to its range: what it
+  // mapped past it would take the room left to the rest of the process, and
+  // a thread started then, or a library loaded then, would find none. An
+  // allocation the range cannot hold fails instead (std::bad_alloc), and a
+  // load that makes it is refused.
+  if (limited) mi_option_enable(mi_option_limit_os_alloc);
+}
+
+std::size_t RoomForTheRestOfTheProcess() {
+  std::size_t stack = std::size_t(8) << 20;
+  pthread_attr_t defaults;
+  if (::pthread_getattr_default_np(&defaults) == 0) {
+    ::pthread_attr_getstacksize(&defaults, &stack);
+    ::pthread_attr_destroy(&defaults);
+  }
+  const std::size_t threads =
+      std::max(1u, std::thread::hardware_concurrency()) + kThreadsBesidesTheCores;
+  return kRoomForLibrariesAndMappingsBytes + threads * stack;
 }
 
 void GiveThisThreadsFreedMemoryBack() {

@@ -7,22 +7,34 @@
 // every allocation instead, as it takes them from any allocator.
 #pragma once
 
+#include <cstddef>
+
 namespace platform::allocator {
 
 // Puts the memory allocated from now on on huge pages where the system
 // gives them by advice (transparent huge pages): called once, at the start
 // of a program, before its windows and documents are made; a second call
 // does nothing. It sets 64 GiB of address space aside (no memory: mimalloc
-// commits what it uses; under a limit of address space, half the limit),
-// advises it for huge pages and hands it to mimalloc as ordinary memory,
-// which mimalloc may give back in part; past it, mimalloc maps memory of
-// its own, not advised. It
+// commits what it uses), advises it for huge pages and hands it to mimalloc
+// as ordinary memory, which mimalloc may give back in part; past it,
+// mimalloc maps memory of its own, not advised. Under a limit of address
+// space (ulimit -v) it sets aside what the limit leaves past what is mapped
+// already, less RoomForTheRestOfTheProcess() (none when that is less than
+// 256 MiB), and mimalloc keeps to it: an allocation it cannot hold fails
+// (std::bad_alloc from operator new, null from malloc) while the threads'
+// stacks and the libraries loaded later still find their room. It
 // does not use mimalloc's own large OS pages: mimalloc takes those as
 // pinned and never gives back the free part of a 32 MiB segment, so one
 // block still in use would keep the whole segment. Memory freed outside a
 // GiveFreedMemoryBack stays committed for half a minute, so that a load or
 // a paint reuses it whole instead of splitting huge pages it is filling.
 void UseLargePages();
+
+// The address space a process under a limit leaves outside the allocator's
+// range: a stack for each of the machine's cores and 16 more threads, and
+// 256 MiB for the libraries loaded at run time, files mapped whole, the
+// large scratch blocks mapped on their own (platform/io) and Qt's mappings.
+std::size_t RoomForTheRestOfTheProcess();
 
 // Gives the memory freed to the calling thread's heap back to the system
 // at once (the general allocator's, and the C library's should it be the

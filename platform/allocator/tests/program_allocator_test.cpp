@@ -1,7 +1,10 @@
 #include "platform/allocator/program_allocator.h"
+#include "platform/allocator/thread_memory.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <mimalloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -182,6 +185,157 @@ TEST(ProgramAllocator, ABlockStillInUseKeepsOnlyItsPageResident) {
     EXPECT_EQ(static_cast<char *>(blocks[i])[0], 1);
     mi_free(blocks[i]);
   }
+}
+
+// ---- under a limit of address space ----
+
+// What a test sets aside for the allocator past what the process maps and
+// the room it leaves to the rest.
+constexpr std::size_t kAllocatorBytes = std::size_t(512) << 20;
+
+// The address space the process maps now.
+std::size_t MappedBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t size = 0;
+  statm >> size;
+  return size * std::size_t(::sysconf(_SC_PAGESIZE));
+}
+
+[[noreturn]] void Fail(const std::string &why) {
+  std::fprintf(stderr, "%s\n", why.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+// The process starts as a program under `ulimit -v` does: the limit is set
+// before the allocator sets its range aside, kAllocatorBytes more than the
+// process maps and the room it leaves to the rest.
+void StartUnderALimit() {
+  const rlimit bounded{
+      rlim_t(MappedBytes() + platform::allocator::RoomForTheRestOfTheProcess() + kAllocatorBytes),
+      RLIM_INFINITY};
+  if (::setrlimit(RLIMIT_AS, &bounded) != 0) Fail("the limit could not be set");
+  platform::allocator::UseLargePages();
+}
+
+// Every block of 1 MiB the allocator still gives, held until freed: what a
+// load that takes all there is holds.
+class AllTaken {
+public:
+  AllTaken() {
+    blocks_.reserve(std::size_t(1) << 16);
+    while (blocks_.size() < blocks_.capacity()) {
+      void *block = std::malloc(std::size_t(1) << 20);
+      if (block == nullptr) break;
+      blocks_.push_back(block);
+    }
+  }
+  ~AllTaken() { Free(); }
+  AllTaken(const AllTaken &) = delete;
+  AllTaken &operator=(const AllTaken &) = delete;
+  std::size_t Bytes() const { return blocks_.size() << 20; }
+  void Free() {
+    for (void *block : blocks_)
+      std::free(block);
+    blocks_.clear();
+  }
+
+private:
+  std::vector<void *> blocks_;
+};
+
+// Under a limit, the allocator keeps to what it set aside: once it has
+// given that, it refuses, and the room it left is there for the threads'
+// stacks and the mappings of the rest of the process (half the limit set
+// aside let it take that room too).
+TEST(ProgramAllocator, UnderALimitOfAddressSpaceTheAllocatorLeavesTheRestOfTheProcessItsRoom) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator takes every allocation of this build";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        StartUnderALimit();
+        AllTaken taken;
+        if (taken.Bytes() < kAllocatorBytes / 2 || taken.Bytes() > kAllocatorBytes + (64 << 20))
+          Fail("the allocator gave " + Mb(std::int64_t(taken.Bytes())) + " of " +
+               Mb(std::int64_t(kAllocatorBytes)) + " set aside");
+        if (std::malloc(std::size_t(64) << 20) != nullptr)
+          Fail("the allocator went on giving past what it set aside");
+        // What the rest of the process maps: the stacks of the threads it
+        // starts and the libraries it loads.
+        const std::size_t rest = platform::allocator::RoomForTheRestOfTheProcess() * 3 / 4;
+        void *mapped = ::mmap(nullptr, rest, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (mapped == MAP_FAILED)
+          Fail("the allocator left less than " + Mb(std::int64_t(rest)) + " to the rest");
+        ::munmap(mapped, rest);
+        taken.Free();
+        if (std::malloc(std::size_t(64) << 20) == nullptr)
+          Fail("the allocator gave nothing again once its memory was freed");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+// A library loaded at run time with thread-local data of its own
+// (thread_local_library.cpp).
+struct LibraryLoadedAtRunTime {
+  void *handle = ::dlopen(HS_THREAD_LOCAL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  int (*touch)() = handle != nullptr
+                       ? reinterpret_cast<int (*)()>(::dlsym(handle, "TouchThreadLocalData"))
+                       : nullptr;
+};
+
+// A thread started while there was memory first meets a run-time library's
+// thread-local data once a load has taken all the allocator had: through
+// MeetThisThreadsMemory, or by calling the library straight away.
+[[noreturn]] void ThreadMeetingItsMemoryWhenAllIsTaken(bool throughMeet) {
+  StartUnderALimit();
+  LibraryLoadedAtRunTime library;
+  if (library.touch == nullptr) Fail(std::string("the library was not loaded: ") + ::dlerror());
+  std::atomic<int> step = 0, outcome = -1;
+  std::thread thread([&] {
+    while (step == 0)
+      std::this_thread::yield();
+    if (throughMeet) {
+      outcome = platform::allocator::MeetThisThreadsMemory() ? 1 : 0;
+    } else {
+      library.touch();
+      outcome = 1;
+    }
+    while (step == 1)
+      std::this_thread::yield();
+    const bool met = platform::allocator::MeetThisThreadsMemory();
+    outcome = met && library.touch() == 1 ? 3 : 2;
+  });
+  {
+    AllTaken taken;
+    step = 1;
+    while (outcome == -1)
+      std::this_thread::yield();
+    if (outcome != 0) Fail("the thread met its memory with none left");
+  }
+  step = 2;
+  thread.join();
+  if (outcome != 3) Fail("the thread did not meet its memory once there was some");
+  std::exit(0);
+}
+
+// The fault: a thread that meets a library's thread-local data when the
+// allocator has nothing left dies in the C library, and the process with
+// it. Met first through MeetThisThreadsMemory, the want is answered: the
+// thread learns it cannot go on, and once memory is freed it meets its data.
+TEST(ProgramAllocator, AThreadMeetsItsThreadLocalDataWhereItsWantCanBeAnswered) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator takes every allocation of this build";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ThreadMeetingItsMemoryWhenAllIsTaken(false), ::testing::ExitedWithCode(127),
+              "cannot allocate memory for thread-local data");
+  EXPECT_EXIT(ThreadMeetingItsMemoryWhenAllIsTaken(true), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 } // namespace

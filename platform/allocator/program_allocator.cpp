@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <thread>
 
 namespace platform::allocator {
@@ -101,15 +102,8 @@ void UseLargePages() {
   mi_option_set(mi_option_decommit_delay, kDecommitDelayMs);
   mi_option_set(mi_option_decommit_extend_delay, 0);
   mi_option_set(mi_option_segment_decommit_delay, kDecommitDelayMs);
-  if (!mi_manage_os_memory_ex(arena, reserved, /*is_committed=*/false, /*is_large=*/false,
-                              /*is_zero=*/true, /*numa_node=*/-1, /*exclusive=*/false, nullptr))
-    return;
-  // Under a limit of address space the allocator keeps to its range: what it
-  // mapped past it would take the room left to the rest of the process, and
-  // a thread started then, or a library loaded then, would find none. An
-  // allocation the range cannot hold fails instead (std::bad_alloc), and a
-  // load that makes it is refused.
-  if (limited) mi_option_enable(mi_option_limit_os_alloc);
+  mi_manage_os_memory_ex(arena, reserved, /*is_committed=*/false, /*is_large=*/false,
+                         /*is_zero=*/true, /*numa_node=*/-1, /*exclusive=*/false, nullptr);
 }
 
 std::size_t RoomForTheRestOfTheProcess() {
@@ -147,3 +141,114 @@ void GiveFreedMemoryBack() {
 }
 
 } // namespace platform::allocator
+
+// The operator new and delete of a program linked with this library, where
+// no sanitizer's allocator stands in for them: mimalloc's own operator new
+// ends the process when it can have no memory and no new-handler is set
+// (its build cannot see the C++ library's handler), where the language has
+// it throw std::bad_alloc. Under a limit of address space a load that runs
+// out of memory is then refused, and the program goes on.
+#if !defined(__SANITIZE_ADDRESS__)
+
+namespace {
+
+void *AllocateOrThrow(std::size_t bytes) {
+  for (;;) {
+    if (void *block = mi_malloc(bytes)) return block;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+}
+
+void *AllocateAlignedOrThrow(std::size_t bytes, std::align_val_t alignment) {
+  for (;;) {
+    if (void *block = mi_malloc_aligned(bytes, static_cast<std::size_t>(alignment))) return block;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+}
+
+} // namespace
+
+void *operator new(std::size_t bytes) {
+  return AllocateOrThrow(bytes);
+}
+void *operator new[](std::size_t bytes) {
+  return AllocateOrThrow(bytes);
+}
+void *operator new(std::size_t bytes, std::align_val_t alignment) {
+  return AllocateAlignedOrThrow(bytes, alignment);
+}
+void *operator new[](std::size_t bytes, std::align_val_t alignment) {
+  return AllocateAlignedOrThrow(bytes, alignment);
+}
+void *operator new(std::size_t bytes, const std::nothrow_t &) noexcept {
+  try {
+    return AllocateOrThrow(bytes);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void *operator new[](std::size_t bytes, const std::nothrow_t &) noexcept {
+  try {
+    return AllocateOrThrow(bytes);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void *operator new(std::size_t bytes, std::align_val_t alignment, const std::nothrow_t &) noexcept {
+  try {
+    return AllocateAlignedOrThrow(bytes, alignment);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void *operator new[](std::size_t bytes, std::align_val_t alignment,
+                     const std::nothrow_t &) noexcept {
+  try {
+    return AllocateAlignedOrThrow(bytes, alignment);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void operator delete(void *block) noexcept {
+  mi_free(block);
+}
+void operator delete[](void *block) noexcept {
+  mi_free(block);
+}
+void operator delete(void *block, std::size_t) noexcept {
+  mi_free(block);
+}
+void operator delete[](void *block, std::size_t) noexcept {
+  mi_free(block);
+}
+void operator delete(void *block, std::align_val_t) noexcept {
+  mi_free(block);
+}
+void operator delete[](void *block, std::align_val_t) noexcept {
+  mi_free(block);
+}
+void operator delete(void *block, std::size_t, std::align_val_t) noexcept {
+  mi_free(block);
+}
+void operator delete[](void *block, std::size_t, std::align_val_t) noexcept {
+  mi_free(block);
+}
+void operator delete(void *block, const std::nothrow_t &) noexcept {
+  mi_free(block);
+}
+void operator delete[](void *block, const std::nothrow_t &) noexcept {
+  mi_free(block);
+}
+void operator delete(void *block, std::align_val_t, const std::nothrow_t &) noexcept {
+  mi_free(block);
+}
+void operator delete[](void *block, std::align_val_t, const std::nothrow_t &) noexcept {
+  mi_free(block);
+}
+
+#endif

@@ -5,6 +5,12 @@
 // touch hundreds of megabytes of fresh pages: on huge pages, a 2 MiB page
 // costs one fault. Under AddressSanitizer the sanitizer's own allocator takes
 // every allocation instead, as it takes them from any allocator.
+//
+// A program linked with this library has its operator new and delete from
+// it (not under AddressSanitizer): mimalloc's memory, and std::bad_alloc
+// for an allocation the process can no longer have, as the language has it
+// (mimalloc's own operator new ends the process), so that a load that runs
+// out of memory is refused; malloc answers null.
 #pragma once
 
 #include <cstddef>
@@ -20,10 +26,8 @@ namespace platform::allocator {
 // mimalloc maps memory of its own, not advised. Under a limit of address
 // space (ulimit -v) it sets aside what the limit leaves past what is mapped
 // already, less RoomForTheRestOfTheProcess() (none when that is less than
-// 256 MiB), and mimalloc keeps to it: an allocation it cannot hold fails
-// (std::bad_alloc from operator new, null from malloc) while the threads'
-// stacks and the libraries loaded later still find their room. It
-// does not use mimalloc's own large OS pages: mimalloc takes those as
+// 256 MiB), so that the threads' stacks and the libraries loaded later find
+// their room. It does not use mimalloc's own large OS pages: mimalloc takes those as
 // pinned and never gives back the free part of a 32 MiB segment, so one
 // block still in use would keep the whole segment. Memory freed outside a
 // GiveFreedMemoryBack stays committed for half a minute, so that a load or

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <mimalloc.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -233,7 +235,6 @@ public:
   ~AllTaken() { Free(); }
   AllTaken(const AllTaken &) = delete;
   AllTaken &operator=(const AllTaken &) = delete;
-  std::size_t Bytes() const { return blocks_.size() << 20; }
   void Free() {
     for (void *block : blocks_)
       std::free(block);
@@ -244,38 +245,50 @@ private:
   std::vector<void *> blocks_;
 };
 
-// Under a limit, the allocator keeps to what it set aside: once it has
-// given that, it refuses, and the room it left is there for the threads'
-// stacks and the mappings of the rest of the process (half the limit set
-// aside let it take that room too).
-TEST(ProgramAllocator, UnderALimitOfAddressSpaceTheAllocatorLeavesTheRestOfTheProcessItsRoom) {
+// Every block of 1 MiB operator new gives under a limit, until it refuses
+// one: the program's operator new, or mimalloc's own; the blocks are freed
+// and operator new gives again. Exits 0 when the refusal came as
+// std::bad_alloc.
+[[noreturn]] void AllocateUntilRefusedUnderALimit(bool throughTheProgramsNew) {
+  StartUnderALimit();
+  // What the rest of the process maps is there once the allocator has set
+  // its range aside: the stacks of the threads it starts, the libraries it
+  // loads.
+  const std::size_t rest = platform::allocator::RoomForTheRestOfTheProcess() * 3 / 4;
+  void *mapped =
+      ::mmap(nullptr, rest, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED)
+    Fail("the allocator left less than " + Mb(std::int64_t(rest)) + " to the rest");
+  ::munmap(mapped, rest);
+  constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
+  std::vector<void *> blocks;
+  blocks.reserve(std::size_t(1) << 16);
+  try {
+    while (blocks.size() < blocks.capacity())
+      blocks.push_back(throughTheProgramsNew ? ::operator new(kBlockBytes) : mi_new(kBlockBytes));
+    Fail("operator new gave 64 GiB under a limit");
+  } catch (const std::bad_alloc &) {
+  }
+  if (blocks.size() < kAllocatorBytes / kBlockBytes)
+    Fail("operator new refused after " + std::to_string(blocks.size()) + " MiB");
+  for (void *block : blocks)
+    ::operator delete(block);
+  ::operator delete(::operator new(std::size_t(64) << 20));
+  std::exit(0);
+}
+
+// Under a limit the allocator sets aside what leaves the rest of the
+// process its room, and an allocation the process can no longer have is
+// refused: the program's operator new throws std::bad_alloc where
+// mimalloc's own ends the process, a load that made it unwinds, and once
+// its memory is freed the process allocates again.
+TEST(ProgramAllocator, UnderALimitOfAddressSpaceAnAllocationTooManyIsRefusedAndTheProcessGoesOn) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer's allocator takes every allocation of this build";
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        StartUnderALimit();
-        AllTaken taken;
-        if (taken.Bytes() < kAllocatorBytes / 2 || taken.Bytes() > kAllocatorBytes + (64 << 20))
-          Fail("the allocator gave " + Mb(std::int64_t(taken.Bytes())) + " of " +
-               Mb(std::int64_t(kAllocatorBytes)) + " set aside");
-        if (std::malloc(std::size_t(64) << 20) != nullptr)
-          Fail("the allocator went on giving past what it set aside");
-        // What the rest of the process maps: the stacks of the threads it
-        // starts and the libraries it loads.
-        const std::size_t rest = platform::allocator::RoomForTheRestOfTheProcess() * 3 / 4;
-        void *mapped = ::mmap(nullptr, rest, PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (mapped == MAP_FAILED)
-          Fail("the allocator left less than " + Mb(std::int64_t(rest)) + " to the rest");
-        ::munmap(mapped, rest);
-        taken.Free();
-        if (std::malloc(std::size_t(64) << 20) == nullptr)
-          Fail("the allocator gave nothing again once its memory was freed");
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(AllocateUntilRefusedUnderALimit(false), ::testing::KilledBySignal(SIGABRT), "");
+  EXPECT_EXIT(AllocateUntilRefusedUnderALimit(true), ::testing::ExitedWithCode(0), "");
 #endif
 }
 

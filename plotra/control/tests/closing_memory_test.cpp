@@ -201,10 +201,11 @@ const Close kCloses[] = {
      [](MapView &m, const SmallFile &) { m.view.reset(); }},
 };
 
-// Each test starts as a program does, with the programs' allocator: what
-// the process holds is measured first, then the map is shown and the DXF
-// file of a million lines is opened (the team of threads reads it), saved
-// as a drawing and cleared.
+// Each test of what a close gives back starts as a program does, with the
+// programs' allocator (OpenTheLargeFileSaveItAndClear): what the process
+// holds is measured first, then the map is shown and the DXF file of a
+// million lines is opened (the team of threads reads it), saved as a
+// drawing and cleared.
 class ClosingMemory : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -216,7 +217,7 @@ protected:
     delete small_;
   }
 
-  void SetUp() override {
+  void OpenTheLargeFileSaveItAndClear() {
     const auto object = std::make_unique<std::vector<int>>(1000, 7);
     ASSERT_TRUE(mi_is_in_heap_region(object->data()))
         << "the test would measure another allocator than the programs'";
@@ -254,6 +255,7 @@ SmallFile *ClosingMemory::small_ = nullptr;
 // Each way a drawing is closed, one after the other in one process, after
 // the drawing was opened twice over itself and painted.
 TEST_F(ClosingMemory, EveryWayOfClosingAPaintedDrawingGivesItsMemoryBack) {
+  ASSERT_NO_FATAL_FAILURE(OpenTheLargeFileSaveItAndClear());
   for (const Close &close : kCloses) {
     if (!map_->view) map_ = std::make_unique<MapView>();
     ASSERT_NO_FATAL_FAILURE(map_->OpenTwiceAndPaint(saved_));
@@ -267,6 +269,7 @@ TEST_F(ClosingMemory, EveryWayOfClosingAPaintedDrawingGivesItsMemoryBack) {
 // painted and cleared, three times; the process does not grow from one
 // time to the next.
 TEST_F(ClosingMemory, ADrawingOpenedTwicePaintedAndClearedThreeTimesGivesItsMemoryBackEachTime) {
+  ASSERT_NO_FATAL_FAILURE(OpenTheLargeFileSaveItAndClear());
   for (int cycle = 1; cycle <= 3; ++cycle) {
     ASSERT_NO_FATAL_FAILURE(map_->OpenTwiceAndPaint(saved_));
     const std::int64_t open = ResidentBytes();
@@ -280,14 +283,14 @@ TEST_F(ClosingMemory, ADrawingOpenedTwicePaintedAndClearedThreeTimesGivesItsMemo
 // their memory as the map was made, and none of them meets its
 // thread-local data where a refusal cannot be answered. The process goes
 // on, and a small drawing opened next is whole and painted.
-TEST(ClosingMemoryUnderALimit, ADrawingTooLargeForTheLimitIsRefusedAndASmallOneOpensAfterIt) {
+TEST_F(ClosingMemory, UnderALimitADrawingTooLargeForItIsRefusedAndASmallOneOpensAfterIt) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ::setenv(kAllocatorMibUnderALimit, "256", 1);
   EXPECT_EXIT(
       {
         const char *const failure = [] {
-          const DxfLineFile large;
-          const SmallFile small;
+          const DxfLineFile &large = *dxf_;
+          const SmallFile &small = *small_;
           // The rest of a program (its libraries, its threads' stacks) has
           // taken all but 256 MiB of the room the allocator left it.
           const std::size_t taken =

@@ -6,14 +6,12 @@
 #include "plotra/document/shape_poly.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
-#include "plotra/picture/dib.h"
 
 #include "shape_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <iterator>
 #include <map>
@@ -624,12 +622,7 @@ TEST(CadBuf, ClearingEverythingAndResetGiveAFreshDrawing) {
     d.buf.Select(d.Add(NewRect(0, 0)));
     d.buf.AddLayer("extra");
     d.Add(NewRect(5, 5));
-    const std::array<std::uint8_t, 4> pixel = {1, 2, 3, 0};
-    BitmapInfoHeader header{};
-    header.width = header.height = 1;
-    header.planes = 1;
-    header.bitCount = 24;
-    d.buf.pictures.Append("chart.bmp", Dib::Make(header, {}, pixel));
+    d.buf.pictures.Append("chart.bmp", testing::OnePixelPicture());
     d.buf.backgroundPicture = std::make_unique<CPictShape>(CadPoint{0, 0});
     d.buf.numberPairs = {{70, 1}, {71, 2}};
     d.buf.settings.snapMarkerShown = 1;

@@ -38,13 +38,18 @@ public:
 
   void Start() {
     std::unique_lock<std::mutex> hold(lock_);
-    StartThreads(hold);
+    StartThreads();
+    met_.wait(hold, [&] {
+      return std::none_of(members_.begin(), members_.end(),
+                          [](const Member &m) { return m.state == Member::kStarting; });
+    });
+    JoinTheGone();
   }
 
   void Run(unsigned count, SideBySideJob job) {
     Batch batch{job, count, 0, 0, nullptr};
     std::unique_lock<std::mutex> hold(lock_);
-    StartThreads(hold);
+    StartThreads();
     open_.push_back(&batch);
     hold.unlock();
     work_.notify_all();
@@ -70,6 +75,7 @@ public:
         return m.state == Member::kGone || m.inJob || m.gaveBack >= round;
       });
     });
+    JoinTheGone();
   }
 
 private:
@@ -81,11 +87,10 @@ private:
     bool inJob = false;
   };
 
-  // `hold` holds lock_. Each thread meets its memory as it starts, and the
-  // team is whole once every thread has: one that could not be started, or
-  // could not meet its memory, is not part of it, and the callers run the
-  // jobs no thread takes.
-  void StartThreads(std::unique_lock<std::mutex> &hold) {
+  // lock_ held. Each thread meets its memory as it starts, before it takes
+  // a job: one that could not be started, or could not meet its memory, is
+  // not part of the team, and the callers run the jobs no thread takes.
+  void StartThreads() {
     if (started_) return;
     started_ = true;
     // The caller's thread runs jobs too.
@@ -107,12 +112,12 @@ private:
     } catch (const std::system_error &) {
     } catch (const std::bad_alloc &) {
     }
-    met_.wait(hold, [&] {
-      return std::none_of(members_.begin(), members_.end(),
-                          [](const Member &m) { return m.state == Member::kStarting; });
-    });
+  }
+
+  // lock_ held: the threads that could not meet their memory have ended.
+  void JoinTheGone() {
     for (std::size_t i = 0; i < threads_.size(); ++i)
-      if (members_[i].state == Member::kGone) threads_[i].join();
+      if (members_[i].state == Member::kGone && threads_[i].joinable()) threads_[i].join();
   }
 
   void Work(Member &me) {
@@ -126,6 +131,7 @@ private:
     std::unique_lock<std::mutex> hold(lock_);
     me.state = met ? Member::kWorking : Member::kGone;
     met_.notify_all();
+    gaveBack_.notify_all();
     if (!met) return;
     for (;;) {
       work_.wait(hold, [&] { return !open_.empty() || me.gaveBack < giveBackRound_; });

@@ -144,30 +144,32 @@ void GiveFreedMemoryBack() {
 
 // The operator new and delete of a program linked with this library, where
 // no sanitizer's allocator stands in for them: mimalloc's own operator new
-// ends the process when it can have no memory and no new-handler is set
-// (its build cannot see the C++ library's handler), where the language has
-// it throw std::bad_alloc. Under a limit of address space a load that runs
+// ends the process when it can have no memory (it does not call the
+// new-handler a program sets either), where the language has it throw
+// std::bad_alloc. Under a limit of address space a load that runs
 // out of memory is then refused, and the program goes on.
 #if !defined(__SANITIZE_ADDRESS__)
 
 namespace {
 
-void *AllocateOrThrow(std::size_t bytes) {
+// The block `allocate` answers, the new-handler called as long as it
+// answers none; std::bad_alloc once there is no handler.
+template <class Allocate> void *AllocateOrThrow(Allocate allocate) {
   for (;;) {
-    if (void *block = mi_malloc(bytes)) return block;
+    if (void *block = allocate()) return block;
     const std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) throw std::bad_alloc();
     handler();
   }
 }
 
+void *AllocateOrThrow(std::size_t bytes) {
+  return AllocateOrThrow([=] { return mi_malloc(bytes); });
+}
+
 void *AllocateAlignedOrThrow(std::size_t bytes, std::align_val_t alignment) {
-  for (;;) {
-    if (void *block = mi_malloc_aligned(bytes, static_cast<std::size_t>(alignment))) return block;
-    const std::new_handler handler = std::get_new_handler();
-    if (handler == nullptr) throw std::bad_alloc();
-    handler();
-  }
+  return AllocateOrThrow(
+      [=] { return mi_malloc_aligned(bytes, static_cast<std::size_t>(alignment)); });
 }
 
 } // namespace

@@ -25,14 +25,18 @@ cmake --build build/test -j "$jobs"
 
 # The programs' allocator (mimalloc on large pages) takes no allocation
 # where a sanitizer's allocator stands in for every allocator: the memory a
-# closed drawing gives back, and the allocator's own giving back, are
-# measured in a build of those two test programs without the sanitizers.
+# closed drawing gives back, the allocator's own giving back, and what a
+# process under a limit of address space does when memory runs out (the
+# team of threads among it) are tested in a build of those three test
+# programs without the sanitizers.
 # Unoptimised and without debug information, it compiles in a fraction of
 # the time and its runs still take seconds.
 cmake -S . -B build/shipped -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0"
-cmake --build build/shipped -j "$jobs" --target plotra_closing_memory_tests platform_allocator_tests
+cmake --build build/shipped -j "$jobs" --target plotra_closing_memory_tests platform_allocator_tests \
+  plotra_thread_team_tests
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 600
-ctest --test-dir build/shipped -R '^(ClosingMemory|ProgramAllocator)[.]' --output-on-failure --timeout 600
+ctest --test-dir build/shipped -R '^(ClosingMemory|ProgramAllocator|SideBySide)[.]' --output-on-failure \
+  --timeout 600

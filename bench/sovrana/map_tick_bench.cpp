@@ -50,6 +50,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -374,23 +375,36 @@ void BM_ResidentAfterClosingALargeDrawing(benchmark::State &state) {
       main.Open1Click();
       QApplication::processEvents();
     };
-    if (!main.fcad.DXFLoad(QString::fromStdString(dxf.string()))) std::abort();
-    QApplication::processEvents();
-    if (!main.fcad.CadSave(QString::fromStdString(large.string()), -1)) std::abort();
-    newDrawing();
-    Idle(2000);
-    state.counters["dxf_closed"] = double(ResidentMb() - before);
-    for (int cycle = 1; cycle <= 3; ++cycle) {
-      open(large);
-      open(large);
-      if (overWithAnother) {
-        open(small);
+    // Under a limit of address space (ulimit -v) the control may refuse the
+    // file or the project for want of memory: the refusal is the outcome,
+    // reported as the run's error, and the program goes on to close.
+    try {
+      if (!main.fcad.DXFLoad(QString::fromStdString(dxf.string()))) {
+        state.SkipWithError("DXFLoad refused the DXF file of 1,000,000 lines");
       } else {
+        QApplication::processEvents();
+        if (!main.fcad.CadSave(QString::fromStdString(large.string()), -1))
+          throw std::runtime_error("CadSave of the large project failed");
         newDrawing();
+        Idle(2000);
+        state.counters["dxf_closed"] = double(ResidentMb() - before);
+        for (int cycle = 1; cycle <= 3; ++cycle) {
+          open(large);
+          open(large);
+          if (overWithAnother) {
+            open(small);
+          } else {
+            newDrawing();
+          }
+          QApplication::processEvents();
+          Idle(2000);
+          state.counters["cycle" + std::to_string(cycle)] = double(ResidentMb() - before);
+        }
       }
+    } catch (const std::exception &refused) {
+      state.SkipWithError(refused.what());
+      newDrawing();
       QApplication::processEvents();
-      Idle(2000);
-      state.counters["cycle" + std::to_string(cycle)] = double(ResidentMb() - before);
     }
     state.counters["before_MB"] = double(before);
     main.hide();

@@ -2,12 +2,17 @@
 
 #include <malloc.h>
 #include <mimalloc.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <new>
+#include <thread>
 
 namespace platform::allocator {
 
@@ -22,15 +27,37 @@ constexpr std::size_t kSegmentBytes = std::size_t(32) << 20;
 // mimalloc maps memory of its own, without huge pages).
 constexpr std::size_t kReservedBytes = std::size_t(64) << 30;
 
+// What a process under a limit of address space leaves outside the
+// allocator's range for the rest of it besides the threads' stacks: the
+// libraries loaded at run time (the drawing control with what it brings,
+// Qt's plugins), the files mapped whole, the large scratch blocks mapped on
+// their own (platform/io) and the mappings Qt makes.
+constexpr std::size_t kRoomForLibrariesAndMappingsBytes = std::size_t(256) << 20;
+
+// Threads a program may start besides one per core: Qt's, the serial
+// ports' readers, the log's syncer.
+constexpr std::size_t kThreadsBesidesTheCores = 16;
+
+// The address space the process maps now, from the system's count.
+std::size_t MappedBytes() {
+  std::FILE *statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  unsigned long pages = 0;
+  const bool read = std::fscanf(statm, "%lu", &pages) == 1;
+  std::fclose(statm);
+  return read ? std::size_t(pages) * std::size_t(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
 // The address space set aside in a process under a limit of address space
-// (ulimit -v): half of the limit, so that the libraries, the threads'
-// stacks and what mimalloc maps past the range still fit; none where half
-// the limit is less than a few segments.
-std::size_t ReservableBytes() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kReservedBytes;
-  const std::size_t half = static_cast<std::size_t>(limit.rlim_cur / 2) & ~(kSegmentBytes - 1);
-  return half < 8 * kSegmentBytes ? 0 : std::min(half, kReservedBytes);
+// (ulimit -v): what the limit leaves past what is mapped already, less the
+// room the rest of the process needs; none where that is less than a few
+// segments.
+std::size_t ReservableBytes(const rlimit &limit) {
+  const std::size_t left =
+      std::size_t(limit.rlim_cur) - std::min<std::size_t>(limit.rlim_cur, MappedBytes());
+  const std::size_t room = RoomForTheRestOfTheProcess();
+  const std::size_t reservable = (left > room ? left - room : 0) & ~(kSegmentBytes - 1);
+  return reservable < 8 * kSegmentBytes ? 0 : std::min(reservable, kReservedBytes);
 }
 
 // How long memory freed outside a close waits before mimalloc gives it back
@@ -51,7 +78,9 @@ void UseLargePages() {
   asked = true;
   // Address space only: mimalloc commits what it uses, and its commit on
   // this system makes the pages accessible without touching them.
-  const std::size_t reserved = ReservableBytes();
+  rlimit limit{};
+  const bool limited = ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+  const std::size_t reserved = limited ? ReservableBytes(limit) : kReservedBytes;
   if (reserved == 0) return;
   void *mapped = ::mmap(nullptr, reserved + kSegmentBytes, PROT_NONE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -77,6 +106,18 @@ void UseLargePages() {
                          /*is_zero=*/true, /*numa_node=*/-1, /*exclusive=*/false, nullptr);
 }
 
+std::size_t RoomForTheRestOfTheProcess() {
+  std::size_t stack = std::size_t(8) << 20;
+  pthread_attr_t defaults;
+  if (::pthread_getattr_default_np(&defaults) == 0) {
+    ::pthread_attr_getstacksize(&defaults, &stack);
+    ::pthread_attr_destroy(&defaults);
+  }
+  const std::size_t threads =
+      std::max(1u, std::thread::hardware_concurrency()) + kThreadsBesidesTheCores;
+  return kRoomForLibrariesAndMappingsBytes + threads * stack;
+}
+
 void GiveThisThreadsFreedMemoryBack() {
   // The free parts of a segment that still holds a block in use would wait
   // for the decommit delay, and then for this thread to allocate or free in
@@ -100,3 +141,116 @@ void GiveFreedMemoryBack() {
 }
 
 } // namespace platform::allocator
+
+// The operator new and delete of a program linked with this library, where
+// no sanitizer's allocator stands in for them: mimalloc's own operator new
+// ends the process when it can have no memory (it does not call the
+// new-handler a program sets either), where the language has it throw
+// std::bad_alloc. Under a limit of address space a load that runs
+// out of memory is then refused, and the program goes on.
+#if !defined(__SANITIZE_ADDRESS__)
+
+namespace {
+
+// The block `allocate` answers, the new-handler called as long as it
+// answers none; std::bad_alloc once there is no handler.
+template <class Allocate> void *AllocateOrThrow(Allocate allocate) {
+  for (;;) {
+    if (void *block = allocate()) return block;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+}
+
+void *AllocateOrThrow(std::size_t bytes) {
+  return AllocateOrThrow([=] { return mi_malloc(bytes); });
+}
+
+void *AllocateAlignedOrThrow(std::size_t bytes, std::align_val_t alignment) {
+  return AllocateOrThrow(
+      [=] { return mi_malloc_aligned(bytes, static_cast<std::size_t>(alignment)); });
+}
+
+} // namespace
+
+void *operator new(std::size_t bytes) {
+  return AllocateOrThrow(bytes);
+}
+void *operator new[](std::size_t bytes) {
+  return AllocateOrThrow(bytes);
+}
+void *operator new(std::size_t bytes, std::align_val_t alignment) {
+  return AllocateAlignedOrThrow(bytes, alignment);
+}
+void *operator new[](std::size_t bytes, std::align_val_t alignment) {
+  return AllocateAlignedOrThrow(bytes, alignment);
+}
+void *operator new(std::size_t bytes, const std::nothrow_t &) noexcept {
+  try {
+    return AllocateOrThrow(bytes);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void *operator new[](std::size_t bytes, const std::nothrow_t &) noexcept {
+  try {
+    return AllocateOrThrow(bytes);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void *operator new(std::size_t bytes, std::align_val_t alignment, const std::nothrow_t &) noexcept {
+  try {
+    return AllocateAlignedOrThrow(bytes, alignment);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void *operator new[](std::size_t bytes, std::align_val_t alignment,
+                     const std::nothrow_t &) noexcept {
+  try {
+    return AllocateAlignedOrThrow(bytes, alignment);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void operator delete(void *block) noexcept {
+  mi_free(block);
+}
+void operator delete[](void *block) noexcept {
+  mi_free(block);
+}
+void operator delete(void *block, std::size_t) noexcept {
+  mi_free(block);
+}
+void operator delete[](void *block, std::size_t) noexcept {
+  mi_free(block);
+}
+void operator delete(void *block, std::align_val_t) noexcept {
+  mi_free(block);
+}
+void operator delete[](void *block, std::align_val_t) noexcept {
+  mi_free(block);
+}
+void operator delete(void *block, std::size_t, std::align_val_t) noexcept {
+  mi_free(block);
+}
+void operator delete[](void *block, std::size_t, std::align_val_t) noexcept {
+  mi_free(block);
+}
+void operator delete(void *block, const std::nothrow_t &) noexcept {
+  mi_free(block);
+}
+void operator delete[](void *block, const std::nothrow_t &) noexcept {
+  mi_free(block);
+}
+void operator delete(void *block, std::align_val_t, const std::nothrow_t &) noexcept {
+  mi_free(block);
+}
+void operator delete[](void *block, std::align_val_t, const std::nothrow_t &) noexcept {
+  mi_free(block);
+}
+
+#endif

@@ -5,7 +5,15 @@
 // touch hundreds of megabytes of fresh pages: on huge pages, a 2 MiB page
 // costs one fault. Under AddressSanitizer the sanitizer's own allocator takes
 // every allocation instead, as it takes them from any allocator.
+//
+// A program linked with this library has its operator new and delete from
+// it (not under AddressSanitizer): mimalloc's memory, and std::bad_alloc
+// for an allocation the process can no longer have, as the language has it
+// (mimalloc's own operator new ends the process), so that a load that runs
+// out of memory is refused; malloc answers null.
 #pragma once
+
+#include <cstddef>
 
 namespace platform::allocator {
 
@@ -13,16 +21,24 @@ namespace platform::allocator {
 // gives them by advice (transparent huge pages): called once, at the start
 // of a program, before its windows and documents are made; a second call
 // does nothing. It sets 64 GiB of address space aside (no memory: mimalloc
-// commits what it uses; under a limit of address space, half the limit),
-// advises it for huge pages and hands it to mimalloc as ordinary memory,
-// which mimalloc may give back in part; past it, mimalloc maps memory of
-// its own, not advised. It
-// does not use mimalloc's own large OS pages: mimalloc takes those as
+// commits what it uses), advises it for huge pages and hands it to mimalloc
+// as ordinary memory, which mimalloc may give back in part; past it,
+// mimalloc maps memory of its own, not advised. Under a limit of address
+// space (ulimit -v) it sets aside what the limit leaves past what is mapped
+// already, less RoomForTheRestOfTheProcess() (none when that is less than
+// 256 MiB), so that the threads' stacks and the libraries loaded later find
+// their room. It does not use mimalloc's own large OS pages: mimalloc takes those as
 // pinned and never gives back the free part of a 32 MiB segment, so one
 // block still in use would keep the whole segment. Memory freed outside a
 // GiveFreedMemoryBack stays committed for half a minute, so that a load or
 // a paint reuses it whole instead of splitting huge pages it is filling.
 void UseLargePages();
+
+// The address space a process under a limit leaves outside the allocator's
+// range: a stack for each of the machine's cores and 16 more threads, and
+// 256 MiB for the libraries loaded at run time, files mapped whole, the
+// large scratch blocks mapped on their own (platform/io) and Qt's mappings.
+std::size_t RoomForTheRestOfTheProcess();
 
 // Gives the memory freed to the calling thread's heap back to the system
 // at once (the general allocator's, and the C library's should it be the

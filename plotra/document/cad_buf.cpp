@@ -13,7 +13,7 @@
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
-#include "plotra/picture/side_by_side.h"
+#include "plotra/thread_team/side_by_side.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -41,17 +41,39 @@ CadBuf::CadBuf() {
   Reset();
 }
 
+// The view that showed the drawing keeps its fonts and palette: they end
+// with it.
 CadBuf::~CadBuf() {
-  selection_.clear();
-  ClearNumbers();
-  index_.Clear();
-  layers_.clear();
+  Empty(nullptr);
+}
+
+void CadBuf::Empty(ShapeView *view) {
+  ForgetEveryShape();
+  while (!layers_.empty())
+    layers_.pop_back();
+  currentLayer_ = nullptr;
+  currentLayerIndex_ = -1;
+  pictures.Clear();
+  backgroundPicture.reset();
+  numberPairs.clear();
+  settings.snapMarkerShown = 0;
+  if (view != nullptr) {
+    view->fonts.DeleteAll();
+    view->palette.Clear();
+  }
   // The general allocator would keep what the drawing held for later
   // requests, in the heap of each thread that allocated a part of it (the
   // team's threads read, index and measure a drawing as it loads): the
   // millions of shapes of a large drawing would stay in the process long
   // after it was closed.
   GiveFreedMemoryBackOnEveryThread();
+}
+
+void CadBuf::ForgetEveryShape() {
+  Deselect(nullptr);
+  ClearNumbers();
+  index_.Clear();
+  highestNumber_ = 0;
 }
 
 // ---- layers ----
@@ -125,12 +147,9 @@ bool CadBuf::DeleteLayer(std::int32_t index, ShapeView &) {
 
 void CadBuf::DeleteLayerShapes(std::int32_t index) {
   if (index < 0) {
-    Deselect(nullptr);
-    ClearNumbers();
-    index_.Clear();
+    ForgetEveryShape();
     for (auto &layer : layers_)
       layer->DeleteAll();
-    highestNumber_ = 0;
     GiveFreedMemoryBackOnEveryThread();
     return;
   }
@@ -138,17 +157,6 @@ void CadBuf::DeleteLayerShapes(std::int32_t index) {
   if (layer == nullptr) return;
   UnregisterLayerShapes(*layer);
   layer->DeleteAll();
-}
-
-void CadBuf::DeleteAllLayers() {
-  Deselect(nullptr);
-  ClearNumbers();
-  index_.Clear();
-  while (!layers_.empty())
-    layers_.pop_back();
-  currentLayer_ = nullptr;
-  currentLayerIndex_ = -1;
-  highestNumber_ = 0;
 }
 
 void CadBuf::CopyLayer(const CadLayer &source, CadLayer &dest, ShapeView &view) {

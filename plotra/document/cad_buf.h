@@ -64,12 +64,19 @@ public:
   // that the buffer layer never becomes current.
   bool DeleteLayer(std::int32_t index, ShapeView &view);
   // Deletes the shapes of one layer; a negative index clears every layer,
-  // the selection, the number map and the index, and restarts numbering.
+  // the selection, the number map and the index, restarts numbering and
+  // gives the memory back as Empty does.
   void DeleteLayerShapes(std::int32_t index);
-  // Deletes every layer, the buffer layer too. The memory it held is given
-  // back by the closes that call it, once they have freed the rest of the
-  // drawing (its fonts, pictures and palette).
-  void DeleteAllLayers();
+  // Empties the drawing, the one way every close does it (a whole drawing
+  // loaded over it, a DXF file imported over it, ClearAll, the drawing's
+  // end): every layer, the buffer layer too, with its shapes, the
+  // selection, the numbers and the index; the pictures and the background
+  // picture; the number pairs of a load; the snap marker; and, given the
+  // view that shows it, the fonts and the palette the view keeps for it.
+  // Then the memory the drawing held goes back to the system from every
+  // thread of the team (GiveFreedMemoryBackOnEveryThread), once all of it
+  // is freed. Reset() makes it a drawing again.
+  void Empty(ShapeView *view);
   void CopyLayer(const CadLayer &source, CadLayer &dest, ShapeView &view);
 
   // ---- shapes ----
@@ -170,6 +177,9 @@ public:
 
 private:
   void RemoveFromSelection(CObjShape *shape);
+  // Deselects and unregisters every shape, empties the index and restarts
+  // numbering: the shapes themselves are then deleted with their layers.
+  PLOTRA_INTERNAL void ForgetEveryShape();
   // The number map loses an entry, or all of them.
   PLOTRA_INTERNAL void ForgetNumber(std::int32_t number);
   PLOTRA_INTERNAL void ClearNumbers();

@@ -7,7 +7,6 @@
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
 #include "plotra/picture/dib_palette.h"
-#include "plotra/picture/side_by_side.h"
 
 #include <algorithm>
 #include <climits>
@@ -29,7 +28,6 @@ private:
   bool WholeDrawing(std::int32_t layerNumber) const {
     return !parsed_.signature.layerFile && (layerNumber == -1 || parsed_.oldLayout);
   }
-  void ClearDrawing();
   void ApplyHeader();
   void ApplyViewSettings();
   void ApplyFonts(bool whole);
@@ -66,18 +64,6 @@ private:
 // Load flags of a layer record.
 constexpr int kKeepStyle = 4;
 constexpr int kKeepFont = 8;
-
-void Loader::ClearDrawing() {
-  CadBuf &buf = d_.buffer;
-  buf.Deselect(nullptr);
-  buf.DeleteAllLayers();
-  d_.view.fonts.DeleteAll();
-  buf.pictures.Clear();
-  d_.view.palette.Clear();
-  buf.settings.snapMarkerShown = 0;
-  buf.backgroundPicture.reset();
-  GiveFreedMemoryBackOnEveryThread();
-}
 
 // Gives a picture shape its picture: one stored inside the shape (older
 // files) is registered under a name made from the shape's number; otherwise
@@ -401,7 +387,7 @@ void Loader::Apply(std::int32_t layerNumber, std::int32_t destLayerNumber, std::
   for (const auto &[shape, dib] : parsed_.inlinePictures)
     inlinePictures_[shape] = dib;
 
-  if (whole) ClearDrawing();
+  if (whole) buf.Empty(&d_.view);
   ApplyFonts(whole);
   if (whole) {
     ApplyHeader();

@@ -1,7 +1,7 @@
 #include "plotra/document/spatial_index.h"
 
 #include "platform/io/huge_pages.h"
-#include "plotra/picture/side_by_side.h"
+#include "plotra/thread_team/side_by_side.h"
 
 #include <algorithm>
 #include <array>

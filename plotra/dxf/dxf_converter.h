@@ -62,7 +62,7 @@ public:
   void ReadStyleTable(DxfScanner &scanner, DxfModel &model);
 
   // The ENTITIES section. A large one is read in pieces side by side (see
-  // plotra/picture/side_by_side.h), up to `readThreads` (0: as many as the
+  // plotra/thread_team/side_by_side.h), up to `readThreads` (0: as many as the
   // machine runs at once, at most 4) of at least `readPieceBytes` each:
   // each piece starts where an entity seems to start, and is taken only
   // when the piece before it, read on to its end, stops at that very group

@@ -16,7 +16,6 @@
 #include "plotra/document/shape_text.h"
 #include "plotra/document/shape_view.h"
 #include "plotra/dxf/dxf_block_counts.h"
-#include "plotra/picture/side_by_side.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,19 +37,6 @@ std::string FromFile(std::string_view text) {
 
 bool Finite(const DxfPoint3 &p) {
   return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
-// The document's part of emptying the drawing.
-void ClearDocument(DxfDrawing d) {
-  CadBuf &buf = d.buffer;
-  buf.Deselect(nullptr);
-  buf.DeleteAllLayers();
-  d.view.fonts.DeleteAll();
-  buf.pictures.Clear();
-  d.view.palette.Clear();
-  buf.settings.snapMarkerShown = 0;
-  buf.backgroundPicture.reset();
-  GiveFreedMemoryBackOnEveryThread();
 }
 
 std::size_t ShapeCount(const CObjShape &shape) {
@@ -884,7 +870,7 @@ void ImportDxfModel(DxfModel &model, DxfConverter &converter, DxfDrawing drawing
   if (hooks.clearDrawing) {
     hooks.clearDrawing();
   } else {
-    ClearDocument(drawing);
+    drawing.buffer.Empty(&drawing.view);
   }
   report.unknownEntities = model.skippedEntities;
   report.overlongLine = model.overlongLine;

@@ -8,7 +8,7 @@
 // again from where the one before stopped. Either way the model holds what
 // one read from the start gives, in the same order.
 #include "plotra/dxf/dxf_converter.h"
-#include "plotra/picture/side_by_side.h"
+#include "plotra/thread_team/side_by_side.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "plotra/export/png_deflate.h"
 
-#include "plotra/picture/side_by_side.h"
+#include "plotra/thread_team/side_by_side.h"
 
 #include <zlib.h>
 

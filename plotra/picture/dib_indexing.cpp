@@ -1,7 +1,7 @@
 #include "plotra/picture/dib_indexing.h"
 
 #include "plotra/picture/dib_image.h"
-#include "plotra/picture/side_by_side.h"
+#include "plotra/thread_team/side_by_side.h"
 
 #include <array>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "plotra/view/band_render.h"
 
 #include "platform/gdi/qt/painter_device_context.h"
-#include "plotra/picture/side_by_side.h"
+#include "plotra/thread_team/side_by_side.h"
 
 #include <QImage>
 

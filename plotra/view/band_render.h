@@ -29,7 +29,7 @@ unsigned PaintBandsFor(std::int32_t width, std::int32_t height);
 
 // Runs `paint` on a recording context over `image` (a 32-bit RGB image)
 // and plays the record into `bands` bands of it side by side (see
-// plotra/picture/side_by_side.h).
+// plotra/thread_team/side_by_side.h).
 // `paint` sees the context as it would see one on the image: its queries
 // (text measures, device size) are answered by the image's own context.
 // With 1 band, or an image of another format, `paint` draws on the image

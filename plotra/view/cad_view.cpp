@@ -7,6 +7,7 @@
 #include "plotra/document/shape_device.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_picture.h"
+#include "plotra/thread_team/side_by_side.h"
 
 #include <QImage>
 
@@ -17,6 +18,9 @@ namespace plotra {
 
 CCadView::CCadView() {
   buffer = &drawing;
+  // The team that reads, indexes and paints drawings meets its memory now,
+  // before any drawing takes it (side_by_side.h).
+  StartWorkThreads();
   // The view measures text on an off-screen context of the back end it
   // paints with; a window host may hand in one on its window instead.
   SetMeasureContext(platform::gdi::CreateMeasureContext());

@@ -2,7 +2,7 @@
 
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/shape_group.h"
-#include "plotra/picture/side_by_side.h"
+#include "plotra/thread_team/side_by_side.h"
 
 #include <algorithm>
 #include <span>

@@ -3,10 +3,8 @@
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/glue.h"
 #include "plotra/document/shape_group.h"
-#include "plotra/picture/side_by_side.h"
 #include "plotra/view/view_ops_common.h"
 #include "plotra/view/view_ops_selection.h"
-#include "plotra/view/view_ops_world.h"
 
 #include <algorithm>
 #include <memory>
@@ -260,16 +258,7 @@ std::int32_t ShapeToLayer(CCadView &view, std::int32_t number, std::int32_t laye
 
 void ClearAll(CCadView &view) {
   view.EndToolAction();
-  BackPicRemove(view);
-  CadBuf &drawing = view.drawing;
-  drawing.Index().Clear();
-  drawing.DeleteAllLayers();
-  view.fonts.DeleteAll();
-  drawing.pictures.Clear();
-  view.palette.Clear();
-  drawing.settings.snapMarkerShown = 0;
-  drawing.numberPairs.clear();
-  GiveFreedMemoryBackOnEveryThread();
+  view.drawing.Empty(&view);
   view.RefreshView(0);
 }
 

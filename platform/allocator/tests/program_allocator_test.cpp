@@ -1,7 +1,11 @@
 #include "platform/allocator/program_allocator.h"
+#include "platform/allocator/thread_memory.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <mimalloc.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -13,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -182,6 +187,168 @@ TEST(ProgramAllocator, ABlockStillInUseKeepsOnlyItsPageResident) {
     EXPECT_EQ(static_cast<char *>(blocks[i])[0], 1);
     mi_free(blocks[i]);
   }
+}
+
+// ---- under a limit of address space ----
+
+// What a test sets aside for the allocator past what the process maps and
+// the room it leaves to the rest.
+constexpr std::size_t kAllocatorBytes = std::size_t(512) << 20;
+
+// The address space the process maps now.
+std::size_t MappedBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t size = 0;
+  statm >> size;
+  return size * std::size_t(::sysconf(_SC_PAGESIZE));
+}
+
+[[noreturn]] void Fail(const std::string &why) {
+  std::fprintf(stderr, "%s\n", why.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+// The process starts as a program under `ulimit -v` does: the limit is set
+// before the allocator sets its range aside, kAllocatorBytes more than the
+// process maps and the room it leaves to the rest.
+void StartUnderALimit() {
+  const rlimit bounded{
+      rlim_t(MappedBytes() + platform::allocator::RoomForTheRestOfTheProcess() + kAllocatorBytes),
+      RLIM_INFINITY};
+  if (::setrlimit(RLIMIT_AS, &bounded) != 0) Fail("the limit could not be set");
+  platform::allocator::UseLargePages();
+}
+
+// Every block of 1 MiB the allocator still gives, held until freed: what a
+// load that takes all there is holds.
+class AllTaken {
+public:
+  AllTaken() {
+    blocks_.reserve(std::size_t(1) << 16);
+    while (blocks_.size() < blocks_.capacity()) {
+      void *block = std::malloc(std::size_t(1) << 20);
+      if (block == nullptr) break;
+      blocks_.push_back(block);
+    }
+  }
+  ~AllTaken() { Free(); }
+  AllTaken(const AllTaken &) = delete;
+  AllTaken &operator=(const AllTaken &) = delete;
+  void Free() {
+    for (void *block : blocks_)
+      std::free(block);
+    blocks_.clear();
+  }
+
+private:
+  std::vector<void *> blocks_;
+};
+
+// Every block of 1 MiB operator new gives under a limit, until it refuses
+// one: the program's operator new, or mimalloc's own; the blocks are freed
+// and operator new gives again. Exits 0 when the refusal came as
+// std::bad_alloc.
+[[noreturn]] void AllocateUntilRefusedUnderALimit(bool throughTheProgramsNew) {
+  StartUnderALimit();
+  // What the rest of the process maps is there once the allocator has set
+  // its range aside: the stacks of the threads it starts, the libraries it
+  // loads.
+  const std::size_t rest = platform::allocator::RoomForTheRestOfTheProcess() * 3 / 4;
+  void *mapped =
+      ::mmap(nullptr, rest, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED)
+    Fail("the allocator left less than " + Mb(std::int64_t(rest)) + " to the rest");
+  ::munmap(mapped, rest);
+  constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
+  std::vector<void *> blocks;
+  blocks.reserve(std::size_t(1) << 16);
+  try {
+    while (blocks.size() < blocks.capacity())
+      blocks.push_back(throughTheProgramsNew ? ::operator new(kBlockBytes) : mi_new(kBlockBytes));
+    Fail("operator new gave 64 GiB under a limit");
+  } catch (const std::bad_alloc &) {
+  }
+  if (blocks.size() < kAllocatorBytes / kBlockBytes)
+    Fail("operator new refused after " + std::to_string(blocks.size()) + " MiB");
+  for (void *block : blocks)
+    ::operator delete(block);
+  ::operator delete(::operator new(std::size_t(64) << 20));
+  std::exit(0);
+}
+
+// Under a limit the allocator sets aside what leaves the rest of the
+// process its room, and an allocation the process can no longer have is
+// refused: the program's operator new throws std::bad_alloc where
+// mimalloc's own ends the process, a load that made it unwinds, and once
+// its memory is freed the process allocates again.
+TEST(ProgramAllocator, UnderALimitOfAddressSpaceAnAllocationTooManyIsRefusedAndTheProcessGoesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator takes every allocation of this build";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(AllocateUntilRefusedUnderALimit(false), ::testing::KilledBySignal(SIGABRT), "");
+  EXPECT_EXIT(AllocateUntilRefusedUnderALimit(true), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+// A library loaded at run time with thread-local data of its own
+// (thread_local_library.cpp).
+struct LibraryLoadedAtRunTime {
+  void *handle = ::dlopen(HS_THREAD_LOCAL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  int (*touch)() = handle != nullptr
+                       ? reinterpret_cast<int (*)()>(::dlsym(handle, "TouchThreadLocalData"))
+                       : nullptr;
+};
+
+// A thread started while there was memory first meets a run-time library's
+// thread-local data once a load has taken all the allocator had: through
+// MeetThisThreadsMemory, or by calling the library straight away.
+[[noreturn]] void ThreadMeetingItsMemoryWhenAllIsTaken(bool throughMeet) {
+  StartUnderALimit();
+  LibraryLoadedAtRunTime library;
+  if (library.touch == nullptr) Fail(std::string("the library was not loaded: ") + ::dlerror());
+  std::atomic<int> step = 0, outcome = -1;
+  std::thread thread([&] {
+    while (step == 0)
+      std::this_thread::yield();
+    if (throughMeet) {
+      outcome = platform::allocator::MeetThisThreadsMemory() ? 1 : 0;
+    } else {
+      library.touch();
+      outcome = 1;
+    }
+    while (step == 1)
+      std::this_thread::yield();
+    const bool met = platform::allocator::MeetThisThreadsMemory();
+    outcome = met && library.touch() == 1 ? 3 : 2;
+  });
+  {
+    AllTaken taken;
+    step = 1;
+    while (outcome == -1)
+      std::this_thread::yield();
+    if (outcome != 0) Fail("the thread met its memory with none left");
+  }
+  step = 2;
+  thread.join();
+  if (outcome != 3) Fail("the thread did not meet its memory once there was some");
+  std::exit(0);
+}
+
+// The fault: a thread that meets a library's thread-local data when the
+// allocator has nothing left dies in the C library, and the process with
+// it. Met first through MeetThisThreadsMemory, the want is answered: the
+// thread learns it cannot go on, and once memory is freed it meets its data.
+TEST(ProgramAllocator, AThreadMeetsItsThreadLocalDataWhereItsWantCanBeAnswered) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator takes every allocation of this build";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ThreadMeetingItsMemoryWhenAllIsTaken(false), ::testing::ExitedWithCode(127),
+              "cannot allocate memory for thread-local data");
+  EXPECT_EXIT(ThreadMeetingItsMemoryWhenAllIsTaken(true), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 } // namespace

@@ -22,10 +22,13 @@
 #include <QImage>
 #include <gtest/gtest.h>
 #include <mimalloc.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -35,7 +38,26 @@
 namespace plotra {
 namespace {
 
-const bool kLargePages = (platform::allocator::UseLargePages(), true);
+// The variable that has a child process of this program start under a
+// limit of address space, as a program started under ulimit -v does: the
+// limit leaves the allocator this many MiB past what the process maps and
+// the room it leaves to the rest of the process.
+constexpr const char *kAllocatorMibUnderALimit = "HS_CLOSING_MEMORY_ALLOCATOR_MIB";
+
+void StartUnderALimitWhereAsked() {
+  const char *mib = std::getenv(kAllocatorMibUnderALimit);
+  if (mib == nullptr) return;
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  const std::size_t mapped = pages * std::size_t(::sysconf(_SC_PAGESIZE));
+  const rlimit bounded{rlim_t(mapped + platform::allocator::RoomForTheRestOfTheProcess() +
+                              (std::size_t(std::strtoul(mib, nullptr, 10)) << 20)),
+                       RLIM_INFINITY};
+  if (::setrlimit(RLIMIT_AS, &bounded) != 0) std::abort();
+}
+
+const bool kLargePages = (StartUnderALimitWhereAsked(), platform::allocator::UseLargePages(), true);
 
 constexpr std::int64_t kMostHeldBytes = 50 * 1000 * 1000;
 constexpr int kWidth = 1920, kHeight = 1080;
@@ -179,10 +201,11 @@ const Close kCloses[] = {
      [](MapView &m, const SmallFile &) { m.view.reset(); }},
 };
 
-// Each test starts as a program does, with the programs' allocator: what
-// the process holds is measured first, then the map is shown and the DXF
-// file of a million lines is opened (the team of threads reads it), saved
-// as a drawing and cleared.
+// Each test of what a close gives back starts as a program does, with the
+// programs' allocator (OpenTheLargeFileSaveItAndClear): what the process
+// holds is measured first, then the map is shown and the DXF file of a
+// million lines is opened (the team of threads reads it), saved as a
+// drawing and cleared.
 class ClosingMemory : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -194,7 +217,7 @@ protected:
     delete small_;
   }
 
-  void SetUp() override {
+  void OpenTheLargeFileSaveItAndClear() {
     const auto object = std::make_unique<std::vector<int>>(1000, 7);
     ASSERT_TRUE(mi_is_in_heap_region(object->data()))
         << "the test would measure another allocator than the programs'";
@@ -232,6 +255,7 @@ SmallFile *ClosingMemory::small_ = nullptr;
 // Each way a drawing is closed, one after the other in one process, after
 // the drawing was opened twice over itself and painted.
 TEST_F(ClosingMemory, EveryWayOfClosingAPaintedDrawingGivesItsMemoryBack) {
+  ASSERT_NO_FATAL_FAILURE(OpenTheLargeFileSaveItAndClear());
   for (const Close &close : kCloses) {
     if (!map_->view) map_ = std::make_unique<MapView>();
     ASSERT_NO_FATAL_FAILURE(map_->OpenTwiceAndPaint(saved_));
@@ -245,12 +269,51 @@ TEST_F(ClosingMemory, EveryWayOfClosingAPaintedDrawingGivesItsMemoryBack) {
 // painted and cleared, three times; the process does not grow from one
 // time to the next.
 TEST_F(ClosingMemory, ADrawingOpenedTwicePaintedAndClearedThreeTimesGivesItsMemoryBackEachTime) {
+  ASSERT_NO_FATAL_FAILURE(OpenTheLargeFileSaveItAndClear());
   for (int cycle = 1; cycle <= 3; ++cycle) {
     ASSERT_NO_FATAL_FAILURE(map_->OpenTwiceAndPaint(saved_));
     const std::int64_t open = ResidentBytes();
     kCloseAll.close(*map_, *small_);
     ExpectHeldAtMostTheBound("cycle " + std::to_string(cycle), open);
   }
+}
+
+// Under a limit of address space, a drawing too large for it is refused,
+// in a child process that starts under the limit: the team's threads met
+// their memory as the map was made, and none of them meets its
+// thread-local data where a refusal cannot be answered. The process goes
+// on, and a small drawing opened next is whole and painted.
+TEST_F(ClosingMemory, UnderALimitADrawingTooLargeForItIsRefusedAndASmallOneOpensAfterIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ::setenv(kAllocatorMibUnderALimit, "256", 1);
+  EXPECT_EXIT(
+      {
+        const char *const failure = [] {
+          const DxfLineFile &large = *dxf_;
+          const SmallFile &small = *small_;
+          // The rest of a program (its libraries, its threads' stacks) has
+          // taken all but 256 MiB of the room the allocator left it.
+          const std::size_t taken =
+              platform::allocator::RoomForTheRestOfTheProcess() - (std::size_t(256) << 20);
+          if (::mmap(nullptr, taken, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1,
+                     0) == MAP_FAILED)
+            return "the room left to the rest of the process was not there";
+          MapView map;
+          if (map.OpenDxf(large.Path()))
+            return "a DXF file of a million lines opened in 512 MiB of memory";
+          if (!map.Open(small.Path())) return "the small drawing did not open after the refusal";
+          if (map.view->drawing.RegisteredCount() != 10) return "the small drawing is not whole";
+          map.Paint();
+          if (map.OpenDxf(large.Path())) return "the large file opened the second time";
+          if (!map.Open(small.Path()))
+            return "the small drawing did not open after a second refusal";
+          return static_cast<const char *>(nullptr);
+        }();
+        if (failure != nullptr) std::fprintf(stderr, "%s\n", failure);
+        std::_Exit(failure != nullptr ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ::unsetenv(kAllocatorMibUnderALimit);
 }
 
 } // namespace

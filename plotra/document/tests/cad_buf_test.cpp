@@ -2,6 +2,7 @@
 #include "plotra/document/shape_arc.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_numbers.h"
+#include "plotra/document/shape_picture.h"
 #include "plotra/document/shape_poly.h"
 #include "plotra/document/shape_rect.h"
 #include "plotra/document/shape_text.h"
@@ -610,20 +611,45 @@ TEST(DocumentSettings, SettersCheckTheirRanges) {
 namespace plotra {
 namespace {
 
+// Emptying leaves nothing of the drawing, of the view's fonts and palette
+// or of a load's number pairs; with no view, the view's part stays.
 TEST(CadBuf, ClearingEverythingAndResetGiveAFreshDrawing) {
-  Drawing d;
-  d.Add(NewRect(0, 0));
-  d.buf.AddLayer("extra");
-  d.buf.DeleteAllLayers();
-  EXPECT_EQ(d.buf.LayerCount(), 0);
-  EXPECT_EQ(d.buf.CurrentLayer(), nullptr);
-  EXPECT_EQ(d.buf.RegisteredCount(), 0u);
-  EXPECT_EQ(d.buf.Index().Size(), 0u);
-  EXPECT_EQ(d.buf.AddShape(NewRect(0, 0)), nullptr); // no layer to take it
-  d.buf.Reset();
-  ASSERT_EQ(d.buf.LayerCount(), 2);
-  EXPECT_EQ(d.buf.CurrentLayer()->name, "Layer 1");
-  EXPECT_EQ(d.Add(NewRect(0, 0))->Number(), 1);
+  for (const bool withView : {true, false}) {
+    SCOPED_TRACE(withView ? "with the view" : "without a view");
+    Drawing d;
+    d.view.fonts.AddDefaultFont(d.view.transform);
+    d.view.palette.SetDefaultColors();
+    d.buf.Select(d.Add(NewRect(0, 0)));
+    d.buf.AddLayer("extra");
+    d.Add(NewRect(5, 5));
+    d.buf.pictures.Append("chart.bmp", testing::OnePixelPicture());
+    d.buf.backgroundPicture = std::make_unique<CPictShape>(CadPoint{0, 0});
+    d.buf.numberPairs = {{70, 1}, {71, 2}};
+    d.buf.settings.snapMarkerShown = 1;
+    const std::int32_t fonts = d.view.fonts.Count(), colours = d.view.palette.Count();
+    ASSERT_GT(fonts, 0);
+    ASSERT_GT(colours, 0);
+
+    d.buf.Empty(withView ? &d.view : nullptr);
+    EXPECT_EQ(d.buf.LayerCount(), 0);
+    EXPECT_EQ(d.buf.CurrentLayer(), nullptr);
+    EXPECT_EQ(d.buf.CurrentLayerIndex(), -1);
+    EXPECT_EQ(d.buf.RegisteredCount(), 0u);
+    EXPECT_EQ(d.buf.Index().Size(), 0u);
+    EXPECT_TRUE(d.buf.Selection().empty());
+    EXPECT_EQ(d.buf.ActiveShape(), nullptr);
+    EXPECT_TRUE(d.buf.pictures.Entries().empty());
+    EXPECT_EQ(d.buf.backgroundPicture, nullptr);
+    EXPECT_TRUE(d.buf.numberPairs.empty());
+    EXPECT_EQ(d.buf.settings.snapMarkerShown, 0);
+    EXPECT_EQ(d.view.fonts.Count(), withView ? 0 : fonts);
+    EXPECT_EQ(d.view.palette.Count(), withView ? 0 : colours);
+    EXPECT_EQ(d.buf.AddShape(NewRect(0, 0)), nullptr); // no layer to take it
+    d.buf.Reset();
+    ASSERT_EQ(d.buf.LayerCount(), 2);
+    EXPECT_EQ(d.buf.CurrentLayer()->name, "Layer 1");
+    EXPECT_EQ(d.Add(NewRect(0, 0))->Number(), 1);
+  }
 }
 
 TEST(CadBuf, CopyLayerTakesAttributesAndClonesShapes) {

@@ -641,12 +641,7 @@ TEST(DrawingFile, TheOldTextFormatHoldsForOneReadOnly) {
 TEST(DrawingFile, ALayerFileCarriesOnlyThePicturesItsShapesShow) {
   Drawing d;
   FillDrawing(d);
-  const std::array<std::uint8_t, 4> pixel = {1, 2, 3, 0};
-  BitmapInfoHeader header{};
-  header.width = header.height = 1;
-  header.bitCount = 24;
-  header.sizeImage = 4;
-  d.buf.pictures.Append("unused.bmp", Dib::Make(header, {}, pixel));
+  d.buf.pictures.Append("unused.bmp", testing::OnePixelPicture());
   Drawing layerOne, layerTwo;
   ASSERT_TRUE(layerOne.Load(d.Save(1)));
   ASSERT_TRUE(layerTwo.Load(d.Save(2)));

@@ -5,9 +5,12 @@
 
 #include "platform/gdi/qt/painter_device_context.h"
 #include "plotra/document/shape_view.h"
+#include "plotra/picture/dib.h"
 
 #include <QImage>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 namespace plotra::testing {
@@ -19,6 +22,17 @@ inline void SetUpView(ShapeView &view, int w = 200, int h = 100) {
 
 inline DevicePoint Dev(const ShapeView &view, double x, double y) {
   return view.transform.WorldToDevice(CadPoint{x, y});
+}
+
+// A picture of one 24-bit pixel.
+inline DibPtr OnePixelPicture() {
+  const std::array<std::uint8_t, 4> pixel = {1, 2, 3, 0};
+  BitmapInfoHeader header{};
+  header.width = header.height = 1;
+  header.planes = 1;
+  header.bitCount = 24;
+  header.sizeImage = 4;
+  return Dib::Make(header, {}, pixel);
 }
 
 // A white image with a device context on it.

@@ -1,6 +1,7 @@
-#include "plotra/picture/side_by_side.h"
+#include "plotra/thread_team/side_by_side.h"
 
 #include "platform/allocator/program_allocator.h"
+#include "platform/allocator/thread_memory.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -8,6 +9,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -32,6 +34,16 @@ public:
   static Team &Shared() {
     static Team *const team = new Team;
     return *team;
+  }
+
+  void Start() {
+    std::unique_lock<std::mutex> hold(lock_);
+    StartThreads();
+    met_.wait(hold, [&] {
+      return std::none_of(members_.begin(), members_.end(),
+                          [](const Member &m) { return m.state == Member::kStarting; });
+    });
+    JoinTheGone();
   }
 
   void Run(unsigned count, SideBySideJob job) {
@@ -59,29 +71,36 @@ public:
     // called this) gives back as soon as it ends its job: waiting for it
     // could wait for this very thread.
     gaveBack_.wait(hold, [&] {
-      return std::all_of(members_.begin(), members_.end(),
-                         [&](const Member &m) { return m.inJob || m.gaveBack >= round; });
+      return std::all_of(members_.begin(), members_.end(), [&](const Member &m) {
+        return m.state == Member::kGone || m.inJob || m.gaveBack >= round;
+      });
     });
+    JoinTheGone();
   }
 
 private:
   // A thread of the team, as the others see it (lock_ held).
   struct Member {
+    enum State { kStarting, kWorking, kGone };
+    State state = kStarting;
     std::uint64_t gaveBack = 0; // the last round of giving back it took part in
     bool inJob = false;
   };
 
-  // lock_ held. Fewer threads when no more can be started: the callers
-  // run the jobs no thread takes.
+  // lock_ held. Each thread meets its memory as it starts, before it takes
+  // a job: one that could not be started, or could not meet its memory, is
+  // not part of the team, and the callers run the jobs no thread takes.
   void StartThreads() {
     if (started_) return;
     started_ = true;
+    // The caller's thread runs jobs too.
+    platform::allocator::MeetThisThreadsMemory();
     const unsigned helpers = WorkThreads() - 1;
     try {
       members_.reserve(helpers);
       threads_.reserve(helpers);
       while (threads_.size() < helpers) {
-        members_.push_back(Member{giveBackRound_, false});
+        members_.push_back(Member{Member::kStarting, giveBackRound_, false});
         Member *const member = &members_.back();
         try {
           threads_.emplace_back([this, member] { Work(*member); });
@@ -95,15 +114,25 @@ private:
     }
   }
 
+  // lock_ held: the threads that could not meet their memory have ended.
+  void JoinTheGone() {
+    for (std::size_t i = 0; i < threads_.size(); ++i)
+      if (members_[i].state == Member::kGone && threads_[i].joinable()) threads_[i].join();
+  }
+
   void Work(Member &me) {
-    // A thread's first allocation sets up its part of the general allocator
-    // (a heap of its own, mapped from the system). Made here, as the thread
-    // starts, it is not made by the whole team at once in the middle of the
-    // first job that allocates (a first read of the library's thread-local
-    // values allocates too), where the threads would wait on one another
-    // for the process's memory map.
-    ::operator delete(::operator new(1));
+    // The thread's heap of the general allocator and its blocks of the
+    // libraries' thread-local data, met here, before any job: met in a job,
+    // the whole team would set up its heaps at once in the first job that
+    // allocates, waiting on one another for the process's memory map, and
+    // a thread-local block the C library cannot allocate there (a load
+    // having taken the memory) ends the process.
+    const bool met = platform::allocator::MeetThisThreadsMemory();
     std::unique_lock<std::mutex> hold(lock_);
+    me.state = met ? Member::kWorking : Member::kGone;
+    met_.notify_all();
+    gaveBack_.notify_all();
+    if (!met) return;
     for (;;) {
       work_.wait(hold, [&] { return !open_.empty() || me.gaveBack < giveBackRound_; });
       if (me.gaveBack < giveBackRound_) {
@@ -154,6 +183,7 @@ private:
   std::condition_variable work_;     // a batch was opened, or memory is to be given back
   std::condition_variable ended_;    // a batch's last job ended
   std::condition_variable gaveBack_; // a thread gave its freed memory back
+  std::condition_variable met_;      // a starting thread met its memory, or could not
   std::deque<Batch *> open_;         // batches with jobs not yet begun, the oldest first
   std::vector<Member> members_;      // one per thread, never moved once a thread started
   std::vector<std::thread> threads_;
@@ -173,6 +203,10 @@ void RunSideBySide(unsigned count, SideBySideJob job) {
   } else if (count > 1) {
     Team::Shared().Run(count, job);
   }
+}
+
+void StartWorkThreads() {
+  Team::Shared().Start();
 }
 
 void GiveFreedMemoryBackOnEveryThread() {

@@ -1,11 +1,17 @@
-#include "plotra/picture/side_by_side.h"
+#include "plotra/thread_team/side_by_side.h"
+
+#include "platform/allocator/program_allocator.h"
 
 #include <gtest/gtest.h>
 #include <mimalloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -114,6 +120,54 @@ TEST(SideBySide, MemoryTheTeamAllocatedAndTheCallerFreedIsGivenBackFromEveryThre
       << before / 1000000 << " MB committed before, " << allocated / 1000000 << " MB allocated by "
       << threads.size() << " threads and freed by the caller, " << freed / 1000000
       << " MB committed once freed, " << givenBack / 1000000 << " MB once given back";
+}
+
+// A team started when the allocator has nothing left to give (a program
+// under a limit of address space whose memory a load has taken): no thread
+// can be started or meet its memory, and the caller runs every job itself.
+[[noreturn]] void RunJobsWithNoMemoryLeft() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  const rlimit bounded{rlim_t(pages * std::size_t(::sysconf(_SC_PAGESIZE)) +
+                              platform::allocator::RoomForTheRestOfTheProcess() +
+                              (std::size_t(256) << 20)),
+                       RLIM_INFINITY};
+  if (::setrlimit(RLIMIT_AS, &bounded) != 0) std::_Exit(2);
+  platform::allocator::UseLargePages();
+  GiveFreedMemoryBackOnEveryThread(); // the team made, not started
+  std::vector<void *> taken;
+  taken.reserve(4096);
+  while (taken.size() < taken.capacity()) {
+    void *block = std::malloc(std::size_t(1) << 20);
+    if (block == nullptr) break;
+    taken.push_back(block);
+  }
+  StartWorkThreads();
+  std::atomic<unsigned> ran = 0;
+  std::atomic<pid_t> elsewhere = 0;
+  RunSideBySide(64, [&](unsigned) {
+    ++ran;
+    if (::gettid() != ::getpid()) elsewhere = ::gettid();
+  });
+  for (void *block : taken)
+    std::free(block);
+  GiveFreedMemoryBackOnEveryThread();
+  if (ran != 64 || elsewhere != 0) {
+    std::fprintf(stderr, "%u jobs ran, %s\n", ran.load(),
+                 elsewhere != 0 ? "some on a thread of the team" : "all on the caller");
+    std::_Exit(1);
+  }
+  std::_Exit(0);
+}
+
+TEST(SideBySide, ATeamStartedWithNoMemoryLeftRunsEveryJobOnTheCaller) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator takes every allocation of this build";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunJobsWithNoMemoryLeft(), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(SideBySide, BandsAreOnePerUnitsAtLeastOneAndAtMostTheThreads) {

@@ -2,13 +2,16 @@
 //
 // One team of threads does it for the whole process: one thread fewer than
 // the machine runs at once, since the caller works too. They are started
-// together the first time work is split (each makes its first allocation as
-// it starts, not in its first job), never detached, and wait for the
-// next work as long as the process lives, so a load, a paint or an export
-// starts no threads of its own, and the work of the whole process never
-// runs on more threads than the machine has cores (a job may split its own
-// work again: it runs on the same team). When a drawing closes, each of
-// them gives back the memory freed to its heap.
+// together by StartWorkThreads, or else the first time work is split; each
+// meets its memory as it starts, not in its first job (its heap and its
+// blocks of the libraries' thread-local data: platform/allocator/
+// thread_memory.h), and one that cannot is not part of the team. They are
+// never detached, and wait for the next work as long as the process lives,
+// so a load, a paint or an export starts no threads of its own, and the
+// work of the whole process never runs on more threads than the machine
+// has cores (a job may split its own work again: it runs on the same
+// team). When a drawing closes, each of them gives back the memory freed
+// to its heap.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +22,13 @@ namespace plotra {
 // the machine runs at once, one at least. Every split of work in Plotra is
 // sized by it.
 unsigned WorkThreads();
+
+// Starts the team, with the calling thread meeting its memory too, unless
+// it is started already; on return every thread of it has met its memory.
+// The drawing control calls it as it is made, before any drawing is loaded,
+// so that the threads meet their memory while there is some, not in the
+// first load, which may take all there is under a limit of address space.
+void StartWorkThreads();
 
 // A job of RunSideBySide, without its type: run(job, i).
 struct SideBySideJob {

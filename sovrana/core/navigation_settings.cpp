@@ -103,12 +103,6 @@ DisplaySetting TrackIntervalForDrawing(std::string_view text, std::string_view l
   return ForDrawing(text, "TrackInterval", label, 0, std::numeric_limits<std::int64_t>::max());
 }
 
-FieldResult<double> DepthAlertField(std::string_view text) {
-  auto value = NumberField(text, "edDepthAlert1", "Alert for shallow water");
-  if (auto *error = std::get_if<FieldError>(&value)) return *error;
-  return std::get<double>(value);
-}
-
 FieldResult<std::int64_t> CountField(std::string_view text, std::string_view control,
                                      std::string_view label) {
   auto value = IntegerField(text, control, label);

@@ -214,6 +214,49 @@ TEST_F(NavsetTest, ATypedPenWidthTheMapCannotDrawWithIsRefusedNamingTheField) {
   EXPECT_EQ(w->trackWidthForDrawing().value, 15);
 }
 
+// The alarm depth typed is refused as the offsets are, when the operator
+// ends typing: named, in the language of the moment, a decimal comma said,
+// and the text from before the typing put back and stored at close.
+TEST_F(NavsetTest, ATypedAlarmDepthThatIsNoNumberIsRefusedNamedAndNeverStored) {
+  struct Case {
+    const char *typed;
+    bool turkish;
+    bool enter;          // ended by Enter; otherwise the window closes meanwhile
+    const char *refused; // the box, or null when taken
+    const char *kept;    // the text afterwards, and the one stored
+  };
+  const Case cases[] = {
+      {"0,5", true, true,
+       "Sığ Su Alarm Derinliği: '0,5' geçerli bir sayı değil. Sayılarda ondalık ayırıcı nokta "
+       "olmalıdır (0.5).",
+       "1"},
+      {"abc", false, true, "Shallow Depth Alert: 'abc' is not a valid number.", "1"},
+      {"1e999", false, true, "Shallow Depth Alert: '1e999' is not a valid number.", "1"},
+      {"0.75", false, true, nullptr, "0.75"},
+      {"2,5", false, false, nullptr, "0.75"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    turkish = c.turkish;
+    auto w = make();
+    w->show();
+    messages.shown.clear();
+    w->edDepthAlert1->setFocus();
+    w->edDepthAlert1->selectAll();
+    QTest::keyClicks(w->edDepthAlert1, c.typed);
+    if (c.enter) QTest::keyClick(w->edDepthAlert1, Qt::Key_Return);
+    if (c.refused) {
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_EQ(messages.shown[0].text.toStdString(), c.refused);
+    } else if (c.enter) {
+      EXPECT_TRUE(messages.shown.empty());
+    }
+    w->close(); // (a close that takes the focus may refuse it first)
+    EXPECT_EQ(w->edDepthAlert1->text().toStdString(), c.kept);
+    EXPECT_EQ(read(kNavigationSection, "edDepthAlert"), c.kept);
+  }
+}
+
 TEST_F(NavsetTest, TheLanguageColumnsSetTheCaptions) {
   auto w = make();
   w->applyLanguage(true);

@@ -28,8 +28,8 @@ struct FieldError {
     NotAWholeNumber,
     NotPositive,
     OutOfRange,
-    Empty,       // nothing typed where the map needs a value
-    UsedInstead, // cannot be used as it stands; `detail` is what is used instead
+    Empty,        // nothing typed where the map needs a value
+    UsedInstead,  // cannot be used as it stands; `detail` is what is used instead
     CannotBeUsed, // cannot be used as it stands; `detail` says what happens instead
     Other
   } problem = Problem::NotANumber;

@@ -53,11 +53,11 @@ struct SoundingState {
 };
 
 struct SounderInputs {
-  std::string_view messageType;    // `SounderMessageType` of the settings window
-  std::string_view format;         // its scan format
+  std::string_view messageType;     // `SounderMessageType` of the settings window
+  std::string_view format;          // its scan format
   std::optional<double> alarmDepth; // the navigation settings' alarm depth; nothing: no alarm
   double draft = 0;                 // the offsets window's draft A, read for every sentence
-  double soundVelocity = 0;        // `SoundVelocity`
+  double soundVelocity = 0;         // `SoundVelocity`
   bool useProfile = false;
   std::span<const std::string> profileLines; // the profile column, line j = j metres
   double manualTide = 0;

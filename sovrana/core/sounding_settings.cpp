@@ -12,8 +12,8 @@ namespace {
 struct Row {
   SoundingSetting setting;
   std::string_view control;
-  std::string_view english, turkish;    // the field's name as the windows show it
-  std::optional<double> instead;        // the value used when the text cannot be
+  std::string_view english, turkish;               // the field's name as the windows show it
+  std::optional<double> instead;                   // the value used when the text cannot be
   std::string_view insteadEnglish, insteadTurkish; // what that means for the records
 };
 
@@ -26,13 +26,13 @@ constexpr std::array<Row, 5> kRows{{
     {SoundingSetting::SoundVelocity, "SV", "SV", "SV", 1500.0,
      "soundings are corrected with 1500 m/s (the depths as the sounder measured them), and the "
      "records carry 1500.00",
-     "derinlikler 1500 m/s ile (iskandilin ölçtüğü gibi) düzeltilir ve kayıtlarda 1500.00 yer alır"},
+     "derinlikler 1500 m/s ile (iskandilin ölçtüğü gibi) düzeltilir ve kayıtlarda 1500.00 yer "
+     "alır"},
     {SoundingSetting::AntennaHeight, "OffsetC", "Offset C", "Ofset C", 0.0,
      "the RTK antenna height and tide in the records are taken with 0 m",
      "kayıtlardaki RTK anten kotu ve su kotu 0 m ile hesaplanır"},
     {SoundingSetting::Tide, "TideHt", "Tide Ht", "Su Kotu", 0.0,
-     "the records carry a manual tide of 0.00",
-     "kayıtlarda girilen su kotu olarak 0.00 yer alır"},
+     "the records carry a manual tide of 0.00", "kayıtlarda girilen su kotu olarak 0.00 yer alır"},
     {SoundingSetting::AlarmDepth, "edDepthAlert1", "Shallow Depth Alert", "Sığ Su Alarm Derinliği",
      std::nullopt, "no shallow-water alarm is raised, and every sounding is logged",
      "sığ su alarmı verilmez ve her derinlik kaydedilir"},
@@ -70,12 +70,12 @@ FieldResult<double> SettingEntry(SoundingSetting setting, std::string_view text,
 SettingInUse SettingValue(SoundingSetting setting, std::string_view text, bool turkish) {
   if (const auto value = ParseDecimal(text)) return {*value, std::nullopt};
   const Row &row = RowOf(setting);
-  return {row.instead, FieldError{std::string(row.control),
-                                  SettingLabel(setting, turkish),
-                                  std::string(text),
-                                  FieldError::Problem::CannotBeUsed,
-                                  {std::string(row.insteadEnglish),
-                                   std::string(row.insteadTurkish)}}};
+  return {row.instead,
+          FieldError{std::string(row.control),
+                     SettingLabel(setting, turkish),
+                     std::string(text),
+                     FieldError::Problem::CannotBeUsed,
+                     {std::string(row.insteadEnglish), std::string(row.insteadTurkish)}}};
 }
 
 } // namespace sovrana

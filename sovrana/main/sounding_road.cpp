@@ -206,8 +206,8 @@ void SoundingRoad::countDropped(const SoundingOutcome &outcome, const SounderInp
     endDropped();
     return;
   case SoundingStatus::NotParsed:
-    notice = SoundingNoticeText(SoundingNotice::NotRead, turkish, 0, "\"" + std::string(in.format) + "\"",
-                                in.messageType);
+    notice = SoundingNoticeText(SoundingNotice::NotRead, turkish, 0,
+                                "\"" + std::string(in.format) + "\"", in.messageType);
     break;
   case SoundingStatus::UnknownType:
     notice = SoundingNoticeText(SoundingNotice::NoMessageType, turkish, 0,
@@ -216,9 +216,9 @@ void SoundingRoad::countDropped(const SoundingOutcome &outcome, const SounderInp
   case SoundingStatus::NoProfileVelocity: {
     // The depth the profile lacks: the low one is looked up first.
     const bool lowMissing = !ProfileVelocity(in.profileLines, outcome.rawLow);
-    notice = SoundingNoticeText(SoundingNotice::NoProfileDepth, turkish, 0,
-                                platform::text::formatGeneral(lowMissing ? outcome.rawLow
-                                                                         : outcome.rawHigh));
+    notice = SoundingNoticeText(
+        SoundingNotice::NoProfileDepth, turkish, 0,
+        platform::text::formatGeneral(lowMissing ? outcome.rawLow : outcome.rawHigh));
     break;
   }
   case SoundingStatus::NoSoundVelocity:

@@ -52,22 +52,22 @@ namespace sovrana {
 
 // The operator's notices of the sounding road, in the language of the moment.
 enum class SoundingNotice {
-  NoSoundVelocity,  // soundings are skipped: the sound velocity is 0
-  NotRead,          // sentences of the type that the scan format `detail` of type `detail2` cannot read
-  NoMessageType,    // the message type `detail` is none of the list: nothing is read
-  NoProfileDepth,   // the profile has no velocity for the depth `detail`
-  SkippedNoVelocity, // `count` soundings were skipped for a sound velocity of 0
-  NotReadCount,      // `count` sentences could not be read with the scan format
-  NoMessageTypeCount, // `count` sentences were not read for want of a message type
+  NoSoundVelocity, // soundings are skipped: the sound velocity is 0
+  NotRead, // sentences of the type that the scan format `detail` of type `detail2` cannot read
+  NoMessageType,       // the message type `detail` is none of the list: nothing is read
+  NoProfileDepth,      // the profile has no velocity for the depth `detail`
+  SkippedNoVelocity,   // `count` soundings were skipped for a sound velocity of 0
+  NotReadCount,        // `count` sentences could not be read with the scan format
+  NoMessageTypeCount,  // `count` sentences were not read for want of a message type
   NoProfileDepthCount, // `count` soundings had no profile velocity for their depth
-  NoPosition,       // soundings are not logged: no GNSS position
-  NoFix,            // soundings are not logged: the GNSS reports no fix
-  OldPosition,      // soundings are not logged: the last position is older than `detail` s
-  LoggingResumed,   // `count` soundings were not logged for want of a position
-  LogUnwritable,    // the sounding log (`detail`) cannot be written
-  LogWritableAgain, // `count` soundings were lost while it could not
-  StoppedWithheld,  // acquisition stopped; `count` soundings had no GNSS position
-  StoppedLost,      // acquisition stopped; `count` soundings were lost to the log
+  NoPosition,          // soundings are not logged: no GNSS position
+  NoFix,               // soundings are not logged: the GNSS reports no fix
+  OldPosition,         // soundings are not logged: the last position is older than `detail` s
+  LoggingResumed,      // `count` soundings were not logged for want of a position
+  LogUnwritable,       // the sounding log (`detail`) cannot be written
+  LogWritableAgain,    // `count` soundings were lost while it could not
+  StoppedWithheld,     // acquisition stopped; `count` soundings had no GNSS position
+  StoppedLost,         // acquisition stopped; `count` soundings were lost to the log
 };
 std::string SoundingNoticeText(SoundingNotice notice, bool turkish, std::size_t count = 0,
                                std::string_view detail = {}, std::string_view detail2 = {});

@@ -589,9 +589,9 @@ void TFGPS::refuseUnusable(QLineEdit *field, QString &usable,
   field->setText(usable); // no longer modified
   QWidget *named = field == eSBESFormat ? static_cast<QWidget *>(eSBESFormat) : cSBESMessage;
   showFieldError(named,
-                 named == eSBESFormat ? QString(env_.turkish() ? "SBES formatı" : "SBES format")
-                                      : QString(env_.turkish() ? "SBES mesaj tipi"
-                                                               : "SBES message type"),
+                 named == eSBESFormat
+                     ? QString(env_.turkish() ? "SBES formatı" : "SBES format")
+                     : QString(env_.turkish() ? "SBES mesaj tipi" : "SBES message type"),
                  *error);
 }
 

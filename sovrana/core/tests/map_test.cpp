@@ -221,7 +221,8 @@ TEST(MapParameters, NameTheFirstFieldThatIsEmptyOrNoNumber) {
       {"0,3",
        "Z Rotation: '0,3' is not a valid number. Numbers take a point as the decimal separator "
        "(0.3).",
-       "Z Rotation: '0,3' geçerli bir sayı değil. Sayılarda ondalık ayırıcı nokta olmalıdır (0.3)."},
+       "Z Rotation: '0,3' geçerli bir sayı değil. Sayılarda ondalık ayırıcı nokta olmalıdır "
+       "(0.3)."},
   };
   for (const Case &c : cases) {
     GeodeticFieldTexts g = utm35OnInternational();

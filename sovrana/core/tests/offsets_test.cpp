@@ -77,7 +77,8 @@ TEST(OffsetsChecks, StopAtTheFirstFieldInError) {
   EXPECT_EQ(CheckOffsets(noBoat, true)->message, "Başarısız! Ölçme aracının adı boş olamaz");
   OffsetTexts farTide = surveyDay();
   farTide.TideHt = "1e999";
-  EXPECT_EQ(CheckOffsets(farTide, true)->message, "Su Kotu: '1e999' geçerli bir ondalık sayı değil");
+  EXPECT_EQ(CheckOffsets(farTide, true)->message,
+            "Su Kotu: '1e999' geçerli bir ondalık sayı değil");
 }
 
 TEST(OffsetsReport, PadsItsLabelsWithDotsInEitherLanguage) {

@@ -83,7 +83,8 @@ TEST(SoundingRoad, DropsSentencesThatCannotBeHandled) {
       {"NMEA DPT", "%*6s,%lf", "$SDDBT,40.2,f,12.25,M,6.7,F", SoundingStatus::OtherSentence},
       {"OTHER", "%*6s,%*lf,%*1s,%lf", "$SDDBT,40.2,f,12.25,M,6.7,F", SoundingStatus::Corrected},
       {"nmea dpt", "%*6s,%lf", "$SDDPT,12.34", SoundingStatus::UnknownType},
-      {"Marvesta XDR H/L", "%*8s,%lf,%*8s,%lf", "$PMVXDHI,8.5,$PMVXDLO,", SoundingStatus::NotParsed},
+      {"Marvesta XDR H/L", "%*8s,%lf,%*8s,%lf", "$PMVXDHI,8.5,$PMVXDLO,",
+       SoundingStatus::NotParsed},
       {"NMEA DPT", "%*6s;%lf", "$SDDPT,12.34", SoundingStatus::NotParsed},
       {"NMEA DPT", "%d", "$SDDPT,12.34", SoundingStatus::NotParsed},
   };

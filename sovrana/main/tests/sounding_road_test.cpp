@@ -25,8 +25,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -558,9 +558,12 @@ TEST_F(SoundingRoadTest, AnAlarmDepthOrDraftThatCannotBeUsedDropsNothingAndIsTol
     bool red;
   };
   const Step steps[] = {
-      {"0,5", "0.5", "0.2", alarmComma.c_str(), false}, {"0,5", "0.5", "0.3", nullptr, false},
-      {"abc", "0.5", "0.4", alarmWord.c_str(), false},  {"1", "0.5", "0.2", nullptr, true},
-      {"abc", "0.5", "0.2", alarmWord.c_str(), false},  {"1", "x", "12.5", draftWord.c_str(), false},
+      {"0,5", "0.5", "0.2", alarmComma.c_str(), false},
+      {"0,5", "0.5", "0.3", nullptr, false},
+      {"abc", "0.5", "0.4", alarmWord.c_str(), false},
+      {"1", "0.5", "0.2", nullptr, true},
+      {"abc", "0.5", "0.2", alarmWord.c_str(), false},
+      {"1", "x", "12.5", draftWord.c_str(), false},
       {"1", "x", "12.6", nullptr, false},
   };
   fix();

@@ -712,7 +712,8 @@ TEST_F(SurveyRun, ASettingStoredUnusableLosesNoSoundingFromTheFirstAndIsToldOnce
     EXPECT_EQ(memo.count(c.told), 1) << memo.join('\n').toStdString();
     const std::vector<std::string> told = events();
     EXPECT_EQ(std::count(told.begin(), told.end(), c.told), 1);
-    EXPECT_EQ(eventsWithoutTheSilenceAfterTheFeed(3).size(), 5u) << "told and connected, nothing else";
+    EXPECT_EQ(eventsWithoutTheSilenceAfterTheFeed(3).size(), 5u)
+        << "told and connected, nothing else";
     program.reset();
     written.clear();
     gnssReads.clear();

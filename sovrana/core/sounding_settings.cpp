@@ -78,4 +78,32 @@ SettingInUse SettingValue(SoundingSetting setting, std::string_view text, bool t
                      {std::string(row.insteadEnglish), std::string(row.insteadTurkish)}}};
 }
 
+std::optional<FieldError> ProfileColumnNote(std::span<const std::string> lines, bool turkish) {
+  const std::string label = turkish ? "Ses hızı profili" : "Sound velocity profile";
+  if (lines.empty())
+    return FieldError{"mSVPColumn",
+                      label,
+                      "",
+                      FieldError::Problem::CannotBeUsed,
+                      {"it has no line: no sounding is logged while it is in use, and each is "
+                       "counted",
+                       "hiç satırı yok: kullanıldığı sürece derinlik kaydedilmez ve her biri "
+                       "sayılır"}};
+  for (std::size_t j = 0; j < lines.size(); ++j) {
+    const auto velocity = ParseDecimal(lines[j]);
+    if (velocity && *velocity > 0) continue;
+    const std::string metres = std::to_string(j);
+    return FieldError{"mSVPColumn",
+                      label + (turkish ? ", satır " : ", line ") + metres,
+                      lines[j],
+                      FieldError::Problem::CannotBeUsed,
+                      {"soundings whose depth rounds to " + metres +
+                           " m are not logged while it is in use, and each is counted",
+                       metres +
+                           " m'ye yuvarlanan derinlikler kullanıldığı sürece kaydedilmez ve her "
+                           "biri sayılır"}};
+  }
+  return std::nullopt;
+}
+
 } // namespace sovrana

@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace sovrana {
@@ -54,5 +55,11 @@ struct SettingInUse {
 // text's number, or instead a draft, antenna height or tide of 0 m, a sound
 // velocity of 1500 m/s (the depth as the sounder measured it), no alarm.
 SettingInUse SettingValue(SoundingSetting setting, std::string_view text, bool turkish);
+
+// The sound velocity profile in use (the column's lines, line j holding the
+// velocity down to j metres): the note on its first line that gives no
+// velocity (no number, or 0 or below), or on an empty column, saying which
+// soundings are not logged for it; nothing when every line gives one.
+std::optional<FieldError> ProfileColumnNote(std::span<const std::string> lines, bool turkish);
 
 } // namespace sovrana

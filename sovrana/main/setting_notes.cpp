@@ -5,6 +5,7 @@
 #include "sovrana/windows/latency_window.h"
 #include "sovrana/windows/navset_window.h"
 #include "sovrana/windows/offsets_window.h"
+#include "sovrana/windows/sound_velocity_window.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -55,6 +56,9 @@ void TellUnusableSettingsAtStart(const SovranaWindows &windows, MainState &state
                             settings->loadedSBESFormat, report.turkish());
     if (format.note) TellUnusableSetting(state, report, format.note->control, format.note);
   }
+  if (const TfSVP *profile = windows.fSVP; profile && profile->profileInUse())
+    if (const auto note = ProfileColumnNote(profile->profileLines(), report.turkish()))
+      TellUnusableSetting(state, report, note->control, note);
   // The map loop lays its track marks with this interval from its first tick.
   if (const TNavset *navset = windows.Navset)
     if (const auto note = navset->trackIntervalForDrawing().note)

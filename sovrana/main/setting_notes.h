@@ -32,8 +32,8 @@ SettingInUse UseSoundingSetting(SoundingSetting setting, const SovranaWindows &w
 
 // At start, once the windows hold the settings file's values: every setting
 // a sounding or a fix depends on (the five numbers, the sounder's message
-// type and scan format, the track interval, the latency tolerance) that
-// cannot be used is told.
+// type and scan format, the profile column while it is in use, the track
+// interval, the latency tolerance) that cannot be used is told.
 void TellUnusableSettingsAtStart(const SovranaWindows &windows, MainState &state,
                                  const StatusReporter &report);
 

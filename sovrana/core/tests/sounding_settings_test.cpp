@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace sovrana {
 namespace {
@@ -109,6 +111,35 @@ TEST(SounderFormats, AKnownTypeReadsWithItsOwnFormatFromTheStartAndOtherWithTheT
     EXPECT_EQ(inUse.note.has_value(), c.note != nullptr);
     if (c.note && inUse.note) {
       EXPECT_EQ(inUse.note->message(false), c.note);
+    }
+  }
+}
+
+// The profile column as the road reads it: the first line without a
+// velocity is named with the depth it stands for.
+TEST(ProfileColumn, TheFirstLineWithoutAVelocityIsNamedWithItsDepth) {
+  struct Case {
+    std::vector<std::string> lines;
+    const char *note; // English; nullptr: none
+  };
+  const Case cases[] = {
+      {{"1500.00", "1510.25", "1520"}, nullptr},
+      {{},
+       "Sound velocity profile: '' cannot be used; it has no line: no sounding is logged "
+       "while it is in use, and each is counted."},
+      {{"1500.00", "1510,25", "x"},
+       "Sound velocity profile, line 1: '1510,25' cannot be used; soundings whose depth rounds to "
+       "1 m are not logged while it is in use, and each is counted. Numbers take a point as the "
+       "decimal separator (1510.25)."},
+      {{"1500.00", "1510", "0"},
+       "Sound velocity profile, line 2: '0' cannot be used; soundings whose depth rounds to 2 m "
+       "are not logged while it is in use, and each is counted."},
+  };
+  for (const Case &c : cases) {
+    const auto note = ProfileColumnNote(c.lines, false);
+    EXPECT_EQ(note.has_value(), c.note != nullptr);
+    if (note && c.note) {
+      EXPECT_EQ(note->message(false), c.note);
     }
   }
 }

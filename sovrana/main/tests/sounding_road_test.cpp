@@ -529,6 +529,7 @@ TEST_F(SoundingRoadTest, SentencesDroppedForAReasonTheOperatorCanMendAreToldAndC
     fix();
     sounder("$SDDPT,13");
     EXPECT_EQ(memoLines(), (QStringList{c.told, c.counted}));
+    ASSERT_FALSE(log().empty());
     EXPECT_EQ(fields(log().back()).at(7), "13");
     EXPECT_NE(eventsLog().find(std::string("\t") + c.counted), std::string::npos);
   }
@@ -577,6 +578,7 @@ TEST_F(SoundingRoadTest, AnAlarmDepthOrDraftThatCannotBeUsedDropsNothingAndIsTol
     sounder(std::string("$SDDPT,") + step.raw);
     ASSERT_EQ(log().size(), records + 1 + (records == 0 ? 1 : 0)) << "every sounding logged";
     const auto f = fields(log().back());
+    ASSERT_EQ(f.size(), 16u);
     EXPECT_EQ(f.at(7), step.raw);
     EXPECT_EQ(f.at(11), std::string(step.draft) == "x" ? "0.00" : "0.50");
     EXPECT_EQ(main->fcad.GetBackColor(), step.red ? kRed : kWhite);
@@ -602,7 +604,9 @@ TEST_F(SoundingRoadTest, AnOffsetThatCannotBeUsedIsToldAndStopsNoOtherOffsetOrRt
   EXPECT_EQ(main->state.ManualTide, 0);
   sounder("$SDDPT,12.34");
   fix();
+  ASSERT_EQ(log().size(), 2u);
   const auto f = fields(log().back());
+  ASSERT_EQ(f.size(), 16u);
   EXPECT_EQ(f.at(14), "0.00");
   EXPECT_EQ(f.at(15), "591.10");
   EXPECT_EQ(memoLines(), QStringList{"Tide Ht: '1e999' cannot be used; the records carry a manual "
@@ -618,6 +622,7 @@ TEST_F(SoundingRoadTest, AnOffsetThatCannotBeUsedIsToldAndStopsNoOtherOffsetOrRt
   EXPECT_EQ(main->state.SoundVelocity, 1500);
   EXPECT_EQ(memoLines().size(), 1);
   sounder("$SDDPT,12.5");
+  ASSERT_EQ(fields(log().back()).size(), 16u);
   EXPECT_EQ(fields(log().back()).at(10), "1500.00");
   EXPECT_EQ(memoLines().back(),
             "SV: '1520 m/s' kullanılamıyor; derinlikler 1500 m/s ile (iskandilin ölçtüğü gibi) "

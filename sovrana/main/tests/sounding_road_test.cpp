@@ -538,6 +538,7 @@ TEST_F(SoundingRoadTest, SentencesDroppedForAReasonTheOperatorCanMendAreToldAndC
   type("NMEA DPT", "%*6s;%lf");
   sounder("$SDDPT,12.34");
   main->soundingRoad().EndStretches();
+  ASSERT_FALSE(memoLines().isEmpty());
   EXPECT_EQ(memoLines().back(),
             "1 sounder sentences could not be read with the scan format and were not logged.");
 }
@@ -624,6 +625,7 @@ TEST_F(SoundingRoadTest, AnOffsetThatCannotBeUsedIsToldAndStopsNoOtherOffsetOrRt
   sounder("$SDDPT,12.5");
   ASSERT_EQ(fields(log().back()).size(), 16u);
   EXPECT_EQ(fields(log().back()).at(10), "1500.00");
+  ASSERT_FALSE(memoLines().isEmpty());
   EXPECT_EQ(memoLines().back(),
             "SV: '1520 m/s' kullanılamıyor; derinlikler 1500 m/s ile (iskandilin ölçtüğü gibi) "
             "düzeltilir ve kayıtlarda 1500.00 yer alır.");

@@ -113,4 +113,12 @@ FieldResult<std::int64_t> CountField(std::string_view text, std::string_view con
   return std::get<std::int64_t>(value);
 }
 
+FieldError WholeNumberTypingRefused(std::string_view control, std::string_view label) {
+  const std::string name(label);
+  return Error("", control, label, FieldError::Problem::Other,
+               {name + ": takes a whole number, digits only (no sign, comma or point).",
+                name + ": yalnız rakamlarla bir tam sayı alır (işaret, virgül ya da nokta "
+                       "olmadan)."});
+}
+
 } // namespace sovrana

@@ -65,4 +65,9 @@ DisplaySetting TrackIntervalForDrawing(std::string_view text, std::string_view l
 FieldResult<std::int64_t> CountField(std::string_view text, std::string_view control,
                                      std::string_view label);
 
+// What a field that takes digits alone (the update rate, the track
+// interval) says of a character it refused: a whole number, no comma or
+// point.
+FieldError WholeNumberTypingRefused(std::string_view control, std::string_view label);
+
 } // namespace sovrana

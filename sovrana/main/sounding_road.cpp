@@ -35,6 +35,16 @@ QString q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A setting's text in double quotes, as the notices quote it.
+std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out += text;
+  out += '"';
+  return out;
+}
+
 } // namespace
 
 std::string SoundingNoticeText(SoundingNotice notice, bool turkish, std::size_t count,
@@ -206,12 +216,11 @@ void SoundingRoad::countDropped(const SoundingOutcome &outcome, const SounderInp
     endDropped();
     return;
   case SoundingStatus::NotParsed:
-    notice = SoundingNoticeText(SoundingNotice::NotRead, turkish, 0,
-                                "\"" + std::string(in.format) + "\"", in.messageType);
+    notice =
+        SoundingNoticeText(SoundingNotice::NotRead, turkish, 0, quoted(in.format), in.messageType);
     break;
   case SoundingStatus::UnknownType:
-    notice = SoundingNoticeText(SoundingNotice::NoMessageType, turkish, 0,
-                                "\"" + std::string(in.messageType) + "\"");
+    notice = SoundingNoticeText(SoundingNotice::NoMessageType, turkish, 0, quoted(in.messageType));
     break;
   case SoundingStatus::NoProfileVelocity: {
     // The depth the profile lacks: the low one is looked up first.

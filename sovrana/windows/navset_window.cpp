@@ -141,6 +141,18 @@ TNavset::TNavset(WindowEnvironment services, QWidget *parent)
   });
   connect(edDepthAlert1, &QLineEdit::editingFinished, this,
           [this] { Guarded(services_, this, [this] { refuseUnusableAlarm(); }); });
+  // The rate and the interval take digits alone: a character refused (a
+  // comma, a point, a sign) is said, naming the field, rather than lost
+  // without a word.
+  for (const auto &[field, label] :
+       {std::pair{eUpdateRate, lUpdateRate}, std::pair{TrackInterval, Label3}})
+    connect(field, &QLineEdit::inputRejected, this, [this, field = field, label = label] {
+      Guarded(services_, this, [&] {
+        ShowFieldError(services_, *this,
+                       WholeNumberTypingRefused(field->objectName().toStdString(),
+                                                label->text().toStdString()));
+      });
+    });
   // Only what the operator types is refused; a stored width the map cannot
   // draw with is drawn at the nearest one it can (the map loop says so).
   for (QLineEdit *field : {TrackWidth, VesselWidth}) {

@@ -257,6 +257,43 @@ TEST_F(NavsetTest, ATypedAlarmDepthThatIsNoNumberIsRefusedNamedAndNeverStored) {
   }
 }
 
+// A character the rate or the interval cannot take is said, naming the
+// field in the language of the moment, and the field keeps its digits.
+TEST_F(NavsetTest, ACharacterTheRateOrIntervalCannotTakeIsRefusedNamingTheField) {
+  auto w = make();
+  w->show();
+  struct Case {
+    QLineEdit *field;
+    char typed;
+    bool turkish;
+    const char *refused;
+  };
+  const Case cases[] = {
+      {w->TrackInterval, ',', false,
+       "Mark Interval: takes a whole number, digits only (no sign, comma or point)."},
+      {w->eUpdateRate, '.', true,
+       "Update (ms.): yalnız rakamlarla bir tam sayı alır (işaret, virgül ya da nokta olmadan)."},
+      {w->TrackInterval, '7', false, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(1, c.typed));
+    turkish = c.turkish;
+    messages.shown.clear();
+    const QString before = c.field->text();
+    c.field->setFocus();
+    c.field->end(false);
+    QTest::keyClick(c.field, c.typed);
+    if (c.refused) {
+      EXPECT_EQ(c.field->text(), before);
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_EQ(messages.shown[0].text.toStdString(), c.refused);
+    } else {
+      EXPECT_EQ(c.field->text(), before + c.typed);
+      EXPECT_TRUE(messages.shown.empty());
+    }
+  }
+}
+
 TEST_F(NavsetTest, TheLanguageColumnsSetTheCaptions) {
   auto w = make();
   w->applyLanguage(true);

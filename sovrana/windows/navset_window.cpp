@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,6 +33,24 @@ namespace {
 void LimitTyping(QLineEdit *field, const QString &pattern) {
   field->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), field));
 }
+
+// Whether a key pressed in the field is being handled: from its press to
+// its release.
+class KeyBeingTyped : public QObject {
+public:
+  explicit KeyBeingTyped(QLineEdit *field) : QObject(field) { field->installEventFilter(this); }
+  bool typing() const { return typing_; }
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::KeyPress) typing_ = true;
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusOut) typing_ = false;
+    return false;
+  }
+
+private:
+  bool typing_ = false;
+};
 
 QLabel *Caption(const QString &name, const QString &text, QWidget *parent) {
   auto *label = new QLabel(text, parent);
@@ -141,18 +160,22 @@ TNavset::TNavset(WindowEnvironment services, QWidget *parent)
   });
   connect(edDepthAlert1, &QLineEdit::editingFinished, this,
           [this] { Guarded(services_, this, [this] { refuseUnusableAlarm(); }); });
-  // The rate and the interval take digits alone: a character refused (a
-  // comma, a point, a sign) is said, naming the field, rather than lost
-  // without a word.
+  // The rate and the interval take digits alone: a character typed and
+  // refused (a comma, a point, a sign) is said, naming the field, rather
+  // than lost without a word. (A text the program puts in is refused by the
+  // validator too, and kept whole: nothing is said of it.)
   for (const auto &[field, label] :
-       {std::pair{eUpdateRate, lUpdateRate}, std::pair{TrackInterval, Label3}})
-    connect(field, &QLineEdit::inputRejected, this, [this, field = field, label = label] {
+       {std::pair{eUpdateRate, lUpdateRate}, std::pair{TrackInterval, Label3}}) {
+    auto *keys = new KeyBeingTyped(field);
+    connect(field, &QLineEdit::inputRejected, this, [this, keys, field = field, label = label] {
+      if (!keys->typing()) return;
       Guarded(services_, this, [&] {
         ShowFieldError(services_, *this,
                        WholeNumberTypingRefused(field->objectName().toStdString(),
                                                 label->text().toStdString()));
       });
     });
+  }
   // Only what the operator types is refused; a stored width the map cannot
   // draw with is drawn at the nearest one it can (the map loop says so).
   for (QLineEdit *field : {TrackWidth, VesselWidth}) {

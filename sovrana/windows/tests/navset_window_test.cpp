@@ -292,6 +292,11 @@ TEST_F(NavsetTest, ACharacterTheRateOrIntervalCannotTakeIsRefusedNamingTheField)
       EXPECT_TRUE(messages.shown.empty());
     }
   }
+  // A text the program puts in is kept whole, and nothing is said of it.
+  messages.shown.clear();
+  w->TrackInterval->setText("-3");
+  EXPECT_EQ(w->TrackInterval->text(), "-3");
+  EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(NavsetTest, TheLanguageColumnsSetTheCaptions) {

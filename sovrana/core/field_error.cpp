@@ -10,11 +10,13 @@ std::string FieldError::message(bool turkish) const {
   const std::string quoted = "'" + text + "'";
   switch (problem) {
   case Problem::NotANumber:
-    return turkish ? label + ": " + quoted + " geçerli bir sayı değil."
-                   : label + ": " + quoted + " is not a valid number.";
+    return (turkish ? label + ": " + quoted + " geçerli bir sayı değil."
+                    : label + ": " + quoted + " is not a valid number.") +
+           DecimalCommaHint(text, turkish);
   case Problem::NotAWholeNumber:
-    return turkish ? label + ": " + quoted + " geçerli bir tam sayı değil."
-                   : label + ": " + quoted + " is not a valid whole number.";
+    return (turkish ? label + ": " + quoted + " geçerli bir tam sayı değil."
+                    : label + ": " + quoted + " is not a valid whole number.") +
+           DecimalCommaHint(text, turkish);
   case Problem::NotPositive:
     return turkish ? label + ": " + quoted + " sıfırdan büyük olmalıdır."
                    : label + ": " + quoted + " must be greater than 0.";
@@ -28,6 +30,10 @@ std::string FieldError::message(bool turkish) const {
                ? label + ": " + quoted + " kullanılamıyor; yerine " + detail.turkish +
                      " kullanılıyor."
                : label + ": " + quoted + " cannot be used; " + detail.english + " is used instead.";
+  case Problem::CannotBeUsed:
+    return (turkish ? label + ": " + quoted + " kullanılamıyor; " + detail.turkish + "."
+                    : label + ": " + quoted + " cannot be used; " + detail.english + ".") +
+           DecimalCommaHint(text, turkish);
   case Problem::Other:
     return detail.in(turkish);
   }
@@ -40,6 +46,16 @@ std::optional<double> ParseDecimal(std::string_view text) {
   const double d = static_cast<double>(*value);
   if (!std::isfinite(d)) return std::nullopt;
   return d;
+}
+
+std::string DecimalCommaHint(std::string_view text, bool turkish) {
+  if (text.find(',') == std::string_view::npos) return {};
+  std::string pointed(text);
+  for (char &c : pointed)
+    if (c == ',') c = '.';
+  if (!ParseDecimal(pointed)) return {};
+  return turkish ? " Sayılarda ondalık ayırıcı nokta olmalıdır (" + pointed + ")."
+                 : " Numbers take a point as the decimal separator (" + pointed + ").";
 }
 
 FieldResult<double> NumberField(std::string_view text, std::string_view control,

@@ -28,12 +28,14 @@ struct FieldError {
     NotAWholeNumber,
     NotPositive,
     OutOfRange,
-    Empty,       // nothing typed where the map needs a value
-    UsedInstead, // cannot be used as it stands; `detail` is what is used instead
+    Empty,        // nothing typed where the map needs a value
+    UsedInstead,  // cannot be used as it stands; `detail` is what is used instead
+    CannotBeUsed, // cannot be used as it stands; `detail` says what happens instead
     Other
   } problem = Problem::NotANumber;
   // For OutOfRange: what is allowed; for UsedInstead: the value used; for
-  // Other: the whole message.
+  // CannotBeUsed: what the program does instead; for Other: the whole
+  // message.
   LanguageTexts detail;
 
   // The message for the operator in the language of the moment.
@@ -45,6 +47,12 @@ template <typename T> using FieldResult = std::variant<T, FieldError>;
 
 // The whole text (blanks around it ignored) as a finite decimal number.
 std::optional<double> ParseDecimal(std::string_view text);
+
+// For a text that is no number but would be one with a point for its comma
+// ("0,5"): the sentence, to follow a refusal, that numbers take a point;
+// empty for any other text. Every refusal of a number says it, so that the
+// operator who typed a decimal comma learns why.
+std::string DecimalCommaHint(std::string_view text, bool turkish);
 
 // The text as a number, or the field's error.
 FieldResult<double> NumberField(std::string_view text, std::string_view control,

@@ -3,8 +3,11 @@
 #pragma once
 
 #include "sovrana/core/colours.h"
+#include "sovrana/core/field_error.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace sovrana {
 
@@ -26,5 +29,17 @@ Colour LatencyColour(long long currentMilliseconds, long long toleranceMilliseco
 
 // The tolerance when the settings file holds none (or no integer).
 inline constexpr long long kDefaultLatencyTolerance = 500;
+
+// The tolerance as the settings file holds it (empty when the key is
+// missing): its whole number, or the default with the note that names the
+// field ("Tolerence"), quotes the text and says that 500 ms is used instead.
+struct ToleranceAtLoad {
+  long long milliseconds = kDefaultLatencyTolerance;
+  std::optional<FieldError> note;
+};
+ToleranceAtLoad LatencyToleranceAtLoad(std::string_view stored);
+
+// The tolerance typed: a whole number, or the refusal naming the field.
+FieldResult<std::int64_t> LatencyToleranceEntry(std::string_view text);
 
 } // namespace sovrana

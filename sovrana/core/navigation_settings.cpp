@@ -103,12 +103,6 @@ DisplaySetting TrackIntervalForDrawing(std::string_view text, std::string_view l
   return ForDrawing(text, "TrackInterval", label, 0, std::numeric_limits<std::int64_t>::max());
 }
 
-FieldResult<double> DepthAlertField(std::string_view text) {
-  auto value = NumberField(text, "edDepthAlert1", "Alert for shallow water");
-  if (auto *error = std::get_if<FieldError>(&value)) return *error;
-  return std::get<double>(value);
-}
-
 FieldResult<std::int64_t> CountField(std::string_view text, std::string_view control,
                                      std::string_view label) {
   auto value = IntegerField(text, control, label);
@@ -117,6 +111,14 @@ FieldResult<std::int64_t> CountField(std::string_view text, std::string_view con
     return Error(text, control, label, FieldError::Problem::OutOfRange,
                  {"must not be negative.", "sıfırdan küçük olamaz."});
   return std::get<std::int64_t>(value);
+}
+
+FieldError WholeNumberTypingRefused(std::string_view control, std::string_view label) {
+  const std::string name(label);
+  return Error("", control, label, FieldError::Problem::Other,
+               {name + ": takes a whole number, digits only (no sign, comma or point).",
+                name + ": yalnız rakamlarla bir tam sayı alır (işaret, virgül ya da nokta "
+                       "olmadan)."});
 }
 
 } // namespace sovrana

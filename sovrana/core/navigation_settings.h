@@ -44,9 +44,9 @@ std::optional<std::int64_t> TrackIntervalForUpdateRate(std::int64_t rateMillisec
 std::optional<std::string_view> RefillText(std::string_view control);
 
 // The fields as their users read them, each error naming the field:
-// a pen width is a whole number 0 .. 15; the alarm depth a decimal number
-// (the point as separator); the update rate and track interval whole
-// numbers of 0 or more.
+// a pen width is a whole number 0 .. 15; the update rate and track interval
+// whole numbers of 0 or more. (The alarm depth is read by the rule of the
+// numbers soundings depend on, sounding_settings.h.)
 FieldResult<int> PenWidthField(std::string_view text, std::string_view control,
                                std::string_view label);
 
@@ -62,8 +62,12 @@ struct DisplaySetting {
 DisplaySetting PenWidthForDrawing(std::string_view text, std::string_view control,
                                   std::string_view label);
 DisplaySetting TrackIntervalForDrawing(std::string_view text, std::string_view label);
-FieldResult<double> DepthAlertField(std::string_view text);
 FieldResult<std::int64_t> CountField(std::string_view text, std::string_view control,
                                      std::string_view label);
+
+// What a field that takes digits alone (the update rate, the track
+// interval) says of a character it refused: a whole number, no comma or
+// point.
+FieldError WholeNumberTypingRefused(std::string_view control, std::string_view label);
 
 } // namespace sovrana

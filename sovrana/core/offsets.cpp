@@ -2,6 +2,7 @@
 
 #include "sovrana/core/field_error.h"
 #include "sovrana/core/settings_file.h"
+#include "sovrana/core/sounding_settings.h"
 
 #include "platform/text/number_format.h"
 
@@ -29,10 +30,16 @@ std::size_t characterCount(std::string_view text) {
 
 } // namespace
 
-std::string NotANumberMessage(std::string_view text, bool turkish) {
-  std::string message = "'";
+std::string NotANumberMessage(std::string_view control, std::string_view text, bool turkish) {
+  std::string name(control);
+  for (const SoundingSetting setting : SoundingSettings())
+    if (SettingControl(setting) == control) name = SettingLabel(setting, turkish);
+  if (control == "OffsetB") name = turkish ? "Ofset B" : "Offset B"; // corrects no sounding
+  std::string message = name + ": '";
   message += text;
   message += turkish ? "' geçerli bir ondalık sayı değil" : "' is not a valid floating point value";
+  const std::string hint = DecimalCommaHint(text, turkish);
+  if (!hint.empty()) message += "." + hint;
   return message;
 }
 
@@ -69,14 +76,19 @@ std::optional<OffsetsCheckFailure> CheckOffsets(const OffsetTexts &f, bool turki
   for (const NumberCheck &c : names)
     if (c.text->empty()) return OffsetsCheckFailure{c.focus, turkish ? c.turkish : c.english};
 
-  // Whole-text conversions, in the order the geometry and velocity tests read them.
-  const std::array<std::pair<const std::string *, const char *>, 4> whole{
-      {{&f.OffsetA, "OffsetA"}, {&f.OffsetB, "OffsetB"}, {&f.OffsetC, "OffsetC"}, {&f.SV, "SV"}}};
-  std::array<double, 4> v{};
+  // Whole-text conversions, every offset the records carry: a text that
+  // only begins with a number would be saved and then fail where it is used.
+  const std::array<std::pair<const std::string *, const char *>, 5> whole{{{&f.OffsetA, "OffsetA"},
+                                                                           {&f.OffsetB, "OffsetB"},
+                                                                           {&f.OffsetC, "OffsetC"},
+                                                                           {&f.SV, "SV"},
+                                                                           {&f.TideHt, "TideHt"}}};
+  std::array<double, 5> v{};
   for (std::size_t i = 0; i < whole.size(); ++i) {
     const auto value = ParseDecimal(*whole[i].first);
     if (!value)
-      return OffsetsCheckFailure{whole[i].second, NotANumberMessage(*whole[i].first, turkish)};
+      return OffsetsCheckFailure{whole[i].second,
+                                 NotANumberMessage(whole[i].second, *whole[i].first, turkish)};
     v[i] = *value;
   }
   const double a = v[0], b = v[1], c = v[2], sv = v[3];

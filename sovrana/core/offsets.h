@@ -29,15 +29,20 @@ struct OffsetsCheckFailure {
 
 // The checks of "Save && Go Realtime" in their order: A, B, C, SV and the
 // tide must begin with a number (blanks before it allowed); location, boat
-// and surveyor must not be empty (blanks count as text); |A + C - B| <=
-// 0.025 and 1300 <= SV <= 1700, with A, B, C and SV read as whole texts (a
-// text that begins with a number but holds more fails with the conversion
-// message naming it). The first failure, or nothing when all pass.
+// and surveyor must not be empty (blanks count as text); then A, B, C, SV
+// and the tide are read as whole texts, as the records take them (a text
+// that begins with a number but holds more, or a number too large for the
+// records such as 1e999, fails with the conversion message naming the
+// field); |A + C - B| <= 0.025 and 1300 <= SV <= 1700. The first failure,
+// or nothing when all pass.
 std::optional<OffsetsCheckFailure> CheckOffsets(const OffsetTexts &fields, bool turkish);
 
-// The conversion message of a field that is not a number, quoting the text
-// ("'' is not a valid floating point value"), in the language of the moment.
-std::string NotANumberMessage(std::string_view text, bool turkish);
+// The conversion message of a number field whose text is no number, naming
+// the field ("Offset A", "Su Kotu") and quoting the text ("Offset A: '' is
+// not a valid floating point value"), a decimal comma said, in the language
+// of the moment. `control` is "OffsetA", "OffsetB", "OffsetC", "SV" or
+// "TideHt".
+std::string NotANumberMessage(std::string_view control, std::string_view text, bool turkish);
 
 // Whether the clock's text shows that the date and time formats have been
 // changed (it holds a colon), and the warning then shown.

@@ -1,6 +1,7 @@
 #include "sovrana/core/sounding.h"
 
 #include "sovrana/core/date_texts.h"
+#include "sovrana/core/field_error.h"
 #include "sovrana/core/scan_numbers.h"
 #include "sovrana/core/text_files.h"
 
@@ -14,17 +15,10 @@ namespace sovrana {
 
 using platform::text::formatFixed;
 using platform::text::formatGeneral;
-using platform::text::parseNumber;
 
 namespace {
 constexpr double kNoAlarmDepth = 0.0000001;
 constexpr double kNominalVelocity = 1500;
-
-std::optional<double> number(std::string_view text) {
-  const auto value = parseNumber(text);
-  if (!value || !std::isfinite(static_cast<double>(*value))) return std::nullopt;
-  return static_cast<double>(*value);
-}
 } // namespace
 
 bool DepthAlarm(double trueDepth, double alarmDepth) {
@@ -35,22 +29,12 @@ std::optional<double> ProfileVelocity(std::span<const std::string> profileLines,
   if (!std::isfinite(raw)) return std::nullopt;
   const double index = std::nearbyint(raw); // the default rounding: halves to even
   if (index < 0 || index >= static_cast<double>(profileLines.size())) return std::nullopt;
-  return number(profileLines[static_cast<std::size_t>(index)]);
+  return ParseDecimal(profileLines[static_cast<std::size_t>(index)]);
 }
 
 SoundingOutcome HandleSounderSentence(std::string_view sentence, const SounderInputs &in,
                                       SoundingState &state) {
   SoundingOutcome out;
-  const auto alarmDepth = number(in.alarmDepthText);
-  if (!alarmDepth) {
-    out.status = SoundingStatus::BadAlarmDepth;
-    return out;
-  }
-  const auto draft = number(in.draftText);
-  if (!draft) {
-    out.status = SoundingStatus::BadDraft;
-    return out;
-  }
   const SounderMessageType *type = FindSounderMessageType(in.messageType);
   if (!type) {
     out.status = SoundingStatus::UnknownType;
@@ -93,23 +77,20 @@ SoundingOutcome HandleSounderSentence(std::string_view sentence, const SounderIn
   const double velocityPrimary = lowIsPrimary ? velocityLow : velocityHigh;
   if (!(velocityHigh > 0) || !(velocityLow > 0) || !std::isfinite(velocityPrimary)) {
     out.status = SoundingStatus::NoSoundVelocity;
-    out.tellNoSoundVelocity = !state.noSoundVelocityTold;
-    state.noSoundVelocityTold = true;
     return out;
   }
 
   out.status = SoundingStatus::Corrected;
-  out.draft = *draft;
-  out.alarmDepth = *alarmDepth;
-  out.trueHigh = out.rawHigh * velocityHigh / kNominalVelocity + *draft;
-  out.trueLow = out.rawLow * velocityLow / kNominalVelocity + *draft;
+  out.draft = in.draft;
+  out.trueHigh = out.rawHigh * velocityHigh / kNominalVelocity + in.draft;
+  out.trueLow = out.rawLow * velocityLow / kNominalVelocity + in.draft;
   out.velocityUsed = velocityPrimary;
   state.TrueDepthHigh = out.trueHigh;
   state.TrueDepthLow = out.trueLow;
 
   const double primaryTrue = lowIsPrimary ? out.trueLow : out.trueHigh;
   const double primaryRaw = lowIsPrimary ? out.rawLow : out.rawHigh;
-  out.alarm = DepthAlarm(primaryTrue, *alarmDepth);
+  out.alarm = in.alarmDepth && DepthAlarm(primaryTrue, *in.alarmDepth);
   out.echogramDepth = primaryTrue;
 
   out.messageType = std::string(in.messageType);

@@ -13,9 +13,11 @@
 // column, line j holding the mean velocity down to j metres.
 //
 // Beyond the plain rules:
+//   - the draft and the alarm depth come as the numbers the caller read by
+//     the rule of sounding_settings.h: a text that cannot be used gives a
+//     draft of 0 or no alarm, never a dropped sentence;
 //   - a sound velocity of 0 (or below) is never used: the sentence is
-//     skipped, and `tellNoSoundVelocity` is set the first time in a run so
-//     that the operator is told once;
+//     skipped, for the caller to count and tell;
 //   - a record takes the fix that was current when its sentence was read
 //     (`TakeFix`), and is never written without a usable one (no position
 //     yet or any more, no fix, or a fix older than the bound of
@@ -46,17 +48,16 @@ struct SoundingState {
   double TrueDepthLow = 0;
   bool NewDepthFlag = false;
   bool SoundingHeaderWritten = false;
-  bool noSoundVelocityTold = false;
   std::size_t withheldWithoutPosition = 0; // records not written for want of a position
   std::size_t droppedUnwritable = 0;       // records lost because the log could not be written
 };
 
 struct SounderInputs {
-  std::string_view messageType;    // `SounderMessageType` of the settings window
-  std::string_view format;         // its scan format
-  std::string_view alarmDepthText; // the navigation settings' alarm depth
-  std::string_view draftText;      // the offsets window's draft A, read for every sentence
-  double soundVelocity = 0;        // `SoundVelocity`
+  std::string_view messageType;     // `SounderMessageType` of the settings window
+  std::string_view format;          // its scan format
+  std::optional<double> alarmDepth; // the navigation settings' alarm depth; nothing: no alarm
+  double draft = 0;                 // the offsets window's draft A, read for every sentence
+  double soundVelocity = 0;         // `SoundVelocity`
   bool useProfile = false;
   std::span<const std::string> profileLines; // the profile column, line j = j metres
   double manualTide = 0;
@@ -64,8 +65,6 @@ struct SounderInputs {
 
 enum class SoundingStatus {
   Corrected,         // depths corrected; labels, alarm and log follow
-  BadAlarmDepth,     // the alarm depth is not a number: dropped
-  BadDraft,          // the draft A is not a number: dropped
   UnknownType,       // no such message type: dropped
   OtherSentence,     // the sentence lacks the type's texts: dropped
   NotParsed,         // the scan gave another count than the type expects
@@ -79,10 +78,8 @@ struct SoundingOutcome {
   double trueHigh = 0, trueLow = 0; // when Corrected
   double velocityUsed = 0;          // for the logged value
   double draft = 0;                 // the draft A of the correction
-  double alarmDepth = 0;
   bool alarm = false;               // the map's background becomes red
   double echogramDepth = 0;         // the depth the echogram draws
-  bool tellNoSoundVelocity = false; // tell the operator (first skipped sentence of the run)
   bool record = false;              // a `SoundingRecord` is due (and, after `TakeFix`, has a fix)
   bool withheldNoPosition = false;  // a record was due but there is no usable fix
   FixUse withheldBecause = FixUse::Usable;

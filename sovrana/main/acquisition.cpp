@@ -2,6 +2,7 @@
 
 #include "sovrana/main/loop_timer.h"
 #include "sovrana/main/main_state.h"
+#include "sovrana/main/setting_notes.h"
 #include "sovrana/main/sovrana_windows.h"
 #include "sovrana/plotra_client/plotra_map.h"
 
@@ -41,13 +42,6 @@ constexpr int kNoFixQualityShown = -1000;
 
 QString q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The offsets window's edits as the process-wide number format reads them.
-std::optional<double> number(const QLineEdit *edit) {
-  const auto value = platform::text::parseNumber(edit->text().toStdString());
-  if (!value || !std::isfinite(static_cast<double>(*value))) return std::nullopt;
-  return static_cast<double>(*value);
 }
 
 void setMemoColour(QPlainTextEdit &memo, Colour colour) {
@@ -270,23 +264,30 @@ void Acquisition::ZGPS1Send(std::string_view bytes) {
   report_(StatusMessage(ReceiverEvent::GnssSend, state_.LanguageTurkish, bytes));
 }
 
-bool Acquisition::refreshOffsets() {
+void Acquisition::refreshOffsets() {
   const TOffsets *offsets = windows_.Offsets;
-  if (!offsets || offsets->isVisible()) return true;
-  // In this order; a text that is no number ends the copy there, and the
-  // values copied before it stay.
-  const std::pair<QLineEdit *, double MainState::*> fields[] = {
-      {offsets->OffsetA, &MainState::TransducerDraft},
-      {offsets->SV, &MainState::SoundVelocity},
-      {offsets->OffsetC, &MainState::AntennaHeightAboveWater},
-      {offsets->TideHt, &MainState::ManualTide},
+  if (!offsets || offsets->isVisible()) return;
+  // Each read by itself: one that cannot be used is its fixed value, with
+  // the note that a sounding or an RTK fix tells when it uses it, and never
+  // stops the others being copied.
+  struct Copy {
+    SoundingSetting setting;
+    double MainState::*value;
+    std::optional<FieldError> MainState::*note;
   };
-  for (const auto &[edit, value] : fields) {
-    const auto read = number(edit);
-    if (!read) return false;
-    state_.*value = *read;
+  const Copy copies[] = {
+      {SoundingSetting::Draft, &MainState::TransducerDraft, nullptr},
+      {SoundingSetting::SoundVelocity, &MainState::SoundVelocity, &MainState::SoundVelocityNote},
+      {SoundingSetting::AntennaHeight, &MainState::AntennaHeightAboveWater,
+       &MainState::AntennaHeightNote},
+      {SoundingSetting::Tide, &MainState::ManualTide, &MainState::ManualTideNote},
+  };
+  for (const Copy &copy : copies) {
+    const QLineEdit *field = SoundingSettingField(copy.setting, windows_);
+    SettingInUse used = SettingValue(copy.setting, field->text().toStdString(), report_.turkish());
+    state_.*copy.value = used.value.value_or(0);
+    if (copy.note) state_.*copy.note = std::move(used.note);
   }
-  return true;
 }
 
 void Acquisition::ZGPS1NewCommand(std::string_view sentence) {
@@ -294,15 +295,14 @@ void Acquisition::ZGPS1NewCommand(std::string_view sentence) {
   if (windows_.FGPS && windows_.FGPS->isVisible())
     windows_.FGPS->MemoGPS->appendPlainText(q(sentence));
   if (const auto heading = GyroHeadingFrom(sentence)) state_.GyroHeading = *heading;
-  // An offset that is no number skips the RTK heights and the colour of
-  // this sentence; its fix is recorded all the same.
-  if (refreshOffsets()) {
-    if (const auto rtk = RtkHeightsFrom(sentence, state_.AntennaHeightAboveWater)) {
-      state_.RtkAntennaHeight = rtk->antennaHeight;
-      state_.RtkTide = rtk->tide;
-    }
-    showFixQuality();
+  refreshOffsets();
+  if (const auto rtk = RtkHeightsFrom(sentence, state_.AntennaHeightAboveWater)) {
+    state_.RtkAntennaHeight = rtk->antennaHeight;
+    state_.RtkTide = rtk->tide;
+    TellUnusableSetting(state_, report_, SettingControl(SoundingSetting::AntennaHeight),
+                        state_.AntennaHeightNote);
   }
+  showFixQuality();
   state_.GnssCurrent = true;
   gnssSilence_ = {};
   recordFix(sentence, read);

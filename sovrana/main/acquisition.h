@@ -155,7 +155,9 @@ private:
   void startMapLoop();
   void stopMapLoop();
   void setDepthFramesRed();
-  bool refreshOffsets();
+  // The offsets window's A, SV, C and tide into the process-wide values,
+  // while the window is hidden.
+  void refreshOffsets();
   bool open(gnss::TVoskGPSReceiver &receiver);
 
   // What of a silence was told (idle, time-out) and not yet ended by data or

@@ -4,7 +4,11 @@
 // so nothing here is locked.
 #pragma once
 
+#include "sovrana/core/field_error.h"
 #include "sovrana/core/fix_history.h"
+#include "sovrana/core/setting_notices.h"
+
+#include <optional>
 
 namespace sovrana {
 
@@ -53,6 +57,9 @@ struct MainState {
   double SoundVelocity = 0;           // m/s
   double AntennaHeightAboveWater = 0; // metres
   double ManualTide = 0;              // metres
+  // Why one of them is its fixed value instead of the field's text (none
+  // while the text is used), told when a sounding or an RTK fix uses it.
+  std::optional<FieldError> SoundVelocityNote, AntennaHeightNote, ManualTideNote;
 
   // The map loop's grid position and heading.
   double GridHeading = 1e-9;  // degrees, relative to grid north
@@ -67,6 +74,10 @@ struct MainState {
   // The map commands.
   bool FollowVessel = true;
   bool GridRedrawRequest = true;
+
+  // The settings that cannot be used, as far as the operator was told of
+  // them (each once per text).
+  SettingNotices SettingNotes;
 
   // The world position of the mouse at its last move over the map.
   double CursorEasting = 0;  // metres

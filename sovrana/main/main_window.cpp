@@ -6,6 +6,7 @@
 #include "sovrana/main/map_commands.h"
 #include "sovrana/main/map_update.h"
 #include "sovrana/main/project_files.h"
+#include "sovrana/main/setting_notes.h"
 #include "sovrana/main/sounding_road.h"
 #include "sovrana/main/status_reporter.h"
 #include "sovrana/main/tool_pictures.h"
@@ -701,6 +702,9 @@ void TFNav::FormShow() {
   places_->reserve(starting);
   for (QWidget *window : startWindows)
     window->show();
+  // The windows hold the settings file's values now: what a sounding or a
+  // fix could not use is told before acquisition starts.
+  TellUnusableSettingsAtStart(windows, state, *report_);
   if (tellSettingsElsewhere) {
     env_.messages.show(
         this, kSovranaTitle,

@@ -2,6 +2,7 @@
 
 #include "sovrana/core/grid_geometry.h"
 #include "sovrana/main/main_state.h"
+#include "sovrana/main/setting_notes.h"
 #include "sovrana/plotra_client/plotra_map.h"
 #include "sovrana/windows/colour_box.h"
 #include "sovrana/windows/device_settings_window.h"
@@ -37,9 +38,7 @@ MapUpdate::MapUpdate(MainState &state, PlotraMap &map, const gnss::TVoskCustomGP
       env_(std::move(environment)), report_(std::move(report)) {}
 
 std::int64_t MapUpdate::drawnWith(const DisplaySetting &setting) {
-  if (setting.note &&
-      toldSubstitutes_.insert(setting.note->control + '\n' + setting.note->text).second)
-    report_(setting.note->message(env_.turkish()));
+  if (setting.note) TellUnusableSetting(state_, report_, setting.note->control, setting.note);
   return setting.value;
 }
 

@@ -29,7 +29,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 
 class QCheckBox;
@@ -76,7 +75,8 @@ public:
   const MapLoopState &loop() const { return loop_; }
 
   // The value a display setting is drawn with; a substitute is told once
-  // for the run, whoever asks (the loop, or the highlight of a track mark).
+  // per text (the program's SettingNotices, which the start shares), whoever
+  // asks (the loop, or the highlight of a track mark).
   std::int64_t drawnWith(const DisplaySetting &setting);
 
   // Shows what is current of the receiver: the main window's latitude and
@@ -101,8 +101,7 @@ private:
   WindowEnvironment env_;
   MapLoopState loop_;
   StatusReporter report_;
-  std::string shownError_;                // the control of the error on show, empty when none
-  std::set<std::string> toldSubstitutes_; // display settings told as drawn otherwise
+  std::string shownError_; // the control of the error on show, empty when none
 };
 
 } // namespace sovrana

@@ -1,6 +1,7 @@
 #include "sovrana/main/sounding_road.h"
 
 #include "sovrana/main/main_state.h"
+#include "sovrana/main/setting_notes.h"
 #include "sovrana/main/sovrana_windows.h"
 #include "sovrana/plotra_client/plotra_map.h"
 
@@ -34,13 +35,54 @@ QString q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A setting's text in double quotes, as the notices quote it.
+std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out += text;
+  out += '"';
+  return out;
+}
+
 } // namespace
 
 std::string SoundingNoticeText(SoundingNotice notice, bool turkish, std::size_t count,
-                               std::string_view detail) {
+                               std::string_view detail, std::string_view detail2) {
   const std::string n = std::to_string(count);
-  const std::string d(detail);
+  const std::string d(detail), d2(detail2);
   switch (notice) {
+  case SoundingNotice::NotRead:
+    return turkish ? "İskandil cümleleri " + d2 + " tipinin " + d +
+                         " tarama formatıyla okunamıyor: format onları okuyana kadar derinlikler "
+                         "kaydedilmez."
+                   : "Sounder sentences cannot be read with the scan format " + d + " of " + d2 +
+                         ": soundings are not logged until the format reads them.";
+  case SoundingNotice::NoMessageType:
+    return turkish ? "İskandil mesaj tipi " + d +
+                         " listedeki tiplerden biri değil: iskandil cümleleri okunmuyor."
+                   : "The sounder message type " + d +
+                         " is none of the list: sounder sentences are not read.";
+  case SoundingNotice::NoProfileDepth:
+    return turkish ? "Ses hızı profilinde " + d +
+                         " m derinlik için ses hızı yok: bu derinlikler kaydedilmez."
+                   : "The sound velocity profile has no velocity for a depth of " + d +
+                         " m: such soundings are not logged.";
+  case SoundingNotice::SkippedNoVelocity:
+    return turkish ? "Ses hızı 0 olduğu için " + n + " derinlik düzeltilmedi ve kaydedilmedi."
+                   : n + " soundings were not corrected or logged: the sound velocity was 0.";
+  case SoundingNotice::NotReadCount:
+    return turkish ? n + " iskandil cümlesi tarama formatıyla okunamadığı için kaydedilmedi."
+                   : n + " sounder sentences could not be read with the scan format and were "
+                         "not logged.";
+  case SoundingNotice::NoMessageTypeCount:
+    return turkish ? "Mesaj tipi olmadığı için " + n + " iskandil cümlesi okunmadı."
+                   : n + " sounder sentences were not read: there was no message type.";
+  case SoundingNotice::NoProfileDepthCount:
+    return turkish ? "Ses hızı profilinde derinliği için ses hızı olmayan " + n +
+                         " derinlik kaydedilmedi."
+                   : n + " soundings were not logged: the profile had no velocity for their "
+                         "depth.";
   case SoundingNotice::NoSoundVelocity:
     return turkish ? "Ses hızı 0: ofsetlerde bir ses hızı girilene kadar derinlikler "
                      "düzeltilmez ve kaydedilmez."
@@ -108,9 +150,11 @@ void SoundingRoad::ZSENSORNewCommand(std::string_view sentence) {
   const std::string messageType =
       settings ? settings->cSBESMessage->currentText().toStdString() : "";
   const std::string format = settings ? settings->eSBESFormat->text().toStdString() : "";
-  const std::string alarmDepth =
-      windows_.Navset ? windows_.Navset->edDepthAlert1->text().toStdString() : "";
-  const std::string draft = windows_.Offsets ? windows_.Offsets->OffsetA->text().toStdString() : "";
+  // A draft or alarm depth that cannot be used drops nothing: the operator
+  // is told (once per text) what is used instead.
+  const SettingInUse alarmDepth =
+      UseSoundingSetting(SoundingSetting::AlarmDepth, windows_, state_, report_);
+  const SettingInUse draft = UseSoundingSetting(SoundingSetting::Draft, windows_, state_, report_);
   const bool useProfile = windows_.fSVP && windows_.fSVP->profileInUse();
   const Lines none;
   const Lines &profile = useProfile ? windows_.fSVP->profileLines() : none;
@@ -118,17 +162,24 @@ void SoundingRoad::ZSENSORNewCommand(std::string_view sentence) {
   SounderInputs in;
   in.messageType = messageType;
   in.format = format;
-  in.alarmDepthText = alarmDepth;
-  in.draftText = draft;
+  in.alarmDepth = alarmDepth.value;
+  in.draft = draft.value.value_or(0);
   in.soundVelocity = state_.SoundVelocity;
   in.useProfile = useProfile;
   in.profileLines = profile;
   in.manualTide = state_.ManualTide;
 
   const SoundingOutcome outcome = HandleSounderSentence(sentence, in, sounding_);
-  if (outcome.tellNoSoundVelocity)
-    report_(SoundingNoticeText(SoundingNotice::NoSoundVelocity, state_.LanguageTurkish));
-  if (outcome.status == SoundingStatus::Corrected) show(outcome);
+  countDropped(outcome, in);
+  if (outcome.status == SoundingStatus::Corrected) {
+    // The copied offsets this sounding was corrected and recorded with.
+    if (!useProfile)
+      TellUnusableSetting(state_, report_, SettingControl(SoundingSetting::SoundVelocity),
+                          state_.SoundVelocityNote);
+    TellUnusableSetting(state_, report_, SettingControl(SoundingSetting::Tide),
+                        state_.ManualTideNote);
+    show(outcome);
+  }
   if (sounding_.NewDepthFlag) {
     state_.NewDepthFlag = true; // cleared by the echogram's timer
     sounding_.NewDepthFlag = false;
@@ -153,7 +204,53 @@ void SoundingRoad::Flush() {
 }
 
 void SoundingRoad::EndStretches() {
+  endDropped();
   endStretches(SoundingNotice::StoppedWithheld, SoundingNotice::StoppedLost);
+}
+
+void SoundingRoad::countDropped(const SoundingOutcome &outcome, const SounderInputs &in) {
+  const bool turkish = state_.LanguageTurkish;
+  std::string notice;
+  switch (outcome.status) {
+  case SoundingStatus::Corrected:
+    endDropped();
+    return;
+  case SoundingStatus::NotParsed:
+    notice =
+        SoundingNoticeText(SoundingNotice::NotRead, turkish, 0, quoted(in.format), in.messageType);
+    break;
+  case SoundingStatus::UnknownType:
+    notice = SoundingNoticeText(SoundingNotice::NoMessageType, turkish, 0, quoted(in.messageType));
+    break;
+  case SoundingStatus::NoProfileVelocity: {
+    // The depth the profile lacks: the low one is looked up first.
+    const bool lowMissing = !ProfileVelocity(in.profileLines, outcome.rawLow);
+    notice = SoundingNoticeText(
+        SoundingNotice::NoProfileDepth, turkish, 0,
+        platform::text::formatGeneral(lowMissing ? outcome.rawLow : outcome.rawHigh));
+    break;
+  }
+  case SoundingStatus::NoSoundVelocity:
+    notice = SoundingNoticeText(SoundingNotice::NoSoundVelocity, turkish);
+    break;
+  default:
+    return; // not a sounding of the chosen type
+  }
+  ++droppedInRun_;
+  if (droppedInStretch_[outcome.status]++ == 0) report_(notice);
+}
+
+void SoundingRoad::endDropped() {
+  const bool turkish = state_.LanguageTurkish;
+  for (const auto &[status, count] : droppedInStretch_) {
+    if (count == 0) continue;
+    SoundingNotice notice = SoundingNotice::NotReadCount;
+    if (status == SoundingStatus::UnknownType) notice = SoundingNotice::NoMessageTypeCount;
+    if (status == SoundingStatus::NoProfileVelocity) notice = SoundingNotice::NoProfileDepthCount;
+    if (status == SoundingStatus::NoSoundVelocity) notice = SoundingNotice::SkippedNoVelocity;
+    report_(SoundingNoticeText(notice, turkish, count));
+  }
+  droppedInStretch_.clear();
 }
 
 void SoundingRoad::endStretches(SoundingNotice withheld, SoundingNotice lost) {

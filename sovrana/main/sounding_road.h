@@ -37,6 +37,7 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,18 +52,25 @@ namespace sovrana {
 
 // The operator's notices of the sounding road, in the language of the moment.
 enum class SoundingNotice {
-  NoSoundVelocity,  // soundings are skipped: the sound velocity is 0
-  NoPosition,       // soundings are not logged: no GNSS position
-  NoFix,            // soundings are not logged: the GNSS reports no fix
-  OldPosition,      // soundings are not logged: the last position is older than `detail` s
-  LoggingResumed,   // `count` soundings were not logged for want of a position
-  LogUnwritable,    // the sounding log (`detail`) cannot be written
-  LogWritableAgain, // `count` soundings were lost while it could not
-  StoppedWithheld,  // acquisition stopped; `count` soundings had no GNSS position
-  StoppedLost,      // acquisition stopped; `count` soundings were lost to the log
+  NoSoundVelocity, // soundings are skipped: the sound velocity is 0
+  NotRead, // sentences of the type that the scan format `detail` of type `detail2` cannot read
+  NoMessageType,       // the message type `detail` is none of the list: nothing is read
+  NoProfileDepth,      // the profile has no velocity for the depth `detail`
+  SkippedNoVelocity,   // `count` soundings were skipped for a sound velocity of 0
+  NotReadCount,        // `count` sentences could not be read with the scan format
+  NoMessageTypeCount,  // `count` sentences were not read for want of a message type
+  NoProfileDepthCount, // `count` soundings had no profile velocity for their depth
+  NoPosition,          // soundings are not logged: no GNSS position
+  NoFix,               // soundings are not logged: the GNSS reports no fix
+  OldPosition,         // soundings are not logged: the last position is older than `detail` s
+  LoggingResumed,      // `count` soundings were not logged for want of a position
+  LogUnwritable,       // the sounding log (`detail`) cannot be written
+  LogWritableAgain,    // `count` soundings were lost while it could not
+  StoppedWithheld,     // acquisition stopped; `count` soundings had no GNSS position
+  StoppedLost,         // acquisition stopped; `count` soundings were lost to the log
 };
 std::string SoundingNoticeText(SoundingNotice notice, bool turkish, std::size_t count = 0,
-                               std::string_view detail = {});
+                               std::string_view detail = {}, std::string_view detail2 = {});
 
 class SoundingRoad {
 public:
@@ -84,6 +92,8 @@ public:
 
   // The run's counts (header written, records withheld or lost).
   const SoundingState &sounding() const { return sounding_; }
+  // Sentences dropped in this run for a reason the operator can mend.
+  std::size_t dropped() const { return droppedInRun_; }
   // Records waiting for their fix.
   std::size_t waiting() const { return waiting_.size(); }
 
@@ -101,6 +111,13 @@ private:
   // Tells the counts of the stretches that end (withheld, lost) and begins
   // new ones.
   void endStretches(SoundingNotice withheld, SoundingNotice lost);
+  // A sentence dropped for a reason the operator can mend (a scan format
+  // that cannot read it, no message type, no profile velocity for its depth,
+  // a sound velocity of 0): the first of a stretch is told at once, with
+  // the reason; a sounding corrected again, or the end of acquisition, tells
+  // how many each reason cost, as lost lines are told.
+  void countDropped(const SoundingOutcome &outcome, const SounderInputs &in);
+  void endDropped();
 
   MainState &state_;
   PlotraMap &map_;
@@ -112,6 +129,8 @@ private:
   std::unique_ptr<QTimer> settleTimer_; // the bound of the oldest waiting record
   std::size_t withheldInStretch_ = 0;
   std::size_t lostInStretch_ = 0;
+  std::map<SoundingStatus, std::size_t> droppedInStretch_; // by reason
+  std::size_t droppedInRun_ = 0;
 };
 
 } // namespace sovrana

@@ -330,6 +330,29 @@ TFGPS::TFGPS(WindowEnvironment environment, QWidget *parent)
   connect(cSBESMessage, &QComboBox::textActivated, this, guarded([this] { cSBESMessageChange(); }));
   connect(cSBESMessage->lineEdit(), &QLineEdit::textEdited, this,
           guarded([this] { cSBESMessageChange(); }));
+  // A type or format typed that the sounder's sentences cannot be read
+  // with is refused when the operator ends typing, and the last usable one
+  // put back.
+  connect(cSBESMessage->lineEdit(), &QLineEdit::editingFinished, this, guarded([this] {
+            refuseUnusable(cSBESMessage->lineEdit(), usableType_,
+                           MessageTypeEntry(ToStdString(cSBESMessage->currentText())));
+          }));
+  connect(eSBESFormat, &QLineEdit::editingFinished, this, guarded([this] {
+            refuseUnusable(eSBESFormat, usableFormat_,
+                           ScanFormatEntry(ToStdString(cSBESMessage->currentText()),
+                                           ToStdString(eSBESFormat->text())));
+          }));
+  // What the program puts in (loading, the type's own format) is the text
+  // put back; what the operator types, once taken.
+  connect(cSBESMessage, &QComboBox::currentTextChanged, this, [this](const QString &text) {
+    if (!cSBESMessage->lineEdit()->isModified() && !MessageTypeEntry(ToStdString(text)))
+      usableType_ = text;
+  });
+  connect(eSBESFormat, &QLineEdit::textChanged, this, [this](const QString &text) {
+    if (!eSBESFormat->isModified() &&
+        !ScanFormatEntry(ToStdString(cSBESMessage->currentText()), ToStdString(text)))
+      usableFormat_ = text;
+  });
   connect(MemoGPS, &QPlainTextEdit::textChanged, this, [this] { monitorChanged(MemoGPS); });
   connect(MemoSensor, &QPlainTextEdit::textChanged, this, [this] { monitorChanged(MemoSensor); });
 
@@ -391,8 +414,10 @@ void TFGPS::FormCreate() {
   SensorEnabled->setChecked(settings.readInteger(kSensorPortSection, "Sensor Enabled", 1) != 0);
   cSBESMessage->setEditText(
       ToQString(settings.readString(kSensorPortSection, "cSBESMessage", "Marvesta SMT")));
-  eSBESFormat->setText(
-      ToQString(settings.readString(kSensorPortSection, "eSBESFormat", "%*8s,%lf")));
+  loadedSBESFormat = settings.readString(kSensorPortSection, "eSBESFormat", "%*8s,%lf");
+  eSBESFormat->setText(ToQString(
+      SounderFormatAtLoad(ToStdString(cSBESMessage->currentText()), loadedSBESFormat, false)
+          .format));
   GyroEnabled->setChecked(settings.readInteger(kGyroSection, "Gyro Enabled", 1) != 0);
   for (const GeodeticField &field : GeodeticFields()) {
     auto *e = findChild<QLineEdit *>(ToQString(field.control));
@@ -477,22 +502,9 @@ void TFGPS::LockStateCheck1Click() {
     std::optional<FieldError> error = CheckGeodeticFields(geodeticFields());
     QWidget *field = error ? findChild<QWidget *>(ToQString(error->control)) : nullptr;
     if (!error) {
-      const SounderMessageType *type =
-          FindSounderMessageType(ToStdString(cSBESMessage->currentText()));
-      const std::size_t expected = type ? type->expectedCount : 0;
-      if (type && !IsAcceptedScanFormat(ToStdString(eSBESFormat->text()), expected)) {
-        field = eSBESFormat;
-        const std::string count = std::to_string(expected);
-        error = FieldError{
-            "eSBESFormat",
-            "",
-            ToStdString(eSBESFormat->text()),
-            FieldError::Problem::OutOfRange,
-            {"is no scan format for " + count +
-                 " depth value(s): only literal text, %*Ns, %*lf and %lf are read.",
-             count + " derinlik değeri için bir tarama formatı değil: yalnız düz metin, %*Ns, "
-                     "%*lf ve %lf okunur."}};
-      }
+      error = ScanFormatEntry(ToStdString(cSBESMessage->currentText()),
+                              ToStdString(eSBESFormat->text()));
+      if (error) field = eSBESFormat;
     }
     if (error) {
       {
@@ -564,6 +576,23 @@ bool TFGPS::applyPortSettings(bool sounder) {
   }
   showFieldError(field, tab + " - " + shownLabel(field), *error);
   return false;
+}
+
+void TFGPS::refuseUnusable(QLineEdit *field, QString &usable,
+                           const std::optional<FieldError> &error) {
+  if (!field->isModified()) return;
+  if (!error) {
+    usable = field->text();
+    field->setModified(false);
+    return;
+  }
+  field->setText(usable); // no longer modified
+  QWidget *named = field == eSBESFormat ? static_cast<QWidget *>(eSBESFormat) : cSBESMessage;
+  showFieldError(named,
+                 named == eSBESFormat
+                     ? QString(env_.turkish() ? "SBES formatı" : "SBES format")
+                     : QString(env_.turkish() ? "SBES mesaj tipi" : "SBES message type"),
+                 *error);
 }
 
 QString TFGPS::NoPortChosenText(bool sounder, const QString &tab, const QString &label,

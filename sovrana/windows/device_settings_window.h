@@ -51,6 +51,10 @@ public:
   QCheckBox *GyroEnabled, *SensorEnabled;
   QComboBox *cSBESMessage;
   QLineEdit *eSBESFormat;
+  // The scan format as the settings file held it at load; `eSBESFormat`
+  // holds the format sentences are read with (SounderFormatAtLoad), told at
+  // start when the two differ.
+  std::string loadedSBESFormat;
   QPushButton *GPSSet, *SensorSet;
   QLineEdit *edSMA, *edIF, *edRX, *edRY, *edRZ, *edSX, *edSY, *edSZ, *edPPM, *edNameOfDatum, *edCM,
       *edRL, *edSF, *edFE, *edFN;
@@ -94,6 +98,9 @@ private:
   // A program step that sets the lock box (no check of the fields then).
   void setLockByProgram(bool locked);
   void showFieldError(QWidget *field, const QString &label, const FieldError &error);
+  // A type or format the operator typed: taken as the `usable` one, or,
+  // when it cannot be used (`error`), refused, named, and `usable` put back.
+  void refuseUnusable(QLineEdit *field, QString &usable, const std::optional<FieldError> &error);
   // The box of a receiver whose port was never chosen: which receiver, and
   // the tab and field where it is chosen (as the window shows them).
   static QString NoPortChosenText(bool sounder, const QString &tab, const QString &label,
@@ -104,6 +111,10 @@ private:
   WindowEnvironment env_;
   bool programStep_ = false;
   bool centred_ = false;
+  // The last message type and scan format that could be used, put back
+  // when a typed one is refused (the design texts until others are loaded).
+  QString usableType_ = "Marvesta SMT";
+  QString usableFormat_ = "%*8s,%lf";
 };
 
 } // namespace sovrana

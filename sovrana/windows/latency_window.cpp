@@ -67,10 +67,12 @@ TfLatency::TfLatency(WindowEnvironment environment, QWidget *parent)
   // FormCreate: the stored tolerance, written back by the change handler.
   // Putting the text there writes it back, also when it is the design text.
   const platform::profile::ProfileFile settings(env_.settingsPath);
+  const ToleranceAtLoad stored =
+      LatencyToleranceAtLoad(settings.readString(kLatencySection, kToleranceKey));
+  storedToleranceNote_ = stored.note;
   {
     const QSignalBlocker quiet(eLatencyTol);
-    eLatencyTol->setText(QString::number(
-        settings.readInteger(kLatencySection, kToleranceKey, kDefaultLatencyTolerance)));
+    eLatencyTol->setText(QString::number(stored.milliseconds));
   }
   eLatencyTolChange();
 }
@@ -107,10 +109,9 @@ void TfLatency::eCurrentLatency1Change() {
 }
 
 void TfLatency::toleranceEdited() {
-  const FieldResult<std::int64_t> value =
-      IntegerField(ToStdString(eLatencyTol->text()), "eLatencyTol", "Tolerence");
+  const FieldResult<std::int64_t> value = LatencyToleranceEntry(ToStdString(eLatencyTol->text()));
   if (const auto *error = std::get_if<FieldError>(&value)) {
-    env_.messages.show(this, kSovranaTitle, ToQString(error->message(false)),
+    env_.messages.show(this, kSovranaTitle, ToQString(error->message(env_.turkish())),
                        platform::qt::MessageIcon::Warning, platform::qt::MessageButtons::Ok);
   }
 }

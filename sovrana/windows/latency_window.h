@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QGroupBox;
 class QLineEdit;
 
@@ -28,11 +30,16 @@ public:
   void eLatencyTolChange();
   void eCurrentLatency1Change();
 
+  // The tolerance the settings file held at creation when it was no whole
+  // number (500 ms is used instead), for the program to tell at start.
+  const std::optional<FieldError> &storedToleranceNote() const { return storedToleranceNote_; }
+
 private:
   void toleranceEdited();
 
   WindowEnvironment env_;
   bool writeFailureShown_ = false;
+  std::optional<FieldError> storedToleranceNote_;
 };
 
 } // namespace sovrana

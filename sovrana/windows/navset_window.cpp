@@ -3,6 +3,7 @@
 #include "sovrana/core/navigation_settings.h"
 #include "sovrana/core/settings_file.h"
 #include "sovrana/core/settings_writes.h"
+#include "sovrana/core/sounding_settings.h"
 #include "sovrana/windows/colour_box.h"
 #include "sovrana/windows/up_down_edit.h"
 
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,6 +33,24 @@ namespace {
 void LimitTyping(QLineEdit *field, const QString &pattern) {
   field->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), field));
 }
+
+// Whether a key pressed in the field is being handled: from its press to
+// its release.
+class KeyBeingTyped : public QObject {
+public:
+  explicit KeyBeingTyped(QLineEdit *field) : QObject(field) { field->installEventFilter(this); }
+  bool typing() const { return typing_; }
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::KeyPress) typing_ = true;
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusOut) typing_ = false;
+    return false;
+  }
+
+private:
+  bool typing_ = false;
+};
 
 QLabel *Caption(const QString &name, const QString &text, QWidget *parent) {
   auto *label = new QLabel(text, parent);
@@ -128,6 +148,34 @@ TNavset::TNavset(WindowEnvironment services, QWidget *parent)
           [this] { Guarded(services_, this, [this] { eUpdateRateChange(); }); });
   for (QLineEdit *field : {TrackInterval, TrackWidth, VesselWidth, edDepthAlert1})
     connect(field, &QLineEdit::textChanged, this, [this, field] { refillWhenEmpty(field); });
+  // The alarm depth typed is refused, as the offsets are, when the operator
+  // ends typing (Enter, leaving the field) with a text that cannot be used;
+  // the text it held before the typing is put back. A stored text is loaded
+  // as it stands: the program tells it at start and raises no alarm while
+  // it cannot be used.
+  usableAlarm_ = edDepthAlert1->text();
+  connect(edDepthAlert1, &QLineEdit::textChanged, this, [this] {
+    if (!edDepthAlert1->isModified() && std::holds_alternative<double>(depthAlert()))
+      usableAlarm_ = edDepthAlert1->text();
+  });
+  connect(edDepthAlert1, &QLineEdit::editingFinished, this,
+          [this] { Guarded(services_, this, [this] { refuseUnusableAlarm(); }); });
+  // The rate and the interval take digits alone: a character typed and
+  // refused (a comma, a point, a sign) is said, naming the field, rather
+  // than lost without a word. (A text the program puts in is refused by the
+  // validator too, and kept whole: nothing is said of it.)
+  for (const auto &[field, label] :
+       {std::pair{eUpdateRate, lUpdateRate}, std::pair{TrackInterval, Label3}}) {
+    auto *keys = new KeyBeingTyped(field);
+    connect(field, &QLineEdit::inputRejected, this, [this, keys, field = field, label = label] {
+      if (!keys->typing()) return;
+      Guarded(services_, this, [&] {
+        ShowFieldError(services_, *this,
+                       WholeNumberTypingRefused(field->objectName().toStdString(),
+                                                label->text().toStdString()));
+      });
+    });
+  }
   // Only what the operator types is refused; a stored width the map cannot
   // draw with is drawn at the nearest one it can (the map loop says so).
   for (QLineEdit *field : {TrackWidth, VesselWidth}) {
@@ -152,6 +200,20 @@ void TNavset::refuseUndrawableWidth(QLineEdit *field) {
   ShowFieldError(services_, *this, refused);
 }
 
+void TNavset::refuseUnusableAlarm() {
+  if (!edDepthAlert1->isModified()) return;
+  const FieldResult<double> alarm = depthAlert();
+  const auto *error = std::get_if<FieldError>(&alarm);
+  if (!error) {
+    usableAlarm_ = edDepthAlert1->text();
+    edDepthAlert1->setModified(false);
+    return;
+  }
+  const FieldError refused = *error;
+  edDepthAlert1->setText(usableAlarm_); // no longer modified
+  ShowFieldError(services_, *this, refused);
+}
+
 QLineEdit *TNavset::textField(std::string_view control) const {
   return findChild<QLineEdit *>(Q(control));
 }
@@ -173,7 +235,12 @@ void TNavset::eUpdateRateChange() {
   const auto rate = IntegerField(eUpdateRate->text().toStdString(), "eUpdateRate",
                                  lUpdateRate->text().toStdString());
   if (const auto *error = std::get_if<FieldError>(&rate)) {
-    ShowFieldError(services_, *this, *error);
+    // Only a stored rate can be no whole number (typing takes digits alone).
+    FieldError kept = *error;
+    kept.problem = FieldError::Problem::CannotBeUsed;
+    kept.detail = {"the map timer keeps the interval it has, and the track marks theirs",
+                   "harita zamanlayıcısı ve iz işaretleri mevcut aralıklarını korur"};
+    ShowFieldError(services_, *this, kept);
     return;
   }
   const std::int64_t ms = std::get<std::int64_t>(rate);
@@ -211,6 +278,10 @@ void TNavset::FormShow() {
 }
 
 void TNavset::FormCloseQuery() {
+  // An alarm depth being typed that cannot be used is not stored: the last
+  // usable one is.
+  if (edDepthAlert1->isModified() && std::holds_alternative<FieldError>(depthAlert()))
+    edDepthAlert1->setText(usableAlarm_);
   // A failed write leaves the file as it was; the settings stay in the
   // window for the run.
   std::vector<SettingWrite> writes;
@@ -277,7 +348,8 @@ DisplaySetting TNavset::trackIntervalForDrawing() const {
 }
 
 FieldResult<double> TNavset::depthAlert() const {
-  return DepthAlertField(edDepthAlert1->text().toStdString());
+  return SettingEntry(SoundingSetting::AlarmDepth, edDepthAlert1->text().toStdString(),
+                      services_.turkish());
 }
 
 } // namespace sovrana

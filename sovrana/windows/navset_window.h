@@ -53,6 +53,7 @@ public:
   DisplaySetting vesselWidthForDrawing() const;
   DisplaySetting trackWidthForDrawing() const;
   DisplaySetting trackIntervalForDrawing() const;
+  // The alarm depth by the rule of the numbers soundings depend on.
   FieldResult<double> depthAlert() const;
 
   void applyLanguage(bool turkish) { ApplyLanguageColumn(*this, "Navset", turkish); }
@@ -70,11 +71,15 @@ private:
   // A pen width typed that the map cannot draw with: refused, named, and
   // the last width the field held put back.
   void refuseUndrawableWidth(QLineEdit *field);
+  // An alarm depth typed that cannot be used: refused, named, and the text
+  // from before the typing put back.
+  void refuseUnusableAlarm();
   QLineEdit *textField(std::string_view control) const;
   ColourBox *colourBox(std::string_view control) const;
 
   WindowEnvironment services_;
   std::map<const QLineEdit *, QString> drawableWidth_; // each width field's last usable text
+  QString usableAlarm_; // the alarm depth's usable text from before the operator's typing
 };
 
 } // namespace sovrana

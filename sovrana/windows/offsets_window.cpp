@@ -94,17 +94,6 @@ const Key kLoadedKeys[] = {
     {"SurveyBoat", &TOffsets::SurveyBoat}, {"Surveyor", &TOffsets::Surveyor},
 };
 
-// The names the messages give the number fields, in the language of the
-// moment.
-QString fieldName(const QString &control, bool turkish) {
-  if (control == "OffsetA") return turkish ? "Ofset A" : "Offset A";
-  if (control == "OffsetB") return turkish ? "Ofset B" : "Offset B";
-  if (control == "OffsetC") return turkish ? "Ofset C" : "Offset C";
-  if (control == "SV") return "SV";
-  if (control == "TideHt") return turkish ? "Su Kotu" : "Tide Ht";
-  return control;
-}
-
 // Whether the operator moved the focus into a field themselves (a click, Tab
 // or a shortcut), rather than the window giving it its first field.
 bool ByTheOperator(Qt::FocusReason reason) {
@@ -276,9 +265,7 @@ bool TOffsets::numberFieldExit(QLineEdit *edit) {
   // for another field before the operator came to it, it is not yet an
   // error (the save command still checks every field).
   if (text.empty() && !reached_.contains(edit)) return true;
-  const bool turkish = env_.turkish();
-  showMessage(fieldName(edit->objectName(), turkish) + ": " +
-              ToQString(NotANumberMessage(text, turkish)));
+  showMessage(ToQString(NotANumberMessage(ToStdString(edit->objectName()), text, env_.turkish())));
   edit->setFocus();
   return false;
 }
@@ -317,11 +304,7 @@ bool TOffsets::BitBtn1Click() {
   const OffsetTexts values = fields();
   if (const std::optional<OffsetsCheckFailure> failure = CheckOffsets(values, turkish)) {
     auto *focus = findChild<QLineEdit *>(ToQString(failure->focus));
-    QString message = ToQString(failure->message);
-    // The conversion message quotes the text; the field's name goes before it.
-    if (focus && failure->message == NotANumberMessage(ToStdString(focus->text()), turkish))
-      message = fieldName(focus->objectName(), turkish) + ": " + message;
-    showMessage(message, true);
+    showMessage(ToQString(failure->message), true);
     if (focus) focus->setFocus();
     return false;
   }

@@ -3,11 +3,13 @@
 // sound-velocity cast file (or sounder sentences); every line is also read
 // as stage lines of the profile.
 #include "sovrana/core/fix_history.h"
+#include "sovrana/core/latency.h"
 #include "sovrana/core/receiver_sentences.h"
 #include "sovrana/core/scan_numbers.h"
 #include "sovrana/core/sound_velocity_profile.h"
 #include "sovrana/core/sounder_messages.h"
 #include "sovrana/core/sounding.h"
+#include "sovrana/core/sounding_settings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,10 +56,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   sovrana::AverageSamples(lines, 20);
   const auto profile = sovrana::BuildProfile(lines, 20);
 
+  // And as settings a sounding depends on, stored by hand: each is its
+  // number or the fixed value with a note quoting it.
+  for (const std::string &line : lines) {
+    for (const sovrana::SoundingSetting setting : sovrana::SoundingSettings()) {
+      const sovrana::SettingInUse used = sovrana::SettingValue(setting, line, true);
+      if (used.note.has_value() == sovrana::ParseDecimal(line).has_value()) __builtin_trap();
+      if (used.note && used.note->text != line) __builtin_trap();
+      if (used.note) used.note->message(false);
+    }
+    for (const sovrana::SounderMessageType &type : sovrana::SounderMessageTypes()) {
+      const sovrana::SounderFormatInUse inUse =
+          sovrana::SounderFormatAtLoad(type.name, line, false);
+      if (!type.format.empty() && inUse.format != type.format) __builtin_trap();
+      sovrana::ScanFormatEntry(type.name, line);
+    }
+    sovrana::SounderFormatAtLoad(line, format, true);
+    sovrana::MessageTypeEntry(line);
+    sovrana::LatencyToleranceAtLoad(line);
+  }
+  sovrana::ProfileColumnNote(lines, false);
+
   // And as sounder sentences with every message type, the profile in use.
   sovrana::SounderInputs inputs;
-  inputs.alarmDepthText = "1";
-  inputs.draftText = "0.5";
+  inputs.alarmDepth = 1;
+  inputs.draft = 0.5;
   inputs.soundVelocity = 1500;
   sovrana::FixSnapshot fix;
   fix.positioned = true;

@@ -13,6 +13,7 @@
 // corrected sounding used that velocity.
 #include "sovrana/core/sound_velocity_profile.h"
 #include "sovrana/core/sounding.h"
+#include "sovrana/core/sounding_settings.h"
 
 #include "platform/text/number_format.h"
 #include "testing/fuzz_support.h"
@@ -82,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   sovrana::SounderInputs inputs;
   inputs.messageType = "NMEA DPT";
   inputs.format = "%*6s,%lf";
-  inputs.alarmDepthText = "1";
-  inputs.draftText = "0.5";
+  inputs.alarmDepth = 1;
+  inputs.draft = 0.5;
   inputs.soundVelocity = 1500;
   inputs.useProfile = true;
   inputs.profileLines = profile;
@@ -109,5 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       if (outcome.record) sovrana::SoundingRecord(outcome, {});
     }
   }
+  // The column's note at start names a line exactly when one gives no
+  // velocity the correction can use.
+  bool everyLineAVelocity = !profile.empty();
+  for (const std::string &line : profile) {
+    const auto velocity = sovrana::ParseDecimal(line);
+    if (!velocity || *velocity <= 0) everyLineAVelocity = false;
+  }
+  Check(sovrana::ProfileColumnNote(profile, false).has_value() != everyLineAVelocity);
   return 0;
 }

@@ -82,7 +82,8 @@ TEST(GeodeticFields, TheFirstFieldThatIsNoNumberIsNamedAndEmptyFieldsWait) {
   const auto error = CheckGeodeticFields(fields);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->control, "edSF");
-  EXPECT_EQ(error->message(false), "Scale Factor: '0,9996' is not a valid number.");
+  EXPECT_EQ(error->message(false), "Scale Factor: '0,9996' is not a valid number. Numbers take a "
+                                   "point as the decimal separator (0.9996).");
 
   // A first start: nothing typed yet, or blanks, is no reason to refuse.
   EXPECT_FALSE(CheckGeodeticFields(GeodeticFieldTexts{}));

@@ -26,9 +26,19 @@ TEST(FieldErrors, EveryErrorOfTheChecksReadsInTheLanguageOfTheMoment) {
   };
   const Case cases[] = {
       {[] { return ErrorOf(NumberField("0,5", "eSpace", "Spacing")); },
-       "Spacing: '0,5' is not a valid number.", "Spacing: '0,5' geçerli bir sayı değil."},
+       "Spacing: '0,5' is not a valid number. Numbers take a point as the decimal separator (0.5).",
+       "Spacing: '0,5' geçerli bir sayı değil. Sayılarda ondalık ayırıcı nokta olmalıdır (0.5)."},
+      // A comma that makes no number with a point is no decimal comma.
+      {[] { return ErrorOf(NumberField("1,5,0", "eSpace", "Spacing")); },
+       "Spacing: '1,5,0' is not a valid number.", "Spacing: '1,5,0' geçerli bir sayı değil."},
+      {[] { return ErrorOf(NumberField("abc", "eSpace", "Spacing")); },
+       "Spacing: 'abc' is not a valid number.", "Spacing: 'abc' geçerli bir sayı değil."},
       {[] { return ErrorOf(IntegerField("2.5", "eCount", "Count")); },
        "Count: '2.5' is not a valid whole number.", "Count: '2.5' geçerli bir tam sayı değil."},
+      {[] { return ErrorOf(IntegerField("2,5", "eCount", "Count")); },
+       "Count: '2,5' is not a valid whole number. Numbers take a point as the decimal separator "
+       "(2.5).",
+       "Count: '2,5' geçerli bir tam sayı değil. Sayılarda ondalık ayırıcı nokta olmalıdır (2.5)."},
       {[] { return ErrorOf(PenWidthField("16", "TrackWidth", "Trackline Width")); },
        "Trackline Width: '16' is not within 0 to 15.",
        "Trackline Width: '16' 0 ile 15 arasında değil."},

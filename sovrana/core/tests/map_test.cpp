@@ -218,8 +218,11 @@ TEST(MapParameters, NameTheFirstFieldThatIsEmptyOrNoNumber) {
       {"", "Z Rotation: no value; the map needs it to show the vessel.",
        "Z Rotation: değer girilmemiş; haritada teknenin gösterilmesi için gereklidir."},
       {"  ", "Z Rotation: no value; the map needs it to show the vessel.", nullptr},
-      {"0,3", "Z Rotation: '0,3' is not a valid number.",
-       "Z Rotation: '0,3' geçerli bir sayı değil."},
+      {"0,3",
+       "Z Rotation: '0,3' is not a valid number. Numbers take a point as the decimal separator "
+       "(0.3).",
+       "Z Rotation: '0,3' geçerli bir sayı değil. Sayılarda ondalık ayırıcı nokta olmalıdır "
+       "(0.3)."},
   };
   for (const Case &c : cases) {
     GeodeticFieldTexts g = utm35OnInternational();

@@ -47,7 +47,18 @@ TEST(OffsetsChecks, StopAtTheFirstFieldInError) {
       {[](OffsetTexts &f) { f.OffsetA = "  1.20"; }, nullptr, nullptr},
       // Begins with a number, but the whole text is none.
       {[](OffsetTexts &f) { f.OffsetB = "3.50m"; }, "OffsetB",
-       "'3.50m' is not a valid floating point value"},
+       "Offset B: '3.50m' is not a valid floating point value"},
+      // Every offset is read whole, the tide too: past what the records can
+      // carry, after a number, or with a decimal comma.
+      {[](OffsetTexts &f) { f.TideHt = "1e999"; }, "TideHt",
+       "Tide Ht: '1e999' is not a valid floating point value"},
+      {[](OffsetTexts &f) { f.TideHt = "0.35 m"; }, "TideHt",
+       "Tide Ht: '0.35 m' is not a valid floating point value"},
+      {[](OffsetTexts &f) { f.TideHt = "0,35"; }, "TideHt",
+       "Tide Ht: '0,35' is not a valid floating point value. Numbers take a point as the decimal "
+       "separator (0.35)."},
+      {[](OffsetTexts &f) { f.OffsetC = "-1e400"; }, "OffsetC",
+       "Offset C: '-1e400' is not a valid floating point value"},
   };
   for (const Case &c : cases) {
     OffsetTexts f = surveyDay();
@@ -64,6 +75,10 @@ TEST(OffsetsChecks, StopAtTheFirstFieldInError) {
   OffsetTexts noBoat = surveyDay();
   noBoat.SurveyBoat = "";
   EXPECT_EQ(CheckOffsets(noBoat, true)->message, "Başarısız! Ölçme aracının adı boş olamaz");
+  OffsetTexts farTide = surveyDay();
+  farTide.TideHt = "1e999";
+  EXPECT_EQ(CheckOffsets(farTide, true)->message,
+            "Su Kotu: '1e999' geçerli bir ondalık sayı değil");
 }
 
 TEST(OffsetsReport, PadsItsLabelsWithDotsInEitherLanguage) {

@@ -26,8 +26,8 @@ struct Road {
   Road() {
     in.messageType = "NMEA DPT";
     in.format = "%*6s,%lf";
-    in.alarmDepthText = "15";
-    in.draftText = "0.5";
+    in.alarmDepth = 15;
+    in.draft = 0.5;
     in.soundVelocity = 1520;
     in.manualTide = 1.25;
     fix.positioned = true;
@@ -77,28 +77,21 @@ TEST(SoundingRoad, DropsSentencesThatCannotBeHandled) {
     const char *type;
     const char *format;
     const char *sentence;
-    const char *alarm;
-    const char *draft;
     SoundingStatus status;
   };
   const Case cases[] = {
-      {"NMEA DPT", "%*6s,%lf", "$SDDBT,40.2,f,12.25,M,6.7,F", "15", "0.5",
-       SoundingStatus::OtherSentence},
-      {"OTHER", "%*6s,%*lf,%*1s,%lf", "$SDDBT,40.2,f,12.25,M,6.7,F", "15", "0.5",
-       SoundingStatus::Corrected},
-      {"nmea dpt", "%*6s,%lf", "$SDDPT,12.34", "15", "0.5", SoundingStatus::UnknownType},
-      {"Marvesta XDR H/L", "%*8s,%lf,%*8s,%lf", "$PMVXDHI,8.5,$PMVXDLO,", "15", "0.5",
+      {"NMEA DPT", "%*6s,%lf", "$SDDBT,40.2,f,12.25,M,6.7,F", SoundingStatus::OtherSentence},
+      {"OTHER", "%*6s,%*lf,%*1s,%lf", "$SDDBT,40.2,f,12.25,M,6.7,F", SoundingStatus::Corrected},
+      {"nmea dpt", "%*6s,%lf", "$SDDPT,12.34", SoundingStatus::UnknownType},
+      {"Marvesta XDR H/L", "%*8s,%lf,%*8s,%lf", "$PMVXDHI,8.5,$PMVXDLO,",
        SoundingStatus::NotParsed},
-      {"NMEA DPT", "%*6s,%lf", "$SDDPT,12.34", "1,5", "0.5", SoundingStatus::BadAlarmDepth},
-      {"NMEA DPT", "%*6s,%lf", "$SDDPT,12.34", "15", "", SoundingStatus::BadDraft},
-      {"NMEA DPT", "%d", "$SDDPT,12.34", "15", "0.5", SoundingStatus::NotParsed},
+      {"NMEA DPT", "%*6s;%lf", "$SDDPT,12.34", SoundingStatus::NotParsed},
+      {"NMEA DPT", "%d", "$SDDPT,12.34", SoundingStatus::NotParsed},
   };
   for (const Case &c : cases) {
     Road road;
     road.in.messageType = c.type;
     road.in.format = c.format;
-    road.in.alarmDepthText = c.alarm;
-    road.in.draftText = c.draft;
     const SoundingOutcome o = road.handle(c.sentence);
     EXPECT_EQ(o.status, c.status) << c.type << " " << c.sentence;
     if (o.status != SoundingStatus::Corrected) {
@@ -108,15 +101,25 @@ TEST(SoundingRoad, DropsSentencesThatCannotBeHandled) {
   }
 }
 
-TEST(SoundingRoad, NeverCorrectsWithASoundVelocityOfZeroAndSaysSoOnce) {
+// An alarm depth that cannot be read raises no alarm and drops nothing.
+TEST(SoundingRoad, WithoutAnAlarmDepthEverySoundingIsCorrectedAndLoggedWithoutAlarm) {
+  Road road;
+  road.in.alarmDepth = std::nullopt;
+  const SoundingOutcome o = road.handle("$SDDPT,0.2");
+  ASSERT_EQ(o.status, SoundingStatus::Corrected);
+  EXPECT_FALSE(o.alarm);
+  EXPECT_TRUE(o.record);
+  road.in.alarmDepth = 1;
+  EXPECT_TRUE(road.handle("$SDDPT,0.2").alarm);
+}
+
+TEST(SoundingRoad, NeverCorrectsWithASoundVelocityOfZero) {
   Road road;
   road.in.soundVelocity = 0; // no GNSS sentence has copied the offsets yet
   const SoundingOutcome first = road.handle("$SDDPT,12.34");
   EXPECT_EQ(first.status, SoundingStatus::NoSoundVelocity);
-  EXPECT_TRUE(first.tellNoSoundVelocity);
   EXPECT_FALSE(first.record);
   EXPECT_EQ(road.state.TrueDepthHigh, 0);
-  EXPECT_FALSE(road.handle("$SDDPT,12.34").tellNoSoundVelocity);
   // A profile line of 0 is no velocity either.
   road.in.useProfile = true;
   road.profile.assign(13, "0");
@@ -148,7 +151,7 @@ TEST(SoundingRoad, WithholdsRecordsWithoutAUsableFixAndCountsThem) {
 
 TEST(SoundingRoad, LogsTheDraftItCorrectedWith) {
   Road road;
-  road.in.draftText = "0.75";
+  road.in.draft = 0.75;
   const SoundingOutcome o = road.handle("$SDDPT,10");
   EXPECT_EQ(o.draft, 0.75);
   EXPECT_NE(SoundingRecord(o, moment()).find(",1520.00,0.75,4,"), std::string::npos);
@@ -159,7 +162,7 @@ TEST(SoundingRoad, ReadsBothFrequenciesOrTheLowOneAlone) {
   road.in.messageType = "Marvesta XDR H/L";
   road.in.format = "%*8s,%lf,%*8s,%lf";
   road.in.soundVelocity = 1500;
-  road.in.draftText = "0";
+  road.in.draft = 0;
   SoundingOutcome o = road.handle("$PMVXDHI,8.5,$PMVXDLO,20.25");
   ASSERT_EQ(o.status, SoundingStatus::Corrected);
   EXPECT_EQ(o.trueHigh, 8.5);
@@ -168,7 +171,7 @@ TEST(SoundingRoad, ReadsBothFrequenciesOrTheLowOneAlone) {
   // The low-frequency type logs, alarms and draws its own depth.
   road.in.messageType = "Marvesta XDR LO";
   road.in.format = "%*8s,%*lf,%*8s,%lf";
-  road.in.alarmDepthText = "1";
+  road.in.alarmDepth = 1;
   o = road.handle("$PMVXDHI,8.5,$PMVXDLO,20.25");
   ASSERT_EQ(o.status, SoundingStatus::Corrected);
   EXPECT_EQ(o.rawHigh, 0);
@@ -183,7 +186,7 @@ TEST(SoundingRoad, ReadsBothFrequenciesOrTheLowOneAlone) {
 TEST(SoundingRoad, TakesTheProfileLineOfTheRoundedDepth) {
   Road road;
   road.in.useProfile = true;
-  road.in.draftText = "0";
+  road.in.draft = 0;
   road.profile = {"1500.00", "1500.00", "1500.00", "1500.00", "1500.00",
                   "1500.00", "1510.00", "1520.00", "1530.00"};
   struct Case {

@@ -1,4 +1,5 @@
 #include "sovrana/core/navigation_settings.h"
+#include "sovrana/core/sounding_settings.h"
 #include "sovrana/core/themes.h"
 #include "sovrana/core/vessel_shape_settings.h"
 
@@ -24,8 +25,10 @@ TEST(NavigationFields, PenWidthsAreWholeNumbersFrom0To15AndCountsAreNotNegative)
         c.count)
         << c.text;
   }
-  EXPECT_EQ(std::get<FieldError>(DepthAlertField("0,5")).control, "edDepthAlert1");
-  EXPECT_DOUBLE_EQ(std::get<double>(DepthAlertField(" 0.5 ")), 0.5);
+  EXPECT_EQ(std::get<FieldError>(SettingEntry(SoundingSetting::AlarmDepth, "0,5", false)).control,
+            "edDepthAlert1");
+  EXPECT_DOUBLE_EQ(std::get<double>(SettingEntry(SoundingSetting::AlarmDepth, " 0.5 ", false)),
+                   0.5);
 }
 
 TEST(VesselShapeFields, TheFirstFieldThatIsNoNumberIsNamedInTheWindowsOrder) {

@@ -880,7 +880,7 @@ TEST_F(Acquiring, AGnssLostAndBackWhileTheMainThreadIsHeldKeepsAcquisitionRunnin
   main->Realtime->click();
 }
 
-TEST_F(Acquiring, OffsetsAreCopiedWhileTheirWindowIsHiddenUpToATextThatIsNoNumber) {
+TEST_F(Acquiring, OffsetsAreCopiedWhileTheirWindowIsHiddenEachByItself) {
   const std::string rtk = "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*42";
   offsets("0.5", "1520", "1.2", "0.3");
   gnssLine(rtk);
@@ -896,14 +896,15 @@ TEST_F(Acquiring, OffsetsAreCopiedWhileTheirWindowIsHiddenUpToATextThatIsNoNumbe
   EXPECT_EQ(main->state.TransducerDraft, 0.5);
   Offsets->hide();
 
-  // A sound velocity that is no number: the draft before it is taken, the
-  // rest of the sentence's handling (RTK heights, fix colour) is not done.
+  // A sound velocity that is no number stops no other offset and none of
+  // the sentence's handling: it is 1500 m/s, said when a sounding uses it.
   offsets("0.75", "15x0", "2.2", "0.4");
   gnssLine("$GPGGA,123520,4807.038,N,01131.000,E,5,08,0.9,545.4,M,46.9,M,,*49");
   EXPECT_EQ(main->state.TransducerDraft, 0.75);
-  EXPECT_EQ(main->state.SoundVelocity, 1520);
-  EXPECT_EQ(main->state.AntennaHeightAboveWater, 1.2);
-  EXPECT_EQ(main->state.LastFixQuality, 4);
+  EXPECT_EQ(main->state.SoundVelocity, 1500);
+  EXPECT_EQ(main->state.AntennaHeightAboveWater, 2.2);
+  EXPECT_EQ(main->state.ManualTide, 0.4);
+  EXPECT_EQ(main->state.LastFixQuality, 5);
 
   // Quality 5 keeps the last RTK-fixed values and turns the box yellow.
   offsets("0.75", "1500", "2.2", "0.4");

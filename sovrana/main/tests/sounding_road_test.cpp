@@ -23,8 +23,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -470,6 +472,163 @@ TEST_F(SoundingRoadTest, ALogThatCannotBeWrittenIsToldOnceAndItsLostRecordsCount
                                      QString::fromStdString(folders().CoordinatesFile.string())))
       << memoLines().front().toStdString();
   EXPECT_TRUE(memoLines().back().startsWith("The events log cannot be written: "));
+}
+
+// A sentence of the chosen type dropped for a reason the operator can mend
+// is told at once, with the reason, and counted; the count is told when a
+// sounding is corrected again, as lost lines are told. A sentence of another
+// kind is no sounding and is not counted.
+TEST_F(SoundingRoadTest, SentencesDroppedForAReasonTheOperatorCanMendAreToldAndCounted) {
+  struct Case {
+    const char *name;
+    std::function<void()> spoil, mend;
+    std::size_t dropped;
+    const char *told, *counted;
+  };
+  const Case cases[] = {
+      {"a scan format with a typo", [&] { type("NMEA DPT", "%*6s;%lf"); },
+       [&] { type("NMEA DPT", "%*6s,%lf"); }, 3,
+       "Sounder sentences cannot be read with the scan format \"%*6s;%lf\" of NMEA DPT: soundings "
+       "are not logged until the format reads them.",
+       "3 sounder sentences could not be read with the scan format and were not logged."},
+      {"a message type of none of the list", [&] { type("nmea dpt", "%*6s,%lf"); },
+       [&] { type("NMEA DPT", "%*6s,%lf"); }, 6, // no line can be read, of any kind
+       "The sounder message type \"nmea dpt\" is none of the list: sounder sentences are not "
+       "read.",
+       "6 sounder sentences were not read: there was no message type."},
+      {"a sound velocity of 0", [&] { Offsets->SV->setText("0"); },
+       [&] { Offsets->SV->setText("1520"); }, 3,
+       "The sound velocity is 0: soundings are not corrected or logged until the offsets give a "
+       "sound velocity.",
+       "3 soundings were not corrected or logged: the sound velocity was 0."},
+      {"a profile that ends above the depth",
+       [&] {
+         SetMemoLines(*fSVP->mSVPColumn, Lines(10, "1510.00")); // down to 9 m
+         fSVP->cUseSVP->setChecked(true);
+       },
+       [&] { fSVP->cUseSVP->setChecked(false); }, 3,
+       "The sound velocity profile has no velocity for a depth of 12.34 m: such soundings are "
+       "not logged.",
+       "3 soundings were not logged: the profile had no velocity for their depth."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    FMsg->Msg->clear();
+    c.spoil();
+    fix();
+    const std::size_t before = log().size();
+    const std::size_t droppedBefore = main->soundingRoad().dropped();
+    for (const char *raw : {"12.34", "12.5", "12.6"}) {
+      sounder(std::string("$SDDPT,") + raw);
+      sounder("$SDMTW,18.5,C"); // another kind of sentence: no sounding
+    }
+    EXPECT_EQ(memoLines(), QStringList{c.told});
+    EXPECT_EQ(main->soundingRoad().dropped() - droppedBefore, c.dropped);
+    EXPECT_LE(log().size(), std::max<std::size_t>(before, 1)) << "no record of a dropped sentence";
+    c.mend();
+    fix();
+    sounder("$SDDPT,13");
+    EXPECT_EQ(memoLines(), (QStringList{c.told, c.counted}));
+    ASSERT_FALSE(log().empty());
+    EXPECT_EQ(fields(log().back()).at(7), "13");
+    EXPECT_NE(eventsLog().find(std::string("\t") + c.counted), std::string::npos);
+  }
+  // A stretch still open when acquisition stops is counted then.
+  FMsg->Msg->clear();
+  type("NMEA DPT", "%*6s;%lf");
+  sounder("$SDDPT,12.34");
+  main->soundingRoad().EndStretches();
+  ASSERT_FALSE(memoLines().isEmpty());
+  EXPECT_EQ(memoLines().back(),
+            "1 sounder sentences could not be read with the scan format and were not logged.");
+}
+
+// An alarm depth or a draft that cannot be used drops no sounding: the
+// sounding is logged (with a draft of 0, no alarm), and the operator is
+// told once per text, again when the text changes or comes back.
+TEST_F(SoundingRoadTest, AnAlarmDepthOrDraftThatCannotBeUsedDropsNothingAndIsToldOncePerText) {
+  const std::string alarmComma =
+      "Shallow Depth Alert: '0,5' cannot be used; no shallow-water alarm is raised, and every "
+      "sounding is logged. Numbers take a point as the decimal separator (0.5).";
+  const std::string alarmWord = "Shallow Depth Alert: 'abc' cannot be used; no shallow-water "
+                                "alarm is raised, and every sounding is logged.";
+  const std::string draftWord = "Offset A: 'x' cannot be used; soundings are corrected with a "
+                                "draft of 0 m, and the records carry 0.00.";
+  struct Step {
+    const char *alarm, *draft, *raw;
+    const char *told; // nullptr: nothing new
+    bool red;
+  };
+  const Step steps[] = {
+      {"0,5", "0.5", "0.2", alarmComma.c_str(), false},
+      {"0,5", "0.5", "0.3", nullptr, false},
+      {"abc", "0.5", "0.4", alarmWord.c_str(), false},
+      {"1", "0.5", "0.2", nullptr, true},
+      {"abc", "0.5", "0.2", alarmWord.c_str(), false},
+      {"1", "x", "12.5", draftWord.c_str(), false},
+      {"1", "x", "12.6", nullptr, false},
+  };
+  fix();
+  for (const Step &step : steps) {
+    SCOPED_TRACE(std::string(step.alarm) + " " + step.draft + " " + step.raw);
+    Navset->edDepthAlert1->setText(step.alarm);
+    Offsets->OffsetA->setText(step.draft);
+    const qsizetype told = memoLines().size();
+    const std::size_t records = log().size();
+    fix();
+    sounder(std::string("$SDDPT,") + step.raw);
+    ASSERT_EQ(log().size(), records + 1 + (records == 0 ? 1 : 0)) << "every sounding logged";
+    const auto f = fields(log().back());
+    ASSERT_EQ(f.size(), 16u);
+    EXPECT_EQ(f.at(7), step.raw);
+    EXPECT_EQ(f.at(11), std::string(step.draft) == "x" ? "0.00" : "0.50");
+    EXPECT_EQ(main->fcad.GetBackColor(), step.red ? kRed : kWhite);
+    if (step.told) {
+      ASSERT_EQ(memoLines().size(), told + 1);
+      EXPECT_EQ(memoLines().back().toStdString(), step.told);
+    } else {
+      EXPECT_EQ(memoLines().size(), told);
+    }
+  }
+}
+
+// Each offset is copied by itself: a tide that cannot be used (1e999) is
+// told when a sounding is recorded with it, the records carry a tide of 0,
+// and the antenna height after it still gives the RTK heights.
+TEST_F(SoundingRoadTest, AnOffsetThatCannotBeUsedIsToldAndStopsNoOtherOffsetOrRtkHeight) {
+  Offsets->TideHt->setText("1e999");
+  fix();
+  EXPECT_EQ(main->state.AntennaHeightAboveWater, 1.2);
+  // RTK fixed: 545.4 + 46.9 m, the water 1.2 m below the antenna.
+  EXPECT_NEAR(main->state.RtkAntennaHeight, 592.3, 1e-9);
+  EXPECT_NEAR(main->state.RtkTide, 591.1, 1e-9);
+  EXPECT_EQ(main->state.ManualTide, 0);
+  sounder("$SDDPT,12.34");
+  fix();
+  ASSERT_EQ(log().size(), 2u);
+  const auto f = fields(log().back());
+  ASSERT_EQ(f.size(), 16u);
+  EXPECT_EQ(f.at(14), "0.00");
+  EXPECT_EQ(f.at(15), "591.10");
+  EXPECT_EQ(memoLines(), QStringList{"Tide Ht: '1e999' cannot be used; the records carry a manual "
+                                     "tide of 0.00."});
+  // A usable tide is copied again, and a new text that cannot be used told.
+  Offsets->TideHt->setText("0.35");
+  fix();
+  EXPECT_EQ(main->state.ManualTide, 0.35);
+  // Told when a sounding is corrected with it, not by the GNSS alone.
+  main->state.LanguageTurkish = true;
+  Offsets->SV->setText("1520 m/s");
+  fix();
+  EXPECT_EQ(main->state.SoundVelocity, 1500);
+  EXPECT_EQ(memoLines().size(), 1);
+  sounder("$SDDPT,12.5");
+  ASSERT_EQ(fields(log().back()).size(), 16u);
+  EXPECT_EQ(fields(log().back()).at(10), "1500.00");
+  ASSERT_FALSE(memoLines().isEmpty());
+  EXPECT_EQ(memoLines().back(),
+            "SV: '1520 m/s' kullanılamıyor; derinlikler 1500 m/s ile (iskandilin ölçtüğü gibi) "
+            "düzeltilir ve kayıtlarda 1500.00 yer alır.");
 }
 
 } // namespace

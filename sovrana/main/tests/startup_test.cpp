@@ -1,15 +1,19 @@
 #include "main_fixture.h"
 
+#include "sovrana/core/day_folders.h"
 #include "sovrana/main/startup.h"
 #include "sovrana/main/window_places.h"
 
 #include "sovrana/windows/echogram_window.h"
+#include "sovrana/windows/message_window.h"
 #include "sovrana/windows/navset_window.h"
 #include "sovrana/windows/offsets_window.h"
 #include "sovrana/windows/realtime_panel.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
 
@@ -119,6 +123,55 @@ TEST_F(Startup, SettingsKeptOutsideTheProgramsFolderAreNamedOnceAtTheStart) {
                                 "tutuluyor: ") +
                   QString::fromStdString(settingsPath().string()) + ".");
   }
+}
+
+// A settings file edited by hand: every number a sounding or a fix depends
+// on that cannot be used is told once at the start, in the message window
+// and the events log, naming the field and what is used instead; a value
+// not entered yet (an empty offset) is not, and nothing is told twice.
+TEST_F(Startup, EverySettingStoredUnusableIsToldOnceAtTheStartWithWhatIsUsedInstead) {
+  writeSetting("LANGUAGE", "TR", "0");
+  writeSetting("LANGUAGE", "lLanguage", "1");
+  writeSetting("ECHOSOUNDER_OFFSETS", "Offset A", "0,45");
+  writeSetting("ECHOSOUNDER_OFFSETS", "SV", "1520");
+  writeSetting("ECHOSOUNDER_OFFSETS", "Tide Height", "1e999");
+  writeSetting("NAVIGATION_SETTINGS", "edDepthAlert", "abc");
+  writeSetting("NAVIGATION_SETTINGS", "eUpdateRate", "1000");
+  writeSetting("NAVIGATION_SETTINGS", "TrackInterval", "x");
+  writeSetting("SENSOR COMUNICATION SETTINGS", "cSBESMessage", "NMEA DPT");
+  writeSetting("SENSOR COMUNICATION SETTINGS", "eSBESFormat", "%*6s;%lf");
+  writeSetting("LATENCY", "eLatencyTol", "25x");
+  writeSetting("SVP", "cUseSVP", "1"); // no profile built yet
+  auto program = makeShownProgram();
+  const QStringList told =
+      program->windows().FMsg->Msg->toPlainText().split('\n', Qt::SkipEmptyParts);
+  const QStringList expected{
+      "Offset A: '0,45' cannot be used; soundings are corrected with a draft of 0 m, and the "
+      "records carry 0.00. Numbers take a point as the decimal separator (0.45).",
+      "Tide Ht: '1e999' cannot be used; the records carry a manual tide of 0.00.",
+      "Shallow Depth Alert: 'abc' cannot be used; no shallow-water alarm is raised, and every "
+      "sounding is logged.",
+      "SBES format: '%*6s;%lf' cannot be used; NMEA DPT sentences are read with the type's own "
+      "format %*6s,%lf instead.",
+      "Sound velocity profile: '' cannot be used; it has no line: no sounding is logged while it "
+      "is in use, and each is counted.",
+      program->windows().Navset->Label3->text() + ": 'x' cannot be used; 0 is used instead.",
+      "Tolerence: '25x' cannot be used; 500 ms is used instead.",
+  };
+  EXPECT_EQ(told, expected) << told.join('\n').toStdString();
+  const std::string events = fileText(EventsLogFile(folders(), "2014-03-05"));
+  for (const QString &line : expected) {
+    const std::string entry = "\t" + line.toStdString();
+    const auto at = events.find(entry);
+    EXPECT_NE(at, std::string::npos) << line.toStdString();
+    EXPECT_EQ(events.find(entry, at + 1), std::string::npos) << "twice: " << line.toStdString();
+  }
+  EXPECT_TRUE(messages.shown.empty()) << "told, not put in the way in a box";
+  // The first map ticks and a second showing tell nothing again.
+  QTest::qWait(300);
+  program->FNav().hide();
+  program->FNav().show();
+  EXPECT_EQ(program->windows().FMsg->Msg->toPlainText().split('\n', Qt::SkipEmptyParts), told);
 }
 
 TEST_F(Startup, ALastProjectThatCannotBeReadLeavesTheMapAsItIsWithoutAMessage) {

@@ -188,6 +188,12 @@ protected:
     ProgramTest::TearDown();
   }
 
+  // What a surveyor may have stored otherwise.
+  std::string alarmDepth = "1";
+  std::string sounderFormat = "%*6s,%lf";
+  // A survey from the program's start with `setting` stored as `stored`.
+  void surveyWithStoredSetting(std::string &setting, const char *stored, const char *told);
+
   // A surveyor's settings file: both ports at 9600 Bd polled every 2 ms,
   // NMEA logs with date and time, the sounder on NMEA DPT, the gyro on, the
   // local grid above, the offsets (draft 0.45 m, 1520 m/s), the map loop at
@@ -218,7 +224,7 @@ protected:
     }
     key("Sensor Enabled", "1");
     key("cSBESMessage", "NMEA DPT");
-    key("eSBESFormat", "%*6s,%lf");
+    key("eSBESFormat", sounderFormat);
     section("GYRO");
     key("Gyro Enabled", "1");
     section("GEODETIC_PARAMETERS");
@@ -234,7 +240,7 @@ protected:
     key("VesselWidth", "2");
     key("TrackWidth", "2");
     key("cLineOrDot", "0");
-    key("edDepthAlert", "1");
+    key("edDepthAlert", alarmDepth);
     key("eUpdateRate", "200");
     section("GRID SETTINGS");
     key("Grid Show", "0");
@@ -658,6 +664,56 @@ TEST_F(SurveyRun, OneMinuteOfSurveyLeavesEverySoundingLoggedWithItsFixAndTheTrac
       nearest = std::min(nearest, std::hypot(g.easting - m.x, g.northing - m.y));
     EXPECT_LE(nearest, 0.1) << m.x << " " << m.y;
   }
+}
+
+// A setting stored otherwise than the windows take it (typed before the
+// windows refused it, or edited by hand) loses no sounding: the survey
+// begins as the program starts, as the operator's does, and every sounding
+// is logged with its fix, the setting told once, in the events log and the
+// message window, and nothing else told.
+void SurveyRun::surveyWithStoredSetting(std::string &setting, const char *stored,
+                                        const char *told) {
+  setting = stored;
+  PtyPair gnss, sounder;
+  writeSettings(gnss.path(), sounder.path());
+  start();
+  if (HasFatalFailure()) return;
+  const SurveyScript script = MakeSurveyScript(kLine, 8.0);
+  feedFirstEpoch(script, gnss, 0);
+  if (HasFatalFailure()) return;
+  feed(script, 0.05, 8, &gnss, &sounder);
+  if (HasFatalFailure()) return;
+  const auto allDepths = depthsIn(script, 0, 8);
+  runUntil([&] {
+    return soundingRecords().size() >= allDepths.size() &&
+           nmeaLog(sounderLog()).size() >= allDepths.size() && main->soundingRoad().waiting() == 0;
+  });
+  const QStringList memo = memoLines();
+  main->close();
+  expectRecords(script, allDepths);
+  EXPECT_EQ(memo.count(told), 1) << memo.join('\n').toStdString();
+  const std::vector<std::string> events = this->events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), told), 1);
+  const std::vector<std::string> expectedEvents{
+      told, "Connected to GPS on " + gnss.path(), "Connected to NMEA Sensor on " + sounder.path(),
+      "Disconnected from GPS on " + gnss.path(),
+      "Disconnected from NMEA Sensor on " + sounder.path()};
+  EXPECT_EQ(eventsWithoutTheSilenceAfterTheFeed(3), expectedEvents);
+}
+
+TEST_F(SurveyRun, AnAlarmDepthStoredWithADecimalCommaLosesNoSoundingAndIsToldOnce) {
+  surveyWithStoredSetting(alarmDepth, "0,5",
+                          "Shallow Depth Alert: '0,5' cannot be used; no shallow-water alarm is "
+                          "raised, and every sounding is logged. Numbers take a point as the "
+                          "decimal separator (0.5).");
+}
+
+// A semicolon for the comma: the type's own format reads from the first
+// sounding, not only from the real-time panel's step ten seconds after start.
+TEST_F(SurveyRun, AScanFormatStoredWithATypoLosesNoSoundingFromTheFirstAndIsToldOnce) {
+  surveyWithStoredSetting(sounderFormat, "%*6s;%lf",
+                          "SBES format: '%*6s;%lf' cannot be used; NMEA DPT sentences are read "
+                          "with the type's own format %*6s,%lf instead.");
 }
 
 TEST_F(SurveyRun, AnUnpluggedSounderIsToldCostsNoGnssDataAndIsReadAgainOncePluggedBack) {

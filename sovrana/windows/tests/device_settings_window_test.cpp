@@ -73,7 +73,11 @@ TEST_F(DeviceSettingsWindow, FirstStartShowsEmptyPortFieldsAndTheDesignDefaults)
   EXPECT_FALSE(std::filesystem::exists(settingsPath())) << "loading writes nothing";
 }
 
-TEST_F(DeviceSettingsWindow, StoredSettingsFillTheControlsWithoutRunningTheMessageTypeStep) {
+// A known message type reads with its own format from the start (a stored
+// format of another text would read the first sentences otherwise, until
+// the real-time panel's step ten seconds after start); the stored text is
+// kept for the program to tell.
+TEST_F(DeviceSettingsWindow, StoredSettingsFillTheControlsAndAKnownTypeReadsWithItsOwnFormat) {
   sovrana::environment_testing::writeFile(
       settingsPath(), "[GPS1 COMUNICATION SETTINGS]\r\n"
                       "Port No        =COM3\r\n"
@@ -96,7 +100,9 @@ TEST_F(DeviceSettingsWindow, StoredSettingsFillTheControlsWithoutRunningTheMessa
   EXPECT_FALSE(w->SensorEnabled->isChecked());
   EXPECT_FALSE(w->GyroEnabled->isChecked());
   EXPECT_EQ(w->cSBESMessage->currentText(), "NMEA DBT");
-  EXPECT_EQ(w->eSBESFormat->text(), "%*6s,%lf") << "the stored format, not the type's";
+  EXPECT_EQ(w->eSBESFormat->text(), "%*6s,%*lf,%*1s,%lf") << "the type's own format";
+  EXPECT_EQ(w->loadedSBESFormat, "%*6s,%lf");
+  EXPECT_FALSE(w->DepthFrameLo) << "the message type's step itself did not run";
   EXPECT_EQ(w->edSMA->text(), "6378388");
   EXPECT_EQ(w->edIF->text(), "0.0033670033670034");
   EXPECT_EQ(w->edFE->text(), "500000");
@@ -308,6 +314,45 @@ TEST_F(DeviceSettingsWindow, TypingATypeActsOnlyOnAnExactName) {
   w->cSBESMessage->lineEdit()->clear();
   QTest::keyClicks(w->cSBESMessage->lineEdit(), "NMEA DPT");
   EXPECT_EQ(w->eSBESFormat->text(), "%*6s,%lf");
+}
+
+// A type or format typed that cannot read the sounder is refused when the
+// operator ends typing, named, and the last usable one put back; a usable
+// one is taken.
+TEST_F(DeviceSettingsWindow, ATypedMessageTypeOrFormatThatCannotBeUsedIsRefusedAndPutBack) {
+  struct Case {
+    bool type; // typed into the type; otherwise into the format
+    const char *typed;
+    const char *refused; // the start of the box; nullptr: taken
+    const char *kept;
+  };
+  const Case cases[] = {
+      {true, "DPT", "SBES message type: 'DPT' is none of the list: Marvesta SMT, ", "NMEA DPT"},
+      {false, "%*6s,%s", "SBES format: '%*6s,%s' is no scan format for 1 depth value(s)",
+       "%*6s,%lf"},
+      {false, "%*6s,%lf,%lf", "SBES format: '%*6s,%lf,%lf' is no scan format", "%*6s,%lf"},
+      {false, "$SDDPT,%lf", nullptr, "$SDDPT,%lf"},
+  };
+  auto w = create();
+  w->cSBESMessage->setEditText("NMEA DPT");
+  w->eSBESFormat->setText("%*6s,%lf");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    messages.shown.clear();
+    QLineEdit *field = c.type ? w->cSBESMessage->lineEdit() : w->eSBESFormat;
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, c.typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(field->text().toStdString(), c.kept);
+    if (c.refused) {
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_TRUE(messages.shown[0].text.startsWith(c.refused))
+          << messages.shown[0].text.toStdString();
+    } else {
+      EXPECT_TRUE(messages.shown.empty());
+    }
+  }
 }
 
 TEST_F(DeviceSettingsWindow, TheStartStepKeepsAFormatStoredUnderOther) {

@@ -97,6 +97,42 @@ TEST_F(LatencyWindow, AToleranceThatIsNoWholeNumberKeepsTheColourAndIsNamedWhenL
   EXPECT_EQ(messages.shown[0].text, "Tolerence: '5O' is not a valid whole number.");
 }
 
+// The refusal follows the language of the moment, as every field error
+// does, and a decimal comma is said; a stored tolerance that is no whole
+// number is kept for the program to tell at start, with what is used.
+TEST_F(LatencyWindow, ARefusedToleranceIsToldInTheLanguageOfTheMomentAndAStoredOneIsNoted) {
+  struct Case {
+    const char *typed;
+    bool turkish;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"5O", true, "Tolerence: '5O' geçerli bir tam sayı değil."},
+      {"5O", false, "Tolerence: '5O' is not a valid whole number."},
+      {"2,5", false,
+       "Tolerence: '2,5' is not a valid whole number. Numbers take a point as the decimal "
+       "separator (2.5)."},
+      {"2,5", true,
+       "Tolerence: '2,5' geçerli bir tam sayı değil. Sayılarda ondalık ayırıcı nokta olmalıdır "
+       "(2.5)."},
+  };
+  auto w = create();
+  EXPECT_FALSE(w->storedToleranceNote());
+  for (const Case &c : cases) {
+    messages.shown.clear();
+    turkish = c.turkish;
+    w->eLatencyTol->setText(c.typed);
+    emit w->eLatencyTol->editingFinished();
+    ASSERT_EQ(messages.shown.size(), 1u) << c.message;
+    EXPECT_EQ(messages.shown[0].text.toStdString(), c.message);
+  }
+  sovrana::environment_testing::writeFile(settingsPath(), "[LATENCY]\neLatencyTol=25x\n");
+  auto stored = create();
+  ASSERT_TRUE(stored->storedToleranceNote());
+  EXPECT_EQ(stored->storedToleranceNote()->message(false),
+            "Tolerence: '25x' cannot be used; 500 ms is used instead.");
+}
+
 // ------------------------------------------------------------ messages --
 
 class MessageWindow : public ::testing::Test {

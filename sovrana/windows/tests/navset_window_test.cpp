@@ -214,6 +214,91 @@ TEST_F(NavsetTest, ATypedPenWidthTheMapCannotDrawWithIsRefusedNamingTheField) {
   EXPECT_EQ(w->trackWidthForDrawing().value, 15);
 }
 
+// The alarm depth typed is refused as the offsets are, when the operator
+// ends typing: named, in the language of the moment, a decimal comma said,
+// and the text from before the typing put back and stored at close.
+TEST_F(NavsetTest, ATypedAlarmDepthThatIsNoNumberIsRefusedNamedAndNeverStored) {
+  struct Case {
+    const char *typed;
+    bool turkish;
+    bool enter;          // ended by Enter; otherwise the window closes meanwhile
+    const char *refused; // the box, or null when taken
+    const char *kept;    // the text afterwards, and the one stored
+  };
+  const Case cases[] = {
+      {"0,5", true, true,
+       "Sığ Su Alarm Derinliği: '0,5' geçerli bir sayı değil. Sayılarda ondalık ayırıcı nokta "
+       "olmalıdır (0.5).",
+       "1"},
+      {"abc", false, true, "Shallow Depth Alert: 'abc' is not a valid number.", "1"},
+      {"1e999", false, true, "Shallow Depth Alert: '1e999' is not a valid number.", "1"},
+      {"0.75", false, true, nullptr, "0.75"},
+      {"2,5", false, false, nullptr, "0.75"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    turkish = c.turkish;
+    auto w = make();
+    w->show();
+    messages.shown.clear();
+    w->edDepthAlert1->setFocus();
+    w->edDepthAlert1->selectAll();
+    QTest::keyClicks(w->edDepthAlert1, c.typed);
+    if (c.enter) QTest::keyClick(w->edDepthAlert1, Qt::Key_Return);
+    if (c.refused) {
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_EQ(messages.shown[0].text.toStdString(), c.refused);
+    } else if (c.enter) {
+      EXPECT_TRUE(messages.shown.empty());
+    }
+    w->close(); // (a close that takes the focus may refuse it first)
+    EXPECT_EQ(w->edDepthAlert1->text().toStdString(), c.kept);
+    EXPECT_EQ(read(kNavigationSection, "edDepthAlert"), c.kept);
+  }
+}
+
+// A character the rate or the interval cannot take is said, naming the
+// field in the language of the moment, and the field keeps its digits.
+TEST_F(NavsetTest, ACharacterTheRateOrIntervalCannotTakeIsRefusedNamingTheField) {
+  auto w = make();
+  w->show();
+  struct Case {
+    QLineEdit *field;
+    char typed;
+    bool turkish;
+    const char *refused;
+  };
+  const Case cases[] = {
+      {w->TrackInterval, ',', false,
+       "Mark Interval: takes a whole number, digits only (no sign, comma or point)."},
+      {w->eUpdateRate, '.', true,
+       "Update (ms.): yalnız rakamlarla bir tam sayı alır (işaret, virgül ya da nokta olmadan)."},
+      {w->TrackInterval, '7', false, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(1, c.typed));
+    turkish = c.turkish;
+    messages.shown.clear();
+    const QString before = c.field->text();
+    c.field->setFocus();
+    c.field->end(false);
+    QTest::keyClick(c.field, c.typed);
+    if (c.refused) {
+      EXPECT_EQ(c.field->text(), before);
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_EQ(messages.shown[0].text.toStdString(), c.refused);
+    } else {
+      EXPECT_EQ(c.field->text(), before + c.typed);
+      EXPECT_TRUE(messages.shown.empty());
+    }
+  }
+  // A text the program puts in is kept whole, and nothing is said of it.
+  messages.shown.clear();
+  w->TrackInterval->setText("-3");
+  EXPECT_EQ(w->TrackInterval->text(), "-3");
+  EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(NavsetTest, TheLanguageColumnsSetTheCaptions) {
   auto w = make();
   w->applyLanguage(true);

@@ -161,6 +161,60 @@ TEST_F(OffsetsWindow, AFailedCheckNamesItsFieldPutsTheFocusThereAndWritesNothing
   }
 }
 
+// The tide typed last and Enter pressed: the default button saves without
+// the field's exit check, so the save's own check must read the tide whole.
+TEST_F(OffsetsWindow, ATideTypedLastAndSavedWithEnterIsReadWholeAndRefusedWithNothingStored) {
+  struct Case {
+    const char *typed;
+    bool turkish;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"1e999", false, "Tide Ht: '1e999' is not a valid floating point value"},
+      {"1e999", true, "Su Kotu: '1e999' geçerli bir ondalık sayı değil"},
+      {"0.35m", false, "Tide Ht: '0.35m' is not a valid floating point value"},
+      {"-1e309", false, "Tide Ht: '-1e309' is not a valid floating point value"},
+      {"0,35", true,
+       "Su Kotu: '0,35' geçerli bir ondalık sayı değil. Sayılarda ondalık ayırıcı nokta olmalıdır "
+       "(0.35)."},
+  };
+  const std::string stored = "[ECHOSOUNDER_OFFSETS]\nTide Height  =0.20\n";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    sovrana::environment_testing::writeFile(settingsPath(), stored);
+    messages.shown.clear();
+    turkish = c.turkish;
+    auto w = create();
+    w->show();
+    fill(*w);
+    w->TideHt->setFocus(Qt::TabFocusReason);
+    w->TideHt->selectAll();
+    QTest::keyClicks(w->TideHt, c.typed);
+    QTest::keyClick(w->TideHt, Qt::Key_Return);
+    EXPECT_EQ(projectSaves, 1) << "Enter pressed the default button";
+    projectSaves = 0;
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.toStdString(), c.message);
+    EXPECT_EQ(w->focusWidget(), w->TideHt);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(settingsText(), stored) << "nothing stored";
+    EXPECT_FALSE(std::filesystem::exists(offsetsLog())) << "nothing reported";
+    EXPECT_EQ(realtimeStarts, 0);
+  }
+  // The same keys with a tide that is a number save it.
+  turkish = false;
+  messages.shown.clear();
+  auto w = create();
+  w->show();
+  fill(*w);
+  w->TideHt->setFocus(Qt::TabFocusReason);
+  w->TideHt->selectAll();
+  QTest::keyClicks(w->TideHt, "-1.5e-1");
+  QTest::keyClick(w->TideHt, Qt::Key_Return);
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(setting("ECHOSOUNDER_OFFSETS", "Tide Height"), "-1.5e-1");
+}
+
 TEST_F(OffsetsWindow, AClockOutOfTheProgramsFormatIsWarnedOfAndTheCommandGoesOn) {
   auto w = create();
   fill(*w);
@@ -194,7 +248,9 @@ TEST_F(OffsetsWindow, LeavingANumberFieldWithNoNumberNamesItAndKeepsTheFocus) {
   };
   const Case cases[] = {
       {"", false, "Offset C: '' is not a valid floating point value"},
-      {"1,20", false, "Offset C: '1,20' is not a valid floating point value"},
+      {"1,20", false,
+       "Offset C: '1,20' is not a valid floating point value. Numbers take a point as the decimal "
+       "separator (1.20)."},
       {"", true, "Ofset C: '' geçerli bir ondalık sayı değil"},
   };
   for (const Case &c : cases) {

@@ -11,9 +11,10 @@
 //
 // `show` creates the control, gives it the file through IPlotra (DXFLoad of
 // a DXF file; TextAdd of each line of a text file, on a grid) and draws the
-// view twice at 1920 x 1080, each a full repaint, at the extents the load
-// zooms to or with letters PIXELS high; it prints what each step took and
-// the glyphs each paint laid.
+// view twice at 1920 x 1080, each a full repaint, with letters PIXELS high
+// (a DXF file at the extents its load zooms to when none is given, where
+// its letters are a pixel or two high; a text file with letters of two
+// pixels); it prints what each step took and the glyphs each paint laid.
 //
 // `ink` adds one line of LENGTH characters with TextAdd in a 400 x 300 view,
 // justified (0 left, 1 centre, 2 right) and turned (tenths of a degree), and
@@ -163,8 +164,10 @@ const std::vector<Kind> &Kinds() {
          const std::string blocks =
              "0\r\nBLOCK\r\n2\r\nL\r\n" + DxfText(0, 0, Words(3, 255, false)) + "0\r\nENDBLK\r\n";
          std::string entities;
+         // 10 columns of 10,000 rows over 3,500 x 1,700 units: letters of
+         // one or two pixels at the extents.
          for (int i = 0; i < 100000; ++i)
-           entities += DxfInsert("L", i % 250 * 500.0, i / 250 * 4.0);
+           entities += DxfInsert("L", i % 10 * 350.0, i / 10 * 0.17);
          return WriteDxf(path, blocks, entities);
        }},
       {"block-short-centred", "the same, the text centred and of other words",
@@ -173,30 +176,32 @@ const std::vector<Kind> &Kinds() {
                                     DxfText(0, 0, Words(5, 255, true), 1) + "0\r\nENDBLK\r\n";
          std::string entities;
          for (int i = 0; i < 100000; ++i)
-           entities += DxfInsert("C", i % 200 * 600.0, i / 200 * 5.0);
+           entities += DxfInsert("C", i % 8 * 400.0, i / 8 * 0.12);
          return WriteDxf(path, blocks, entities);
        }},
       {"many-short", "30,000 different 255-character texts",
        [](const std::string &path) {
          std::string entities;
          for (std::uint32_t i = 0; i < 30000; ++i)
-           entities += DxfText(i % 100 * 500.0, i / 100 * 4.0, Words(100 + i, 255, i % 8 == 0),
+           entities += DxfText(i % 10 * 350.0, i / 10 * 0.6, Words(100 + i, 255, i % 8 == 0),
                                int(i % 3));
          return WriteDxf(path, "", entities);
        }},
-      {"nested-long", "one text of 30,000 characters of many scripts nested 16,384 times",
+      {"nested-long", "one centred text of 400 characters of many scripts nested 16,384 times",
        [](const std::string &path) {
-         std::string blocks = "0\r\nBLOCK\r\n2\r\nT\r\n" + DxfText(0, 0, Words(9, 30000, true), 1) +
+         std::string blocks = "0\r\nBLOCK\r\n2\r\nT\r\n" + DxfText(0, 0, Words(9, 400, true), 1) +
                               "0\r\nENDBLK\r\n0\r\nBLOCK\r\n2\r\nM\r\n";
          for (int i = 0; i < 32; ++i)
-           blocks += DxfInsert("T", 0, 4 * i);
+           blocks += DxfInsert("T", 0, 0.1 * i);
          blocks += "0\r\nENDBLK\r\n0\r\nBLOCK\r\n2\r\nN\r\n";
          for (int i = 0; i < 32; ++i)
-           blocks += DxfInsert("M", 0, 150 * i);
+           blocks += DxfInsert("M", 0, 3.3 * i);
          blocks += "0\r\nENDBLK\r\n";
+         // 1,700 units high, the text boxed 3,000 wide: letters of one or two
+         // pixels at the extents.
          std::string entities;
          for (int j = 0; j < 16; ++j)
-           entities += DxfInsert("N", 0, 5000 * j);
+           entities += DxfInsert("N", 0, 106 * j);
          return WriteDxf(path, blocks, entities);
        }},
       {"no-width", "90 texts of 32,000 characters mostly of no width",
@@ -304,8 +309,10 @@ int Show(const std::string &path, double pixels) {
       host.Add(line, n % 20 * 400.0, n / 20 * 4.0, font);
       ++n;
     }
-    host.plotra->WorldExtents();
     std::printf("TextAdd of %d texts: %.3f s\n", n, Since(start));
+    // Their extents reach as far as their lines are bounded: letters of
+    // two pixels where none is asked for.
+    if (pixels <= 0) pixels = 2;
   }
   if (pixels > 0) {
     // Letters `pixels` high, the view from the drawing's first texts on.

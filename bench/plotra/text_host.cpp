@@ -122,17 +122,17 @@ std::string Number(double v) {
 }
 
 std::string DxfText(double x, double y, const std::string &text, int justify = 0) {
-  std::string t = "0\r\nTEXT\r\n10\r\n" + Number(x) + "\r\n20\r\n" + Number(y) +
-                  "\r\n40\r\n" + Number(kTextHeight) + "\r\n1\r\n" + text + "\r\n";
+  std::string t = "0\r\nTEXT\r\n10\r\n" + Number(x) + "\r\n20\r\n" + Number(y) + "\r\n40\r\n" +
+                  Number(kTextHeight) + "\r\n1\r\n" + text + "\r\n";
   if (justify != 0)
-    t += "72\r\n" + std::to_string(justify) + "\r\n11\r\n" + Number(x) + "\r\n21\r\n" +
-         Number(y) + "\r\n";
+    t += "72\r\n" + std::to_string(justify) + "\r\n11\r\n" + Number(x) + "\r\n21\r\n" + Number(y) +
+         "\r\n";
   return t;
 }
 
 std::string DxfInsert(const std::string &block, double x, double y) {
-  return "0\r\nINSERT\r\n2\r\n" + block + "\r\n10\r\n" + Number(x) + "\r\n20\r\n" +
-         Number(y) + "\r\n";
+  return "0\r\nINSERT\r\n2\r\n" + block + "\r\n10\r\n" + Number(x) + "\r\n20\r\n" + Number(y) +
+         "\r\n";
 }
 
 bool WriteDxf(const std::string &path, const std::string &blocks, const std::string &entities) {
@@ -172,8 +172,8 @@ const std::vector<Kind> &Kinds() {
        }},
       {"block-short-centred", "the same, the text centred and of other words",
        [](const std::string &path) {
-         const std::string blocks = "0\r\nBLOCK\r\n2\r\nC\r\n" +
-                                    DxfText(0, 0, Words(5, 255, true), 1) + "0\r\nENDBLK\r\n";
+         const std::string blocks =
+             "0\r\nBLOCK\r\n2\r\nC\r\n" + DxfText(0, 0, Words(5, 255, true), 1) + "0\r\nENDBLK\r\n";
          std::string entities;
          for (int i = 0; i < 100000; ++i)
            entities += DxfInsert("C", i % 8 * 400.0, i / 8 * 0.12);
@@ -183,8 +183,8 @@ const std::vector<Kind> &Kinds() {
        [](const std::string &path) {
          std::string entities;
          for (std::uint32_t i = 0; i < 30000; ++i)
-           entities += DxfText(i % 10 * 350.0, i / 10 * 0.6, Words(100 + i, 255, i % 8 == 0),
-                               int(i % 3));
+           entities +=
+               DxfText(i % 10 * 350.0, i / 10 * 0.6, Words(100 + i, 255, i % 8 == 0), int(i % 3));
          return WriteDxf(path, "", entities);
        }},
       {"nested-long", "one centred text of 400 characters of many scripts nested 16,384 times",
@@ -279,8 +279,8 @@ struct Host {
     CCadView &view = control->View();
     view.RequestRedraw();
     platform::gdi::PainterDeviceContext dc(target);
-    view.OnDraw(DrawInfo{DrawInfo::kContentAspect, &dc,
-                         DeviceRect{0, 0, target.width(), target.height()}});
+    view.OnDraw(
+        DrawInfo{DrawInfo::kContentAspect, &dc, DeviceRect{0, 0, target.width(), target.height()}});
     return GlyphsLaid() - before;
   }
 };
@@ -317,8 +317,7 @@ int Show(const std::string &path, double pixels) {
   if (pixels > 0) {
     // Letters `pixels` high, the view from the drawing's first texts on.
     const double unit = pixels / kTextHeight;
-    host.plotra->WorldSet(-10, 4 + kHeight / unit / 2, -10 + kWidth / unit,
-                          4 - kHeight / unit / 2);
+    host.plotra->WorldSet(-10, 4 + kHeight / unit / 2, -10 + kWidth / unit, 4 - kHeight / unit / 2);
   }
   std::fflush(stdout);
   QImage target(kWidth, kHeight, QImage::Format_RGB32);
@@ -372,10 +371,10 @@ int Ink(int length, int justify, int orientation, double pixels) {
                         cx + kViewWidth / unit / 2, cy - kViewHeight / unit / 2);
   QImage target(kViewWidth, kViewHeight, QImage::Format_RGB32);
   const std::uint64_t glyphs = host.Paint(target);
-  std::printf("%d\t%llu\n", InkOf(target, target.pixel(0, 0) == qRgb(0, 0, 0)
-                                               ? qRgb(0, 0, 0)
-                                               : QColor(Qt::white).rgb()),
-              static_cast<unsigned long long>(glyphs));
+  std::printf(
+      "%d\t%llu\n",
+      InkOf(target, target.pixel(0, 0) == qRgb(0, 0, 0) ? qRgb(0, 0, 0) : QColor(Qt::white).rgb()),
+      static_cast<unsigned long long>(glyphs));
   return 0;
 }
 

@@ -588,8 +588,9 @@ void CadBuf::Draw(platform::gdi::DeviceContext &dc, const DeviceRect &clip, Shap
   // The paint lays as many glyphs as the device's pixels can show.
   const DeviceRect pixels = dc.DeviceArea().value_or(clip);
   const std::int64_t glyphsBefore = view.paintGlyphsLeft;
-  view.paintGlyphsLeft = LaidText::PaintGlyphBudget(
-      std::int64_t(std::max(0, pixels.right - pixels.left)) * std::max(0, pixels.bottom - pixels.top));
+  view.paintGlyphsLeft =
+      LaidText::PaintGlyphBudget(std::int64_t(std::max(0, pixels.right - pixels.left)) *
+                                 std::max(0, pixels.bottom - pixels.top));
   struct Restore {
     ShapeView &view;
     std::int64_t left;

@@ -154,13 +154,13 @@ void DrawLine(DeviceContext &dc, LaidText &laid, std::size_t i, DevicePoint star
   const auto from = std::int64_t(std::floor(std::max(w.alongMin - along, -1e18)));
   const auto to = std::int64_t(std::ceil(std::min(w.alongMax + along, 1e18)));
   std::int64_t spentAt = -1;
-  laid.ForPiecesMeeting(
-      dc, i, from, to, [&](std::string_view piece, std::int64_t offset, std::uint32_t chars) {
-        const DevicePoint at = axes.At(start, double(offset), 0);
-        if (LaidText::Lay(dc, at.x, at.y, piece, chars, glyphsLeft)) return true;
-        spentAt = offset;
-        return false;
-      });
+  laid.ForPiecesMeeting(dc, i, from, to,
+                        [&](std::string_view piece, std::int64_t offset, std::uint32_t chars) {
+                          const DevicePoint at = axes.At(start, double(offset), 0);
+                          if (LaidText::Lay(dc, at.x, at.y, piece, chars, glyphsLeft)) return true;
+                          spentAt = offset;
+                          return false;
+                        });
   if (spentAt >= 0) bar(double(spentAt));
 }
 

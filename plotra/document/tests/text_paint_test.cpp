@@ -4,10 +4,10 @@
 // of no face, heights from letters of a pixel to letters of 2000, copies,
 // every alignment and justification, turned), so that a mend holds for the
 // kind of text and not for a few texts.
+#include "platform/text/utf8.h"
 #include "plotra/document/cad_buf.h"
 #include "plotra/document/laid_text.h"
 #include "plotra/document/shape_text.h"
-#include "platform/text/utf8.h"
 
 #include "counting_context.h"
 #include "shape_test_support.h"
@@ -87,8 +87,8 @@ void Append(std::string &out, char32_t c) {
 
 // Runs of characters of one kind, chosen by the generator.
 enum class Kind { Latin, Greek, Cyrillic, Arabic, Cjk, Thai, Joined, NoWidth, PrivateUse, Marks };
-constexpr Kind kKinds[] = {Kind::Latin,  Kind::Greek,  Kind::Cyrillic, Kind::Arabic,
-                           Kind::Cjk,    Kind::Thai,   Kind::Joined,   Kind::NoWidth,
+constexpr Kind kKinds[] = {Kind::Latin,      Kind::Greek, Kind::Cyrillic, Kind::Arabic,
+                           Kind::Cjk,        Kind::Thai,  Kind::Joined,   Kind::NoWidth,
                            Kind::PrivateUse, Kind::Marks};
 
 struct Generator {
@@ -174,8 +174,8 @@ struct TextCase {
   std::string Describe() const {
     std::ostringstream s;
     s << chars << " characters of letters " << size << " high, alignment " << alignment
-      << ", justification " << justification << ", orientation " << orientation << ", "
-      << copies << " copies, the view at " << along << " of the line";
+      << ", justification " << justification << ", orientation " << orientation << ", " << copies
+      << " copies, the view at " << along << " of the line";
     return s.str();
   }
 };
@@ -278,10 +278,10 @@ Shown Show(const TextCase &c) {
   const Placed placed = PlaceLine(c, tm, advance, anchorX, anchorY);
   reference.dc->SetBkMode(platform::gdi::TRANSPARENT);
   reference.dc->SetTextColor(0);
-  const auto startX = std::int32_t(c.orientation == 0 ? std::floor(placed.startX)
-                                                      : std::lround(placed.startX));
-  const auto startY = std::int32_t(c.orientation == 0 ? std::floor(placed.startY)
-                                                      : std::lround(placed.startY));
+  const auto startX =
+      std::int32_t(c.orientation == 0 ? std::floor(placed.startX) : std::lround(placed.startX));
+  const auto startY =
+      std::int32_t(c.orientation == 0 ? std::floor(placed.startY) : std::lround(placed.startY));
   reference.dc->TextOut(startX, startY, c.line);
   reference.dc.reset();
   shown.reference = reference.image;
@@ -308,7 +308,8 @@ TEST(TextPaint, EveryTextWhoseLettersMeetTheViewLeavesInkThere) {
       EXPECT_GT(ink, 0) << "case " << i << ": " << c.Describe() << ", the shaper alone drew "
                         << referenceInk;
     }
-    if (shown.unturnedWithin && c.copies == 1 && CellHeight(c.size) >= LaidText::kLegibleCellPixels &&
+    if (shown.unturnedWithin && c.copies == 1 &&
+        CellHeight(c.size) >= LaidText::kLegibleCellPixels &&
         std::uint32_t(c.chars) <= LaidText::WholeLineChars(CellHeight(c.size))) {
       ++exact;
       EXPECT_TRUE(shown.drawn == shown.reference) << "case " << i << ": " << c.Describe();

@@ -27,6 +27,7 @@
 // (--benchmark_filter). The counters give the load's and the paints' share,
 // the glyphs a paint laid and the process's peak resident memory. A case
 // beyond what any file under 10 MB may cost, 5 s and 1 GB, reports an error.
+#include "bench/support/dxf_text.h"
 #include "bench/support/offscreen_application.h"
 #include "bench/support/plotra_host.h"
 #include "platform/com/bstr.h"
@@ -85,24 +86,12 @@ std::string TempPath(const std::string &name) {
 std::string WriteDxf(const std::string &name, const std::string &blocks,
                      const std::string &entities) {
   const std::string path = TempPath(name);
-  std::ofstream out(path, std::ios::binary);
-  if (!blocks.empty()) out << "0\r\nSECTION\r\n2\r\nBLOCKS\r\n" << blocks << "0\r\nENDSEC\r\n";
-  out << "0\r\nSECTION\r\n2\r\nENTITIES\r\n" << entities << "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+  bench_support::WriteDxfFile(path, blocks, entities);
   return path;
 }
 
-std::string DxfText(double x, double y, double height, const std::string &text,
-                    double rotation = 0) {
-  std::string t = "0\r\nTEXT\r\n10\r\n" + std::to_string(x) + "\r\n20\r\n" + std::to_string(y) +
-                  "\r\n40\r\n" + std::to_string(height) + "\r\n1\r\n" + text + "\r\n";
-  if (rotation != 0) t += "50\r\n" + std::to_string(rotation) + "\r\n";
-  return t;
-}
-
-std::string DxfInsert(const std::string &block, double x, double y) {
-  return "0\r\nINSERT\r\n2\r\n" + block + "\r\n10\r\n" + std::to_string(x) + "\r\n20\r\n" +
-         std::to_string(y) + "\r\n";
-}
+using bench_support::DxfInsert;
+using bench_support::DxfText;
 
 // A line of `bytes` bytes of the words of a sounding's notes.
 std::string NotesLine(std::size_t bytes) {

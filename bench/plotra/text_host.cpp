@@ -21,10 +21,13 @@
 // zooms until its letters stand PIXELS high, with the view over its first
 // letters (where the shaper alone puts them); it prints the pixels of ink
 // the view shows.
+#include "bench/support/dxf_text.h"
 #include "bench/support/offscreen_application.h"
+#include "bench/support/plotra_host.h"
 #include "platform/allocator/program_allocator.h"
 #include "platform/com/bstr.h"
 #include "platform/gdi/qt/painter_device_context.h"
+#include "platform/text/utf8.h"
 #include "plotra/control/plotra_control.h"
 #include "plotra/document/laid_text.h"
 #include "plotra/document/shape_text.h"
@@ -63,21 +66,7 @@ std::uint64_t GlyphsLaid() {
 
 std::string Utf8(char32_t c) {
   std::string out;
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
+  platform::text::appendUtf8(out, c);
   return out;
 }
 
@@ -115,32 +104,12 @@ std::string Words(std::uint32_t seed, std::size_t chars, bool scripts) {
   return line;
 }
 
-std::string Number(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", v);
-  return buffer;
-}
-
 std::string DxfText(double x, double y, const std::string &text, int justify = 0) {
-  std::string t = "0\r\nTEXT\r\n10\r\n" + Number(x) + "\r\n20\r\n" + Number(y) + "\r\n40\r\n" +
-                  Number(kTextHeight) + "\r\n1\r\n" + text + "\r\n";
-  if (justify != 0)
-    t += "72\r\n" + std::to_string(justify) + "\r\n11\r\n" + Number(x) + "\r\n21\r\n" + Number(y) +
-         "\r\n";
-  return t;
+  return bench_support::DxfText(x, y, kTextHeight, text, 0, justify);
 }
 
-std::string DxfInsert(const std::string &block, double x, double y) {
-  return "0\r\nINSERT\r\n2\r\n" + block + "\r\n10\r\n" + Number(x) + "\r\n20\r\n" + Number(y) +
-         "\r\n";
-}
-
-bool WriteDxf(const std::string &path, const std::string &blocks, const std::string &entities) {
-  std::ofstream out(path, std::ios::binary);
-  if (!blocks.empty()) out << "0\r\nSECTION\r\n2\r\nBLOCKS\r\n" << blocks << "0\r\nENDSEC\r\n";
-  out << "0\r\nSECTION\r\n2\r\nENTITIES\r\n" << entities << "0\r\nENDSEC\r\n0\r\nEOF\r\n";
-  return bool(out);
-}
+using bench_support::DxfInsert;
+using bench_support::WriteDxfFile;
 
 // A text file: one text a line, each added with TextAdd.
 bool WriteLines(const std::string &path, std::size_t count,
@@ -168,7 +137,7 @@ const std::vector<Kind> &Kinds() {
          // one or two pixels at the extents.
          for (int i = 0; i < 100000; ++i)
            entities += DxfInsert("L", i % 10 * 350.0, i / 10 * 0.17);
-         return WriteDxf(path, blocks, entities);
+         return WriteDxfFile(path, blocks, entities);
        }},
       {"block-short-centred", "the same, the text centred and of other words",
        [](const std::string &path) {
@@ -177,7 +146,7 @@ const std::vector<Kind> &Kinds() {
          std::string entities;
          for (int i = 0; i < 100000; ++i)
            entities += DxfInsert("C", i % 8 * 400.0, i / 8 * 0.12);
-         return WriteDxf(path, blocks, entities);
+         return WriteDxfFile(path, blocks, entities);
        }},
       {"many-short", "30,000 different 255-character texts",
        [](const std::string &path) {
@@ -185,7 +154,7 @@ const std::vector<Kind> &Kinds() {
          for (std::uint32_t i = 0; i < 30000; ++i)
            entities +=
                DxfText(i % 10 * 350.0, i / 10 * 0.6, Words(100 + i, 255, i % 8 == 0), int(i % 3));
-         return WriteDxf(path, "", entities);
+         return WriteDxfFile(path, "", entities);
        }},
       {"nested-long", "one centred text of 400 characters of many scripts nested 16,384 times",
        [](const std::string &path) {
@@ -202,7 +171,7 @@ const std::vector<Kind> &Kinds() {
          std::string entities;
          for (int j = 0; j < 16; ++j)
            entities += DxfInsert("N", 0, 106 * j);
-         return WriteDxf(path, blocks, entities);
+         return WriteDxfFile(path, blocks, entities);
        }},
       {"no-width", "90 texts of 32,000 characters mostly of no width",
        [](const std::string &path) {
@@ -252,17 +221,8 @@ double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-struct Host {
-  platform::com::ComPtr<CPlotra> control = platform::com::MakeCom<CPlotra>(nullptr);
-  platform::com::ComPtr<::IPlotra> plotra;
-  SHORT layer = 0;
-  Host(int width, int height) {
-    ::IPlotra *p = nullptr;
-    control->QueryInterface(IID_IPlotra, reinterpret_cast<void **>(&p));
-    plotra.Attach(p);
-    control->View().transform.SetDeviceRect(width, height);
-    plotra->LayerOpen(platform::com::Bstr(u"Texts").Get(), &layer);
-  }
+struct Host : bench_support::PlotraHost {
+  Host(int width, int height) : PlotraHost(width, height, u"Texts") {}
   SHORT Font(const std::u16string &spec) {
     SHORT handle = 0;
     plotra->FontOpen(platform::com::Bstr(spec).Get(), 1, &handle);

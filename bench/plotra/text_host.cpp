@@ -266,7 +266,7 @@ int Show(const std::string &path, double pixels) {
     std::string line;
     int n = 0;
     while (std::getline(in, line)) {
-      host.Add(line, n % 20 * 400.0, n / 20 * 4.0, font);
+      host.Add(line, n % 10 * 400.0, n / 10 * 1.0, font);
       ++n;
     }
     std::printf("TextAdd of %d texts: %.3f s\n", n, Since(start));
@@ -313,13 +313,15 @@ int Ink(int length, int justify, int orientation, double pixels) {
   host.plotra->WorldSet(-kViewWidth / unit / 2, kViewHeight / unit / 2, kViewWidth / unit / 2,
                         -kViewHeight / unit / 2);
   // Where the shaper alone puts the line's start, in world units from the
-  // anchor: back along the line by its justification.
+  // anchor: back along the line by its justification, at the scale the view
+  // took (the letters' height is rounded to whole pixels).
+  const double scale = view.transform.scaleX;
   auto *text = dynamic_cast<CTextShape *>(view.drawing.FindShape(number));
   if (text == nullptr) return 2;
   platform::gdi::DeviceContext &dc = view.MeasureContext();
   const platform::gdi::Font old = dc.SelectFont(text->RealizeFont(view).font);
-  const double advance = dc.GetTextExtent(std::string(text->text)).cx / unit;
-  const double em = dc.GetTextMetrics().height / unit;
+  const double advance = dc.GetTextExtent(std::string(text->text)).cx / scale;
+  const double em = dc.GetTextMetrics().height / scale;
   dc.SelectFont(old);
   const double back = justify == 1 ? advance / 2 : justify == 2 ? advance : 0;
   // The view's middle over the first letter: 0.4 em along, 0.6 em down.
@@ -327,8 +329,8 @@ int Ink(int length, int justify, int orientation, double pixels) {
   const double angle = orientation / 10.0 * std::numbers::pi / 180;
   const double cx = along * std::cos(angle) + down * std::sin(angle);
   const double cy = along * std::sin(angle) - down * std::cos(angle);
-  host.plotra->WorldSet(cx - kViewWidth / unit / 2, cy + kViewHeight / unit / 2,
-                        cx + kViewWidth / unit / 2, cy - kViewHeight / unit / 2);
+  host.plotra->WorldSet(cx - kViewWidth / scale / 2, cy + kViewHeight / scale / 2,
+                        cx + kViewWidth / scale / 2, cy - kViewHeight / scale / 2);
   QImage target(kViewWidth, kViewHeight, QImage::Format_RGB32);
   const std::uint64_t glyphs = host.Paint(target);
   std::printf(

@@ -3,7 +3,7 @@
 # is written, then loaded and drawn twice at 1920 x 1080 in a process of its
 # own under /usr/bin/time -v, which gives the wall-clock time and the peak
 # resident memory; the host prints the glyphs each paint laid. Each kind is
-# drawn as it loads (a DXF file at its extents) and with letters 2, 12 and 40
+# drawn as it loads (a DXF file at its extents) and with letters 2, 6, 12 and 40
 # pixels high.
 #
 #   bench/plotra/text_host_measure.sh BUILD_DIR [KIND...]
@@ -32,7 +32,7 @@ for kind in "${kinds[@]}"; do
     continue
   fi
   size=$(stat -c %s "$file")
-  for pixels in 0 2 12 40; do
+  for pixels in 0 2 6 12 40; do
     log="$work/time.log"
     out=$(
       ulimit -v $((limit_mb * 1024))

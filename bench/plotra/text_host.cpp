@@ -312,25 +312,27 @@ int Ink(int length, int justify, int orientation, double pixels) {
   CCadView &view = host.control->View();
   host.plotra->WorldSet(-kViewWidth / unit / 2, kViewHeight / unit / 2, kViewWidth / unit / 2,
                         -kViewHeight / unit / 2);
-  // Where the shaper alone puts the line's start, in world units from the
-  // anchor: back along the line by its justification, at the scale the view
-  // took (the letters' height is rounded to whole pixels).
-  const double scale = view.transform.scaleX;
   auto *text = dynamic_cast<CTextShape *>(view.drawing.FindShape(number));
   if (text == nullptr) return 2;
+  // Where the shaper alone puts the line's start, in world units from the
+  // anchor: back along the line by its justification, at the scale and in
+  // the font the view took (the letters' height rounded to whole pixels).
+  const double scale = view.transform.scaleX;
   platform::gdi::DeviceContext &dc = view.MeasureContext();
   const platform::gdi::Font old = dc.SelectFont(text->RealizeFont(view).font);
   const double advance = dc.GetTextExtent(std::string(text->text)).cx / scale;
   const double em = dc.GetTextMetrics().height / scale;
   dc.SelectFont(old);
   const double back = justify == 1 ? advance / 2 : justify == 2 ? advance : 0;
-  // The view's middle over the first letter: 0.4 em along, 0.6 em down.
+  // The view's middle over the first letter, 0.4 em along and 0.6 em down,
+  // by a pan, which keeps the scale.
   const double along = 0.4 * em - back, down = 0.6 * em;
   const double angle = orientation / 10.0 * std::numbers::pi / 180;
   const double cx = along * std::cos(angle) + down * std::sin(angle);
   const double cy = along * std::sin(angle) - down * std::cos(angle);
-  host.plotra->WorldSet(cx - kViewWidth / scale / 2, cy + kViewHeight / scale / 2,
-                        cx + kViewWidth / scale / 2, cy - kViewHeight / scale / 2);
+  const CadPoint middle =
+      view.transform.DeviceToWorld(DevicePoint{kViewWidth / 2, kViewHeight / 2});
+  host.plotra->WorldPan(cx - middle.x, cy - middle.y);
   QImage target(kViewWidth, kViewHeight, QImage::Format_RGB32);
   const std::uint64_t glyphs = host.Paint(target);
   std::printf(

@@ -68,15 +68,17 @@ template <typename Line> void ForEachRawLine(std::string_view text, Line &&line)
 // Calls `keep(begin, end, c)` for each character of `line` that is laid,
 // with its bytes.
 template <typename Keep> void ForEachLaidChar(std::string_view line, Keep &&keep) {
-  std::size_t marks = 0;
+  std::size_t marks = 0, noWidth = 0;
   for (std::size_t i = 0; i < line.size();) {
     const std::size_t begin = i;
     const char32_t c = platform::text::nextCodePoint(line, i);
     if (IsControl(c)) continue;
     if (IsMark(c)) {
       if (++marks > LaidText::kMarksOnABase) continue;
+    } else if (HasNoWidth(c)) {
+      if (++noWidth > LaidText::kNoWidthInARun) continue;
     } else {
-      marks = 0;
+      marks = noWidth = 0;
     }
     keep(begin, i, c);
   }

@@ -8,7 +8,10 @@
 //   of the machine before it gives up. A run of combining marks keeps its
 //   first kMarksOnABase marks on their base (the bound of Unicode's
 //   stream-safe text): the shaper's cost grows with the square of a run,
-//   and further marks only stack out of sight.
+//   and further marks only stack out of sight. A run of characters of no
+//   width (format characters, variation selectors, tags) keeps its first
+//   kNoWidthInARun: they show nothing, and the longest sequence they make
+//   (a flag of tags) is shorter.
 // - A line of at most WholeLineChars characters is measured whole, as the
 //   shaper lays it. A longer one is boxed by a bound of its advance
 //   (kBoundEms cells a character, a tab at least a tab stop), so that the
@@ -59,6 +62,7 @@ struct TextBlockMeasure {
 class LaidText {
 public:
   static constexpr std::size_t kMarksOnABase = 30;
+  static constexpr std::size_t kNoWidthInARun = 30;
   static constexpr std::int32_t kBoundEms = 3;
   // How many characters a line measured whole may have at a cell height:
   // 256 up to cells of 128 pixels; above, where the shaper lays each letter

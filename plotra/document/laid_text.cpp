@@ -136,6 +136,7 @@ LaidText::LaidText(std::string_view text) : endsWithBreak_(EndsInBreak(text)) {
       if (leavesOut) laid_.append(line.substr(begin, end - begin));
       ++info.chars;
       if (c == kTab) ++info.tabs;
+      if (IsMark(c) || HasNoWidth(c)) ++info.widthless;
     });
     info.end = leavesOut ? laid_.size() : lineStart + line.size();
     lines_.push_back(info);
@@ -201,6 +202,18 @@ std::int32_t LaidText::LineAdvance(gdi::DeviceContext &dc, std::size_t line) {
     }
   }
   return advance;
+}
+
+std::int32_t LaidText::LineBarAdvance(gdi::DeviceContext &dc, std::size_t line) {
+  Measures &m = With(dc);
+  const LineInfo &info = lines_[line];
+  const gdi::TextMetrics tm = dc.GetTextMetrics();
+  if (m.advances[line] >= 0 || info.chars <= WholeLineChars(tm.height))
+    return LineAdvance(dc, line);
+  const std::int64_t letters = std::int64_t(info.chars) - info.tabs - info.widthless;
+  const std::int64_t estimate =
+      letters * std::max(1, tm.aveCharWidth) + std::int64_t(info.tabs) * kTabStop;
+  return std::int32_t(std::min<std::int64_t>(estimate, LineBound(dc, line)));
 }
 
 TextBlockMeasure LaidText::Measure(gdi::DeviceContext &dc) {

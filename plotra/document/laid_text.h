@@ -116,6 +116,11 @@ public:
   TextBlockMeasure Measure(platform::gdi::DeviceContext &dc);
   std::int32_t LineBound(platform::gdi::DeviceContext &dc, std::size_t line);
   std::int32_t LineAdvance(platform::gdi::DeviceContext &dc, std::size_t line);
+  // What a line of letters too small to read is drawn as a bar of: its
+  // advance when it is measured whole or has been measured, else, rather
+  // than shape a long line that no letter of will be laid, its letters at
+  // the font's average width (within the bound).
+  std::int32_t LineBarAdvance(platform::gdi::DeviceContext &dc, std::size_t line);
 
   // The pieces of a line that can meet the stretch [from, to] along it
   // (pixels from the line's start), each with its offset from the start and
@@ -147,6 +152,7 @@ private:
     std::size_t begin = 0, end = 0; // bytes of `text_`
     std::uint32_t chars = 0;
     std::uint32_t tabs = 0;
+    std::uint32_t widthless = 0; // marks and characters of no width
   };
   // A line's pieces measured so far: each piece's end (bytes in the line),
   // characters, and the advance from the line's start to its end.

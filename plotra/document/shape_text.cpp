@@ -119,12 +119,12 @@ void DrawBar(DeviceContext &dc, DevicePoint start, const LineAxes &axes, double 
 }
 
 // Draws line `i` of a text with its start at `start` and advance `cx`
-// (its bound when the line is not placed by its advance): nothing when it
-// cannot meet `area`, the whole line when it stays near it, and otherwise
-// the pieces of it that can meet it; as a bar when `bars` is set, and
-// from where the paint's glyphs ran out. Glyphs may reach beyond their
-// cells: two em along the line, and ten across it, where the marks a base
-// keeps stack.
+// (its bound when the line is not placed by its advance, what its bar
+// takes when `bars` is set): nothing when it cannot meet `area`, the whole
+// line when it stays near it, and otherwise the pieces of it that can meet
+// it; as a bar when `bars` is set, and from where the paint's glyphs ran
+// out. Glyphs may reach beyond their cells: two em along the line, and ten
+// across it, where the marks a base keeps stack.
 void DrawLine(DeviceContext &dc, LaidText &laid, std::size_t i, DevicePoint start, std::int32_t cx,
               const DeviceRect &area, bool bars, std::int64_t &glyphsLeft) {
   const std::string_view line = laid.Line(i);
@@ -137,18 +137,18 @@ void DrawLine(DeviceContext &dc, LaidText &laid, std::size_t i, DevicePoint star
       w.acrossMin > double(cell) + across)
     return;
   const LineAxes axes(escapement);
-  // The bar of the line's stretch from `from` on, within the area.
-  const auto bar = [&](double from) {
-    DrawBar(dc, start, axes, std::max(from, w.alongMin - 1),
-            std::min(double(laid.LineAdvance(dc, i)), w.alongMax + 1), tm);
+  // The bar of the line's stretch [from, to], within the area.
+  const auto bar = [&](double from, double to) {
+    DrawBar(dc, start, axes, std::max(from, w.alongMin - 1), std::min(to, w.alongMax + 1), tm);
   };
   if (bars) {
-    bar(0);
+    bar(0, cx);
     return;
   }
   const double reach = (w.alongMax - w.alongMin) + along;
   if (w.alongMin - reach <= 0 && double(cx) <= w.alongMax + reach) {
-    if (!LaidText::Lay(dc, start.x, start.y, line, laid.LineChars(i), glyphsLeft)) bar(0);
+    if (!LaidText::Lay(dc, start.x, start.y, line, laid.LineChars(i), glyphsLeft))
+      bar(0, laid.LineAdvance(dc, i));
     return;
   }
   const auto from = std::int64_t(std::floor(std::max(w.alongMin - along, -1e18)));
@@ -161,7 +161,7 @@ void DrawLine(DeviceContext &dc, LaidText &laid, std::size_t i, DevicePoint star
                           spentAt = offset;
                           return false;
                         });
-  if (spentAt >= 0) bar(double(spentAt));
+  if (spentAt >= 0) bar(double(spentAt), laid.LineAdvance(dc, i));
 }
 
 } // namespace
@@ -491,7 +491,9 @@ void CTextShape::DrawText(ShapeView &view, DeviceContext &dc, const DeviceRect &
           y = AddClamped(y, lineHeight);
           continue;
         }
-        const std::int32_t cx = placed ? laid.LineAdvance(dc, i) : laid.LineBound(dc, i);
+        const std::int32_t cx = bars     ? laid.LineBarAdvance(dc, i)
+                                : placed ? laid.LineAdvance(dc, i)
+                                         : laid.LineBound(dc, i);
         std::int32_t x = a.x;
         const std::int32_t away = t.signX == 1 ? -1 : 1;
         if (format.justification == 1) x = AddClamped(x, away * cx / 2);

@@ -380,6 +380,26 @@ TEST(TextPaint, LettersTooSmallToReadAreDrawnAsABarInTheirColour) {
   }
 }
 
+// A long line of letters too small to read is drawn as its bar without
+// being shaped, in every justification: no letter of it would be laid.
+TEST(TextPaint, ALongLineTooSmallToReadIsDrawnWithoutBeingShaped) {
+  Generator g(7);
+  const std::string line = g.Line(60000);
+  for (const int justification : {0, 1, 2}) {
+    Drawing d;
+    d.view.fonts.GetFont(0)->size = 2;
+    auto *text = d.Add(new CTextShape(0, CadPoint{200, 150}, line));
+    text->ownFormat.emplace();
+    text->ownFormat->Set(1, justification, 0, 1);
+    Drawing::Handed handed;
+    std::uint64_t glyphs = 1;
+    const QImage image = d.Painted(&handed, &glyphs);
+    EXPECT_EQ(glyphs, 0u) << justification;
+    EXPECT_LT(handed.measured, 1000u) << justification;
+    EXPECT_GT(Ink(image), 100) << justification;
+  }
+}
+
 // Drawings made to lay many glyphs (copies of one text over one another,
 // many texts of their own, long lines, lines of characters of no width or
 // of no face, letters of every size) lay no more glyphs a paint than a

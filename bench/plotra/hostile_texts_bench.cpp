@@ -24,14 +24,16 @@
 //
 // Each case is one load and two paints: to read the time and peak memory of
 // one input from outside, run one case per process under /usr/bin/time -v
-// (--benchmark_filter). The counters give the load's and the paints' share
-// and the process's peak resident memory. A case beyond what any file
-// under 10 MB may cost, 5 s and 1 GB, reports an error.
+// (--benchmark_filter). The counters give the load's and the paints' share,
+// the glyphs a paint laid and the process's peak resident memory. A case
+// beyond what any file under 10 MB may cost, 5 s and 1 GB, reports an error.
+#include "bench/support/dxf_text.h"
 #include "bench/support/offscreen_application.h"
 #include "bench/support/plotra_host.h"
 #include "platform/com/bstr.h"
 #include "platform/gdi/qt/painter_device_context.h"
 #include "plotra/control/plotra_control.h"
+#include "plotra/document/laid_text.h"
 #include "plotra/view/cad_view.h"
 
 #include <QImage>
@@ -84,24 +86,12 @@ std::string TempPath(const std::string &name) {
 std::string WriteDxf(const std::string &name, const std::string &blocks,
                      const std::string &entities) {
   const std::string path = TempPath(name);
-  std::ofstream out(path, std::ios::binary);
-  if (!blocks.empty()) out << "0\r\nSECTION\r\n2\r\nBLOCKS\r\n" << blocks << "0\r\nENDSEC\r\n";
-  out << "0\r\nSECTION\r\n2\r\nENTITIES\r\n" << entities << "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+  bench_support::WriteDxfFile(path, blocks, entities);
   return path;
 }
 
-std::string DxfText(double x, double y, double height, const std::string &text,
-                    double rotation = 0) {
-  std::string t = "0\r\nTEXT\r\n10\r\n" + std::to_string(x) + "\r\n20\r\n" + std::to_string(y) +
-                  "\r\n40\r\n" + std::to_string(height) + "\r\n1\r\n" + text + "\r\n";
-  if (rotation != 0) t += "50\r\n" + std::to_string(rotation) + "\r\n";
-  return t;
-}
-
-std::string DxfInsert(const std::string &block, double x, double y) {
-  return "0\r\nINSERT\r\n2\r\n" + block + "\r\n10\r\n" + std::to_string(x) + "\r\n20\r\n" +
-         std::to_string(y) + "\r\n";
-}
+using bench_support::DxfInsert;
+using bench_support::DxfText;
 
 // A line of `bytes` bytes of the words of a sounding's notes.
 std::string NotesLine(std::size_t bytes) {
@@ -122,7 +112,7 @@ std::string NotesLine(std::size_t bytes) {
 template <typename Make> void LoadAndDrawTwice(benchmark::State &state, Make make) {
   bench_support::OffscreenApplication();
   QImage target(kWidth, kHeight, QImage::Format_RGB32);
-  double loadMs = 0, drawMs = 0;
+  double loadMs = 0, drawMs = 0, glyphs = 0;
   for (auto _ : state) {
     auto c = std::make_unique<Control>();
     const auto start = Clock::now();
@@ -132,6 +122,7 @@ template <typename Make> void LoadAndDrawTwice(benchmark::State &state, Make mak
     }
     const auto loaded = Clock::now();
     CCadView &view = c->control->View();
+    const std::uint64_t glyphsBefore = LaidText::GlyphsLaid();
     for (int paint = 0; paint < 2; ++paint) {
       view.RequestRedraw();
       platform::gdi::PainterDeviceContext dc(target);
@@ -139,11 +130,13 @@ template <typename Make> void LoadAndDrawTwice(benchmark::State &state, Make mak
     }
     benchmark::DoNotOptimize(target.constBits());
     const auto drawn = Clock::now();
+    glyphs += double(LaidText::GlyphsLaid() - glyphsBefore) / 2;
     loadMs += std::chrono::duration<double, std::milli>(loaded - start).count();
     drawMs += std::chrono::duration<double, std::milli>(drawn - loaded).count();
   }
   state.counters["load_ms"] = loadMs / double(state.iterations());
   state.counters["draw_ms"] = drawMs / double(state.iterations());
+  state.counters["glyphs_per_paint"] = glyphs / double(state.iterations());
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const double peakMb = double(usage.ru_maxrss) / 1024.0;

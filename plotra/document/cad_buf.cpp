@@ -593,6 +593,17 @@ CGroupShape *CadBuf::GetTopGroup(const CObjShape *shape) const {
 
 void CadBuf::Draw(platform::gdi::DeviceContext &dc, const DeviceRect &clip, ShapeView &view) {
   view.UpdateCaret(false);
+  // The paint lays as many glyphs as the device's pixels can show.
+  const DeviceRect pixels = dc.DeviceArea().value_or(clip);
+  const std::int64_t glyphsBefore = view.paintGlyphsLeft;
+  view.paintGlyphsLeft =
+      LaidText::PaintGlyphBudget(std::int64_t(std::max(0, pixels.right - pixels.left)) *
+                                 std::max(0, pixels.bottom - pixels.top));
+  struct Restore {
+    ShapeView &view;
+    std::int64_t left;
+    ~Restore() { view.paintGlyphsLeft = left; }
+  } restore{view, glyphsBefore};
   if ((view.cadAction & kActionShow) != 0) {
     const std::int16_t scale = view.transform.scaleChanged;
     // The layers' shapes as the drawing's index finds them in the clip, for

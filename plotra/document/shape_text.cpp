@@ -76,37 +76,92 @@ LineWindow WindowOf(const DeviceRect &area, DevicePoint start, std::int32_t esca
   return w;
 }
 
-// Draws line `i` of a text with its start at `start` and advance `cx`:
-// nothing when it cannot meet `area`, the whole line when it stays near
-// it, and otherwise the pieces of it that can meet it. Glyphs may reach
-// beyond their cells: two em along the line, and ten across it, where the
-// marks a base keeps stack.
+// Along and across a line turned by `escapement` (as TextOut turns it)
+// from its start, in device pixels.
+struct LineAxes {
+  double c = 1, s = 0;
+  explicit LineAxes(std::int32_t escapement) {
+    if (escapement % 3600 == 0) return;
+    const double angle = double(escapement % 3600) / 10 * std::numbers::pi / 180;
+    c = std::cos(angle);
+    s = std::sin(angle);
+  }
+  DevicePoint At(DevicePoint start, double along, double across) const {
+    const auto at = [](std::int32_t from, double by) {
+      return std::int32_t(
+          std::clamp(std::round(double(from) + by), double(INT32_MIN), double(INT32_MAX)));
+    };
+    return DevicePoint{at(start.x, along * c + across * s), at(start.y, across * c - along * s)};
+  }
+};
+
+// Draws the stretch [from, to] of a line as a reader sees letters too
+// small to read: a bar in the text's colour over the rows of their ink,
+// the upper two thirds of the ascent.
+void DrawBar(DeviceContext &dc, DevicePoint start, const LineAxes &axes, double from, double to,
+             const gdi::TextMetrics &tm) {
+  if (to <= from) return;
+  const double top = double(tm.ascent / 3), bottom = double(std::max(tm.ascent, tm.ascent / 3 + 1));
+  const gdi::LogBrush brush{gdi::BS_SOLID, dc.GetTextColor(), 0};
+  if (axes.s == 0 && axes.c == 1) {
+    const DevicePoint lo = axes.At(start, from, top), hi = axes.At(start, to, bottom);
+    dc.FillRect(gdi::Rect{lo.x, lo.y, std::max(hi.x, lo.x + 1), hi.y}, brush);
+    return;
+  }
+  const std::array<DevicePoint, 4> corners = {axes.At(start, from, top), axes.At(start, to, top),
+                                              axes.At(start, to, bottom),
+                                              axes.At(start, from, bottom)};
+  const gdi::LogPen oldPen = dc.SelectPen(gdi::LogPen{gdi::PS_NULL, 0, 0});
+  const gdi::LogBrush oldBrush = dc.SelectBrush(brush);
+  dc.Polygon(corners);
+  dc.SelectBrush(oldBrush);
+  dc.SelectPen(oldPen);
+}
+
+// Draws line `i` of a text with its start at `start` and advance `cx`
+// (its bound when the line is not placed by its advance, what its bar
+// takes when `bars` is set): nothing when it cannot meet `area`, the whole
+// line when it stays near it, and otherwise the pieces of it that can meet
+// it; as a bar when `bars` is set, and from where the paint's glyphs ran
+// out. Glyphs may reach beyond their cells: two em along the line, and ten
+// across it, where the marks a base keeps stack.
 void DrawLine(DeviceContext &dc, LaidText &laid, std::size_t i, DevicePoint start, std::int32_t cx,
-              const DeviceRect &area) {
+              const DeviceRect &area, bool bars, std::int64_t &glyphsLeft) {
   const std::string_view line = laid.Line(i);
-  const std::int32_t cell = dc.GetTextMetrics().height;
+  const gdi::TextMetrics tm = dc.GetTextMetrics();
+  const std::int32_t cell = tm.height;
   const std::int32_t escapement = dc.GetFont().GetLogFont().escapement;
   const LineWindow w = WindowOf(area, start, escapement);
   const double along = 2.0 * cell + 2, across = 10.0 * cell + 2;
   if (w.alongMax < -along || w.alongMin > double(cx) + along || w.acrossMax < -across ||
       w.acrossMin > double(cell) + across)
     return;
-  const double reach = (w.alongMax - w.alongMin) + along;
-  if (w.alongMin - reach <= 0 && double(cx) <= w.alongMax + reach) {
-    dc.TextOut(start.x, start.y, line);
+  const LineAxes axes(escapement);
+  // The bar of the line's stretch [from, to], within the area.
+  const auto bar = [&](double from, double to) {
+    DrawBar(dc, start, axes, std::max(from, w.alongMin - 1), std::min(to, w.alongMax + 1), tm);
+  };
+  if (bars) {
+    bar(0, cx);
     return;
   }
-  const double angle = double(escapement % 3600) / 10 * std::numbers::pi / 180;
-  const double c = std::cos(angle), s = std::sin(angle);
+  const double reach = (w.alongMax - w.alongMin) + along;
+  if (w.alongMin - reach <= 0 && double(cx) <= w.alongMax + reach) {
+    if (!LaidText::Lay(dc, start.x, start.y, line, laid.LineChars(i), glyphsLeft))
+      bar(0, laid.LineAdvance(dc, i));
+    return;
+  }
   const auto from = std::int64_t(std::floor(std::max(w.alongMin - along, -1e18)));
   const auto to = std::int64_t(std::ceil(std::min(w.alongMax + along, 1e18)));
-  laid.ForPiecesMeeting(dc, i, from, to, [&](std::string_view piece, std::int64_t offset) {
-    const auto at = [](std::int32_t from, double by) {
-      return std::int32_t(
-          std::clamp(std::round(double(from) + by), double(INT32_MIN), double(INT32_MAX)));
-    };
-    dc.TextOut(at(start.x, double(offset) * c), at(start.y, -double(offset) * s), piece);
-  });
+  std::int64_t spentAt = -1;
+  laid.ForPiecesMeeting(dc, i, from, to,
+                        [&](std::string_view piece, std::int64_t offset, std::uint32_t chars) {
+                          const DevicePoint at = axes.At(start, double(offset), 0);
+                          if (LaidText::Lay(dc, at.x, at.y, piece, chars, glyphsLeft)) return true;
+                          spentAt = offset;
+                          return false;
+                        });
+  if (spentAt >= 0) bar(double(spentAt), laid.LineAdvance(dc, i));
 }
 
 } // namespace
@@ -423,6 +478,11 @@ void CTextShape::DrawText(ShapeView &view, DeviceContext &dc, const DeviceRect &
     if (const std::optional<DeviceRect> device = dc.DeviceArea())
       area = DeviceRect{std::max(clip.left, device->left), std::max(clip.top, device->top),
                         std::min(clip.right, device->right), std::min(clip.bottom, device->bottom)};
+    // Letters too small to read are drawn as bars.
+    const bool bars = tm.height < LaidText::kLegibleCellPixels;
+    // A line is placed by its advance; one that starts at the anchor is
+    // drawn within its bound until its advance is needed.
+    const bool placed = format.justification == 1 || format.justification == 2;
     WithLaid(text, [&](LaidText &laid) {
       const std::int32_t lineHeight = tm.height;
       for (std::size_t i = 0; i < laid.LineCount(); ++i) {
@@ -431,7 +491,9 @@ void CTextShape::DrawText(ShapeView &view, DeviceContext &dc, const DeviceRect &
           y = AddClamped(y, lineHeight);
           continue;
         }
-        const std::int32_t cx = laid.LineAdvance(dc, i);
+        const std::int32_t cx = bars     ? laid.LineBarAdvance(dc, i)
+                                : placed ? laid.LineAdvance(dc, i)
+                                         : laid.LineBound(dc, i);
         std::int32_t x = a.x;
         const std::int32_t away = t.signX == 1 ? -1 : 1;
         if (format.justification == 1) x = AddClamped(x, away * cx / 2);
@@ -441,7 +503,7 @@ void CTextShape::DrawText(ShapeView &view, DeviceContext &dc, const DeviceRect &
           DevicePoint lo, hi;
           RotateDevicePoints(orientation, std::span<DevicePoint>(&start, 1), a, lo, hi);
         }
-        DrawLine(dc, laid, i, start, cx, area);
+        DrawLine(dc, laid, i, start, cx, area, bars, view.paintGlyphsLeft);
         caret = {AddClamped(x, cx - 3), AddClamped(y, -3)};
         y = AddClamped(y, lineHeight);
       }

@@ -15,6 +15,7 @@
 #include "plotra/document/view_transform.h"
 #include "plotra/picture/plotra_export.h"
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,6 +78,11 @@ public:
     bool afterHorizontal = false;
     int afterCount = 0;
   } orthoEdit;
+
+  // The glyphs the paint under way may still lay (LaidText::Lay); texts
+  // drawn once they are spent are drawn as bars. Unbounded outside a paint
+  // of the drawing.
+  std::int64_t paintGlyphsLeft = INT64_MAX;
 
   // Values shape editing writes back.
   double segmentMagnitude = 0;

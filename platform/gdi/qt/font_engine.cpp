@@ -1,6 +1,7 @@
 #include "platform/gdi/qt/font_engine.h"
 #include "platform/gdi/qt/font_measure.h"
 #include "platform/gdi/qt/measure_memo.h"
+#include "platform/text/utf8.h"
 
 #include <QByteArray>
 #include <QFontDatabase>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +21,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace platform::gdi {
 
@@ -100,6 +103,9 @@ std::int32_t Scale(std::int32_t designValue, std::int32_t pixels, std::int32_t u
 struct FaceInfo {
   QFont face; // FaceQFont
   std::optional<DesignMetrics> design;
+  // Which face holds each character asked for so far (CharHolder).
+  mutable std::mutex holdersMutex;
+  mutable std::unordered_map<char32_t, std::uint8_t> holders;
 };
 
 // Whether the font database holds a family of this name, compared as it
@@ -281,6 +287,7 @@ std::shared_ptr<const FaceInfo> FaceOf(const LogFont &lf) {
 struct SizedFont {
   std::shared_ptr<const void> face; // the face its key names, kept alive
   QFont qfont;
+  QFont ownFaceOnly; // qfont without stand-in faces
   std::int32_t pixelSize = 0;
   TextMetrics metrics;
   mutable MeasureMemo memo; // what Advance and Abc answered already
@@ -304,18 +311,97 @@ bool FaceHoldsAll(const QFont &font, const QString &text) {
   return true;
 }
 
+// Who holds a character of a face: the face itself, a face that stands in
+// for it, or no face at all.
+enum Holder : std::uint8_t { kOwnFace, kStandIn, kNoFace };
+
+// Whether any face of the machine maps the character: a stand-in can only
+// be one of them. Their raw fonts are read once a thread (a raw font
+// belongs to the font cache of the thread that made it).
+bool AnyFaceMaps(char32_t ch) {
+  thread_local const std::vector<QRawFont> faces = [] {
+    std::vector<QRawFont> raw;
+    for (const QString &family : QFontDatabase::families()) {
+      QFont font(family);
+      font.setPixelSize(16);
+      if (QRawFont face = QRawFont::fromFont(font); face.isValid()) raw.push_back(std::move(face));
+    }
+    return raw;
+  }();
+  return std::any_of(faces.begin(), faces.end(),
+                     [ch](const QRawFont &face) { return face.supportsCharacter(ch); });
+}
+
+// Found once per face and character: the shaper looks a character no face
+// holds up through every face it may stand in with each time it lays it
+// (some microseconds a character), and finds nothing.
+Holder CharHolder(const FaceInfo &face, const QFont &font, char32_t ch) {
+  const std::lock_guard lock(face.holdersMutex);
+  if (const auto it = face.holders.find(ch); it != face.holders.end()) return Holder(it->second);
+  Holder holder = kNoFace;
+  if (const QRawFont raw = QRawFont::fromFont(font); raw.isValid() && raw.supportsCharacter(ch))
+    holder = kOwnFace;
+  else if (AnyFaceMaps(ch))
+    holder = kStandIn;
+  // Every character of the planes a text may use, private use included,
+  // for a few megabytes at most.
+  constexpr std::size_t kMaxHolders = 1 << 17;
+  if (face.holders.size() >= kMaxHolders) face.holders.clear();
+  face.holders.emplace(ch, holder);
+  return holder;
+}
+
+const FaceInfo &FaceOfSized(const SizedFont &sized) {
+  return *static_cast<const FaceInfo *>(sized.face.get());
+}
+
 } // namespace
+
+void FontData::ForEachLayingRun(
+    std::string_view utf8, const std::function<void(std::string_view, const QFont &)> &lay) const {
+  const FaceInfo &face = FaceOfSized(*sized);
+  // Whether the character that starts at `i` is one no face holds; moves
+  // `i` past it.
+  const auto noFace = [&](std::size_t &i) {
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+      ++i; // every face of text holds ASCII, or a stand-in does
+      return false;
+    }
+    return CharHolder(face, qfont, platform::text::nextCodePoint(utf8, i)) == kNoFace;
+  };
+  std::size_t begin = 0;
+  bool runOfNoFace = false;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t at = i;
+    const bool lacking = noFace(i);
+    if (lacking == runOfNoFace) continue;
+    if (at > begin) lay(utf8.substr(begin, at - begin), runOfNoFace ? sized->ownFaceOnly : qfont);
+    begin = at;
+    runOfNoFace = lacking;
+  }
+  if (begin < utf8.size() || utf8.empty())
+    lay(utf8.substr(begin), runOfNoFace ? sized->ownFaceOnly : qfont);
+}
 
 std::int32_t FontData::Advance(std::string_view utf8) const {
   return sized->memo.Advance(utf8, [this](std::string_view line, bool &keep) {
-    const QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
-    const QFontMetrics fm(qfont);
-    const std::int32_t advance = fm.horizontalAdvance(text);
-    if (FaceHoldsAll(qfont, text)) return advance;
-    // Measured again once the stand-ins its characters need are loaded, as
-    // the painter will lay it, and not kept.
-    keep = false;
-    return fm.horizontalAdvance(text);
+    std::int32_t advance = 0;
+    ForEachLayingRun(line, [&](std::string_view run, const QFont &font) {
+      const QString text = QString::fromUtf8(run.data(), qsizetype(run.size()));
+      const QFontMetrics fm(font);
+      const std::int32_t measured = fm.horizontalAdvance(text);
+      // Laid in the own face alone, or by the own face whole: the face's
+      // answer.
+      if (&font == &sized->ownFaceOnly || FaceHoldsAll(qfont, text)) {
+        advance += measured;
+        return;
+      }
+      // Measured again once the stand-ins its characters need are loaded,
+      // as the painter will lay it, and not kept.
+      keep = false;
+      advance += fm.horizontalAdvance(text);
+    });
+    return advance;
   });
 }
 
@@ -323,6 +409,7 @@ std::optional<AbcWidths> FontData::Abc(char32_t ch) const {
   if (ch > 0xFFFF) return std::nullopt;
   return sized->memo.Abc(ch, [this](char32_t c, bool &keep) -> std::optional<AbcWidths> {
     const QChar qch{char16_t(c)};
+    if (CharHolder(FaceOfSized(*sized), qfont, c) == kNoFace) return std::nullopt;
     keep = FaceHoldsAll(qfont, QString(qch));
     const QFontMetrics fm(qfont);
     if (!fm.inFontUcs4(uint(c))) return std::nullopt;
@@ -387,6 +474,9 @@ std::shared_ptr<const SizedFont> Realise(const LogFont &logFont,
   tm.externalLeading = std::max(0, fm.leading());
   tm.maxCharWidth = fm.maxWidth();
   tm.weight = logFont.weight;
+  data->ownFaceOnly = data->qfont;
+  data->ownFaceOnly.setStyleStrategy(
+      QFont::StyleStrategy(data->qfont.styleStrategy() | QFont::NoFontMerging));
   return data;
 }
 

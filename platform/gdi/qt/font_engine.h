@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -30,6 +31,14 @@ struct FontData {
   // how the painter draws it: ligatures, characters the face lacks, control
   // characters and tabs all as the shaper has them.
   std::int32_t Advance(std::string_view utf8) const;
+  // Calls `lay(run, font)` for each run of a line in the font it is laid
+  // in: runs of characters no face holds (private use, unassigned, scripts
+  // no face of the machine has) in the own face alone, which lays them as
+  // the box of a missing glyph without looking each up in every face it may
+  // stand in with at each use; the rest, a line without such characters
+  // whole, in `qfont`.
+  void ForEachLayingRun(std::string_view utf8,
+                        const std::function<void(std::string_view, const QFont &)> &lay) const;
   // A character's bearings and advance from Qt's font metrics; none when
   // the font has no glyph for it.
   std::optional<AbcWidths> Abc(char32_t ch) const;

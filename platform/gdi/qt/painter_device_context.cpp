@@ -528,9 +528,18 @@ bool PainterDeviceContext::TextOut(std::int32_t x, std::int32_t y, std::string_v
   if (fd.logFont.escapement % 3600 != 0) painter_.rotate(-fd.logFont.escapement / 10.0);
   if (GetBkMode() == OPAQUE)
     painter_.fillRect(QRectF(0, 0, fd.Advance(text), fd.metrics.height), ToQColor(GetBkColor()));
-  painter_.setFont(fd.qfont);
   painter_.setPen(ToQColor(GetTextColor()));
-  painter_.drawText(QPointF(0, fd.metrics.ascent), s);
+  double along = 0;
+  fd.ForEachLayingRun(text, [&](std::string_view run, const QFont &font) {
+    painter_.setFont(font);
+    if (run.size() == text.size()) {
+      painter_.drawText(QPointF(0, fd.metrics.ascent), s);
+      return;
+    }
+    painter_.drawText(QPointF(along, fd.metrics.ascent),
+                      QString::fromUtf8(run.data(), qsizetype(run.size())));
+    along += fd.Advance(run);
+  });
   painter_.restore();
   return true;
 }

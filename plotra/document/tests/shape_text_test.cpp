@@ -390,6 +390,32 @@ TEST(TextShape, ABaseKeepsThirtyOfItsMarks) {
   }
 }
 
+// Characters of no width show nothing, and the longest sequence they make
+// (a flag's tags) is a few: a run of them keeps its first 30, whichever they
+// are, and a run broken by a letter starts again.
+TEST(TextShape, ARunOfCharactersOfNoWidthKeepsThirty) {
+  TextView t(200, 100);
+  const std::string zwsp = "\xE2\x80\x8B", tag = "\xF3\xA0\x81\x81", joiner = "\xE2\x80\x8D";
+  struct Case {
+    std::string text, laid;
+  };
+  const Case cases[] = {
+      {"a" + Repeated(zwsp, 5000) + "b", "a" + Repeated(zwsp, 30) + "b"},
+      {"x" + Repeated(zwsp + tag, 40) + "y", "x" + Repeated(zwsp + tag, 15) + "y"},
+      {Repeated("a" + joiner, 200), Repeated("a" + joiner, 200)},
+      {Repeated(joiner, 31) + "z" + Repeated(tag, 30),
+       Repeated(joiner, 30) + "z" + Repeated(tag, 30)},
+  };
+  for (const Case &c : cases) {
+    CTextShape text(0, CadPoint{20, 80}, c.text), laid(0, CadPoint{20, 80}, c.laid);
+    CountingContext counting(t.view.MeasureContext());
+    counting.SelectFont(text.RealizeFont(t.view).font);
+    EXPECT_EQ(text.MeasureText(counting).width, laid.MeasureText(counting).width) << c.laid.size();
+    EXPECT_LE(counting.longest, c.laid.size());
+    EXPECT_TRUE(Drawn(text, t.view) == Drawn(laid, t.view)) << c.laid.size();
+  }
+}
+
 // A line that reaches far off the view is measured by a bound of its
 // advance and drawn in pieces of a few letters, only those that can meet
 // the view: it draws the pixels its start draws, whether its letters are

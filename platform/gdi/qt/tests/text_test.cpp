@@ -6,6 +6,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QPicture>
 #include <QString>
 #include <functional>
@@ -184,6 +185,10 @@ TEST(TextMeasure, LinesOfCharactersTheFaceLacksMeasureAsQtsShaperMeasuresThem) {
       for (const std::string &line : lines) {
         const Font font = Font::Create(Face(face, height));
         ASSERT_TRUE(font);
+        // A character no face of the machine holds is laid in the own face
+        // alone (CharactersNoFaceHoldsAreLaidAsTheOwnFacesMissingGlyph).
+        if (!QFontMetrics(font.Data()->qfont).inFontUcs4(QString::fromUtf8(line).toUcs4().back()))
+          continue;
         // Measured, then laid by the shaper as the painter lays it after.
         const std::int32_t measured = TextAdvance(font, line);
         const QFontMetrics qt(font.Data()->qfont);
@@ -191,6 +196,55 @@ TEST(TextMeasure, LinesOfCharactersTheFaceLacksMeasureAsQtsShaperMeasuresThem) {
                   qt.horizontalAdvance(QString::fromUtf8(line.data(), qsizetype(line.size()))))
             << face << " " << height << " \"" << QString::fromUtf8(line).toStdString() << "\"";
       }
+}
+
+// A character no face of the machine holds (private use, unassigned, a
+// script no face has) is laid as the own face's box of a missing glyph, as
+// the own face alone lays it, without the shaper looking it up in every
+// face it may stand in with; the rest of its line as the shaper lays it.
+TEST(TextMeasure, CharactersNoFaceHoldsAreLaidAsTheOwnFacesMissingGlyph) {
+  const char32_t lacking[] = {0xE123, 0xF0001, 0x0378};
+  for (const char *face : {"Arial", "Courier New", "DejaVu Sans"})
+    for (const std::int32_t height : {-12, -40}) {
+      const Font font = Font::Create(Face(face, height));
+      ASSERT_TRUE(font);
+      QFont own = font.Data()->qfont;
+      own.setStyleStrategy(QFont::StyleStrategy(own.styleStrategy() | QFont::NoFontMerging));
+      for (const char32_t ch : lacking) {
+        if (QFontMetrics(font.Data()->qfont).inFontUcs4(uint(ch))) continue; // some face holds it
+        const QString one = QString::fromUcs4(&ch, 1);
+        const std::string box = one.toStdString();
+        const std::string line = box + box + box + "12.5" + box;
+        // Three boxes, the number, a box: three runs, each laid whole.
+        const int boxes = QFontMetrics(own).horizontalAdvance(one + one + one);
+        const int number = QFontMetrics(font.Data()->qfont).horizontalAdvance("12.5");
+        const int lastBox = QFontMetrics(own).horizontalAdvance(one);
+        EXPECT_GT(lastBox, 0) << face << " " << height;
+        EXPECT_EQ(TextAdvance(font, line), boxes + number + lastBox)
+            << face << " " << height << " U+" << std::hex << unsigned(ch);
+        EXPECT_FALSE(CharAbcWidths(font, ch).has_value());
+        // Drawn as the own face alone draws the boxes, and the number after
+        // them as the shaper draws it.
+        const Canvas drawn = Render(400, 80, [&](DeviceContext &dc) {
+          dc.SetBkMode(TRANSPARENT);
+          dc.SelectFont(font);
+          dc.TextOut(10, 10, line);
+        });
+        Canvas expected(400, 80);
+        {
+          QPainter painter(&expected.image);
+          painter.setPen(Qt::black);
+          const double baseline = 10 + font.Data()->metrics.ascent;
+          painter.setFont(own);
+          painter.drawText(QPointF(10, baseline), one + one + one);
+          painter.setFont(font.Data()->qfont);
+          painter.drawText(QPointF(10 + boxes, baseline), "12.5");
+          painter.setFont(own);
+          painter.drawText(QPointF(10 + boxes + number, baseline), one);
+        }
+        EXPECT_TRUE(drawn.image == expected.image) << face << " " << height;
+      }
+    }
 }
 
 TEST(TextMeasure, WidthStretchesTheFace) {

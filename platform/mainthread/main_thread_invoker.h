@@ -9,10 +9,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 namespace platform::mainthread {
 
-class MainThreadInvoker {
+// An invoker held by shared pointers keeps itself alive while it runs work,
+// so that work that lets go of its last holder (a receiver destroyed in one
+// of its events takes the invoker it made with it) never frees the invoker
+// under its own run.
+class MainThreadInvoker : public std::enable_shared_from_this<MainThreadInvoker> {
 public:
   virtual ~MainThreadInvoker() = default;
 

@@ -24,6 +24,8 @@ const QEvent::Type kWorkEvent = static_cast<QEvent::Type>(QEvent::registerEventT
 // from the posting thread to the application's in a way every tool sees.
 class Relay : public QObject {
 public:
+  explicit Relay(MainThreadInvoker &invoker) : invoker_(invoker) {}
+
   void post(std::function<void()> work) {
     auto *wake = new QEvent(kWorkEvent);
     {
@@ -42,6 +44,7 @@ public:
     std::function<void()> work = std::move(pending_.front());
     pending_.pop_front();
     lock.unlock();
+    const std::shared_ptr<MainThreadInvoker> keep = invoker_.weak_from_this().lock();
     ++running_;
     RunPostedWork(work);
     --running_;
@@ -51,6 +54,7 @@ public:
   bool running() const { return running_ > 0; }
 
 private:
+  MainThreadInvoker &invoker_; // owns this relay
   std::mutex mutex_;
   std::deque<std::function<void()>> pending_; // one for each event on its way
   int running_ = 0;
@@ -61,7 +65,7 @@ private:
 QtMainThreadInvoker::QtMainThreadInvoker() {
   auto *app = QCoreApplication::instance();
   if (app == nullptr) throw std::logic_error("QtMainThreadInvoker needs an application object");
-  relay_ = std::make_unique<Relay>();
+  relay_ = std::make_unique<Relay>(*this);
   relay_->moveToThread(app->thread());
 }
 
@@ -79,6 +83,7 @@ void QtMainThreadInvoker::postToMainThread(std::function<void()> work) {
 
 void QtMainThreadInvoker::processPendingEvents() {
   if (!isMainThread()) return;
+  const std::shared_ptr<MainThreadInvoker> self = weak_from_this().lock();
   // From inside posted work the loop does not send posted events again
   // while it is sending them: the work waiting behind is sent here.
   if (static_cast<Relay *>(relay_.get())->running())

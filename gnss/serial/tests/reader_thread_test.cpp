@@ -1,4 +1,5 @@
 #include "receiver_test_support.h"
+#include "thread_start_hook.h"
 
 #include <algorithm>
 #include <atomic>
@@ -681,4 +682,28 @@ TEST_F(ReceiverTest, ThePriorityReachesTheReaderThread) {
   EXPECT_EQ(ThreadsWithNice(10), 0);
   gps->Close();
   EXPECT_EQ(ThreadsWithNice(19), 0);
+}
+
+TEST_F(ReceiverTest, APriorityChangedWhileTheReaderStartsIsTheOneItRunsAt) {
+  errno = 0;
+  if (::getpriority(PRIO_PROCESS, 0) != 0 || errno != 0)
+    GTEST_SKIP() << "the tests run at a nice value of their own";
+  // The reader's start takes the priority it was made with and sets it on
+  // itself; the host changes the priority meanwhile, which the reader must
+  // not undo. The host's lower nice value needs the right to raise a
+  // thread's priority again.
+  bool mayRaise = false;
+  std::thread([&] {
+    mayRaise = ::setpriority(PRIO_PROCESS, 0, 19) == 0 && ::setpriority(PRIO_PROCESS, 0, 10) == 0;
+  }).join();
+  if (!mayRaise) GTEST_SKIP() << "no right to raise a thread's priority";
+  gps->SetPriority(tpIdle);
+  gnss::testing::HoldNextOwnPriority(200ms);
+  ASSERT_TRUE(gps->Open());
+  ASSERT_TRUE(PumpUntil([] { return gnss::testing::OwnPriorityHeld(); }, 2s));
+  gps->SetPriority(tpLowest);
+  std::this_thread::sleep_for(400ms); // past the reader's own setting
+  EXPECT_EQ(ThreadsWithNice(10), 1);
+  EXPECT_EQ(ThreadsWithNice(19), 0) << "the reader set the priority it started with last";
+  gps->Close();
 }

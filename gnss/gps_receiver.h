@@ -68,7 +68,10 @@ public:
   TVoskCustomGPSReceiver &operator=(const TVoskCustomGPSReceiver &) = delete;
   virtual ~TVoskCustomGPSReceiver();
 
-  // Events; each fires only when set.
+  // Events; each fires only when set. Each runs a copy of the handler set,
+  // so that a handler may destroy the receiver (and the handler stored in
+  // it): what a handler keeps from one event to the next lives behind its
+  // captures, not in them.
   TSendReceiveEvent OnReceive;
   TSendReceiveEvent OnSend;
   TPositionChangeEvent OnLatitudeChange;

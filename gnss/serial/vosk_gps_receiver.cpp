@@ -110,34 +110,28 @@ void TVoskGPSReceiver::endReader(TComThread &reader) {
   reader.End(std::chrono::milliseconds(FDelay / 2 + 199 * 5));
 }
 
+template <class T> T TVoskGPSReceiver::readerState(T (TComThread::*state)() const, T none) const {
+  const auto r = reader();
+  return r ? ((*r).*state)() : none;
+}
+
 TCommPort TVoskGPSReceiver::ConnectedTo() const {
-  const auto r = reader();
-  return r ? r->ConnectedTo() : spNone;
+  return readerState(&TComThread::ConnectedTo, spNone);
 }
-
 bool TVoskGPSReceiver::IsFaulted() const {
-  const auto r = reader();
-  return r && r->IsFaulted();
+  return readerState(&TComThread::IsFaulted, false);
 }
-
 bool TVoskGPSReceiver::IsIdle() const {
-  const auto r = reader();
-  return r && r->IsIdle();
+  return readerState(&TComThread::IsIdle, false);
 }
-
 bool TVoskGPSReceiver::IsTimedOut() const {
-  const auto r = reader();
-  return r && r->IsTimedOut();
+  return readerState(&TComThread::IsTimedOut, false);
 }
-
 TLineStatusSet TVoskGPSReceiver::LineStatus() const {
-  const auto r = reader();
-  return r ? r->LineStatus() : TLineStatusSet{};
+  return readerState(&TComThread::LineStatus, TLineStatusSet{});
 }
-
 TLineStatusSet TVoskGPSReceiver::InitialLineStatus() const {
-  const auto r = reader();
-  return r ? r->InitialLineStatus() : TLineStatusSet{};
+  return readerState(&TComThread::InitialLineStatus, TLineStatusSet{});
 }
 
 void TVoskGPSReceiver::runEvent(const char *context, TimePoint moment,

@@ -289,6 +289,8 @@ private:
   void close();
   // The reader of the last connection, or none.
   std::shared_ptr<TComThread> reader() const;
+  // A state of the last connection's reader; `none` without one.
+  template <class T> T readerState(T (TComThread::*state)() const, T none) const;
   // Ends `reader`: the one place that does.
   void endReader(TComThread &reader);
 

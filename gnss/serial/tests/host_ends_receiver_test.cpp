@@ -91,10 +91,11 @@ protected:
   int threadsBefore = 0;
 };
 
-TEST_F(HostEndsReceiver, DestroyingItInAnEventOfTheReaderThreadEndsItAndNothingFiresAfter) {
-  // Synchronisation off: every event below runs in the reader thread, where
-  // the host destroys the receiver. Each case names the event and sets up
-  // the receiver so that it comes.
+TEST_F(HostEndsReceiver, DestroyingItInAnyOfItsEventsEndsItAndNothingFiresAfter) {
+  // The host destroys the receiver in one of its events: with
+  // synchronisation off in the reader thread, with it on in the main
+  // thread. Each case names the event and sets up the receiver so that it
+  // comes.
   std::atomic<int> lines{1 | 2};
   const struct Case {
     const char *event;
@@ -112,8 +113,8 @@ TEST_F(HostEndsReceiver, DestroyingItInAnEventOfTheReaderThreadEndsItAndNothingF
          r.SetPortFactory([&] { return std::make_shared<PortWithLines>(lines); });
        },
        [&] { lines = 0; }},
-      // The reader's own reopening of a lost port tells its connection in
-      // the reader thread.
+      // The reader's own reopening of a lost port tells its connection
+      // (Open's own is the first).
       {"Connect",
        [&](TVoskGPSReceiver &r) {
          r.SetAutoReconnect(true);
@@ -127,50 +128,64 @@ TEST_F(HostEndsReceiver, DestroyingItInAnEventOfTheReaderThreadEndsItAndNothingF
        },
        [&] { lines = 0; }},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.event);
-    lines = 1 | 2;
-    clock = std::make_shared<HandClock>();
-    NewReceiver();
-    gps->SetClock(ClockOf(clock));
-    gps->SetDelay(2);
-    c.setUp(*gps);
-    ClearEvents();
-    RecordEvents();
-    TVoskGPSReceiver *receiver = LetGo();
-    std::atomic<bool> gone{false};
-    const std::string event = c.event;
-    auto destroy = [this, receiver, &gone, event] {
-      Record(event);
-      if (!gone.exchange(true)) delete receiver;
-    };
-    if (event == "Idle") receiver->OnIdle = [destroy](TVoskCustomGPSReceiver &) { destroy(); };
-    if (event == "Timeout")
-      receiver->OnTimeout = [destroy](TVoskCustomGPSReceiver &) { destroy(); };
-    if (event == "Disconnect")
-      receiver->OnDisconnect = [destroy](TVoskGPSReceiver &, TCommPort) { destroy(); };
-    if (event == "NewCommand")
-      receiver->OnNewCommand = [destroy](TVoskCustomGPSReceiver &, std::string_view) { destroy(); };
-    if (event == "Receive")
-      receiver->OnReceive = [destroy](TVoskCustomGPSReceiver &, std::string_view) { destroy(); };
-    if (event == "Fault")
-      receiver->OnFault = [destroy](TVoskGPSReceiver &, TCommPort) { destroy(); };
-    if (event == "Connect")
-      receiver->OnConnect = [this, destroy](TVoskGPSReceiver &, TCommPort) {
-        // The first connection is Open's, in the test's thread.
-        if (invoker->isMainThread())
-          Record("Connect");
-        else
-          destroy();
+  for (const bool synchronized : {false, true})
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.event) + (synchronized ? ", synchronized" : ", in the reader"));
+      lines = 1 | 2;
+      clock = std::make_shared<HandClock>();
+      NewReceiver();
+      gps->SetClock(ClockOf(clock));
+      gps->SetNeedSynchronization(synchronized);
+      gps->SetDelay(2);
+      c.setUp(*gps);
+      ClearEvents();
+      RecordEvents();
+      TVoskGPSReceiver *receiver = LetGo();
+      std::atomic<bool> gone{false};
+      // A test that fails before the event ends the receiver itself.
+      struct DestroyUnlessGone {
+        std::atomic<bool> &gone;
+        TVoskGPSReceiver *receiver;
+        ~DestroyUnlessGone() {
+          if (!gone.exchange(true)) delete receiver;
+        }
+      } unlessGone{gone, receiver};
+      const std::string event = c.event;
+      auto destroy = [this, receiver, &gone, event] {
+        Record(event);
+        if (!gone.exchange(true)) delete receiver;
       };
-    ASSERT_TRUE(receiver->Open());
-    c.trigger();
-    ASSERT_TRUE(WaitUntil([&] { return gone.load(); }, 5s)) << "the event never came";
-    EXPECT_TRUE(NothingLeft()) << "a thread or the port outlived the receiver";
-    const auto events = Events();
-    EXPECT_EQ(From(events, event + "@worker"), std::vector<std::string>{event + "@worker"})
-        << "an event fired after the receiver was destroyed";
-  }
+      if (event == "Idle") receiver->OnIdle = [destroy](TVoskCustomGPSReceiver &) { destroy(); };
+      if (event == "Timeout")
+        receiver->OnTimeout = [destroy](TVoskCustomGPSReceiver &) { destroy(); };
+      if (event == "Disconnect")
+        receiver->OnDisconnect = [destroy](TVoskGPSReceiver &, TCommPort) { destroy(); };
+      if (event == "NewCommand")
+        receiver->OnNewCommand = [destroy](TVoskCustomGPSReceiver &, std::string_view) {
+          destroy();
+        };
+      if (event == "Receive")
+        receiver->OnReceive = [destroy](TVoskCustomGPSReceiver &, std::string_view) { destroy(); };
+      if (event == "Fault")
+        receiver->OnFault = [destroy](TVoskGPSReceiver &, TCommPort) { destroy(); };
+      if (event == "Connect")
+        receiver->OnConnect = [this, destroy,
+                               connects = std::make_shared<int>(0)](TVoskGPSReceiver &, TCommPort) {
+          if (++*connects == 1)
+            Record("Connect");
+          else
+            destroy();
+        };
+      ASSERT_TRUE(receiver->Open());
+      c.trigger();
+      ASSERT_TRUE(PumpUntil([&] { return gone.load(); }, 5s)) << "the event never came";
+      EXPECT_TRUE(NothingLeft()) << "a thread or the port outlived the receiver";
+      invoker->processPendingEvents();
+      const std::string told = event + (synchronized ? "" : "@worker");
+      const auto events = Events();
+      ASSERT_FALSE(events.empty());
+      EXPECT_EQ(events.back(), told) << "an event fired after the receiver was destroyed";
+    }
 }
 
 TEST_F(HostEndsReceiver, DestroyingItInAQueuedEventThatOpenRunsLeavesOpenTouchingNothing) {

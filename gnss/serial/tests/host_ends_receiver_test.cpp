@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 using namespace gnss;
+using gnss::testing::ClockOf;
 using gnss::testing::From;
+using gnss::testing::HandClock;
 using gnss::testing::PortWithLines;
 using gnss::testing::ReceiverTest;
 using gnss::testing::Sentence;
@@ -28,20 +30,6 @@ const std::string kFixA =
     Sentence("GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,");
 const std::string kFixB =
     Sentence("GPGGA,092751.000,5321.7000,N,00630.3000,W,1,8,1.03,62.5,M,55.2,M,,");
-
-// Silence on a clock the test moves, in milliseconds; the receiver's copy
-// keeps it alive as long as its threads may read it.
-struct HandClock {
-  std::atomic<std::int64_t> ms{0};
-  std::atomic<int> reads{0};
-};
-
-TVoskGPSReceiver::Clock ClockOf(std::shared_ptr<HandClock> clock) {
-  return [clock] {
-    ++clock->reads;
-    return Clock::time_point(std::chrono::milliseconds(clock->ms.load()));
-  };
-}
 
 // Waits, without pumping, until `done` holds or `limit` has passed.
 bool WaitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit) {

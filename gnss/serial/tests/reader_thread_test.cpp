@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 using namespace gnss;
+using gnss::testing::ClockOf;
 using gnss::testing::From;
+using gnss::testing::HandClock;
 using gnss::testing::PortWithLines;
 using gnss::testing::ReceiverTest;
 using gnss::testing::Sentence;
@@ -198,24 +200,6 @@ TEST_F(ReceiverTest, IdleAfterSilenceResumeBeforeTheNextDataThenTimeout) {
   invoker->processPendingEvents();
   EXPECT_EQ(Events().back(), "Disconnect") << "a time-out never reconnects";
 }
-
-namespace {
-
-// A clock the test moves by hand, in milliseconds; the receiver's copy
-// keeps it alive as long as its threads may read it.
-struct HandClock {
-  std::atomic<std::int64_t> ms{0};
-  std::atomic<int> reads{0};
-};
-
-TVoskGPSReceiver::Clock ClockOf(std::shared_ptr<HandClock> clock) {
-  return [clock] {
-    ++clock->reads;
-    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(clock->ms));
-  };
-}
-
-} // namespace
 
 // Receivers whose silence is measured on a hand-moved clock.
 class SilenceTest : public ReceiverTest {

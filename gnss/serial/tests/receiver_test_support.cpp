@@ -7,6 +7,13 @@
 
 namespace gnss::testing {
 
+TVoskGPSReceiver::Clock ClockOf(std::shared_ptr<HandClock> clock) {
+  return [clock] {
+    ++clock->reads;
+    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(clock->ms));
+  };
+}
+
 std::string Sentence(const std::string &body) {
   unsigned sum = 0;
   for (unsigned char c : body)

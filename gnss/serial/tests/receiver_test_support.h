@@ -46,6 +46,15 @@ private:
   std::atomic<std::size_t> &read_;
 };
 
+// A clock the test moves by hand, in milliseconds, and counts the reads
+// of; the receiver's copy (ClockOf) keeps it alive as long as its threads
+// may read it.
+struct HandClock {
+  std::atomic<std::int64_t> ms{0};
+  std::atomic<int> reads{0};
+};
+TVoskGPSReceiver::Clock ClockOf(std::shared_ptr<HandClock> clock);
+
 // "$" + body + "*" + checksum + CR LF.
 std::string Sentence(const std::string &body);
 // The events from the first `first` on.

@@ -16,20 +16,16 @@ using namespace gnss;
 using gnss::testing::ClockOf;
 using gnss::testing::From;
 using gnss::testing::HandClock;
+using gnss::testing::kFixA;
+using gnss::testing::kFixB;
 using gnss::testing::PortWithLines;
 using gnss::testing::ReceiverTest;
-using gnss::testing::Sentence;
 using gnss::testing::ThreadCount;
 using namespace std::chrono_literals;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const std::string kFixA =
-    Sentence("GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,");
-const std::string kFixB =
-    Sentence("GPGGA,092751.000,5321.7000,N,00630.3000,W,1,8,1.03,62.5,M,55.2,M,,");
 
 // Waits, without pumping, until `done` holds or `limit` has passed.
 bool WaitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit) {

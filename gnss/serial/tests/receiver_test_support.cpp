@@ -35,6 +35,11 @@ int ThreadCount() {
   return n;
 }
 
+const std::string kFixA =
+    Sentence("GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,");
+const std::string kFixB =
+    Sentence("GPGGA,092751.000,5321.7000,N,00630.3000,W,1,8,1.03,62.5,M,55.2,M,,");
+
 ReceiverTest::ReceiverTest()
     : invoker(std::make_shared<platform::mainthread::PlainMainThreadInvoker>()), listed{
                                                                                      pty.path()} {

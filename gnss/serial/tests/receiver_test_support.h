@@ -57,6 +57,10 @@ TVoskGPSReceiver::Clock ClockOf(std::shared_ptr<HandClock> clock);
 
 // "$" + body + "*" + checksum + CR LF.
 std::string Sentence(const std::string &body);
+// Two fixes a second apart, the second moved in latitude, longitude and
+// altitude.
+extern const std::string kFixA;
+extern const std::string kFixB;
 // The events from the first `first` on.
 std::vector<std::string> From(const std::vector<std::string> &events, const std::string &first);
 // Number of threads of this process.

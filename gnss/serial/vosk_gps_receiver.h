@@ -176,20 +176,25 @@ public:
   // reopening of a lost port) first. It answers false when this port is
   // already open, is not among the present ports, was closed again (or
   // refused by raising) in the host's OnConnect, or the component was
-  // destroyed by a handler the opening ran; raises "Cannot connect to port <name>." when the
-  // port cannot be opened or set up or no reader thread can be made (and
-  // then holds no port and has told nothing). The connection is told
-  // (OnConnect) before any of its data is read. Input the device sent while
-  // the port was closed is discarded, so only what arrives after Open is
-  // read; the reader's own reopening keeps it, since a device that returns
-  // starts sending at once. Close ends the connection and any reopening:
-  // it stops the reader thread and joins it (the reader never waits for the
-  // main thread); on the main thread it then runs what the reader queued,
-  // its disconnect last, so every block read before the close is decoded
-  // and logged. From a handler that runs in the reader thread, Close
-  // releases the port there and the thread ends when the handler returns.
-  // The idle state ends only once the reader has stopped, so closing never
-  // fires OnIdle again.
+  // destroyed by a handler that the opening ran; raises "Cannot connect to
+  // port <name>." when the port cannot be opened or set up or no reader
+  // thread can be made (and then holds no port and has told nothing). The
+  // connection is told (OnConnect) before any of its data is read. Input
+  // the device sent while the port was closed is discarded, so only what
+  // arrives after Open is read; the reader's own reopening keeps it, since
+  // a device that returns starts sending at once.
+  //
+  // Close ends the connection and any reopening: it ends the reader thread
+  // and joins it (the reader never waits for the main thread); on the main
+  // thread it then runs what the reader queued, its disconnect last, so
+  // every block read before the close is decoded and logged. It waits for
+  // the reader at most Delay / 2 + 995 ms: a reader that a host's handler
+  // holds longer (one that waits for the thread that closes) is let go,
+  // fires nothing more, not even its disconnect, releases its port and ends
+  // by itself, and the case is written to the failure log. From a handler
+  // that runs in the reader thread, Close releases the port there and the
+  // thread ends when the handler returns. The idle state ends only once the
+  // reader has stopped, so closing never fires OnIdle again.
   bool Open();
   void Close();
 

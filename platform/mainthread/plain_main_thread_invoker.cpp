@@ -16,7 +16,7 @@ void PlainMainThreadInvoker::postToMainThread(std::function<void()> work) {
 
 void PlainMainThreadInvoker::processPendingEvents() {
   if (!isMainThread()) return;
-  const std::shared_ptr<MainThreadInvoker> self = weak_from_this().lock();
+  const std::shared_ptr<PlainMainThreadInvoker> self = weak_from_this().lock();
   WorkPasses<std::function<void()>>::Pass pass;
   {
     std::lock_guard lock(mutex_);
@@ -30,6 +30,8 @@ void PlainMainThreadInvoker::processPendingEvents() {
     }
     if (!work) return;
     RunPostedWork(*work);
+    // The work let go of the invoker's last holder: what waits goes with it.
+    if (self && self.use_count() == 1) return;
   }
 }
 

@@ -8,12 +8,16 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace platform::mainthread {
 
-class PlainMainThreadInvoker : public MainThreadInvoker {
+// Held by shared pointers, it keeps itself alive while it runs work that
+// lets go of its last holder.
+class PlainMainThreadInvoker : public MainThreadInvoker,
+                               public std::enable_shared_from_this<PlainMainThreadInvoker> {
 public:
   PlainMainThreadInvoker();
 

@@ -24,8 +24,6 @@ const QEvent::Type kWorkEvent = static_cast<QEvent::Type>(QEvent::registerEventT
 // from the posting thread to the application's in a way every tool sees.
 class Relay : public QObject {
 public:
-  explicit Relay(MainThreadInvoker &invoker) : invoker_(invoker) {}
-
   void post(std::function<void()> work) {
     auto *wake = new QEvent(kWorkEvent);
     {
@@ -41,10 +39,10 @@ public:
       lock.unlock();
       return QObject::event(e);
     }
+    if (orphaned_) return true; // its work was dropped
     std::function<void()> work = std::move(pending_.front());
     pending_.pop_front();
     lock.unlock();
-    const std::shared_ptr<MainThreadInvoker> keep = invoker_.weak_from_this().lock();
     ++running_;
     RunPostedWork(work);
     --running_;
@@ -52,12 +50,23 @@ public:
   }
   // Whether work of this relay is running (and pumps the loop).
   bool running() const { return running_ > 0; }
+  // Its invoker went from inside work that runs: the work waiting is
+  // dropped, and the relay goes once the loop is back.
+  void orphan() {
+    std::deque<std::function<void()>> dropped;
+    {
+      std::lock_guard lock(mutex_);
+      dropped.swap(pending_);
+      orphaned_ = true;
+    }
+    deleteLater();
+  }
 
 private:
-  MainThreadInvoker &invoker_; // owns this relay
   std::mutex mutex_;
   std::deque<std::function<void()>> pending_; // one for each event on its way
   int running_ = 0;
+  bool orphaned_ = false; // the invoker went: nothing more runs
 };
 
 } // namespace
@@ -65,12 +74,16 @@ private:
 QtMainThreadInvoker::QtMainThreadInvoker() {
   auto *app = QCoreApplication::instance();
   if (app == nullptr) throw std::logic_error("QtMainThreadInvoker needs an application object");
-  relay_ = std::make_unique<Relay>(*this);
+  relay_ = std::make_unique<Relay>();
   relay_->moveToThread(app->thread());
 }
 
-// The relay's events still posted go with it.
-QtMainThreadInvoker::~QtMainThreadInvoker() = default;
+QtMainThreadInvoker::~QtMainThreadInvoker() {
+  // The relay's events still posted go with it; a relay whose work is
+  // running (and destroys this) goes once that work has returned.
+  auto *relay = static_cast<Relay *>(relay_.get());
+  if (relay->running()) static_cast<Relay *>(relay_.release())->orphan();
+}
 
 bool QtMainThreadInvoker::isMainThread() const {
   auto *app = QCoreApplication::instance();
@@ -83,7 +96,6 @@ void QtMainThreadInvoker::postToMainThread(std::function<void()> work) {
 
 void QtMainThreadInvoker::processPendingEvents() {
   if (!isMainThread()) return;
-  const std::shared_ptr<MainThreadInvoker> self = weak_from_this().lock();
   // From inside posted work the loop does not send posted events again
   // while it is sending them: the work waiting behind is sent here.
   if (static_cast<Relay *>(relay_.get())->running())

@@ -89,7 +89,7 @@ void TComThread::CloseFromHandler() {
 }
 
 void TComThread::End(std::chrono::milliseconds bound) {
-  if (!thread_.joinable()) return; // ended already
+  if (!thread_.joinable()) return; // joined or let go already
   if (IsCallingThread()) {
     LetGo();
     thread_.detach();

@@ -75,7 +75,7 @@ public:
   // a reader still running then (a host's handler holds it) is let go, and
   // the case is written to the failure log. From the thread itself (the
   // component is destroyed by a handler that runs here) the reader is let
-  // go at once. A thread that has ended already is left as it is.
+  // go at once. A reader joined or let go already is left as it is.
   void End(std::chrono::milliseconds bound);
 
   bool IsCallingThread() const { return std::this_thread::get_id() == threadId_.load(); }

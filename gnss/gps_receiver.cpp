@@ -7,7 +7,9 @@ namespace gnss {
 TVoskCustomGPSReceiver::TVoskCustomGPSReceiver()
     : FLogDateTimeFormat(TFormatSettings::FromSystemLocale()) {}
 
-TVoskCustomGPSReceiver::~TVoskCustomGPSReceiver() = default;
+TVoskCustomGPSReceiver::~TVoskCustomGPSReceiver() {
+  *alive_ = false;
+}
 
 void TVoskCustomGPSReceiver::FeedGPSReceiver(std::string_view text) {
   FeedGPSReceiver(text, std::chrono::steady_clock::now());
@@ -15,6 +17,15 @@ void TVoskCustomGPSReceiver::FeedGPSReceiver(std::string_view text) {
 
 void TVoskCustomGPSReceiver::FeedGPSReceiver(std::string_view text,
                                              std::chrono::steady_clock::time_point readTime) {
+  try {
+    DecodeBlock(text, readTime);
+  } catch (const TReceiverGone &) {
+    // Destroyed by a handler: nothing of it is touched any more.
+  }
+}
+
+void TVoskCustomGPSReceiver::DecodeBlock(std::string_view text,
+                                         std::chrono::steady_clock::time_point readTime) {
   if (text.empty()) return;
   // Every sentence completed by this block had its line end in it.
   FSentenceReadTime = readTime;
@@ -22,7 +33,7 @@ void TVoskCustomGPSReceiver::FeedGPSReceiver(std::string_view text,
   ParseNMEA(FData);
   TGPSPosition *last = FTrack.Last();
   if (last == nullptr || last->CompareTo(&FPosition) != 0) FTrack.Add(FPosition.Clone().release());
-  if (OnReceive) OnReceive(*this, FData);
+  Fire(OnReceive, *this, FData);
   if (logFailurePending_) {
     logFailurePending_ = false;
     logFailureReported_ = true;

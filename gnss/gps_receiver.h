@@ -17,7 +17,9 @@
 #include "gnss/gps_position.h"
 #include "gnss/gps_types.h"
 #include "gnss/gsv_cycles.h"
+#include "gnss/handler_gate.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -66,7 +68,10 @@ public:
   TVoskCustomGPSReceiver &operator=(const TVoskCustomGPSReceiver &) = delete;
   virtual ~TVoskCustomGPSReceiver();
 
-  // Events; each fires only when set.
+  // Events; each fires only when set. Each runs a copy of the handler set,
+  // so that a handler may destroy the receiver (and the handler stored in
+  // it): what a handler keeps from one event to the next lives behind its
+  // captures, not in them.
   TSendReceiveEvent OnReceive;
   TSendReceiveEvent OnSend;
   TPositionChangeEvent OnLatitudeChange;
@@ -92,12 +97,24 @@ public:
   // not be written, the block is still decoded in full and the log's
   // EVoskGPSReceiverException is raised once after it, then not again until
   // the log has been written successfully or its settings change.
-  // The block's read time is the moment of this call.
+  // The block's read time is the moment of this call. A handler may destroy
+  // the receiver: the call then returns at once.
   void FeedGPSReceiver(std::string_view text);
   // The same for a block read from a port at `readTime` (monotonic clock),
   // which may be well before this call: the serial receiver reads in its own
   // thread and may decode on the main thread later.
   void FeedGPSReceiver(std::string_view text, std::chrono::steady_clock::time_point readTime);
+  // The same, but a handler that ended the receiver raises TReceiverGone
+  // to the caller, for a caller that must stop too (see handler_gate.h).
+  void DecodeBlock(std::string_view text, std::chrono::steady_clock::time_point readTime);
+
+  // Fires an event of this receiver: `handler` for `sender` (this receiver
+  // as the handler's type takes it). Raises TReceiverGone when the handler
+  // ended the receiver (see handler_gate.h).
+  template <class Handler, class Sender, class... Args>
+  void Fire(const Handler &handler, Sender &sender, Args &&...args) {
+    FireHandler(alive_, handler, sender, std::forward<Args>(args)...);
+  }
 
   // When the sentence being decoded was read from its port: the read time of
   // the block in which its line end arrived (a sentence cut over several
@@ -160,7 +177,8 @@ public:
   std::string GetNMEACheckSumStr(std::string_view sentence) const;
   std::string AddCheckSumToNMEA(std::string_view sentence) const;
   std::string AddTerminatorToNMEA(std::string_view sentence) const;
-  // Decodes one accepted sentence and fires its events; never raises.
+  // Decodes one accepted sentence and fires its events; raises nothing but
+  // TReceiverGone, after a handler that ended the receiver.
   void ExtractPosition(std::string_view sentence);
   // Appends one line to the NMEA log; raises the log's message on failure.
   void WriteLog(std::string_view sentence);
@@ -267,6 +285,9 @@ public:
   }
 
 protected:
+  // False once the receiver is destroyed: held across code that may run a
+  // handler that destroys it.
+  std::shared_ptr<const std::atomic<bool>> Life() const { return alive_; }
   // Cuts `buffer` into accepted sentences (views into `buffer`), carries an
   // unfinished sentence over in FDelayedData and logs each accepted sentence.
   // When no sentence was cut, `buffer` may be taken over whole.
@@ -312,6 +333,9 @@ private:
   // Log failure state: a failed write is reported once, after its block.
   bool logFailurePending_ = false;
   bool logFailureReported_ = false;
+
+  // False once the receiver is destroyed; held by every handler that runs.
+  const std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
 };
 
 } // namespace gnss

@@ -158,15 +158,16 @@ bool DecodeGSV(SentenceDecoding &d) {
       const TSatellite &reported = *satellite;
       // A satellite the list already holds is still reported, then freed.
       if (satellites.Add(satellite.get())) satellite.release();
-      if (receiver.OnSatelliteReceive) receiver.OnSatelliteReceive(receiver, reported);
+      receiver.Fire(receiver.OnSatelliteReceive, receiver, reported);
     }
+  } catch (const TReceiverGone &) {
+    throw;
   } catch (...) {
     // A failing satellite (or its handler) ends the satellites of this
     // sentence; the sentence's other events still fire.
   }
-  if (!messageNumber.empty() && messageNumber == messageCount && satellites.Count() > 0 &&
-      receiver.OnSatellitesReceive)
-    receiver.OnSatellitesReceive(receiver);
+  if (!messageNumber.empty() && messageNumber == messageCount && satellites.Count() > 0)
+    receiver.Fire(receiver.OnSatellitesReceive, receiver);
   return true;
 }
 

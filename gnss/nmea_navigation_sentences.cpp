@@ -12,8 +12,8 @@ namespace {
 void fireArrival(TVoskCustomGPSReceiver &receiver, std::string_view name, bool circleEntered,
                  bool perpendicularPassed) {
   if (receiver.OnArrival)
-    receiver.OnArrival(receiver, receiver.WayPoints().GetByName(std::string(name)), circleEntered,
-                       perpendicularPassed);
+    receiver.Fire(receiver.OnArrival, receiver, receiver.WayPoints().GetByName(std::string(name)),
+                  circleEntered, perpendicularPassed);
 }
 } // namespace
 
@@ -98,8 +98,7 @@ bool DecodeWPL(SentenceDecoding &d) {
   TWayPoints &list = receiver.WayPoints();
   TWayPoint *stored = waypoint.release();
   int index = list.Add(stored);
-  if (index == list.Count() - 1 && receiver.OnWayPointReceive)
-    receiver.OnWayPointReceive(receiver, *stored);
+  if (index == list.Count() - 1) receiver.Fire(receiver.OnWayPointReceive, receiver, *stored);
   return true;
 }
 
@@ -130,9 +129,8 @@ bool DecodeRTE(SentenceDecoding &d) {
     }
   }
   TVoskCustomGPSReceiver &receiver = d.receiver;
-  if (!messageNumber.empty() && messageNumber == messageCount && !route.FWayPoints.empty() &&
-      receiver.OnActiveRouteReceive)
-    receiver.OnActiveRouteReceive(receiver);
+  if (!messageNumber.empty() && messageNumber == messageCount && !route.FWayPoints.empty())
+    receiver.Fire(receiver.OnActiveRouteReceive, receiver);
   return true;
 }
 

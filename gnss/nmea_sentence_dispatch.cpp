@@ -45,24 +45,27 @@ void TVoskCustomGPSReceiver::ExtractPosition(std::string_view sentence) {
     }
     detail::SentenceDecoding d(*this, sentence, type);
     if (decode != nullptr && !decode(d)) return;
-    if (decode == nullptr && OnUnknownCommand) OnUnknownCommand(*this, sentence);
-    if (OnNewCommand) OnNewCommand(*this, sentence);
+    if (decode == nullptr) Fire(OnUnknownCommand, *this, sentence);
+    Fire(OnNewCommand, *this, sentence);
     const TGPSPosition &p = FPosition;
-    if ((d.latitudeChanged || d.longitudeChanged) && OnPosition2DChange)
-      OnPosition2DChange(*this, p.GetLatitudeAsDecimalDegrees(), p.GetLongitudeAsDecimalDegrees());
-    if ((d.latitudeChanged || d.longitudeChanged || d.altitudeChanged) && OnPosition3DChange)
-      OnPosition3DChange(*this, p.GetLatitudeAsDecimalDegrees(), p.GetLongitudeAsDecimalDegrees(),
-                         p.FAltitude);
-    if (d.latitudeChanged && OnLatitudeChange)
-      OnLatitudeChange(*this, p.FLatitude_Degree, p.FLatitude_Minute, p.FLatitude_Second,
-                       p.FLatitude_Direction);
-    if (d.longitudeChanged && OnLongitudeChange)
-      OnLongitudeChange(*this, p.FLongitude_Degree, p.FLongitude_Minute, p.FLongitude_Second,
-                        p.FLongitude_Direction);
-    if (d.altitudeChanged && OnAltitudeChange) OnAltitudeChange(*this, p.FAltitude);
-    if (d.speedChanged && OnSpeedChange) OnSpeedChange(*this, p.FSpeed_KMH);
-    if (d.headingChanged && OnHeadingChange) OnHeadingChange(*this, p.FHeading);
-    if (d.courseChanged && OnCourseChange) OnCourseChange(*this, p.FCourse);
+    if (d.latitudeChanged || d.longitudeChanged)
+      Fire(OnPosition2DChange, *this, p.GetLatitudeAsDecimalDegrees(),
+           p.GetLongitudeAsDecimalDegrees());
+    if (d.latitudeChanged || d.longitudeChanged || d.altitudeChanged)
+      Fire(OnPosition3DChange, *this, p.GetLatitudeAsDecimalDegrees(),
+           p.GetLongitudeAsDecimalDegrees(), p.FAltitude);
+    if (d.latitudeChanged)
+      Fire(OnLatitudeChange, *this, p.FLatitude_Degree, p.FLatitude_Minute, p.FLatitude_Second,
+           p.FLatitude_Direction);
+    if (d.longitudeChanged)
+      Fire(OnLongitudeChange, *this, p.FLongitude_Degree, p.FLongitude_Minute, p.FLongitude_Second,
+           p.FLongitude_Direction);
+    if (d.altitudeChanged) Fire(OnAltitudeChange, *this, p.FAltitude);
+    if (d.speedChanged) Fire(OnSpeedChange, *this, p.FSpeed_KMH);
+    if (d.headingChanged) Fire(OnHeadingChange, *this, p.FHeading);
+    if (d.courseChanged) Fire(OnCourseChange, *this, p.FCourse);
+  } catch (const TReceiverGone &) {
+    throw;
   } catch (...) {
   }
 }

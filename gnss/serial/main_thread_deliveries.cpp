@@ -1,6 +1,7 @@
 #include "gnss/serial/main_thread_deliveries.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace gnss {
 
@@ -12,9 +13,9 @@ MainThreadDeliveries::~MainThreadDeliveries() {
   // A wake still on its way, or a run under way (a handler that destroys
   // the receiver), finds the queue empty; whatever waits is dropped here,
   // outside the lock (its work may own resources that take locks).
-  std::deque<Item> dropped;
+  std::deque<std::pair<std::uint64_t, Item>> dropped;
   std::lock_guard lock(queue_->mutex);
-  dropped.swap(queue_->items);
+  dropped = queue_->items.takeAll();
   queue_->cost = 0;
 }
 
@@ -30,7 +31,7 @@ std::size_t MainThreadDeliveries::BlockCost(std::size_t capacity) {
           : (capacity + 1 + kAllocatorUnit - 1) / kAllocatorUnit * kAllocatorUnit + kAllocatorUnit;
   // The item itself, in the queue's blocks of items, and its share of the
   // queue's map of those blocks.
-  return sizeof(Item) + kAllocatorUnit + heap;
+  return sizeof(std::pair<std::uint64_t, Item>) + kAllocatorUnit + heap;
 }
 
 void MainThreadDeliveries::PostWake(platform::mainthread::MainThreadInvoker &invoker,
@@ -48,9 +49,8 @@ void MainThreadDeliveries::PostWake(platform::mainthread::MainThreadInvoker &inv
 }
 
 void MainThreadDeliveries::enqueue(Item item, std::unique_lock<std::mutex> &lock) {
-  item.serial = queue_->nextSerial++;
   queue_->cost += item.cost;
-  queue_->items.push_back(std::move(item));
+  queue_->items.push(std::move(item));
   const bool wake = !queue_->wakePosted;
   queue_->wakePosted = true;
   lock.unlock();
@@ -100,14 +100,14 @@ void MainThreadDeliveries::run() {
 void MainThreadDeliveries::RunQueue(platform::mainthread::MainThreadInvoker &invoker,
                                     const std::shared_ptr<Queue> &held) {
   Queue &queue = *held;
-  std::uint64_t end = 0;
+  platform::mainthread::WorkPasses<Item>::Pass pass;
   {
     std::lock_guard lock(queue.mutex);
     // Never nested: the work running (a block half decoded) goes on with
     // what follows it once it returns, in order.
     if (queue.running) return;
     queue.running = true;
-    end = queue.nextSerial;
+    pass = queue.items.begin();
   }
   // Whatever ends the run, work that throws included, leaves the queue
   // ready for the next, and a wake on its way for what still waits.
@@ -127,20 +127,19 @@ void MainThreadDeliveries::RunQueue(platform::mainthread::MainThreadInvoker &inv
   };
   EndOfRun endOfRun{invoker, held};
   for (;;) {
-    Item item;
+    std::optional<Item> item;
     {
       std::lock_guard lock(queue.mutex);
-      if (queue.items.empty() || queue.items.front().serial >= end) return;
-      item = std::move(queue.items.front());
-      queue.items.pop_front();
+      item = queue.items.take(pass);
+      if (!item) return;
       // The block's room is free as soon as it is taken: a block decoded
       // now may well be followed by more while it is.
-      queue.cost -= item.cost;
+      queue.cost -= item->cost;
     }
-    if (item.work)
-      item.work();
+    if (item->work)
+      item->work();
     else
-      queue.blockWork(item.block, item.readTime, item.lossBefore);
+      queue.blockWork(item->block, item->readTime, item->lossBefore);
   }
 }
 

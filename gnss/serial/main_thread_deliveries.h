@@ -27,11 +27,11 @@
 #pragma once
 
 #include "platform/mainthread/main_thread_invoker.h"
+#include "platform/mainthread/work_passes.h"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -96,7 +96,6 @@ public:
 
 private:
   struct Item {
-    std::uint64_t serial = 0;   // in the order posted
     std::function<void()> work; // an event; empty for a block
     std::string block;
     Clock::time_point readTime{};
@@ -116,8 +115,7 @@ private:
     explicit Queue(BlockWork blockWork) : blockWork(std::move(blockWork)) {}
     const BlockWork blockWork;
     std::mutex mutex;
-    std::deque<Item> items;
-    std::uint64_t nextSerial = 0;
+    platform::mainthread::WorkPasses<Item> items;
     std::size_t cost = 0;
     std::size_t limit = kDefaultLimit;
     DroppedRun dropped;

@@ -69,24 +69,31 @@ TVoskGPSReceiver::TVoskGPSReceiver(std::shared_ptr<platform::mainthread::MainThr
       deliveries_(invoker_,
                   [this](const std::string &block, TimePoint readTime,
                          const MainThreadDeliveries::Loss &lossBefore) {
-                    feedBlock(block, readTime, lossBefore);
+                    try {
+                      feedBlock(block, readTime, lossBefore);
+                    } catch (const TReceiverGone &) {
+                      // Destroyed by a handler: nothing of it is touched.
+                    }
                   }),
       portLister_([] { return ps::presentPortNames(); }),
       portFactory_([] { return std::make_shared<ps::SerialPort>(); }),
       clock_([] { return std::chrono::steady_clock::now(); }) {}
 
 TVoskGPSReceiver::~TVoskGPSReceiver() {
-  // No thread may touch the component once it goes: the reader is stopped
-  // and joined (it never waits for the main thread), then its last blocks
-  // and its disconnect run, as a close delivers them.
-  shuttingDown_ = true;
-  std::unique_ptr<TComThread> reader;
+  // No thread may touch the component once it goes: the reader is ended
+  // (it never waits for the main thread; one a handler holds, or the one
+  // this runs in, is let go), then its last blocks and its disconnect run,
+  // as a close delivers them.
+  std::shared_ptr<TComThread> reader;
   {
     std::lock_guard lock(threadMutex_);
     reader = std::move(ComThread);
   }
-  reader.reset();
-  runDeliveries();
+  if (reader) endReader(*reader);
+  try {
+    runDeliveries();
+  } catch (const TReceiverGone &) {
+  }
 }
 
 std::chrono::steady_clock::time_point TVoskGPSReceiver::EventTime() const {
@@ -94,45 +101,87 @@ std::chrono::steady_clock::time_point TVoskGPSReceiver::EventTime() const {
   return ns != 0 ? TimePoint(std::chrono::nanoseconds(ns)) : std::chrono::steady_clock::now();
 }
 
+std::shared_ptr<TComThread> TVoskGPSReceiver::reader() const {
+  std::lock_guard lock(threadMutex_);
+  return ComThread;
+}
+
+void TVoskGPSReceiver::endReader(TComThread &reader) {
+  reader.End(std::chrono::milliseconds(FDelay / 2 + 199 * 5));
+}
+
+template <class T> T TVoskGPSReceiver::readerState(T (TComThread::*state)() const, T none) const {
+  const auto r = reader();
+  return r ? ((*r).*state)() : none;
+}
+
+TCommPort TVoskGPSReceiver::ConnectedTo() const {
+  return readerState(&TComThread::ConnectedTo, spNone);
+}
+bool TVoskGPSReceiver::IsFaulted() const {
+  return readerState(&TComThread::IsFaulted, false);
+}
+bool TVoskGPSReceiver::IsIdle() const {
+  return readerState(&TComThread::IsIdle, false);
+}
+bool TVoskGPSReceiver::IsTimedOut() const {
+  return readerState(&TComThread::IsTimedOut, false);
+}
+TLineStatusSet TVoskGPSReceiver::LineStatus() const {
+  return readerState(&TComThread::LineStatus, TLineStatusSet{});
+}
+TLineStatusSet TVoskGPSReceiver::InitialLineStatus() const {
+  return readerState(&TComThread::InitialLineStatus, TLineStatusSet{});
+}
+
 void TVoskGPSReceiver::runEvent(const char *context, TimePoint moment,
                                 const std::function<void()> &work) {
   const EventMoment at(eventTime_, moment);
   try {
     work();
+  } catch (const TReceiverGone &) {
+    throw;
   } catch (...) {
     platform::log::CaughtException("gnss/serial", context);
   }
 }
 
 void TVoskGPSReceiver::runDeliveries() {
-  if (invoker_->isMainThread()) deliveries_.run();
+  if (!invoker_->isMainThread()) return;
+  const auto life = Life();
+  deliveries_.run();
+  if (!*life) throw TReceiverGone{};
 }
 
 void TVoskGPSReceiver::tellUntoldLoss() {
   const MainThreadDeliveries::Loss loss = deliveries_.takeUntoldLoss();
-  if (loss.lines > 0 && OnOverrun)
-    runEvent("overrun event", loss.since, [&] { OnOverrun(*this, loss.lines); });
+  if (loss.lines > 0)
+    runEvent("overrun event", loss.since, [&] { Fire(OnOverrun, *this, loss.lines); });
 }
 
 bool TVoskGPSReceiver::queuedFromHere() const {
   if (invoker_->isMainThread()) return false;
   // A handler in the reader thread keeps the mode of its connection.
-  std::lock_guard lock(threadMutex_);
-  if (ComThread && ComThread->IsCallingThread()) return ComThread->Synchronized();
+  const auto r = reader();
+  if (r && r->IsCallingThread()) return r->Synchronized();
   return FNeedSynchronization;
 }
 
 void TVoskGPSReceiver::Deliver(const char *context, TimePoint moment, std::function<void()> work) {
   if (invoker_->isMainThread()) {
-    deliveries_.run();
+    runDeliveries();
     runEvent(context, moment, work);
-    return;
+  } else if (queuedFromHere()) {
+    deliveries_.post([this, context, moment, work = std::move(work)] {
+      try {
+        runEvent(context, moment, work);
+      } catch (const TReceiverGone &) {
+        // Destroyed by a handler: nothing of it is touched.
+      }
+    });
+  } else {
+    runEvent(context, moment, work);
   }
-  if (queuedFromHere())
-    deliveries_.post(
-        [this, context, moment, work = std::move(work)] { runEvent(context, moment, work); });
-  else
-    runEvent(context, moment, work);
 }
 
 void TVoskGPSReceiver::feedBlock(const std::string &block, TimePoint readTime,
@@ -141,35 +190,80 @@ void TVoskGPSReceiver::feedBlock(const std::string &block, TimePoint readTime,
     if (lossBefore.lines > 0) {
       // What waited of a sentence cut by the gap belongs to no sentence.
       ResetDelayedData();
-      if (OnOverrun)
-        runEvent("overrun event", lossBefore.since, [&] { OnOverrun(*this, lossBefore.lines); });
+      runEvent("overrun event", lossBefore.since,
+               [&] { Fire(OnOverrun, *this, lossBefore.lines); });
     }
-    FeedGPSReceiver(block, readTime);
+    DecodeBlock(block, readTime);
+  } catch (const TReceiverGone &) {
+    throw;
   } catch (...) {
     platform::log::CaughtException("gnss/serial", "decoding a block");
   }
 }
 
-void TVoskGPSReceiver::deliverConnect(TCommPort port, TimePoint moment) {
-  auto fire = [this, port, moment] {
-    const EventMoment at(eventTime_, moment);
-    if (OnConnect && port != spNone) OnConnect(*this, port);
+std::function<void()> TVoskGPSReceiver::connectWork(TCommPort port) {
+  return [this, port] {
+    if (port == spNone) return;
+    try {
+      Fire(OnConnect, *this, port);
+    } catch (const TReceiverGone &) {
+      throw;
+    } catch (...) {
+      // A host that refuses the connection gets it closed again, in the
+      // thread where it refused.
+      platform::log::CaughtException("gnss/serial", "connect event");
+      close();
+    }
   };
-  if (queuedFromHere()) {
-    // A host that refuses the connection gets it closed again, on the main
-    // thread where it refused.
-    deliveries_.post([this, fire] {
-      try {
-        fire();
-      } catch (...) {
-        platform::log::CaughtException("gnss/serial", "connect event");
-        Close();
-      }
+}
+
+void TVoskGPSReceiver::Tell(ReaderEvent event, TCommPort port, TimePoint moment) {
+  // Each event takes the connection as it stands when the reader fires it:
+  // with NeedSynchronization on it runs later, on the main thread, by when
+  // the reader may have ended.
+  const bool connected = port != spNone;
+  switch (event) {
+  case ReaderEvent::Reconnect:
+    Deliver("connect event", moment, [this, connect = connectWork(port)] {
+      resetRecords();
+      connect();
     });
-    return;
+    break;
+  case ReaderEvent::Disconnect:
+    Deliver("disconnect event", moment, [this, port] {
+      tellUntoldLoss();
+      if (port != spNone) Fire(OnDisconnect, *this, port);
+    });
+    break;
+  case ReaderEvent::Idle:
+    // The position is cleared together with the event, in the event's
+    // thread, after every block read before the silence.
+    Deliver("idle event", moment, [this, connected] {
+      ResetPosition();
+      if (connected) Fire(OnIdle, *this);
+    });
+    break;
+  case ReaderEvent::Resume:
+    Deliver("resume event", moment, [this, connected] {
+      if (connected) Fire(OnResume, *this);
+    });
+    break;
+  case ReaderEvent::Timeout:
+    Deliver("time-out event", moment, [this, connected] {
+      if (connected) Fire(OnTimeout, *this);
+    });
+    break;
+  case ReaderEvent::Fault:
+    Deliver("fault event", moment, [this, port] { Fire(OnFault, *this, port); });
+    break;
   }
-  runDeliveries();
-  fire();
+}
+
+void TVoskGPSReceiver::TakeBlock(std::string block, TimePoint readTime) {
+  if (queuedFromHere())
+    deliveries_.postBlock(std::move(block), readTime);
+  else
+    feedBlock(block, readTime, {});
 }
 
 // ------------------------------------------------------- names and rates --
@@ -287,17 +381,13 @@ TLineStatusSet TVoskGPSReceiver::GetLineStatus(ps::SerialPort *port) const {
 }
 
 bool TVoskGPSReceiver::ClearInputBuffer() {
-  std::shared_ptr<ps::SerialPort> port;
-  {
-    std::lock_guard lock(threadMutex_);
-    if (ComThread) port = ComThread->GetPortHandle();
-  }
+  auto port = openPort();
   return port && port->purge(ps::PurgeInput);
 }
 
 std::shared_ptr<ps::SerialPort> TVoskGPSReceiver::openPort() const {
-  std::lock_guard lock(threadMutex_);
-  return ComThread ? ComThread->GetPortHandle() : nullptr;
+  const auto r = reader();
+  return r ? r->GetPortHandle() : nullptr;
 }
 
 void TVoskGPSReceiver::raiseCannotConnect() const {
@@ -379,8 +469,7 @@ void TVoskGPSReceiver::SetSwFlowControl(TSwFlowControl value) {
 
 void TVoskGPSReceiver::SetPriority(TThreadPriority value) {
   if (FPriority.exchange(value) == value) return;
-  std::lock_guard lock(threadMutex_);
-  if (ComThread) ComThread->SetPriority(value);
+  if (const auto r = reader()) r->SetPriority(value);
 }
 
 void TVoskGPSReceiver::SetAutoReconnect(bool value) {
@@ -442,56 +531,49 @@ bool TVoskGPSReceiver::IsExistingCommPort(const std::string &name) const {
 // ------------------------------------------------------ open and close --
 
 bool TVoskGPSReceiver::Open() {
-  if (shuttingDown_) return false;
-  if (StringToCommPort(PortName()) == FConnectedTo) return false; // open already
+  try {
+    return open();
+  } catch (const TReceiverGone &) {
+    return false; // destroyed by a handler that the opening ran
+  }
+}
+
+bool TVoskGPSReceiver::open() {
+  if (StringToCommPort(PortName()) == ConnectedTo()) return false; // open already
   // Whatever reads or reopens a port ends first, and its last events are
   // told before anything of the new connection.
-  Close();
+  close();
   Deliver("resetting the records", std::chrono::steady_clock::now(), [this] { resetRecords(); });
   if (!FSkipSetupFailed && !IsExistingCommPort(CommPortToString(GetCommPort()))) return false;
 
   // The port is opened and set up, and its reader thread made and started,
   // before anyone hears of the connection: a port that cannot be opened or
   // set up, or read, is closed again and reported.
-  TComThread *reader = nullptr;
-  {
-    std::lock_guard lock(threadMutex_);
-    // Opened from a handler in the reader thread: that thread reads on, and
-    // gives up its port first.
-    if (ComThread && ComThread->IsCallingThread()) reader = ComThread.get();
-  }
-  if (reader) reader->ReleaseNow();
+  std::shared_ptr<TComThread> reader = this->reader();
+  // Opened from a handler in the reader thread: that thread reads on, and
+  // gives up its port first.
+  if (reader && reader->IsCallingThread())
+    reader->ReleaseNow();
+  else
+    reader = nullptr;
   auto port = openAndSetUp(true);
-  std::unique_ptr<TComThread> made;
   if (!reader) {
     try {
-      made = std::make_unique<TComThread>(*this, FNeedSynchronization);
+      reader = TComThread::Start(*this, FNeedSynchronization, FPriority);
     } catch (const std::system_error &) {
       platform::log::CaughtException("gnss/serial", "starting the reader thread");
       raiseCannotConnect(); // `port` closes as it goes
     }
-    reader = made.get();
-  }
-  std::uint64_t connection = 0;
-  TimePoint moment;
-  {
     std::lock_guard lock(threadMutex_);
-    if (shuttingDown_) return false;
-    if (made) ComThread = std::move(made);
-    moment = beginConnection(*reader, std::move(port));
-    connection = connection_;
+    ComThread = reader;
   }
-  try {
-    deliverConnect(FConnectedTo, moment);
-  } catch (...) {
-    // A host that refuses the connection gets it closed again.
-    Close();
-    throw;
-  }
-  std::lock_guard lock(threadMutex_);
+  const TCommPort name = StringToCommPort(PortName());
+  const TLineStatusSet lines = GetLineStatus(port.get());
+  const std::uint64_t connection = reader->Hold(std::move(port), name, lines);
+  Deliver("connect event", std::chrono::steady_clock::now(), connectWork(name));
   // The host's OnConnect may have closed the connection again.
-  if (!ComThread || connection_ != connection) return false;
-  ComThread->Go();
+  if (connection == 0 || !reader->Holds(connection)) return false;
+  reader->Go();
   return true;
 }
 
@@ -518,54 +600,24 @@ void TVoskGPSReceiver::resetRecords() {
   ResetDelayedData();
 }
 
-TVoskGPSReceiver::TimePoint
-TVoskGPSReceiver::beginConnection(TComThread &reader, std::shared_ptr<ps::SerialPort> port) {
-  ++connection_;
-  FConnectedTo = StringToCommPort(PortName());
-  FInitialLineStatus = GetLineStatus(port.get()).ToBits();
-  // The reader compares with the lines it saw last: starting from the lines
-  // at opening, a drop before its first pass is a change too.
-  FLineStatus = FInitialLineStatus.load();
-  // Cleared before the reader can fault on its first pass.
-  FIsFaulted = false;
-  endSilence();
-  reader.Hold(std::move(port));
-  return std::chrono::steady_clock::now();
+void TVoskGPSReceiver::Close() {
+  try {
+    close();
+  } catch (const TReceiverGone &) {
+    // destroyed by a handler that the closing ran
+  }
 }
 
-void TVoskGPSReceiver::Close() {
-  std::unique_ptr<TComThread> reader;
-  TComThread *calling = nullptr;
-  {
-    std::lock_guard lock(threadMutex_);
-    if (ComThread && ComThread->IsCallingThread())
-      calling = ComThread.get();
-    else
-      reader = std::move(ComThread);
-  }
-  if (calling) {
+void TVoskGPSReceiver::close() {
+  std::shared_ptr<TComThread> reader = this->reader();
+  if (reader && reader->IsCallingThread()) {
     // A handler in the reader thread: the port is released when the handler
-    // returns, and the thread, which ends then, is joined later.
-    calling->Terminate();
-    FLineStatus = 0;
-    endSilence();
+    // returns, and the thread, which ends then, is ended later.
+    reader->CloseFromHandler();
     return;
   }
-  if (reader) {
-    reader->Terminate();
-    reader.reset(); // joins it: it never waits for this thread
-  }
-  // The idle state ends only when no reader looks at it any more: a reader
-  // still running would take the cleared flag for a new silence.
-  FConnectedTo = spNone;
-  FLineStatus = 0;
-  endSilence();
+  if (reader) endReader(*reader);
   runDeliveries();
-}
-
-void TVoskGPSReceiver::endSilence() {
-  FIdleWasFired = false;
-  FTimedOut = false;
 }
 
 // --------------------------------------------------------------- writing --
@@ -579,7 +631,10 @@ std::int32_t TVoskGPSReceiver::Send(std::string_view text) {
   try {
     const long written = port->write(std::span<const char>(bytes.data(), bytes.size()));
     if (written < 0) throw EVoskGPSReceiverException(notOpen);
-    if (written > 0 && OnSend) OnSend(*this, bytes.substr(0, static_cast<std::size_t>(written)));
+    try {
+      if (written > 0) Fire(OnSend, *this, bytes.substr(0, static_cast<std::size_t>(written)));
+    } catch (const TReceiverGone &) {
+    }
     return static_cast<std::int32_t>(written);
   } catch (...) {
     throw EVoskGPSReceiverException(notOpen);
@@ -595,8 +650,11 @@ std::int32_t TVoskGPSReceiver::SendData(const void *data, std::size_t size) {
     const char *bytes = static_cast<const char *>(data);
     const long written = port->write(std::span<const char>(bytes, size));
     if (written < 0) throw EVoskGPSReceiverException(notOpen);
-    if (written > 0 && OnSend)
-      OnSend(*this, std::string_view(bytes, static_cast<std::size_t>(written)));
+    try {
+      if (written > 0)
+        Fire(OnSend, *this, std::string_view(bytes, static_cast<std::size_t>(written)));
+    } catch (const TReceiverGone &) {
+    }
     return static_cast<std::int32_t>(written);
   } catch (...) {
     throw EVoskGPSReceiverException(notOpen);

@@ -8,19 +8,27 @@
 // talks, and the upload of waypoints and routes.
 //
 // Threads: each connection has one reader thread (TComThread), made and
-// started before anyone hears of the connection, and stopped and joined by
-// Close (or by the next Open, or the destructor); no other thread opens or
-// closes its port, and a thread never joins itself. With NeedSynchronization
-// on, every event of the reader, and the whole decoding of each block, runs
-// on the main thread: the reader queues them (MainThreadDeliveries) and
-// never waits for the main thread, so a held main thread costs no reading
-// and every block keeps the moment it was read. Open and Close on the main
-// thread run what the reader queued before them, so the host sees every
-// event and block of a connection before the next one's.
+// started before anyone hears of the connection, and ended by Close (or by
+// the next Open, or the destructor), from one place; no other thread opens
+// or closes its port. With NeedSynchronization on, every event of the
+// reader, and the whole decoding of each block, runs on the main thread:
+// the reader queues them (MainThreadDeliveries) and never waits for the
+// main thread, so a held main thread costs no reading and every block keeps
+// the moment it was read. Open and Close on the main thread run what the
+// reader queued before them, so the host sees every event and block of a
+// connection before the next one's. Where each event runs is decided in
+// one place, Deliver.
+//
+// A host may end the component from any of its events, in any thread, with
+// synchronisation on or off: close it, open it again, or destroy it. The
+// code that fired the event then touches nothing of a destroyed component,
+// and a reader whose handler holds it past Close's wait is let go (see
+// com_threads.h).
 #pragma once
 
 #include "gnss/gps_receiver.h"
 #include "gnss/serial/main_thread_deliveries.h"
+#include "gnss/serial/reader_owner.h"
 #include "gnss/serial/serial_types.h"
 #include "platform/mainthread/main_thread_invoker.h"
 #include "platform/serial/serial_port.h"
@@ -54,7 +62,7 @@ struct TDetectTiming {
   int SettleMs = 50;
 };
 
-class TVoskGPSReceiver : public TVoskCustomGPSReceiver {
+class TVoskGPSReceiver : public TVoskCustomGPSReceiver, private ReaderOwner {
 public:
   using PortLister = std::function<std::vector<std::string>()>;
   using PortFactory = std::function<std::shared_ptr<platform::serial::SerialPort>()>;
@@ -143,10 +151,12 @@ public:
   void SetNeedSynchronization(bool value) { FNeedSynchronization = value; }
   std::int32_t MinCheckDisconnectedInterval() const { return FMinCheckDisconnectedInterval; }
   void SetMinCheckDisconnectedInterval(std::int32_t ms) { FMinCheckDisconnectedInterval = ms; }
-  bool IsFaulted() const { return FIsFaulted; }
-  bool IsIdle() const { return FIdleWasFired; }
+  // The state of the connection, as its reader keeps it; the last
+  // connection's after it ended.
+  bool IsFaulted() const;
+  bool IsIdle() const;
   // A time-out fired in this silence and the port was kept (AutoReconnect).
-  bool IsTimedOut() const { return FTimedOut; }
+  bool IsTimedOut() const;
   // The memory that received blocks waiting for the main thread may take
   // (NeedSynchronization on): each block costs its bytes and its
   // bookkeeping (MainThreadDeliveries::BlockCost), so tiny blocks take no
@@ -158,27 +168,33 @@ public:
   // Lines lost that way since the component was made.
   std::uint64_t OverrunLines() const { return deliveries_.linesLost(); }
   bool IsConnected() const { return ConnectedTo() != spNone; }
-  TCommPort ConnectedTo() const { return FConnectedTo; }
-  TLineStatusSet LineStatus() const { return TLineStatusSet::FromBits(FLineStatus); }
-  TLineStatusSet InitialLineStatus() const { return TLineStatusSet::FromBits(FInitialLineStatus); }
+  TCommPort ConnectedTo() const;
+  TLineStatusSet LineStatus() const;
+  TLineStatusSet InitialLineStatus() const;
 
   // Opening and closing. Open closes the connection there is (and any
   // reopening of a lost port) first. It answers false when this port is
-  // already open, is not among the present ports, or was closed again by
-  // the host's OnConnect; raises "Cannot connect to port <name>." when the
-  // port cannot be opened or set up or no reader thread can be made (and
-  // then holds no port and has told nothing). The connection is told
-  // (OnConnect) before any of its data is read. Input the device sent while
-  // the port was closed is discarded, so only what arrives after Open is
-  // read; the reader's own reopening keeps it, since a device that returns
-  // starts sending at once. Close ends the connection and any reopening:
-  // it stops the reader thread and joins it (the reader never waits for the
-  // main thread); on the main thread it then runs what the reader queued,
-  // its disconnect last, so every block read before the close is decoded
-  // and logged. From a handler that runs in the reader thread, Close
-  // releases the port there and the thread ends when the handler returns.
-  // The idle state ends only once the reader has stopped, so closing never
-  // fires OnIdle again.
+  // already open, is not among the present ports, was closed again (or
+  // refused by raising) in the host's OnConnect, or the component was
+  // destroyed by a handler that the opening ran; raises "Cannot connect to
+  // port <name>." when the port cannot be opened or set up or no reader
+  // thread can be made (and then holds no port and has told nothing). The
+  // connection is told (OnConnect) before any of its data is read. Input
+  // the device sent while the port was closed is discarded, so only what
+  // arrives after Open is read; the reader's own reopening keeps it, since
+  // a device that returns starts sending at once.
+  //
+  // Close ends the connection and any reopening: it ends the reader thread
+  // and joins it (the reader never waits for the main thread); on the main
+  // thread it then runs what the reader queued, its disconnect last, so
+  // every block read before the close is decoded and logged. It waits for
+  // the reader at most Delay / 2 + 995 ms: a reader that a host's handler
+  // holds longer (one that waits for the thread that closes) is let go,
+  // fires nothing more, not even its disconnect, releases its port and ends
+  // by itself, and the case is written to the failure log. From a handler
+  // that runs in the reader thread, Close releases the port there and the
+  // thread ends when the handler returns. The idle state ends only once the
+  // reader has stopped, so closing never fires OnIdle again.
   bool Open();
   void Close();
 
@@ -242,8 +258,6 @@ public:
   platform::mainthread::MainThreadInvoker &Invoker() const { return *invoker_; }
 
 private:
-  friend class TComThread;
-
   struct DetectCandidate {
     TCommPort port;
     std::string name;
@@ -252,18 +266,19 @@ private:
               TBaudRate endBaudRate, bool componentTimeouts, DetectCandidate &found,
               TBaudRate &pBaudRate);
 
-  using TimePoint = std::chrono::steady_clock::time_point;
-  // Runs an event from the calling thread (Open, Close): on the main thread
-  // after what waits; elsewhere queued with NeedSynchronization on, else
-  // at once. It is stamped `moment` (see EventTime); an exception of `work`
-  // is logged under `context`.
+  // Runs an event stamped `moment` (see EventTime) where it belongs: on the
+  // main thread after what waits there; from a reader of a synchronized
+  // connection, or another thread with NeedSynchronization on, queued for
+  // the main thread; else at once. An exception of `work` is logged under
+  // `context`; TReceiverGone reaches the caller.
   void Deliver(const char *context, TimePoint moment, std::function<void()> work);
   // Runs `work` stamped `moment`, logging an exception under `context`.
   void runEvent(const char *context, TimePoint moment, const std::function<void()> &work);
   // A block read at `readTime` through the decoder, told the loss before it.
   void feedBlock(const std::string &block, TimePoint readTime,
                  const MainThreadDeliveries::Loss &lossBefore);
-  // On the main thread: runs what waits.
+  // On the main thread: runs what waits. Raises TReceiverGone when that
+  // destroyed the component.
   void runDeliveries();
   // Whether an event raised on the calling thread is queued for the main
   // thread (a reader keeps the mode of its connection).
@@ -271,8 +286,26 @@ private:
   // Tells the lines lost since the last block taken: the connection ends
   // with no block to tell them.
   void tellUntoldLoss();
-  // Fires OnConnect for `port` (a host's exception reaches the caller).
-  void deliverConnect(TCommPort port, TimePoint moment);
+  // OnConnect for `port`; a host that refuses the connection by raising
+  // has it closed again.
+  std::function<void()> connectWork(TCommPort port);
+  // Open and Close; TReceiverGone reaches the caller.
+  bool open();
+  void close();
+  // The reader of the last connection, or none.
+  std::shared_ptr<TComThread> reader() const;
+  // A state of the last connection's reader; `none` without one.
+  template <class T> T readerState(T (TComThread::*state)() const, T none) const;
+  // Ends `reader`: the one place that does.
+  void endReader(TComThread &reader);
+
+  // ReaderOwner: what the reader asks of the component.
+  TVoskGPSReceiver &Receiver() override { return *this; }
+  TimePoint SilenceClock() override { return clock_(); }
+  void Tell(ReaderEvent event, TCommPort port, TimePoint moment) override;
+  void TakeBlock(std::string block, TimePoint readTime) override;
+  std::shared_ptr<platform::serial::SerialPort> Reopen() override { return openAndSetUp(false); }
+
   platform::serial::PortSettings portSettings(std::int32_t baud) const;
   // Applies the port state again to the open port after a setter changed a
   // field; `undo` restores the field when the port refuses the state.
@@ -284,14 +317,7 @@ private:
   // A new connection starts from nothing: position, route, waypoints,
   // navigation, receiver status, track and any unfinished sentence.
   void resetRecords();
-  // A new connection on `port`, read by `reader`: the connection's state
-  // set and the port handed over. Called with threadMutex_ held; answers
-  // the moment the connection began.
-  TimePoint beginConnection(TComThread &reader, std::shared_ptr<platform::serial::SerialPort> port);
   [[noreturn]] void raiseCannotConnect() const;
-
-  // No silence is under way any more (the port opened or closed).
-  void endSilence();
 
   std::shared_ptr<platform::mainthread::MainThreadInvoker> invoker_;
   MainThreadDeliveries deliveries_;
@@ -314,17 +340,11 @@ private:
   std::atomic<std::int32_t> FTimeout{0};
   std::atomic<std::int32_t> FIdleInterval{0};
   std::atomic<bool> FNeedSynchronization{false};
-  std::atomic<bool> FIsFaulted{false};
   std::atomic<bool> FAutoReconnect{false};
   std::atomic<std::uint32_t> FAutoReconnectCheckInterval{4000};
   std::atomic<bool> FCancelDetect{false};
-  std::atomic<TCommPort> FConnectedTo{spNone};
   std::atomic<THwFlowControl> FHwFlowControl{hfNONE};
   std::atomic<TSwFlowControl> FSwFlowControl{sfNONE};
-  std::atomic<std::uint8_t> FLineStatus{0};
-  std::atomic<std::uint8_t> FInitialLineStatus{0};
-  std::atomic<bool> FIdleWasFired{false};
-  std::atomic<bool> FTimedOut{false};
   std::atomic<std::int32_t> FMinCheckDisconnectedInterval{50};
   std::atomic<bool> FCloseWhenLineStatusIsZero{true};
   std::atomic<bool> FSkipSetupFailed{false};
@@ -335,12 +355,11 @@ private:
   const std::shared_ptr<std::atomic<std::int64_t>> eventTime_ =
       std::make_shared<std::atomic<std::int64_t>>(0);
 
-  mutable std::mutex threadMutex_; // ComThread and connection_
-  // The reader of the connection (and of the reopening of its lost port),
-  // or none; joined by Close, the next Open or the destructor.
-  std::unique_ptr<TComThread> ComThread;
-  std::uint64_t connection_ = 0; // counts the connections begun
-  std::atomic<bool> shuttingDown_{false};
+  mutable std::mutex threadMutex_; // ComThread
+  // The reader of the last connection (and of the reopening of its lost
+  // port), shared with its thread; ended by Close, the next Open or the
+  // destructor, and kept after for the state its connection ended in.
+  std::shared_ptr<TComThread> ComThread;
 };
 
 } // namespace gnss

@@ -28,7 +28,9 @@ public:
   // meanwhile waits for the next call or pass of the loop, so that a worker
   // that keeps posting never keeps the loop from its timers. Called on the
   // main thread; elsewhere it does nothing. It may be called from inside
-  // posted work: the work queued behind runs then.
+  // posted work: the work queued behind runs then. Work may destroy the
+  // invoker (a receiver destroyed in one of its events takes the invoker it
+  // made with it): the run then ends sound, and what still waits is dropped.
   virtual void processPendingEvents() = 0;
 
   // Whether the calling thread is the main thread.

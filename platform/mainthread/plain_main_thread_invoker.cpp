@@ -9,27 +9,29 @@ PlainMainThreadInvoker::PlainMainThreadInvoker() : mainThread_(std::this_thread:
 void PlainMainThreadInvoker::postToMainThread(std::function<void()> work) {
   {
     std::lock_guard lock(mutex_);
-    pending_.emplace_back(nextSerial_++, std::move(work));
+    pending_.push(std::move(work));
   }
   workArrived_.notify_all();
 }
 
 void PlainMainThreadInvoker::processPendingEvents() {
   if (!isMainThread()) return;
-  std::uint64_t end = 0;
+  const std::shared_ptr<PlainMainThreadInvoker> self = weak_from_this().lock();
+  WorkPasses<std::function<void()>>::Pass pass;
   {
     std::lock_guard lock(mutex_);
-    end = nextSerial_;
+    pass = pending_.begin();
   }
   for (;;) {
-    std::function<void()> work;
+    std::optional<std::function<void()>> work;
     {
       std::lock_guard lock(mutex_);
-      if (pending_.empty() || pending_.front().first >= end) return;
-      work = std::move(pending_.front().second);
-      pending_.pop_front();
+      work = pending_.take(pass);
     }
-    RunPostedWork(work);
+    if (!work) return;
+    RunPostedWork(*work);
+    // The work let go of the invoker's last holder: what waits goes with it.
+    if (self && self.use_count() == 1) return;
   }
 }
 

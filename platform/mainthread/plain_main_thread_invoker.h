@@ -4,18 +4,20 @@
 #pragma once
 
 #include "platform/mainthread/main_thread_invoker.h"
+#include "platform/mainthread/work_passes.h"
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
-#include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
-#include <utility>
 
 namespace platform::mainthread {
 
-class PlainMainThreadInvoker : public MainThreadInvoker {
+// Held by shared pointers, it keeps itself alive while it runs work that
+// lets go of its last holder.
+class PlainMainThreadInvoker : public MainThreadInvoker,
+                               public std::enable_shared_from_this<PlainMainThreadInvoker> {
 public:
   PlainMainThreadInvoker();
 
@@ -33,8 +35,7 @@ private:
   std::thread::id mainThread_;
   std::mutex mutex_;
   std::condition_variable workArrived_;
-  std::uint64_t nextSerial_ = 0;
-  std::deque<std::pair<std::uint64_t, std::function<void()>>> pending_; // by serial
+  WorkPasses<std::function<void()>> pending_;
 };
 
 } // namespace platform::mainthread

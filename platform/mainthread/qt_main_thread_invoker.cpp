@@ -39,6 +39,7 @@ public:
       lock.unlock();
       return QObject::event(e);
     }
+    if (orphaned_) return true; // its work was dropped
     std::function<void()> work = std::move(pending_.front());
     pending_.pop_front();
     lock.unlock();
@@ -49,11 +50,23 @@ public:
   }
   // Whether work of this relay is running (and pumps the loop).
   bool running() const { return running_ > 0; }
+  // Its invoker went from inside work that runs: the work waiting is
+  // dropped, and the relay goes once the loop is back.
+  void orphan() {
+    std::deque<std::function<void()>> dropped;
+    {
+      std::lock_guard lock(mutex_);
+      dropped.swap(pending_);
+      orphaned_ = true;
+    }
+    deleteLater();
+  }
 
 private:
   std::mutex mutex_;
   std::deque<std::function<void()>> pending_; // one for each event on its way
   int running_ = 0;
+  bool orphaned_ = false; // the invoker went: nothing more runs
 };
 
 } // namespace
@@ -65,8 +78,12 @@ QtMainThreadInvoker::QtMainThreadInvoker() {
   relay_->moveToThread(app->thread());
 }
 
-// The relay's events still posted go with it.
-QtMainThreadInvoker::~QtMainThreadInvoker() = default;
+QtMainThreadInvoker::~QtMainThreadInvoker() {
+  // The relay's events still posted go with it; a relay whose work is
+  // running (and destroys this) goes once that work has returned.
+  auto *relay = static_cast<Relay *>(relay_.get());
+  if (relay->running()) static_cast<Relay *>(relay_.release())->orphan();
+}
 
 bool QtMainThreadInvoker::isMainThread() const {
   auto *app = QCoreApplication::instance();

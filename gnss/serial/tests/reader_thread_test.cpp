@@ -1,4 +1,5 @@
 #include "receiver_test_support.h"
+#include "thread_start_hook.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,20 +15,15 @@
 #include <unistd.h>
 
 using namespace gnss;
+using gnss::testing::ClockOf;
 using gnss::testing::From;
+using gnss::testing::HandClock;
+using gnss::testing::kFixA;
+using gnss::testing::kFixB;
 using gnss::testing::PortWithLines;
 using gnss::testing::ReceiverTest;
 using gnss::testing::Sentence;
 using namespace std::chrono_literals;
-
-namespace {
-
-const std::string kFixA =
-    Sentence("GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,");
-const std::string kFixB =
-    Sentence("GPGGA,092751.000,5321.7000,N,00630.3000,W,1,8,1.03,62.5,M,55.2,M,,");
-
-} // namespace
 
 TEST_F(ReceiverTest, SentencesArriveDecodedWithEventsOnTheMainThreadInOrder) {
   RecordEvents();
@@ -197,24 +193,6 @@ TEST_F(ReceiverTest, IdleAfterSilenceResumeBeforeTheNextDataThenTimeout) {
   invoker->processPendingEvents();
   EXPECT_EQ(Events().back(), "Disconnect") << "a time-out never reconnects";
 }
-
-namespace {
-
-// A clock the test moves by hand, in milliseconds; the receiver's copy
-// keeps it alive as long as its threads may read it.
-struct HandClock {
-  std::atomic<std::int64_t> ms{0};
-  std::atomic<int> reads{0};
-};
-
-TVoskGPSReceiver::Clock ClockOf(std::shared_ptr<HandClock> clock) {
-  return [clock] {
-    ++clock->reads;
-    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(clock->ms));
-  };
-}
-
-} // namespace
 
 // Receivers whose silence is measured on a hand-moved clock.
 class SilenceTest : public ReceiverTest {
@@ -681,4 +659,28 @@ TEST_F(ReceiverTest, ThePriorityReachesTheReaderThread) {
   EXPECT_EQ(ThreadsWithNice(10), 0);
   gps->Close();
   EXPECT_EQ(ThreadsWithNice(19), 0);
+}
+
+TEST_F(ReceiverTest, APriorityChangedWhileTheReaderStartsIsTheOneItRunsAt) {
+  errno = 0;
+  if (::getpriority(PRIO_PROCESS, 0) != 0 || errno != 0)
+    GTEST_SKIP() << "the tests run at a nice value of their own";
+  // The reader's start takes the priority it was made with and sets it on
+  // itself; the host changes the priority meanwhile, which the reader must
+  // not undo. The host's lower nice value needs the right to raise a
+  // thread's priority again.
+  bool mayRaise = false;
+  std::thread([&] {
+    mayRaise = ::setpriority(PRIO_PROCESS, 0, 19) == 0 && ::setpriority(PRIO_PROCESS, 0, 10) == 0;
+  }).join();
+  if (!mayRaise) GTEST_SKIP() << "no right to raise a thread's priority";
+  gps->SetPriority(tpIdle);
+  gnss::testing::HoldNextOwnPriority(200ms);
+  ASSERT_TRUE(gps->Open());
+  ASSERT_TRUE(PumpUntil([] { return gnss::testing::OwnPriorityHeld(); }, 2s));
+  gps->SetPriority(tpLowest);
+  std::this_thread::sleep_for(400ms); // past the reader's own setting
+  EXPECT_EQ(ThreadsWithNice(10), 1);
+  EXPECT_EQ(ThreadsWithNice(19), 0) << "the reader set the priority it started with last";
+  gps->Close();
 }

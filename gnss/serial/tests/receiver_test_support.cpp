@@ -7,6 +7,13 @@
 
 namespace gnss::testing {
 
+TVoskGPSReceiver::Clock ClockOf(std::shared_ptr<HandClock> clock) {
+  return [clock] {
+    ++clock->reads;
+    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(clock->ms));
+  };
+}
+
 std::string Sentence(const std::string &body) {
   unsigned sum = 0;
   for (unsigned char c : body)
@@ -27,6 +34,11 @@ int ThreadCount() {
     ++n;
   return n;
 }
+
+const std::string kFixA =
+    Sentence("GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,");
+const std::string kFixB =
+    Sentence("GPGGA,092751.000,5321.7000,N,00630.3000,W,1,8,1.03,62.5,M,55.2,M,,");
 
 ReceiverTest::ReceiverTest()
     : invoker(std::make_shared<platform::mainthread::PlainMainThreadInvoker>()), listed{

@@ -46,8 +46,21 @@ private:
   std::atomic<std::size_t> &read_;
 };
 
+// A clock the test moves by hand, in milliseconds, and counts the reads
+// of; the receiver's copy (ClockOf) keeps it alive as long as its threads
+// may read it.
+struct HandClock {
+  std::atomic<std::int64_t> ms{0};
+  std::atomic<int> reads{0};
+};
+TVoskGPSReceiver::Clock ClockOf(std::shared_ptr<HandClock> clock);
+
 // "$" + body + "*" + checksum + CR LF.
 std::string Sentence(const std::string &body);
+// Two fixes a second apart, the second moved in latitude, longitude and
+// altitude.
+extern const std::string kFixA;
+extern const std::string kFixB;
 // The events from the first `first` on.
 std::vector<std::string> From(const std::vector<std::string> &events, const std::string &first);
 // Number of threads of this process.

@@ -5,17 +5,30 @@
 #include <chrono>
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace gnss::testing {
 namespace {
 
 std::atomic<NextThread> next{NextThread::StartsAsUsual};
+std::atomic<long> ownPriorityPauseMs{0};
+std::atomic<bool> ownPriorityHeld{false};
 
 } // namespace
 
 void SetNextThread(NextThread how) {
   next = how;
+}
+
+void HoldNextOwnPriority(std::chrono::milliseconds pause) {
+  ownPriorityHeld = false;
+  ownPriorityPauseMs = pause.count();
+}
+
+bool OwnPriorityHeld() {
+  return ownPriorityHeld;
 }
 
 } // namespace gnss::testing
@@ -34,4 +47,16 @@ extern "C" int pthread_create(pthread_t *thread, const pthread_attr_t *attribute
   if (made == 0 && how == NextThread::RunsBeforeItsMaker)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   return made;
+}
+
+extern "C" int setpriority(__priority_which_t which, id_t who, int prio) noexcept {
+  using Set = int (*)(__priority_which_t, id_t, int);
+  static const auto set = reinterpret_cast<Set>(::dlsym(RTLD_NEXT, "setpriority"));
+  if (which == PRIO_PROCESS && who == static_cast<id_t>(::gettid())) {
+    if (const long pause = gnss::testing::ownPriorityPauseMs.exchange(0); pause > 0) {
+      gnss::testing::ownPriorityHeld = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    }
+  }
+  return set(which, who, prio);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -129,4 +130,34 @@ TEST(QtMainThreadInvoker, RunsPostedWorkInOrderOnTheApplicationThread) {
   while (poster.ran.size() < 3 && timer.elapsed() < 5000)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
   EXPECT_EQ(poster.ran, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(MainThreadInvokers, WorkThatDestroysItsInvokerEndsTheRunSoundAndDropsWhatWaits) {
+  // The invoker's last holder goes in work it runs, as a receiver destroyed
+  // in one of its events takes the invoker it made with it.
+  int argc = 1;
+  char name[] = "test";
+  char *argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  for (const bool qt : {false, true}) {
+    SCOPED_TRACE(qt ? "Qt" : "plain");
+    std::shared_ptr<MainThreadInvoker> invoker;
+    if (qt)
+      invoker = std::make_shared<QtMainThreadInvoker>();
+    else
+      invoker = std::make_shared<PlainMainThreadInvoker>();
+    MainThreadInvoker &pumped = *invoker;
+    std::vector<std::string> ran;
+    invoker->postToMainThread([&] {
+      ran.push_back("destroys");
+      invoker.reset();
+    });
+    invoker->postToMainThread([&] { ran.push_back("behind"); });
+    pumped.processPendingEvents();
+    EXPECT_FALSE(invoker);
+    // What waited behind went with the invoker, however long the loop runs.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ran, std::vector<std::string>{"destroys"});
+  }
 }

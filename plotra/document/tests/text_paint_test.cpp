@@ -521,5 +521,41 @@ TEST(TextPaint, LabelsStackedAtOnePointBeyondThePaintsGlyphsDrawExactlyThePixels
   }
 }
 
+// A paint lays the same glyphs and draws the same pixels whatever paint
+// came before it: texts whose boxes reach beyond the device (lines running
+// off its bottom and right edges) do not draw in the texts that lie just
+// outside it on a later paint, where nothing of them can show.
+TEST(TextPaint, EveryPaintOfOneViewLaysTheSameGlyphsAndPixels) {
+  constexpr int kW = 200, kH = 100;
+  const std::string line = "Wharf fix buoy 12.5 m depth pier flow 27 datum office";
+  for (const int orientation : {0, 2700}) {
+    Drawing d(kW, kH);
+    d.view.fonts.GetFont(0)->size = 12;
+    const auto add = [&](double x, double y, const std::string &text) {
+      auto *t = new CTextShape(0, CadPoint{x, y}, text);
+      t->ownFormat.emplace();
+      t->ownFormat->Set(0, 0, orientation, 1);
+      d.Add(t);
+    };
+    // Lines in the view that run off it, then texts around its edges.
+    add(20, 30, line + "\r\n" + line + "\r\n" + line);
+    add(150, 60, line);
+    for (const double x : {10.0, 60.0, 120.0})
+      for (const double y : {-4.0, -20.0, -60.0})
+        add(x, y, line);
+    for (const double y : {80.0, 40.0, 10.0})
+      add(kW + 6, y, line);
+    std::uint64_t first = 0, second = 0, third = 0;
+    const QImage a = d.Painted(nullptr, &first);
+    const QImage b = d.Painted(nullptr, &second);
+    const QImage c = d.Painted(nullptr, &third);
+    ASSERT_GT(Ink(a), 0) << orientation;
+    EXPECT_EQ(second, first) << orientation;
+    EXPECT_EQ(third, first) << orientation;
+    EXPECT_TRUE(b == a) << orientation;
+    EXPECT_TRUE(c == a) << orientation;
+  }
+}
+
 } // namespace
 } // namespace plotra

@@ -42,6 +42,10 @@ bool DeviceContext::LineTo(std::int32_t x, std::int32_t y) {
   return DrawSegment(from, position_);
 }
 
+bool DeviceContext::RepeatsText(std::int32_t, std::int32_t, std::string_view) const {
+  return false;
+}
+
 bool DeviceContext::StretchDib(const Rect &, const PixelBitmap &, const Rect &) {
   return false;
 }

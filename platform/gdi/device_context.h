@@ -98,6 +98,12 @@ public:
 
   // Text in UTF-8, one line, with the selected font and text colour.
   virtual bool TextOut(std::int32_t x, std::int32_t y, std::string_view text) = 0;
+  // Whether TextOut(x, y, text) now would set no pixel anew, so that the
+  // device skips it: a device may keep the run of texts drawn one after
+  // another in one colour over a transparent background, and a text the
+  // run holds already at that point in that font draws nothing more. False
+  // where the device keeps no run: every text is drawn.
+  virtual bool RepeatsText(std::int32_t x, std::int32_t y, std::string_view text) const;
   // Size of one line of text (width of the advance, height of the cell).
   virtual Size GetTextExtent(std::string_view text) const = 0;
   // A, B and C widths of one character; none when the font has no outline

@@ -117,6 +117,8 @@ std::uint64_t LaidText::GlyphsLaid() {
 
 bool LaidText::Lay(gdi::DeviceContext &dc, std::int32_t x, std::int32_t y, std::string_view text,
                    std::uint32_t chars, std::int64_t &glyphsLeft) {
+  // A text the device skips as drawn already lays nothing.
+  if (dc.RepeatsText(x, y, text)) return true;
   if (glyphsLeft < std::int64_t(chars)) return false;
   glyphsLeft -= chars;
   glyphsLaid.fetch_add(chars, std::memory_order_relaxed);

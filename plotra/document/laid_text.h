@@ -32,7 +32,8 @@
 //   a paint lays at most one glyph for every kPixelsPerGlyph pixels of its
 //   device (PaintGlyphBudget); what it draws once they are spent is drawn
 //   as bars too. Every glyph handed to the device to draw is counted
-//   (GlyphsLaid).
+//   (GlyphsLaid); a text the device skips as drawn already (a label
+//   stacked on itself) is not handed to it and costs nothing.
 //
 // What a font measured is kept with the text (the last font only), for
 // every shape that shares it (SharedText).
@@ -89,6 +90,7 @@ public:
   static std::uint64_t GlyphsLaid();
   // Draws `text` (of `chars` characters) at (x, y) when `glyphsLeft` holds
   // its glyphs, which it then spends; false, with nothing drawn, when not.
+  // A text the device would skip as a repeat (RepeatsText) spends nothing.
   static bool Lay(platform::gdi::DeviceContext &dc, std::int32_t x, std::int32_t y,
                   std::string_view text, std::uint32_t chars, std::int64_t &glyphsLeft);
 

@@ -451,7 +451,15 @@ void CTextShape::DrawText(ShapeView &view, DeviceContext &dc, const DeviceRect &
   // range (the clip may reach that far behind a huge shape): every step
   // from it saturates.
   view.caret = {AddClamped(a.x, -3), AddClamped(a.y, -3)};
-  if (draw && DeviceRectsMeet(Inflated(box, 1), clip)) {
+  // The part of the device being drawn: a text is drawn when its box meets
+  // it, and a line is laid only as far as it can meet it. The clip alone
+  // may reach beyond the device (it grows with what is drawn over), where
+  // nothing shows: a paint lays the same glyphs whatever it grew from.
+  DeviceRect area = clip;
+  if (const std::optional<DeviceRect> device = dc.DeviceArea())
+    area = DeviceRect{std::max(clip.left, device->left), std::max(clip.top, device->top),
+                      std::min(clip.right, device->right), std::min(clip.bottom, device->bottom)};
+  if (draw && DeviceRectsMeet(Inflated(box, 1), area)) {
     const Measure m = MeasureText(dc);
     const gdi::TextMetrics tm = dc.GetTextMetrics();
     const std::int32_t lines = std::max(1, m.lines);
@@ -472,12 +480,6 @@ void CTextShape::DrawText(ShapeView &view, DeviceContext &dc, const DeviceRect &
     }
     const int orientation = EffectiveOrientation(view, format);
     DevicePoint caret = view.caret;
-    // The part of the device being drawn: a line is laid only as far as
-    // it can meet it.
-    DeviceRect area = clip;
-    if (const std::optional<DeviceRect> device = dc.DeviceArea())
-      area = DeviceRect{std::max(clip.left, device->left), std::max(clip.top, device->top),
-                        std::min(clip.right, device->right), std::min(clip.bottom, device->bottom)};
     // Letters too small to read are drawn as bars.
     const bool bars = tm.height < LaidText::kLegibleCellPixels;
     // A line is placed by its advance; one that starts at the anchor is

@@ -218,6 +218,9 @@ public:
     return true;
   }
   bool TextOut(std::int32_t x, std::int32_t y, std::string_view text) override {
+    // A text a painter would skip as drawn already in its run is not kept:
+    // the record holds what the bands draw.
+    if (TextRun().JoinTextRun(x, y, text)) return true;
     // Glyphs, escapement and the opaque cell reach where the font takes
     // them: every band plays the text.
     Command &c = Add(Op::kText, gdi::Rect{-kFar - 1, -kFar - 1, kFar, kFar});
@@ -227,6 +230,9 @@ public:
     c.count = text.size();
     record_.text.append(text);
     return true;
+  }
+  bool RepeatsText(std::int32_t x, std::int32_t y, std::string_view text) const override {
+    return TextRun().RepeatsText(x, y, text);
   }
   gdi::Size GetTextExtent(std::string_view text) const override {
     measure_.SelectFont(GetFont());
@@ -288,7 +294,19 @@ private:
     c.v[3] = b;
   }
 
+  // The context on the image keeps the run of texts the record holds, in
+  // the state they are drawn in.
+  gdi::PainterDeviceContext &TextRun() const {
+    measure_.SelectFont(GetFont());
+    measure_.SetBkMode(GetBkMode());
+    measure_.SetTextColor(GetTextColor());
+    measure_.SetClipRect(GetClipRect());
+    return measure_;
+  }
+
   Command &Add(Op op, const gdi::Rect &reach) {
+    // Anything else drawn may cover a text: the run ends.
+    if (op != Op::kText) measure_.EndTextRun();
     if (record_.Full()) {
       player_.Play(record_);
       record_.Clear();

@@ -483,22 +483,19 @@ void PainterDeviceContext::EndTextRun() {
   runTexts_.clear();
 }
 
-bool PainterDeviceContext::DrawnInTextRun(std::int32_t x, std::int32_t y, std::string_view text) {
-  if (GetBkMode() != TRANSPARENT) {
-    EndTextRun();
-    return false;
-  }
-  if (runTexts_.empty() || runColor_ != GetTextColor() || runClip_ != GetClipRect()) {
-    EndTextRun();
-    runColor_ = GetTextColor();
-    runClip_ = GetClipRect();
-  }
+bool PainterDeviceContext::InTextRun() const {
+  return GetBkMode() == TRANSPARENT && !runTexts_.empty() && runColor_ == GetTextColor() &&
+         runClip_ == GetClipRect();
+}
+
+std::optional<std::string> PainterDeviceContext::TextRunKey(std::int32_t x, std::int32_t y,
+                                                            std::string_view text) const {
   // Texts the painter draws from its glyph cache cost less to draw again
   // than to look up: only turned ones and those of letters larger than the
   // cache keeps (which are drawn from their outlines) are kept.
   const FontData &fd = CurrentFontData();
   const LogFont &lf = fd.logFont;
-  if (lf.escapement % 3600 == 0 && fd.pixelSize <= kLargestCachedGlyph) return false;
+  if (lf.escapement % 3600 == 0 && fd.pixelSize <= kLargestCachedGlyph) return std::nullopt;
   // The text at its point in its logical font, which alone decides its
   // glyphs: a font realised again for the same logical font draws alike.
   const std::int32_t numbers[] = {x,        y, lf.height, lf.width, lf.escapement, lf.orientation,
@@ -512,12 +509,33 @@ bool PainterDeviceContext::DrawnInTextRun(std::int32_t x, std::int32_t y, std::s
   std::memcpy(at += sizeof numbers, flags, sizeof flags);
   std::memcpy(at += sizeof flags, face.data(), face.size());
   std::memcpy(at + face.size() + 1, text.data(), text.size());
-  return !runTexts_.insert(std::move(key)).second;
+  return key;
+}
+
+bool PainterDeviceContext::RepeatsText(std::int32_t x, std::int32_t y,
+                                       std::string_view text) const {
+  if (!InTextRun()) return false;
+  const std::optional<std::string> key = TextRunKey(x, y, text);
+  return key && runTexts_.contains(*key);
+}
+
+bool PainterDeviceContext::JoinTextRun(std::int32_t x, std::int32_t y, std::string_view text) {
+  if (GetBkMode() != TRANSPARENT) {
+    EndTextRun();
+    return false;
+  }
+  if (!InTextRun()) {
+    EndTextRun();
+    runColor_ = GetTextColor();
+    runClip_ = GetClipRect();
+  }
+  std::optional<std::string> key = TextRunKey(x, y, text);
+  return key && !runTexts_.insert(std::move(*key)).second;
 }
 
 bool PainterDeviceContext::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
   if (text.empty()) return true;
-  if (DrawnInTextRun(x, y, text)) return true;
+  if (JoinTextRun(x, y, text)) return true;
   ApplyState();
   const FontData &fd = CurrentFontData();
   const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));

@@ -43,6 +43,13 @@ public:
   bool FillRect(const Rect &box, const LogBrush &brush) override;
   bool SetPixel(std::int32_t x, std::int32_t y, ColorRef color) override;
   bool TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
+  bool RepeatsText(std::int32_t x, std::int32_t y, std::string_view text) const override;
+  // Joins the text to the run of texts (see runTexts_) without drawing it;
+  // answers whether the run held it already. For a context that draws
+  // elsewhere what this one measures (a recording of a paint), which so
+  // skips what a painter would skip; EndTextRun ends the run.
+  bool JoinTextRun(std::int32_t x, std::int32_t y, std::string_view text);
+  void EndTextRun();
   Size GetTextExtent(std::string_view text) const override;
   std::optional<AbcWidths> GetCharAbcWidths(char32_t ch) const override;
   TextMetrics GetTextMetrics() const override;
@@ -65,9 +72,12 @@ private:
   bool StrokeOpen(std::span<const Point> points);
   const FontData &CurrentFontData() const;
   Rect VisibleArea() const;
-  // Whether the text was drawn already in the run of texts it joins.
-  bool DrawnInTextRun(std::int32_t x, std::int32_t y, std::string_view text);
-  void EndTextRun();
+  // Whether the run in the present colour, background and clip goes on.
+  bool InTextRun() const;
+  // The text at its point in its logical font, as the run keeps it; none
+  // for a text the run does not keep.
+  std::optional<std::string> TextRunKey(std::int32_t x, std::int32_t y,
+                                        std::string_view text) const;
 
   QPaintDevice &device_;
   // The device's size, read once: a device does not change size while a

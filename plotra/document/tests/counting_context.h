@@ -58,6 +58,9 @@ public:
     longest = std::max(longest, text.size());
     return Sync().TextOut(x, y, text);
   }
+  bool RepeatsText(std::int32_t x, std::int32_t y, std::string_view text) const override {
+    return Sync().RepeatsText(x, y, text);
+  }
   platform::gdi::Size GetTextExtent(std::string_view text) const override {
     measuredBytes += text.size();
     longest = std::max(longest, text.size());

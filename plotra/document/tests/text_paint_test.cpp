@@ -18,10 +18,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plotra {
@@ -474,6 +476,84 @@ TEST(TextPaint, LinesOfJoinersAndCharactersOfNoWidthAreLaidInPiecesFoundOnce) {
       EXPECT_LE(handed.drawn, 8000u) << c.name << " " << justification;
       EXPECT_LE(handed.longest, 1024u) << c.name << " " << justification;
     }
+  }
+}
+
+// Copies of one label stacked at one point, far more than a paint's glyphs
+// (turned, or of letters drawn from their outlines): the device draws the
+// label once and skips its repeats, which lay nothing, so the paint shows
+// exactly the one label and none of its copies turns into a bar.
+TEST(TextPaint, LabelsStackedAtOnePointBeyondThePaintsGlyphsDrawExactlyThePixelsOfOneLabel) {
+  struct Case {
+    const char *label;
+    double size;
+    int orientation;
+  };
+  const Case cases[] = {
+      {"Wharf 12.5", 12, 450},
+      {"depth", 9, 2700},
+      {"fix", 30, 123},
+      {"Wg", 80, 0}, // above the sizes the glyph cache keeps
+  };
+  constexpr int kW = 100, kH = 60;
+  const std::int64_t budget = LaidText::PaintGlyphBudget(kW * kH);
+  for (const Case &c : cases) {
+    const auto chars = std::int64_t(std::string_view(c.label).size());
+    const int copies = int(3 * budget / chars);
+    const auto drawing = [&](int n) {
+      auto d = std::make_unique<Drawing>(kW, kH);
+      d->view.fonts.GetFont(0)->size = c.size;
+      for (int i = 0; i < n; ++i) {
+        auto *text = new CTextShape(0, CadPoint{30, 25}, c.label);
+        text->ownFormat.emplace();
+        text->ownFormat->Set(1, 0, c.orientation, 1);
+        d->Add(text);
+      }
+      return d;
+    };
+    std::uint64_t oneGlyphs = 0, stackedGlyphs = 0;
+    const QImage one = drawing(1)->Painted(nullptr, &oneGlyphs);
+    const QImage stacked = drawing(copies)->Painted(nullptr, &stackedGlyphs);
+    ASSERT_GT(Ink(one), 0) << c.label;
+    EXPECT_EQ(oneGlyphs, std::uint64_t(chars)) << c.label;
+    EXPECT_EQ(stackedGlyphs, oneGlyphs) << c.label << ", " << copies << " copies";
+    EXPECT_TRUE(stacked == one) << c.label << ", " << copies << " copies";
+  }
+}
+
+// A paint lays the same glyphs and draws the same pixels whatever paint
+// came before it: texts whose boxes reach beyond the device (lines running
+// off its bottom and right edges) do not draw in the texts that lie just
+// outside it on a later paint, where nothing of them can show.
+TEST(TextPaint, EveryPaintOfOneViewLaysTheSameGlyphsAndPixels) {
+  constexpr int kW = 200, kH = 100;
+  const std::string line = "Wharf fix buoy 12.5 m depth pier flow 27 datum office";
+  for (const int orientation : {0, 2700}) {
+    Drawing d(kW, kH);
+    d.view.fonts.GetFont(0)->size = 12;
+    const auto add = [&](double x, double y, const std::string &text) {
+      auto *t = new CTextShape(0, CadPoint{x, y}, text);
+      t->ownFormat.emplace();
+      t->ownFormat->Set(0, 0, orientation, 1);
+      d.Add(t);
+    };
+    // Lines in the view that run off it, then texts around its edges.
+    add(20, 30, line + "\r\n" + line + "\r\n" + line);
+    add(150, 60, line);
+    for (const double x : {10.0, 60.0, 120.0})
+      for (const double y : {-4.0, -20.0, -60.0})
+        add(x, y, line);
+    for (const double y : {80.0, 40.0, 10.0})
+      add(kW + 6, y, line);
+    std::uint64_t first = 0, second = 0, third = 0;
+    const QImage a = d.Painted(nullptr, &first);
+    const QImage b = d.Painted(nullptr, &second);
+    const QImage c = d.Painted(nullptr, &third);
+    ASSERT_GT(Ink(a), 0) << orientation;
+    EXPECT_EQ(second, first) << orientation;
+    EXPECT_EQ(third, first) << orientation;
+    EXPECT_TRUE(b == a) << orientation;
+    EXPECT_TRUE(c == a) << orientation;
   }
 }
 

@@ -1,6 +1,7 @@
 // Painting the view's bitmap in bands on several threads: the same pixels,
 // and the same values written back, as a paint on one thread.
 #include "platform/gdi/qt/painter_device_context.h"
+#include "plotra/document/laid_text.h"
 #include "plotra/document/shape_arc.h"
 #include "plotra/document/shape_group.h"
 #include "plotra/document/shape_picture.h"
@@ -301,6 +302,41 @@ TEST(BandedPainting, AnExportPaintsOnEveryCoreAndLeavesTheViewPaintingOnOne) {
   }
   EXPECT_EQ(d.view.paintBands, 1);
   EXPECT_EQ(PaintBandsFor(16, 16), 1u) << "a small image is painted on the calling thread";
+}
+
+// Copies of a turned label stacked at one point, three times as many
+// glyphs as a paint may lay: the record keeps the label once, as a painter
+// draws it, so the copies lay nothing and no copy is drawn as a bar, in
+// bands as on one thread.
+TEST(BandedPainting, LabelsStackedAtOnePointDrawAndLayAsOneLabelInBands) {
+  const std::string label = "turned label";
+  const auto drawing = [&](int copies) {
+    auto view = std::make_unique<CCadView>();
+    ShowWorld(*view, kWidth, kHeight);
+    view->fonts.AddDefaultFont(view->transform);
+    for (int i = 0; i < copies; ++i) {
+      auto *text = new CTextShape(0, CadPoint{120, 85}, label);
+      text->ownFormat = view->defaultTextFormat;
+      text->ownFormat->orientation = 450;
+      view->drawing.AddShape(text);
+      view->drawing.IndexShape(text, *view);
+    }
+    return view;
+  };
+  const auto copies = int(3 * LaidText::PaintGlyphBudget(std::int64_t(kWidth) * kHeight) /
+                          std::int64_t(label.size()));
+  const auto one = drawing(1);
+  const auto stacked = drawing(copies);
+  std::uint64_t before = LaidText::GlyphsLaid();
+  const QImage alone = PaintView(*one, 1);
+  ASSERT_EQ(LaidText::GlyphsLaid() - before, label.size());
+  for (const std::uint16_t bands : {1, 3}) {
+    SCOPED_TRACE(std::to_string(bands) + " bands");
+    before = LaidText::GlyphsLaid();
+    const QImage image = PaintView(*stacked, bands);
+    EXPECT_EQ(LaidText::GlyphsLaid() - before, label.size());
+    EXPECT_EQ(DifferentPixels(alone, image), 0);
+  }
 }
 
 } // namespace

@@ -1,0 +1,237 @@
+#include "sovrana/core/start_places.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+#include <tuple>
+
+namespace sovrana {
+
+namespace {
+
+long long OverlapArea(const ScreenRect &a, const ScreenRect &b) {
+  const long long w = std::min<long long>(a.right(), b.right()) - std::max(a.left, b.left);
+  const long long h = std::min<long long>(a.bottom(), b.bottom()) - std::max(a.top, b.top);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+long long Covered(const ScreenRect &frame, std::span<const ScreenRect> rects) {
+  long long covered = 0;
+  for (const ScreenRect &r : rects)
+    covered += OverlapArea(frame, r);
+  return covered;
+}
+
+ScreenRect Union(const ScreenRect &a, const ScreenRect &b) {
+  const int left = std::min(a.left, b.left), top = std::min(a.top, b.top);
+  return {left, top, std::max(a.right(), b.right()) - left,
+          std::max(a.bottom(), b.bottom()) - top};
+}
+
+// Twice the centre, so that it stays a whole number.
+long long CentreX2(const ScreenRect &r) {
+  return 2LL * r.left + r.width;
+}
+long long CentreY2(const ScreenRect &r) {
+  return 2LL * r.top + r.height;
+}
+
+int Sign(long long v) {
+  return (v > 0) - (v < 0);
+}
+
+// Along one axis: where a frame of `length` starting at `start` on a room
+// starting at `fromStart` of `fromLength` comes on a room starting at
+// `toStart` of `toLength`, at the same share of the free run.
+int Proportional(int start, int length, int fromStart, int fromLength, int toStart, int toLength) {
+  const long long toRun = static_cast<long long>(toLength) - length;
+  if (toRun <= 0) return toStart;
+  const long long fromRun = static_cast<long long>(fromLength) - length;
+  const double share =
+      fromRun <= 0 ? 0.5
+                   : std::clamp(static_cast<double>(static_cast<long long>(start) - fromStart) /
+                                    static_cast<double>(fromRun),
+                                0.0, 1.0);
+  return static_cast<int>(toStart + std::llround(share * static_cast<double>(toRun)));
+}
+
+// What a window aims at: the place its stored frame maps to, and the sides
+// and order that frame had.
+struct Aim {
+  ScreenRect ideal;
+  std::optional<ScreenRect> stored;
+  int sideX = 0, sideY = 0; // -1 left (above) of the middle, 1 right (below), 0 neither
+};
+
+struct Cost {
+  long long bars = 0, covered = 0, order = 0, sides = 0, move = 0;
+  auto key() const { return std::tie(bars, covered, order, sides, move); }
+  bool operator<(const Cost &other) const { return key() < other.key(); }
+  Cost &operator+=(const Cost &other) {
+    bars += other.bars;
+    covered += other.covered;
+    order += other.order;
+    sides += other.sides;
+    move += other.move;
+    return *this;
+  }
+};
+
+// Pairs whose stored frames lay apart along an axis and whose places now
+// stand the other way round, centre to centre.
+int Reversed(const ScreenRect &storedA, const ScreenRect &placeA, const ScreenRect &storedB,
+             const ScreenRect &placeB) {
+  int reversed = 0;
+  if (storedA.right() <= storedB.left && CentreX2(placeA) > CentreX2(placeB)) ++reversed;
+  if (storedB.right() <= storedA.left && CentreX2(placeB) > CentreX2(placeA)) ++reversed;
+  if (storedA.bottom() <= storedB.top && CentreY2(placeA) > CentreY2(placeB)) ++reversed;
+  if (storedB.bottom() <= storedA.top && CentreY2(placeB) > CentreY2(placeA)) ++reversed;
+  return reversed;
+}
+
+class Arranger {
+public:
+  Arranger(std::span<const StartFrame> frames, const ScreenRect &area,
+           std::span<const ScreenRect> keepClear, std::span<const ScreenRect> windows)
+      : frames_(frames), area_(area), keepClear_(keepClear), windows_(windows) {
+    ScreenRect reference = area;
+    for (const StartFrame &f : frames)
+      if (f.stored) reference = Union(reference, *f.stored);
+    for (const StartFrame &f : frames) {
+      Aim &aim = aims_.emplace_back();
+      aim.stored = f.stored;
+      if (!f.stored) {
+        aim.ideal = {area.right() - f.size.width, area.top, f.size.width, f.size.height};
+        continue;
+      }
+      const ScreenRect &s = *f.stored;
+      aim.ideal = {Proportional(s.left, s.width, reference.left, reference.width, area.left,
+                                area.width),
+                   Proportional(s.top, s.height, reference.top, reference.height, area.top,
+                                area.height),
+                   f.size.width, f.size.height};
+      aim.sideX = Sign(CentreX2(s) - CentreX2(reference));
+      aim.sideY = Sign(CentreY2(s) - CentreY2(reference));
+    }
+  }
+
+  std::vector<ScreenRect> arrange() {
+    const std::size_t n = frames_.size();
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::vector<ScreenRect> best;
+    Cost bestCost;
+    // Every order of placing them, where they are few (as at a start): one
+    // placed first can take the only room another fits in.
+    const bool everyOrder = n <= kOrdersUpTo;
+    do {
+      Cost cost;
+      std::vector<ScreenRect> places = placeInOrder(order, cost);
+      if (best.empty() || cost < bestCost) {
+        best = std::move(places);
+        bestCost = cost;
+      }
+    } while (everyOrder && std::next_permutation(order.begin(), order.end()));
+    return best;
+  }
+
+private:
+  static constexpr std::size_t kOrdersUpTo = 6;
+
+  std::vector<ScreenRect> placeInOrder(const std::vector<std::size_t> &order, Cost &total) {
+    std::vector<ScreenRect> places(frames_.size());
+    std::vector<std::size_t> placed;
+    std::vector<ScreenRect> taken(windows_.begin(), windows_.end());
+    for (std::size_t i : order) {
+      Cost cost;
+      places[i] = bestPlace(i, places, placed, taken, cost);
+      total += cost;
+      placed.push_back(i);
+      taken.push_back(places[i]);
+    }
+    return places;
+  }
+
+  // Where a frame may start along one axis: the edges of the area, its aim,
+  // and against either side of each rectangle to keep clear or taken.
+  template <class Near, class Far>
+  std::vector<int> starts(int areaStart, int areaLength, int length, int aim,
+                          std::span<const ScreenRect> taken, Near near, Far far) const {
+    const long long last = static_cast<long long>(areaStart) + areaLength - length;
+    if (last <= areaStart) return {areaStart};
+    std::vector<long long> all{areaStart, last, aim};
+    for (std::span<const ScreenRect> group : {keepClear_, taken})
+      for (const ScreenRect &r : group) {
+        all.push_back(static_cast<long long>(near(r)) - length);
+        all.push_back(far(r));
+      }
+    std::vector<int> inside;
+    for (long long s : all)
+      if (s >= areaStart && s <= last) inside.push_back(static_cast<int>(s));
+    std::sort(inside.begin(), inside.end());
+    inside.erase(std::unique(inside.begin(), inside.end()), inside.end());
+    return inside;
+  }
+
+  Cost costOf(std::size_t i, const ScreenRect &frame, const std::vector<ScreenRect> &places,
+              const std::vector<std::size_t> &placed, std::span<const ScreenRect> taken) const {
+    const Aim &aim = aims_[i];
+    Cost cost;
+    cost.bars = Covered(frame, keepClear_);
+    cost.covered = Covered(frame, taken);
+    if (aim.stored) {
+      for (std::size_t j : placed)
+        if (aims_[j].stored) cost.order += Reversed(*aim.stored, frame, *aims_[j].stored, places[j]);
+      if (aim.sideX * Sign(CentreX2(frame) - CentreX2(area_)) < 0) ++cost.sides;
+      if (aim.sideY * Sign(CentreY2(frame) - CentreY2(area_)) < 0) ++cost.sides;
+    }
+    cost.move = std::llabs(static_cast<long long>(frame.left) - aim.ideal.left) +
+                std::llabs(static_cast<long long>(frame.top) - aim.ideal.top);
+    return cost;
+  }
+
+  ScreenRect bestPlace(std::size_t i, const std::vector<ScreenRect> &places,
+                       const std::vector<std::size_t> &placed, std::span<const ScreenRect> taken,
+                       Cost &bestCost) const {
+    const ScreenSize size = frames_[i].size;
+    const Aim &aim = aims_[i];
+    const std::vector<int> xs = starts(
+        area_.left, area_.width, size.width, aim.ideal.left, taken,
+        [](const ScreenRect &r) { return r.left; }, [](const ScreenRect &r) { return r.right(); });
+    const std::vector<int> ys = starts(
+        area_.top, area_.height, size.height, aim.ideal.top, taken,
+        [](const ScreenRect &r) { return r.top; }, [](const ScreenRect &r) { return r.bottom(); });
+    ScreenRect best;
+    bool found = false;
+    for (int x : xs)
+      for (int y : ys) {
+        const ScreenRect frame{x, y, size.width, size.height};
+        const Cost cost = costOf(i, frame, places, placed, taken);
+        if (!found || cost < bestCost) {
+          best = frame;
+          bestCost = cost;
+          found = true;
+        }
+      }
+    return best;
+  }
+
+  std::span<const StartFrame> frames_;
+  ScreenRect area_;
+  std::span<const ScreenRect> keepClear_;
+  std::span<const ScreenRect> windows_;
+  std::vector<Aim> aims_;
+};
+
+} // namespace
+
+std::vector<ScreenRect> ArrangeStartFrames(std::span<const StartFrame> frames,
+                                           const ScreenRect &area,
+                                           std::span<const ScreenRect> keepClear,
+                                           std::span<const ScreenRect> windows) {
+  if (frames.empty()) return {};
+  return Arranger(frames, area, keepClear, windows).arrange();
+}
+
+} // namespace sovrana

@@ -1,0 +1,53 @@
+// Where the windows that open together at a start go when the program must
+// place them: those the settings file keeps no place for (a first start),
+// and those whose stored place this screen cannot hold as it is (a place
+// left on a larger screen, beyond this one's edges, or over the main
+// window's bars). Pulled in against the screen's edge one by one, such
+// windows pile up over one another at that edge while the rest of the
+// screen stays empty; placed together, they keep the arrangement the
+// operator made as far as the screen allows.
+//
+// Screen coordinates as in first_places.h.
+#pragma once
+
+#include "sovrana/core/first_places.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace sovrana {
+
+// A window to be placed: its frame as it will be shown, and the frame the
+// settings file keeps for it (its corner as stored, wherever that lies),
+// none when it keeps none.
+struct StartFrame {
+  ScreenSize size;
+  std::optional<ScreenRect> stored;
+};
+
+// Places for the frames, in the order given, inside `area`, chosen together
+// and ranked in this order:
+// 1. the least of `keepClear` (the main window's title, menu, tool and
+//    bottom bars) covered: none wherever the area has room beside them;
+// 2. the least of `windows` (the program's other windows, and the places
+//    that stay for the windows opening with these) and of one another
+//    covered: none wherever the area has room;
+// 3. the order of the stored frames kept: a window that lay wholly left of
+//    (above) another does not come right of (below) it, centre to centre;
+// 4. their sides of the screen kept: a window whose stored frame lay right
+//    of the middle of the screen it was left on comes right of this one's
+//    middle, and so on for left, above and below; that screen is taken as
+//    the smallest that held this area and every stored frame;
+// 5. the least move from where the stored frame lies on that screen taken
+//    to this one, proportionally (a frame against an edge there comes
+//    against the same edge here); a frame with none stored, from the
+//    top-right corner of the area (a first start puts the panels along the
+//    right edge).
+// A frame wider (higher) than the area starts at its left (top) edge.
+std::vector<ScreenRect> ArrangeStartFrames(std::span<const StartFrame> frames,
+                                           const ScreenRect &area,
+                                           std::span<const ScreenRect> keepClear,
+                                           std::span<const ScreenRect> windows);
+
+} // namespace sovrana

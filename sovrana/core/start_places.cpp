@@ -116,7 +116,9 @@ public:
     }
   }
 
-  std::vector<ScreenRect> arrange() {
+  // The places, and whether they cover nothing they should not (no bar, no
+  // window, none another).
+  std::vector<ScreenRect> arrange(bool *apart = nullptr) {
     const std::size_t n = frames_.size();
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -133,6 +135,7 @@ public:
         bestCost = cost;
       }
     } while (everyOrder && std::next_permutation(order.begin(), order.end()));
+    if (apart) *apart = bestCost.bars == 0 && bestCost.covered == 0;
     return best;
   }
 
@@ -232,6 +235,42 @@ std::vector<ScreenRect> ArrangeStartFrames(std::span<const StartFrame> frames,
                                            std::span<const ScreenRect> windows) {
   if (frames.empty()) return {};
   return Arranger(frames, area, keepClear, windows).arrange();
+}
+
+std::vector<ScreenRect> MainWindowBars(const ScreenRect &frame, int above, int below) {
+  return {{frame.left, frame.top, frame.width, above},
+          {frame.left, frame.bottom() - below, frame.width, below}};
+}
+
+ScreenRect MainFrameForStart(const ScreenRect &frame, ScreenSize smallest, int above, int below,
+                             std::span<const StartFrame> frames, const ScreenRect &area,
+                             std::span<const ScreenRect> windows) {
+  const auto apart = [&](const ScreenRect &main) {
+    bool isApart = false;
+    const std::vector<ScreenRect> bars = MainWindowBars(main, above, below);
+    Arranger(frames, area, bars, windows).arrange(&isApart);
+    return isApart;
+  };
+  if (frames.empty() || apart(frame)) return frame;
+  // Sizes a step apart, the largest first: a few pixels make no other room.
+  constexpr int kStep = 16;
+  const int leastWidth = std::min(frame.width, std::max(smallest.width, 1));
+  const int leastHeight = std::min(frame.height, std::max({smallest.height, above + below, 1}));
+  long long bestArea = 0;
+  ScreenRect best = frame;
+  for (int height = frame.height; height >= leastHeight; height -= kStep) {
+    if (static_cast<long long>(frame.width) * height <= bestArea) break;
+    for (int width = frame.width; width >= leastWidth; width -= kStep) {
+      if (static_cast<long long>(width) * height <= bestArea) break;
+      const ScreenRect main{frame.left, frame.top, width, height};
+      if (apart(main)) {
+        bestArea = static_cast<long long>(width) * height;
+        best = main;
+        break;
+      }
+    }
+  }
+  return best;
 }
 
 } // namespace sovrana

@@ -50,4 +50,20 @@ std::vector<ScreenRect> ArrangeStartFrames(std::span<const StartFrame> frames,
                                            std::span<const ScreenRect> keepClear,
                                            std::span<const ScreenRect> windows);
 
+// The bars of a main window's frame: from the top of the frame (its title
+// bar) `above` pixels down to the map, and from the map `below` pixels down
+// to the foot of the frame (its coordinate bar).
+std::vector<ScreenRect> MainWindowBars(const ScreenRect &frame, int above, int below);
+
+// The main window's frame at a start where the program places it (a first
+// start, or a stored frame this screen cannot hold): `frame` itself where
+// the frames can lie apart beside its bars, placed as ArrangeStartFrames
+// places them; otherwise the largest frame, by area, with `frame`'s corner,
+// no larger than `frame` and no smaller than `smallest`, beside whose bars
+// they can (a screen that the map would fill leaves the panels room beside
+// a smaller main window); `frame` again where none is.
+ScreenRect MainFrameForStart(const ScreenRect &frame, ScreenSize smallest, int above, int below,
+                             std::span<const StartFrame> frames, const ScreenRect &area,
+                             std::span<const ScreenRect> windows);
+
 } // namespace sovrana

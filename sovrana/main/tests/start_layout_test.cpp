@@ -115,6 +115,17 @@ protected:
     return band;
   }
 
+  // The main window's coordinate bar along its foot, down to its frame's.
+  QRect coordinateBar() const {
+    QRect band = Framed(*main);
+    band.setTop(main->pRealtime->mapToGlobal(QPoint(0, 0)).y());
+    return band;
+  }
+
+  bool overBars(const QRect &frame) const {
+    return frame.intersects(bars()) || frame.intersects(coordinateBar());
+  }
+
   // On the screen with its frame, off the main window's bars, and apart
   // from each of `others`.
   void expectPlaced(QWidget *window, const std::vector<QWidget *> &others) {
@@ -122,7 +133,7 @@ protected:
     EXPECT_TRUE(area.contains(frame)) << Name(window) << " is not whole on the screen";
     EXPECT_GE(frame.top(), area.top()) << Name(window) << "'s title bar is off the screen";
     if (window != main) {
-      EXPECT_FALSE(frame.intersects(bars())) << Name(window) << " covers the main window's bars";
+      EXPECT_FALSE(overBars(frame)) << Name(window) << " covers the main window's bars";
     }
     // The other windows may lie on the main window's map.
     for (QWidget *other : others)
@@ -280,6 +291,22 @@ TEST_P(StartLayout, PlacesStoredOnALargerScreenComeBackWholeOnThisOneOffTheBarsA
       {"fRealtime", 1690, 12, 225, 471, false},
       {"fCanvas", 1615, 897, 300, 100, true},
   };
+  // The panels as a surveyor kept them at the right of the large screen,
+  // beside a main window at its left.
+  const Stored panelsKeptAtTheRight[] = {
+      {"Navset", 1419, 60, 484, 260, true},
+      {"Offsets", 1150, 460, 491, 330, true},
+      {"fRealtime", 1679, 400, 227, 407, true},
+      {"fCanvas", 1300, 900, 300, 100, true},
+  };
+  // The panels stacked one above the other along the large screen's right
+  // edge.
+  const Stored panelsStacked[] = {
+      {"Navset", 1420, 20, 484, 260, true},
+      {"Offsets", 1420, 320, 491, 330, true},
+      {"fRealtime", 1370, 700, 227, 407, false},
+      {"fCanvas", 1610, 700, 300, 100, true},
+  };
   // The panels at the large screen's left, beside a main window at its
   // right.
   const Stored panelsAtTheLeft[] = {
@@ -295,6 +322,8 @@ TEST_P(StartLayout, PlacesStoredOnALargerScreenComeBackWholeOnThisOneOffTheBarsA
   };
   const Layout layouts[] = {
       {"the main window closed maximised", {"FNav", 0, 0, 1920, 1059, false}, panelsAtTheRight},
+      {"the panels kept at the right", {"FNav", 0, 0, 1032, 734, true}, panelsKeptAtTheRight},
+      {"the panels stacked", {"FNav", 0, 0, 1032, 734, true}, panelsStacked},
       // On this screen too the main window comes back where and as large as
       // it was left; the panels stored beyond its edges do not.
       {"the main window left where this screen holds it",
@@ -331,7 +360,7 @@ TEST_P(StartLayout, PlacesStoredOnALargerScreenComeBackWholeOnThisOneOffTheBarsA
       const QRect frame = window->frameGeometry();
       EXPECT_TRUE(area.contains(frame)) << "not whole on the screen";
       if (window == main) continue;
-      EXPECT_FALSE(frame.intersects(bars())) << "over the main window's bars";
+      EXPECT_FALSE(overBars(frame)) << "over the main window's bars";
       for (QWidget *other : shown)
         if (other != main && other != window) {
           EXPECT_FALSE(frame.intersects(other->frameGeometry())) << "over " << Name(other);

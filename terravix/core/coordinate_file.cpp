@@ -374,7 +374,8 @@ std::string readSummary(CoordinateReader reader, const ReadOutcome &outcome) {
     const auto lines = [](const std::vector<int> &at, int count) {
       std::string named = at.size() == 1 ? "line " : "lines ";
       for (std::size_t i = 0; i < at.size(); ++i) {
-        if (i > 0) named += i + 1 == at.size() && count == static_cast<int>(at.size()) ? " and " : ", ";
+        if (i > 0)
+          named += i + 1 == at.size() && count == static_cast<int>(at.size()) ? " and " : ", ";
         named += std::to_string(at[i]);
       }
       if (count > static_cast<int>(at.size()))

@@ -344,8 +344,8 @@ TEST_F(InputChecks, FilesThatAreNoCoordinateFilesLeaveTheGridAndSayWhy) {
                    10),
        false,
        "Nothing was read from %1: 0 points read from 2 lines; 2 lines skipped: 2 without numbers "
-       "separated by blanks or tabs (lines 1 and 2). The file holds binary data: it is not a text file of "
-       "coordinates.",
+       "separated by blanks or tabs (lines 1 and 2). The file holds binary data: it is not a text "
+       "file of coordinates.",
        "0 points read, 2 lines skipped"},
       {"short.txt", "P1 1 2 3\nP2 4 5\nP3 7 8 9\n", true,
        "Not every line of %1 was read: 2 points read from 3 lines; 1 line skipped: 1 without the "

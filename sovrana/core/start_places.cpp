@@ -25,8 +25,7 @@ long long Covered(const ScreenRect &frame, std::span<const ScreenRect> rects) {
 
 ScreenRect Union(const ScreenRect &a, const ScreenRect &b) {
   const int left = std::min(a.left, b.left), top = std::min(a.top, b.top);
-  return {left, top, std::max(a.right(), b.right()) - left,
-          std::max(a.bottom(), b.bottom()) - top};
+  return {left, top, std::max(a.right(), b.right()) - left, std::max(a.bottom(), b.bottom()) - top};
 }
 
 // Twice the centre, so that it stays a whole number.
@@ -106,19 +105,16 @@ public:
         continue;
       }
       const ScreenRect &s = *f.stored;
-      aim.ideal = {Proportional(s.left, s.width, reference.left, reference.width, area.left,
-                                area.width),
-                   Proportional(s.top, s.height, reference.top, reference.height, area.top,
-                                area.height),
-                   f.size.width, f.size.height};
+      aim.ideal = {
+          Proportional(s.left, s.width, reference.left, reference.width, area.left, area.width),
+          Proportional(s.top, s.height, reference.top, reference.height, area.top, area.height),
+          f.size.width, f.size.height};
       aim.sideX = Sign(CentreX2(s) - CentreX2(reference));
       aim.sideY = Sign(CentreY2(s) - CentreY2(reference));
     }
   }
 
-  // The places, and whether they cover nothing they should not (no bar, no
-  // window, none another).
-  std::vector<ScreenRect> arrange(bool *apart = nullptr) {
+  std::vector<ScreenRect> arrange() {
     const std::size_t n = frames_.size();
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -126,29 +122,35 @@ public:
     Cost bestCost;
     // Every order of placing them, where they are few (as at a start): one
     // placed first can take the only room another fits in.
+    // Each window in turn either where its own rank puts it, or packed as
+    // far right and up as it can be off the bars and the others (which can
+    // leave the room the later ones need where the first cannot); the
+    // orders and ways compared by the rank of the whole.
     const bool everyOrder = n <= kOrdersUpTo;
     do {
-      Cost cost;
-      std::vector<ScreenRect> places = placeInOrder(order, cost);
-      if (best.empty() || cost < bestCost) {
-        best = std::move(places);
-        bestCost = cost;
+      for (bool packed : {false, true}) {
+        Cost cost;
+        std::vector<ScreenRect> places = placeInOrder(order, packed, cost);
+        if (best.empty() || cost < bestCost) {
+          best = std::move(places);
+          bestCost = cost;
+        }
       }
     } while (everyOrder && std::next_permutation(order.begin(), order.end()));
-    if (apart) *apart = bestCost.bars == 0 && bestCost.covered == 0;
     return best;
   }
 
 private:
   static constexpr std::size_t kOrdersUpTo = 6;
 
-  std::vector<ScreenRect> placeInOrder(const std::vector<std::size_t> &order, Cost &total) {
+  std::vector<ScreenRect> placeInOrder(const std::vector<std::size_t> &order, bool packed,
+                                       Cost &total) {
     std::vector<ScreenRect> places(frames_.size());
     std::vector<std::size_t> placed;
     std::vector<ScreenRect> taken(windows_.begin(), windows_.end());
     for (std::size_t i : order) {
       Cost cost;
-      places[i] = bestPlace(i, places, placed, taken, cost);
+      places[i] = bestPlace(i, places, placed, taken, packed, cost);
       total += cost;
       placed.push_back(i);
       taken.push_back(places[i]);
@@ -185,7 +187,8 @@ private:
     cost.covered = Covered(frame, taken);
     if (aim.stored) {
       for (std::size_t j : placed)
-        if (aims_[j].stored) cost.order += Reversed(*aim.stored, frame, *aims_[j].stored, places[j]);
+        if (aims_[j].stored)
+          cost.order += Reversed(*aim.stored, frame, *aims_[j].stored, places[j]);
       if (aim.sideX * Sign(CentreX2(frame) - CentreX2(area_)) < 0) ++cost.sides;
       if (aim.sideY * Sign(CentreY2(frame) - CentreY2(area_)) < 0) ++cost.sides;
     }
@@ -194,9 +197,12 @@ private:
     return cost;
   }
 
+  // The place of frame `i` by its rank, or (`packed`) the place that
+  // covers least of the bars, then of the others, then lies furthest right,
+  // then highest; with the rank of the place chosen.
   ScreenRect bestPlace(std::size_t i, const std::vector<ScreenRect> &places,
                        const std::vector<std::size_t> &placed, std::span<const ScreenRect> taken,
-                       Cost &bestCost) const {
+                       bool packed, Cost &bestCost) const {
     const ScreenSize size = frames_[i].size;
     const Aim &aim = aims_[i];
     const std::vector<int> xs = starts(
@@ -207,13 +213,16 @@ private:
         [](const ScreenRect &r) { return r.top; }, [](const ScreenRect &r) { return r.bottom(); });
     ScreenRect best;
     bool found = false;
+    std::tuple<long long, long long, int, int> bestPacking;
     for (int x : xs)
       for (int y : ys) {
         const ScreenRect frame{x, y, size.width, size.height};
         const Cost cost = costOf(i, frame, places, placed, taken);
-        if (!found || cost < bestCost) {
+        const std::tuple<long long, long long, int, int> packing{cost.bars, cost.covered, -x, y};
+        if (!found || (packed ? packing < bestPacking : cost < bestCost)) {
           best = frame;
           bestCost = cost;
+          bestPacking = packing;
           found = true;
         }
       }
@@ -229,12 +238,50 @@ private:
 
 } // namespace
 
+namespace {
+
+// Whether the places cover none of `keepClear`, of `windows` and of one
+// another.
+bool Apart(std::span<const ScreenRect> places, std::span<const ScreenRect> keepClear,
+           std::span<const ScreenRect> windows) {
+  std::vector<ScreenRect> taken(windows.begin(), windows.end());
+  for (const ScreenRect &p : places) {
+    if (Covered(p, keepClear) > 0 || Covered(p, taken) > 0) return false;
+    taken.push_back(p);
+  }
+  return true;
+}
+
+} // namespace
+
 std::vector<ScreenRect> ArrangeStartFrames(std::span<const StartFrame> frames,
                                            const ScreenRect &area,
                                            std::span<const ScreenRect> keepClear,
                                            std::span<const ScreenRect> windows) {
   if (frames.empty()) return {};
-  return Arranger(frames, area, keepClear, windows).arrange();
+  // The panels packed from the top-right corner, tallest first, as a first
+  // start packs them, which leaves the most room together for the windows
+  // opened later: a first start's places wherever they lie apart; and
+  // where the places that keep the stored order and sides cannot lie
+  // apart, these where they can (apart ranks first).
+  const auto packed = [&] {
+    std::vector<ScreenSize> sizes;
+    for (const StartFrame &f : frames)
+      sizes.push_back(f.size);
+    return FirstFramePlaces(sizes, area, keepClear, windows);
+  };
+  const bool firstStart =
+      std::none_of(frames.begin(), frames.end(), [](const StartFrame &f) { return f.stored; });
+  if (firstStart) {
+    std::vector<ScreenRect> places = packed();
+    if (Apart(places, keepClear, windows)) return places;
+  }
+  std::vector<ScreenRect> places = Arranger(frames, area, keepClear, windows).arrange();
+  if (!firstStart && !Apart(places, keepClear, windows)) {
+    std::vector<ScreenRect> tight = packed();
+    if (Apart(tight, keepClear, windows)) return tight;
+  }
+  return places;
 }
 
 std::vector<ScreenRect> MainWindowBars(const ScreenRect &frame, int above, int below) {
@@ -246,10 +293,8 @@ ScreenRect MainFrameForStart(const ScreenRect &frame, ScreenSize smallest, int a
                              std::span<const StartFrame> frames, const ScreenRect &area,
                              std::span<const ScreenRect> windows) {
   const auto apart = [&](const ScreenRect &main) {
-    bool isApart = false;
     const std::vector<ScreenRect> bars = MainWindowBars(main, above, below);
-    Arranger(frames, area, bars, windows).arrange(&isApart);
-    return isApart;
+    return Apart(ArrangeStartFrames(frames, area, bars, windows), bars, windows);
   };
   if (frames.empty() || apart(frame)) return frame;
   // Sizes a step apart, the largest first: a few pixels make no other room.

@@ -44,6 +44,9 @@ struct StartFrame {
 //    against the same edge here); a frame with none stored, from the
 //    top-right corner of the area (a first start puts the panels along the
 //    right edge).
+// Where none has a stored frame (a first start), they are placed as
+// FirstFramePlaces places them wherever that lays them apart, off the bars;
+// and so too where the ranking above finds no places apart and that does.
 // A frame wider (higher) than the area starts at its left (top) edge.
 std::vector<ScreenRect> ArrangeStartFrames(std::span<const StartFrame> frames,
                                            const ScreenRect &area,

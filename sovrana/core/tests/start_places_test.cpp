@@ -68,8 +68,7 @@ Judged Judge(const std::vector<StartFrame> &frames, const std::vector<ScreenRect
       if (b == a || !frames[b].stored) continue;
       const ScreenRect &t = *frames[b].stored;
       if (s.right() <= t.left && middle(places[a], true) > middle(places[b], true)) ++j.reversed;
-      if (s.bottom() <= t.top && middle(places[a], false) > middle(places[b], false))
-        ++j.reversed;
+      if (s.bottom() <= t.top && middle(places[a], false) > middle(places[b], false)) ++j.reversed;
     }
   }
   return j;
@@ -204,7 +203,8 @@ TEST(StartPlaces, ArrangementsFromAGeneratorAreAsGoodAsOneKnownToFit) {
     const std::vector<ScreenRect> bars = BarsOf(main, between(90, 140), between(30, 45));
     // A window already shown (the message window), sometimes.
     std::vector<ScreenRect> shown;
-    if (between(0, 3) == 0) shown.push_back({between(0, area.width - 420), area.bottom() - 230, 420, 230});
+    if (between(0, 3) == 0)
+      shown.push_back({between(0, area.width - 420), area.bottom() - 230, 420, 230});
     // The known arrangement: panels put at random, apart and off the bars.
     const int count = between(2, 4);
     std::vector<ScreenRect> known;
@@ -228,14 +228,16 @@ TEST(StartPlaces, ArrangementsFromAGeneratorAreAsGoodAsOneKnownToFit) {
       StartFrame &f = frames.emplace_back();
       f.size = {p.width, p.height};
       if (between(0, 5) == 0) continue;
-      const auto widen = [&](int start, int length, int from, int fromLength, int to, int toLength) {
+      const auto widen = [&](int start, int length, int from, int fromLength, int to,
+                             int toLength) {
         const int run = fromLength - length, toRun = toLength - length;
         const int share = run <= 0 ? 0 : (start - from) * toRun / run;
         return std::clamp(to + share + between(-40, 40), to, to + std::max(0, toRun));
       };
-      f.stored = ScreenRect{widen(p.left, p.width, area.left, area.width, larger.left, larger.width),
-                            widen(p.top, p.height, area.top, area.height, larger.top, larger.height),
-                            p.width, p.height};
+      f.stored =
+          ScreenRect{widen(p.left, p.width, area.left, area.width, larger.left, larger.width),
+                     widen(p.top, p.height, area.top, area.height, larger.top, larger.height),
+                     p.width, p.height};
     }
     const std::vector<ScreenRect> places = ArrangeStartFrames(frames, area, bars, shown);
     ASSERT_EQ(places.size(), frames.size());

@@ -179,9 +179,9 @@ void SovranaProgram::bind() {
   QObject::connect(main.tbRunline, &QToolButton::clicked, &main,
                    [&main] { main.Generate1->trigger(); });
   // The windows whose titles the language tables switch: no title cut.
-  for (QWidget *window : std::initializer_list<QWidget *>{
-           w.FGPS, w.Offsets, w.fSVP, w.Navset, w.FShape, w.fRunline1, w.fRealtime, w.fTheme,
-           w.formAbout})
+  for (QWidget *window :
+       std::initializer_list<QWidget *>{w.FGPS, w.Offsets, w.fSVP, w.Navset, w.FShape, w.fRunline1,
+                                        w.fRealtime, w.fTheme, w.formAbout})
     KeepTitleWhole(*window);
   // The windows whose places are never stored: placed when first shown.
   for (QWidget *window : std::initializer_list<QWidget *>{w.FMsg, w.fLatency, w.FShape, w.fTheme})

@@ -50,6 +50,17 @@ QSize RestoredClient(QWidget &window, const FormPlacement &placement, bool resto
   return ShownSize(window);
 }
 
+// Gives the window that client size. A main window made narrower keeps the
+// width its tool bars needed as they lay, until they lie anew at the new
+// width: it is asked again while that brings it nearer.
+void ResizeClient(QWidget &window, QSize size) {
+  for (int asked = 0; asked < 3 && window.size() != size; ++asked) {
+    const QSize before = window.size();
+    window.resize(size);
+    if (asked > 0 && window.size() == before) break;
+  }
+}
+
 bool IsProgramWindow(const QWidget *widget) {
   if (!widget->isWindow() || !widget->isVisible()) return false;
   const Qt::WindowType type = widget->windowType();
@@ -85,14 +96,14 @@ WindowPlaces::MainBars WindowPlaces::mainBars() const {
   // to the foot of the frame.
   const FrameMargins margins = AssumedFrame(main_);
   MainBars bars{FrameOf(main_), 0, 0};
+  // Until the window is on the screen (framed and exposed), its frame is
+  // where it was restored, or over the whole area where it is to be
+  // maximised, its bars as high as they are now.
   const QWindow *handle = main_.windowHandle();
-  const bool framed = handle && !handle->frameMargins().isNull();
-  if (main_.isMaximized() && !framed) {
-    // To be maximised once the window manager frames it: over the whole
-    // area, its bars as high as they are now.
+  const bool placed = handle && !handle->frameMargins().isNull() && handle->isExposed();
+  if (main_.isMaximized() && !placed) {
     bars.frame = area();
-  } else if (mainRestored_ && !framed && !main_.windowFlags().testFlag(Qt::FramelessWindowHint)) {
-    // Not framed yet: the frame will stand where it was restored.
+  } else if (mainRestored_ && !placed && !main_.windowFlags().testFlag(Qt::FramelessWindowHint)) {
     bars.frame = *mainRestored_;
   }
   const int clientHeight = main_.height();
@@ -117,18 +128,29 @@ void WindowPlaces::makeRoomBesideMainWindow(std::span<const StartFrame> frames,
   if (mainAsLeft_ || !main_.isVisible() || main_.isMaximized() ||
       main_.windowFlags().testFlag(Qt::FramelessWindowHint))
     return;
+  // As small as its menus and bars let it be, as its layout keeps it once
+  // it has taken the texts of the language shown.
+  if (QLayout *layout = main_.layout()) {
+    layout->invalidate();
+    layout->activate();
+  }
   const MainBars bars = mainBars();
   const FrameMargins margins = AssumedFrame(main_);
-  const QSize least = main_.minimumSizeHint().expandedTo(main_.minimumSize());
+  QSize least = main_.minimumSizeHint().expandedTo(main_.minimumSize());
+  if (const QLayout *layout = main_.layout()) least = least.expandedTo(layout->totalMinimumSize());
   const ScreenRect frame =
       MainFrameForStart(bars.frame, FrameSize({least.width(), least.height()}, margins), bars.above,
                         bars.below, frames, area(), taken);
   if (frame == bars.frame) return;
   const ScreenRect client = ClientWithin(frame, margins);
-  main_.resize(client.width, client.height);
+  ResizeClient(main_, {client.width, client.height});
   // The map takes its new size at once, for the bars read from it.
   if (QLayout *layout = main_.layout()) layout->activate();
-  if (mainRestored_) mainRestored_ = frame;
+  if (mainRestored_) {
+    // Restored by its frame's corner, which a new size must not undo.
+    mainRestored_ = frame;
+    MoveFrameTo(main_, {frame.left, frame.top});
+  }
 }
 
 std::vector<ScreenRect> WindowPlaces::others(const QWidget &window) const {
@@ -229,7 +251,7 @@ void WindowPlaces::restore(QWidget &window, const FormPlacement &placement, bool
   }
   if (restoreSize) {
     const ScreenRect kept = ClientWithin(*frame, taken);
-    window.resize(kept.width, kept.height);
+    ResizeClient(window, {kept.width, kept.height});
   }
   MoveFrameTo(window, {frame->left, frame->top});
   if (!isMain) return;
@@ -253,7 +275,9 @@ void WindowPlaces::reserve(std::span<const StartWindow> windows) {
     std::erase_if(reserved_, [&](const Reserved &r) { return !r.window || r.window == window; });
     if (window->isVisible()) continue;
     const FormPlacement *stored = start.stored ? &start.stored->placement : nullptr;
-    if (stored) {
+    // A place the screen had to take in (stored beyond its edge) is no
+    // place the operator left: it moves with the others.
+    if (stored && start.stored->asStored) {
       if (const std::optional<ScreenRect> frame =
               frameKeptAsStored(*window, *stored, start.restoreSize, start.stored->asStored)) {
         reserved_.push_back({window, *frame});
@@ -261,15 +285,15 @@ void WindowPlaces::reserve(std::span<const StartWindow> windows) {
         continue;
       }
     }
-    const QSize client = stored ? RestoredClient(*window, *stored, start.restoreSize)
-                                : ShownSize(*window);
+    const QSize client =
+        stored ? RestoredClient(*window, *stored, start.restoreSize) : ShownSize(*window);
     ScreenSize size = FrameSize({client.width(), client.height()}, AssumedFrame(*window));
     if (start.restoreSize) {
       // A window that comes back at its stored size is made smaller where
       // the screen is, down to its smallest.
       const QSize smallest = window->minimumSize().expandedTo(window->minimumSizeHint());
-      const ScreenSize least = FrameSize({smallest.width(), smallest.height()},
-                                         AssumedFrame(*window));
+      const ScreenSize least =
+          FrameSize({smallest.width(), smallest.height()}, AssumedFrame(*window));
       size = {std::max(std::min(size.width, room.width), std::min(least.width, size.width)),
               std::max(std::min(size.height, room.height), std::min(least.height, size.height))};
     }

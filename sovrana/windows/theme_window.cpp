@@ -9,9 +9,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
-#include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QVBoxLayout>
@@ -101,8 +101,8 @@ void TfTheme::showEvent(QShowEvent *event) {
   if (inUse_.isEmpty()) {
     // The style the program entry applied at start.
     const platform::profile::ProfileFile settings(services_.settingsPath);
-    inUse_ = Q(settings.readString(kApplicationSection, kThemeStyleKey,
-                                   std::string(kDefaultThemeName)));
+    inUse_ =
+        Q(settings.readString(kApplicationSection, kThemeStyleKey, std::string(kDefaultThemeName)));
   }
   shownText_ = cThemeList->currentText();
   inUseWhenShown_ = inUse_;

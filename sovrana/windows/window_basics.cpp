@@ -153,8 +153,7 @@ private:
   void update() {
     QFont font = window_.font();
     font.setBold(true);
-    const int width =
-        QFontMetrics(font).horizontalAdvance(window_.windowTitle()) + kTitleBarRoom;
+    const int width = QFontMetrics(font).horizontalAdvance(window_.windowTitle()) + kTitleBarRoom;
     if (spacer_ == nullptr) {
       window_.setMinimumWidth(width);
       return;

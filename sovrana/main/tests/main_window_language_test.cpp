@@ -19,12 +19,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QFontMetrics>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -119,9 +119,9 @@ TEST_F(LanguageSwitch, NoWindowIsNarrowerThanItsTitleInEitherLanguage) {
   for (bool turkish : {true, false}) {
     SCOPED_TRACE(turkish ? "Turkish" : "English");
     (turkish ? nav().DilTurke1 : nav().Dilngilizce1)->trigger();
-    for (QWidget *window : std::initializer_list<QWidget *>{
-             w.FGPS, w.Offsets, w.fSVP, w.Navset, w.FShape, w.fRunline1, w.fRealtime, w.fTheme,
-             w.formAbout}) {
+    for (QWidget *window :
+         std::initializer_list<QWidget *>{w.FGPS, w.Offsets, w.fSVP, w.Navset, w.FShape,
+                                          w.fRunline1, w.fRealtime, w.fTheme, w.formAbout}) {
       window->show();
       QCoreApplication::processEvents();
       QFont bold = window->font();
@@ -137,9 +137,8 @@ TEST_F(LanguageSwitch, NoWindowIsNarrowerThanItsTitleInEitherLanguage) {
 // The caption names the project open, as the show step and every save put
 // it; a switch of language keeps it.
 TEST_F(LanguageSwitch, ASwitchKeepsTheProjectTheCaptionNames) {
-  for (const QString &caption :
-       {QStringLiteral("Sovrana - /survey/SOV/2014-03-05 1407.sov"),
-        QStringLiteral("Sovrana  </survey/harbour.sov>")}) {
+  for (const QString &caption : {QStringLiteral("Sovrana - /survey/SOV/2014-03-05 1407.sov"),
+                                 QStringLiteral("Sovrana  </survey/harbour.sov>")}) {
     nav().setWindowTitle(caption);
     nav().DilTurke1->trigger();
     EXPECT_EQ(nav().windowTitle(), caption);

@@ -48,6 +48,11 @@ const bool kScreenChosen = [] {
 }();
 
 const QSize kScreen(HS_SCREEN_WIDTH, HS_SCREEN_HEIGHT);
+// A screen of a survey launch's common size and larger has room for the
+// windows opened later beside the panels; on a smaller one the start-up
+// panels take it (the main window made smaller for them), and the windows
+// opened later come whole on the screen, over the others where they must.
+const bool kRoomForLaterWindows = kScreen.width() >= 1366;
 constexpr int kTitleBar = 30, kBorder = 4;
 
 QRect Framed(const QWidget &window) {
@@ -128,12 +133,17 @@ protected:
 
   // On the screen with its frame, off the main window's bars, and apart
   // from each of `others`.
-  void expectPlaced(QWidget *window, const std::vector<QWidget *> &others) {
+  // With `topBarsOnly` (a window centred on the screen and on top, as the
+  // device settings; a window opened later on a small screen), held off
+  // the bars along the top only.
+  void expectPlaced(QWidget *window, const std::vector<QWidget *> &others,
+                    bool topBarsOnly = false) {
     const QRect frame = Framed(*window);
     EXPECT_TRUE(area.contains(frame)) << Name(window) << " is not whole on the screen";
     EXPECT_GE(frame.top(), area.top()) << Name(window) << "'s title bar is off the screen";
     if (window != main) {
-      EXPECT_FALSE(overBars(frame)) << Name(window) << " covers the main window's bars";
+      EXPECT_FALSE(topBarsOnly ? frame.intersects(bars()) : overBars(frame))
+          << Name(window) << " covers the main window's bars";
     }
     // The other windows may lie on the main window's map.
     for (QWidget *other : others)
@@ -184,7 +194,10 @@ TEST_P(StartLayout, AFirstStartShowsEveryWindowWholeOnTheScreenOffTheBarsAndApar
   EXPECT_EQ(names, expected);
   for (QWidget *window : shown) {
     expectPlaced(window, shown);
-    testsupport::expectNoOverlapOrClipping(window, Name(window) + "_" + caseName());
+    // A main window narrower than its tool bars (a small screen) shows the
+    // rest of them behind their extension.
+    if (window != main || main->width() >= main->sizeHint().width())
+      testsupport::expectNoOverlapOrClipping(window, Name(window) + "_" + caseName());
   }
   EXPECT_EQ(w.fCanvas->size(), QSize(300, 100));
 
@@ -192,7 +205,8 @@ TEST_P(StartLayout, AFirstStartShowsEveryWindowWholeOnTheScreenOffTheBarsAndApar
   // the bars and of the windows already there.
   w.FMsg->showMessage(QStringLiteral("GPS: Connected to port COM3"));
   Settle();
-  expectPlaced(w.FMsg, shown);
+  expectPlaced(w.FMsg, kRoomForLaterWindows ? shown : std::vector<QWidget *>{},
+               !kRoomForLaterWindows);
   shown.push_back(w.FMsg);
   savePicture(shown);
 }
@@ -219,7 +233,10 @@ TEST_P(StartLayout, WindowsOpenedLaterComeOnTheScreenOffTheBarsAndClearOfTheSurv
     c.command->trigger();
     Settle();
     ASSERT_TRUE(c.window->isVisible()) << Name(c.window);
-    expectPlaced(c.window, c.besidePanels ? panels : std::vector<QWidget *>{});
+    if (kRoomForLaterWindows)
+      expectPlaced(c.window, c.besidePanels ? panels : std::vector<QWidget *>{}, !c.besidePanels);
+    else
+      EXPECT_TRUE(area.contains(Framed(*c.window))) << Name(c.window) << " is not whole";
     c.window->hide();
   }
 }
@@ -296,7 +313,7 @@ TEST_P(StartLayout, PlacesStoredOnALargerScreenComeBackWholeOnThisOneOffTheBarsA
   const Stored panelsKeptAtTheRight[] = {
       {"Navset", 1419, 60, 484, 260, true},
       {"Offsets", 1150, 460, 491, 330, true},
-      {"fRealtime", 1679, 400, 227, 407, true},
+      {"fRealtime", 1650, 400, 227, 407, true},
       {"fCanvas", 1300, 900, 300, 100, true},
   };
   // The panels stacked one above the other along the large screen's right

@@ -143,8 +143,8 @@ TEST_F(WindowBindings, AWindowOpenedForTheOperatorTakesTheFocusWhateverHadItBefo
     EXPECT_EQ(QApplication::focusWidget(), w.FGPS->Port);
   }
   const std::pair<QAction *, QWidget *> commands[] = {
-      {main->VesselShape1, w.FShape},      {main->LatencyWatchSet1, w.fLatency},
-      {main->Parameters1, w.FGPS},         {main->OffsetsandValues1, w.Offsets},
+      {main->VesselShape1, w.FShape},        {main->LatencyWatchSet1, w.fLatency},
+      {main->Parameters1, w.FGPS},           {main->OffsetsandValues1, w.Offsets},
       {main->NavigationSettings1, w.Navset}, {main->themeSelection1, w.fTheme},
       {main->SoundVelocityProfile1, w.fSVP}, {main->Generate1, w.fRunline1},
   };

@@ -236,7 +236,7 @@ TEST_F(NavsetTest, EscapeClosesTheWindowAndPutsBackWhatTheFileKeeps) {
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   for (QWidget *field : std::initializer_list<QWidget *>{w->edDepthAlert1, w->eUpdateRate,
-                                                          w->cLineOrDot, w->fcadColor}) {
+                                                         w->cLineOrDot, w->fcadColor}) {
     SCOPED_TRACE(field->objectName().toStdString());
     w->show();
     timer.clear();

@@ -94,13 +94,13 @@ TEST_F(ThemeTest, TheArrowKeysTryAStyleAndEscapeUndoesItAndCloses) {
 
   // A style chosen and kept for the run: Escape goes back to it.
   w.show();
-  w.cThemeList->setCurrentText("Carbon");
+  w.cThemeList->setCurrentIndex(w.cThemeList->findText("Carbon"));
   w.close();
   w.show();
   styles.asked.clear();
   w.cThemeList->setFocus();
-  QTest::keyClick(w.cThemeList, Qt::Key_Up);
-  ASSERT_EQ(styles.asked.size(), 1u);
+  QTest::keyClick(w.cThemeList, Qt::Key_Down);
+  EXPECT_EQ(styles.asked, std::vector<std::string>{"Charcoal Dark Slate"});
   QTest::keyClick(w.cThemeList, Qt::Key_Escape);
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(styles.asked.back(), "Carbon");

@@ -288,6 +288,21 @@ client_column() {
   [ -z "$x" ] || echo "$x $from $reach"
 }
 
+# A column as client_column gives it, for the first of the reaches that
+# has one; none, and a message, when every column is covered.
+column_near() {
+  local which="$1" reach column
+  shift
+  for reach in "$@"; do
+    column="$(client_column "$which" "$reach")"
+    if [ -n "$column" ]; then
+      echo "$column"
+      return 0
+    fi
+  done
+  echo "check_window_places: every column of the main window's $which is covered" >&2
+}
+
 # The colours of a column of the screen, one a line, from a row on.
 column_colours() {
   import -window root -crop "1x${3}+${1}+${2}" txt:- | awk 'NR > 1 {print $3}'
@@ -301,42 +316,25 @@ column_colours() {
 # compact mode): in a column that no other window covers as near the foot
 # as may be, the lowest run of 10 rows of the map's colour.
 map_edge() {
-  local which="$1" x from reach column
+  local which="$1" x from reach map
   # The nearer the top, the fewer windows cover a column there; the map
   # still takes most of the column.
-  for reach in 400 250; do
-    column="$(client_column top "$reach")"
-    [ -z "$column" ] || break
-  done
-  if [ -z "$column" ]; then
-    echo "check_window_places: every column of the main window's top is covered" >&2
-    exit 2
-  fi
-  read -r x from reach <<<"$column"
+  read -r x from reach <<<"$(column_near top 400 250)"
+  [ -n "$x" ] || return 0
+  map="$(column_colours "$x" "$from" "$reach" | sort | uniq -c | sort -rn | awk 'NR == 1 {print $2}')"
   if [ "$which" = top ]; then
-    column_colours "$x" "$from" "$reach" | awk -v from="$from" '
-      {colour[NR - 1] = $1; count[$1]++}
+    column_colours "$x" "$from" "$reach" | awk -v from="$from" -v map="$map" '
+      {colour[NR - 1] = $1}
       END {
-        for (c in count) if (count[c] > most) {most = count[c]; map = c}
         for (i = 0; i in colour; i++) {
           run = colour[i] == map ? run + 1 : 0
           if (run == 20) {print from + i - 19; exit}
         }
       }'
-    return
+    return 0
   fi
-  local map
-  map="$(column_colours "$x" "$from" "$reach" | sort | uniq -c | sort -rn | awk 'NR == 1 {print $2}')"
-  column=""
-  for reach in 400 200 100 60; do
-    column="$(client_column foot "$reach")"
-    [ -z "$column" ] || break
-  done
-  if [ -z "$column" ]; then
-    echo "check_window_places: every column of the main window's foot is covered" >&2
-    exit 2
-  fi
-  read -r x from reach <<<"$column"
+  read -r x from reach <<<"$(column_near foot 400 200 100 60)"
+  [ -n "$x" ] || return 0
   column_colours "$x" "$from" "$reach" | awk -v from="$from" -v map="$map" '
     {colour[NR - 1] = $1; n = NR}
     END {

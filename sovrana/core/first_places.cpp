@@ -8,19 +8,6 @@ namespace sovrana {
 
 namespace {
 
-long long OverlapArea(const ScreenRect &a, const ScreenRect &b) {
-  const long long w = std::min<long long>(a.right(), b.right()) - std::max(a.left, b.left);
-  const long long h = std::min<long long>(a.bottom(), b.bottom()) - std::max(a.top, b.top);
-  return w > 0 && h > 0 ? w * h : 0;
-}
-
-long long Covered(const ScreenRect &frame, std::span<const ScreenRect> rects) {
-  long long covered = 0;
-  for (const ScreenRect &r : rects)
-    covered += OverlapArea(frame, r);
-  return covered;
-}
-
 // Where a frame of `length` may start along one axis: against either edge
 // of the area, or against either side of a rectangle, inside the area.
 // `near` and `far` give a rectangle's sides on that axis.
@@ -46,8 +33,21 @@ std::vector<int> Starts(int areaStart, int areaLength, int length,
 
 } // namespace
 
+long long SharedArea(const ScreenRect &a, const ScreenRect &b) {
+  const long long w = std::min<long long>(a.right(), b.right()) - std::max(a.left, b.left);
+  const long long h = std::min<long long>(a.bottom(), b.bottom()) - std::max(a.top, b.top);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+long long CoveredArea(const ScreenRect &frame, std::span<const ScreenRect> rects) {
+  long long covered = 0;
+  for (const ScreenRect &r : rects)
+    covered += SharedArea(frame, r);
+  return covered;
+}
+
 bool ScreenRect::intersects(const ScreenRect &other) const {
-  return OverlapArea(*this, other) > 0;
+  return SharedArea(*this, other) > 0;
 }
 
 bool ScreenRect::contains(const ScreenRect &other) const {
@@ -89,7 +89,7 @@ ScreenRect FirstFramePlace(ScreenSize size, const ScreenRect &area,
   // Least of the bars covered, then least of the windows, then the
   // rightmost, then the highest.
   auto rank = [&](const ScreenRect &frame) {
-    return std::make_tuple(Covered(frame, keepClear), Covered(frame, windows), -frame.left,
+    return std::make_tuple(CoveredArea(frame, keepClear), CoveredArea(frame, windows), -frame.left,
                            frame.top);
   };
   auto bestRank = rank(best);

@@ -36,6 +36,11 @@ struct FrameMargins {
   bool operator==(const FrameMargins &) const = default;
 };
 
+// The pixels two rectangles share, and those a frame shares with each of
+// `rects` added up.
+long long SharedArea(const ScreenRect &a, const ScreenRect &b);
+long long CoveredArea(const ScreenRect &frame, std::span<const ScreenRect> rects);
+
 ScreenRect FrameAround(const ScreenRect &client, const FrameMargins &margins);
 ScreenRect ClientWithin(const ScreenRect &frame, const FrameMargins &margins);
 ScreenSize FrameSize(ScreenSize client, const FrameMargins &margins);

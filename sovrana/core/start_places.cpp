@@ -10,19 +10,6 @@ namespace sovrana {
 
 namespace {
 
-long long OverlapArea(const ScreenRect &a, const ScreenRect &b) {
-  const long long w = std::min<long long>(a.right(), b.right()) - std::max(a.left, b.left);
-  const long long h = std::min<long long>(a.bottom(), b.bottom()) - std::max(a.top, b.top);
-  return w > 0 && h > 0 ? w * h : 0;
-}
-
-long long Covered(const ScreenRect &frame, std::span<const ScreenRect> rects) {
-  long long covered = 0;
-  for (const ScreenRect &r : rects)
-    covered += OverlapArea(frame, r);
-  return covered;
-}
-
 ScreenRect Union(const ScreenRect &a, const ScreenRect &b) {
   const int left = std::min(a.left, b.left), top = std::min(a.top, b.top);
   return {left, top, std::max(a.right(), b.right()) - left, std::max(a.bottom(), b.bottom()) - top};
@@ -183,8 +170,8 @@ private:
               const std::vector<std::size_t> &placed, std::span<const ScreenRect> taken) const {
     const Aim &aim = aims_[i];
     Cost cost;
-    cost.bars = Covered(frame, keepClear_);
-    cost.covered = Covered(frame, taken);
+    cost.bars = CoveredArea(frame, keepClear_);
+    cost.covered = CoveredArea(frame, taken);
     if (aim.stored) {
       for (std::size_t j : placed)
         if (aims_[j].stored)
@@ -246,7 +233,7 @@ bool Apart(std::span<const ScreenRect> places, std::span<const ScreenRect> keepC
            std::span<const ScreenRect> windows) {
   std::vector<ScreenRect> taken(windows.begin(), windows.end());
   for (const ScreenRect &p : places) {
-    if (Covered(p, keepClear) > 0 || Covered(p, taken) > 0) return false;
+    if (CoveredArea(p, keepClear) > 0 || CoveredArea(p, taken) > 0) return false;
     taken.push_back(p);
   }
   return true;

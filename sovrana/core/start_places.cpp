@@ -227,8 +227,41 @@ private:
 
 namespace {
 
-// Whether the places cover none of `keepClear`, of `windows` and of one
-// another.
+// The frames packed as a first start packs them (FirstFramePlace, each in
+// turn clear of those before it), in the first order of placing them that
+// lays them all apart, the tallest first tried first; none where no order
+// does.
+std::optional<std::vector<ScreenRect>> PackedApart(std::span<const StartFrame> frames,
+                                                   const ScreenRect &area,
+                                                   std::span<const ScreenRect> keepClear,
+                                                   std::span<const ScreenRect> windows) {
+  std::vector<std::size_t> order(frames.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return frames[a].size.height > frames[b].size.height;
+  });
+  const std::vector<std::size_t> tallestFirst = order;
+  std::sort(order.begin(), order.end());
+  const bool everyOrder = frames.size() <= 6;
+  std::vector<ScreenRect> places(frames.size());
+  const auto tryOrder = [&](const std::vector<std::size_t> &o) {
+    std::vector<ScreenRect> taken(windows.begin(), windows.end());
+    for (std::size_t i : o) {
+      places[i] = FirstFramePlace(frames[i].size, area, keepClear, taken);
+      if (CoveredArea(places[i], keepClear) > 0 || CoveredArea(places[i], taken) > 0) return false;
+      taken.push_back(places[i]);
+    }
+    return true;
+  };
+  if (tryOrder(tallestFirst)) return places;
+  if (everyOrder) {
+    do {
+      if (order != tallestFirst && tryOrder(order)) return places;
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+  return std::nullopt;
+}
+
 bool Apart(std::span<const ScreenRect> places, std::span<const ScreenRect> keepClear,
            std::span<const ScreenRect> windows) {
   std::vector<ScreenRect> taken(windows.begin(), windows.end());
@@ -246,27 +279,19 @@ std::vector<ScreenRect> ArrangeStartFrames(std::span<const StartFrame> frames,
                                            std::span<const ScreenRect> keepClear,
                                            std::span<const ScreenRect> windows) {
   if (frames.empty()) return {};
-  // The panels packed from the top-right corner, tallest first, as a first
-  // start packs them, which leaves the most room together for the windows
-  // opened later: a first start's places wherever they lie apart; and
-  // where the places that keep the stored order and sides cannot lie
-  // apart, these where they can (apart ranks first).
-  const auto packed = [&] {
-    std::vector<ScreenSize> sizes;
-    for (const StartFrame &f : frames)
-      sizes.push_back(f.size);
-    return FirstFramePlaces(sizes, area, keepClear, windows);
-  };
+  // Packed from the top-right corner as a first start packs them, which
+  // leaves the most room together for the windows opened later: a first
+  // start's places wherever they lie apart; and where the places that keep
+  // the stored order and sides cannot lie apart, these where they can
+  // (apart ranks first).
   const bool firstStart =
       std::none_of(frames.begin(), frames.end(), [](const StartFrame &f) { return f.stored; });
   if (firstStart) {
-    std::vector<ScreenRect> places = packed();
-    if (Apart(places, keepClear, windows)) return places;
+    if (auto packed = PackedApart(frames, area, keepClear, windows)) return *packed;
   }
   std::vector<ScreenRect> places = Arranger(frames, area, keepClear, windows).arrange();
   if (!firstStart && !Apart(places, keepClear, windows)) {
-    std::vector<ScreenRect> tight = packed();
-    if (Apart(tight, keepClear, windows)) return tight;
+    if (auto packed = PackedApart(frames, area, keepClear, windows)) return *packed;
   }
   return places;
 }
@@ -279,11 +304,16 @@ std::vector<ScreenRect> MainWindowBars(const ScreenRect &frame, int above, int b
 ScreenRect MainFrameForStart(const ScreenRect &frame, ScreenSize smallest, int above, int below,
                              std::span<const StartFrame> frames, const ScreenRect &area,
                              std::span<const ScreenRect> windows) {
+  if (frames.empty()) return frame;
+  {
+    const std::vector<ScreenRect> bars = MainWindowBars(frame, above, below);
+    if (Apart(ArrangeStartFrames(frames, area, bars, windows), bars, windows)) return frame;
+  }
+  // A smaller frame is tried by the packing alone (which ArrangeStartFrames
+  // falls back to), the cheaper test.
   const auto apart = [&](const ScreenRect &main) {
-    const std::vector<ScreenRect> bars = MainWindowBars(main, above, below);
-    return Apart(ArrangeStartFrames(frames, area, bars, windows), bars, windows);
+    return PackedApart(frames, area, MainWindowBars(main, above, below), windows).has_value();
   };
-  if (frames.empty() || apart(frame)) return frame;
   // Sizes a step apart, the largest first: a few pixels make no other room.
   constexpr int kStep = 16;
   const int leastWidth = std::min(frame.width, std::max(smallest.width, 1));
@@ -292,14 +322,21 @@ ScreenRect MainFrameForStart(const ScreenRect &frame, ScreenSize smallest, int a
   ScreenRect best = frame;
   for (int height = frame.height; height >= leastHeight; height -= kStep) {
     if (static_cast<long long>(frame.width) * height <= bestArea) break;
-    for (int width = frame.width; width >= leastWidth; width -= kStep) {
-      if (static_cast<long long>(width) * height <= bestArea) break;
-      const ScreenRect main{frame.left, frame.top, width, height};
-      if (apart(main)) {
-        bestArea = static_cast<long long>(width) * height;
-        best = main;
-        break;
-      }
+    // The widest at this height, by halves: a narrower main window leaves
+    // more room beside it.
+    int narrow = frame.width - (frame.width - leastWidth) / kStep * kStep;
+    if (!apart({frame.left, frame.top, narrow, height})) continue;
+    int wide = frame.width + kStep; // not known to be apart
+    while (wide - narrow > kStep) {
+      const int middle = narrow + (wide - narrow) / (2 * kStep) * kStep;
+      if (apart({frame.left, frame.top, middle, height}))
+        narrow = middle;
+      else
+        wide = middle;
+    }
+    if (static_cast<long long>(narrow) * height > bestArea) {
+      bestArea = static_cast<long long>(narrow) * height;
+      best = {frame.left, frame.top, narrow, height};
     }
   }
   return best;

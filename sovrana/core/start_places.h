@@ -64,7 +64,9 @@ std::vector<ScreenRect> MainWindowBars(const ScreenRect &frame, int above, int b
 // places them; otherwise the largest frame, by area, with `frame`'s corner,
 // no larger than `frame` and no smaller than `smallest`, beside whose bars
 // they can (a screen that the map would fill leaves the panels room beside
-// a smaller main window); `frame` again where none is.
+// a smaller main window): sizes a step of 16 pixels apart, the widest at
+// each height found by halves, each tried by the packing of a first start;
+// `frame` again where none is.
 ScreenRect MainFrameForStart(const ScreenRect &frame, ScreenSize smallest, int above, int below,
                              std::span<const StartFrame> frames, const ScreenRect &area,
                              std::span<const ScreenRect> windows);

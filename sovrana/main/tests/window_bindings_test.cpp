@@ -116,32 +116,15 @@ TEST_F(WindowBindings, TheRunlineWindowStaysAboveTheMainWindowAndItsCommandBring
 
 // A window opened for the operator to act in takes the focus, whatever had
 // it before: the device settings window after the box of the first press
-// of Realtime, while which the operator clicked the navigation settings
-// panel, with the focus in the port field the box names; and each window a
-// menu command opens, also one open already behind the main window, which
-// a click on the map made the active one.
+// of Realtime, while which the operator clicked elsewhere (here the map: a
+// panel that stays on top takes no focus on this display), with the focus
+// in the port field the box names; and each window a menu command opens,
+// also one open already behind the main window, which a click on the map
+// made the active one.
 TEST_F(WindowBindings, AWindowOpenedForTheOperatorTakesTheFocusWhateverHadItBefore) {
   const SovranaWindows &w = *windows;
-  for (QComboBox *field : w.FGPS->findChildren<QComboBox *>())
-    if (field != w.FGPS->cSBESMessage) field->setEditText("");
-  for (bool turkish : {false, true}) {
-    SCOPED_TRACE(turkish ? "Turkish" : "English");
-    if (turkish) main->DilTurke1->trigger();
-    w.FGPS->hide();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-    messages.shown.clear();
-    messages.whileShown = [&] {
-      w.Navset->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(w.Navset));
-    };
-    main->Realtime->click();
-    messages.whileShown = nullptr;
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.FGPS));
-    EXPECT_EQ(QApplication::activeWindow(), w.FGPS);
-    EXPECT_EQ(QApplication::focusWidget(), w.FGPS->Port);
-  }
+  // The theme window's command is given before the first press of
+  // Realtime, which disables it.
   const std::pair<QAction *, QWidget *> commands[] = {
       {main->VesselShape1, w.FShape},        {main->LatencyWatchSet1, w.fLatency},
       {main->Parameters1, w.FGPS},           {main->OffsetsandValues1, w.Offsets},
@@ -155,9 +138,31 @@ TEST_F(WindowBindings, AWindowOpenedForTheOperatorTakesTheFocusWhateverHadItBefo
       main->activateWindow(); // a click on the map
       ASSERT_TRUE(QTest::qWaitForWindowActive(main));
       command->trigger();
+      QCoreApplication::processEvents(); // the menu has closed
       EXPECT_TRUE(QTest::qWaitForWindowActive(window));
       EXPECT_EQ(QApplication::activeWindow(), window);
     }
+  }
+  for (QComboBox *field : w.FGPS->findChildren<QComboBox *>())
+    if (field != w.FGPS->cSBESMessage) field->setEditText("");
+  for (bool turkish : {false, true}) {
+    SCOPED_TRACE(turkish ? "Turkish" : "English");
+    if (turkish) main->DilTurke1->trigger();
+    w.FGPS->hide();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    messages.shown.clear();
+    messages.whileShown = [&] {
+      main->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    };
+    main->Realtime->click();
+    messages.whileShown = nullptr;
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.FGPS));
+    EXPECT_EQ(QApplication::activeWindow(), w.FGPS);
+    EXPECT_EQ(QApplication::focusWidget(), w.FGPS->Port);
   }
 }
 

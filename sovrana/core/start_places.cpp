@@ -145,27 +145,6 @@ private:
     return places;
   }
 
-  // Where a frame may start along one axis: the edges of the area, its aim,
-  // and against either side of each rectangle to keep clear or taken.
-  template <class Near, class Far>
-  std::vector<int> starts(int areaStart, int areaLength, int length, int aim,
-                          std::span<const ScreenRect> taken, Near near, Far far) const {
-    const long long last = static_cast<long long>(areaStart) + areaLength - length;
-    if (last <= areaStart) return {areaStart};
-    std::vector<long long> all{areaStart, last, aim};
-    for (std::span<const ScreenRect> group : {keepClear_, taken})
-      for (const ScreenRect &r : group) {
-        all.push_back(static_cast<long long>(near(r)) - length);
-        all.push_back(far(r));
-      }
-    std::vector<int> inside;
-    for (long long s : all)
-      if (s >= areaStart && s <= last) inside.push_back(static_cast<int>(s));
-    std::sort(inside.begin(), inside.end());
-    inside.erase(std::unique(inside.begin(), inside.end()), inside.end());
-    return inside;
-  }
-
   Cost costOf(std::size_t i, const ScreenRect &frame, const std::vector<ScreenRect> &places,
               const std::vector<std::size_t> &placed, std::span<const ScreenRect> taken) const {
     const Aim &aim = aims_[i];
@@ -192,12 +171,12 @@ private:
                        bool packed, Cost &bestCost) const {
     const ScreenSize size = frames_[i].size;
     const Aim &aim = aims_[i];
-    const std::vector<int> xs = starts(
-        area_.left, area_.width, size.width, aim.ideal.left, taken,
-        [](const ScreenRect &r) { return r.left; }, [](const ScreenRect &r) { return r.right(); });
-    const std::vector<int> ys = starts(
-        area_.top, area_.height, size.height, aim.ideal.top, taken,
-        [](const ScreenRect &r) { return r.top; }, [](const ScreenRect &r) { return r.bottom(); });
+    // Against the edges of the area, of the bars and of the windows taken,
+    // and at its aim.
+    const std::vector<int> xs =
+        FrameStarts(Axis::Across, area_, size.width, {keepClear_, taken}, aim.ideal.left);
+    const std::vector<int> ys =
+        FrameStarts(Axis::Down, area_, size.height, {keepClear_, taken}, aim.ideal.top);
     ScreenRect best;
     bool found = false;
     std::tuple<long long, long long, int, int> bestPacking;

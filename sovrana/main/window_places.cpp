@@ -264,27 +264,28 @@ void WindowPlaces::restore(QWidget &window, const FormPlacement &placement, bool
 }
 
 void WindowPlaces::reserve(std::span<const StartWindow> windows) {
-  std::vector<ScreenRect> taken;
+  std::vector<ScreenRect> shown;
   for (const QWidget *widget : QApplication::topLevelWidgets())
-    if (widget != &main_ && IsProgramWindow(widget)) taken.push_back(FrameOf(*widget));
+    if (widget != &main_ && IsProgramWindow(widget)) shown.push_back(FrameOf(*widget));
   const ScreenRect room = area();
-  std::vector<QWidget *> placed;
-  std::vector<StartFrame> frames;
+  // Each window to be shown: its frame kept as stored (where it stays as
+  // the operator left it), and as one the program places.
+  struct Start {
+    QWidget *window;
+    std::optional<ScreenRect> kept;
+    StartFrame frame;
+  };
+  std::vector<Start> starts;
   for (const StartWindow &start : windows) {
     QWidget *window = start.window;
     std::erase_if(reserved_, [&](const Reserved &r) { return !r.window || r.window == window; });
     if (window->isVisible()) continue;
+    Start &s = starts.emplace_back(Start{window, std::nullopt, {}});
     const FormPlacement *stored = start.stored ? &start.stored->placement : nullptr;
     // A place the screen had to take in (stored beyond its edge) is no
     // place the operator left: it moves with the others.
-    if (stored && start.stored->asStored) {
-      if (const std::optional<ScreenRect> frame =
-              frameKeptAsStored(*window, *stored, start.restoreSize, start.stored->asStored)) {
-        reserved_.push_back({window, *frame});
-        taken.push_back(*frame);
-        continue;
-      }
-    }
+    if (stored && start.stored->asStored)
+      s.kept = frameKeptAsStored(*window, *stored, start.restoreSize, start.stored->asStored);
     const QSize client =
         stored ? RestoredClient(*window, *stored, start.restoreSize) : ShownSize(*window);
     ScreenSize size = FrameSize({client.width(), client.height()}, AssumedFrame(*window));
@@ -297,19 +298,45 @@ void WindowPlaces::reserve(std::span<const StartWindow> windows) {
       size = {std::max(std::min(size.width, room.width), std::min(least.width, size.width)),
               std::max(std::min(size.height, room.height), std::min(least.height, size.height))};
     }
-    StartFrame &frame = frames.emplace_back();
-    frame.size = size;
+    s.frame.size = size;
     if (start.stored) {
       // Where the operator left it, on whatever screen that was.
       const FormPlacement &left = start.stored->stored;
-      frame.stored = ScreenRect{left.left, left.top, size.width, size.height};
+      s.frame.stored = ScreenRect{left.left, left.top, size.width, size.height};
     }
-    placed.push_back(window);
   }
-  makeRoomBesideMainWindow(frames, taken);
-  const std::vector<ScreenRect> places = ArrangeStartFrames(frames, room, keepClear(), taken);
-  for (std::size_t i = 0; i < placed.size(); ++i)
-    reserved_.push_back({placed[i], places[i]});
+  // The places kept as stored stay, the others are placed clear of them;
+  // but beside a main window that did not come back as it was left (the
+  // arrangement the operator made around it is gone), where those places
+  // cannot lie apart, every window is placed anew, each near its stored
+  // place.
+  const auto plan = [&](bool keepStored) {
+    std::vector<ScreenRect> taken = shown;
+    std::vector<StartFrame> frames;
+    for (const Start &s : starts) {
+      if (keepStored && s.kept)
+        taken.push_back(*s.kept);
+      else
+        frames.push_back(s.frame);
+    }
+    makeRoomBesideMainWindow(frames, taken);
+    const std::vector<ScreenRect> bars = keepClear();
+    const std::vector<ScreenRect> places = ArrangeStartFrames(frames, room, bars, taken);
+    bool apart = true;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      if (CoveredArea(places[i], bars) > 0 || CoveredArea(places[i], taken) > 0) apart = false;
+      taken.push_back(places[i]);
+    }
+    return std::pair{places, apart};
+  };
+  auto [places, apart] = plan(true);
+  const bool anyKept =
+      std::any_of(starts.begin(), starts.end(), [](const Start &s) { return s.kept; });
+  const bool keepStored = apart || mainAsLeft_ || !anyKept;
+  if (!keepStored) places = plan(false).first;
+  std::size_t next = 0;
+  for (const Start &s : starts)
+    reserved_.push_back({s.window, keepStored && s.kept ? *s.kept : places[next++]});
 }
 
 } // namespace sovrana

@@ -81,8 +81,10 @@ public:
   // gives them, with the sizes they will be shown at, clear of those. A main
   // window the program placed (not as the operator left it, nor maximised)
   // is first made as much smaller as they need to lie apart beside its bars
-  // (a screen the map would fill). Each window then takes its place when it
-  // is shown (`place`, `restore`).
+  // (a screen the map would fill). Beside a main window that did not come
+  // back as it was left, where the places kept as stored leave the others
+  // no room apart, every window is placed anew near its stored place. Each
+  // window then takes its place when it is shown (`place`, `restore`).
   void reserve(std::span<const StartWindow> windows);
 
 private:

@@ -324,6 +324,15 @@ TEST_P(StartLayout, PlacesStoredOnALargerScreenComeBackWholeOnThisOneOffTheBarsA
       {"fRealtime", 1370, 700, 227, 407, false},
       {"fCanvas", 1610, 700, 300, 100, true},
   };
+  // The panels along the large screen's left edge, the main window moved
+  // to its right: on a smaller screen some still fit where they were left,
+  // but not beside the main window, which cannot come back there.
+  const Stored panelsBesideAMainWindowAtTheRight[] = {
+      {"Navset", 0, 20, 484, 260, true},
+      {"Offsets", 0, 321, 491, 330, true},
+      {"fRealtime", 500, 20, 227, 407, true},
+      {"fCanvas", 500, 447, 300, 100, true},
+  };
   // The panels at the large screen's left, beside a main window at its
   // right.
   const Stored panelsAtTheLeft[] = {
@@ -341,6 +350,9 @@ TEST_P(StartLayout, PlacesStoredOnALargerScreenComeBackWholeOnThisOneOffTheBarsA
       {"the main window closed maximised", {"FNav", 0, 0, 1920, 1059, false}, panelsAtTheRight},
       {"the panels kept at the right", {"FNav", 0, 0, 1032, 734, true}, panelsKeptAtTheRight},
       {"the panels stacked", {"FNav", 0, 0, 1032, 734, true}, panelsStacked},
+      {"the panels along the left edge",
+       {"FNav", 760, 0, 1150, 700, true},
+       panelsBesideAMainWindowAtTheRight},
       // On this screen too the main window comes back where and as large as
       // it was left; the panels stored beyond its edges do not.
       {"the main window left where this screen holds it",

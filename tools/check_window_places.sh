@@ -42,7 +42,8 @@
 # Not part of ./test.sh: it needs a Release build, Xvfb, openbox, xdotool,
 # wmctrl and the X11 utilities and imagemagick (Debian: xvfb openbox xdotool
 # wmctrl x11-utils imagemagick; tools/install-deps.sh windows installs them).
-# It takes about a quarter of an hour.
+# It starts Sovrana some sixty times, each checked start waiting for the
+# step ten seconds after it: about forty minutes on a busy machine.
 #
 #   tools/check_window_places.sh [build folder] [screen WxH]... [en|tr]... [-n starts] [-o picture folder]
 #

@@ -4,11 +4,14 @@
 # normally each time, and checks what the offscreen tests can only model:
 #
 # - at a first start, every window's frame, title bar included, lies on the
-#   screen, off the main window's title, menu and tool bars and apart from
-#   the others;
+#   screen, off the main window's title, menu, tool and coordinate bars and
+#   apart from the others; on each screen given, and on a 1024 x 768 one;
 # - the first press of Realtime on a fresh install: the box that tells no
 #   port is chosen lies on top of every window of the program, the device
-#   settings window included, and has the focus;
+#   settings window included, and has the focus, also after a click on the
+#   navigation settings panel; after OK the device settings window, where
+#   the port is chosen, lies on top of every window of the program with the
+#   focus;
 # - the operator moves windows (Offsets over Navigation Settings) and opens
 #   the run-line window: every frame comes back exactly where and as large as
 #   it was left, at every start after, whether the windows were left open at
@@ -27,13 +30,20 @@
 # - the settings of the largest screen given, used on each smaller one:
 #   every frame on the screen, off the bars and apart from the others, and
 #   in the same place at the start after;
+# - an operator's arrangement on a 1920 x 1080 screen other than a first
+#   start's (the panels beside one another on the right, on the left with
+#   the main window on the right, stacked on the right), used on a
+#   1366 x 768 and a 1024 x 768 screen: every frame on the screen, off the
+#   bars and apart from the others;
 # - Terravix's About box and its Yes/No box, opened with its Units window
 #   shown, on top of every window of the program and with the focus, also
 #   after a click on the Units window and on the main window.
 #
-# Not part of ./test.sh: it needs Xvfb, openbox, xdotool, wmctrl and the
-# X11 utilities and imagemagick (Debian: xvfb openbox xdotool wmctrl
-# x11-utils imagemagick).
+# Not part of ./test.sh: it needs a Release build, Xvfb, openbox, xdotool,
+# wmctrl and the X11 utilities and imagemagick (Debian: xvfb openbox xdotool
+# wmctrl x11-utils imagemagick; tools/install-deps.sh windows installs them).
+# It starts Sovrana some sixty times, each checked start waiting for the
+# step ten seconds after it: about forty minutes on a busy machine.
 #
 #   tools/check_window_places.sh [build folder] [screen WxH]... [en|tr]... [-n starts] [-o picture folder]
 #
@@ -66,7 +76,7 @@ for tool in Xvfb openbox xdotool wmctrl xwininfo xprop import; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "check_window_places: missing ${missing[*]}" >&2
+  echo "check_window_places: missing ${missing[*]} (tools/install-deps.sh windows installs them)" >&2
   exit 2
 fi
 for file in "$build/bin/sovrana" "$build/bin/terravix" "$build/bin/hs-regsvr" "$build/lib/libplotra.so"; do
@@ -109,9 +119,25 @@ start_screen() {
   read -r -t 20 display <&"$fd" || { echo "check_window_places: Xvfb did not start" >&2; exit 2; }
   exec {fd}<&-
   export DISPLAY=":$display"
-  openbox >"$work/openbox.log" 2>&1 &
-  wm=$!
-  for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.2; done
+  # The display may take connections a moment after it names itself: the
+  # window manager is started again until it runs.
+  local _try
+  for _try in 1 2 3 4 5; do
+    openbox >"$work/openbox.log" 2>&1 &
+    wm=$!
+    for _ in $(seq 25); do
+      wmctrl -m >/dev/null 2>&1 && break 2
+      kill -0 "$wm" 2>/dev/null || break
+      sleep 0.2
+    done
+    kill "$wm" 2>/dev/null || true
+    wait "$wm" 2>/dev/null || true
+    sleep 0.5
+  done
+  if ! wmctrl -m >/dev/null 2>&1; then
+    echo "check_window_places: openbox did not start: $(tail -1 "$work/openbox.log")" >&2
+    exit 2
+  fi
   width="${1%x*}"
   height="${1#*x}"
 }
@@ -138,6 +164,8 @@ use_home() {
   esac
 }
 
+# Starts Sovrana; with a second argument "quick", without waiting for the
+# step ten seconds after the start (for a start whose frames are not judged).
 start_sovrana() {
   local started
   started="$(date +%s)"
@@ -151,7 +179,9 @@ start_sovrana() {
   # device settings' step of the sounder's message type shows or hides a
   # part of Realtime Data, which sizes itself to what it shows.
   sleep 2
-  while [ $(($(date +%s) - started)) -lt 12 ]; do sleep 0.5; done
+  if [ "${2:-}" != quick ]; then
+    while [ $(($(date +%s) - started)) -lt 12 ]; do sleep 0.5; done
+  fi
   main="$(window_named '^Sovrana')"
   if [ -z "$main" ]; then
     echo "check_window_places: Sovrana's main window did not show" >&2
@@ -223,51 +253,114 @@ frames() {
   done | sort -k5
 }
 
-# The lowest row of the main window's title, menu and tool bars, read off the
-# screen: in a column of the main window that no other window covers, the
-# row where the map begins (the colour most of the column shows, for 20
-# rows at least).
-bars_bottom() {
-  local cl ct cw ch reach x id ol ot ow oh free
-  read -r cl ct cw ch <<<"$(client_of "$main")"
-  reach=$((ch < 400 ? ch : 400))
+# A column of the main window's client area that no other window covers
+# between the rows given (screen rows, the second excluded); none when every
+# column is covered.
+free_column() {
+  local from="$1" to="$2" cl cw x id ol ot ow oh free
+  read -r cl _ cw _ <<<"$(client_of "$main")"
   for x in $(seq $((cl + 8)) 16 $((cl + cw - 8))); do
     free=1
     for id in $(program_windows | cut -f1); do
       [ "$id" -ne "$main" ] || continue
       read -r ol ot ow oh <<<"$(frame_of "$id")"
-      if [ "$x" -ge "$ol" ] && [ "$x" -lt $((ol + ow)) ] && [ "$ot" -lt $((ct + reach)) ] &&
-        [ $((ot + oh)) -gt "$ct" ]; then
+      if [ "$x" -ge "$ol" ] && [ "$x" -lt $((ol + ow)) ] && [ "$ot" -lt "$to" ] &&
+        [ $((ot + oh)) -gt "$from" ]; then
         free=0
         break
       fi
     done
-    [ "$free" -eq 0 ] || break
+    if [ "$free" -eq 1 ]; then
+      echo "$x"
+      return
+    fi
   done
-  if [ "$free" -eq 0 ]; then
-    echo "check_window_places: every column of the main window's bars is covered" >&2
-    exit 2
+}
+
+# A column of the main window's client area, at most `reach` rows of it from
+# the top ("top") or from the foot ("foot"), as "x from rows", in a column
+# that no other window covers there; none when every column is covered.
+client_column() {
+  local which="$1" reach="$2" cl ct cw ch from x
+  read -r cl ct cw ch <<<"$(client_of "$main")"
+  [ "$reach" -le "$ch" ] || reach="$ch"
+  if [ "$which" = top ]; then from="$ct"; else from=$((ct + ch - reach)); fi
+  x="$(free_column "$from" $((from + reach)))"
+  [ -z "$x" ] || echo "$x $from $reach"
+}
+
+# A column as client_column gives it, for the first of the reaches that
+# has one; none, and a message, when every column is covered.
+column_near() {
+  local which="$1" reach column
+  shift
+  for reach in "$@"; do
+    column="$(client_column "$which" "$reach")"
+    if [ -n "$column" ]; then
+      echo "$column"
+      return 0
+    fi
+  done
+  echo "check_window_places: every column of the main window's $which is covered" >&2
+}
+
+# The colours of a column of the screen, one a line, from a row on.
+column_colours() {
+  import -window root -crop "1x${3}+${1}+${2}" txt:- | awk 'NR > 1 {print $3}'
+}
+
+# Where the map lies in the main window, read off the screen. With "top",
+# the row where the map begins below the title, menu and tool bars: in a
+# column that no other window covers there, the colour most of the column
+# shows (the map's) for 20 rows at least. With "foot", the row below its
+# end, where the coordinate bar begins (the foot of the client area in
+# compact mode): in a column that no other window covers as near the foot
+# as may be, the lowest run of 10 rows of the map's colour.
+map_edge() {
+  local which="$1" x from reach map
+  # The nearer the top, the fewer windows cover a column there; the map
+  # still takes most of the column.
+  read -r x from reach <<<"$(column_near top 400 250)"
+  [ -n "$x" ] || return 0
+  map="$(column_colours "$x" "$from" "$reach" | sort | uniq -c | sort -rn | awk 'NR == 1 {print $2}')"
+  if [ "$which" = top ]; then
+    column_colours "$x" "$from" "$reach" | awk -v from="$from" -v map="$map" '
+      {colour[NR - 1] = $1}
+      END {
+        for (i = 0; i in colour; i++) {
+          run = colour[i] == map ? run + 1 : 0
+          if (run == 20) {print from + i - 19; exit}
+        }
+      }'
+    return 0
   fi
-  import -window root -crop "1x${reach}+${x}+${ct}" txt:- | awk -v top="$ct" '
-    NR > 1 {colour[NR - 2] = $3; count[$3]++}
+  read -r x from reach <<<"$(column_near foot 400 200 100 60)"
+  [ -n "$x" ] || return 0
+  column_colours "$x" "$from" "$reach" | awk -v from="$from" -v map="$map" '
+    {colour[NR - 1] = $1; n = NR}
     END {
-      for (c in count) if (count[c] > most) {most = count[c]; map = c}
-      for (i = 0; i in colour; i++) {
+      for (i = n - 1; i >= 0; i--) {
         run = colour[i] == map ? run + 1 : 0
-        if (run == 20) {print top + i - 19; exit}
+        if (run == 10) {print from + i + 10; exit}
       }
     }'
 }
 
+# The lowest row of the main window's title, menu and tool bars.
+bars_bottom() {
+  map_edge top
+}
+
 # Every frame whole on the screen; unless the operator left them so (a
 # second argument), every window but the main one off the main window's
-# bars.
+# bars: its title, menu and tool bars, and its coordinate bar.
 check_frames() {
-  local left top w h title main_left main_top main_w bottom main_title=Sovrana
+  local left top w h title main_left main_top main_w main_h bottom foot main_title=Sovrana
   local left_so="${2:-}"
-  read -r main_left main_top main_w _ <<<"$(frame_of "$main")"
+  read -r main_left main_top main_w main_h <<<"$(frame_of "$main")"
   bottom="$(bars_bottom)"
-  if [ -z "$bottom" ]; then
+  foot="$(map_edge foot)"
+  if [ -z "$bottom" ] || [ -z "$foot" ]; then
     echo "check_window_places: the main window's bars could not be read off the screen" >&2
     exit 2
   fi
@@ -276,10 +369,13 @@ check_frames() {
       [ $((top + h)) -gt "$height" ]; then
       fail "$title is not whole on the screen"
     fi
-    if [ -z "$left_so" ] && [ "$title" != "$main_title" ] &&
-      [ "$left" -lt $((main_left + main_w)) ] && [ $((left + w)) -gt "$main_left" ] &&
-      [ "$top" -lt "$bottom" ] && [ $((top + h)) -gt "$main_top" ]; then
+    [ -z "$left_so" ] && [ "$title" != "$main_title" ] || continue
+    [ "$left" -lt $((main_left + main_w)) ] && [ $((left + w)) -gt "$main_left" ] || continue
+    if [ "$top" -lt "$bottom" ] && [ $((top + h)) -gt "$main_top" ]; then
       fail "$title covers the main window's title, menu or tool bars"
+    fi
+    if [ "$top" -lt $((main_top + main_h)) ] && [ $((top + h)) -gt "$foot" ]; then
+      fail "$title covers the main window's coordinate bar"
     fi
   done <"$1"
 }
@@ -475,11 +571,14 @@ open_runline_window() {
 }
 
 # The first press of Realtime on a fresh install: the box saying no port is
-# chosen on top of every window of the program, the device settings window
-# shown for the port, with the focus. The Realtime button is the first of
-# the lowest of the main window's bars.
+# chosen on top of every window of the program, with the focus, the device
+# settings window shown for the port. The operator clicks the navigation
+# settings panel while the box is up, as people do; after OK the device
+# settings window, where the port is chosen, is on top of every window of
+# the program, whole on the screen and with the focus. The Realtime button
+# is the first of the lowest of the main window's bars.
 check_first_realtime_press() {
-  local cl ct bottom id settings
+  local cl ct bottom id settings navset
   read -r cl ct _ _ <<<"$(client_of "$main")"
   bottom="$(bars_bottom)"
   wmctrl -i -a "$main" || true
@@ -494,10 +593,20 @@ check_first_realtime_press() {
   [ -n "$settings" ] || fail "the first press of Realtime did not show the device settings window"
   echo "  box of the first Realtime press: $(frame_of "$id")"
   check_on_top "the box of the first Realtime press" "$id"
+  navset="$(window_named "$navset_title")"
+  if [ -n "$navset" ] && click_beside "$navset" "$id"; then
+    sleep 0.7
+    check_on_top "the box of the first Realtime press, after a click on Navigation Settings," "$id"
+  fi
   xdotool key Return || true
   sleep 1
   [ -z "$(modal_window)" ] || fail "the box of the first Realtime press did not close with Return"
-  [ -z "$settings" ] || wmctrl -i -c "$settings" || true
+  if [ -n "$settings" ]; then
+    [ -z "$pictures" ] || import -window root "$pictures/$screen_label-device-settings.png"
+    echo "  device settings after the box: $(frame_of "$settings")"
+    check_on_top "the device settings window after the box" "$settings"
+    wmctrl -i -c "$settings" || true
+  fi
   sleep 0.5
 }
 
@@ -668,6 +777,98 @@ for screen in "${screens[@]}"; do
     cp "$work/settings-$largest-$language.INI" "$home/sovrana.INI"
     start_twice "$screen with the settings of $largest ($language)" from-larger apart
     stop_screen
+  done
+done
+
+# A fresh install on a 1024 x 768 screen: every window whole, off the bars
+# and apart, and the window the first press of Realtime points to on top
+# and focused after its box.
+for language in "${languages[@]}"; do
+  screen_label="1024x768-fresh-$language"
+  start_screen 1024x768
+  use_home "$work/home-$screen_label" "$language"
+  start_sovrana first
+  take_frames "$screen_label, first start" "$home/frames-first"
+  check_apart "$home/frames-first"
+  check_first_realtime_press
+  close_sovrana
+  stop_screen
+done
+
+# The frame of the program's window of that title, "left top width height".
+frame_named() {
+  local id
+  id="$(window_named "$1")"
+  [ -n "$id" ] && frame_of "$id"
+}
+
+# Arranges the panels on the screen as an operator does, other than a first
+# start puts them: "right", beside one another at the screen's right edge;
+# "left", at its left edge with the main window moved to the right;
+# "stacked", one above the other at its right edge.
+arrange_panels() {
+  local how="$1" nw nh ow oh rw rh ew eh mw column
+  read -r _ _ nw nh <<<"$(frame_named "$navset_title")"
+  read -r _ _ ow oh <<<"$(frame_named "$offsets_title")"
+  read -r _ _ rw rh <<<"$(frame_named "$realtime_title")"
+  read -r _ _ ew eh <<<"$(frame_named "$echogram_title")"
+  read -r _ _ mw _ <<<"$(frame_of "$main")"
+  if [ -z "$nw" ] || [ -z "$ow" ] || [ -z "$rw" ] || [ -z "$ew" ]; then
+    fail "a panel is not shown to arrange"
+    return
+  fi
+  column=$((nw > ow ? nw : ow))
+  case "$how" in
+    right)
+      move_frame "$(window_named "$realtime_title")" $((width - rw)) 40
+      move_frame "$(window_named "$echogram_title")" $((width - ew)) $((40 + rh + 20))
+      move_frame "$(window_named "$navset_title")" $((width - rw - 10 - nw)) 40
+      move_frame "$(window_named "$offsets_title")" $((width - rw - 10 - ow)) $((40 + nh + 20))
+      ;;
+    left)
+      move_frame "$main" $((width - mw)) 0
+      move_frame "$(window_named "$navset_title")" 0 20
+      move_frame "$(window_named "$offsets_title")" 0 $((20 + nh + 20))
+      move_frame "$(window_named "$realtime_title")" $((column + 10)) 20
+      move_frame "$(window_named "$echogram_title")" $((column + 10)) $((20 + rh + 20))
+      ;;
+    stacked)
+      move_frame "$(window_named "$navset_title")" $((width - nw)) 0
+      move_frame "$(window_named "$offsets_title")" $((width - ow)) $((nh + 5))
+      move_frame "$(window_named "$echogram_title")" $((width - ew)) $((nh + oh + 10))
+      move_frame "$(window_named "$realtime_title")" $((width - column - 10 - rw)) 0
+      ;;
+  esac
+  echo "  (panels arranged: $how)"
+}
+
+# An operator's arrangement made on a 1920 x 1080 screen, then Sovrana
+# started with its settings on each smaller screen: every frame whole, off
+# the bars and apart.
+for how in right left stacked; do
+  for language in "${languages[@]}"; do
+    screen_label="1920x1080-$how-$language"
+    start_screen 1920x1080
+    use_home "$work/home-$screen_label" "$language"
+    start_sovrana arranged quick
+    arrange_panels "$how"
+    frames >"$home/frames-arranged"
+    echo "$screen_label, as left:"
+    sed 's/^/  /' "$home/frames-arranged"
+    close_sovrana
+    stop_screen
+    arranged="$home/sovrana.INI"
+    for screen in 1366x768 1024x768; do
+      screen_label="$screen-from-1920x1080-$how-$language"
+      start_screen "$screen"
+      use_home "$work/home-$screen_label"
+      cp "$arranged" "$home/sovrana.INI"
+      start_sovrana from-arranged
+      take_frames "$screen_label" "$home/frames"
+      check_apart "$home/frames"
+      close_sovrana
+      stop_screen
+    done
   done
 done
 

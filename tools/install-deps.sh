@@ -2,6 +2,8 @@
 # Installs the Debian packages the suite needs that are not there yet.
 #   tools/install-deps.sh build   what building and running needs
 #   tools/install-deps.sh test    that, plus the compilers and reference tools of the tests
+#   tools/install-deps.sh windows what building needs, plus what tools/check_window_places.sh
+#                                 runs: a virtual display, a window manager and X11 tools
 set -euo pipefail
 
 build_packages=(
@@ -16,10 +18,13 @@ test_packages=(
   fonts-wqy-microhei
 )
 
+window_check_packages=(xvfb openbox xdotool wmctrl x11-utils imagemagick)
+
 wanted=("${build_packages[@]}")
-if [ "${1:-build}" = test ]; then
-  wanted+=("${test_packages[@]}")
-fi
+case "${1:-build}" in
+  test) wanted+=("${test_packages[@]}") ;;
+  windows) wanted+=("${window_check_packages[@]}") ;;
+esac
 
 missing=()
 for pkg in "${wanted[@]}"; do

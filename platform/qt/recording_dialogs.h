@@ -6,6 +6,7 @@
 #include "platform/qt/dialogs.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace platform::qt {
@@ -23,10 +24,14 @@ public:
   // Answers given in order; when none is left, Ok (or Yes for Yes/No boxes).
   std::deque<MessageResult> answers;
   std::vector<ShownMessage> shown;
+  // Run while a box is up, before it is answered: what the operator does
+  // meanwhile elsewhere (a click on another window).
+  std::function<void()> whileShown;
 
   MessageResult show(QWidget *parent, const QString &title, const QString &text, MessageIcon icon,
                      MessageButtons buttons) override {
     shown.push_back({title, text, icon, buttons, parent});
+    if (whileShown) whileShown();
     if (!answers.empty()) {
       MessageResult r = answers.front();
       answers.pop_front();

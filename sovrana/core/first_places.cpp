@@ -6,35 +6,35 @@
 
 namespace sovrana {
 
-namespace {
+namespace {} // namespace
 
-long long OverlapArea(const ScreenRect &a, const ScreenRect &b) {
+long long SharedArea(const ScreenRect &a, const ScreenRect &b) {
   const long long w = std::min<long long>(a.right(), b.right()) - std::max(a.left, b.left);
   const long long h = std::min<long long>(a.bottom(), b.bottom()) - std::max(a.top, b.top);
   return w > 0 && h > 0 ? w * h : 0;
 }
 
-long long Covered(const ScreenRect &frame, std::span<const ScreenRect> rects) {
+long long CoveredArea(const ScreenRect &frame, std::span<const ScreenRect> rects) {
   long long covered = 0;
   for (const ScreenRect &r : rects)
-    covered += OverlapArea(frame, r);
+    covered += SharedArea(frame, r);
   return covered;
 }
 
-// Where a frame of `length` may start along one axis: against either edge
-// of the area, or against either side of a rectangle, inside the area.
-// `near` and `far` give a rectangle's sides on that axis.
-template <class Near, class Far>
-std::vector<int> Starts(int areaStart, int areaLength, int length,
-                        std::initializer_list<std::span<const ScreenRect>> rects, Near near,
-                        Far far) {
-  const long long last = static_cast<long long>(areaStart) + areaLength - length;
+std::vector<int> FrameStarts(Axis axis, const ScreenRect &area, int length,
+                             std::initializer_list<std::span<const ScreenRect>> rects,
+                             std::optional<int> extra) {
+  const bool across = axis == Axis::Across;
+  const int areaStart = across ? area.left : area.top;
+  const long long last =
+      static_cast<long long>(areaStart) + (across ? area.width : area.height) - length;
   if (last <= areaStart) return {areaStart};
   std::vector<long long> starts{areaStart, last};
+  if (extra) starts.push_back(*extra);
   for (std::span<const ScreenRect> group : rects)
     for (const ScreenRect &r : group) {
-      starts.push_back(static_cast<long long>(near(r)) - length);
-      starts.push_back(far(r));
+      starts.push_back(static_cast<long long>(across ? r.left : r.top) - length);
+      starts.push_back(across ? r.right() : r.bottom());
     }
   std::vector<int> inside;
   for (long long s : starts)
@@ -44,10 +44,8 @@ std::vector<int> Starts(int areaStart, int areaLength, int length,
   return inside;
 }
 
-} // namespace
-
 bool ScreenRect::intersects(const ScreenRect &other) const {
-  return OverlapArea(*this, other) > 0;
+  return SharedArea(*this, other) > 0;
 }
 
 bool ScreenRect::contains(const ScreenRect &other) const {
@@ -79,17 +77,13 @@ ScreenRect MainWindowFirstClient(ScreenSize designed, const ScreenRect &area,
 ScreenRect FirstFramePlace(ScreenSize size, const ScreenRect &area,
                            std::span<const ScreenRect> keepClear,
                            std::span<const ScreenRect> windows) {
-  const std::vector<int> xs = Starts(
-      area.left, area.width, size.width, {keepClear, windows},
-      [](const ScreenRect &r) { return r.left; }, [](const ScreenRect &r) { return r.right(); });
-  const std::vector<int> ys = Starts(
-      area.top, area.height, size.height, {keepClear, windows},
-      [](const ScreenRect &r) { return r.top; }, [](const ScreenRect &r) { return r.bottom(); });
+  const std::vector<int> xs = FrameStarts(Axis::Across, area, size.width, {keepClear, windows});
+  const std::vector<int> ys = FrameStarts(Axis::Down, area, size.height, {keepClear, windows});
   ScreenRect best{xs.back(), ys.front(), size.width, size.height};
   // Least of the bars covered, then least of the windows, then the
   // rightmost, then the highest.
   auto rank = [&](const ScreenRect &frame) {
-    return std::make_tuple(Covered(frame, keepClear), Covered(frame, windows), -frame.left,
+    return std::make_tuple(CoveredArea(frame, keepClear), CoveredArea(frame, windows), -frame.left,
                            frame.top);
   };
   auto bestRank = rank(best);

@@ -9,6 +9,8 @@
 // client area with the window manager's borders and title bar around it.
 #pragma once
 
+#include <initializer_list>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -35,6 +37,20 @@ struct FrameMargins {
   int left = 0, top = 0, right = 0, bottom = 0;
   bool operator==(const FrameMargins &) const = default;
 };
+
+// The pixels two rectangles share, and those a frame shares with each of
+// `rects` added up.
+long long SharedArea(const ScreenRect &a, const ScreenRect &b);
+long long CoveredArea(const ScreenRect &frame, std::span<const ScreenRect> rects);
+
+// Where a frame of `length` may start along an axis inside `area`: against
+// either edge of it, against either side of each rectangle of `rects`, and
+// at `extra` where given; sorted, each once. A frame longer than the area
+// starts at its start only.
+enum class Axis { Across, Down };
+std::vector<int> FrameStarts(Axis axis, const ScreenRect &area, int length,
+                             std::initializer_list<std::span<const ScreenRect>> rects,
+                             std::optional<int> extra = std::nullopt);
 
 ScreenRect FrameAround(const ScreenRect &client, const FrameMargins &margins);
 ScreenRect ClientWithin(const ScreenRect &frame, const FrameMargins &margins);

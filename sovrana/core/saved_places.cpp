@@ -18,18 +18,6 @@ void FitAlong(int &start, int &length, int smallest, int roomStart, int roomLeng
   start = std::clamp(start, roomStart, last);
 }
 
-long long Covered(const ScreenRect &frame, std::span<const ScreenRect> rects) {
-  long long covered = 0;
-  for (const ScreenRect &r : rects) {
-    const long long w =
-        std::min<long long>(frame.right(), r.right()) - std::max(frame.left, r.left);
-    const long long h =
-        std::min<long long>(frame.bottom(), r.bottom()) - std::max(frame.top, r.top);
-    if (w > 0 && h > 0) covered += w * h;
-  }
-  return covered;
-}
-
 ScreenRect FitIn(ScreenRect frame, ScreenSize smallest, const ScreenRect &room) {
   FitAlong(frame.left, frame.width, smallest.width, room.left, room.width);
   FitAlong(frame.top, frame.height, smallest.height, room.top, room.height);
@@ -58,7 +46,7 @@ ScreenRect KeepSavedFrame(const ScreenRect &stored, ScreenSize smallest, const S
     const long long move = std::llabs(static_cast<long long>(r.left) - frame.left) +
                            std::llabs(static_cast<long long>(r.top) - frame.top) +
                            (frame.width - r.width) + (frame.height - r.height);
-    const std::pair<long long, long long> rank{Covered(r, windows), move};
+    const std::pair<long long, long long> rank{CoveredArea(r, windows), move};
     if (!best || rank < bestRank) {
       best = r;
       bestRank = rank;

@@ -148,9 +148,7 @@ void Acquisition::Stop() {
 }
 
 void Acquisition::ConnectIconClick() {
-  if (!windows_.FGPS) return;
-  windows_.FGPS->show();
-  windows_.FGPS->raise();
+  if (windows_.FGPS) OpenForOperator(*windows_.FGPS);
 }
 
 bool Acquisition::open(gnss::TVoskGPSReceiver &receiver) {

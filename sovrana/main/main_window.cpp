@@ -157,6 +157,9 @@ std::string RealText(double value) {
   return platform::text::formatGeneral(value);
 }
 
+// Beside the main window's placement: whether it was closed maximised.
+constexpr const char *kMaximisedKey = "Maximized";
+
 // The windows by their form class, as widgets (null when not created).
 template <class Window> QWidget *Cast(Window *window) {
   return window;
@@ -171,7 +174,6 @@ TFNav::TFNav(WindowEnvironment environment, platform::qt::ModalRunner &modal, QW
   setObjectName(QStringLiteral("FNav"));
   setWindowTitle(kSovranaTitle);
   env_.languageTurkish = [this] { return state.LanguageTurkish; };
-  places_ = std::make_unique<WindowPlaces>(*this);
   env_.placeUnsaved = [this](QWidget &window) { places_->place(window); };
   env_.placeSaved = [this](QWidget &window, const FormPlacement &placement, bool restoreSize,
                            bool asStored) {
@@ -191,6 +193,7 @@ TFNav::TFNav(WindowEnvironment environment, platform::qt::ModalRunner &modal, QW
   mapLayout->setContentsMargins(0, 0, 0, 0);
   mapLayout->addWidget(fcad.widget());
   fcad.widget()->setObjectName(QStringLiteral("fcad"));
+  places_ = std::make_unique<WindowPlaces>(*this, *Panel4);
 
   auto *central = new QWidget(this);
   auto *centralLayout = new QVBoxLayout(central);
@@ -675,17 +678,28 @@ void TFNav::FormShow() {
   }
   OpenStandardLayers(fcad, state, StandardLayerOrder::ShowStep);
   LoadPlacement(*this, env_, "FNav", true);
-  std::vector<QWidget *> startWindows;
-  for (QWidget *window : {Cast(windows.Navset), Cast(windows.Offsets), Cast(windows.fRealtime),
-                          Cast(windows.fCanvas)})
-    if (window != nullptr) startWindows.push_back(window);
+  // A window closed maximised comes back maximised (over the screen it is
+  // shown on, whatever screen it was closed on).
+  if (platform::profile::ProfileFile(env_.settingsPath).readInteger("FNav", kMaximisedKey, 0) != 0)
+    setWindowState(windowState() | Qt::WindowMaximized);
+  // The start-up windows, and whether each comes back at its stored size
+  // (as its own show step restores it).
+  struct StartWindow {
+    QWidget *window;
+    bool restoreSize;
+  };
+  std::vector<StartWindow> startWindows;
+  for (const StartWindow &start :
+       {StartWindow{Cast(windows.Navset), false}, StartWindow{Cast(windows.Offsets), false},
+        StartWindow{Cast(windows.fRealtime), false}, StartWindow{Cast(windows.fCanvas), true}})
+    if (start.window != nullptr) startWindows.push_back(start);
   // The windows are given their places together, before the first of them
   // takes the room the others need: a stored place that stays as it is
-  // is kept for its window, and the windows without one are placed clear
-  // of those.
+  // is kept for its window, and the others are placed together clear of
+  // those.
   std::vector<std::string> names;
-  for (QWidget *window : startWindows)
-    names.push_back(window->objectName().toStdString());
+  for (const StartWindow &start : startWindows)
+    names.push_back(start.window->objectName().toStdString());
   std::vector<platform::profile::ProfileKey> keys;
   for (const std::string &name : names)
     for (const platform::profile::ProfileKey &key : PlacementKeys(name))
@@ -695,13 +709,14 @@ void TFNav::FormShow() {
   std::vector<WindowPlaces::StartWindow> starting;
   for (std::size_t i = 0; i < startWindows.size(); ++i) {
     WindowPlaces::StartWindow &start = starting.emplace_back();
-    start.window = startWindows[i];
+    start.window = startWindows[i].window;
+    start.restoreSize = startWindows[i].restoreSize;
     if (HasSavedPlacement(placements, names[i]))
-      start.stored = LoadStoredPlacement(placements, *startWindows[i], names[i], true);
+      start.stored = LoadStoredPlacement(placements, *start.window, names[i], start.restoreSize);
   }
   places_->reserve(starting);
-  for (QWidget *window : startWindows)
-    window->show();
+  for (const StartWindow &start : startWindows)
+    start.window->show();
   // The windows hold the settings file's values now: what a sounding or a
   // fix could not use is told before acquisition starts.
   TellUnusableSettingsAtStart(windows, state, *report_);
@@ -735,7 +750,8 @@ void TFNav::FormCloseQuery() {
            Cast(windows.fRunline1), Cast(windows.fCanvas)}) {
     if (window != nullptr) window->close();
   }
-  const SettingWrite writes[] = {{"CANVAS", "PlanWorldLeft", RealText(fcad.GetWorldLeft())},
+  const SettingWrite writes[] = {{"FNav", kMaximisedKey, isMaximized() ? "1" : "0"},
+                                 {"CANVAS", "PlanWorldLeft", RealText(fcad.GetWorldLeft())},
                                  {"CANVAS", "PlanWorldRight", RealText(fcad.GetWorldRight())},
                                  {"CANVAS", "PlanWorldTop", RealText(fcad.GetWorldTop())},
                                  {"CANVAS", "PlanWorldBottom", RealText(fcad.GetWorldBottom())}};

@@ -2,6 +2,7 @@
 
 #include "sovrana/core/language_table.h"
 #include "sovrana/main/main_window.h"
+#include "sovrana/main/project_files.h"
 #include "sovrana/windows/about_window.h"
 #include "sovrana/windows/device_settings_window.h"
 #include "sovrana/windows/navset_window.h"
@@ -39,7 +40,11 @@ MainWindowLanguage::MainWindowLanguage(TFNav &nav, std::filesystem::path setting
     : nav_(nav), settingsPath_(std::move(settingsPath)) {}
 
 void MainWindowLanguage::applyMainWindow(bool turkish) {
+  // The caption names the project open; the column's caption (the
+  // program's name, alike in both languages) would drop it.
+  const QString caption = nav_.windowTitle();
   QStringList lacking = ApplyLanguageColumn(nav_, "FNav", turkish);
+  if (CaptionNamesAProject(caption)) nav_.setWindowTitle(caption);
   // The file dialogs are opened from options the window keeps, not from
   // objects of its own.
   const std::pair<const char *, QString *> dialogs[] = {{"OpenDialog1", &nav_.OpenDialog1Title},

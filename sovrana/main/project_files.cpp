@@ -68,6 +68,12 @@ QString SavedAsCaption(const QString &path) {
   return QStringLiteral("Sovrana  <") + path + QStringLiteral(">");
 }
 
+bool CaptionNamesAProject(const QString &caption) {
+  return caption != SavedCaption(QString()) && caption != SavedAsCaption(QString()) &&
+         (caption.startsWith(SavedCaption(QString())) ||
+          caption.startsWith(QStringLiteral("Sovrana  <")));
+}
+
 void ProjectFiles::New() {
   const bool turkish = p_.environment.turkish();
   const auto answer = p_.environment.messages.show(

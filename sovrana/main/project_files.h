@@ -41,6 +41,8 @@ inline const QString kDxfFilter =
 // the path; after "Save As...": "Sovrana  <" and the path and ">".
 QString SavedCaption(const QString &path);
 QString SavedAsCaption(const QString &path);
+// Whether a caption names a project file (one of the two above with a path).
+bool CaptionNamesAProject(const QString &caption);
 
 class ProjectFiles {
 public:

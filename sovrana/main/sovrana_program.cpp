@@ -110,6 +110,7 @@ void SovranaProgram::bind() {
   w.FGPS->ZGPS1 = &main.ZGPS1;
   w.FGPS->ZSENSOR = &main.ZSENSOR;
   w.FGPS->DepthFrameLo = w.fRealtime->DepthFrameLo;
+  w.FGPS->showLowFrameOfMessageType();
 
   w.fFall->lDepthHi = w.fRealtime->lDepthHi;
 
@@ -156,24 +157,32 @@ void SovranaProgram::bind() {
     QObject::connect(action, &QAction::triggered, &main,
                      [&main, handler = std::move(handler)] { main.guarded(handler); });
   };
-  on(main.Parameters1, [&w] { w.FGPS->setVisible(true); });
-  on(main.OffsetsandValues1, [&w] { w.Offsets->show(); });
-  on(main.SoundVelocityProfile1, [&w] { w.fSVP->show(); });
-  on(main.NavigationSettings1, [&w] { w.Navset->show(); });
-  on(main.VesselShape1, [&w] { w.FShape->show(); });
+  // Each opens its window for the operator to act in: in front and with
+  // the focus, from a click or from the keys alike (and, already shown,
+  // perhaps behind another window, brought forward).
+  const auto opens = [&on](QAction *action, QWidget *window) {
+    on(action, [window] { OpenForOperator(*window); });
+  };
+  opens(main.Parameters1, w.FGPS);
+  opens(main.OffsetsandValues1, w.Offsets);
+  opens(main.SoundVelocityProfile1, w.fSVP);
+  opens(main.NavigationSettings1, w.Navset);
+  opens(main.VesselShape1, w.FShape);
   on(main.OpenLogFolder1, [&w] { w.fRealtime->btOpenLogFolder->click(); });
-  on(main.LatencyWatchSet1, [&w] { w.fLatency->show(); });
-  on(main.themeSelection1, [&w] { w.fTheme->show(); });
+  opens(main.LatencyWatchSet1, w.fLatency);
+  opens(main.themeSelection1, w.fTheme);
   on(main.Generate1, [this, &main, &w] {
     main.Save1Click();
     LoadPlacement(*w.fRunline1, main.environment(), "fRunline1", false);
-    w.fRunline1->show();
-    // Already shown, perhaps behind another window: brought forward.
-    w.fRunline1->raise();
-    w.fRunline1->activateWindow();
+    OpenForOperator(*w.fRunline1);
   });
   QObject::connect(main.tbRunline, &QToolButton::clicked, &main,
                    [&main] { main.Generate1->trigger(); });
+  // The windows whose titles the language tables switch: no title cut.
+  for (QWidget *window :
+       std::initializer_list<QWidget *>{w.FGPS, w.Offsets, w.fSVP, w.Navset, w.FShape, w.fRunline1,
+                                        w.fRealtime, w.fTheme, w.formAbout})
+    KeepTitleWhole(*window);
   // The windows whose places are never stored: placed when first shown.
   for (QWidget *window : std::initializer_list<QWidget *>{w.FMsg, w.fLatency, w.FShape, w.fTheme})
     PlaceWhenFirstShown(*window, main.environment());

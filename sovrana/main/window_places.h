@@ -12,6 +12,7 @@
 
 #include "sovrana/core/first_places.h"
 #include "sovrana/core/placement.h"
+#include "sovrana/core/start_places.h"
 #include "sovrana/windows/window_basics.h"
 
 #include <QPointer>
@@ -34,7 +35,10 @@ FrameMargins AssumedFrame(const QWidget &window);
 
 class WindowPlaces {
 public:
-  explicit WindowPlaces(QMainWindow &main) : main_(main) {}
+  // `map` is the part of the main window that other windows may cover;
+  // the rest of it (its title, menu and tool bars above the map, its
+  // coordinate bar below) they keep clear of.
+  WindowPlaces(QMainWindow &main, const QWidget &map) : main_(main), map_(map) {}
 
   // The main window: its frame at the top-left corner of the available
   // area, its designed size widened to show its tool bars whole, made
@@ -61,18 +65,26 @@ public:
   void restore(QWidget &window, const FormPlacement &placement, bool restoreSize, bool asStored);
 
   // A window about to be shown with others at the start, with the placement
-  // its section keeps (with the size stored), if any.
+  // its section keeps (with the size stored), if any, and whether it comes
+  // back at the size stored.
   struct StartWindow {
     QWidget *window = nullptr;
     std::optional<LoadedPlacement> stored;
+    bool restoreSize = false;
   };
 
   // Reserves places for windows about to be shown together (the start-up
   // windows), so that the first shown does not take the room the others
   // need: a stored place that will stay as it is (see `restore`) is kept
-  // free for its window, and the windows without one are given places as
-  // `FirstFramePlaces` gives them, with the sizes they will be shown at,
-  // clear of those.
+  // free for its window, and the others (none stored, or one this screen
+  // cannot hold as it is) are given places together as `ArrangeStartFrames`
+  // gives them, with the sizes they will be shown at, clear of those. A main
+  // window the program placed (not as the operator left it, nor maximised)
+  // is first made as much smaller as they need to lie apart beside its bars
+  // (a screen the map would fill). Beside a main window that did not come
+  // back as it was left, where the places kept as stored leave the others
+  // no room apart, every window is placed anew near its stored place. Each
+  // window then takes its place when it is shown (`place`, `restore`).
   void reserve(std::span<const StartWindow> windows);
 
 private:
@@ -82,14 +94,29 @@ private:
   };
 
   ScreenRect area() const;
+  // The place reserved for the window, taken (and no longer reserved)
+  // when it is of the frame size given, or (`mayShrink`) no larger.
+  std::optional<ScreenRect> takeReserved(const QWidget &window, ScreenSize frame, bool mayShrink);
   // The frame a stored placement gives the window where it stays as it is,
   // as `restore` keeps it; none where the window must move.
   std::optional<ScreenRect> frameKeptAsStored(QWidget &window, const FormPlacement &placement,
                                               bool restoreSize, bool asStored) const;
+  // The main window's frame, and the heights of its bars above and below
+  // the map within it.
+  struct MainBars {
+    ScreenRect frame;
+    int above = 0, below = 0;
+  };
+  MainBars mainBars() const;
   std::vector<ScreenRect> keepClear() const;
+  // A main window the program places is made smaller where the start-up
+  // windows could not lie apart beside its bars (MainFrameForStart).
+  void makeRoomBesideMainWindow(std::span<const StartFrame> frames,
+                                std::span<const ScreenRect> taken);
   std::vector<ScreenRect> others(const QWidget &window) const;
 
   QMainWindow &main_;
+  const QWidget &map_;
   std::vector<Reserved> reserved_;
   // The main window's frame as restored, until the window manager frames
   // it: its client area stands at that corner until then.

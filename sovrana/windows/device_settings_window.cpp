@@ -564,14 +564,17 @@ bool TFGPS::applyPortSettings(bool sounder) {
           .replace("&&", "&");
   if (error->control == "Port" && error->problem == FieldError::Problem::Empty) {
     // A port never chosen (a first start): the window opens where it is
-    // chosen, and the box says which receiver and where.
-    show();
-    raise();
+    // chosen, and the box says which receiver and where. Once the box is
+    // answered the window is the operator's, above whatever they clicked
+    // while the box was up, with the focus in the field.
+    OpenForOperator(*this);
     FieldError named = *error;
     named.problem = FieldError::Problem::Other;
     named.detail = {ToStdString(NoPortChosenText(sounder, tab, shownLabel(field), false)),
                     ToStdString(NoPortChosenText(sounder, tab, shownLabel(field), true))};
     showFieldError(field, shownLabel(field), named);
+    OpenForOperator(*this);
+    field->setFocus();
     return false;
   }
   showFieldError(field, tab + " - " + shownLabel(field), *error);
@@ -632,7 +635,12 @@ void TFGPS::applyMessageType(bool keepTypedFormat) {
     eSBESFormat->setText(ToQString(type->format));
   else if (!keepTypedFormat)
     eSBESFormat->clear(); // for the operator to type one
-  if (DepthFrameLo && type->lowFrame != LowFrameVisibility::Unchanged)
+  showLowFrameOfMessageType();
+}
+
+void TFGPS::showLowFrameOfMessageType() {
+  const SounderMessageType *type = FindSounderMessageType(ToStdString(cSBESMessage->currentText()));
+  if (type && DepthFrameLo && type->lowFrame != LowFrameVisibility::Unchanged)
     DepthFrameLo->setVisible(type->lowFrame == LowFrameVisibility::Shown);
 }
 

@@ -78,6 +78,10 @@ public:
   // The same, run once by the real-time panel after start: a format the
   // operator keeps under "OTHER" survives it.
   void applyMessageTypeAtStart();
+  // Shows or hides the low-frequency frame as the message type loaded wants
+  // it, and nothing else: bound at start, so that the real-time panel opens
+  // at the size it keeps once the type is applied, as it was left.
+  void showLowFrameOfMessageType();
   // Locks or unlocks the setting tabs and writes every setting.
   void LockStateCheck1Click();
   void BitBtn2Click();

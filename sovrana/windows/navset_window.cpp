@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -252,6 +253,10 @@ void TNavset::eUpdateRateChange() {
 
 void TNavset::FormShow() {
   LoadPlacement(*this, services_, "Navset", false);
+  loadSettings();
+}
+
+void TNavset::loadSettings() {
   std::vector<platform::profile::ProfileKey> names;
   for (const NavigationKey &key : NavigationKeys())
     names.push_back({kNavigationSection, key.key});
@@ -313,6 +318,20 @@ void TNavset::showEvent(QShowEvent *event) {
 void TNavset::closeEvent(QCloseEvent *event) {
   Guarded(services_, this, [this] { FormCloseQuery(); });
   event->accept();
+}
+
+void TNavset::keyPressEvent(QKeyEvent *event) {
+  if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
+    return QWidget::keyPressEvent(event);
+  event->accept();
+  Guarded(services_, this, [this] {
+    const Colour background = fcadColor->colour();
+    loadSettings();
+    // A colour put back by the program is no choice of the operator's: the
+    // map is given it here, as the choice gave it the other.
+    if (fcadColor->colour() != background && setMapBackColor) setMapBackColor(fcadColor->colour());
+  });
+  close();
 }
 
 void TNavset::hideEvent(QHideEvent *event) {

@@ -62,9 +62,14 @@ protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void hideEvent(QHideEvent *event) override;
+  // Escape: what was changed since the window was shown goes back to what
+  // the settings file keeps (the map's background and timer with it), and
+  // the window closes.
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   void FormShow();
+  void loadSettings();
   void FormCloseQuery();
   void eUpdateRateChange();
   void refillWhenEmpty(QLineEdit *field);

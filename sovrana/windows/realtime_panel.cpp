@@ -158,6 +158,9 @@ TfRealtime::TfRealtime(WindowEnvironment environment, QWidget *parent)
     ToolBar1->addSeparator();
     btOpenLogFolder = toolButton(ToolBar1, "btOpenLogFolder", Picture::Folder, "Open log folder");
     btShowOffsets = toolButton(ToolBar1, "btShowOffsets", Picture::Offsets, "Offsets");
+    // Every button shown, however narrow the rest of the panel is (with the
+    // low-frequency depth hidden, in English).
+    ToolBar1->setMinimumWidth(ToolBar1->sizeHint().width());
     auto *v = new QVBoxLayout(GroupBox1);
     v->addWidget(lAzimuth);
     v->addWidget(lDistance);

@@ -8,7 +8,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QVBoxLayout>
@@ -85,9 +88,41 @@ TfTheme::TfTheme(WindowEnvironment services, StyleManager &styles, QWidget *pare
 void TfTheme::cThemeListChange() {
   const std::string name = cThemeList->currentText().toStdString();
   QString error;
-  if (!styles_.apply(Q(StyleForTheme(name)), error))
+  if (styles_.apply(Q(StyleForTheme(name)), error))
+    inUse_ = Q(name);
+  else
     services_.messages.show(this, kApplicationTitle, error, platform::qt::MessageIcon::Error,
                             platform::qt::MessageButtons::Ok);
+}
+
+void TfTheme::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous()) return;
+  if (inUse_.isEmpty()) {
+    // The style the program entry applied at start.
+    const platform::profile::ProfileFile settings(services_.settingsPath);
+    inUse_ =
+        Q(settings.readString(kApplicationSection, kThemeStyleKey, std::string(kDefaultThemeName)));
+  }
+  shownText_ = cThemeList->currentText();
+  inUseWhenShown_ = inUse_;
+}
+
+void TfTheme::keyPressEvent(QKeyEvent *event) {
+  if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
+    return QWidget::keyPressEvent(event);
+  event->accept();
+  Guarded(services_, this, [this] {
+    if (inUse_ != inUseWhenShown_) {
+      QString error;
+      if (styles_.apply(Q(StyleForTheme(inUseWhenShown_.toStdString())), error))
+        inUse_ = inUseWhenShown_;
+    }
+    // Put back without trying it again.
+    const QSignalBlocker quiet(cThemeList);
+    cThemeList->setCurrentText(shownText_);
+  });
+  close();
 }
 
 void TfTheme::bSaveExitClick() {

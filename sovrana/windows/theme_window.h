@@ -56,9 +56,21 @@ public:
 
   void applyLanguage(bool turkish) { ApplyLanguageColumn(*this, "fTheme", turkish); }
 
+protected:
+  void showEvent(QShowEvent *event) override;
+  // Escape: a style tried since the window was shown (the arrow keys try
+  // each as they pass it) is undone, the style in use before put back, and
+  // the window closes without storing anything.
+  void keyPressEvent(QKeyEvent *event) override;
+
 private:
   WindowEnvironment services_;
   StyleManager &styles_;
+  // The style in use: the one the program started with, or the last one
+  // this window applied; and the list's text and that style when the window
+  // was shown.
+  QString inUse_;
+  QString shownText_, inUseWhenShown_;
 };
 
 } // namespace sovrana

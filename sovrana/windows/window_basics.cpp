@@ -6,13 +6,19 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QBoxLayout>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QSpacerItem>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace sovrana {
 
@@ -118,7 +124,54 @@ private:
   std::function<void(QWidget &)> place_;
 };
 
+// Beside the title in a desktop's title bar: its icon, three buttons and
+// the padding around them, a little on the generous side (openbox's own
+// look takes about 82 pixels with its smaller bold font).
+constexpr int kTitleBarRoom = 110;
+
+// Widens its window to its title: a spacer of no height in the window's
+// box layout (which a layout of fixed size keeps to), or the window's
+// smallest width where it has none.
+class TitleWidth : public QObject {
+public:
+  explicit TitleWidth(QWidget &window) : QObject(&window), window_(window) {
+    if (auto *box = qobject_cast<QBoxLayout *>(window.layout())) {
+      spacer_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+      box->addItem(spacer_);
+    }
+    window.installEventFilter(this);
+    update();
+  }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == &window_ &&
+        (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::FontChange))
+      update();
+    return false;
+  }
+
+private:
+  void update() {
+    QFont font = window_.font();
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(window_.windowTitle()) + kTitleBarRoom;
+    if (spacer_ == nullptr) {
+      window_.setMinimumWidth(width);
+      return;
+    }
+    const QMargins margins = window_.layout()->contentsMargins();
+    spacer_->changeSize(std::max(0, width - margins.left() - margins.right()), 0,
+                        QSizePolicy::Fixed, QSizePolicy::Fixed);
+    window_.layout()->invalidate();
+  }
+  QWidget &window_;
+  QSpacerItem *spacer_ = nullptr;
+};
+
 } // namespace
+
+void KeepTitleWhole(QWidget &window) {
+  new TitleWidth(window);
+}
 
 QPoint FrameCorner(const QWidget &window) {
   const FormPlacement p = PlacementOf(window);
@@ -149,7 +202,7 @@ LoadedPlacement LoadStoredPlacement(const platform::profile::ProfileReading &set
   const FormPlacement stored =
       StoredFormPlacement(settings, windowName, PlacementOf(window), restoreSize);
   const FormPlacement kept = ClampPlacement(stored, screen.width(), screen.height());
-  return {kept, kept == stored};
+  return {kept, kept == stored, stored};
 }
 
 void LoadPlacement(QWidget &window, const WindowEnvironment &environment,
@@ -169,6 +222,19 @@ void LoadPlacement(QWidget &window, const WindowEnvironment &environment,
   }
   if (restoreSize && p.width > 0 && p.height > 0) window.resize(p.width, p.height);
   MoveFrameTo(window, {p.left, p.top});
+}
+
+void OpenForOperator(QWidget &window) {
+  const auto forward = [](QWidget &w) {
+    w.show();
+    w.raise();
+    w.activateWindow();
+  };
+  forward(window);
+  // Once the menu or box that opened it has handed the focus back.
+  QTimer::singleShot(0, &window, [&window, forward] {
+    if (window.isVisible()) forward(window);
+  });
 }
 
 void PlaceWhenFirstShown(QWidget &window, const WindowEnvironment &environment) {

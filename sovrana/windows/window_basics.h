@@ -40,10 +40,12 @@ void LoadPlacement(QWidget &window, const WindowEnvironment &environment,
 // A window's placement as `LoadPlacement` takes it from its section: kept on
 // the primary screen, with the stored client size when `restoreSize` (the
 // window's own otherwise); `asStored` false where the screen had to take it
-// in, so that it is not the placement stored.
+// in, so that it is not the placement stored; `stored` as the section
+// holds it, wherever that lies (on a larger screen, beyond this one).
 struct LoadedPlacement {
   FormPlacement placement;
   bool asStored = true;
+  FormPlacement stored;
 };
 LoadedPlacement LoadStoredPlacement(const platform::profile::ProfileReading &settings,
                                     const QWidget &window, std::string_view windowName,
@@ -57,6 +59,19 @@ QPoint FrameCorner(const QWidget &window);
 // window is being shown for the first time and the window manager has not
 // framed it yet.
 void MoveFrameTo(QWidget &window, QPoint corner);
+
+// Opens a window for the operator to act in: shown, raised above every
+// other window of the program (the panels that stay on top included) and
+// given the focus, also where a box or a menu that just closed hands the
+// focus back to the window it came from, or a panel the operator clicked
+// meanwhile was raised over it.
+void OpenForOperator(QWidget &window);
+
+// Keeps the window at least as wide as its title needs in a desktop's title
+// bar (the bar's icon and buttons beside it), in whatever language the
+// title is, so that the window manager does not cut it ("Gerçek ... anlı
+// Veri"); from now on and whenever the title changes.
+void KeepTitleWhole(QWidget &window);
 
 // For a window whose place is never stored: the environment's
 // `placeUnsaved` places it when it is first shown; from then on it stays

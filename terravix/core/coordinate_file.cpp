@@ -369,28 +369,53 @@ std::string readSummary(CoordinateReader reader, const ReadOutcome &outcome) {
       text += why;
       separator = ", ";
     };
-    reason(outcome.withoutNumbers, " without numbers separated by blanks or tabs");
-    reason(outcome.notWhollyNumbers, " with a field that is not wholly a number");
+    // The lines of one reason, by number: "line 4" or "lines 1, 2 and 3",
+    // the first ten, and how many more.
+    const auto lines = [](const std::vector<int> &at, int count) {
+      std::string named = at.size() == 1 ? "line " : "lines ";
+      for (std::size_t i = 0; i < at.size(); ++i) {
+        if (i > 0)
+          named += i + 1 == at.size() && count == static_cast<int>(at.size()) ? " and " : ", ";
+        named += std::to_string(at[i]);
+      }
+      if (count > static_cast<int>(at.size()))
+        named += " and " + std::to_string(count - static_cast<int>(at.size())) + " more";
+      return named;
+    };
+    reason(outcome.withoutNumbers, " without numbers separated by blanks or tabs (" +
+                                       lines(outcome.withoutNumbersAt, outcome.withoutNumbers) +
+                                       ')');
+    reason(outcome.notWhollyNumbers,
+           " with a field that is not wholly a number (" +
+               lines(outcome.notWhollyNumbersAt, outcome.notWhollyNumbers) + ')');
     if (outcome.beyondRange > 0) {
-      const ReadOutcome::Refusal &first = outcome.firstBeyondRange;
       std::string why = " with a value ";
       why += kBeyondTheRange;
-      why += outcome.beyondRange > 1 ? " (the first: line " : " (line ";
-      why += std::to_string(first.line);
-      if (!first.point.empty()) {
-        why += ", point \"";
-        why += platform::text::quotedExcerpt(first.point);
+      why += " (";
+      for (std::size_t i = 0; i < outcome.beyondRangeAt.size(); ++i) {
+        const ReadOutcome::Refusal &refused = outcome.beyondRangeAt[i];
+        if (i > 0) why += "; ";
+        why += "line ";
+        why += std::to_string(refused.line);
+        if (!refused.point.empty()) {
+          why += ", point \"";
+          why += platform::text::quotedExcerpt(refused.point);
+          why += '"';
+        }
+        why += ": ";
+        why += refused.field;
+        why += " \"";
+        why += platform::text::quotedExcerpt(refused.text);
         why += '"';
       }
-      why += ": ";
-      why += first.field;
-      why += " \"";
-      why += platform::text::quotedExcerpt(first.text);
-      why += "\")";
+      const int more = outcome.beyondRange - static_cast<int>(outcome.beyondRangeAt.size());
+      if (more > 0) why += "; and " + std::to_string(more) + " more";
+      why += ')';
       reason(outcome.beyondRange, why);
     }
-    reason(outcome.outOfLayout,
-           std::string(" without the columns this grid takes (") + layoutsOf(reader) + ')');
+    reason(outcome.outOfLayout, std::string(" without the columns this grid takes (") +
+                                    layoutsOf(reader) + "; " +
+                                    lines(outcome.outOfLayoutAt, outcome.outOfLayout) + ')');
   }
   text += '.';
   if (outcome.binary) text += " The file holds binary data: it is not a text file of coordinates.";
@@ -449,20 +474,23 @@ ReadOutcome readCoordinateText(CoordinateReader reader, std::string_view content
       accepted = readCommonLine(scans, row, 6);
       break;
     }
+    const auto note = [&](int &count, std::vector<int> &at) {
+      if (count++ < static_cast<int>(ReadOutcome::kNamedLines)) at.push_back(outcome.lines);
+    };
     if (accepted && row.beyondRangeColumn > 0) {
-      if (outcome.beyondRange++ == 0)
-        outcome.firstBeyondRange = {outcome.lines, std::string(row.cells[0]),
-                                    std::string(columnName(reader, row.beyondRangeColumn)),
-                                    std::string(row.beyondRangeText)};
+      if (outcome.beyondRange++ < static_cast<int>(ReadOutcome::kNamedLines))
+        outcome.beyondRangeAt.push_back({outcome.lines, std::string(row.cells[0]),
+                                         std::string(columnName(reader, row.beyondRangeColumn)),
+                                         std::string(row.beyondRangeText)});
     } else if (accepted) {
       grid.appendRow(row.cells);
       ++outcome.points;
     } else if (scans.cut) {
-      ++outcome.notWhollyNumbers;
+      note(outcome.notWhollyNumbers, outcome.notWhollyNumbersAt);
     } else if (holdsANumber(line)) {
-      ++outcome.outOfLayout;
+      note(outcome.outOfLayout, outcome.outOfLayoutAt);
     } else {
-      ++outcome.withoutNumbers;
+      note(outcome.withoutNumbers, outcome.withoutNumbersAt);
       outcome.titleLine = outcome.titleLine || first;
     }
   });

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace terravix {
 
@@ -39,13 +40,18 @@ struct ReadOutcome {
   int notWhollyNumbers = 0;
   int beyondRange = 0;
   int outOfLayout = 0;
-  // The first line with a number beyond the range: its number (from 1), its
-  // point (empty for a line without an identifier), the field as the
-  // grid's column names it and the field's text.
+  // The lines skipped for each reason, the first `kNamedLines` of each, by
+  // their numbers from 1 (the counts above tell how many more there were);
+  // a line with a number beyond the range with its point (empty for a line
+  // without an identifier), the field as the grid's column names it and
+  // the field's text.
+  static constexpr std::size_t kNamedLines = 10;
   struct Refusal {
     int line = 0;
     std::string point, field, text;
-  } firstBeyondRange;
+  };
+  std::vector<int> withoutNumbersAt, notWhollyNumbersAt, outOfLayoutAt;
+  std::vector<Refusal> beyondRangeAt;
   // The first line that is not blank holds no number: a title line, as a
   // saved grid begins with.
   bool titleLine = false;
@@ -58,9 +64,11 @@ struct ReadOutcome {
   bool lostLines() const { return binary || skipped() > (titleLine ? 1 : 0); }
 };
 
-// "3 points read from 5 lines; 2 lines skipped: 1 without numbers separated
-// by blanks or tabs, 1 with a value beyond the range of numbers (line 4,
-// point \"P3\": Z \"1e999\"), 1 without the columns this grid takes (...)."
+// "3 points read from 5 lines; 3 lines skipped: 1 without numbers separated
+// by blanks or tabs (line 1), 1 with a value beyond the range of numbers
+// (line 4, point \"P3\": Z \"1e999\"), 1 without the columns this grid takes
+// (...; line 5)": every line skipped named, the first ten of each reason and
+// how many more."
 std::string readSummary(CoordinateReader reader, const ReadOutcome &outcome);
 
 inline constexpr std::string_view kNotGeographicMessage =

@@ -24,6 +24,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -109,6 +110,42 @@ protected:
 
   std::map<std::string, QWidget *> byName;
 };
+
+// Every title of the ten windows, in either language, whole in a desktop's
+// title bar: the window at least as wide as the title in bold and the bar's
+// icon and three buttons (24 pixels each) beside it.
+TEST_F(LanguageSwitch, NoWindowIsNarrowerThanItsTitleInEitherLanguage) {
+  const SovranaWindows &w = program->windows();
+  for (bool turkish : {true, false}) {
+    SCOPED_TRACE(turkish ? "Turkish" : "English");
+    (turkish ? nav().DilTurke1 : nav().Dilngilizce1)->trigger();
+    for (QWidget *window :
+         std::initializer_list<QWidget *>{w.FGPS, w.Offsets, w.fSVP, w.Navset, w.FShape,
+                                          w.fRunline1, w.fRealtime, w.fTheme, w.formAbout}) {
+      window->show();
+      QCoreApplication::processEvents();
+      QFont bold = window->font();
+      bold.setBold(true);
+      EXPECT_GE(window->width(),
+                QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 4 * 24)
+          << window->windowTitle().toStdString();
+      window->hide();
+    }
+  }
+}
+
+// The caption names the project open, as the show step and every save put
+// it; a switch of language keeps it.
+TEST_F(LanguageSwitch, ASwitchKeepsTheProjectTheCaptionNames) {
+  for (const QString &caption : {QStringLiteral("Sovrana - /survey/SOV/2014-03-05 1407.sov"),
+                                 QStringLiteral("Sovrana  </survey/harbour.sov>")}) {
+    nav().setWindowTitle(caption);
+    nav().DilTurke1->trigger();
+    EXPECT_EQ(nav().windowTitle(), caption);
+    nav().Dilngilizce1->trigger();
+    EXPECT_EQ(nav().windowTitle(), caption);
+  }
+}
 
 TEST_F(LanguageSwitch, EachCommandPutsItsColumnOnEveryWindowAndStoresTheChoice) {
   nav().Dilngilizce1->trigger();

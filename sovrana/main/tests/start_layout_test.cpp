@@ -48,6 +48,11 @@ const bool kScreenChosen = [] {
 }();
 
 const QSize kScreen(HS_SCREEN_WIDTH, HS_SCREEN_HEIGHT);
+// A screen of a survey launch's common size and larger has room for the
+// windows opened later beside the panels; on a smaller one the start-up
+// panels take it (the main window made smaller for them), and the windows
+// opened later come whole on the screen, over the others where they must.
+const bool kRoomForLaterWindows = kScreen.width() >= 1366;
 constexpr int kTitleBar = 30, kBorder = 4;
 
 QRect Framed(const QWidget &window) {
@@ -115,14 +120,30 @@ protected:
     return band;
   }
 
+  // The main window's coordinate bar along its foot, down to its frame's.
+  QRect coordinateBar() const {
+    QRect band = Framed(*main);
+    band.setTop(main->pRealtime->mapToGlobal(QPoint(0, 0)).y());
+    return band;
+  }
+
+  bool overBars(const QRect &frame) const {
+    return frame.intersects(bars()) || frame.intersects(coordinateBar());
+  }
+
   // On the screen with its frame, off the main window's bars, and apart
   // from each of `others`.
-  void expectPlaced(QWidget *window, const std::vector<QWidget *> &others) {
+  // With `topBarsOnly` (a window centred on the screen and on top, as the
+  // device settings; a window opened later on a small screen), held off
+  // the bars along the top only.
+  void expectPlaced(QWidget *window, const std::vector<QWidget *> &others,
+                    bool topBarsOnly = false) {
     const QRect frame = Framed(*window);
     EXPECT_TRUE(area.contains(frame)) << Name(window) << " is not whole on the screen";
     EXPECT_GE(frame.top(), area.top()) << Name(window) << "'s title bar is off the screen";
     if (window != main) {
-      EXPECT_FALSE(frame.intersects(bars())) << Name(window) << " covers the main window's bars";
+      EXPECT_FALSE(topBarsOnly ? frame.intersects(bars()) : overBars(frame))
+          << Name(window) << " covers the main window's bars";
     }
     // The other windows may lie on the main window's map.
     for (QWidget *other : others)
@@ -173,7 +194,10 @@ TEST_P(StartLayout, AFirstStartShowsEveryWindowWholeOnTheScreenOffTheBarsAndApar
   EXPECT_EQ(names, expected);
   for (QWidget *window : shown) {
     expectPlaced(window, shown);
-    testsupport::expectNoOverlapOrClipping(window, Name(window) + "_" + caseName());
+    // A main window narrower than its tool bars (a small screen) shows the
+    // rest of them behind their extension.
+    if (window != main || main->width() >= main->sizeHint().width())
+      testsupport::expectNoOverlapOrClipping(window, Name(window) + "_" + caseName());
   }
   EXPECT_EQ(w.fCanvas->size(), QSize(300, 100));
 
@@ -181,7 +205,8 @@ TEST_P(StartLayout, AFirstStartShowsEveryWindowWholeOnTheScreenOffTheBarsAndApar
   // the bars and of the windows already there.
   w.FMsg->showMessage(QStringLiteral("GPS: Connected to port COM3"));
   Settle();
-  expectPlaced(w.FMsg, shown);
+  expectPlaced(w.FMsg, kRoomForLaterWindows ? shown : std::vector<QWidget *>{},
+               !kRoomForLaterWindows);
   shown.push_back(w.FMsg);
   savePicture(shown);
 }
@@ -208,7 +233,10 @@ TEST_P(StartLayout, WindowsOpenedLaterComeOnTheScreenOffTheBarsAndClearOfTheSurv
     c.command->trigger();
     Settle();
     ASSERT_TRUE(c.window->isVisible()) << Name(c.window);
-    expectPlaced(c.window, c.besidePanels ? panels : std::vector<QWidget *>{});
+    if (kRoomForLaterWindows)
+      expectPlaced(c.window, c.besidePanels ? panels : std::vector<QWidget *>{}, !c.besidePanels);
+    else
+      EXPECT_TRUE(area.contains(Framed(*c.window))) << Name(c.window) << " is not whole";
     c.window->hide();
   }
 }
@@ -280,6 +308,31 @@ TEST_P(StartLayout, PlacesStoredOnALargerScreenComeBackWholeOnThisOneOffTheBarsA
       {"fRealtime", 1690, 12, 225, 471, false},
       {"fCanvas", 1615, 897, 300, 100, true},
   };
+  // The panels as a surveyor kept them at the right of the large screen,
+  // beside a main window at its left.
+  const Stored panelsKeptAtTheRight[] = {
+      {"Navset", 1419, 60, 484, 260, true},
+      {"Offsets", 1150, 460, 491, 330, true},
+      {"fRealtime", 1650, 400, 227, 407, true},
+      {"fCanvas", 1300, 900, 300, 100, true},
+  };
+  // The panels stacked one above the other along the large screen's right
+  // edge.
+  const Stored panelsStacked[] = {
+      {"Navset", 1420, 20, 484, 260, true},
+      {"Offsets", 1420, 320, 491, 330, true},
+      {"fRealtime", 1370, 700, 227, 407, false},
+      {"fCanvas", 1610, 700, 300, 100, true},
+  };
+  // The panels along the large screen's left edge, the main window moved
+  // to its right: on a smaller screen some still fit where they were left,
+  // but not beside the main window, which cannot come back there.
+  const Stored panelsBesideAMainWindowAtTheRight[] = {
+      {"Navset", 0, 20, 484, 260, true},
+      {"Offsets", 0, 321, 491, 330, true},
+      {"fRealtime", 500, 20, 227, 407, true},
+      {"fCanvas", 500, 447, 300, 100, true},
+  };
   // The panels at the large screen's left, beside a main window at its
   // right.
   const Stored panelsAtTheLeft[] = {
@@ -295,6 +348,11 @@ TEST_P(StartLayout, PlacesStoredOnALargerScreenComeBackWholeOnThisOneOffTheBarsA
   };
   const Layout layouts[] = {
       {"the main window closed maximised", {"FNav", 0, 0, 1920, 1059, false}, panelsAtTheRight},
+      {"the panels kept at the right", {"FNav", 0, 0, 1032, 734, true}, panelsKeptAtTheRight},
+      {"the panels stacked", {"FNav", 0, 0, 1032, 734, true}, panelsStacked},
+      {"the panels along the left edge",
+       {"FNav", 760, 0, 1150, 700, true},
+       panelsBesideAMainWindowAtTheRight},
       // On this screen too the main window comes back where and as large as
       // it was left; the panels stored beyond its edges do not.
       {"the main window left where this screen holds it",
@@ -331,7 +389,7 @@ TEST_P(StartLayout, PlacesStoredOnALargerScreenComeBackWholeOnThisOneOffTheBarsA
       const QRect frame = window->frameGeometry();
       EXPECT_TRUE(area.contains(frame)) << "not whole on the screen";
       if (window == main) continue;
-      EXPECT_FALSE(frame.intersects(bars())) << "over the main window's bars";
+      EXPECT_FALSE(overBars(frame)) << "over the main window's bars";
       for (QWidget *other : shown)
         if (other != main && other != window) {
           EXPECT_FALSE(frame.intersects(other->frameGeometry())) << "over " << Name(other);

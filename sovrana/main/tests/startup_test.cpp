@@ -4,6 +4,7 @@
 #include "sovrana/main/startup.h"
 #include "sovrana/main/window_places.h"
 
+#include "sovrana/windows/device_settings_window.h"
 #include "sovrana/windows/echogram_window.h"
 #include "sovrana/windows/message_window.h"
 #include "sovrana/windows/navset_window.h"
@@ -94,6 +95,45 @@ TEST_F(Startup, StoredSettingsAreAppliedAndThePlacementKeptOnTheScreen) {
   EXPECT_NEAR(main.fcad.GetWorldBottom(), -100, 1e-6);
   EXPECT_EQ(main.pos(), QPoint(0, 0));
   EXPECT_EQ(main.size(), QSize(700, 500));
+}
+
+// What the operator leaves comes back at the next start: a main window
+// closed maximised is maximised again (and one closed not maximised is
+// not), and the real-time panel is as high as it was left, from the start
+// on, whichever message type (that shows or hides its low-frequency depth)
+// was chosen.
+TEST_F(Startup, AMaximisedMainWindowAndTheRealtimePanelsHeightComeBackAsTheyWereLeft) {
+  for (bool maximised : {true, false, true}) {
+    SCOPED_TRACE(maximised ? "closed maximised" : "closed not maximised");
+    auto program = makeShownProgram();
+    TFNav &main = program->FNav();
+    if (maximised)
+      main.showMaximized();
+    else
+      main.showNormal();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main.isMaximized(), maximised);
+    main.close();
+    program.reset();
+    program = makeShownProgram();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(program->FNav().isMaximized(), maximised);
+    EXPECT_EQ(settings().readString("FNav", "Maximized"), maximised ? "1" : "0");
+    program->FNav().close();
+  }
+  for (const char *type : {"Marvesta SMT", "Marvesta XDR LO", "OTHER"}) {
+    SCOPED_TRACE(type);
+    writeSetting("SENSOR COMUNICATION SETTINGS", "cSBESMessage", type);
+    auto program = makeShownProgram();
+    TfRealtime &panel = *program->windows().fRealtime;
+    QCoreApplication::processEvents();
+    const int atStart = panel.height();
+    // The device settings' step ten seconds after the start.
+    program->windows().FGPS->applyMessageTypeAtStart();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.height(), atStart);
+    program->FNav().close();
+  }
 }
 
 TEST_F(Startup, SettingsKeptOutsideTheProgramsFolderAreNamedOnceAtTheStart) {

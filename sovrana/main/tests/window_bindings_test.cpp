@@ -5,13 +5,17 @@
 #include "sovrana/main/project_files.h"
 #include "sovrana/plotra_client/plotra_map.h"
 
+#include "sovrana/windows/device_settings_window.h"
+#include "sovrana/windows/latency_window.h"
 #include "sovrana/windows/realtime_panel.h"
 #include "sovrana/windows/runline_window.h"
+#include "sovrana/windows/vessel_shape_window.h"
 
 #include "gnss/serial/vosk_gps_receiver.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -108,6 +112,58 @@ TEST_F(WindowBindings, TheRunlineWindowStaysAboveTheMainWindowAndItsCommandBring
   main->Generate1->trigger();
   EXPECT_TRUE(QTest::qWaitForWindowActive(&runlines));
   EXPECT_EQ(QApplication::activeWindow(), &runlines);
+}
+
+// A window opened for the operator to act in takes the focus, whatever had
+// it before: the device settings window after the box of the first press
+// of Realtime, while which the operator clicked elsewhere (here the map: a
+// panel that stays on top takes no focus on this display), with the focus
+// in the port field the box names; and each window a menu command opens,
+// also one open already behind the main window, which a click on the map
+// made the active one.
+TEST_F(WindowBindings, AWindowOpenedForTheOperatorTakesTheFocusWhateverHadItBefore) {
+  const SovranaWindows &w = *windows;
+  // The theme window's command is given before the first press of
+  // Realtime, which disables it.
+  const std::pair<QAction *, QWidget *> commands[] = {
+      {main->VesselShape1, w.FShape},        {main->LatencyWatchSet1, w.fLatency},
+      {main->Parameters1, w.FGPS},           {main->OffsetsandValues1, w.Offsets},
+      {main->NavigationSettings1, w.Navset}, {main->themeSelection1, w.fTheme},
+      {main->SoundVelocityProfile1, w.fSVP}, {main->Generate1, w.fRunline1},
+  };
+  for (const auto &[command, window] : commands) {
+    SCOPED_TRACE(window->objectName().toStdString());
+    for (bool openAlready : {false, true}) {
+      if (!openAlready) window->hide();
+      main->activateWindow(); // a click on the map
+      ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+      command->trigger();
+      QCoreApplication::processEvents(); // the menu has closed
+      EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+      EXPECT_EQ(QApplication::activeWindow(), window);
+    }
+  }
+  for (QComboBox *field : w.FGPS->findChildren<QComboBox *>())
+    if (field != w.FGPS->cSBESMessage) field->setEditText("");
+  for (bool turkish : {false, true}) {
+    SCOPED_TRACE(turkish ? "Turkish" : "English");
+    if (turkish) main->DilTurke1->trigger();
+    w.FGPS->hide();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    messages.shown.clear();
+    messages.whileShown = [&] {
+      main->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    };
+    main->Realtime->click();
+    messages.whileShown = nullptr;
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.FGPS));
+    EXPECT_EQ(QApplication::activeWindow(), w.FGPS);
+    EXPECT_EQ(QApplication::focusWidget(), w.FGPS->Port);
+  }
 }
 
 } // namespace

@@ -310,5 +310,40 @@ TEST_F(NavsetTest, TheLanguageColumnsSetTheCaptions) {
   EXPECT_EQ(w->cLineOrDot->text(), "Track As Line");
 }
 
+// Escape leaves without keeping what was changed: the fields, the map's
+// background and its timer go back to what the settings file keeps, the
+// file stays as it was, and the window closes; from any field.
+TEST_F(NavsetTest, EscapeClosesTheWindowAndPutsBackWhatTheFileKeeps) {
+  settings().writeString(kNavigationSection, "eUpdateRate", "1000");
+  settings().writeString(kNavigationSection, "BackgroundColor", "16777215");
+  settings().writeString(kNavigationSection, "edDepthAlert", "2.5");
+  auto w = make();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  for (QWidget *field : std::initializer_list<QWidget *>{w->edDepthAlert1, w->eUpdateRate,
+                                                         w->cLineOrDot, w->fcadColor}) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    w->show();
+    timer.clear();
+    background.clear();
+    w->edDepthAlert1->setText("0.3");
+    w->eUpdateRate->setText("200");
+    const int red = w->fcadColor->findText("Red"); // as the operator picks it
+    w->fcadColor->setCurrentIndex(red);
+    emit w->fcadColor->activated(red);
+    ASSERT_EQ(background, std::vector<Colour>{255});
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->edDepthAlert1->text(), "2.5");
+    EXPECT_EQ(w->eUpdateRate->text(), "1000");
+    EXPECT_EQ(w->fcadColor->colour(), 16777215u);
+    EXPECT_EQ(timer, (std::vector<int>{200, 1000}));
+    EXPECT_EQ(background, (std::vector<Colour>{255, 16777215}));
+    EXPECT_EQ(read(kNavigationSection, "edDepthAlert"), "2.5");
+    EXPECT_EQ(read(kNavigationSection, "eUpdateRate"), "1000");
+  }
+}
+
 } // namespace
 } // namespace sovrana

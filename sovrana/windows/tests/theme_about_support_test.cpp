@@ -62,6 +62,57 @@ TEST_F(ThemeTest, SaveAndExitWithoutAChoiceStoresTheDefaultName) {
   EXPECT_TRUE(styles.asked.empty());
 }
 
+// Knows every name of the list.
+class AcceptingStyles : public StyleManager {
+public:
+  std::vector<std::string> asked;
+  bool apply(const QString &name, QString &) override {
+    asked.push_back(name.toStdString());
+    return true;
+  }
+};
+
+// The arrow keys try each style as they pass it; Escape undoes what was
+// tried since the window was shown, puts the list back and closes without
+// storing, whether the style in use is the one of the start or one chosen
+// earlier in the window.
+TEST_F(ThemeTest, TheArrowKeysTryAStyleAndEscapeUndoesItAndCloses) {
+  settings().writeString("APPLICATION", "ThemeStyle", "Obsidian"); // applied at start
+  AcceptingStyles styles;
+  TfTheme w(services(), styles);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.cThemeList->setFocus();
+  QTest::keyClick(w.cThemeList, Qt::Key_Down);
+  QTest::keyClick(w.cThemeList, Qt::Key_Down);
+  EXPECT_EQ(styles.asked, (std::vector<std::string>{"Amakrits", "Amethyst Kamri"}));
+  QTest::keyClick(w.cThemeList, Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(styles.asked.back(), "Obsidian");
+  EXPECT_EQ(w.cThemeList->currentText(), "Sovrana - Default");
+  EXPECT_EQ(read("APPLICATION", "ThemeStyle"), "Obsidian");
+
+  // A style chosen and kept for the run: Escape goes back to it.
+  w.show();
+  w.cThemeList->setCurrentIndex(w.cThemeList->findText("Carbon"));
+  w.close();
+  w.show();
+  styles.asked.clear();
+  w.cThemeList->setFocus();
+  QTest::keyClick(w.cThemeList, Qt::Key_Down);
+  EXPECT_EQ(styles.asked, std::vector<std::string>{"Charcoal Dark Slate"});
+  QTest::keyClick(w.cThemeList, Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(styles.asked.back(), "Carbon");
+  EXPECT_EQ(w.cThemeList->currentText(), "Carbon");
+  // Nothing tried: nothing applied again.
+  w.show();
+  styles.asked.clear();
+  QTest::keyClick(w.cThemeList, Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(styles.asked.empty());
+}
+
 TEST_F(ThemeTest, QtsStyleManagerAppliesEveryLookOfTheListAndRefusesAnyOtherName) {
   // Made as the program makes it, before any look is applied: the look the
   // program starts with is the plain look, "Sovrana - Default".

@@ -207,38 +207,52 @@ TEST(CoordinateText, EveryLineIsCountedAndTheSkippedOnesSayWhy) {
       // A saved grid: its title line is skipped as expected.
       {R::XYZ, "No\tX\tY\tZ\t\r\n1\t1\t2\t3\t\r\n\t\t\t\t\r\n", 1, 1, false,
        "1 point read from 3 lines; 1 line skipped: 1 without numbers separated by blanks or "
-       "tabs."},
+       "tabs (line 1)."},
       // A CSV file: no field separated by blanks is a number.
       {R::XYZ, "id,x,y,z\nP1,1,2,3\nP2,4,5,6\n", 0, 3, true,
        "0 points read from 3 lines; 3 lines skipped: 3 without numbers separated by blanks or "
-       "tabs."},
+       "tabs (lines 1, 2 and 3)."},
       // Lines that lack the columns the grid needs.
       {R::Projected, "A 500000 4000000\nB 500001\n\nC 2\n", 1, 2, true,
        "1 point read from 4 lines; 2 lines skipped: 2 without the columns this grid takes (an "
        "identifier, easting, northing and elevation, an identifier, easting and northing, or "
-       "easting and northing)."},
+       "easting and northing; lines 2 and 4)."},
       {R::CommonPoint, "Title\nK1 1 2 3\nsome text\n", 0, 3, true,
        "0 points read from 3 lines; 3 lines skipped: 2 without numbers separated by blanks or "
-       "tabs, 1 without the columns this grid takes (an identifier, then x and y of the source "
-       "and X and Y of the target system)."},
+       "tabs (lines 1 and 3), 1 without the columns this grid takes (an identifier, then x and y "
+       "of the source and X and Y of the target system; line 2)."},
       {R::XYZ,
        std::string("\x7f"
                    "ELF\0\0\x01 2\n\0\x03",
                    12),
        0, 2, true,
        "0 points read from 2 lines; 2 lines skipped: 1 without numbers separated by blanks or "
-       "tabs, 1 without the columns this grid takes (an identifier and X, Y, Z, or X, Y, Z). The "
-       "file holds binary data: it is not a text file of coordinates."},
+       "tabs (line 2), 1 without the columns this grid takes (an identifier and X, Y, Z, or X, Y, "
+       "Z; line 1). The file holds binary data: it is not a text file of coordinates."},
       {R::Geographic, "", 0, 0, false, "0 points read from 0 lines."},
       {R::Geographic, "ID Lat Lon H\n1 41 28 5\n3 4O 29 10\nnote\n2 41,5 28 5\n", 1, 4, true,
        "1 point read from 5 lines; 4 lines skipped: 2 without numbers separated by blanks or "
-       "tabs, 2 with a field that is not wholly a number."},
+       "tabs (lines 1 and 4), 2 with a field that is not wholly a number (lines 3 and 5)."},
       {R::Projected, "A 1e999 2\nB 1 2 3\nC x\nD 4 -1e99999\nE 4O 2\nF 1\n", 1, 5, true,
        "1 point read from 6 lines; 5 lines skipped: 1 without numbers separated by blanks or "
-       "tabs, 1 with a field that is not wholly a number, 2 with a value beyond the range of "
-       "numbers (the first: line 1, point \"A\": Easting \"1e999\"), 1 without the columns this "
-       "grid takes (an identifier, easting, northing and elevation, an identifier, easting and "
-       "northing, or easting and northing)."},
+       "tabs (line 3), 1 with a field that is not wholly a number (line 5), 2 with a value beyond "
+       "the range of numbers (line 1, point \"A\": Easting \"1e999\"; line 4, point \"D\": "
+       "Northing \"-1e99999\"), 1 without the columns this grid takes (an identifier, easting, "
+       "northing and elevation, an identifier, easting and northing, or easting and northing; "
+       "line 6)."},
+      // Three values beyond the range, each named with its line.
+      {R::XYZ, "P1 1 2 3\nP2 1e999 2 3\nP3 1 -1e999 3\nP4 1 2 1e999\n", 1, 3, true,
+       "1 point read from 4 lines; 3 lines skipped: 3 with a value beyond the range of numbers "
+       "(line 2, point \"P2\": X \"1e999\"; line 3, point \"P3\": Y \"-1e999\"; line 4, point "
+       "\"P4\": Z \"1e999\")."},
+      // More than ten of a kind: the first ten, and how many more.
+      {R::XYZ, "t\nu\nv\nw\nx\ny\nz\nt\nu\nv\nw\nx\nP1 1 2 3\n", 1, 12, true,
+       "1 point read from 13 lines; 12 lines skipped: 12 without numbers separated by blanks or "
+       "tabs (lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 2 more)."},
+      {R::XYZ, "P1 1 2\nP2 1 2\nP3 1 2\nP4 1 2\nP5 1 2\nP6 1 2\nP7 1 2\nP8 1 2\nP9 1 2\nP10 1 2\n",
+       0, 10, true,
+       "0 points read from 10 lines; 10 lines skipped: 10 without the columns this grid takes (an "
+       "identifier and X, Y, Z, or X, Y, Z; lines 1, 2, 3, 4, 5, 6, 7, 8, 9 and 10)."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.summary);

@@ -120,7 +120,7 @@ TEST_F(AffinePageTest, OpenEstimateAndApply) {
   EXPECT_EQ(messages.shown[0].text,
             "Not every line of " + path("common.txt") +
                 " was read: 4 points read from 5 lines; 1 line skipped: 1 without numbers "
-                "separated by blanks or tabs.");
+                "separated by blanks or tabs (line 3).");
   messages.shown.clear();
   EXPECT_EQ(source.grid.cell(0, 1), ""); // the lists were cleared
 

@@ -332,11 +332,11 @@ TEST_F(InputChecks, FilesThatAreNoCoordinateFilesLeaveTheGridAndSayWhy) {
   } cases[] = {
       {"points.csv", "id,x,y,z\nP1,1,2,3\n", false,
        "Nothing was read from %1: 0 points read from 2 lines; 2 lines skipped: 2 without numbers "
-       "separated by blanks or tabs.",
+       "separated by blanks or tabs (lines 1 and 2).",
        "0 points read, 2 lines skipped"},
       {"notes.txt", "Survey notes\nno coordinates here\n", false,
        "Nothing was read from %1: 0 points read from 2 lines; 2 lines skipped: 2 without numbers "
-       "separated by blanks or tabs.",
+       "separated by blanks or tabs (lines 1 and 2).",
        "0 points read, 2 lines skipped"},
       {"program.bin",
        std::string("\x7f"
@@ -344,12 +344,12 @@ TEST_F(InputChecks, FilesThatAreNoCoordinateFilesLeaveTheGridAndSayWhy) {
                    10),
        false,
        "Nothing was read from %1: 0 points read from 2 lines; 2 lines skipped: 2 without numbers "
-       "separated by blanks or tabs. The file holds binary data: it is not a text file of "
-       "coordinates.",
+       "separated by blanks or tabs (lines 1 and 2). The file holds binary data: it is not a text "
+       "file of coordinates.",
        "0 points read, 2 lines skipped"},
       {"short.txt", "P1 1 2 3\nP2 4 5\nP3 7 8 9\n", true,
        "Not every line of %1 was read: 2 points read from 3 lines; 1 line skipped: 1 without the "
-       "columns this grid takes (an identifier and X, Y, Z, or X, Y, Z).",
+       "columns this grid takes (an identifier and X, Y, Z, or X, Y, Z; line 2).",
        "2 points read, 1 line skipped"},
       {"saved.txt", "No\tX\tY\tZ\t\r\nP1\t1\t2\t3\t\r\n", true, "", "1 point read, 1 line skipped"},
       // A number no conversion can take: its line is named and left out.

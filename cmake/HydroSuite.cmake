@@ -141,6 +141,6 @@ function(hs_add_benchmark name)
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/bench/support/large_pages.cpp)
   target_compile_options(${name} PRIVATE ${HS_WARNINGS})
   target_compile_definitions(${name} PRIVATE HS_SHARED_DIR="${HS_SHARED_DIR}")
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} platform_allocator benchmark::benchmark
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} platform_allocator platform_allocator_operator_new benchmark::benchmark
                                         benchmark::benchmark_main)
 endfunction()

@@ -6,11 +6,14 @@
 // costs one fault. Under AddressSanitizer the sanitizer's own allocator takes
 // every allocation instead, as it takes them from any allocator.
 //
-// A program linked with this library has its operator new and delete from
-// it (not under AddressSanitizer): mimalloc's memory, and std::bad_alloc
-// for an allocation the process can no longer have, as the language has it
-// (mimalloc's own operator new ends the process), so that a load that runs
-// out of memory is refused; malloc answers null.
+// A program that also links platform_allocator_operator_new has its
+// operator new and delete from it (not under AddressSanitizer): mimalloc's
+// memory, and std::bad_alloc for an allocation the process can no longer
+// have, as the language has it (mimalloc's own operator new ends the
+// process), so that a load that runs out of memory is refused; malloc
+// answers null. A library a host loads (libplotra.so) links this library
+// but never those operators: it would free with mimalloc what its host
+// allocated with the C library's allocator.
 #pragma once
 
 #include <cstddef>
